@@ -1,0 +1,37 @@
+# Helpers that give every component the same build shape: a static library with
+# unity batches and precompiled standard/Qt headers, and one test executable.
+
+set(KORVEL_PCH_HEADERS
+  <algorithm> <atomic> <cstdint> <functional> <map> <memory> <mutex> <set>
+  <string> <unordered_map> <utility> <vector>
+  <QtCore/QByteArray> <QtCore/QString> <QtCore/QVariant> <QtCore/QObject>)
+
+# korvel_add_library(<target> [LINK ...]): every .cpp under src/ belongs to the target.
+function(korvel_add_library target)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS})
+endfunction()
+
+# korvel_add_tests(<library> [LINK ...]) makes <library>_tests from every .cpp in tests/,
+# registered with CTest.
+function(korvel_add_tests library)
+  if(NOT KORVEL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  set(target ${library}_tests)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${library} ${ARG_LINK} korvel_test_support GTest::gtest GTest::gmock)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} <gtest/gtest.h>)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the application and starts it.
+set -euo pipefail
+source "$(dirname "$0")/scripts/env.sh"
+"$root/scripts/install_deps.sh"
+
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+app="$build/software/applications/ferrix/ferrix"
+if [ -x "$app" ]; then
+  exec "$app" "$@"
+fi
+echo "Built every library; no application is built yet."

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "archive/archive_ids.h"
+
+class InStream;
+class OutStream;
+
+namespace Archive {
+
+// Base of every persistent object. It must stay the first base of every
+// persistent class, so an object has one address as ObjectBase and as itself.
+class ObjectBase
+{
+public:
+    static constexpr int32_t TYPE_NUMBER = 52;
+
+    ObjectBase() = default;
+    // A copy belongs to no array until it is added.
+    ObjectBase(const ObjectBase&) : m_objectId(INVALID_OBJECT) {}
+    ObjectBase& operator=(const ObjectBase&) { return *this; }
+
+    // The five virtual operations, in this order, for every persistent class.
+    virtual void read(InStream& in);
+    virtual void write(OutStream& out) const;
+    virtual int32_t typeNumber() const;
+    virtual ~ObjectBase();
+    // A new object of the same class, copied from this one, with objectId -1; the caller owns it.
+    virtual ObjectBase* clone() const;
+
+    ObjectId objectId() const { return m_objectId; }
+    void setObjectId(ObjectId id) { m_objectId = id; }
+
+private:
+    ObjectId m_objectId = INVALID_OBJECT;
+};
+
+} // namespace Archive
