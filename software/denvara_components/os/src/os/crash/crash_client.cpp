@@ -1,0 +1,249 @@
+#include "os/crash/crash_client.h"
+
+#include "os/crash/crash_handler.h"
+#include "os/crash/crash_monitor_protocol.h"
+#include "os/crash/crash_paths.h"
+#include "os/crash/shared_client_info.h"
+#include "os/debug_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSharedMemory>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace crash_client_detail {
+
+// Qt's shared-memory error numbers, which the monitor's users know from the messages.
+int sharedMemoryErrorCode(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return QSharedMemory::PermissionDenied;
+    case EINVAL: return QSharedMemory::InvalidSize;
+    case ENAMETOOLONG: return QSharedMemory::KeyError;
+    case EEXIST: return QSharedMemory::AlreadyExists;
+    case ENOENT: return QSharedMemory::NotFound;
+    case ENOMEM:
+    case ENOSPC:
+    case EMFILE:
+    case ENFILE: return QSharedMemory::OutOfResources;
+    default: return QSharedMemory::UnknownError;
+    }
+}
+
+// The process's one shared-memory object.
+class SharedInfoMemory
+{
+public:
+    explicit SharedInfoMemory(const QString& key) : m_name(QFile::encodeName(sharedMemoryName(key))) {}
+
+    ~SharedInfoMemory()
+    {
+        if (m_data)
+            ::munmap(m_data, m_size);
+        if (createdByThisProcess())
+            ::shm_unlink(m_name.constData());
+    }
+
+    // A forked child inherits the mapping but must leave the name to its parent.
+    bool createdByThisProcess() const { return m_creator != 0 && m_creator == ::getpid(); }
+
+    uint8_t* attach(size_t size)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_data)
+            return m_data;
+
+        int fd = ::shm_open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (::ftruncate(fd, off_t(size)) != 0 || !map(fd, size)) {
+                const int error = errno;
+                ::close(fd);
+                ::shm_unlink(m_name.constData());
+                qDebug("Failed to create SharedClientInfo shared memory: %d", sharedMemoryErrorCode(error));
+                return nullptr;
+            }
+            ::close(fd);
+            m_creator = ::getpid();
+            std::memset(m_data, 0, size); // a fresh segment reads zero already; this states it
+            return m_data;
+        }
+        if (errno != EEXIST) {
+            qDebug("Failed to create SharedClientInfo shared memory: %d", sharedMemoryErrorCode(errno));
+            return nullptr;
+        }
+
+        fd = ::shm_open(m_name.constData(), O_RDWR | O_CLOEXEC, 0);
+        int error = errno;
+        bool ok = fd >= 0;
+        if (ok) {
+            // Names are shared by every user of the machine: take only a
+            // segment of our own that is large enough.
+            struct stat status{};
+            ok = ::fstat(fd, &status) == 0;
+            error = errno;
+            if (ok && status.st_uid != ::geteuid()) {
+                ok = false;
+                error = EACCES;
+            } else if (ok && size_t(status.st_size) < size) {
+                ok = false;
+                error = EINVAL;
+            }
+            if (ok && !map(fd, size)) {
+                ok = false;
+                error = errno;
+            }
+            ::close(fd);
+        }
+        if (!ok) {
+            qDebug("Failed to attach SharedClientInfo shared memory: %d", sharedMemoryErrorCode(error));
+            return nullptr;
+        }
+        return m_data;
+    }
+
+    uint8_t* data()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_data;
+    }
+
+    const QByteArray& name() const { return m_name; }
+
+private:
+    bool map(int fd, size_t size)
+    {
+        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (memory == MAP_FAILED)
+            return false;
+        m_data = static_cast<uint8_t*>(memory);
+        m_size = size;
+        return true;
+    }
+
+    std::mutex m_mutex;
+    QByteArray m_name;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    pid_t m_creator = 0;
+};
+
+std::once_flag sharedInfoOnce;
+std::unique_ptr<SharedInfoMemory> sharedInfoMemory;
+
+// Waits for the monitor to say it is ready; a timeout simply ends the wait.
+void waitForMonitor(const QString& serviceName)
+{
+    const QByteArray name = crashSemaphoreName(serviceName, qint64(::getpid())).toUtf8();
+    sem_t* semaphore = ::sem_open(name.constData(), O_CREAT, 0600, 0);
+    if (semaphore == SEM_FAILED)
+        return;
+    timespec deadline{};
+    ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += CRASH_MONITOR_READY_TIMEOUT_MS / 1000;
+    deadline.tv_nsec += long(CRASH_MONITOR_READY_TIMEOUT_MS % 1000) * 1000000;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000;
+    }
+    while (::sem_clockwait(semaphore, CLOCK_MONOTONIC, &deadline) != 0 && errno == EINTR) {
+    }
+    ::sem_close(semaphore);
+    // Named semaphores outlive their users here; the name has served its purpose.
+    ::sem_unlink(name.constData());
+}
+
+} // namespace crash_client_detail
+
+CrashClient::CrashClient() = default;
+
+CrashClient::~CrashClient() = default;
+
+uint8_t* CrashClient::attachSharedInfo(size_t size, const QString& key)
+{
+    using namespace crash_client_detail;
+    std::call_once(sharedInfoOnce, [&key] { sharedInfoMemory = std::make_unique<SharedInfoMemory>(key); });
+    return sharedInfoMemory->attach(size);
+}
+
+uint8_t* CrashClient::sharedInfo()
+{
+    using namespace crash_client_detail;
+    return sharedInfoMemory ? sharedInfoMemory->data() : nullptr;
+}
+
+bool CrashClient::isConnectedToMonitor() const
+{
+    return m_handler && m_handler->isOutOfProcess();
+}
+
+CrashClient& CrashClient::start(CrashClient& client, const QString& monitorFolder, const QString& monitorFileName,
+                                const QString& serviceName)
+{
+    using namespace crash_client_detail;
+    client.m_monitorFolder = monitorFolder;
+    client.m_monitorFileName = monitorFileName;
+    client.m_serviceName = serviceName;
+    client.m_handler.reset();
+
+    const QString processId = QString::number(qint64(::getpid()));
+    if (QDir::isAbsolutePath(monitorFolder)) {
+        const QString program = QDir::cleanPath(monitorFolder + monitorFileName);
+        QProcess::startDetached(program, {processId, serviceName}, monitorFolder);
+    }
+
+    waitForMonitor(serviceName);
+
+    QString dumpFolder = crashDumpFolder(serviceName);
+    if (!dumpFolder.isEmpty() && !makePrivateFolder(dumpFolder))
+        dumpFolder.clear();
+
+    // The handler removes the block after dumping a crash itself, but only a
+    // block that this process created.
+    const QString sharedName = sharedInfoMemory && sharedInfoMemory->createdByThisProcess()
+        ? QFile::decodeName(sharedInfoMemory->name())
+        : QString();
+    client.m_handler = std::make_unique<CrashHandler>(
+        dumpFolder, crashMonitorSocketPath(serviceName, qint64(::getpid())), sharedInfo(), sharedName);
+
+    if (client.m_handler->isOutOfProcess())
+        debugPrint("Registered with crash dump server\n");
+    else
+        debugPrint("Internal crash dump generation\n");
+    return client;
+}
+
+void CrashClient::stop(CrashClient& client)
+{
+    client.m_handler.reset();
+    client.m_monitorFolder.clear();
+    client.m_monitorFileName.clear();
+    client.m_serviceName.clear();
+}
+
+QString CrashClient::executableFolder()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    return QFileInfo(QFile::decodeName(QByteArray(path, length))).absolutePath();
+}
+
+CrashClient& CrashClient::startForProcess(CrashClient& client)
+{
+    attachSharedInfo(SharedClientInfo::SIZE, sharedClientInfoKey(qint64(::getpid())));
+    return start(client, executableFolder(), QString::fromLatin1(CRASH_MONITOR_FILE_NAME),
+                 QString::fromLatin1(CRASH_SERVICE_NAME));
+}

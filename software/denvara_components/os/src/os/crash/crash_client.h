@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class CrashHandler;
+
+// The application's side of the crash monitor: the shared block that
+// describes the application to the monitor, the start of the monitor process
+// and the crash handler that hands crashes to it (or dumps them itself).
+class CrashClient
+{
+public:
+    CrashClient();
+    ~CrashClient();
+
+    CrashClient(const CrashClient&) = delete;
+    CrashClient& operator=(const CrashClient&) = delete;
+
+    // The process's one shared block. The first call creates the shared-memory
+    // object for the key (later calls reuse it whatever key they pass): a new
+    // segment of the given size, zero filled, or the existing one of this user
+    // if there is one already. Null, with a debug message, on failure. The
+    // segment is removed when the process ends normally.
+    static uint8_t* attachSharedInfo(size_t size, const QString& key);
+    // The block if attachSharedInfo has succeeded, else null.
+    static uint8_t* sharedInfo();
+
+    // Starts the monitor "<monitorFolder><monitorFileName> <pid> <serviceName>"
+    // detached, waits up to 2 s for it to be ready and installs the crash
+    // handler (which writes its own dumps when no monitor is connected). The
+    // monitor is only ever started from an absolute folder, so it can never be
+    // found through PATH or the current folder.
+    static CrashClient& start(CrashClient& client, const QString& monitorFolder, const QString& monitorFileName,
+                              const QString& serviceName);
+    // Removes the crash handler.
+    static void stop(CrashClient& client);
+
+    // The start-up of the program's entry function: the shared block under
+    // the process's key, then start() with the monitor in the executable's folder.
+    static CrashClient& startForProcess(CrashClient& client);
+    // The folder of the running executable, from the kernel rather than argv.
+    static QString executableFolder();
+
+    const QString& monitorFolder() const { return m_monitorFolder; }
+    const QString& monitorFileName() const { return m_monitorFileName; }
+    const QString& serviceName() const { return m_serviceName; }
+    bool hasCrashHandler() const { return m_handler != nullptr; }
+    // Whether crashes go to a crash monitor process.
+    bool isConnectedToMonitor() const;
+
+private:
+    QString m_monitorFolder;
+    QString m_monitorFileName;
+    QString m_serviceName;
+    std::unique_ptr<CrashHandler> m_handler;
+};

@@ -1,0 +1,165 @@
+#include "os/crash/crash_client.h"
+#include "os/crash/crash_paths.h"
+#include "os/crash/shared_client_info.h"
+
+#include <QFile>
+
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace crash_shared_info_test {
+
+using Block = std::array<uint8_t, 436>;
+
+void put(Block& block, size_t offset, const char* text)
+{
+    std::memcpy(block.data() + offset, text, std::strlen(text));
+}
+
+SharedClientInfo::LaunchInfo launchInfo()
+{
+    SharedClientInfo::LaunchInfo info;
+    info.applicationName = QStringLiteral("ferrix");
+    info.displayName = QStringLiteral("Zelvo Designer");
+    info.organisationName = QStringLiteral("Orvane");
+    info.projectExtension = QStringLiteral("vnproj");
+    info.archiveFileName = QStringLiteral("archive.dolk");
+    info.versionMajor = 3;
+    info.versionMinor = 2;
+    info.versionPatch = 1;
+    info.versionStage = 4;
+    info.sourceRevision = QStringLiteral("r4711");
+    return info;
+}
+
+TEST(CrashSharedInfo, LaunchFieldsLieAtTheirOffsets)
+{
+    Block block{};
+    SharedClientInfo(block.data()).writeLaunchInfo(launchInfo());
+
+    Block expected{};
+    put(expected, 0, "ferrix");
+    put(expected, 32, "Zelvo Designer");
+    put(expected, 64, "Orvane");
+    put(expected, 80, "vnproj");
+    put(expected, 88, "archive.dolk");
+    expected[120] = 3; // major
+    expected[121] = 2; // minor
+    expected[122] = 1; // patch
+    expected[123] = 4; // stage
+    put(expected, 124, "r4711");
+    expected[156] = 0x6B; // 0x446F6C6B, little-endian
+    expected[157] = 0x6C;
+    expected[158] = 0x6F;
+    expected[159] = 0x44;
+    expected[176] = 2;
+    EXPECT_EQ(block, expected);
+
+    const SharedClientInfo view(block.data());
+    EXPECT_EQ(view.magic(), 0x446F6C6Bu);
+    EXPECT_EQ(view.text(SharedClientInfo::Field::DisplayName), QStringLiteral("Zelvo Designer"));
+    EXPECT_EQ(view.text(SharedClientInfo::Field::ProjectPath), QString());
+}
+
+TEST(CrashSharedInfo, ProjectFieldsAreClearedAndRewritten)
+{
+    Block block{};
+    SharedClientInfo view(block.data());
+    view.writeLaunchInfo(launchInfo());
+    const Block launched = block;
+
+    const QUuid uuid(QStringLiteral("{12345678-9abc-def0-1122-334455667788}"));
+    view.setOpenProject(uuid, QStringLiteral("/home/ana/Lobby.vnproj"));
+    const uint8_t rfc4122[16] = {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0,
+                                 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+    EXPECT_EQ(std::memcmp(block.data() + 160, rfc4122, 16), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(block.data() + 177), "/home/ana/Lobby.vnproj");
+    EXPECT_EQ(view.projectUuid(), uuid);
+
+    // A shorter path leaves no tail of the longer one.
+    view.setOpenProject(uuid, QStringLiteral("/p"));
+    EXPECT_STREQ(reinterpret_cast<const char*>(block.data() + 177), "/p");
+    EXPECT_EQ(block[180], 0);
+
+    view.setOpenProject(QUuid(), QString());
+    EXPECT_EQ(block, launched) << "no project: both fields zero";
+
+    view.setOpenProject(uuid, QStringLiteral("/a"));
+    view.clearOpenProject();
+    EXPECT_EQ(block, launched);
+}
+
+TEST(CrashSharedInfo, TextsMustBeStrictlyShorterThanTheirField)
+{
+    Block block{};
+    SharedClientInfo view(block.data());
+    struct Case
+    {
+        const char* what;
+        QString path;
+        bool fits;
+    } cases[] = {
+        {"255 bytes fit", QString(255, QLatin1Char('a')), true},
+        {"256 bytes do not", QString(256, QLatin1Char('b')), false},
+        {"128 two-byte characters are 256 bytes", QString(128, QChar(0x00E9)), false},
+    };
+    for (const Case& c : cases) {
+        view.setOpenProject(QUuid::createUuid(), c.path);
+        EXPECT_EQ(view.text(SharedClientInfo::Field::ProjectPath), c.fits ? c.path : QString()) << c.what;
+        EXPECT_EQ(block[431], c.fits ? uint8_t('a') : uint8_t(0)) << c.what;
+        EXPECT_EQ(block[432], 0) << c.what << ": the last byte of the field stays zero";
+    }
+
+    EXPECT_TRUE(view.writeText(SharedClientInfo::Field::ProjectExtension, QStringLiteral("vnproj")));
+    EXPECT_FALSE(view.writeText(SharedClientInfo::Field::ProjectExtension, QStringLiteral("12345678")));
+    EXPECT_EQ(view.text(SharedClientInfo::Field::ProjectExtension), QStringLiteral("vnproj"))
+        << "a text that does not fit leaves the field as it was";
+}
+
+TEST(CrashSharedInfo, NullBlockIgnoresWrites)
+{
+    SharedClientInfo view(nullptr);
+    EXPECT_FALSE(view.isValid());
+    view.writeLaunchInfo(launchInfo());
+    view.setOpenProject(QUuid::createUuid(), QStringLiteral("/x"));
+    EXPECT_FALSE(view.writeText(SharedClientInfo::Field::ApplicationName, QStringLiteral("x")));
+    EXPECT_EQ(view.text(SharedClientInfo::Field::ApplicationName), QString());
+    EXPECT_EQ(view.magic(), 0u);
+}
+
+TEST(CrashSharedInfo, AttachCreatesTheProcessBlockUnderItsKey)
+{
+    const QString key = sharedClientInfoKey(qint64(::getpid()));
+    EXPECT_EQ(key, QStringLiteral("SvgocsMRYql_") + QString::number(::getpid()));
+
+    uint8_t* block = CrashClient::attachSharedInfo(SharedClientInfo::SIZE, key);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(CrashClient::attachSharedInfo(SharedClientInfo::SIZE, QStringLiteral("other")), block)
+        << "one block per process, whatever key later calls pass";
+    EXPECT_EQ(CrashClient::sharedInfo(), block);
+
+    // What the monitor sees when it opens the same name.
+    const QByteArray name = QFile::encodeName(sharedMemoryName(key));
+    const int fd = ::shm_open(name.constData(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    struct stat status{};
+    ASSERT_EQ(::fstat(fd, &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "other users may not read the block";
+    EXPECT_EQ(size_t(status.st_size), SharedClientInfo::SIZE);
+    void* mapped = ::mmap(nullptr, SharedClientInfo::SIZE, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+
+    SharedClientInfo(block).writeLaunchInfo(launchInfo());
+    EXPECT_EQ(std::memcmp(mapped, block, SharedClientInfo::SIZE), 0);
+    EXPECT_EQ(static_cast<const uint8_t*>(mapped)[156], 0x6B);
+    ::munmap(mapped, SharedClientInfo::SIZE);
+}
+
+} // namespace crash_shared_info_test
