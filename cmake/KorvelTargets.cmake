@@ -6,12 +6,25 @@ set(KORVEL_PCH_HEADERS
   <string> <unordered_map> <utility> <vector>
   <QtCore/QByteArray> <QtCore/QString> <QtCore/QVariant> <QtCore/QObject>)
 
-# korvel_add_library(<target> [LINK ...]): every .cpp under src/ belongs to the target.
+# korvel_add_library(<target> [SOURCE_DIRS dir ...] [INCLUDE_ROOT dir] [LINK ...]):
+# every .cpp/.h under the source folders (default src/) belongs to the target; headers
+# are included relative to the include root (default src/).
 function(korvel_add_library target)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h)
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCE_DIRS;LINK" ${ARGN})
+  if(NOT ARG_SOURCE_DIRS)
+    set(ARG_SOURCE_DIRS src)
+  endif()
+  if(NOT ARG_INCLUDE_ROOT)
+    set(ARG_INCLUDE_ROOT src)
+  endif()
+  set(sources)
+  foreach(dir IN LISTS ARG_SOURCE_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INCLUDE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)

@@ -1,0 +1,86 @@
+// Speed of the object database's two hot paths: committing a large edit and
+// looking stored objects up by id.
+
+#include <benchmark/benchmark.h>
+
+#include "archive/archive_access.h"
+#include "archive/database.h"
+#include "archive/edit_context.h"
+#include "archive/object_base.h"
+#include "archive/object_ptr.h"
+
+namespace archive_benchmark {
+
+class BenchObject : public Archive::ObjectBase
+{
+public:
+    BenchObject* clone() const override { return new BenchObject(*this); }
+    int64_t value = 0;
+};
+
+constexpr Archive::ArrayId BenchArray = 1;
+
+// A database of its own with one array of the given capacity, filled with `count` objects.
+class BenchDatabase
+{
+public:
+    BenchDatabase(int32_t capacity, int32_t count)
+    {
+        Archive::DatabaseDescriptor descriptor;
+        descriptor.name = QStringLiteral("Bench");
+        m_id = Archive::createDatabase(descriptor, {{BenchArray, Archive::ArrayDescriptor::Binary,
+                                                     QStringLiteral("bench"), capacity}});
+        Archive::EditContext context(m_id);
+        for (int32_t i = 0; i < count; ++i) {
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            auto object = Archive::ObjectPtr<BenchObject>::fromNewObject(new BenchObject);
+            object->value = i;
+            Archive::add(BenchArray, id, object, m_id);
+        }
+        context.commit();
+    }
+    ~BenchDatabase() { Archive::destroyDatabase(m_id); }
+    BenchDatabase(const BenchDatabase&) = delete;
+    BenchDatabase& operator=(const BenchDatabase&) = delete;
+
+    Archive::DatabaseId id() const { return m_id; }
+
+private:
+    Archive::DatabaseId m_id = Archive::NO_DATABASE;
+};
+
+// One context that edits 10,000 stored objects and commits them.
+void BM_ArchiveCommitTenThousandEdits(benchmark::State& state)
+{
+    constexpr int32_t Count = 10000;
+    BenchDatabase database(Count, Count);
+    for (auto _ : state) {
+        Archive::EditContext context(database.id());
+        for (Archive::ObjectId id = 0; id < static_cast<Archive::ObjectId>(Count); ++id) {
+            auto copy = Archive::ObjectPtr<BenchObject>::castFrom(Archive::edit(BenchArray, id, database.id()));
+            copy->value += 1;
+        }
+        context.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK(BM_ArchiveCommitTenThousandEdits)->Unit(benchmark::kMillisecond);
+
+// Reading 100,000 stored objects by id, as item models and the engine do.
+void BM_ArchiveLookupHundredThousandObjects(benchmark::State& state)
+{
+    constexpr int32_t Count = 100000;
+    BenchDatabase database(Count, Count);
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (Archive::ObjectId id = 0; id < static_cast<Archive::ObjectId>(Count); ++id) {
+            const auto stored = Archive::get(BenchArray, id, database.id());
+            sum += static_cast<const BenchObject*>(stored.baseObject())->value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK(BM_ArchiveLookupHundredThousandObjects)->Unit(benchmark::kMillisecond);
+
+} // namespace archive_benchmark

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <boost/dynamic_bitset.hpp>
+
+#include "archive/array_object_change.h"
+#include "archive/object_ptr.h"
+#include "archive/thread_edit_state.h"
+#include "archive/transponder_list.h"
+#include "stream/bitvector.h"
+
+namespace Archive {
+
+class Database;
+
+// One array of a database: the stored objects of one kind in slots indexed by
+// ObjectId, the ObjectId allocator, the dirty marks of the next save, the change
+// set that a commit gathers for change notification, and a cached checksum.
+//
+// The array has no lock of its own. The lookups named in the database's access
+// table (slot, findInContext, nextStored, nextCurrent, checksum) take the
+// database lock they need themselves; every other member expects the caller to
+// hold the database's locks as the commit and the edit functions do.
+class Array
+{
+public:
+    static constexpr uint32_t BinaryFlag = 0x80000000u;
+    static constexpr uint32_t TextFlag = 0x40000000u;
+    static constexpr uint32_t BlockSizeMask = 0x3FFFFFFFu;
+    static constexpr uint32_t TransientBlockSize = 0x3FFFFFFFu;
+
+    // Hands out ObjectIds: fresh ones from 0 upwards, and ids given back, first in first out.
+    class IdAllocator
+    {
+    public:
+        // While no more than this many freed ids wait, fresh ids are preferred.
+        static constexpr std::size_t ReuseThreshold = 100;
+
+        explicit IdAllocator(uint32_t capacity = 0) : m_capacity(capacity) {}
+
+        void clear();
+        uint32_t capacity() const { return m_capacity; }
+        ObjectId nextFresh() const { return m_nextFresh; }
+        void setNextFresh(ObjectId id) { m_nextFresh = id; }
+        bool freshAvailable() const { return m_nextFresh < m_capacity; }
+
+        std::size_t freeCount() const { return m_freeTickets.size(); }
+        bool isFree(ObjectId id) const { return m_freeTickets.count(id) != 0; }
+        void pushFree(ObjectId id);
+        // Takes this very id off the free list; false when it is not there.
+        bool takeFree(ObjectId id);
+        ObjectId popOldestFree();
+        // The waiting ids, oldest first.
+        std::vector<ObjectId> freeIds() const;
+
+    private:
+        uint32_t m_capacity;
+        ObjectId m_nextFresh = 0;
+        // A queue of (id, ticket) with lazy deletion: an entry counts only while its
+        // ticket is the id's current one, so taking an id out of the middle is O(1).
+        std::deque<std::pair<ObjectId, uint32_t>> m_freeQueue;
+        std::unordered_map<ObjectId, uint32_t> m_freeTickets;
+        uint32_t m_nextTicket = 0;
+    };
+
+    Array(ArrayId arrayId, int32_t capacity);
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
+    ~Array();
+
+    // --- Set-up and format ---------------------------------------------------
+    void setup(Database* database, uint32_t flags, const QString& name);
+    ArrayId arrayId() const { return m_arrayId; }
+    uint32_t flags() const { return m_flags; }
+    const QString& name() const { return m_name; }
+    int32_t capacity() const { return static_cast<int32_t>(m_ids.capacity()); }
+    Database* database() const { return m_database; }
+    DatabaseId databaseId() const;
+    uint32_t blockSize() const { return m_flags & BlockSizeMask; }
+    bool isTransient() const { return blockSize() == TransientBlockSize; }
+    bool isBinary() const { return (m_flags & BinaryFlag) != 0; }
+    // 1 selects the binary form, 0 the text form; returns the previous binary bit.
+    int setFormat(int binary);
+    // Replaces the block size; returns the previous one.
+    uint32_t setBlockSize(uint32_t blockSize);
+    // Releases every slot and forgets ids, dirty marks and the checksum.
+    void clear();
+
+    // --- Stored state (caller holds the read lock or stronger) -------------------
+    int32_t objectCount() const { return m_objectCount; }
+    int32_t slotCount() const { return static_cast<int32_t>(m_slots.size()); }
+    bool holdsObject(ObjectId objectId) const { return objectId < m_slots.size() && m_slots[objectId].hasObject(); }
+    // The stored handle with the slot's word and stamp; beyond the slots an empty handle with zeros.
+    const ConstObjectPtr<ObjectBase>& storedSlot(ObjectId objectId) const;
+    uint32_t sequence(ObjectId objectId) const;
+
+    // --- Lookups that take their own lock -----------------------------------
+    // Read lock: a copy of the slot (null for INVALID_OBJECT or beyond the slots).
+    ConstObjectPtr<ObjectBase> slot(ObjectId objectId) const;
+    // Context lock: the object as the calling thread sees it.
+    ConstObjectPtr<ObjectBase> findInContext(ObjectId objectId) const;
+    // Read lock: the first stored object after the id (from the start for
+    // INVALID_OBJECT); null at the end. Error 12 from an id at or beyond the slots.
+    ConstObjectPtr<ObjectBase> nextStored(ObjectId after) const;
+    // Context lock: the same over the calling thread's view. Error 12 from an id
+    // beyond the slots with no view entry at or above it.
+    ConstObjectPtr<ObjectBase> nextCurrent(ObjectId after) const;
+
+    // A clone of the stored object carrying its ObjectId, word and stamp; empty for
+    // a free slot and, without cloning, for an object that fails the class check.
+    ObjectPtr<ObjectBase> editableCopy(ObjectId objectId, ObjectClassCheck check = nullptr) const;
+
+    // The calling thread's pending view of this array: created on demand, looked
+    // up (null when none), dropped. They live in the thread's edit context.
+    ArrayView& threadView() const;
+    ArrayView* existingThreadView() const;
+    void dropThreadView() const;
+
+    // --- ObjectIds (caller holds the context lock) ---------------------------
+    // INVALID_OBJECT asks for any id; otherwise that very id is reserved.
+    bool allocateId(ObjectId& objectId);
+    // Error 10 when the slot holds an object.
+    void releaseId(ObjectId objectId);
+    const IdAllocator& idAllocator() const { return m_ids; }
+
+    // --- Commit pre-checks -----------------------------------------------------
+    bool canAdd(ObjectId objectId, uint32_t newSequence, bool forced) const;
+    bool canEdit(ObjectId objectId, uint32_t newSequence, bool forced) const;
+    bool prepareRemove(ObjectId objectId, uint32_t expectedSequence, bool forced);
+    bool canRestore(ObjectId objectId, uint32_t expectedSequence) const;
+
+    // --- Commit apply steps (each records the change and marks the slot dirty) --
+    void add(ObjectId objectId, const PointerBase& object, uint32_t stamp, bool forced);
+    ConstObjectPtr<ObjectBase> remove(ObjectId objectId, uint32_t expectedSequence, uint32_t stamp, bool forced);
+    ConstObjectPtr<ObjectBase> replace(ObjectId objectId, const PointerBase& object, uint32_t stamp, bool forced);
+    void restore(ObjectId objectId, const PointerBase& object, uint32_t stamp);
+
+    // --- Change set -------------------------------------------------------------
+    void clearChanges();
+    // Exchanges the array's change set with the caller's.
+    void takeChanges(ArrayChangeSet& changes);
+    const ArrayChangeSet& pendingChanges() const { return m_changes; }
+
+    // --- Change notification ----------------------------------------------------------
+    // The transponders registered with this array.
+    TransponderList& objectTransponders() { return m_objectTransponders; }
+    TransponderList& arrayTransponders() { return m_arrayTransponders; }
+    // Announces one commit's change set, which the commit has taken out of the
+    // array: an object signal for each change in ObjectId order to the object
+    // transponders, then one array signal to the array transponders. Only
+    // transponders registered before `registeredBefore` are told. Nothing for an
+    // empty set.
+    void emitChangeSignals(ArrayChangeSet&& changes,
+                           uint64_t registeredBefore = TransponderList::EveryTransponder);
+
+    // --- Dirty marks and checksum ------------------------------------------------
+    void markDirty(ObjectId objectId);
+    bool isDirty(ObjectId objectId) const;
+    const bitvector& dirtyMarks() const { return m_dirty; }
+    void clearDirtyMarks();
+    // Read lock: CRC-32 over the object count and every slot's index, word and stamp.
+    uint32_t checksum() const;
+
+private:
+    ConstObjectPtr<ObjectBase> nextStoredUnlocked(ObjectId after) const;
+    ConstObjectPtr<ObjectBase> nextCurrentUnlocked(ObjectId after) const;
+    uint64_t databaseSerial() const;
+    bool onNotifyingThread() const;
+    void growTo(ObjectId objectId);
+    void recordChange(ObjectId objectId, const ConstObjectPtr<ObjectBase>& newObject,
+                      const ConstObjectPtr<ObjectBase>& oldObject);
+    [[noreturn]] void raise(int32_t code, ObjectId objectId) const;
+
+    // The first occupied slot at or after the index; npos when none.
+    std::size_t firstOccupiedFrom(std::size_t index) const;
+
+    ArrayId m_arrayId;
+    uint32_t m_flags = BinaryFlag;
+    QString m_name;
+    std::vector<ConstObjectPtr<ObjectBase>> m_slots;
+    // One bit per slot, set while the slot holds an object, so that a walk over a
+    // sparse array skips empty slots 64 at a time. Whatever fills or empties a
+    // slot keeps it in step (growTo sizes both).
+    boost::dynamic_bitset<uint64_t> m_occupied;
+    int32_t m_objectCount = 0;
+    IdAllocator m_ids;
+    bitvector m_dirty;
+    Database* m_database = nullptr;
+    ArrayChangeSet m_changes;
+    TransponderList m_objectTransponders;
+    TransponderList m_arrayTransponders;
+    mutable bool m_checksumStale = true;
+    mutable uint32_t m_checksum = 0;
+};
+
+} // namespace Archive

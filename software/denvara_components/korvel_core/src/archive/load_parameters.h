@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "archive/archive_ids.h"
+
+class ProgressHandler;
+
+namespace Archive {
+
+// The four optional callbacks a database receives when it is loaded.
+struct DatabaseCallbacks
+{
+    // After every commit that had changes, after its change notifications, on the committing thread.
+    std::function<void(DatabaseId)> postCommit;
+    // By a save and by Save As: true before anything is written, false after everything was.
+    std::function<void(DatabaseId, bool starting)> saveObserver;
+    // By the array writer, once for each array it writes to a stream.
+    std::function<void(DatabaseId, ArrayId, int32_t slotCount)> arrayWriteStarted;
+    // By the array writer, once for each slot.
+    std::function<void(DatabaseId, ArrayId, int32_t slotIndex)> slotWritten;
+};
+
+// What loadDatabase takes (in and out).
+struct LoadParameters
+{
+    QString path;
+    // A stream of a higher version is refused.
+    uint16_t highestStreamVersion = 0;
+    // True loads the stored database from path; false prepares a new one to be saved there.
+    bool loadExisting = true;
+    // Handed to every array load and kept as context value 2 of the streams.
+    QVariant userData;
+    const DatabaseCallbacks* callbacks = nullptr;
+    ProgressHandler* progressHandler = nullptr;
+    // Out: the version of the stream that was read.
+    uint16_t streamVersionFound = 0;
+    // In: the bytes the database stores with itself from now on; out: the bytes found.
+    QByteArray headerBytes;
+};
+
+} // namespace Archive

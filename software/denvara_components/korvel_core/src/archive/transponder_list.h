@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <set>
+
+#include "archive/transponder.h"
+#include "os/owned_mutex.h"
+
+namespace Archive {
+
+// The transponders registered with one array for one kind of signal: a set of
+// pointers ordered by address under a recursive lock. The order of delivery is
+// therefore the order of addresses and means nothing.
+//
+// A walk holds the lock throughout, so other threads that register or
+// unregister wait for it to end; the walking thread itself may create and
+// destroy transponders of this list from inside a notification.
+class TransponderList
+{
+public:
+    static constexpr uint64_t EveryTransponder = std::numeric_limits<uint64_t>::max();
+
+    TransponderList() = default;
+    TransponderList(const TransponderList&) = delete;
+    TransponderList& operator=(const TransponderList&) = delete;
+
+    // A transponder is in the list at most once.
+    void registerTransponder(Transponder* transponder);
+    void unregisterTransponder(Transponder* transponder);
+
+    // Calls notify of every transponder whose registration serial lies below
+    // `registeredBefore`, in address order. A transponder destroyed during the
+    // walk, before or after its turn, is simply not called; one registered during
+    // it has a serial above any limit taken before the walk. An exception thrown
+    // by a transponder is reported and the walk goes on, since the commit that
+    // is being announced has happened whatever one receiver makes of it.
+    void notify(const Transponder::Signal& signal, uint64_t registeredBefore = EveryTransponder);
+
+    bool isEmpty() const;
+    std::size_t size() const;
+    bool contains(const Transponder* transponder) const;
+
+    // The serial that the next registration anywhere will get. A delivery notes
+    // it as it starts, and passes over everything registered from then on.
+    static uint64_t nextRegistrationSerial();
+
+private:
+    mutable OwnedMutex m_mutex;
+    std::set<Transponder*> m_transponders;
+    // Counts registrations and removals, so a walk sees whether its place in the
+    // set may have gone and must be found again.
+    uint64_t m_changeCount = 0;
+};
+
+} // namespace Archive

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDataStream>
+#include <QtCore/QFile>
+
+#include "stream/out_stream.h"
+
+class QIODevice;
+
+// The compact object stream of project files: a fixed header (magic, stream version,
+// header block) and then the values, big-endian, framed by 16-bit tags.
+class BinaryOutStream : public OutStream
+{
+public:
+    static constexpr quint64 MAGIC = 0x5C5CFF335C5C33FFull;
+    // Qt 5.4's data-stream format, which fixes the forms of dates, times and variants.
+    static constexpr int DATA_STREAM_VERSION = QDataStream::Qt_5_4;
+
+    explicit BinaryOutStream(uint16_t version);
+    // Closes without raising; call close() first to learn of a write failure.
+    ~BinaryOutStream() override;
+
+    // Opens the file for writing (truncating it) and writes the file header; a null
+    // header block is written when none is given.
+    void open(const QString& path, const QByteArray& header = QByteArray());
+    // Writes to a device the caller owns and has opened; no header is written.
+    void setDevice(QIODevice* device);
+    // Finishes the stream; raises "Error writing to file" when anything failed to be
+    // written since it was opened.
+    void close();
+
+    bool isOpen() const override;
+
+    using OutStream::operator<<;
+    OutStream& operator<<(const QStringList& value) override;
+    OutStream& operator<<(const QVariant& value) override;
+    OutStream& operator<<(const QSizeF& value) override;
+    OutStream& operator<<(const QSize& value) override;
+    OutStream& operator<<(const QRectF& value) override;
+    OutStream& operator<<(const QRect& value) override;
+    OutStream& operator<<(const QTime& value) override;
+    OutStream& operator<<(const QDate& value) override;
+    OutStream& operator<<(const QDateTime& value) override;
+    OutStream& operator<<(const QUuid& value) override;
+    OutStream& operator<<(const QByteArray& value) override;
+    OutStream& operator<<(const QPointF& value) override;
+    OutStream& operator<<(const QPoint& value) override;
+    OutStream& operator<<(const QString& value) override;
+    OutStream& operator<<(bool value) override;
+    OutStream& operator<<(double value) override;
+    OutStream& operator<<(float value) override;
+    OutStream& operator<<(quint8 value) override;
+    OutStream& operator<<(quint16 value) override;
+    OutStream& operator<<(quint32 value) override;
+    OutStream& operator<<(quint64 value) override;
+    OutStream& operator<<(qint8 value) override;
+    OutStream& operator<<(qint16 value) override;
+    OutStream& operator<<(qint32 value) override;
+    OutStream& operator<<(qint64 value) override;
+
+    void openTag(int tag, bool block) override;
+    void closeTag(int tag) override;
+    void writeRaw(const char* data, qint64 count) override;
+
+private:
+    // Detaches and closes; true when everything was written.
+    bool finish();
+
+    QFile m_file;
+    QIODevice* m_device = nullptr;
+    QDataStream m_stream;
+};

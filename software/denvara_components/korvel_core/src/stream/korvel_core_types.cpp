@@ -1,0 +1,42 @@
+#include "stream/korvel_core_types.h"
+
+#include <mutex>
+
+#include "archive/object_base.h"
+#include "stream/stream_tags.h"
+#include "stream/type_registry.h"
+
+namespace StreamDetail {
+
+struct FrameworkType
+{
+    int typeNumber;
+    const char* name;
+    Archive::ObjectFactory factory;
+};
+
+// The framework's own structures. The ObjectTag record is read in place and is no
+// ObjectBase, so the registry cannot make one; a directory object gets its factory here
+// once that class exists.
+const FrameworkType kFrameworkTypes[] = {
+    {StreamTag::OldFormatArchiveDatabase, "OldFormatArchiveDatabase", nullptr},
+    {StreamTag::ArchiveArray, "ArchiveArray", nullptr},
+    {StreamTag::ObjectBase, "ObjectBase", &Archive::makeObject<Archive::ObjectBase>},
+    {StreamTag::DirectoryBase, "DirectoryBase", nullptr},
+    {StreamTag::ArchiveFileObjectPtr, "ArchiveFileObjectPtr", nullptr},
+    {StreamTag::ObjectTag, "ObjectTag", nullptr},
+    {StreamTag::ArchiveDatabase, "ArchiveDatabase", nullptr},
+};
+
+} // namespace StreamDetail
+
+void registerKorvelCoreTypes()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        for (const auto& kind : StreamTag::valueKindNames())
+            Archive::TypeRegistry::registerType({kind.tag, QString::fromLatin1(kind.name), nullptr});
+        for (const auto& type : StreamDetail::kFrameworkTypes)
+            Archive::TypeRegistry::registerType({type.typeNumber, QString::fromLatin1(type.name), type.factory});
+    });
+}

@@ -1,0 +1,90 @@
+#include "stream/type_registry.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "archive/object_base.h"
+
+namespace Archive {
+
+namespace registry_detail {
+
+std::map<int32_t, TypeRegistration>& registryByNumber()
+{
+    static std::map<int32_t, TypeRegistration> index;
+    return index;
+}
+
+std::map<QString, int32_t>& registryByName()
+{
+    static std::map<QString, int32_t> index;
+    return index;
+}
+
+[[noreturn]] void raiseRegistryError(const QString& text)
+{
+    throw std::runtime_error(text.toLatin1().toStdString());
+}
+
+const TypeRegistration& registrationFor(int32_t typeNumber, const char* failureText)
+{
+    const auto& byNumber = registryByNumber();
+    const auto it = byNumber.find(typeNumber);
+    if (it == byNumber.end())
+        raiseRegistryError(QString::fromLatin1(failureText).arg(typeNumber));
+    return it->second;
+}
+
+} // namespace registry_detail
+
+void TypeRegistry::registerType(const TypeRegistration& registration)
+{
+    auto& byNumber = registry_detail::registryByNumber();
+    if (byNumber.count(registration.typeNumber))
+        throw std::logic_error(QStringLiteral("Duplicate registration for code %1")
+                                   .arg(registration.typeNumber)
+                                   .toLatin1()
+                                   .toStdString());
+    byNumber.emplace(registration.typeNumber, registration);
+    registry_detail::registryByName().emplace(registration.name, registration.typeNumber);
+}
+
+int32_t TypeRegistry::typeNumber(const QString& name)
+{
+    const auto& byName = registry_detail::registryByName();
+    const auto it = byName.find(name);
+    if (it == byName.end())
+        registry_detail::raiseRegistryError(QStringLiteral("Bad registry lookup, string %1").arg(name));
+    return it->second;
+}
+
+QString TypeRegistry::typeName(int32_t typeNumber)
+{
+    return registry_detail::registrationFor(typeNumber, "Bad registry lookup, number %1").name;
+}
+
+ObjectBase* TypeRegistry::create(int32_t typeNumber)
+{
+    const auto& registration = registry_detail::registrationFor(typeNumber, "Bad registry lookup, id %1");
+    if (!registration.factory)
+        registry_detail::raiseRegistryError(QStringLiteral("Trying to make an abstract object, id %1").arg(typeNumber));
+    return registration.factory();
+}
+
+bool TypeRegistry::isRegistered(int32_t typeNumber)
+{
+    return registry_detail::registryByNumber().count(typeNumber) != 0;
+}
+
+bool TypeRegistry::ownsName(int32_t typeNumber)
+{
+    const auto& byNumber = registry_detail::registryByNumber();
+    const auto it = byNumber.find(typeNumber);
+    if (it == byNumber.end())
+        return false;
+    const auto& byName = registry_detail::registryByName();
+    const auto named = byName.find(it->second.name);
+    return named != byName.end() && named->second == typeNumber;
+}
+
+} // namespace Archive

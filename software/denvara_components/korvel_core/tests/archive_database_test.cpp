@@ -1,0 +1,245 @@
+#include "archive/database.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "archive/archive_access.h"
+#include "archive/project_database.h"
+#include "archive_test_support.h"
+
+namespace archive_database_test {
+
+using archive_test::ArchiveFixture;
+using archive_test::makeObject;
+using archive_test::valueOf;
+
+class ArchiveDatabaseTest : public ArchiveFixture
+{
+};
+
+// Registry tests that start without any database.
+class ArchiveRegistryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE); }
+    void TearDown() override
+    {
+        for (Archive::DatabaseId id = 1; id < 16; ++id) {
+            if (Archive::databaseExists(id))
+                Archive::destroyDatabase(id);
+        }
+        Archive::setCurrentDatabase(Archive::NO_DATABASE);
+    }
+    static Archive::DatabaseId create(Archive::DatabaseId id = Archive::NO_DATABASE)
+    {
+        return Archive::createDatabase(Archive::DatabaseDescriptor{}, {{1, Archive::ArrayDescriptor::Binary, "one", 5}}, id);
+    }
+};
+
+
+TEST(ArchiveProjectDatabase, DescriptorNeverSavesAutomatically)
+{
+    const Archive::DatabaseDescriptor& d = Archive::projectDatabaseDescriptor();
+    EXPECT_EQ(d.name, QStringLiteral("Pellix"));
+    EXPECT_FALSE(d.singleFile);
+    EXPECT_TRUE(d.binary);
+    EXPECT_EQ(d.binaryExtension, QStringLiteral("dolk"));
+    EXPECT_EQ(d.textExtension, QStringLiteral("dolkt"));
+    EXPECT_EQ(d.headerFileName, QStringLiteral(".pellix_project"));
+    EXPECT_EQ(d.streamVersion, 791);
+    EXPECT_EQ(d.idleInterval, INT_MAX);
+    EXPECT_EQ(d.maximumDelay, INT_MAX);
+}
+
+TEST(ArchiveProjectDatabase, ArrayTableInDeclarationOrder)
+{
+    const Archive::ArrayDescriptorList& arrays = Archive::projectArrayDescriptors();
+    const std::vector<Archive::ArrayId> expectedOrder = {
+        0,  1,  34, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+        19, 20, 21, 23, 28, 29, 30, 31, 32, 33, 36, 43, 38, 40, 41, 42, 44, 45, 48, 49,
+        50, 51, 58, 22, 24, 25, 26, 27, 39, 35, 37, 46, 47, 52, 53, 54, 55, 57, 100};
+    ASSERT_EQ(arrays.size(), expectedOrder.size() + 1);
+    for (std::size_t i = 0; i < expectedOrder.size(); ++i)
+        EXPECT_EQ(arrays[i].arrayId, expectedOrder[i]) << "position " << i;
+    EXPECT_EQ(arrays.back().arrayId, -1);
+
+    struct Row
+    {
+        Archive::ArrayId arrayId;
+        const char* name;
+        int32_t capacity;
+        uint32_t flags;
+    };
+    const Row rows[] = {
+        {0, "misc", 26, 0x80000000u},
+        {2, "fixture", 2000, 0x80000000u},
+        {5, "group", 1867, 0x80000000u},
+        {15, "cuelist", 500, 0xBFFFFFFFu},
+        {26, "interface_control", 163840, 0x80000000u},
+        {27, "interface_theme", 40, 0x80000000u},
+        {35, "user_interface_state", 16, 0x80000000u},
+        {37, "usage_tracker", 41, 0xBFFFFFFFu},
+        {41, "io_module_instance", 32768, 0x80000000u},
+        {58, "third_party_devices", 1024, 0x80000000u},
+        {100, "cuelist0", 500, 0xBFFFFFFFu},
+    };
+    for (const Row& row : rows) {
+        const auto it = std::find_if(arrays.begin(), arrays.end(),
+                                     [&](const Archive::ArrayDescriptor& a) { return a.arrayId == row.arrayId; });
+        ASSERT_NE(it, arrays.end()) << row.arrayId;
+        EXPECT_EQ(it->name, QString::fromLatin1(row.name)) << row.arrayId;
+        EXPECT_EQ(it->capacity, row.capacity) << row.arrayId;
+        EXPECT_EQ(it->flags, row.flags) << row.arrayId;
+    }
+    int transient = 0;
+    for (const auto& a : arrays)
+        transient += a.arrayId != -1 && a.flags == 0xBFFFFFFFu;
+    EXPECT_EQ(transient, 3);
+
+    const Archive::ArrayDescriptorList& overrides = Archive::overrideDatabaseArrayDescriptors();
+    ASSERT_EQ(overrides.size(), 3u);
+    EXPECT_EQ(overrides[0].arrayId, 52);
+    EXPECT_EQ(overrides[0].capacity, 1000);
+    EXPECT_EQ(overrides[1].arrayId, 0);
+    EXPECT_EQ(overrides[1].capacity, 1);
+}
+
+TEST_F(ArchiveRegistryTest, NoCurrentDatabaseMeansError3WithDatabaseIdMinusOne)
+{
+    try {
+        Archive::get(1, 0, 0);
+        FAIL() << "no error";
+    } catch (const Archive::archive_exception& error) {
+        EXPECT_EQ(error.code(), Archive::ErrorCode::DatabaseNotPresent);
+        EXPECT_EQ(error.databaseId(), -1);
+    }
+    EXPECT_FALSE(Archive::databaseExists(0));
+    EXPECT_EQ(Archive::findArray(1), nullptr);
+    EXPECT_ARCHIVE_ERROR(Archive::EditContext context, Archive::ErrorCode::DatabaseNotPresent);
+    try {
+        Archive::get(1, 0, 7);
+    } catch (const Archive::archive_exception& error) {
+        EXPECT_EQ(error.databaseId(), 7);
+    }
+}
+
+TEST_F(ArchiveRegistryTest, CreatingChoosesTheLowestFreeIdAndRefusesATakenOne)
+{
+    EXPECT_EQ(create(1), 1);
+    EXPECT_EQ(Archive::currentDatabase(), 1) << "the first database becomes current";
+    EXPECT_EQ(create(3), 3);
+    EXPECT_EQ(create(), 2);
+    EXPECT_EQ(Archive::currentDatabase(), 1);
+    EXPECT_ARCHIVE_ERROR(create(3), Archive::ErrorCode::DatabaseAlreadyPresent);
+    EXPECT_EQ(create(), 4);
+}
+
+TEST_F(ArchiveRegistryTest, DestroyingTheCurrentDatabaseLeavesNoneCurrent)
+{
+    const Archive::DatabaseId first = create();
+    const Archive::DatabaseId second = create();
+    Archive::setCurrentDatabase(second);
+    EXPECT_EQ(Archive::currentDatabase(), second);
+    Archive::destroyDatabase(0);
+    EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
+    EXPECT_FALSE(Archive::databaseExists(second));
+    EXPECT_TRUE(Archive::databaseExists(first));
+    EXPECT_ARCHIVE_ERROR(Archive::setCurrentDatabase(second), Archive::ErrorCode::DatabaseNotPresent);
+    EXPECT_ARCHIVE_ERROR(Archive::destroyDatabase(second), Archive::ErrorCode::DatabaseNotPresent);
+
+    Archive::destroyDatabase(first);
+    const Archive::DatabaseId third = create();
+    EXPECT_EQ(Archive::currentDatabase(), third);
+}
+
+TEST_F(ArchiveRegistryTest, MaximumDelayIsAtLeastFourIdleIntervals)
+{
+    Archive::DatabaseDescriptor d;
+    d.idleInterval = 1000;
+    d.maximumDelay = 2000;
+    const Archive::DatabaseId id = Archive::createDatabase(d, {});
+    EXPECT_EQ(Archive::resolveDatabase(id).maximumDelay(), 4000);
+    EXPECT_EQ(Archive::resolveDatabase(id).idleInterval(), 1000);
+}
+
+TEST_F(ArchiveDatabaseTest, ArrayQueries)
+{
+    EXPECT_EQ(Archive::arrayCapacity(Alpha), 1000);
+    EXPECT_EQ(Archive::arrayName(Beta), QStringLiteral("beta"));
+    EXPECT_EQ(database().declarationOrder(), (std::vector<Archive::ArrayId>{Beta, Alpha, Gamma}));
+    EXPECT_TRUE(array(Gamma).isTransient());
+    EXPECT_NE(Archive::findArray(Alpha), nullptr);
+    EXPECT_EQ(Archive::findArray(4), nullptr);
+    EXPECT_EQ(Archive::findArray(Alpha, 9), nullptr);
+    EXPECT_ARCHIVE_ERROR(Archive::objectCount(4), Archive::ErrorCode::ArrayNotPresent);
+
+    store(1);
+    store(2, Alpha, 6);
+    EXPECT_EQ(Archive::objectCount(Alpha), 2);
+    EXPECT_EQ(Archive::slotCount(Alpha), 7);
+}
+
+TEST_F(ArchiveDatabaseTest, GetGivesTheStoredVersion)
+{
+    const Archive::ObjectId id = store(11);
+    const auto stored = Archive::get(Alpha, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(valueOf(stored), 11);
+    EXPECT_EQ(stored.objectId(), id);
+    EXPECT_EQ(stored.sequence(), 0x01000001u);
+    EXPECT_NE(stored.stamp(), 0u);
+
+    const Archive::ObjectTag tag{m_databaseId, Alpha, id};
+    EXPECT_EQ(Archive::get(tag).baseObject(), stored.baseObject());
+
+    EXPECT_TRUE(Archive::get(Alpha, 500).isNull()) << "beyond the slots";
+    EXPECT_TRUE(Archive::get(Alpha, Archive::INVALID_OBJECT).isNull());
+    EXPECT_ARCHIVE_ERROR(Archive::get(7, 0), Archive::ErrorCode::ArrayNotPresent);
+    try {
+        Archive::get(7, 0);
+    } catch (const Archive::archive_exception& error) {
+        EXPECT_EQ(error.arrayId(), 7);
+        EXPECT_EQ(error.databaseId(), m_databaseId);
+    }
+}
+
+TEST_F(ArchiveDatabaseTest, SettingTheUuidMarksTheDatabaseModified)
+{
+    EXPECT_FALSE(database().isModified());
+    const QUuid uuid = QUuid::createUuid();
+    Archive::setDatabaseUuid(uuid);
+    EXPECT_EQ(Archive::databaseUuid(), uuid);
+    EXPECT_TRUE(database().isModified());
+}
+
+TEST_F(ArchiveDatabaseTest, ClearingEmptiesEveryArray)
+{
+    store(1);
+    store(2, Beta);
+    database().setPath(QStringLiteral("/tmp/somewhere"));
+    Archive::setDatabaseUuid(QUuid::createUuid());
+    Archive::clearDatabase();
+    EXPECT_EQ(Archive::objectCount(Alpha), 0);
+    EXPECT_EQ(Archive::slotCount(Beta), 0);
+    EXPECT_TRUE(Archive::databaseUuid().isNull());
+    EXPECT_TRUE(database().path().isEmpty());
+    EXPECT_FALSE(database().isModified());
+    EXPECT_EQ(store(3), 0u) << "ids start again from 0";
+}
+
+TEST_F(ArchiveDatabaseTest, CallbacksAreKeptUntilReplaced)
+{
+    int calls = 0;
+    Archive::DatabaseCallbacks callbacks;
+    callbacks.postCommit = [&](Archive::DatabaseId) { ++calls; };
+    database().setCallbacks(callbacks);
+    store(1);
+    EXPECT_EQ(calls, 1);
+    Archive::LoadParameters parameters;
+    EXPECT_TRUE(parameters.loadExisting);
+    EXPECT_EQ(parameters.callbacks, nullptr);
+    EXPECT_EQ(parameters.progressHandler, nullptr);
+}
+
+} // namespace archive_database_test

@@ -1,0 +1,234 @@
+#include "archive/typed_access.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "archive/array_transponder.h"
+#include "archive/database.h"
+#include "archive/edit_context.h"
+#include "archive_test_support.h"
+
+namespace archive_typed_access_test {
+
+using Archive::ConstObjectPtr;
+using Archive::EditContext;
+using Archive::ObjectBase;
+using Archive::ObjectId;
+using Archive::ObjectPtr;
+using archive_test::ArchiveFixture;
+using archive_test::BetaItem;
+using archive_test::Item;
+using archive_test::itemValue;
+using archive_test::OtherItem;
+using archive_test::SpecialItem;
+namespace ErrorCode = Archive::ErrorCode;
+
+class ArchiveTypedAccessTest : public ArchiveFixture
+{
+};
+
+TEST_F(ArchiveTypedAccessTest, GetFindsObjectsOfTheClassAndItsKindsOnly)
+{
+    const ObjectId item = storeItem<Item>(1);
+    const ObjectId special = storeItem<SpecialItem>(2);
+    const ObjectId other = storeItem<OtherItem>(3);
+    const ObjectId removed = storeItem<Item>(4);
+    {
+        EditContext context;
+        Archive::remove(Alpha, Archive::get(Alpha, removed));
+        context.commit();
+    }
+
+    struct Case
+    {
+        const char* what;
+        ObjectId objectId;
+        bool asItem;
+        bool asSpecial;
+    };
+    const Case cases[] = {
+        {"a plain item", item, true, false},
+        {"a special item", special, true, true},
+        {"an object of another class", other, false, false},
+        {"a free slot", removed, false, false},
+        {"an id beyond the slots", 500, false, false},
+        {"the invalid id", Archive::INVALID_OBJECT, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Archive::get<Item>(c.objectId).hasObject(), c.asItem);
+        EXPECT_EQ(Archive::get<SpecialItem>(c.objectId).hasObject(), c.asSpecial);
+        EXPECT_EQ(Archive::getCurrent<Item>(c.objectId).hasObject(), c.asItem);
+    }
+    EXPECT_EQ(Archive::get<SpecialItem>(special)->value, 2);
+
+    // A class mismatch still carries the stored slot's word and stamp.
+    const auto stored = Archive::get(Alpha, other);
+    const auto mismatch = Archive::get<Item>(other);
+    EXPECT_TRUE(mismatch.isNull());
+    EXPECT_EQ(mismatch.sequence(), stored.sequence());
+    EXPECT_EQ(mismatch.stamp(), stored.stamp());
+}
+
+TEST_F(ArchiveTypedAccessTest, AccessFailsForAMissingDatabaseOrArray)
+{
+    storeItem<Item>(1);
+    EXPECT_ARCHIVE_ERROR(Archive::get<Item>(0, 77), ErrorCode::DatabaseNotPresent);
+
+    // A database that does not declare the class's array.
+    const Archive::DatabaseId small =
+        Archive::createDatabase(descriptor(), {{Beta, Archive::ArrayDescriptor::Binary, QStringLiteral("beta"), 10}});
+    EXPECT_ARCHIVE_ERROR(Archive::get<Item>(0, small), ErrorCode::ArrayNotPresent);
+    EXPECT_ARCHIVE_ERROR(Archive::iterate<Item>(small), ErrorCode::ArrayNotPresent);
+    EXPECT_FALSE(Archive::get<BetaItem>(0, small));
+}
+
+TEST_F(ArchiveTypedAccessTest, ARemovalInTheOpenContextHidesTheObjectFromThisThreadOnly)
+{
+    const ObjectId id = storeItem<Item>(5);
+    EditContext context;
+    Archive::remove(Alpha, Archive::get<Item>(id));
+    EXPECT_EQ(itemValue(Archive::get<Item>(id)), 5) << "get reads the stored state";
+    EXPECT_FALSE(Archive::getCurrent<Item>(id));
+    EXPECT_FALSE(Archive::edit<Item>(id));
+    context.commit();
+
+    EXPECT_FALSE(Archive::get<Item>(id));
+    EXPECT_FALSE(Archive::getCurrent<Item>(id));
+    EditContext next;
+    EXPECT_FALSE(Archive::edit<Item>(id));
+}
+
+TEST_F(ArchiveTypedAccessTest, GetCurrentNeverSeesAnotherThreadsUncommittedCopy)
+{
+    const ObjectId id = storeItem<Item>(1);
+    std::promise<void> edited;
+    std::promise<void> looked;
+    std::thread editor([&] {
+        EditContext context;
+        Archive::edit<Item>(id)->value = 2;
+        EXPECT_EQ(Archive::getCurrent<Item>(id)->value, 2);
+        edited.set_value();
+        looked.get_future().wait();
+    });
+    edited.get_future().wait();
+    EXPECT_EQ(Archive::getCurrent<Item>(id)->value, 1);
+    looked.set_value();
+    editor.join();
+    EXPECT_EQ(Archive::get<Item>(id)->value, 1) << "the editor's context was aborted";
+}
+
+TEST_F(ArchiveTypedAccessTest, EditCopiesOncePerContextAndCommitsTheCopy)
+{
+    const ObjectId id = storeItem<SpecialItem>(1);
+    const auto before = Archive::get<Item>(id);
+    EditContext context;
+    const ObjectPtr<Item> first = Archive::edit<Item>(id);
+    const ObjectPtr<SpecialItem> second = Archive::edit<SpecialItem>(id);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(static_cast<const ObjectBase*>(first.get()), static_cast<const ObjectBase*>(second.get()));
+    EXPECT_NE(static_cast<const Item*>(first.get()), before.get()) << "a copy, never the stored version";
+    EXPECT_EQ(first->objectId(), id);
+    EXPECT_EQ(first.sequence(), before.sequence());
+    first->value = 9;
+    EXPECT_EQ(Archive::get<Item>(id)->value, 1);
+    EXPECT_EQ(Archive::getCurrent<Item>(id)->value, 9);
+    context.commit();
+
+    EXPECT_EQ(Archive::get<Item>(id)->value, 9);
+    EXPECT_EQ(before->value, 1) << "a handle taken before the commit keeps its version";
+    EXPECT_NE(Archive::get<Item>(id).sequence(), before.sequence());
+}
+
+// Asking for the wrong class must leave the context exactly as it was: a copy
+// made there would be committed, advancing the object's word, marking the
+// database modified and announcing a change that nobody made.
+TEST_F(ArchiveTypedAccessTest, EditOfAnotherClassCopiesAndRecordsNothing)
+{
+    const ObjectId id = storeItem<OtherItem>(3);
+    const auto stored = Archive::get(Alpha, id);
+    database().setModified(false);
+    int announced = 0;
+    Archive::ArrayTransponder transponder(Alpha);
+    transponder.callback = [&](const Archive::ArrayChangeSignal&) { ++announced; };
+    int commits = 0;
+    Archive::DatabaseCallbacks callbacks;
+    callbacks.postCommit = [&](Archive::DatabaseId) { ++commits; };
+    database().setCallbacks(callbacks);
+
+    OtherItem::copies = 0;
+    {
+        EditContext context;
+        EXPECT_FALSE(Archive::edit<Item>(id));
+        EXPECT_EQ(OtherItem::copies, 0);
+        EXPECT_EQ(Archive::getCurrent(Alpha, id).baseObject(), stored.baseObject()) << "no copy in the view";
+        context.commit();
+    }
+    EXPECT_EQ(Archive::get(Alpha, id).sequence(), stored.sequence());
+    EXPECT_FALSE(database().isModified());
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(commits, 0);
+
+    // With a copy of the right class already in the context, the wrong class
+    // still reads as null and the copy stays the one the context holds.
+    EditContext context;
+    const auto copy = Archive::edit<OtherItem>(id);
+    EXPECT_EQ(OtherItem::copies, 1);
+    EXPECT_FALSE(Archive::edit<Item>(id));
+    EXPECT_EQ(OtherItem::copies, 1);
+    EXPECT_EQ(Archive::edit<OtherItem>(id).get(), copy.get());
+}
+
+TEST_F(ArchiveTypedAccessTest, ChangesNeedAContext)
+{
+    const ObjectId id = storeItem<Item>(1);
+    EXPECT_ARCHIVE_ERROR(Archive::edit<Item>(id), ErrorCode::EditTransactionNotStarted);
+    EXPECT_ARCHIVE_ERROR(Archive::create<Item>(), ErrorCode::EditTransactionNotStarted);
+    EXPECT_EQ(Archive::objectCount(Alpha), 1);
+}
+
+TEST_F(ArchiveTypedAccessTest, CreateAddsADefaultObjectUnderANewId)
+{
+    EditContext context;
+    const ObjectPtr<SpecialItem> created = Archive::create<SpecialItem>();
+    ASSERT_TRUE(created);
+    const ObjectId id = created->objectId();
+    EXPECT_NE(id, Archive::INVALID_OBJECT);
+    EXPECT_EQ(created->value, 0);
+    EXPECT_EQ(Archive::getCurrent<Item>(id).get(), created.get());
+    EXPECT_FALSE(Archive::get<Item>(id)) << "stored only by the commit";
+    created->value = 4;
+    // The handle can be removed again in the same context.
+    const ObjectPtr<BetaItem> dropped = Archive::create<BetaItem>();
+    Archive::remove(Beta, dropped);
+    context.commit();
+
+    EXPECT_EQ(Archive::get<SpecialItem>(id)->value, 4);
+    EXPECT_EQ(Archive::objectCount(Beta), 0);
+}
+
+TEST_F(ArchiveTypedAccessTest, CreateFailsWhenTheArrayIsFull)
+{
+    EditContext context;
+    for (int i = 0; i < 10; ++i)
+        Archive::create<BetaItem>();
+    EXPECT_ARCHIVE_ERROR(Archive::create<BetaItem>(), ErrorCode::IdAllocationFailedOnAdd);
+    context.commit();
+    EXPECT_EQ(Archive::objectCount(Beta), 10);
+}
+
+TEST_F(ArchiveTypedAccessTest, TypedAccessFollowsTheDatabaseItIsGiven)
+{
+    const Archive::DatabaseId second = Archive::createDatabase(descriptor(), arrays());
+    {
+        EditContext context(second);
+        Archive::create<Item>(second)->value = 8;
+        context.commit();
+    }
+    EXPECT_EQ(Archive::get<Item>(0, second)->value, 8);
+    EXPECT_FALSE(Archive::get<Item>(0)) << "the current database is the first one";
+}
+
+} // namespace archive_typed_access_test
