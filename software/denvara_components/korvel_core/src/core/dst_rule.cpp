@@ -1,5 +1,6 @@
 #include "core/dst_rule.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QLocale>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -31,4 +32,30 @@ QString DstRule::describe(const DstRule& rule)
     else if (rule.timeReference == LocalStandardTime)
         text += QObject::tr(" Local Standard Time");
     return text;
+}
+
+QDate DstRule::dateInYear(const DstRule& rule, int32_t year)
+{
+    if (rule.month < 1 || rule.month > 12 || rule.weekday > 6)
+        return {};
+
+    // Qt counts Monday 1 to Sunday 7; the rule counts Sunday 0 to Saturday 6.
+    const int isoDay = rule.weekday == 0 ? 7 : rule.weekday;
+    const QDate firstOfMonth(year, rule.month, 1);
+    if (!firstOfMonth.isValid())
+        return {};
+
+    const bool last = rule.dayOfMonth == 0;
+    QDate date = last ? firstOfMonth.addDays(firstOfMonth.daysInMonth() - 1)
+                      : QDate(year, rule.month, rule.dayOfMonth);
+    if (!date.isValid())
+        return {};
+
+    // Any weekday lies within seven consecutive days, so the walk never needs more steps.
+    for (int step = 0; step < 7; ++step) {
+        if (date.dayOfWeek() == isoDay)
+            return date;
+        date = date.addDays(last ? -1 : 1);
+    }
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QDate;
 class QString;
 
 // One daylight-saving transition of a time zone, as the geographic tables give it.
@@ -23,6 +24,10 @@ struct DstRule
     // The rule in plain words for the location pages, with the default locale's day and
     // month names; empty for no rule.
     static QString describe(const DstRule& rule);
+
+    // The date of the transition in the year; a null date when the rule has none that
+    // year (no month, a month or weekday out of range, or a day the month lacks).
+    static QDate dateInYear(const DstRule& rule, int32_t year);
 
     friend bool operator==(const DstRule&, const DstRule&) = default;
 };
