@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 #include <boost/dynamic_bitset.hpp>
 
 #include "archive/array_object_change.h"
@@ -15,9 +16,14 @@
 #include "archive/transponder_list.h"
 #include "stream/bitvector.h"
 
+class InStream;
+class OutStream;
+
 namespace Archive {
 
 class Database;
+class StagedFiles;
+struct DatabaseCallbacks;
 
 // One array of a database: the stored objects of one kind in slots indexed by
 // ObjectId, the ObjectId allocator, the dirty marks of the next save, the change
@@ -167,7 +173,38 @@ public:
     // Read lock: CRC-32 over the object count and every slot's index, word and stamp.
     uint32_t checksum() const;
 
+    // --- Files (the caller holds the database lock, or all four when loading) -------
+    // Writes the array: with a stream, every slot into it; otherwise into its own
+    // file or block files under folder, every block when `all` is set, else only
+    // the dirty ones (nothing at all when none is dirty). The callbacks may be null.
+    // Without staging the array stages, puts in place and, unless `all` is set,
+    // clears its dirty marks itself; with staging (or a stream) the caller puts the
+    // files in place and then clears the marks, so a save that fails keeps them.
+    void save(OutStream* stream, uint16_t streamVersion, const QString& folder, bool all,
+              const DatabaseCallbacks* callbacks, StagedFiles* staging = nullptr);
+    // Reads the array from the stream, or from its files under folder (a missing
+    // file leaves it empty). The load context becomes context value 2 of the files'
+    // streams; highestVersionSeen, when given, is raised to every file's version.
+    void load(InStream* stream, const QString& folder, uint16_t highestVersion, const QVariant& loadContext,
+              uint16_t* highestVersionSeen);
+    // The array element over the slots first to end - 1.
+    void writeObjects(OutStream& out, ObjectId first, ObjectId end, const DatabaseCallbacks* callbacks) const;
+    // Reads one array element into the slots. Errors 9 for a second object in a
+    // slot and for an ObjectId at or beyond the capacity.
+    void readArray(InStream& in, uint16_t highestVersion);
+    // The name of a block file without its extension: "first" for blocks of one
+    // slot, else "first-last".
+    static QString blockFileBaseName(ObjectId first, uint32_t blockSize);
+    // The block size that a block file's name implies; 1 for a name that is not a range.
+    static uint32_t blockSizeFromFileName(const QString& fileName);
+
 private:
+    void writeFile(const QString& path, uint16_t streamVersion, ObjectId first, ObjectId end,
+                   const DatabaseCallbacks* callbacks) const;
+    void readFile(const QString& path, bool binary, uint16_t highestVersion, const QVariant& loadContext,
+                  uint16_t* highestVersionSeen);
+    bool anyDirty(ObjectId first, ObjectId end) const;
+
     ConstObjectPtr<ObjectBase> nextStoredUnlocked(ObjectId after) const;
     ConstObjectPtr<ObjectBase> nextCurrentUnlocked(ObjectId after) const;
     uint64_t databaseSerial() const;

@@ -143,6 +143,11 @@ public slots:
     // (Re)starts the automatic-save timers.
     void startAutoSaveTimer();
 
+protected:
+    // Either automatic-save timer: saves what is dirty (a failure is logged, not
+    // raised) and stops both timers until the next change.
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     void refuseNotifyingThread(ArrayId arrayId, ObjectId objectId) const;
     detail::DatabaseThreadState& requireContext(ArrayId arrayId, ObjectId objectId);

@@ -2,13 +2,6 @@
 
 #include <QtCore/QString>
 
-namespace geo_coord_detail {
-
-// Signals and queued connections look the type up by this name.
-[[maybe_unused]] const int geoCoordMetaTypeId = qRegisterMetaType<GeoCoord>("GeoCoord");
-
-} // namespace geo_coord_detail
-
 QString formatCoordinate(const GeoCoord& coordinate, int axis)
 {
     const bool negative = coordinate.negative == 1;

@@ -23,8 +23,6 @@ constexpr SoftwareVersionStage softwareVersionStages[] = {
 // Letters of the release kinds of the five-byte processor version, by kind.
 constexpr char processorReleaseKindLetters[] = {'d', 'a', 'b', 'f'};
 
-[[maybe_unused]] const int softwareVersionMetaTypeId = qRegisterMetaType<SoftwareVersion>("SoftwareVersion");
-
 const QRegularExpression& softwareVersionExpression()
 {
     static const QRegularExpression expression = [] {

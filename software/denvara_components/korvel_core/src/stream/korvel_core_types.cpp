@@ -1,8 +1,13 @@
 #include "stream/korvel_core_types.h"
 
+#include "core/geo_coord.h"
+#include "core/software_version.h"
+
 #include <mutex>
 
+#include "archive/directory_base.h"
 #include "archive/object_base.h"
+#include "archive/persistent_class.h"
 #include "stream/stream_tags.h"
 #include "stream/type_registry.h"
 
@@ -16,13 +21,13 @@ struct FrameworkType
 };
 
 // The framework's own structures. The ObjectTag record is read in place and is no
-// ObjectBase, so the registry cannot make one; a directory object gets its factory here
-// once that class exists.
+// ObjectBase, so the registry cannot make one. A DirectoryBase is no ObjectBase either;
+// the registry makes it wrapped in the object that carries a registered value.
 const FrameworkType kFrameworkTypes[] = {
     {StreamTag::OldFormatArchiveDatabase, "OldFormatArchiveDatabase", nullptr},
     {StreamTag::ArchiveArray, "ArchiveArray", nullptr},
     {StreamTag::ObjectBase, "ObjectBase", &Archive::makeObject<Archive::ObjectBase>},
-    {StreamTag::DirectoryBase, "DirectoryBase", nullptr},
+    {StreamTag::DirectoryBase, "DirectoryBase", &Archive::makeObject<Archive::ValueObject<DirectoryBase>>},
     {StreamTag::ArchiveFileObjectPtr, "ArchiveFileObjectPtr", nullptr},
     {StreamTag::ObjectTag, "ObjectTag", nullptr},
     {StreamTag::ArchiveDatabase, "ArchiveDatabase", nullptr},
@@ -38,5 +43,9 @@ void registerKorvelCoreTypes()
             Archive::TypeRegistry::registerType({kind.tag, QString::fromLatin1(kind.name), nullptr});
         for (const auto& type : StreamDetail::kFrameworkTypes)
             Archive::TypeRegistry::registerType({type.typeNumber, QString::fromLatin1(type.name), type.factory});
+        // Signals, queued connections and QVariant streams look these up by name; a
+        // static initialiser in a static library could be dropped by the linker.
+        qRegisterMetaType<GeoCoord>("GeoCoord");
+        qRegisterMetaType<SoftwareVersion>("SoftwareVersion");
     });
 }

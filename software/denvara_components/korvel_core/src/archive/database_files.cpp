@@ -1,0 +1,438 @@
+#include "archive/database_files.h"
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimerEvent>
+
+#include "archive/archive_access.h"
+#include "archive/array.h"
+#include "archive/database.h"
+#include "archive/staged_files.h"
+#include "core/progress_handler.h"
+#include "os/debug_print.h"
+#include "os/log_dispatch.h"
+#include "stream/binary_in_stream.h"
+#include "stream/binary_out_stream.h"
+#include "stream/data_stream_reader.h"
+#include "stream/stream_tags.h"
+#include "stream/text_in_stream.h"
+#include "stream/text_out_stream.h"
+
+namespace Archive {
+
+namespace detail_database_files {
+
+constexpr int LoadContextValue = 2;
+// The log level of a failed automatic save.
+constexpr int32_t AutoSaveErrorLevel = 114;
+constexpr qint32 EndOfArrays = -1;
+constexpr int UuidBytes = 16;
+
+// What one save writes: where, in which form, and which arrays' blocks.
+struct WriteRequest
+{
+    QString path;
+    bool singleFile = false;
+    bool binary = true;
+    uint16_t streamVersion = 0;
+    bool all = false;
+    QUuid fileUuid;
+    QUuid saveUuid;
+    // Every array writes in the request's format instead of its own (Save As).
+    bool forceFormat = false;
+};
+
+// Puts every array's format and block size back when a save that changed them ends.
+class ArrayFlagsGuard
+{
+public:
+    ArrayFlagsGuard() = default;
+    ~ArrayFlagsGuard()
+    {
+        for (const auto& [array, flags] : m_saved) {
+            array->setFormat((flags & Array::BinaryFlag) ? 1 : 0);
+            array->setBlockSize(flags & Array::BlockSizeMask);
+        }
+    }
+    ArrayFlagsGuard(const ArrayFlagsGuard&) = delete;
+    ArrayFlagsGuard& operator=(const ArrayFlagsGuard&) = delete;
+
+    void keep(Array& array) { m_saved.emplace_back(&array, array.flags()); }
+
+private:
+    std::vector<std::pair<Array*, uint32_t>> m_saved;
+};
+
+[[noreturn]] void raiseSaveFailure(const char* what, const QString& path)
+{
+    throw std::runtime_error(std::string(what) + " " + path.toStdString());
+}
+
+void writeHeaderFile(const QString& path, const QByteArray& header, const QUuid& fileUuid, const QUuid& saveUuid)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        raiseSaveFailure("Unable to open", path);
+    QDataStream stream(&file);
+    stream << header << fileUuid << saveUuid;
+    if (stream.status() != QDataStream::Ok || !file.flush())
+        raiseSaveFailure("Unable to write", path);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        raiseSaveFailure("Unable to write", path);
+}
+
+std::vector<Array*> declaredArrays(const Database& database)
+{
+    std::vector<Array*> arrays;
+    for (ArrayId arrayId : database.declarationOrder())
+        arrays.push_back(&database.requireArray(arrayId));
+    return arrays;
+}
+
+// Writes the database as the request says; raises whatever a stream, a file or a
+// callback raises. The caller holds the database lock.
+void writeDatabase(Database& database, const WriteRequest& request)
+{
+    const DatabaseCallbacks* callbacks = &database.callbacks();
+    const std::vector<Array*> arrays = declaredArrays(database);
+    StagedFiles files;
+
+    if (request.singleFile) {
+        const QString temporary = files.stage(request.path);
+        const auto write = [&](auto& out) {
+            out.open(temporary, database.headerBytes());
+            out.openTag(StreamTag::ArchiveDatabase, true);
+            out << request.fileUuid << request.saveUuid;
+            for (Array* array : arrays) {
+                // A transient array has no contents in any file, so not even its number is written.
+                if (array->isTransient())
+                    continue;
+                out << qint32(array->arrayId());
+                array->save(&out, request.streamVersion, QString(), request.all, callbacks, &files);
+            }
+            out << EndOfArrays;
+            out.closeTag(StreamTag::ArchiveDatabase);
+            out.close();
+        };
+        if (request.binary) {
+            BinaryOutStream out(request.streamVersion);
+            write(out);
+        } else {
+            TextOutStream out(request.streamVersion);
+            write(out);
+        }
+    } else {
+        QDir().mkpath(request.path);
+        if (!QFileInfo(request.path).isDir())
+            raiseSaveFailure("Not a folder:", request.path);
+        ArrayFlagsGuard flags;
+        for (Array* array : arrays) {
+            if (request.forceFormat) {
+                flags.keep(*array);
+                array->setFormat(request.binary ? 1 : 0);
+            }
+            array->save(nullptr, request.streamVersion, request.path, request.all, callbacks, &files);
+        }
+        // Staged last, so it is put in place last.
+        writeHeaderFile(files.stage(request.path + QLatin1Char('/') + database.headerFileName()),
+                        database.headerBytes(), request.fileUuid, request.saveUuid);
+    }
+
+    files.commit();
+    if (!request.all) {
+        for (Array* array : arrays)
+            array->clearDirtyMarks();
+    }
+}
+
+// Runs a write and turns any failure into error 7.
+template <class Write>
+void runSave(Database& database, Write&& write)
+{
+    try {
+        write();
+    } catch (const std::exception& failure) {
+        debugPrint("Saving database %d failed: %s\n", database.databaseId(), failure.what());
+        database.raise(ErrorCode::FileSaveError);
+    }
+}
+
+void requireArrays(const Database& database)
+{
+    if (!database.isInitialised() || database.declarationOrder().empty())
+        database.raise(ErrorCode::DatabaseNotInitialised);
+}
+
+void save(Database& database, int options)
+{
+    requireArrays(database);
+    if (!database.isModified() && !(options & SaveOption::WriteEverything))
+        return;
+
+    DatabaseLocker databaseLock(database, DatabaseLock::Whole);
+    const DatabaseId databaseId = database.databaseId();
+    const DatabaseCallbacks& callbacks = database.callbacks();
+    if (callbacks.saveObserver)
+        callbacks.saveObserver(databaseId, true);
+    if (options & SaveOption::RenewSaveUuid)
+        database.setSaveUuid(QUuid::createUuid());
+
+    WriteRequest request;
+    request.path = database.path();
+    request.singleFile = database.isSingleFile();
+    request.binary = database.isBinary();
+    request.streamVersion = database.streamVersion();
+    request.all = (options & SaveOption::WriteEverything) != 0;
+    request.fileUuid = database.fileUuid();
+    request.saveUuid = database.saveUuid();
+    runSave(database, [&] { writeDatabase(database, request); });
+
+    if (callbacks.saveObserver)
+        callbacks.saveObserver(databaseId, false);
+    // Cleared before the lock goes, so that a commit waiting for it marks the
+    // database modified again instead of having its mark wiped out.
+    database.setModified(false);
+}
+
+// --- Loading ---------------------------------------------------------------------------
+
+void readHeaderFile(Database& database, const QString& path, LoadParameters& parameters)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        database.raise(ErrorCode::FileOpenError);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        database.raise(ErrorCode::FileOpenError);
+    QDataStream stream(&file);
+    QByteArray header;
+    QUuid fileUuid;
+    try {
+        header = StreamDetail::readDataStreamBytes(stream);
+    } catch (const std::runtime_error&) {
+        database.raise(ErrorCode::FileOpenError);
+    }
+    stream >> fileUuid;
+    if (stream.status() != QDataStream::Ok || fileUuid.isNull())
+        database.raise(ErrorCode::FileOpenError);
+    QUuid saveUuid;
+    // A header that ends after the file UUID, or within the save UUID, has none.
+    if (file.bytesAvailable() >= UuidBytes) {
+        stream >> saveUuid;
+        if (stream.status() != QDataStream::Ok)
+            saveUuid = QUuid();
+    }
+    parameters.headerBytes = header;
+    database.setFileUuid(fileUuid);
+    database.setSaveUuid(saveUuid);
+}
+
+void loadFolder(Database& database, LoadParameters& parameters)
+{
+    readHeaderFile(database, parameters.path + QLatin1Char('/') + database.headerFileName(), parameters);
+    database.setSingleFile(false);
+    for (Array* array : declaredArrays(database)) {
+        if (parameters.progressHandler)
+            parameters.progressHandler->advance(1);
+        array->load(nullptr, parameters.path, parameters.highestStreamVersion, parameters.userData,
+                    &parameters.streamVersionFound);
+    }
+}
+
+void loadSingleFile(Database& database, LoadParameters& parameters)
+{
+    const QString suffix = QFileInfo(parameters.path).suffix();
+    bool binary;
+    if (suffix == database.binaryExtension())
+        binary = true;
+    else if (suffix == database.textExtension())
+        binary = false;
+    else
+        database.raise(ErrorCode::FileOpenError);
+    database.setBinary(binary);
+    database.setSingleFile(true);
+
+    const auto read = [&](auto& in) {
+        in.open(parameters.path, parameters.highestStreamVersion, &parameters.headerBytes);
+        parameters.streamVersionFound = in.version();
+        QUuid fileUuid;
+        QUuid saveUuid;
+        const int block = in.peekTag() == StreamTag::OldFormatArchiveDatabase ? StreamTag::OldFormatArchiveDatabase
+                                                                               : StreamTag::ArchiveDatabase;
+        in.openTag(block);
+        in >> fileUuid;
+        if (block == StreamTag::ArchiveDatabase)
+            in >> saveUuid;
+        database.setFileUuid(fileUuid);
+        database.setSaveUuid(saveUuid);
+        in.setContextValue(LoadContextValue, parameters.userData);
+        while (true) {
+            qint32 arrayId = 0;
+            in >> arrayId;
+            if (arrayId == EndOfArrays)
+                break;
+            Array* array = database.array(arrayId);
+            if (!array)
+                throw archive_exception(ErrorCode::UnknownArray, INVALID_OBJECT, arrayId, NO_DATABASE);
+            if (parameters.progressHandler)
+                parameters.progressHandler->advance(1);
+            array->load(&in, QString(), parameters.highestStreamVersion, parameters.userData, nullptr);
+        }
+        in.closeTag(block);
+        in.close();
+    };
+    if (binary) {
+        BinaryInStream in;
+        read(in);
+    } else {
+        TextInStream in;
+        read(in);
+    }
+}
+
+} // namespace detail_database_files
+
+// --- Public functions ---------------------------------------------------------------------
+
+void loadDatabase(LoadParameters& parameters, DatabaseId databaseId)
+{
+    using namespace detail_database_files;
+    Database& database = resolveDatabase(databaseId);
+    requireArrays(database);
+
+    // The loading thread holds the notification lock too, so an edit on it is refused
+    // (error 15) and every other thread's edit, read and commit waits.
+    AllDatabaseLocks locks(database);
+    database.setPath(parameters.path);
+    database.setHeaderBytes(parameters.headerBytes);
+
+    if (parameters.loadExisting) {
+        const QFileInfo info(parameters.path);
+        if (!info.exists())
+            database.raise(ErrorCode::FileOpenError);
+        ProgressHandler* progress = parameters.progressHandler;
+        if (progress)
+            progress->beginStage(database.declarationOrder().size(), 0);
+        ProgressStageGuard stage(progress);
+        if (info.isFile())
+            loadSingleFile(database, parameters);
+        else
+            loadFolder(database, parameters);
+    } else {
+        if (QFileInfo::exists(parameters.path))
+            database.raise(ErrorCode::FileOpenError);
+        database.setFileUuid(QUuid::createUuid());
+        database.setModified(true);
+        emit database.requestAutoSaveTimer();
+    }
+
+    if (parameters.callbacks)
+        database.setCallbacks(*parameters.callbacks);
+}
+
+void saveDatabase(DatabaseId databaseId, int options)
+{
+    detail_database_files::save(resolveDatabase(databaseId), options);
+}
+
+void saveDatabaseAs(const QString& path, uint16_t streamVersion, int format, int form, const QUuid* fileUuid,
+                    DatabaseId databaseId)
+{
+    using namespace detail_database_files;
+    Database& database = resolveDatabase(databaseId);
+    DatabaseLocker databaseLock(database, DatabaseLock::Whole);
+    const DatabaseCallbacks& callbacks = database.callbacks();
+    if (callbacks.saveObserver)
+        callbacks.saveObserver(database.databaseId(), true);
+
+    WriteRequest request;
+    request.path = path;
+    request.singleFile = form == SaveAsOption::Keep ? database.isSingleFile() : form == SaveAsOption::SingleFile;
+    request.binary = format == SaveAsOption::Keep ? database.isBinary() : format == SaveAsOption::Binary;
+    request.streamVersion = streamVersion;
+    request.all = true;
+    request.fileUuid = fileUuid ? *fileUuid : database.fileUuid();
+    request.forceFormat = true;
+
+    if (request.singleFile) {
+        const QString extension = request.binary ? database.binaryExtension() : database.textExtension();
+        if (QFileInfo(path).suffix() != extension)
+            database.raise(ErrorCode::FileSaveError);
+    } else {
+        const QDir target(path);
+        if (target.exists() && !target.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+            database.raise(ErrorCode::FileSaveError);
+    }
+    runSave(database, [&] { writeDatabase(database, request); });
+
+    database.setFileUuid(request.fileUuid);
+    database.setSaveUuid(QUuid::createUuid());
+    database.setPath(path);
+    if (format != SaveAsOption::Keep)
+        database.setBinary(request.binary);
+    if (form != SaveAsOption::Keep)
+        database.setSingleFile(request.singleFile);
+    database.setStreamVersion(streamVersion);
+    database.setModified(false);
+    if (callbacks.saveObserver)
+        callbacks.saveObserver(database.databaseId(), false);
+}
+
+bool saveArray(ArrayId arrayId, const QString& folder, DatabaseId databaseId)
+{
+    Database& database = resolveDatabase(databaseId);
+    Array& array = database.requireArray(arrayId);
+    DatabaseLocker databaseLock(database, DatabaseLock::Whole);
+    detail_database_files::ArrayFlagsGuard flags;
+    flags.keep(array);
+    array.setBlockSize(0);
+    array.save(nullptr, database.streamVersion(), folder, true, &database.callbacks());
+    return true;
+}
+
+uint32_t lastSaveTime(DatabaseId databaseId)
+{
+    const Database& database = resolveDatabase(databaseId);
+    const QString path = database.isSingleFile() ? database.path()
+                                                 : database.path() + QLatin1Char('/') + database.headerFileName();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return 0;
+    return static_cast<uint32_t>(info.lastModified().toSecsSinceEpoch());
+}
+
+// --- Automatic saving -----------------------------------------------------------------------
+
+void Database::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == 0
+        || (event->timerId() != m_idleTimerId && event->timerId() != m_maximumDelayTimerId)) {
+        QObject::timerEvent(event);
+        return;
+    }
+    DatabaseLocker databaseLock(*this, DatabaseLock::Whole);
+    try {
+        detail_database_files::save(*this, 0);
+    } catch (const std::exception&) {
+        logLine(detail_database_files::AutoSaveErrorLevel, "Error autosaving database\n");
+    }
+    if (m_idleTimerId != 0)
+        killTimer(m_idleTimerId);
+    if (m_maximumDelayTimerId != 0)
+        killTimer(m_maximumDelayTimerId);
+    m_idleTimerId = 0;
+    m_maximumDelayTimerId = 0;
+}
+
+} // namespace Archive

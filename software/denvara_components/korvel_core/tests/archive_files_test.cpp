@@ -1,0 +1,370 @@
+// The files of one array: the array element, file and block-file naming, which
+// blocks a save rewrites, and what loading refuses.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QSize>
+#include <QVariant>
+
+#include "archive/sequence_word.h"
+#include "archive_files_test_support.h"
+#include "stream/binary_out_stream.h"
+#include "stream/stream_errors.h"
+#include "stream/stream_tags.h"
+
+namespace {
+
+using files_test::Block;
+using files_test::FilesFixture;
+using files_test::Lamp;
+using files_test::Note;
+
+// Records the context values it finds while it reads, then puts something else in
+// value 2, as a reader with a use of its own for it may.
+class ContextProbe : public Archive::PersistentClass<ContextProbe, 60405, "FilesTestContextProbe", 1>
+{
+public:
+    struct Seen
+    {
+        QVariant objectId;
+        QVariant arrayId;
+        QVariant loadContext;
+    };
+    static inline std::vector<Seen> seen;
+
+    void read(InStream& in) override
+    {
+        seen.push_back({in.contextValue(0), in.contextValue(1), in.contextValue(2)});
+        in.setContextValue(2, QVariant(QSize(3, 4)));
+    }
+};
+
+void registerProbe()
+{
+    static std::once_flag registered;
+    std::call_once(registered,
+                   [] { Archive::TypeRegistry::registerType(Archive::persistentClassRegistration<ContextProbe>()); });
+}
+
+QByteArray bigEndian32(uint32_t value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
+// Slots for a hand-made array element: ObjectId, whether a Lamp follows, its value.
+struct HandSlot
+{
+    quint32 objectId;
+    bool hasLamp;
+    qint32 value;
+};
+
+// Writes an array file by hand, with a slot count that need not match the handSlots.
+void writeArrayFile(const QString& file, quint32 slotCount, const std::vector<HandSlot>& handSlots,
+                    uint16_t version = currentStreamVersion)
+{
+    BinaryOutStream out(version);
+    out.open(file);
+    out.openTag(StreamTag::ArchiveArray, true);
+    out << slotCount;
+    for (const HandSlot& slot : handSlots) {
+        out.openTag(StreamTag::ObjectBase, true);
+        out << slot.objectId << quint32(Archive::SequenceWord::FirstAddition) << quint32(1000);
+        if (slot.hasLamp) {
+            out.openTag(Lamp::TYPE_NUMBER, true);
+            out << slot.value;
+            out.closeTag(Lamp::TYPE_NUMBER);
+        } else {
+            out.openTag(StreamTag::Null, false);
+            out.closeTag(StreamTag::Null);
+        }
+        out.closeTag(StreamTag::ObjectBase);
+    }
+    out.closeTag(StreamTag::ArchiveArray);
+    out.close();
+}
+
+class ArchiveFilesTest : public FilesFixture
+{
+protected:
+    // A stored, empty database folder whose lamp file the test then replaces.
+    void storeEmptyDatabase()
+    {
+        prepareNew(path());
+        Archive::saveDatabase(m_databaseId);
+    }
+
+    QString lampFile() const { return path() + QStringLiteral("/lamp.dolk"); }
+};
+
+TEST_F(ArchiveFilesTest, HandCheckedBytesOfASmallArrayFile)
+{
+    prepareNew(path());
+    add<Lamp>(7);
+    const Archive::ObjectId removed = add<Lamp>(9);
+    removeObject<Lamp>(removed);
+    Archive::saveDatabase(m_databaseId);
+
+    const Archive::Array& lamps = database().requireArray(LampArray);
+    const uint32_t stamp0 = lamps.storedSlot(0).stamp();
+    const uint32_t stamp1 = lamps.storedSlot(1).stamp();
+    QByteArray expected = QByteArray::fromHex("5C5CFF335C5C33FF" // magic
+                                              "0317"             // stream version 791
+                                              "FFFFFFFF"         // no header block: a null byte array
+                                              "0033"             // open tag 51, the array element
+                                              "00000002");       // two handSlots
+    expected += QByteArray::fromHex("0034"                      // open tag 52, slot 0
+                                    "00000000"                  // ObjectId 0
+                                    "01000001")                 // sequence word of a first addition
+        + bigEndian32(stamp0)                                   // commit time
+        + QByteArray::fromHex("EBF1"                            // open tag 60401, the object's type
+                              "00000007");                      // its int32; close tags write nothing
+    expected += QByteArray::fromHex("0034"                      // slot 1
+                                    "00000001"                  // ObjectId 1
+                                    "01000002")                 // added, then removed
+        + bigEndian32(stamp1)
+        + QByteArray::fromHex("0012");                          // open tag 18, no object
+    EXPECT_EQ(fileBytes(lampFile()).toHex(), expected.toHex());
+}
+
+TEST_F(ArchiveFilesTest, BlockFileNames)
+{
+    struct Row
+    {
+        Archive::ObjectId first;
+        uint32_t blockSize;
+        const char* name;
+    };
+    const Row rows[] = {
+        {0, 1, "0"}, {7, 1, "7"}, {0, 100, "0-99"}, {100, 100, "100-199"}, {4000000000u, 2, "4000000000-4000000001"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Archive::Array::blockFileBaseName(row.first, row.blockSize), QString::fromLatin1(row.name));
+
+    struct SizeRow
+    {
+        const char* fileName;
+        uint32_t blockSize;
+    };
+    const SizeRow sizes[] = {
+        {"0-99.dolk", 100}, {"100-199.dolkt", 100}, {"5.dolk", 1},   {"0-0.dolk", 1},
+        {"9-2.dolk", 1},    {"a-b.dolk", 1},       {"1-2-3.dolk", 1}, {"0-4294967295.dolk", 1},
+    };
+    for (const SizeRow& row : sizes)
+        EXPECT_EQ(Archive::Array::blockSizeFromFileName(QString::fromLatin1(row.fileName)), row.blockSize)
+            << row.fileName;
+}
+
+TEST_F(ArchiveFilesTest, ASaveRewritesOnlyTheDirtyBlock)
+{
+    std::vector<std::pair<Archive::ArrayId, int32_t>> arraysWritten;
+    std::set<int32_t> blockSlotsWritten;
+    Archive::DatabaseCallbacks callbacks;
+    callbacks.arrayWriteStarted = [&](Archive::DatabaseId, Archive::ArrayId arrayId, int32_t count) {
+        arraysWritten.emplace_back(arrayId, count);
+    };
+    callbacks.slotWritten = [&](Archive::DatabaseId, Archive::ArrayId arrayId, int32_t slot) {
+        if (arrayId == BlockArray)
+            blockSlotsWritten.insert(slot);
+    };
+    prepareNew(path(), &callbacks);
+    for (int i = 0; i < 150; ++i)
+        add<Block>(i);
+    add<Lamp>(1);
+    Archive::saveDatabase(m_databaseId);
+    // The note array never changed, so it has no file.
+    EXPECT_EQ(filesUnder(path()).join(QLatin1Char(' ')).toStdString(),
+              ".pellix_project block/0-99.dolk block/100-199.dolk lamp.dolk");
+
+    arraysWritten.clear();
+    blockSlotsWritten.clear();
+    change<Block>(100, 1000);
+    Archive::saveDatabase(m_databaseId);
+    // The last block ends with the array, inside its file's range.
+    EXPECT_EQ(arraysWritten, (std::vector<std::pair<Archive::ArrayId, int32_t>>{{BlockArray, 50}}));
+    ASSERT_EQ(blockSlotsWritten.size(), 50u);
+    EXPECT_EQ(*blockSlotsWritten.begin(), 100);
+    EXPECT_FALSE(database().requireArray(BlockArray).isDirty(100)) << "a save clears the marks";
+
+    // An array whose only change is its first object is written too.
+    arraysWritten.clear();
+    change<Lamp>(0, 2);
+    Archive::saveDatabase(m_databaseId);
+    EXPECT_EQ(arraysWritten, (std::vector<std::pair<Archive::ArrayId, int32_t>>{{LampArray, 1}}));
+
+    const Archive::DatabaseId copy = loadCopy(path());
+    EXPECT_EQ(contents(copy), contents(m_databaseId));
+}
+
+TEST_F(ArchiveFilesTest, LoadingAnOlderStreamMarksEveryObjectDirty)
+{
+    prepareNew(path());
+    add<Lamp>(1);
+    add<Lamp>(2);
+    add<Note>(3);
+    Archive::saveDatabase(m_databaseId);
+    const Archive::DatabaseId current = loadCopy(path());
+    EXPECT_FALSE(database(current).requireArray(LampArray).isDirty(0));
+    EXPECT_FALSE(database(current).requireArray(LampArray).isDirty(1));
+
+    const QString older = path(QStringLiteral("older"));
+    Archive::saveDatabaseAs(older, currentStreamVersion - 1, 0, 0, nullptr, m_databaseId);
+    Archive::LoadParameters found;
+    const Archive::DatabaseId copy = loadCopy(older, &found);
+    EXPECT_EQ(found.streamVersionFound, currentStreamVersion - 1);
+    const Archive::Array& lamps = database(copy).requireArray(LampArray);
+    EXPECT_TRUE(lamps.isDirty(0));
+    EXPECT_TRUE(lamps.isDirty(1));
+    EXPECT_TRUE(database(copy).requireArray(NoteArray).isDirty(0));
+    EXPECT_EQ(contents(current), contents(copy));
+}
+
+TEST_F(ArchiveFilesTest, DamagedArrayFilesAreRefused)
+{
+    struct Row
+    {
+        const char* what;
+        quint32 slotCount;
+        std::vector<HandSlot> handSlots;
+        int archiveError; // -1: a stream error is expected instead
+    };
+    const Row rows[] = {
+        {"two objects for one ObjectId", 2, {{3, true, 1}, {3, true, 2}}, Archive::ErrorCode::ArrayLoadError},
+        {"an empty slot over an object", 2, {{3, true, 1}, {3, false, 0}}, Archive::ErrorCode::ArrayLoadError},
+        {"an ObjectId at the capacity", 1, {{1000, true, 1}}, Archive::ErrorCode::ArrayLoadError},
+        {"an empty slot far beyond the capacity", 1, {{0xFFFFFFFEu, false, 0}}, Archive::ErrorCode::ArrayLoadError},
+        {"more handSlots counted than the file holds", 0x10000000u, {{0, true, 1}}, -1},
+        {"a count slightly above the handSlots", 3, {{0, true, 1}, {1, true, 2}}, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        storeEmptyDatabase();
+        writeArrayFile(lampFile(), row.slotCount, row.handSlots);
+        const Archive::DatabaseId copy = createDatabase();
+        Archive::LoadParameters parameters;
+        parameters.path = path();
+        parameters.highestStreamVersion = currentStreamVersion;
+        if (row.archiveError >= 0) {
+            EXPECT_FILES_ARCHIVE_ERROR(Archive::loadDatabase(parameters, copy), row.archiveError);
+        } else {
+            EXPECT_THROW(Archive::loadDatabase(parameters, copy), std::runtime_error);
+        }
+        // Nothing was grown to hold what the file claims.
+        EXPECT_LE(database(copy).requireArray(LampArray).slotCount(), 1000);
+        Archive::destroyDatabase(copy);
+        Archive::destroyDatabase(m_databaseId);
+        QDir(path()).removeRecursively();
+        m_databaseId = createDatabase();
+    }
+}
+
+TEST_F(ArchiveFilesTest, TruncatedFilesAndNewerVersionsGiveStreamErrors)
+{
+    prepareNew(path());
+    for (int i = 0; i < 5; ++i)
+        add<Lamp>(i);
+    Archive::saveDatabase(m_databaseId);
+    const QByteArray whole = fileBytes(lampFile());
+
+    for (const int cut : {int(whole.size()) - 1, 30, 12, 3}) {
+        SCOPED_TRACE(cut);
+        writeBytes(lampFile(), whole.left(cut));
+        EXPECT_THROW(loadCopy(path()), std::runtime_error);
+    }
+
+    writeBytes(lampFile(), whole);
+    EXPECT_THROW(loadCopy(path(), nullptr, currentStreamVersion - 1), version_exception);
+}
+
+TEST_F(ArchiveFilesTest, ATransientArrayNeitherWritesNorReads)
+{
+    prepareNew(path());
+    add<files_test::Scratch>(5);
+    Archive::saveDatabase(m_databaseId, Archive::SaveOption::WriteEverything);
+    for (const QString& file : filesUnder(path()))
+        EXPECT_FALSE(file.startsWith(QStringLiteral("scratch"))) << file.toStdString();
+
+    // Even a file under its name is not read.
+    writeArrayFile(path() + QStringLiteral("/scratch.dolk"), 1, {{0, true, 1}});
+    const Archive::DatabaseId copy = loadCopy(path());
+    EXPECT_EQ(database(copy).requireArray(ScratchArray).slotCount(), 0);
+}
+
+TEST_F(ArchiveFilesTest, BlockFoldersAreReadWhateverTheirBlockSizeAndFormat)
+{
+    prepareNew(path());
+    for (int i = 0; i < 12; ++i)
+        add<Block>(i * 10);
+    Archive::Array& blocks = database().requireArray(BlockArray);
+    blocks.setBlockSize(5);
+    blocks.setFormat(0);
+    Archive::saveDatabase(m_databaseId);
+    EXPECT_TRUE(QFile::exists(path() + QStringLiteral("/block/10-14.dolkt")));
+
+    const Archive::DatabaseId copy = loadCopy(path());
+    const Archive::Array& loaded = database(copy).requireArray(BlockArray);
+    EXPECT_EQ(loaded.blockSize(), 5u) << "the block size comes from the names";
+    EXPECT_FALSE(loaded.isBinary());
+    EXPECT_EQ(contents(copy), contents(m_databaseId));
+    // Block files are listed by name ("10-14" before "5-9"), so ids arrive out of order;
+    // the allocator still hands out the next free id after the highest.
+    Archive::ObjectId next = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(copy);
+        auto object = Archive::ObjectPtr<Block>::fromNewObject(new Block());
+        Archive::add(BlockArray, next, object, copy);
+        context.commit();
+    }
+    EXPECT_EQ(next, 12u);
+}
+
+TEST_F(ArchiveFilesTest, ReadersSeeTheObjectIdTheArrayIdAndTheLoadContext)
+{
+    registerProbe();
+    storeEmptyDatabase();
+    {
+        BinaryOutStream out(currentStreamVersion);
+        out.open(lampFile());
+        out.openTag(StreamTag::ArchiveArray, true);
+        out << quint32(2);
+        for (quint32 objectId : {4u, 6u}) {
+            out.openTag(StreamTag::ObjectBase, true);
+            out << objectId << quint32(Archive::SequenceWord::FirstAddition) << quint32(0);
+            out.openTag(ContextProbe::TYPE_NUMBER, true);
+            out.closeTag(ContextProbe::TYPE_NUMBER);
+            out.closeTag(StreamTag::ObjectBase);
+        }
+        out.closeTag(StreamTag::ArchiveArray);
+        out.close();
+    }
+    ContextProbe::seen.clear();
+    const Archive::DatabaseId copy = createDatabase();
+    Archive::LoadParameters parameters;
+    parameters.path = path();
+    parameters.highestStreamVersion = currentStreamVersion;
+    parameters.userData = QVariant(QStringLiteral("load context"));
+    Archive::loadDatabase(parameters, copy);
+
+    ASSERT_EQ(ContextProbe::seen.size(), 2u);
+    EXPECT_EQ(ContextProbe::seen[0].objectId.toUInt(), 4u);
+    EXPECT_EQ(ContextProbe::seen[1].objectId.toUInt(), 6u);
+    EXPECT_EQ(ContextProbe::seen[0].arrayId.toInt(), LampArray);
+    // The second object sees the load context although the first reader replaced it.
+    EXPECT_EQ(ContextProbe::seen[0].loadContext.toString(), QStringLiteral("load context"));
+    EXPECT_EQ(ContextProbe::seen[1].loadContext.toString(), QStringLiteral("load context"));
+    const Archive::Array& lamps = database(copy).requireArray(LampArray);
+    EXPECT_EQ(lamps.objectCount(), 2);
+    EXPECT_FALSE(lamps.holdsObject(5));
+    EXPECT_EQ(Archive::get(LampArray, 6, copy)->objectId(), 6u);
+}
+
+} // namespace
