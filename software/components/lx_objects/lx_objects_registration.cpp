@@ -4,11 +4,51 @@
 #include <mutex>
 
 #include "archive/persistent_class.h"
+#include "scheduling_registration.h"
+#include "stream/korvel_core_types.h"
 #include "output/fix_or_group_key.h"
+#include "output/crossfade_path.h"
+#include "output/dimmer_curve.h"
+#include "output/fixture_model.h"
+#include "output/fixture_model_element.h"
+#include "output/function.h"
+#include "output/fx_table.h"
+#include "output/rdm_key.h"
 #include "output/fixture_model_key.h"
 #include "output/param_range.h"
 #include "output/parameter.h"
 #include "output/user_object_id.h"
+#include "output/free_user_numbers.h"
+#include "output/patch_record.h"
+#include "output/universe.h"
+#include "output/universe_address.h"
+#include "interactions/interaction_property_key.h"
+#include "io_modules/iom_instance_status_variable.h"
+#include "io_modules/iom_package.h"
+#include "output/content_target.h"
+#include "output/fixture_tool_tip_options_state.h"
+#include "output/open_period.h"
+#include "output/output_mask.h"
+#include "output/rgb_data.h"
+#include "audio_buses/audio_buses.h"
+#include "timecode_buses/timecode_buses.h"
+#include "output/ethernet_sources.h"
+#include "output/direct_connect_addresses.h"
+#include "output/rdm_project_properties.h"
+#include "integrations/simple_ethernet_api_settings.h"
+#include "integrations/mqtt_integration_settings.h"
+#include "integrations/ethernet_output_integration_settings.h"
+#include "integrations/brevan_config_data.h"
+#include "integrations/kvessa_outputs.h"
+#include "integrations/kvessa_scenes.h"
+
+#include "output/controller.h"
+#include "output/edmx_pass_through_bus.h"
+#include "output/node_key.h"
+#include "output/rd_key.h"
+#include "output/remote_device.h"
+#include "third_party_devices/device_config.h"
+#include "third_party_devices/third_party_device.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -20,6 +60,68 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<FixOrGroupKey>(),
         valueTypeRegistration<FixtureModelKey>(),
         valueTypeRegistration<UserObjectId>(),
+        // Functions, fixture types and their elements, dimmer curves, crossfade paths and
+        // effect tables.
+        persistentClassRegistration<Function>(),
+        persistentClassRegistration<FixtureModel>(),
+        valueTypeRegistration<FixtureModelSpec>(),
+        valueTypeRegistration<PatchMapEntry>(),
+        valueTypeRegistration<HueTable>(),
+        valueTypeRegistration<RdmKey>(),
+        valueTypeRegistration<FixtureModelElement>(),
+        valueTypeRegistration<ConstChanInfo>(),
+        valueTypeRegistration<PatchPointData>(),
+        valueTypeRegistration<DuplicateChanInfo>(),
+        persistentClassRegistration<DimmerCurve>(),
+        persistentClassRegistration<CrossfadePath>(),
+        persistentClassRegistration<FxTable>(),
+        // Universes, their addresses and patch records; free user numbers.
+        persistentClassRegistration<Universe>(),
+        valueTypeRegistration<UniverseAddress>(),
+        valueTypeRegistration<ZmvPatchRecord>(),
+        valueTypeRegistration<FreeUserNumbers>(),
+        valueTypeRegistration<PatchRecord>(),
+        // Colour and content records, IO-module packages, open periods, interaction keys,
+        // tool-tip options.
+        valueTypeRegistration<RGBData>(),
+        valueTypeRegistration<ContentTarget>(),
+        valueTypeRegistration<ContentTargetInstance>(),
+        valueTypeRegistration<IoMContributor>(),
+        valueTypeRegistration<IoMPackage>(),
+        valueTypeRegistration<OutputMask>(),
+        valueTypeRegistration<IoMInstanceStatusVariable>(),
+        valueTypeRegistration<OpenPeriod>(),
+        valueTypeRegistration<InteractionPropertyKey>(),
+        persistentClassRegistration<FixtureToolTipOptionsState>(),
+        // Project buses and sources, RDM schedules, integration settings, brand outputs.
+        persistentClassRegistration<TimecodeBuses>(),
+        persistentClassRegistration<AudioBuses>(),
+        persistentClassRegistration<EthernetSources>(),
+        valueTypeRegistration<TimecodeBuses::Bus>(),
+        persistentClassRegistration<DirectConnectAddresses>(),
+        persistentClassRegistration<BrevanConfigData>(),
+        persistentClassRegistration<SimpleEthernetApiSettings>(),
+        persistentClassRegistration<KVessaOutputs>(),
+        valueTypeRegistration<KVessaOutputs::OutputTarget>(),
+        valueTypeRegistration<TestSchedule>(),
+        persistentClassRegistration<RdmProjectProperties>(),
+        persistentClassRegistration<KVessaScenes>(),
+        persistentClassRegistration<MqttIntegrationSettings>(),
+        persistentClassRegistration<EthernetOutputIntegrationSettings>(),
+        valueTypeRegistration<EthernetOutputIntegrationSettings::Message>(),
+        // Controllers, remote devices, third-party devices, eDMX pass-through buses and
+        // node keys.
+        persistentClassRegistration<Controller>(),
+        valueTypeRegistration<ControllerSerial>(),
+        persistentClassRegistration<RemoteDevice>(),
+        valueTypeRegistration<RDKey>(),
+        valueTypeRegistration<NodeKey>(),
+        persistentClassRegistration<EdmxPassThroughBus>(),
+        persistentClassRegistration<ThirdPartyDevice>(),
+        valueTypeRegistration<ThirdPartyDeviceKey>(),
+        valueTypeRegistration<ThirdPartyDevices::DeviceConfig>(),
+        valueTypeRegistration<ThirdPartyDevices::AdvatekConfig>(),
+        valueTypeRegistration<ThirdPartyDevices::CommonSettings>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
@@ -28,6 +130,10 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 
 void registerLxObjectsTypes()
 {
+    // Names shared by several numbers keep their first registration, so the layers
+    // below register first, in dependency order.
+    registerKorvelCoreTypes();
+    registerSchedulingTypes();
     static std::once_flag registered;
     std::call_once(registered, [] {
         for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations())

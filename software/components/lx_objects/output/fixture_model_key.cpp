@@ -108,3 +108,32 @@ void FixtureModelKey::writeEmbedded(OutStream& out) const
 {
     Archive::writeFramed(out, *this);
 }
+
+bool FixtureModelKey::isLegacyModel(FixtureModelKey key, FixtureModelKey& replacement)
+{
+    struct LegacyModes
+    {
+        uint16_t modelId;
+        uint8_t firstMode;
+        uint8_t lastMode;
+        // n is the mode's low bit, or its distance from the first mode.
+        bool byLowBit;
+    };
+    static constexpr LegacyModes legacyModes[] = {
+        {17, 4, 5, true},
+        {11, 2, 3, true},
+        {83, 2, 3, true},
+        {12, 6, 9, false},
+    };
+    if (key.manufacturerId() != 0)
+        return false;
+    for (const LegacyModes& entry : legacyModes) {
+        if (key.modelId() != entry.modelId || key.modeId() < entry.firstMode || key.modeId() > entry.lastMode)
+            continue;
+        const int n = entry.byLowBit ? key.modeId() & 1 : key.modeId() - entry.firstMode;
+        replacement = key;
+        replacement.setModeId(64 + n);
+        return true;
+    }
+    return false;
+}

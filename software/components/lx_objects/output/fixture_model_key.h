@@ -81,6 +81,10 @@ public:
     void readEmbedded(InStream& in);
     void writeEmbedded(OutStream& out) const;
 
+    // Some modes of manufacturer 0 moved to new mode ids (64 + n); true with the new key
+    // for those, false for every other key.
+    static bool isLegacyModel(FixtureModelKey key, FixtureModelKey& replacement);
+
     bool operator==(const FixtureModelKey&) const = default;
     auto operator<=>(const FixtureModelKey&) const = default;
 
