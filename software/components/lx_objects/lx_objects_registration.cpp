@@ -50,6 +50,34 @@
 #include "third_party_devices/device_config.h"
 #include "third_party_devices/third_party_device.h"
 
+#include "output/web_interface_properties.h"
+
+#include "dali/dali_device_instances.h"
+#include "dali/dali_group.h"
+#include "dali/dali_integration_settings.h"
+#include "dali/dali_interface.h"
+#include "dali/dali_monitoring.h"
+#include "dali/dali_project_properties.h"
+#include "dali/dali_scene.h"
+#include "dali/dali_test_settings.h"
+
+#include "output/dali_fixture_properties.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_overrides.h"
+#include "output/fixture_sampler.h"
+#include "output/space_location.h"
+
+#include "output/background_element.h"
+#include "output/frame_array.h"
+#include "output/kinet_power_supply.h"
+#include "output/layout.h"
+#include "output/layout_properties.h"
+#include "output/pixel_matrix.h"
+#include "output/pixture_container.h"
+#include "output/pixture_group.h"
+
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
     using namespace Archive;
@@ -122,6 +150,48 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<ThirdPartyDevices::DeviceConfig>(),
         valueTypeRegistration<ThirdPartyDevices::AdvatekConfig>(),
         valueTypeRegistration<ThirdPartyDevices::CommonSettings>(),
+        // Web-interface properties (their old entry records are registered by the core).
+        persistentClassRegistration<WebInterfaceProperties>(),
+        // DALI interfaces with their groups and device instances, DALI scenes and their
+        // directory, emergency-test settings, the DALI integration, ballast monitoring.
+        persistentClassRegistration<DaliInterface>(),
+        valueTypeRegistration<DaliGroup>(),
+        valueTypeRegistration<DaliDeviceInstances>(),
+        valueTypeRegistration<DaliDeviceInstances::Instance>(),
+        persistentClassRegistration<DaliScene>(),
+        archiveDirectoryRegistration<DaliScene, 13>(),
+        persistentClassRegistration<DaliProjectProperties>(),
+        valueTypeRegistration<DaliTestSchedule>(),
+        valueTypeRegistration<DaliTestSettings>(),
+        persistentClassRegistration<DaliIntegrationSettings>(),
+        valueTypeRegistration<DaliIntegrationSettings::ChannelMapping>(),
+        valueTypeRegistration<DaliMonitoring::InterfaceRecord>(),
+        abstractClassRegistration<DaliMonitoring::AbstractBallastData>(),
+        persistentClassRegistration<DaliMonitoring::BallastData>(),
+        persistentClassRegistration<DaliMonitoring::EmergencyBallastData>(),
+        // Fixtures with their DALI settings, elements, placements and samplers; RDM UID
+        // overrides.
+        persistentClassRegistration<Fixture>(),
+        valueTypeRegistration<DaliFixtureProperties>(),
+        persistentClassRegistration<FixtureElement>(),
+        persistentClassRegistration<FixtureInstance>(),
+        valueTypeRegistration<SpaceLocation>(),
+        persistentClassRegistration<FixtureSampler>(),
+        valueTypeRegistration<FixtureSamplerGeometry>(),
+        persistentClassRegistration<FixtureOverrides>(),
+        valueTypeRegistration<FixtureOverrideEntry>(),
+        // Pixel matrices, frame arrays, pixel containers and groups, layouts and their
+        // backgrounds, KiNET power supplies.
+        persistentClassRegistration<PixelMatrix>(),
+        valueTypeRegistration<PixmatFixtureInfo>(),
+        persistentClassRegistration<FrameArray>(),
+        persistentClassRegistration<PixtureContainer>(),
+        valueTypeRegistration<Pixture>(),
+        persistentClassRegistration<PixtureGroup>(),
+        persistentClassRegistration<Layout>(),
+        valueTypeRegistration<LayoutProperties>(),
+        persistentClassRegistration<BackgroundElement>(),
+        persistentClassRegistration<KinetPowerSupply>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

@@ -22,10 +22,15 @@ void FixOrGroupKey::read(InStream& in)
     }
 }
 
+bitvector FixOrGroupKeyResolver::fixturesInSpace(uint16_t, int) const
+{
+    return bitvector();
+}
+
 namespace fix_or_group_key_detail {
 
 void collect(std::span<const FixOrGroupKey> keys, const FixOrGroupKeyResolver& resolver, bitvector& elements,
-             std::set<uint16_t>& groupsSeen)
+             std::set<uint16_t>& groupsSeen, bool expandSpaces)
 {
     for (const FixOrGroupKey& key : keys) {
         switch (key.kind()) {
@@ -43,7 +48,17 @@ void collect(std::span<const FixOrGroupKey> keys, const FixOrGroupKeyResolver& r
         case FixOrGroupKey::Kind::Group:
             if (groupsSeen.insert(key.objectId()).second) {
                 const std::vector<FixOrGroupKey> members = resolver.groupMembers(key.objectId());
-                collect(members, resolver, elements, groupsSeen);
+                collect(members, resolver, elements, groupsSeen, expandSpaces);
+            }
+            break;
+        case FixOrGroupKey::Kind::Space:
+            if (expandSpaces) {
+                const bitvector fixtures =
+                    resolver.fixturesInSpace(key.objectId(), FixOrGroupKeyResolver::WITH_CHILD_SPACES);
+                // Keys name fixtures by 16-bit ids; no other fixture can be expanded.
+                for (size_t id = fixtures.find_first(); id != bitvector::npos && id <= 0xFFFF;
+                     id = fixtures.find_next(id))
+                    resolver.addFixtureElements(uint16_t(id), elements);
             }
             break;
         default:
@@ -58,5 +73,12 @@ void collectFixtureElements(std::span<const FixOrGroupKey> keys, const FixOrGrou
                             bitvector& elements)
 {
     std::set<uint16_t> groupsSeen;
-    fix_or_group_key_detail::collect(keys, resolver, elements, groupsSeen);
+    fix_or_group_key_detail::collect(keys, resolver, elements, groupsSeen, false);
+}
+
+void collectSelectedFixtureElements(std::span<const FixOrGroupKey> keys, const FixOrGroupKeyResolver& resolver,
+                                    bitvector& elements)
+{
+    std::set<uint16_t> groupsSeen;
+    fix_or_group_key_detail::collect(keys, resolver, elements, groupsSeen, true);
 }

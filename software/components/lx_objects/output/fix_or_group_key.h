@@ -107,6 +107,12 @@ public:
     virtual void addFixtureElements(uint16_t fixtureId, bitvector& elements) const = 0;
     // The group's member keys in list order; empty when there is no such group.
     virtual std::vector<FixOrGroupKey> groupMembers(uint16_t groupId) const = 0;
+
+    // Flags of fixturesInSpace: also the fixtures of the space's child spaces.
+    static constexpr int WITH_CHILD_SPACES = 2;
+    // The fixture ids placed in the space, with WITH_CHILD_SPACES also those of its child
+    // spaces. The usage tracker answers this; a resolver that knows no spaces gives none.
+    virtual bitvector fixturesInSpace(uint16_t spaceId, int flags) const;
 };
 
 // Sets, for each key in turn, the bits of the fixture-element ids it names: a whole
@@ -115,3 +121,8 @@ public:
 // A group met again (a group that contains itself, directly or not) adds nothing more.
 void collectFixtureElements(std::span<const FixOrGroupKey> keys, const FixOrGroupKeyResolver& resolver,
                             bitvector& elements);
+
+// The same as a selection expands keys: a space (kind 22) also adds every element of the
+// fixtures in it and in its child spaces, at any depth of groups.
+void collectSelectedFixtureElements(std::span<const FixOrGroupKey> keys, const FixOrGroupKeyResolver& resolver,
+                                    bitvector& elements);

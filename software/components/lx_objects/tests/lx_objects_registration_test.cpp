@@ -15,15 +15,23 @@ TEST(LxObjectsRegistration, EveryTypeIsRegisteredOnceUnderItsNumber)
 {
     registerLxObjectsTypes(); // a second call changes nothing
 
+    // Ballast monitoring records are rebuilt from the devices, never copied.
+    const std::set<int32_t> notClonable = {215, 216};
     std::set<int32_t> numbers;
     for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations()) {
         SCOPED_TRACE(registration.typeNumber);
         EXPECT_TRUE(numbers.insert(registration.typeNumber).second) << "listed twice";
         EXPECT_EQ(Archive::TypeRegistry::typeName(registration.typeNumber), registration.name);
-        ASSERT_NE(registration.factory, nullptr);
+        if (!registration.factory)
+            continue; // an abstract base, never made from a stream
         const std::unique_ptr<Archive::ObjectBase> object(Archive::TypeRegistry::create(registration.typeNumber));
+        ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->typeNumber(), registration.typeNumber);
         const std::unique_ptr<Archive::ObjectBase> copy(object->clone());
+        if (notClonable.count(registration.typeNumber)) {
+            EXPECT_EQ(copy, nullptr);
+            continue;
+        }
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->typeNumber(), registration.typeNumber);
     }

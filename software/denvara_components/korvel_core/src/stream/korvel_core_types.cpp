@@ -1,6 +1,7 @@
 #include "stream/korvel_core_types.h"
 
 #include "core/geo_coord.h"
+#include "core/midi_message.h"
 #include "core/software_version.h"
 
 #include <mutex>
@@ -31,6 +32,13 @@ const FrameworkType kFrameworkTypes[] = {
     {StreamTag::ArchiveFileObjectPtr, "ArchiveFileObjectPtr", nullptr},
     {StreamTag::ObjectTag, "ObjectTag", nullptr},
     {StreamTag::ArchiveDatabase, "ArchiveDatabase", nullptr},
+    // Records of old stream layouts, read in place by the classes that meet them; they
+    // share one name, which belongs to the lowest number.
+    {129, "LegacyStreamedData", nullptr},
+    {258, "LegacyStreamedData", nullptr},
+    {400, "LegacyStreamedData", nullptr},
+    {456, "LegacyStreamedData", nullptr},
+    {504, "LegacyStreamedData", nullptr},
 };
 
 } // namespace StreamDetail
@@ -43,6 +51,7 @@ void registerKorvelCoreTypes()
             Archive::TypeRegistry::registerType({kind.tag, QString::fromLatin1(kind.name), nullptr});
         for (const auto& type : StreamDetail::kFrameworkTypes)
             Archive::TypeRegistry::registerType({type.typeNumber, QString::fromLatin1(type.name), type.factory});
+        Archive::TypeRegistry::registerType(Archive::valueTypeRegistration<MidiMessage>());
         // Signals, queued connections and QVariant streams look these up by name; a
         // static initialiser in a static library could be dropped by the linker.
         qRegisterMetaType<GeoCoord>("GeoCoord");

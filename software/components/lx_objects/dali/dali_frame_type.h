@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Dali {
+
+// The type of a DALI forward frame, by its length in bits. The project keeps DALI groups
+// per frame type because control gear and control devices number their groups apart.
+// A stream may carry any byte here; only these two are ever made by the program.
+enum class FrameType : uint8_t
+{
+    ControlGear = 16,   // ballasts: groups 0-15
+    ControlDevice = 24, // input devices: device groups 0-31
+};
+
+} // namespace Dali
