@@ -4,11 +4,12 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/env.sh"
 "$root/scripts/install_deps.sh"
 
-build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BUILD_TESTS=OFF >/dev/null
+build="$src/build/release"
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 app="$build/software/applications/ferrix/ferrix"
 if [ -x "$app" ]; then
+  exec 9>&-  # release the build lock while the application runs
   exec "$app" "$@"
 fi
 echo "Built every library; no application is built yet."

@@ -4,8 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/env.sh"
 "$root/scripts/install_deps.sh"
 
-build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON >/dev/null
+build="$src/build/test"
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600

@@ -1,7 +1,19 @@
 # Shared build settings for run.sh and test.sh (sourced, not executed).
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export CCACHE_BASEDIR="$root"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# Every clone builds through one stable path (a per-user link to the clone being
+# built), so compiler command lines, unity sources and precompiled headers name the
+# same files in every clone and ccache can reuse another clone's build. The lock
+# keeps two builds from re-pointing the link under each other.
+stable_parent="${XDG_CACHE_HOME:-$HOME/.cache}/ferrix"
+mkdir -p "$stable_parent"
+exec 9>"$stable_parent/build.lock"
+flock 9
+ln -sfn "$root" "$stable_parent/src"
+src="$stable_parent/src"
+
+export CCACHE_BASEDIR="$src"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
-jobs=$(nproc 2>/dev/null || echo 2)
