@@ -1,63 +1,11 @@
 #pragma once
 
-#include <functional>
-
-#include <QtCore/QBuffer>
-#include <QtCore/QByteArray>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-#include "stream/binary_in_stream.h"
-#include "stream/binary_out_stream.h"
-#include "stream/text_in_stream.h"
-#include "stream/text_out_stream.h"
-#include "stream/version_exception.h"
+#include "stream_test_io.h"
 
 namespace scheduling_test {
 
-// The bytes a writer produces on a binary stream, without the file header.
-inline QByteArray binaryBytes(const std::function<void(OutStream&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out(currentStreamVersion);
-    out.setDevice(&buffer);
-    write(out);
-    return buffer.data();
-}
-
-// Reads bytes as a binary stream of the given version; true when the reader took all of
-// them.
-inline bool readBinary(const QByteArray& bytes, uint16_t version, const std::function<void(InStream&)>& read)
-{
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    BinaryInStream in;
-    in.setDevice(&buffer);
-    in.setVersion(version);
-    read(in);
-    return buffer.atEnd();
-}
-
-// Writes through a text stream file and reads it back; returns the file's text.
-inline QString textRoundTrip(const std::function<void(OutStream&)>& write,
-                             const std::function<void(InStream&)>& read)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("value.dolkt"));
-    {
-        TextOutStream out(currentStreamVersion);
-        out.open(path);
-        write(out);
-        out.close();
-    }
-    TextInStream in;
-    in.open(path, currentStreamVersion);
-    read(in);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
+using korvel::test::binaryBytes;
+using korvel::test::readBinary;
+using korvel::test::textRoundTrip;
 
 } // namespace scheduling_test
