@@ -78,6 +78,12 @@
 #include "output/pixture_container.h"
 #include "output/pixture_group.h"
 
+#include "integrations/kvessa_output_tag_set.h"
+#include "integrations/kvessa_scene.h"
+#include "tags/tag_set.h"
+#include "tags/tag_set_kinds.h"
+#include "tags/taggable_object.h"
+
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
     using namespace Archive;
@@ -192,6 +198,21 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<LayoutProperties>(),
         persistentClassRegistration<BackgroundElement>(),
         persistentClassRegistration<KinetPowerSupply>(),
+        // Taggable objects and tag sets of every kind but opening times; the kVessa scene
+        // and output tag set.
+        persistentClassRegistration<TaggableObject>(),
+        persistentClassRegistration<TagSet>(),
+        persistentClassRegistration<CustomTagSet>(),
+        persistentClassRegistration<DayNightTagSet>(),
+        persistentClassRegistration<EmergencyTagSet>(),
+        persistentClassRegistration<TwentyFourHourRhythmTagSet>(),
+        persistentClassRegistration<OccupancyTagSet>(),
+        persistentClassRegistration<RotaryDialTagSet>(),
+        persistentClassRegistration<TypeOfDayTagSet>(),
+        persistentClassRegistration<SeasonTagSet>(),
+        persistentClassRegistration<HardwareInputTagSet>(),
+        persistentClassRegistration<KVessaOutputTagSet>(),
+        persistentClassRegistration<KVessaScene>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "tags/taggable_object.h"
+
+// A scene of the kVessa integration of one edition's brand: a taggable object with no
+// fields of its own, registered in every edition so that projects holding it load and
+// save anywhere. It streams as its tags.
+class KVessaScene : public Archive::PersistentClass<KVessaScene, 690, "KVessaScene", Archive::NO_ARRAY, TaggableObject>
+{
+public:
+    KVessaScene() = default;
+};

@@ -1,0 +1,140 @@
+#include "tags/tag_set_kinds.h"
+
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
+
+namespace TagSetKindsDetail {
+
+// Day-or-night sets of streams before this version let their default tag be scheduled
+// whatever they stored.
+constexpr uint16_t kDayNightStoredSchedulableVersion = 736;
+
+// Fades in hundredths of a second.
+constexpr uint32_t kFiveMinuteFade = 30000;
+constexpr uint32_t kOneSecondFade = 100;
+
+} // namespace TagSetKindsDetail
+
+OccupancyTagSet::OccupancyTagSet()
+{
+    timeout = 900;
+    fadeTime = 200;
+    allowScheduleEdits = false;
+}
+
+void OccupancyTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    in >> blinkWarning;
+}
+
+void OccupancyTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    out << blinkWarning;
+}
+
+DayNightTagSet::DayNightTagSet()
+{
+    fadeTime = TagSetKindsDetail::kFiveMinuteFade;
+    defaultTagSchedulable = true;
+}
+
+void DayNightTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    if (in.version() < TagSetKindsDetail::kDayNightStoredSchedulableVersion)
+        defaultTagSchedulable = true;
+}
+
+TwentyFourHourRhythmTagSet::TwentyFourHourRhythmTagSet()
+{
+    fadeTime = TagSetKindsDetail::kFiveMinuteFade;
+    setClass = 1;
+    allowScheduleEdits = false;
+}
+
+TypeOfDayTagSet::TypeOfDayTagSet()
+{
+    fadeTime = TagSetKindsDetail::kFiveMinuteFade;
+}
+
+void TypeOfDayTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    in >> updateTime;
+}
+
+void TypeOfDayTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    out << updateTime;
+}
+
+EmergencyTagSet::EmergencyTagSet()
+{
+    fadeTime = TagSetKindsDetail::kOneSecondFade;
+    setClass = 2;
+    allowScheduleEdits = false;
+}
+
+void EmergencyTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    in >> exitFadeSeconds;
+}
+
+void EmergencyTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    out << exitFadeSeconds;
+}
+
+SeasonTagSet::SeasonTagSet()
+{
+    fadeTime = TagSetKindsDetail::kFiveMinuteFade;
+}
+
+void SeasonTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    in >> updateTime;
+}
+
+void SeasonTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    out << updateTime;
+}
+
+RotaryDialTagSet::RotaryDialTagSet()
+{
+    fadeTime = TagSetKindsDetail::kOneSecondFade;
+    allowManualOverrides = false;
+    allowScheduleEdits = false;
+}
+
+void HardwareInputTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    quint32 dropped = 0;
+    in >> dropped;
+}
+
+void HardwareInputTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    out << quint32(0);
+}
+
+void CustomTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    in >> description;
+}
+
+void CustomTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    out << description;
+}
