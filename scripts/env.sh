@@ -6,10 +6,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # built), so compiler command lines, unity sources and precompiled headers name the
 # same files in every clone and ccache can reuse another clone's build. The lock
 # keeps two builds from re-pointing the link under each other.
-stable_parent="${XDG_CACHE_HOME:-$HOME/.cache}/ferrix"
+stable_parent="${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/ferrix"
 mkdir -p "$stable_parent"
 exec 9>"$stable_parent/build.lock"
 flock 9
+if [ -e "$stable_parent/src" ] && [ ! -L "$stable_parent/src" ]; then
+  echo "$stable_parent/src is not a link; remove it to build." >&2
+  exit 1
+fi
 ln -sfn "$root" "$stable_parent/src"
 src="$stable_parent/src"
 
