@@ -80,6 +80,7 @@
 
 #include "integrations/kvessa_output_tag_set.h"
 #include "integrations/kvessa_scene.h"
+#include "output/rdm_universe_key.h"
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
@@ -229,5 +230,9 @@ void registerLxObjectsTypes()
     std::call_once(registered, [] {
         for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations())
             Archive::TypeRegistry::registerType(registration);
+        // Known by name, so that these values travel in QVariants (and their data
+        // streams) and in queued signals.
+        qRegisterMetaType<Rdm::UniverseKey>();
+        qRegisterMetaType<TagSet::Type>("TagSet::Type");
     });
 }

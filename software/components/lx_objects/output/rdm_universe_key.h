@@ -75,9 +75,3 @@ QDataStream& operator>>(QDataStream& stream, UniverseKey& key);
 } // namespace Rdm
 
 Q_DECLARE_METATYPE(Rdm::UniverseKey)
-
-namespace Rdm {
-// Known by name to the meta-type system wherever keys are used, so that a QVariant
-// holding one can be read back from a data stream.
-inline const int universeKeyMetaTypeId = qRegisterMetaType<UniverseKey>();
-} // namespace Rdm

@@ -101,9 +101,3 @@ public:
 };
 
 Q_DECLARE_METATYPE(TagSet::Type)
-
-namespace TagSetDetail {
-// Known by name wherever tag sets are used, so that a kind can travel in a QVariant and
-// in queued signals.
-inline const int typeMetaTypeId = qRegisterMetaType<TagSet::Type>("TagSet::Type");
-} // namespace TagSetDetail
