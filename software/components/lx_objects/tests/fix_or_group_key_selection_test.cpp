@@ -4,29 +4,19 @@
 #include <set>
 #include <vector>
 
+#include "fix_or_group_key_test_support.h"
 #include "output/fix_or_group_key.h"
 
 namespace fix_or_group_key_selection_test {
 
 // Two fixtures in space 3 (one of them through a child space) and one elsewhere.
-class SpaceResolver : public FixOrGroupKeyResolver
+class SpaceResolver : public fix_or_group_key_test_support::ProjectResolver
 {
 public:
-    void addFixtureElements(uint16_t fixtureId, bitvector& elements) const override
+    SpaceResolver()
     {
-        const auto it = fixtures.find(fixtureId);
-        if (it == fixtures.end())
-            return;
-        for (size_t id : it->second) {
-            if (elements.size() <= id)
-                elements.resize(id + 1);
-            elements.set(id);
-        }
-    }
-
-    std::vector<FixOrGroupKey> groupMembers(uint16_t groupId) const override
-    {
-        return groupId == 8 ? std::vector<FixOrGroupKey>{FixOrGroupKey::space(3)} : std::vector<FixOrGroupKey>();
+        fixtures = {{1, {3, 4}}, {2, {5}}, {6, {40}}};
+        groups = {{8, {FixOrGroupKey::space(3)}}};
     }
 
     bitvector fixturesInSpace(uint16_t spaceId, int flags) const override
@@ -40,17 +30,10 @@ public:
         return placed;
     }
 
-    std::map<uint16_t, std::vector<size_t>> fixtures = {{1, {3, 4}}, {2, {5}}, {6, {40}}};
     mutable std::set<int> askedFlags;
 };
 
-std::set<size_t> setBits(const bitvector& bits)
-{
-    std::set<size_t> result;
-    for (size_t i = bits.find_first(); i != bitvector::npos; i = bits.find_next(i))
-        result.insert(i);
-    return result;
-}
+using fix_or_group_key_test_support::setBits;
 
 TEST(FixOrGroupKeySelection, ASpaceAddsTheElementsOfItsFixturesAndChildSpaces)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lx_objects_test_support.h"
+#include "fix_or_group_key_test_support.h"
 #include "output/fix_or_group_key.h"
 #include "stream/stream_containers.h"
 
@@ -125,39 +126,8 @@ TEST(FixOrGroupKey, SelectionListsRoundTripInBothForms)
     EXPECT_TRUE(file.contains(QStringLiteral("<FixOrGroupKey>")));
 }
 
-// Fixtures and groups of a small project.
-class ProjectResolver : public FixOrGroupKeyResolver
-{
-public:
-    void addFixtureElements(uint16_t fixtureId, bitvector& elements) const override
-    {
-        const auto it = fixtures.find(fixtureId);
-        if (it == fixtures.end())
-            return;
-        for (size_t id : it->second) {
-            if (elements.size() <= id)
-                elements.resize(id + 1);
-            elements.set(id);
-        }
-    }
-
-    std::vector<FixOrGroupKey> groupMembers(uint16_t groupId) const override
-    {
-        const auto it = groups.find(groupId);
-        return it == groups.end() ? std::vector<FixOrGroupKey>() : it->second;
-    }
-
-    std::map<uint16_t, std::vector<size_t>> fixtures;
-    std::map<uint16_t, std::vector<FixOrGroupKey>> groups;
-};
-
-std::set<size_t> setBits(const bitvector& bits)
-{
-    std::set<size_t> result;
-    for (size_t i = bits.find_first(); i != bitvector::npos; i = bits.find_next(i))
-        result.insert(i);
-    return result;
-}
+using fix_or_group_key_test_support::ProjectResolver;
+using fix_or_group_key_test_support::setBits;
 
 TEST(FixOrGroupKey, ExpandsIntoFixtureElements)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stream_test_io.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -165,16 +167,7 @@ inline void readStream(Form form, const QString& path, const std::function<void(
     }
 }
 
-// The text of the runtime error the call raises, or a note that it raised none.
-inline std::string runtimeErrorText(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(nothing raised)";
-}
+using korvel::test::runtimeErrorText;
 
 } // namespace stream_test
 
