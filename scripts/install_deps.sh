@@ -8,7 +8,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window
   qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qt6-svg-dev qt6-scxml-dev qt6-serialport-dev qt6-tools-dev
-  liblua5.3-dev libarchive-dev zlib1g-dev libfmt-dev libboost-dev
+  liblua5.3-dev libarchive-dev libarchive-tools zlib1g-dev libfmt-dev libboost-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
