@@ -28,7 +28,7 @@ bool isWide(int32_t type)
 
 uint16_t idOf(const ParseState& state, const char* name)
 {
-    return functionIdByName(QLatin1String(name), *state.functionIds);
+    return functionIdByName(QLatin1String(name), detail::functionIdsOf(state));
 }
 
 Parameter* parameterNamed(ParseState& state, const char* name)
@@ -334,7 +334,7 @@ bool commitParameter(ParseState& state, QString& error)
 bool addDerivedParameter(ParseState& state, const QString& functionName, int32_t type, uint16_t defaultValue,
                          QString& error)
 {
-    const uint16_t functionId = functionIdByName(functionName, *state.functionIds);
+    const uint16_t functionId = functionIdByName(functionName, detail::functionIdsOf(state));
     if (functionId == NO_FUNCTION) {
         error = detail::missingFunctionMessage(state, functionName);
         return false;

@@ -156,7 +156,7 @@ bool parsePatchMap(const QString& line, ParseState& state, QString& error)
 bool addHueParameter(ParseState& state, const QString& functionName, const QString& channelName, int32_t type,
                      uint16_t channelOffset, std::vector<uint16_t>& addedFunctionIds, QString& error)
 {
-    const uint16_t functionId = functionIdByName(functionName, *state.functionIds);
+    const uint16_t functionId = functionIdByName(functionName, detail::functionIdsOf(state));
     if (functionId == NO_FUNCTION) {
         error = detail::missingFunctionMessage(state, functionName);
         return false;

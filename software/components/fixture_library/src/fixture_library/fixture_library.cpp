@@ -15,6 +15,18 @@ constexpr uint16_t ALIAS_MANUFACTURER = 800;
 
 } // namespace
 
+namespace {
+
+// The answer for an unknown type: no key and no UUID (a new spec is given a fresh UUID).
+FixtureModelSpec unknownSpec()
+{
+    FixtureModelSpec spec;
+    spec.uuid = QUuid();
+    return spec;
+}
+
+} // namespace
+
 QString displayName(const FixtureModelSpec& spec, bool withLegacyMark)
 {
     if (spec.legacy && withLegacyMark)
@@ -120,16 +132,16 @@ const FixtureModel* FixtureLibrary::findFixtureModelByKey(const GlobalFixtureMod
 FixtureModelSpec FixtureLibrary::fixtureModelInfo(const FixtureModelKey& key) const
 {
     const FixtureModel* model = findFixtureModel(key);
-    return model ? model->spec : FixtureModelSpec();
+    return model ? model->spec : unknownSpec();
 }
 
 FixtureModelSpec FixtureLibrary::modelInfoForRdmKey(const RdmKey& rdmKey) const
 {
     const auto found = m_rdmMap.find(rdmKey);
     if (found == m_rdmMap.end())
-        return FixtureModelSpec();
+        return unknownSpec();
     const FixtureModel* model = findFixtureModelByKey(found->second);
-    return model ? model->spec : FixtureModelSpec();
+    return model ? model->spec : unknownSpec();
 }
 
 const FixtureLibraryTypes::Manufacturer* FixtureLibrary::manufacturer(uint16_t id) const

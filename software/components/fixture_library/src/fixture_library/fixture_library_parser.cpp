@@ -34,6 +34,12 @@ QString missingFunctionMessage(const ParseState& state, const QString& functionN
     return lineMessage(state, "Line %1: Built-in function %2 is missing from the function list", functionName);
 }
 
+const FunctionIds& functionIdsOf(const ParseState& state)
+{
+    static const FunctionIds none;
+    return state.functionIds ? *state.functionIds : none;
+}
+
 QString functionName(const ParseState& state, uint16_t functionId)
 {
     if (!state.functions || functionId >= state.functions->size())
@@ -383,7 +389,7 @@ bool applyHueParams(ParseState& state, const QString& value, QString& error)
 
 bool applyDuplicate(ParseState& state, const QString& value, QString& error)
 {
-    const FunctionIds& ids = *state.functionIds;
+    const FunctionIds& ids = detail::functionIdsOf(state);
     const uint16_t functionId = functionIdByName(value, ids);
     if (functionId == NO_FUNCTION) {
         error = lineMessage(state, "Line %1: %2 is not a recognised function name", value);
@@ -414,7 +420,7 @@ bool applyDuplicate(ParseState& state, const QString& value, QString& error)
 
 bool applyParameterLine(ParseState& state, const QString& value, QString& error)
 {
-    const uint16_t functionId = functionIdByName(value, *state.functionIds);
+    const uint16_t functionId = functionIdByName(value, detail::functionIdsOf(state));
     if (functionId == NO_FUNCTION) {
         error = lineMessage(state, "Line %1: %2 is not a recognised function name", value);
         return false;

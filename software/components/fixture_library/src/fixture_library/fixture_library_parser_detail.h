@@ -14,6 +14,8 @@ QString translate(const char* text);
 // text with %1 the line number (and %2 the argument).
 QString lineMessage(const ParseState& state, const char* text);
 QString lineMessage(const ParseState& state, const char* text, const QString& argument);
+// The caller's function ids; an empty map when the state was given none.
+const FunctionIds& functionIdsOf(const ParseState& state);
 // The name of a function of the caller's list; empty for an id outside it.
 QString functionName(const ParseState& state, uint16_t functionId);
 
