@@ -68,6 +68,9 @@ TEST_F(FixtureLibraryLoading, SourcesOfTheWholeLibrary)
         {FixtureModelKey(42, 2, 0), -1, ""},
         {FixtureModelKey(42, 3, 0), LibrarySource::CustomFixture, "Loose Custom Dimmer"},
         {FixtureModelKey(42, 4, 0), LibrarySource::CustomFixture, "Custom Strip Dimmer"},
+        // Suffixes compare case-sensitively: "TXT" and "Txt" are no definitions.
+        {FixtureModelKey(42, 5, 0), -1, ""},
+        {FixtureModelKey(42, 6, 0), -1, ""},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(library->sourceOf(row.key), row.source) << qPrintable(row.key.toString());
@@ -267,6 +270,26 @@ TEST_F(FixtureLibraryLoading, MultiDefinitionTextSplitsOnlyAtFixtureLines)
     EXPECT_EQ(handler.messages()[0].first, QStringLiteral("Line 8: Duplicate fixture keyword found"));
     EXPECT_FALSE(library.contains(FixtureModelKey(3, 3, 0)));
     EXPECT_FALSE(library.contains(FixtureModelKey(3, 4, 0)));
+}
+
+TEST_F(FixtureLibraryLoading, LaterFileOfAFolderReplacesAnEarlierOne)
+{
+    const QString folder = path("downloads/fixtures/twins");
+    QDir().mkpath(folder);
+    const QByteArray text = "manuid = 3\nmodelid = 8\nclass = led\npatchgroup = fixture\nparameter = Intensity\n"
+                            "range = 0, 255, %\n";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("fixture = Twin ") + name + "\n" + text);
+    }
+    const QFileInfoList listed = QDir(folder).entryInfoList(QDir::Files, QDir::Unsorted);
+    ASSERT_EQ(listed.size(), 3);
+
+    const std::unique_ptr<FixtureLibrary> library = load();
+    const FixtureModelKey key(3, 8, 0);
+    EXPECT_EQ(library->filePath(key), listed.last().absoluteFilePath());
+    EXPECT_EQ(library->findFixtureModel(key)->spec.name, QStringLiteral("Twin ") + listed.last().fileName());
 }
 
 TEST_F(FixtureLibraryLoading, SingleDownloads)

@@ -107,8 +107,9 @@ std::optional<ParamRange> parseRange(const QString& value, int lineNumber, QStri
 
 bool parseGeometry(const QString& line, ParseState& state, QString& error)
 {
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
     QString text = line;
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    text.remove(whiteSpace);
     QRegularExpressionMatchIterator matches = pointPattern().globalMatch(text);
     bool any = false;
     while (matches.hasNext()) {
