@@ -74,8 +74,9 @@ TEST_F(FixtureLibraryLoading, SourcesOfTheWholeLibrary)
     };
     for (const Row& row : rows) {
         EXPECT_EQ(library->sourceOf(row.key), row.source) << qPrintable(row.key.toString());
-        if (row.source >= 0)
+        if (row.source >= 0) {
             EXPECT_EQ(library->findFixtureModel(row.key)->spec.name, QString::fromLatin1(row.name));
+        }
     }
     // Every place the dimmer came from is kept.
     const FixtureLibraryEntry* dimmer = nullptr;

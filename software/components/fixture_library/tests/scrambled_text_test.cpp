@@ -34,8 +34,9 @@ TEST(ScrambledText, RoundTripOfEveryTailLength)
         const QByteArray plain = text.left(length);
         const QByteArray scrambled = ScrambledText::transform(plain);
         EXPECT_EQ(scrambled.size(), plain.size());
-        if (length >= 4)
+        if (length >= 4) {
             EXPECT_NE(scrambled.left(4), plain.left(4));
+        }
         EXPECT_EQ(ScrambledText::transform(scrambled), plain) << length;
     }
 }
