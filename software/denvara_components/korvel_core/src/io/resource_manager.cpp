@@ -262,7 +262,7 @@ void ResourceManager::rebaseFolderPaths(const QString& oldFolder, const QString&
 
 bool ResourceManager::packResources(FileArchive& archive, const QString& prefix, uint32_t mask,
                                     const std::set<QUuid>& alwaysIncluded, const std::set<QUuid>& contentOmitted,
-                                    ProgressHandler* progress, QString* errorText)
+                                    ProgressHandler* progress, QString* errorText) const
 {
     using resource_manager_detail::tr;
     const QString namePrefix = prefix.endsWith(QLatin1Char('/')) ? prefix : prefix + QLatin1Char('/');

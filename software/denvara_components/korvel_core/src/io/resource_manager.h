@@ -114,7 +114,7 @@ public:
     // lack a resource it refers to. Cancellation stops the packing with true; the caller
     // checks the handler.
     bool packResources(FileArchive& archive, const QString& prefix, uint32_t mask, const std::set<QUuid>& alwaysIncluded,
-                       const std::set<QUuid>& contentOmitted, ProgressHandler* progress, QString* errorText = nullptr);
+                       const std::set<QUuid>& contentOmitted, ProgressHandler* progress, QString* errorText = nullptr) const;
 
     const ResourceEntry* find(const QUuid& uuid) const;
     // In insertion order.
