@@ -47,6 +47,8 @@ public:
     static constexpr const char* RESOURCES_FOLDER = "resources";
     static constexpr const char* FRAME_ARRAYS_FOLDER = "framearrays";
 
+    // The working folder's save into a project file, beside the writer of the content.
+    using WorkingFolder::save;
     // The project file's content: the request of the stored resource usage mask.
     bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler* progress) override;
     // Writes the header first when one is given (content for a controller).
