@@ -59,7 +59,6 @@ void ResourceMigration::run(uint16_t storedVersion, const std::optional<KeyTable
         return;
     const KeyTable noKeys;
     const KeyTable& table = keys ? *keys : noKeys;
-    QDir().mkpath(m_workingFolder + QLatin1Char('/') + QLatin1String(PellixProjectResourceManager::RESOURCES_FOLDER));
     moveOldFiles(table);
     migrateBackgrounds(backgrounds, table);
     migrateMediaClips(clipKeys, table);
@@ -71,6 +70,7 @@ void ResourceMigration::moveOldFiles(const KeyTable& keys)
 {
     const QString resources =
         m_workingFolder + QLatin1Char('/') + QLatin1String(PellixProjectResourceManager::RESOURCES_FOLDER);
+    QDir().mkpath(resources);
     for (const char* oldFolder : {"layouts", "media_clips"}) {
         const QDir folder(m_workingFolder + QLatin1Char('/') + QLatin1String(oldFolder));
         const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);

@@ -50,7 +50,7 @@ public:
     void run(uint16_t storedVersion, const std::optional<KeyTable>& keys, const std::vector<OldBackground>& backgrounds,
              const std::map<Archive::ObjectId, int32_t>& clipKeys);
 
-    // Moves each file of the old folders that some key names into "resources" as
+    // Creates "resources" and moves each file of the old folders that some key names into it as
     // "{uuid}.<complete suffix>", entering its keys into the key map.
     void moveOldFiles(const KeyTable& keys);
     // A key's UUID and path: a moved file's UUID and bare file name, or for an absolute
