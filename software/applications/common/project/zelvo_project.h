@@ -47,6 +47,11 @@ public:
     static constexpr const char* RESOURCES_FOLDER = "resources";
     static constexpr const char* FRAME_ARRAYS_FOLDER = "framearrays";
 
+    // The header in front of content for a controller: the database's file UUID, content
+    // kind 4, the newest provenance key, the product family's project type and this
+    // edition.
+    ProjectFileHeader controllerHeader() const;
+
     // The working folder's save into a project file, beside the writer of the content.
     using WorkingFolder::save;
     // The project file's content: the request of the stored resource usage mask.

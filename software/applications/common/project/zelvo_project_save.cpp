@@ -63,6 +63,13 @@ bool addProvenanceRecord(DatabaseId, ProjectFileHeader&)
     return false;
 }
 
+// The newest key of the ProjectProvenance (0/15). Waits for the provenance class; until
+// then the key the header last read or wrote.
+int32_t newestProvenanceKey(DatabaseId, const ProjectFileHeader& header)
+{
+    return header.provenanceKey;
+}
+
 // Sets the ProjectReplication (42/0) UUID to the project UUID. Waits for the replication
 // class.
 void updateReplication(DatabaseId, const QUuid&) {}
@@ -76,6 +83,17 @@ void updateStoredFileName(DatabaseId, const QString&) {}
 void replaceSwatchList(DatabaseId, const std::vector<uint32_t>&) {}
 
 } // namespace zelvo_project_save_detail
+
+ProjectFileHeader ZelvoProject::controllerHeader() const
+{
+    ProjectFileHeader controller;
+    controller.projectUuid = Archive::databaseUuid(Archive::CURRENT_DATABASE);
+    controller.contentKind = ProjectFileHeader::CONTROLLER_CONTENT;
+    controller.provenanceKey = zelvo_project_save_detail::newestProvenanceKey(Archive::CURRENT_DATABASE, header());
+    controller.projectType = ProjectFileHeader::PELLIX_PROJECT_TYPE;
+    controller.editionId = editionId();
+    return controller;
+}
 
 uint32_t ZelvoProject::resourceUsageMask() const
 {

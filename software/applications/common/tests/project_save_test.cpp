@@ -66,6 +66,26 @@ TEST_F(ProjectSaveTest, PlainSaveWritesTheDatabaseAndTheUsedResources)
     EXPECT_EQ(readFile(file).left(4), QByteArray("Dolk"));
 }
 
+TEST_F(ProjectSaveTest, ASavedFileOpensWithItsResourcesInTheWorkingFolder)
+{
+    const QString image = path(QStringLiteral("plan.png"));
+    writeFile(image, "background image");
+    const QUuid uuid = addResource(image, 2);
+    writeFile(m_project->folderPath() + QStringLiteral("/custom_certificate/cert.pem"), "certificate");
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    ASSERT_TRUE(m_project->save(file, nullptr));
+
+    ZelvoProject opened(1, true);
+    ASSERT_EQ(opened.extract(file, nullptr), 0) << opened.errorText().toStdString();
+    EXPECT_NE(opened.folderPath(), m_project->folderPath());
+    EXPECT_TRUE(QFileInfo::exists(opened.folderPath() + QStringLiteral("/archive.dolk/misc.dolk")));
+    EXPECT_EQ(readFile(opened.folderPath() + QStringLiteral("/custom_certificate/cert.pem")), QByteArray("certificate"));
+    PellixProjectResourceManager table;
+    table.scanFolder(opened.folderPath() + QStringLiteral("/resources"));
+    ASSERT_NE(table.find(uuid), nullptr) << "a later scan knows what the save packed";
+    EXPECT_EQ(readFile(table.resourcePath(uuid)), QByteArray("background image"));
+}
+
 TEST_F(ProjectSaveTest, AResourceThatCannotBeAddedFailsTheSaveAndKeepsThePreviousFile)
 {
     const QString image = path(QStringLiteral("plan.png"));
@@ -95,11 +115,10 @@ TEST_F(ProjectSaveTest, ControllerContentHoldsTheTargetsCueListAndTheManifest)
 {
     // A stale file of the database folder's own must not reach the controller.
     writeFile(databaseFolder() + QStringLiteral("/cuelist.dolk"), "not for controllers");
-    ProjectFileHeader header;
-    header.projectUuid = QUuid::createUuid();
-    header.contentKind = ProjectFileHeader::CONTROLLER_CONTENT;
-    header.projectType = 2;
-    header.editionId = 1;
+    const ProjectFileHeader header = m_project->controllerHeader();
+    EXPECT_EQ(header.projectUuid, Archive::databaseUuid(m_databaseId));
+    EXPECT_EQ(header.projectType, 2);
+    EXPECT_EQ(header.editionId, 1);
 
     QByteArray bytes;
     QBuffer device(&bytes);
