@@ -41,7 +41,7 @@ bool saveControllerFrameArrays(const WorkingFolder& project, FileArchive& archiv
 
     if (progress) {
         progress->beginStage(uint64_t(count), 0);
-        progress->setDetailText(QCoreApplication::translate("ZelvoProject", "Saving matrix effects..."));
+        progress->setDetailText(QCoreApplication::translate("QObject", "Saving matrix effects..."));
     }
     ProgressStageGuard stage(progress);
     auto frameArrays = Archive::iterate<FrameArray>();

@@ -250,6 +250,27 @@ TEST_F(ResourceManagerTest, CopyUsedIntoFolderAndRebase)
     EXPECT_FALSE(table.find(UuidA)->inFolder);
 }
 
+TEST_F(ResourceManagerTest, RebaseMovesEveryFolderCopyOfTheOldFolderOnly)
+{
+    ResourceManager table;
+    const QUuid other = QUuid::createUuid();
+    write(QStringLiteral("{p}/resources/") + UuidA.toString(), "a");
+    const QString notCurrent = write(QStringLiteral("{p}/resources/") + UuidB.toString(), "b");
+    const QString sibling = write(QStringLiteral("{p}-x/resources/") + other.toString(), "c");
+    table.scanFolder(path(QStringLiteral("{p}/resources")));
+    table.scanFolder(path(QStringLiteral("{p}-x/resources")));
+    table.addResource(64, UuidB, notCurrent);
+    table.setResourceUse(UuidB, 64, true);
+    table.copyUsedIntoFolder(path(QStringLiteral("{p}/resources")), 2);
+    ASSERT_FALSE(table.find(UuidB)->inFolder) << "a copy that the last mask left out";
+
+    table.rebaseFolderPaths(path(QStringLiteral("{p}")), path(QStringLiteral("{q}")));
+    EXPECT_EQ(table.find(UuidA)->folderPath, path(QStringLiteral("{q}/resources/")) + UuidA.toString());
+    EXPECT_EQ(table.find(UuidB)->folderPath, path(QStringLiteral("{q}/resources/")) + UuidB.toString())
+        << "its old place goes away with the old folder";
+    EXPECT_EQ(table.find(other)->folderPath, sibling) << "a folder whose name only starts alike";
+}
+
 TEST_F(ResourceManagerTest, CopyFailureKeepsTheExternalFile)
 {
     ResourceManager table;

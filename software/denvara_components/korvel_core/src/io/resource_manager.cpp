@@ -255,8 +255,13 @@ void ResourceManager::rebaseFolderPaths(const QString& oldFolder, const QString&
     const QString oldPrefix = QDir::cleanPath(oldFolder);
     const QString newPrefix = QDir::cleanPath(newFolder);
     for (ResourceEntry& entry : m_entries) {
-        if (entry.inFolder && entry.folderPath.startsWith(oldPrefix, Qt::CaseSensitive))
-            entry.folderPath = newPrefix + entry.folderPath.mid(oldPrefix.size());
+        // Every folder copy moves, also one that is not the current file for the last
+        // save's mask: its old place goes away with the old folder, while its copy is in
+        // the new one. Only whole folder names match ("/p/{id}" is no parent of "/p/{id}-x").
+        const QString& path = entry.folderPath;
+        if (path.startsWith(oldPrefix, Qt::CaseSensitive)
+            && (path.size() == oldPrefix.size() || path.at(oldPrefix.size()) == QLatin1Char('/') || oldPrefix.endsWith(QLatin1Char('/'))))
+            entry.folderPath = newPrefix + path.mid(oldPrefix.size());
     }
 }
 

@@ -106,7 +106,8 @@ public:
     // folder. False when the folder could not be made or a copy failed; a resource whose
     // copy failed keeps its external file.
     bool copyUsedIntoFolder(const QString& folder, uint32_t mask);
-    // Moves the folder copies below oldFolder to the same places below newFolder.
+    // Moves the folder copies below oldFolder to the same places below newFolder, whether
+    // or not they are the current file.
     void rebaseFolderPaths(const QString& oldFolder, const QString& newFolder);
     // Adds the used resources, and those always included, to the archive under the
     // prefix; resources whose content is omitted get empty entries. False, with the
