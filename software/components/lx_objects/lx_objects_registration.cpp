@@ -27,7 +27,7 @@
 #include "io_modules/iom_package.h"
 #include "output/content_target.h"
 #include "output/fixture_tool_tip_options_state.h"
-#include "output/open_period.h"
+#include "tags/open_period.h"
 #include "output/output_mask.h"
 #include "output/rgb_data.h"
 #include "audio_buses/audio_buses.h"
@@ -84,6 +84,7 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
+#include "tags/tag.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -199,7 +200,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<LayoutProperties>(),
         persistentClassRegistration<BackgroundElement>(),
         persistentClassRegistration<KinetPowerSupply>(),
-        // Taggable objects and tag sets of every kind but opening times; the kVessa scene
+        // Taggable objects and tag sets; the kVessa scene
         // and output tag set.
         persistentClassRegistration<TaggableObject>(),
         persistentClassRegistration<TagSet>(),
@@ -214,6 +215,13 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<HardwareInputTagSet>(),
         persistentClassRegistration<KVessaOutputTagSet>(),
         persistentClassRegistration<KVessaScene>(),
+        // Tags and their scheduled kinds, the opening-times set.
+        persistentClassRegistration<Tag>(),
+        persistentClassRegistration<AnnualEventTag>(),
+        persistentClassRegistration<AstroOrActualTimeTag>(),
+        persistentClassRegistration<DaysOfWeekTag>(),
+        persistentClassRegistration<ComplexScheduleTag>(),
+        persistentClassRegistration<OpeningTimesTagSet>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
