@@ -85,6 +85,7 @@
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
 #include "tags/tag.h"
+#include "project/gui_features.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -222,6 +223,8 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<DaysOfWeekTag>(),
         persistentClassRegistration<ComplexScheduleTag>(),
         persistentClassRegistration<OpeningTimesTagSet>(),
+        // Project feature switches.
+        persistentClassRegistration<GuiFeatures>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
