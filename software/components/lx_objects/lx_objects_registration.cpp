@@ -86,6 +86,9 @@
 #include "tags/taggable_object.h"
 #include "tags/tag.h"
 #include "project/gui_features.h"
+#include "project/location_data.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -225,6 +228,14 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<OpeningTimesTagSet>(),
         // Project feature switches.
         persistentClassRegistration<GuiFeatures>(),
+        // Project properties with the location and locale values; provenance.
+        persistentClassRegistration<ProjectProperties>(),
+        valueTypeRegistration<LocationData>(),
+        valueTypeRegistration<GeoCoord>(),
+        valueTypeRegistration<DstRule>(),
+        valueTypeRegistration<LocaleData>(),
+        persistentClassRegistration<ProjectProvenance>(),
+        valueTypeRegistration<ProvenanceRecord>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
