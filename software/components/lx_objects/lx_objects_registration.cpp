@@ -89,6 +89,11 @@
 #include "project/location_data.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
+#include "view_states/interface_manager_state.h"
+#include "view_states/pivra_view_states.h"
+#include "view_states/project_view_states.h"
+#include "view_states/tab_bar_view_states.h"
+#include "view_states/user_interface_state.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -236,6 +241,31 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<LocaleData>(),
         persistentClassRegistration<ProjectProvenance>(),
         valueTypeRegistration<ProvenanceRecord>(),
+        // View states saved with the project, and those of one edition's project model.
+        persistentClassRegistration<ColourDataState>(),
+        persistentClassRegistration<BrowserState>(),
+        valueTypeRegistration<BrowserModelPath>(),
+        persistentClassRegistration<LayoutManagerState>(),
+        persistentClassRegistration<PixelMatrixViewState>(),
+        valueTypeRegistration<PlanTransformData>(),
+        persistentClassRegistration<InterfaceManagerState>(),
+        valueTypeRegistration<NewInterfaceData>(),
+        valueTypeRegistration<NewInterfacePageData>(),
+        valueTypeRegistration<NavigationButtonData>(),
+        persistentClassRegistration<ReportWidgetState>(),
+        persistentClassRegistration<ExportWizardState>(),
+        persistentClassRegistration<DaliViewState>(),
+        persistentClassRegistration<TimelineViewState>(),
+        valueTypeRegistration<TimelineTransformData>(),
+        persistentClassRegistration<TriggerViewState>(),
+        valueTypeRegistration<SourceCodeEditorData>(),
+        persistentClassRegistration<IoMManagerState>(),
+        persistentClassRegistration<PatchViewState>(),
+        persistentClassRegistration<ScheduleViewState>(),
+        persistentClassRegistration<UserInterfaceState>(),
+        persistentClassRegistration<Pivra::ProjectViewState>(),
+        persistentClassRegistration<Pivra::PanoramaViewState>(),
+        persistentClassRegistration<Pivra::ScheduleViewState>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
