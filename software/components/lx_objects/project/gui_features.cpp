@@ -172,6 +172,24 @@ QString GuiFeatures::displayName(int32_t feature, uint8_t brand)
     return QCoreApplication::translate("GuiFeature", "Unknown");
 }
 
+QString GuiFeatures::description(int32_t feature, uint8_t brand)
+{
+    switch (GuiFeature(feature)) {
+    case GuiFeature::ButtonStation:
+        return QCoreApplication::translate("GuiFeature", "Configure %1 button station triggers")
+            .arg(deviceTypeDisplayName(GuiFeaturesDetail::kButtonStationModel, brand));
+    case GuiFeature::ControllerModel4:
+    case GuiFeature::ControllerModel5:
+        return QCoreApplication::translate("GuiFeature", "Enable Composition editor and triggers for %1 controllers")
+            .arg(deviceTypeDisplayName(feature == int32_t(GuiFeature::ControllerModel4)
+                                           ? GuiFeaturesDetail::kControllerModel4
+                                           : GuiFeaturesDetail::kControllerModel5,
+                                       brand));
+    default:
+        return {};
+    }
+}
+
 QString GuiFeatures::stateName(State state)
 {
     if (state < Disabled || state > Enabled)

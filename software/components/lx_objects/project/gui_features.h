@@ -104,6 +104,9 @@ public:
     // the controller and station models of some features; "Unknown" for a number
     // without a name.
     static QString displayName(int32_t feature, uint8_t brand);
+    // The feature control's explanation for the features named after a model; empty for
+    // the others.
+    static QString description(int32_t feature, uint8_t brand);
     // The translated "Disabled", "Auto" or "Enabled".
     static QString stateName(State state);
 

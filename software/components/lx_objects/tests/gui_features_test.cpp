@@ -133,6 +133,11 @@ TEST(GuiFeatures, Names)
     EXPECT_EQ(GuiFeatures::displayName(25, 0), deviceTypeDisplayName(4, 0));
     EXPECT_EQ(GuiFeatures::displayName(35, 0),
               QStringLiteral("Additional %1 targets").arg(deviceTypeDisplayName(5, 0)));
+    EXPECT_EQ(GuiFeatures::description(16, 0),
+              QStringLiteral("Configure %1 button station triggers").arg(deviceTypeDisplayName(104, 0)));
+    EXPECT_EQ(GuiFeatures::description(26, 0),
+              QStringLiteral("Enable Composition editor and triggers for %1 controllers").arg(deviceTypeDisplayName(5, 0)));
+    EXPECT_TRUE(GuiFeatures::description(42, 0).isEmpty());
     EXPECT_EQ(GuiFeatures::stateName(State::Auto), QStringLiteral("Auto"));
     EXPECT_EQ(GuiFeatures::stateName(State(3)), QString());
 }
