@@ -296,8 +296,11 @@ TEST(ProjectProperties, LocationBeforeItWasFramed)
     const Row rows[] = {{405, 1, 1}, {405, 0, 0}, {405, 255, 255}, {34, 0, 1}, {34, 1, 0}, {34, 255, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.version << " sign " << int(row.storedSign));
-        const auto read = project_settings_test::readBody<ProjectProperties>(
-            propertiesBody(row.version, "00000182", row.storedSign), row.version);
+        // The object already holds another locale, so the system's is seen to replace it.
+        ProjectProperties read;
+        read.locale = {{}, true, QStringLiteral("x")};
+        EXPECT_TRUE(lx_objects_test::readBinary(propertiesBody(row.version, "00000182", row.storedSign), row.version,
+                                                [&](InStream& in) { read.read(in); }));
         LocationData expected = london();
         expected.longitude.negative = row.sign;
         EXPECT_EQ(read.location, expected);
