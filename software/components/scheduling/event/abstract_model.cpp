@@ -145,4 +145,13 @@ void AbstractModel::forEachByTime(const std::function<void(const Instance&)>& vi
         visit(instance);
 }
 
+void AbstractModel::forEachAfter(const Instance& instance, const std::function<bool(const Instance&)>& visit) const
+{
+    const auto& byTime = m_instances->container.get<abstract_model_detail::ByTime>();
+    for (auto it = byTime.upper_bound(instance); it != byTime.end(); ++it) {
+        if (!visit(*it))
+            return;
+    }
+}
+
 } // namespace Scheduling

@@ -59,6 +59,8 @@ public:
     // Calls the visitor with every instance in by-time order; the set must not change
     // meanwhile.
     void forEachByTime(const std::function<void(const Instance&)>& visit) const;
+    // The instances after the given one in by-time order, until the visitor returns false.
+    void forEachAfter(const Instance& instance, const std::function<bool(const Instance&)>& visit) const;
 
 signals:
     // The set of instances or their times changed.

@@ -267,6 +267,14 @@ int astronomicalEventFromAstroType(AstroType type)
     return kTagKindOfAstroType[unsigned(type)];
 }
 
+int daysSpanned(const QDateTime& start, const QDateTime& end)
+{
+    int days = int(start.date().daysTo(end.date()));
+    if (end.time() == QTime(0, 0))
+        --days;
+    return days;
+}
+
 void registerSchedulingMetaTypes()
 {
     qRegisterMetaType<RecurrenceRule>("Scheduling::RecurrenceRule");

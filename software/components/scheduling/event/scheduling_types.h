@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 
@@ -145,6 +146,10 @@ QString dayNameOfFlag(DayFlags flag);
 AstroType astroTypeFromAstronomicalEvent(int astronomicalEvent);
 AstroTime astroTimeFromAstronomicalEvent(int astronomicalEvent, int64_t offsetSeconds);
 int astronomicalEventFromAstroType(AstroType type);
+
+// The days from start's date to end's date, one less when end is exactly midnight (an
+// extent ending at 00:00 does not reach into that day).
+int daysSpanned(const QDateTime& start, const QDateTime& end);
 
 // Registers the Qt meta types of the value types under their scheduling names.
 void registerSchedulingMetaTypes();
