@@ -104,9 +104,11 @@ TEST(AstronomicalEventCalculator, LongitudeMovesSolarNoon)
                     - (b[AstronomicalEventCalculator::Sunrise] + b[AstronomicalEventCalculator::Sunset]) / 2,
                 3600, 60);
 
+    // Any non-zero hemisphere byte is south or west.
     AstronomicalEventCalculator west;
-    west.setLocation(coordinate(false, 45), coordinate(true, 0, 30));
+    west.setLocation(std::array<uint8_t, 8>{2, 45, 0, 0, 7, 0, 30, 0});
     EXPECT_EQ(west.longitude(), -(30 * 65536) / 60);
+    EXPECT_LT(west.tanLatitude(), 0);
 }
 
 TEST(AstronomicalEventCalculator, TheDayIsComputedOnceAndASiteChangeDropsIt)

@@ -124,6 +124,11 @@ void AstronomicalEventCalculator::setLocation(const GeoCoord& latitude, const Ge
     m_timeZone = m_hasTimeZone ? timeZone : TimeZoneRule();
 }
 
+void AstronomicalEventCalculator::setLocation(const std::array<uint8_t, 8>& site, const TimeZoneRule& timeZone)
+{
+    setLocation(GeoCoord{site[0], site[1], site[2], site[3]}, GeoCoord{site[4], site[5], site[6], site[7]}, timeZone);
+}
+
 void AstronomicalEventCalculator::reset()
 {
     m_cosLatitude = Unset;

@@ -42,6 +42,9 @@ public:
     // longitude (negative = west), and the site's time-zone rule when the project has
     // one (a rule without an offset counts as none). Drops the day cache.
     void setLocation(const GeoCoord& latitude, const GeoCoord& longitude, const TimeZoneRule& timeZone = {});
+    // The same from the eight site bytes the project properties keep: latitude
+    // hemisphere, degrees, minutes, seconds, then the same for the longitude.
+    void setLocation(const std::array<uint8_t, 8>& site, const TimeZoneRule& timeZone = {});
     // Marks the site unset; the cached day stays.
     void reset();
 
