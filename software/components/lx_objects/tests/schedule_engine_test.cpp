@@ -373,4 +373,44 @@ TEST_F(ScheduleEngineTest, ScheduleChangesReprocessTheDay)
     EXPECT_EQ(m_targets.take(), (Calls{"tag 101"}));
 }
 
+TEST_F(ScheduleEngineTest, TagSetChangesFollowDefaultsAndEnabling)
+{
+    storeTagSet(3, {150, 100});
+    tagEvent(100, 8, 12);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    engine.loadProject();
+    at(engine, 1, 9);
+    m_targets.take();
+
+    const auto stored = Archive::get<TagSet>(3);
+    auto* renamedDefault = new DayNightTagSet();
+    renamedDefault->setObjectId(3);
+    renamedDefault->tagIds = {160, 100};
+    Archive::ArrayChangeSet defaults;
+    defaults.insert({3, Archive::ObjectPtr<DayNightTagSet>::fromNewObject(renamedDefault), stored});
+    LogCapture log;
+    engine.processTagSetChanges(defaults);
+    EXPECT_EQ(engine.tagSetSlot(3).defaultTag, 160);
+    EXPECT_FALSE(log.contains("Recalculate")) << "the enabled flag did not change";
+
+    auto* disabled = new DayNightTagSet();
+    disabled->setObjectId(3);
+    disabled->tagIds = {160, 100};
+    disabled->enabled = false;
+    Archive::ArrayChangeSet enabling;
+    enabling.insert({3, Archive::ObjectPtr<DayNightTagSet>::fromNewObject(disabled), stored});
+    engine.processTagSetChanges(enabling);
+    EXPECT_TRUE(log.contains("Recalculate")) << "recalculated without an update";
+    EXPECT_TRUE(m_targets.take().empty());
+    at(engine, 1, 9, 1);
+    EXPECT_EQ(m_targets.take(), (Calls{"tag 100"})) << "the next step replays the day";
+
+    Archive::ArrayChangeSet removal;
+    removal.insert({3, {}, stored});
+    engine.processTagSetChanges(removal);
+    EXPECT_EQ(engine.tagSetSlot(3).defaultTag, -1);
+    EXPECT_EQ(engine.tagSetSlot(3).currentTag, -1);
+    EXPECT_TRUE(engine.tagSetSlot(3).entries.empty());
+}
+
 } // namespace schedule_engine_test

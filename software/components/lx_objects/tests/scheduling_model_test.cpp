@@ -219,6 +219,22 @@ Archive::ConstObjectPtr<Event> handle(const SchedulingEvent& e, Archive::ObjectI
     return Archive::ObjectPtr<SchedulingEvent>::fromNewObject(copy);
 }
 
+TEST_F(SchedulingModel, ChangeSetsSortIntoAddedRemovedAndChanged)
+{
+    SchedulingEvent e = tagEvent(100, at(10, 8), 60);
+    Archive::ArrayChangeSet changes;
+    changes.insert({1, handle(e, 1), {}});
+    changes.insert({2, {}, handle(e, 2)});
+    changes.insert({3, handle(e, 3), handle(e, 3)});
+    changes.insert({4, Archive::ObjectPtr<DayNightTagSet>::fromNewObject(new DayNightTagSet()), {}});
+    const EventChanges sorted = EventChanges::fromChangeSet(changes);
+    ASSERT_EQ(sorted.added.size(), 1u);
+    EXPECT_EQ(sorted.added[0]->objectId(), 1u);
+    EXPECT_EQ(sorted.removed, (std::vector<int32_t>{2}));
+    ASSERT_EQ(sorted.changed.size(), 1u);
+    EXPECT_EQ(sorted.changed[0].second->objectId(), 3u);
+}
+
 class PlaybackLookup : public SchedulePlaybackModel::Lookup
 {
 public:
