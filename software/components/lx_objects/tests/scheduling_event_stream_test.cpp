@@ -4,6 +4,7 @@
 
 #include "archive/persistent_class.h"
 #include "lx_objects_test_support.h"
+#include "stream/stream_errors.h"
 #include "stream/stream_tags.h"
 #include "util/scheduling_event.h"
 
@@ -200,6 +201,24 @@ TEST(SchedulingEventStream, DamagedCountsRaiseTheStreamError)
     });
     SchedulingEvent event;
     EXPECT_ANY_THROW(lx_objects_test::readBinary(bytes, currentStreamVersion, [&](InStream& in) { event.read(in); }));
+}
+
+TEST(SchedulingEventStream, AnUnknownRecurrenceEndIsADamagedStream)
+{
+    const QByteArray bytes = bytesOf([](OutStream& out) {
+        Archive::writeFramed(out, Extent());
+        out.openTag(StreamTag::Map, true);
+        out << quint32(0);
+        out.closeTag(StreamTag::Map);
+        RecurrenceRule daily;
+        daily.setType(RecurrenceType::Daily);
+        Archive::writeFramed(out, daily);
+        out << quint8(3);
+    });
+    SchedulingEvent event;
+    EXPECT_EQ(lx_objects_test::runtimeErrorText(
+                  [&] { lx_objects_test::readBinary(bytes, currentStreamVersion, [&](InStream& in) { event.read(in); }); }),
+              StreamError::ReadingFromFile);
 }
 
 TEST(SchedulingEventStream, RegisteredUnderTheirNames)

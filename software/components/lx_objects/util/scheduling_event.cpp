@@ -4,6 +4,7 @@
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_containers.h"
+#include "stream/stream_errors.h"
 #include "stream/stream_tags.h"
 
 namespace scheduling_event_detail {
@@ -180,6 +181,10 @@ void Event::read(InStream& in)
         if (version >= kRecurrenceEndTypeVersion) {
             quint8 endType = 0;
             in >> endType;
+            // No writer produces another end type, and an event holding one could not be
+            // saved again: the stream is damaged.
+            if (endType > quint8(RecurrenceEndType::RecurForever))
+                StreamError::raise(StreamError::ReadingFromFile);
             recurrenceEnd.setType(RecurrenceEndType(endType));
             if (recurrenceEnd.type() == RecurrenceEndType::Date) {
                 QDate date;
