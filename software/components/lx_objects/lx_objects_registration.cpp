@@ -94,6 +94,7 @@
 #include "view_states/project_view_states.h"
 #include "view_states/tab_bar_view_states.h"
 #include "view_states/user_interface_state.h"
+#include "util/scheduling_event.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -266,6 +267,9 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<Pivra::ProjectViewState>(),
         persistentClassRegistration<Pivra::PanoramaViewState>(),
         persistentClassRegistration<Pivra::ScheduleViewState>(),
+        // Scheduled events: the event of the scheduling layer and the project's own.
+        persistentClassRegistration<Scheduling::Event>(),
+        persistentClassRegistration<Zelvo::SchedulingEvent>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
@@ -277,11 +281,26 @@ void registerLxObjectsTypes()
     // Names shared by several numbers keep their first registration, so the layers
     // below register first, in dependency order.
     registerKorvelCoreTypes();
-    registerSchedulingTypes();
     static std::once_flag registered;
     std::call_once(registered, [] {
-        for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations())
+        // The scheduling value types share the name "Scheduling" with the event class of
+        // this layer, which has the lowest number and must own the name: both tables are
+        // registered together in ascending number.
+        const std::vector<Archive::TypeRegistration> scheduling = schedulingTypeRegistrations();
+        std::vector<Archive::TypeRegistration> registrations = lxObjectsTypeRegistrations();
+        for (const Archive::TypeRegistration& registration : scheduling) {
+            // Already there when the scheduling layer registered on its own first.
+            if (!Archive::TypeRegistry::isRegistered(registration.typeNumber))
+                registrations.push_back(registration);
+        }
+        std::stable_sort(registrations.begin(), registrations.end(),
+                         [](const Archive::TypeRegistration& a, const Archive::TypeRegistration& b) {
+                             return a.typeNumber < b.typeNumber;
+                         });
+        for (const Archive::TypeRegistration& registration : registrations)
             Archive::TypeRegistry::registerType(registration);
+        // Their meta types; the numbers are taken already.
+        registerSchedulingTypes();
         // Known by name, so that these values travel in QVariants (and their data
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
