@@ -118,7 +118,7 @@ protected:
     {
         Archive::EditContext context;
         auto* set = new Set();
-        set->tagIds = std::move(tags);
+        set->tags = std::move(tags);
         auto object = Archive::ObjectPtr<Set>::fromNewObject(set);
         Archive::add(TagSet::ARRAY_ID, id, object, m_database);
         context.commit();
@@ -385,7 +385,7 @@ TEST_F(ScheduleEngineTest, TagSetChangesFollowDefaultsAndEnabling)
     const auto stored = Archive::get<TagSet>(3);
     auto* renamedDefault = new DayNightTagSet();
     renamedDefault->setObjectId(3);
-    renamedDefault->tagIds = {160, 100};
+    renamedDefault->tags = {160, 100};
     Archive::ArrayChangeSet defaults;
     defaults.insert({3, Archive::ObjectPtr<DayNightTagSet>::fromNewObject(renamedDefault), stored});
     LogCapture log;
@@ -395,7 +395,7 @@ TEST_F(ScheduleEngineTest, TagSetChangesFollowDefaultsAndEnabling)
 
     auto* disabled = new DayNightTagSet();
     disabled->setObjectId(3);
-    disabled->tagIds = {160, 100};
+    disabled->tags = {160, 100};
     disabled->enabled = false;
     Archive::ArrayChangeSet enabling;
     enabling.insert({3, Archive::ObjectPtr<DayNightTagSet>::fromNewObject(disabled), stored});

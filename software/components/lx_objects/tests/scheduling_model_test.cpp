@@ -86,7 +86,7 @@ protected:
     {
         Archive::EditContext context;
         auto set = new DayNightTagSet();
-        set->tagIds = std::move(tags);
+        set->tags = std::move(tags);
         set->timeout = timeLimit;
         auto object = Archive::ObjectPtr<DayNightTagSet>::fromNewObject(set);
         Archive::add(TagSet::ARRAY_ID, id, object, m_database);

@@ -110,7 +110,7 @@ void ZelvoSchedulingModel::fillDefaultTagGaps()
     while (it.advance()) {
         const TagSet::Type kind = it->type();
         if ((kind == TagSet::Type::DayNight || kind == TagSet::Type::OpeningTimes) && it->showsDefaultTag())
-            sets.push_back({int32_t(it->objectId()), it->tagIds});
+            sets.push_back({int32_t(it->objectId()), it->tags});
     }
     for (const CollectedSet& set : sets)
         removeInstancesOf(set.id + GeneratedIdBase);
