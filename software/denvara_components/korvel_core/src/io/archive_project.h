@@ -49,3 +49,17 @@ private:
     SoftwareVersion m_savedByVersion;
     bool m_modified = false;
 };
+
+// What fills a new project's database: carries the UUID the new project gets.
+// Applications derive from it to pass their own choices to the new-project step.
+class ArchiveProjectInitialiser
+{
+public:
+    explicit ArchiveProjectInitialiser(const QUuid& projectUuid) : m_projectUuid(projectUuid) {}
+    virtual ~ArchiveProjectInitialiser() = default;
+
+    const QUuid& projectUuid() const { return m_projectUuid; }
+
+private:
+    QUuid m_projectUuid;
+};
