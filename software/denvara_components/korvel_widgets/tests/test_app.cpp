@@ -80,6 +80,7 @@ void TestApp::reset(const QString& newRoot)
     }
     root = newRoot;
     archiveVersion = TestStreamVersion;
+    readableVersion = TestStreamVersion;
     backups = 0;
     activationChanges = false;
     activationThrows = false;
@@ -110,7 +111,7 @@ Archive::LoadParameters TestApp::makeArchiveDescriptor(const QString& workingFol
 {
     Archive::LoadParameters parameters;
     parameters.path = workingFolder + QStringLiteral("/database");
-    parameters.highestStreamVersion = TestStreamVersion;
+    parameters.highestStreamVersion = readableVersion;
     parameters.loadExisting = existing;
     if (!existing)
         parameters.headerBytes = currentSoftwareVersion().toByteArray();

@@ -114,6 +114,8 @@ public:
 
     QString root;
     uint16_t archiveVersion = TestStreamVersion;
+    // The newest stream version the program reads.
+    uint16_t readableVersion = TestStreamVersion;
     int backups = 0;
     bool activationChanges = false;
     bool activationThrows = false;
