@@ -40,6 +40,11 @@ bool TestProject::saveToDevice(QIODevice& device, int64_t& size, ProgressHandler
 
 TestApp::TestApp(int& argc, char** argv) : KorvelApp(argc, argv)
 {
+    installDialogRunners();
+}
+
+void TestApp::installDialogRunners()
+{
     Korvel::setMessageBoxRunner([this](QMessageBox& box) {
         shownBoxes.push_back({box.windowTitle(), box.text(), box.informativeText()});
         if (boxAnswers.empty()) {
@@ -79,6 +84,7 @@ void TestApp::reset(const QString& newRoot)
         closeProject(progress);
     }
     root = newRoot;
+    installDialogRunners();
     archiveVersion = TestStreamVersion;
     readableVersion = TestStreamVersion;
     backups = 0;

@@ -111,6 +111,8 @@ public:
 
     // Puts the test state back: no project, no scripted answers, default hooks.
     void reset(const QString& root);
+    // Scripted answers (below) for every message box and file dialog.
+    void installDialogRunners();
 
     QString root;
     uint16_t archiveVersion = TestStreamVersion;
