@@ -94,6 +94,7 @@ void TestApp::reset(const QString& newRoot)
     activations = 0;
     deactivations = 0;
     archiveEdits = 0;
+    lampSlotCalls = 0;
     currentDatabases.clear();
     registrations.clear();
     boxAnswers.clear();
@@ -106,6 +107,9 @@ void TestApp::reset(const QString& newRoot)
     if (recentFiles())
         recentFiles()->clear();
     saveAction->setEnabled(false);
+    saveAsNewAction->setEnabled(false);
+    archiveAction->setEnabled(false);
+    closeAction->setEnabled(false);
 }
 
 ArchiveProject* TestApp::createProject(bool)

@@ -109,6 +109,12 @@ public:
     void setCurrentDatabase(Archive::DatabaseId databaseId) override { currentDatabases.push_back(databaseId); }
     void onArchiveEdit() override { ++archiveEdits; }
 
+    int lampSlotCalls = 0;
+
+public slots:
+    void onLampArrayChanged(const Archive::ArrayChangeSignal&) { ++lampSlotCalls; }
+
+public:
     // Puts the test state back: no project, no scripted answers, default hooks.
     void reset(const QString& root);
     // Scripted answers (below) for every message box and file dialog.
