@@ -420,10 +420,6 @@ TEST_F(FileArchiveTest, ExtractFileUnpacksAWholeArchiveFile)
     EXPECT_EQ(FileArchive::lastError(), FileArchive::CannotCreate);
 }
 
-} // namespace file_archive_test
-
-namespace file_archive_test {
-
 TEST_F(FileArchiveTest, ZipBehindAHeaderIsReadThroughItsCentralDirectory)
 {
     // The Unix permissions of a ZIP entry live only in the central directory at the end

@@ -188,12 +188,9 @@ la_int64_t seekDevice(struct archive* handle, void* data, la_int64_t offset, int
 
 } // namespace file_archive_detail
 
-using file_archive_detail::formatSupportsCompressionMode;
-using file_archive_detail::setLastError;
-
 FileArchive::FileArchive() : m_state(std::make_unique<DeviceState>())
 {
-    setLastError(NoError);
+    file_archive_detail::setLastError(NoError);
 }
 
 FileArchive::~FileArchive()
@@ -246,17 +243,17 @@ QString FileArchive::lastErrorText()
 void FileArchive::failFromHandle()
 {
     const char* text = archive_error_string(m_handle);
-    setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString());
+    file_archive_detail::setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString());
 }
 
 bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
 {
     if (m_handle) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     if (mode != Read && mode != Write) {
-        setLastError(BadKindOrMode);
+        file_archive_detail::setLastError(BadKindOrMode);
         return false;
     }
     m_state->device = device;
@@ -267,6 +264,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
     struct archive* handle = nullptr;
     int result = ARCHIVE_OK;
     if (mode == Write) {
+        using file_archive_detail::formatSupportsCompressionMode;
         const int format = kind;
         KORVEL_ASSERT(formatSupportsCompressionMode(format, compression));
         handle = archive_write_new();
@@ -288,7 +286,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
             result = archive_write_set_format_7zip(handle);
             break;
         default:
-            setLastError(BadKindOrMode);
+            file_archive_detail::setLastError(BadKindOrMode);
             archive_write_free(handle);
             return false;
         }
@@ -322,7 +320,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
             archive_read_support_format_7zip(handle);
             break;
         default:
-            setLastError(BadKindOrMode);
+            file_archive_detail::setLastError(BadKindOrMode);
             archive_read_free(handle);
             return false;
         }
@@ -385,7 +383,7 @@ bool FileArchive::writeEntryHeader(const QString& entryName, int fileType, uint3
 bool FileArchive::addPath(const QString& path, const QString& entryName)
 {
     if (!m_handle || m_mode != Write) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     const QFileInfo info(path);
@@ -393,14 +391,14 @@ bool FileArchive::addPath(const QString& path, const QString& entryName)
         return addFile(path, QString(), entryName);
     if (info.isDir())
         return addFolderTree(path, QString(), entryName);
-    setLastError(NotFileOrFolder);
+    file_archive_detail::setLastError(NotFileOrFolder);
     return false;
 }
 
 bool FileArchive::addFolderTree(const QString& path, const QString& prefix, const QString& name)
 {
     if (!m_handle || m_mode != Write) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     const QString entryName = file_archive_detail::entryNameOf(path, prefix, name);
@@ -429,7 +427,7 @@ bool FileArchive::addFolderTree(const QString& path, const QString& prefix, cons
 bool FileArchive::addFile(const QString& path, const QString& prefix, const QString& name)
 {
     if (!m_handle || m_mode != Write) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     ProgressHandler* progress = m_state->progress;
@@ -441,7 +439,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     // leaves no header without data behind.
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
-        setLastError(CannotCreate, source.errorString());
+        file_archive_detail::setLastError(CannotCreate, source.errorString());
         return false;
     }
     const int64_t size = source.size();
@@ -453,7 +451,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     for (;;) {
         const qint64 count = source.read(buffer, qint64(sizeof buffer));
         if (count < 0) {
-            setLastError(CannotCreate, source.errorString());
+            file_archive_detail::setLastError(CannotCreate, source.errorString());
             return false;
         }
         if (count == 0)
@@ -470,7 +468,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     m_state->addToTotals(copied);
     if (copied != size) {
         // The file changed while it was packed; its entry would not match its header.
-        setLastError(CannotCreate, file_archive_detail::translated("The file %1 changed while it was packed").arg(path));
+        file_archive_detail::setLastError(CannotCreate, file_archive_detail::translated("The file %1 changed while it was packed").arg(path));
         return false;
     }
     return true;
@@ -479,7 +477,7 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
 bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
 {
     if (!m_handle || m_mode != Write) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     if (!writeEntryHeader(entryName, AE_IFREG, 0644, bytes.size(), true))
@@ -496,7 +494,7 @@ bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
 bool FileArchive::addEmptyFile(const QString& entryName)
 {
     if (!m_handle || m_mode != Write) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     return writeEntryHeader(entryName, AE_IFREG, 0644, 0, false);
@@ -505,7 +503,7 @@ bool FileArchive::addEmptyFile(const QString& entryName)
 bool FileArchive::extractAll(const QString& folder)
 {
     if (!m_handle || m_mode != Read) {
-        setLastError(WrongMode);
+        file_archive_detail::setLastError(WrongMode);
         return false;
     }
     ProgressHandler* progress = m_state->progress;
@@ -517,15 +515,15 @@ bool FileArchive::extractAll(const QString& folder)
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
 {
-    setLastError(NoError);
+    file_archive_detail::setLastError(NoError);
     QFile file(archiveFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        setLastError(CannotCreate, file.errorString());
+        file_archive_detail::setLastError(CannotCreate, file.errorString());
         return false;
     }
     FileArchive archive;
     if (!archive.open(Read, &file, kind)) {
-        setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
+        file_archive_detail::setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
         return false;
     }
     const bool ok = archive.extractEntries(folder, nullptr);
@@ -543,7 +541,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         struct archive_entry* entry = nullptr;
         const int result = archive_read_next_header(m_handle, &entry);
         if (result == ARCHIVE_EOF) {
-            setLastError(NoError);
+            file_archive_detail::setLastError(NoError);
             return true;
         }
         if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
@@ -553,7 +551,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         if (progress)
             progress->advance(1);
         if (++entryCount > m_state->maxEntries) {
-            setLastError(TooManyEntries,
+            file_archive_detail::setLastError(TooManyEntries,
                          translated("The archive holds more than %1 entries").arg(m_state->maxEntries));
             return false;
         }
@@ -564,7 +562,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         const QString name = rawName ? QString::fromUtf8(rawName) : QString();
         const QString target = file_archive_detail::containedPath(root, name);
         if (target.isEmpty()) {
-            setLastError(CannotCreate, translated("The archive entry \"%1\" lies outside the target folder").arg(name));
+            file_archive_detail::setLastError(CannotCreate, translated("The archive entry \"%1\" lies outside the target folder").arg(name));
             return false;
         }
 
@@ -576,7 +574,7 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         const uint32_t mode = uint32_t(archive_entry_perm(entry));
         if (fileType == AE_IFDIR) {
             if (!QDir().mkpath(target)) {
-                setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target));
+                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target));
                 return false;
             }
             // The owner keeps full access so that the folder can be filled and removed.
@@ -587,12 +585,12 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             continue;
 
         if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-            setLastError(CannotCreate, translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()));
+            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()));
             return false;
         }
         QFile file(target);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            setLastError(CannotCreate, file.errorString());
+            file_archive_detail::setLastError(CannotCreate, file.errorString());
             return false;
         }
         for (;;) {
@@ -610,23 +608,23 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 || unpackedBytes + int64_t(size) > m_state->maxUnpackedBytes) {
                 file.close();
                 file.remove();
-                setLastError(TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes));
+                file_archive_detail::setLastError(TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes));
                 return false;
             }
             // Sparse entries give their blocks with gaps between them.
             if (offset != file.pos() && !file.seek(offset)) {
-                setLastError(CannotCreate, file.errorString());
+                file_archive_detail::setLastError(CannotCreate, file.errorString());
                 return false;
             }
             if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
-                setLastError(CannotCreate, file.errorString());
+                file_archive_detail::setLastError(CannotCreate, file.errorString());
                 return false;
             }
             unpackedBytes += int64_t(size);
         }
         file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
         if (!file.flush()) {
-            setLastError(CannotCreate, file.errorString());
+            file_archive_detail::setLastError(CannotCreate, file.errorString());
             return false;
         }
         file.close();

@@ -61,8 +61,6 @@ std::unique_ptr<QLockFile> tryLockNow(const QString& folderPath)
 
 } // namespace working_folder_detail
 
-using working_folder_detail::tr;
-
 WorkingFolder::WorkingFolder(bool keepFolder, int folderLimit) : m_folderLimit(folderLimit), m_keepFolder(keepFolder)
 {
 }
@@ -175,7 +173,7 @@ bool WorkingFolder::createAndLock(const QString& folderPath)
     const bool existed = QFileInfo::exists(folderPath);
     if (!existed && !QDir().mkpath(folderPath)) {
         const int error = errno;
-        m_errorText = tr("Unable to create working folder - error %1 (%2)")
+        m_errorText = working_folder_detail::tr("Unable to create working folder - error %1 (%2)")
                           .arg(error)
                           .arg(working_folder_detail::systemErrorText(error));
         return false;
@@ -184,7 +182,7 @@ bool WorkingFolder::createAndLock(const QString& folderPath)
 
     m_lock = std::make_unique<QLockFile>(working_folder_detail::lockPathOf(folderPath));
     if (!m_lock->lock()) {
-        m_errorText = tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
+        m_errorText = working_folder_detail::tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
         if (!existed)
             FileSystem::removeRecursively(folderPath, false);
         return false;
@@ -224,7 +222,7 @@ bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
         breaker->setStaleLockTime(0);
         breaker->removeStaleLockFile();
         if (!breaker->tryLock(0)) {
-            m_errorText = tr("The lock couldn't be broken.");
+            m_errorText = working_folder_detail::tr("The lock couldn't be broken.");
             result = 1;
             return false;
         }
@@ -263,13 +261,13 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
     root = working_folder_detail::withSlash(root);
 
     if (!QFileInfo::exists(filePath)) {
-        m_errorText = tr("File doesn't exist");
+        m_errorText = working_folder_detail::tr("File doesn't exist");
         return 1;
     }
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
         const int error = errno;
-        m_errorText = tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
+        m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
         return 1;
     }
     if (readHeader(file, m_errorText) < 0)
@@ -309,7 +307,7 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = errno;
-        m_errorText = tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
+        m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
         return false;
     }
     int64_t size = 0;
@@ -319,7 +317,7 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
     }
     if (!file.commit()) {
         if (file.error() == QFileDevice::RenameError)
-            m_errorText = tr("Failed to save file. If it already exists, it might not be writable.");
+            m_errorText = working_folder_detail::tr("Failed to save file. If it already exists, it might not be writable.");
         else
             m_errorText = FileUtils::errorString(int(file.error()));
         return false;
