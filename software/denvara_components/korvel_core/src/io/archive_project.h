@@ -50,16 +50,15 @@ private:
     bool m_modified = false;
 };
 
-// What fills a new project's database: carries the UUID the new project gets.
-// Applications derive from it to pass their own choices to the new-project step.
+// The choices of a new project, carried from the new-project flow to its defaults. The
+// framework gives the new database and the project the initialiser's UUID; applications
+// derive from it to carry their own choices.
 class ArchiveProjectInitialiser
 {
 public:
-    explicit ArchiveProjectInitialiser(const QUuid& projectUuid) : m_projectUuid(projectUuid) {}
+    ArchiveProjectInitialiser() = default;
+    explicit ArchiveProjectInitialiser(const QUuid& uuid) : projectUuid(uuid) {}
     virtual ~ArchiveProjectInitialiser() = default;
 
-    const QUuid& projectUuid() const { return m_projectUuid; }
-
-private:
-    QUuid m_projectUuid;
+    QUuid projectUuid;
 };

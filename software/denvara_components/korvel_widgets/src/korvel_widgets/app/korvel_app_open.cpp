@@ -62,7 +62,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     if (!project)
         return false;
     if (isNew) {
-        if (!project->create(initialiser->projectUuid(), QString(), progress)) {
+        if (!project->create(initialiser->projectUuid, QString(), progress)) {
             showOpenMessage(title, uiText(10), project->errorText());
             return false;
         }
@@ -101,8 +101,8 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
         Archive::loadDatabase(descriptor, newId);
 
         if (isNew) {
-            Archive::setDatabaseUuid(initialiser->projectUuid(), newId);
-            project->setProjectUuid(initialiser->projectUuid());
+            Archive::setDatabaseUuid(initialiser->projectUuid, newId);
+            project->setProjectUuid(initialiser->projectUuid);
             project->setSavedByVersion(currentSoftwareVersion());
         } else {
             project->setProjectUuid(Archive::databaseUuid(newId));
