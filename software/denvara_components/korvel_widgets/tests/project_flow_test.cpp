@@ -459,5 +459,54 @@ TEST_F(ProjectFlowTest, VersionChangeIsAnnouncedBeforeTheModifiedStateClears)
     EXPECT_EQ(order, (std::vector<QString>{currentSoftwareVersion().toString(), QStringLiteral("clean")}));
 }
 
+TEST_F(ProjectFlowTest, UpgradeRunsInOneContextWithTheSetUp)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    app().duringUpgrade = [](ArchiveProject& project) { addLampInContext(6, project.databaseId()); };
+
+    // An upgrade that gives up stores nothing and opens nothing.
+    app().upgradeOutcome = 2;
+    app().fileAnswers.push_back(file);
+    EXPECT_FALSE(app().onOpenProject());
+    EXPECT_EQ(app().project(), nullptr);
+    EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
+    EXPECT_TRUE(app().shownBoxes.empty());
+
+    // An archive error is reported with its own text, and the file leaves the recent list.
+    app().upgradeOutcome = 1;
+    app().recentFiles()->add(file);
+    app().fileAnswers.push_back(file);
+    EXPECT_FALSE(app().onOpenProject());
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].title, QStringLiteral("Open project"));
+    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("There was an error detected while validating the project."));
+    EXPECT_EQ(app().shownBoxes[0].informative, QStringLiteral("Archive error 1 (ObjId 4, ArrayId 1, dbId 2)"));
+    EXPECT_TRUE(app().recentFiles()->list().isEmpty());
+
+    app().upgradeOutcome = 0;
+    app().fileAnswers.push_back(file);
+    ASSERT_TRUE(app().onOpenProject());
+    std::vector<int> values;
+    for (const auto& [id, value] : lampValues())
+        values.push_back(value);
+    EXPECT_EQ(values, (std::vector<int>{5, 6}));
+}
+
+TEST_F(ProjectFlowTest, NewAndOpenDoNothingWhileAnotherIsRunning)
+{
+    bool nestedNew = true;
+    bool nestedOpen = true;
+    app().duringUpgrade = [&](ArchiveProject&) {
+        nestedNew = app().onNewProject();
+        nestedOpen = app().onOpenRecentProject(path(QStringLiteral("Other.vnproj")));
+    };
+    ASSERT_TRUE(app().onNewProject());
+    EXPECT_FALSE(nestedNew);
+    EXPECT_FALSE(nestedOpen);
+    EXPECT_EQ(app().activations, 1);
+}
+
 } // namespace
 } // namespace widgets_test

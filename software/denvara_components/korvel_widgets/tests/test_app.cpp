@@ -91,6 +91,8 @@ void TestApp::reset(const QString& newRoot)
     activationChanges = false;
     activationThrows = false;
     copyDatabases = false;
+    upgradeOutcome = 0;
+    duringUpgrade = nullptr;
     activations = 0;
     deactivations = 0;
     archiveEdits = 0;
@@ -151,6 +153,15 @@ bool TestApp::activateProject(Archive::DatabaseId, ProgressHandler&)
     if (activationThrows)
         throw Archive::archive_exception(Archive::ErrorCode::InternalError);
     return activationChanges;
+}
+
+int TestApp::upgradeProject(ArchiveProject& project, uint16_t, ProgressHandler&, MessageHandler&)
+{
+    if (duringUpgrade)
+        duringUpgrade(project);
+    if (upgradeOutcome == 1)
+        throw Archive::archive_exception(Archive::ErrorCode::CommitFailure, 4, LampArray, 2);
+    return upgradeOutcome == 2 ? 2 : 0;
 }
 
 void TestApp::deactivateProject(Archive::DatabaseId, ProgressHandler&)
@@ -238,6 +249,14 @@ std::map<Archive::ObjectId, int> lampValues(Archive::DatabaseId databaseId)
     while (it.advance())
         values[it.current().objectId()] = it->value;
     return values;
+}
+
+void addLampInContext(int value, Archive::DatabaseId databaseId)
+{
+    auto lamp = Archive::ObjectPtr<Lamp>::fromNewObject(new Lamp());
+    lamp->value = value;
+    Archive::ObjectId objectId = Archive::INVALID_OBJECT;
+    Archive::add(LampArray, objectId, lamp, databaseId);
 }
 
 Archive::ObjectId addLamp(int value)

@@ -106,6 +106,8 @@ public:
                               Archive::DatabaseId databaseId) override;
     Archive::DatabaseId copyDatabaseToFolder(const QString& workingFolder, const QUuid& projectUuid,
                                              MessageHandler& handler) override;
+    int upgradeProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
+                       MessageHandler& handler) override;
     void setCurrentDatabase(Archive::DatabaseId databaseId) override { currentDatabases.push_back(databaseId); }
     void onArchiveEdit() override { ++archiveEdits; }
 
@@ -128,6 +130,10 @@ public:
     bool activationChanges = false;
     bool activationThrows = false;
     bool copyDatabases = false;
+    // What the upgrade step does: 0 succeeds, 1 throws an archive error, 2 returns 2.
+    int upgradeOutcome = 0;
+    // Run inside the upgrade step, for re-entrancy tests.
+    std::function<void(ArchiveProject&)> duringUpgrade;
     int activations = 0;
     int deactivations = 0;
     int archiveEdits = 0;
@@ -176,6 +182,8 @@ public:
 
 // The lamp values of the current database, by ObjectId.
 std::map<Archive::ObjectId, int> lampValues(Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+// Adds a lamp inside the calling thread's open context.
+void addLampInContext(int value, Archive::DatabaseId databaseId);
 // Adds a lamp through a committed context; returns its ObjectId.
 Archive::ObjectId addLamp(int value);
 
