@@ -85,6 +85,11 @@
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
 
+#include "presets/custom_preset.h"
+#include "presets/parameter_value.h"
+#include "programming/colour_gradient.h"
+#include "programming/lkel.h"
+
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
     using namespace Archive;
@@ -214,6 +219,13 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<HardwareInputTagSet>(),
         persistentClassRegistration<KVessaOutputTagSet>(),
         persistentClassRegistration<KVessaScene>(),
+        // Look elements, colour gradients and custom presets; a preset's value map (183)
+        // and its values (184) are framed under the preset's name.
+        valueTypeRegistration<Lkel>(),
+        valueTypeRegistration<ColourGradient>(),
+        persistentClassRegistration<CustomPreset>(),
+        TypeRegistration{CustomPresetValueMap::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        TypeRegistration{CustomPresetValue::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
@@ -234,5 +246,7 @@ void registerLxObjectsTypes()
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
         qRegisterMetaType<TagSet::Type>("TagSet::Type");
+        // The legacy palette of parameter values travels as a stream context value.
+        qRegisterMetaType<std::vector<RGBData>>();
     });
 }
