@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -48,6 +49,16 @@ namespace stream_version_test {
 
 using devices_test::StreamBytes;
 
+// a == b where the class has it; other classes give their form an equal of their own.
+template <class T>
+std::function<bool(const T&, const T&)> defaultEqual()
+{
+    if constexpr (std::equality_comparable<T>)
+        return [](const T& a, const T& b) { return a == b; };
+    else
+        return {};
+}
+
 template <class T>
 struct StreamForm
 {
@@ -55,7 +66,7 @@ struct StreamForm
     std::function<void(InStream&, T&)> read;
     // The object that a read starts from.
     std::function<T()> make = [] { return T(); };
-    std::function<bool(const T&, const T&)> equal = [](const T& a, const T& b) { return a == b; };
+    std::function<bool(const T&, const T&)> equal = defaultEqual<T>();
 };
 
 // The fields alone: value.write (out) and value.read (in).
@@ -100,6 +111,7 @@ template <class T>
 void expectRoundTrip(const StreamForm<T>& form, const T& value, const std::string& what = std::string())
 {
     SCOPED_TRACE(what);
+    ASSERT_TRUE(bool(form.equal)) << "the form needs an equal for this class";
     const QByteArray bytes = currentBytes(form, value);
     const T binary = readVersion(form, bytes, currentStreamVersion);
     EXPECT_TRUE(form.equal(binary, value)) << "binary copy differs; bytes " << bytes.toHex().constData();
