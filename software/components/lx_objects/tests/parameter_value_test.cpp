@@ -470,3 +470,328 @@ TEST(ParameterValue, ContourAnglesOfOlderStreams)
 }
 
 } // namespace parameter_value_test
+
+namespace parameter_merge_test {
+
+using parameter_value_test::blue;
+using parameter_value_test::colourOf;
+using parameter_value_test::everyKind;
+using parameter_value_test::red;
+using parameter_value_test::sample;
+using parameter_value_test::sameValue;
+using parameter_value_test::unsetColour;
+using namespace ParameterMarker;
+
+// A colour that changes no byte.
+constexpr RGBData noColour(0, 0, 0, 0, 0, 0);
+
+// A change record of the kind whose every field holds its unset marker.
+ParameterValue markerChange(int32_t kind)
+{
+    ParameterValue v;
+    v.setKind(kind);
+    if (auto* p = v.record<GradientParameters>()) {
+        *p = {ColourGradient(), U16, U16};
+    } else if (auto* p = v.record<ColourSampleParameters>()) {
+        p->cycleValue = CYCLE;
+        p->sampleCount = U16;
+        p->firstI32 = I32;
+        p->seed = U16;
+        p->threeU16 = {U16, U16, U16};
+        p->lastFlag = FLAG;
+    } else if (auto* p = v.record<RainbowParameters>()) {
+        *p = {noColour, CYCLE, true, U32, 0, FLAG, THREE_VALUED, U16, U16};
+    } else if (auto* p = v.record<StrobeParameters>()) {
+        *p = {noColour, I32, I32, FLAG};
+    } else if (auto* p = v.record<ShimmerParameters>()) {
+        *p = {noColour, noColour, I32, U32};
+    } else if (auto* p = v.record<ColourSequenceParameters>()) {
+        *p = {{}, true, CYCLE, I32, U32, U16, U16, FLAG, THREE_VALUED};
+    } else if (auto* p = v.record<ChaseParameters>()) {
+        *p = {noColour, noColour, CYCLE, U16, U16, true, U32, SEVEN_VALUED, THREE_VALUED, FLAG, U16, U16};
+    } else if (auto* p = v.record<SingleColourParameters>()) {
+        *p = {noColour, true, CYCLE, SEVEN_VALUED, U16, U16, U32, FLAG, U16, U16};
+    } else if (auto* p = v.record<FlickerParameters>()) {
+        *p = {ColourGradient(), I32, U16, FLAG, {U16, U16, U16, U16}, true};
+    } else if (auto* p = v.record<ColourPairParameters>()) {
+        *p = {noColour, noColour, FLAG};
+    } else if (auto* p = v.record<SingleChaseParameters>()) {
+        *p = {noColour, noColour, true, CYCLE, U16, U16, SEVEN_VALUED, THREE_VALUED, U16, FLAG, U16, U16};
+    } else if (auto* p = v.record<TwoColourParameters>()) {
+        *p = {noColour, noColour};
+    } else if (auto* p = v.record<NamedValueParameters>()) {
+        p->entries = {{QStringLiteral("speed"), std::nullopt}};
+    } else if (auto* p = v.record<DmxRecordingParameters>()) {
+        *p = {U32, true, CYCLE, I32, I32};
+    } else if (auto* p = v.record<StaticSceneParameters>()) {
+        p->staticSceneId = U32;
+    } else if (auto* p = v.record<DaliByteParameters>()) {
+        *p = {BYTE, FADE_TIME_CODE};
+    } else if (auto* p = v.record<DaliColourParameters>()) {
+        *p = {unsetColour, FADE_TIME_CODE};
+    } else if (auto* p = v.record<DaliValueParameters>()) {
+        *p = {BYTE, DaliValueParameters::VALUE_MARKER, FADE_TIME_CODE};
+    }
+    return v;
+}
+
+TEST(ParameterValueMerge, MarkersLeaveEveryFieldAlone)
+{
+    for (const int32_t kind : everyKind) {
+        ParameterValue target = sample(kind, 1);
+        target.assignFrom(markerChange(kind));
+        EXPECT_TRUE(sameValue(target, sample(kind, 1))) << "kind " << kind;
+    }
+}
+
+TEST(ParameterValueMerge, SetFieldsAreCopied)
+{
+    for (const int32_t kind : everyKind) {
+        if (kind == 2)
+            continue;   // regenerates its colours; below
+        ParameterValue target = sample(kind, 1);
+        target.assignFrom(sample(kind, 2));
+        EXPECT_TRUE(sameValue(target, sample(kind, 2))) << "kind " << kind;
+    }
+    // The template number is copied unless the change has none; a change of another kind
+    // merges nothing else.
+    ParameterValue target = sample(4, 1);
+    ParameterValue change = sample(4, 2);
+    change.templateNumber = ParameterValue::NO_TEMPLATE;
+    target.assignFrom(change);
+    EXPECT_EQ(target.templateNumber, 41);
+    target.assignFrom(sample(5, 3));
+    EXPECT_EQ(target.templateNumber, 43);
+    EXPECT_EQ(target.kind(), 4);
+}
+
+TEST(ParameterValueMerge, ColoursMergeByTheirSetFlags)
+{
+    struct Row
+    {
+        RGBData target, change, merged;
+    };
+    const Row rows[] = {
+        {red, RGBData(9, 9, 9, 9, 9, 0), red},
+        {red, RGBData(9, 8, 7, 6, 5, RGBData::GREEN_BIT), RGBData(255, 8, 0, 255, 128, 0x1f)},
+        {RGBData(1, 2, 3, 4, 5, 0), RGBData(9, 8, 7, 6, 5, RGBData::BLUE_BIT | RGBData::LEVEL_BIT),
+         RGBData(1, 2, 7, 4, 5, RGBData::BLUE_BIT | RGBData::LEVEL_BIT)},
+        // The unset colour of a fresh payload still sets alpha and level.
+        {RGBData(1, 2, 3, 4, 5, 0), unsetColour, RGBData(1, 2, 3, 255, 128, 0x18)},
+    };
+    for (const Row& row : rows) {
+        RGBData merged = row.target;
+        mergeColour(merged, row.change);
+        EXPECT_EQ(merged, row.merged);
+    }
+}
+
+TEST(ParameterValueMerge, ColourListsMergeEntryByEntry)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<RGBData> target, change, merged;
+    };
+    const RGBData greenOnly(0, 200, 0, 0, 0, RGBData::GREEN_BIT);
+    const Row rows[] = {
+        {"an empty change keeps the list", {red, blue}, {}, {red, blue}},
+        {"shorter change cuts", {red, blue}, {greenOnly}, {RGBData(255, 200, 0, 255, 128, 0x1f)}},
+        {"longer change copies new entries whole", {red}, {noColour, greenOnly},
+         {red, greenOnly}},
+        {"into an empty list", {}, {blue}, {blue}},
+    };
+    for (const Row& row : rows) {
+        std::vector<RGBData> list = row.target;
+        ParameterValue::copyRgbList(list, row.change);
+        EXPECT_EQ(list, row.merged) << row.what;
+    }
+}
+
+TEST(ParameterValueMerge, CycleValueCarriesTheTimeFlag)
+{
+    ParameterValue target = sample(11, 1);
+    ParameterValue change = markerChange(11);
+    change.record<SingleColourParameters>()->timeFlag = !target.record<SingleColourParameters>()->timeFlag;
+    target.assignFrom(change);
+    EXPECT_TRUE(sameValue(target, sample(11, 1))) << "the time flag follows a set cycle value only";
+
+    change.record<SingleColourParameters>()->cycleValue = 0;
+    target.assignFrom(change);
+    EXPECT_EQ(target.record<SingleColourParameters>()->cycleValue, 0u);
+    EXPECT_EQ(target.record<SingleColourParameters>()->timeFlag, change.record<SingleColourParameters>()->timeFlag);
+}
+
+TEST(ParameterValueMerge, RangeEndsNeverCross)
+{
+    struct Row
+    {
+        int32_t changeStart, changeEnd, start, end;
+    };
+    const Row rows[] = {
+        {INT_MAX, 10, 10, 10},
+        {40, INT_MAX, 40, 40},
+        {INT_MAX, INT_MAX, 20, 30},
+        {INT_MAX, 25, 20, 25},
+        {25, INT_MAX, 25, 30},
+        {5, 50, 5, 50},
+        {-10, INT_MAX, -10, 30},
+    };
+    for (const Row& row : rows) {
+        ParameterValue target;
+        target.setKind(15);
+        target.record<DmxRecordingParameters>()->rangeStart = 20;
+        target.record<DmxRecordingParameters>()->rangeEnd = 30;
+        ParameterValue change = markerChange(15);
+        change.record<DmxRecordingParameters>()->rangeStart = row.changeStart;
+        change.record<DmxRecordingParameters>()->rangeEnd = row.changeEnd;
+        target.assignFrom(change);
+        EXPECT_EQ(target.record<DmxRecordingParameters>()->rangeStart, row.start) << row.changeStart << ", " << row.changeEnd;
+        EXPECT_EQ(target.record<DmxRecordingParameters>()->rangeEnd, row.end) << row.changeStart << ", " << row.changeEnd;
+    }
+}
+
+TEST(ParameterValueMerge, KindRulesOfTheirOwn)
+{
+    // Kind 1 and 9 take a gradient only when the change's has points.
+    ParameterValue flicker = sample(9, 1);
+    flicker.record<FlickerParameters>()->legacyFlag = true;
+    flicker.assignFrom(markerChange(9));
+    EXPECT_FALSE(flicker.record<FlickerParameters>()->legacyFlag) << "every merge clears the legacy flag";
+    EXPECT_EQ(flicker.record<FlickerParameters>()->gradient, parameter_value_test::gradientOf(1));
+
+    // Kind 3 takes 0 as its i32 marker.
+    ParameterValue rainbow = sample(3, 1);
+    ParameterValue rainbowChange = markerChange(3);
+    rainbowChange.record<RainbowParameters>()->i32 = INT_MAX;
+    rainbow.assignFrom(rainbowChange);
+    EXPECT_EQ(rainbow.record<RainbowParameters>()->i32, INT_MAX);
+
+    // Kind 302 copies its colour whole, unless the change's is the unset colour.
+    ParameterValue dali = sample(302, 1);
+    ParameterValue daliChange = markerChange(302);
+    daliChange.record<DaliColourParameters>()->colour = RGBData(5, 6, 7, 8, 9, 0);
+    dali.assignFrom(daliChange);
+    EXPECT_EQ(dali.record<DaliColourParameters>()->colour, RGBData(5, 6, 7, 8, 9, 0));
+
+    // Kind 14: set entries replace or append; an empty change empties the list.
+    ParameterValue named = sample(14, 1);
+    ParameterValue namedChange;
+    namedChange.setKind(14);
+    namedChange.record<NamedValueParameters>()->entries = {
+        {QStringLiteral("size"), 5u}, {QStringLiteral("new"), 6u}, {QStringLiteral("speed"), std::nullopt}};
+    named.assignFrom(namedChange);
+    const std::vector<NamedValueParameters::Entry> expected = {
+        {QStringLiteral("speed"), 100001u}, {QStringLiteral("size"), 5u}, {QStringLiteral("new"), 6u}};
+    EXPECT_EQ(named.record<NamedValueParameters>()->entries, expected);
+    ParameterValue emptyChange;
+    emptyChange.setKind(14);
+    named.assignFrom(emptyChange);
+    EXPECT_TRUE(named.record<NamedValueParameters>()->entries.empty());
+}
+
+// The stream counts kind-14 entries in 16 bits: a merge that would grow the list past
+// that count is refused, so a save never writes a count that disagrees with its entries.
+TEST(ParameterValueMerge, NamedValuesStayCountable)
+{
+    ParameterValue full;
+    full.setKind(14);
+    auto& entries = full.record<NamedValueParameters>()->entries;
+    for (std::size_t i = 0; i < NamedValueParameters::MAX_ENTRIES; ++i)
+        entries.push_back({QString::number(i), uint32_t(i)});
+    ParameterValue change;
+    change.setKind(14);
+    change.record<NamedValueParameters>()->entries = {{QStringLiteral("7"), 70u}};
+    full.assignFrom(change);
+    EXPECT_EQ(entries[7].value, 70u);
+    change.record<NamedValueParameters>()->entries = {{QStringLiteral("one too many"), 1u}};
+    EXPECT_THROW(full.assignFrom(change), std::length_error);
+    EXPECT_EQ(entries.size(), NamedValueParameters::MAX_ENTRIES);
+
+    stream_version_test::expectRoundTrip(parameter_value_test::valueForm(), full);
+
+    // Entries written without a value are dropped on reading.
+    const QByteArray bytes = stream_version_test::StreamBytes()
+                                 .u32(14).u16(0).u16(3)
+                                 .boolean(true).string(QStringLiteral("a")).u32(1)
+                                 .boolean(false)
+                                 .boolean(true).string(QStringLiteral("b")).u32(2);
+    const ParameterValue read = stream_version_test::readVersion(parameter_value_test::valueForm(), bytes, currentStreamVersion);
+    const std::vector<NamedValueParameters::Entry> kept = {{QStringLiteral("a"), 1u}, {QStringLiteral("b"), 2u}};
+    EXPECT_EQ(read.record<NamedValueParameters>()->entries, kept);
+}
+
+TEST(ParameterValueMerge, ColourSamplesRegenerateFromTheirSeed)
+{
+    ParameterValue target;
+    target.setKind(2);
+    auto* p = target.record<ColourSampleParameters>();
+    p->colours = {red, red, red, red};
+    p->sampleCount = 4;
+    p->seed = 1;
+
+    // Only the seed changes: every colour after the first is drawn again.
+    ParameterValue change = markerChange(2);
+    change.record<ColourSampleParameters>()->seed = 2;
+    target.assignFrom(change);
+    ASSERT_EQ(p->colours.size(), 4u);
+    EXPECT_EQ(p->colours[0], red);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_NE(p->colours[i], red) << i;
+        // Full saturation and value, like the first colour.
+        EXPECT_EQ(std::max({p->colours[i].red, p->colours[i].green, p->colours[i].blue}), 255) << i;
+        EXPECT_EQ(std::min({p->colours[i].red, p->colours[i].green, p->colours[i].blue}), 0) << i;
+        EXPECT_EQ(p->colours[i].componentMask, RGBData::COMPLETE) << i;
+    }
+    const std::vector<RGBData> seedTwo = p->colours;
+
+    // The same seed, count and first colour give the same colours again.
+    ParameterValue again;
+    again.setKind(2);
+    *again.record<ColourSampleParameters>() = *p;
+    again.record<ColourSampleParameters>()->colours = {red, blue};
+    ParameterValue countChange = markerChange(2);
+    countChange.record<ColourSampleParameters>()->sampleCount = 4;
+    again.assignFrom(countChange);
+    EXPECT_EQ(again.record<ColourSampleParameters>()->colours, seedTwo);
+
+    // A new count cuts or extends the list; an empty list stays empty.
+    countChange.record<ColourSampleParameters>()->sampleCount = 2;
+    target.assignFrom(countChange);
+    EXPECT_EQ(p->colours, std::vector<RGBData>(seedTwo.begin(), seedTwo.begin() + 2));
+    ParameterValue empty;
+    empty.setKind(2);
+    empty.assignFrom(countChange);
+    EXPECT_TRUE(empty.record<ColourSampleParameters>()->colours.empty());
+
+    // An empty target list takes the change's list, then follows the count.
+    ParameterValue fromChange;
+    fromChange.setKind(2);
+    ParameterValue listChange = markerChange(2);
+    listChange.record<ColourSampleParameters>()->colours = {blue};
+    listChange.record<ColourSampleParameters>()->sampleCount = 3;
+    fromChange.assignFrom(listChange);
+    EXPECT_EQ(fromChange.record<ColourSampleParameters>()->colours.size(), 3u);
+    EXPECT_EQ(fromChange.record<ColourSampleParameters>()->colours[0], blue);
+}
+
+TEST(ParameterValue, FragmentFieldsDifferOnlyWhereFramesDependOnThem)
+{
+    ParameterValue a = sample(15, 1);
+    ParameterValue b = a;
+    b.record<DmxRecordingParameters>()->cycleValue = 7;
+    b.record<DmxRecordingParameters>()->timeFlag = !b.record<DmxRecordingParameters>()->timeFlag;
+    EXPECT_FALSE(a.fragmentFieldsDiffer(b));
+    b.record<DmxRecordingParameters>()->rangeEnd = 1;
+    EXPECT_TRUE(a.fragmentFieldsDiffer(b));
+    b = a;
+    b.record<DmxRecordingParameters>()->recordingId = 3;
+    EXPECT_TRUE(a.fragmentFieldsDiffer(b));
+
+    for (const int32_t kind : everyKind) {
+        if (kind != 15)
+            EXPECT_FALSE(sample(kind, 1).fragmentFieldsDiffer(sample(kind, 2))) << kind;
+    }
+}
+
+} // namespace parameter_merge_test
