@@ -8,8 +8,6 @@
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
-using namespace ParameterMarker;
-
 namespace {
 
 // Streams of these versions hold the older layout of their rule although they are
@@ -31,8 +29,8 @@ bool sequenceCycleCountsOneWay(uint16_t version)
 void GradientParameters::mergeFrom(const GradientParameters& change)
 {
     mergeGradient(gradient, change.gradient);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(secondU16, change.secondU16, U16);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
 }
 
 void GradientParameters::read(InStream& in, const ParameterReadContext&)
@@ -60,14 +58,14 @@ void ColourSampleParameters::mergeFrom(const ColourSampleParameters& change)
         firstColourChanged = colours.front() != before;
     }
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    const bool countChanged = change.sampleCount != U16 && change.sampleCount != sampleCount;
-    const bool seedChanged = change.seed != U16 && change.seed != seed;
-    mergeScalar(sampleCount, change.sampleCount, U16);
-    mergeScalar(firstI32, change.firstI32, I32);
-    mergeScalar(seed, change.seed, U16);
+    const bool countChanged = change.sampleCount != ParameterMarker::U16 && change.sampleCount != sampleCount;
+    const bool seedChanged = change.seed != ParameterMarker::U16 && change.seed != seed;
+    mergeScalar(sampleCount, change.sampleCount, ParameterMarker::U16);
+    mergeScalar(firstI32, change.firstI32, ParameterMarker::I32);
+    mergeScalar(seed, change.seed, ParameterMarker::U16);
     for (std::size_t i = 0; i < threeU16.size(); ++i)
-        mergeScalar(threeU16[i], change.threeU16[i], U16);
-    mergeScalar(lastFlag, change.lastFlag, FLAG);
+        mergeScalar(threeU16[i], change.threeU16[i], ParameterMarker::U16);
+    mergeScalar(lastFlag, change.lastFlag, ParameterMarker::FLAG);
 
     if (colours.size() != sampleCount || countChanged || seedChanged || firstColourChanged)
         regenerateColours();
@@ -129,12 +127,12 @@ void RainbowParameters::mergeFrom(const RainbowParameters& change)
 {
     mergeColour(colour, change.colour);
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u32, change.u32, U32);
+    mergeScalar(u32, change.u32, ParameterMarker::U32);
     mergeScalar(i32, change.i32, 0);
-    mergeScalar(direction, change.direction, FLAG);
-    mergeScalar(threeValued, change.threeValued, THREE_VALUED);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(secondU16, change.secondU16, U16);
+    mergeScalar(direction, change.direction, ParameterMarker::FLAG);
+    mergeScalar(threeValued, change.threeValued, ParameterMarker::THREE_VALUED);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
 }
 
 void RainbowParameters::read(InStream& in, const ParameterReadContext& context)
@@ -164,9 +162,9 @@ void RainbowParameters::write(OutStream& out) const
 void StrobeParameters::mergeFrom(const StrobeParameters& change)
 {
     mergeColour(colour, change.colour);
-    mergeScalar(loopTime, change.loopTime, I32);
-    mergeScalar(secondI32, change.secondI32, I32);
-    mergeScalar(flag, change.flag, FLAG);
+    mergeScalar(loopTime, change.loopTime, ParameterMarker::I32);
+    mergeScalar(secondI32, change.secondI32, ParameterMarker::I32);
+    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
 }
 
 void StrobeParameters::read(InStream& in, const ParameterReadContext& context)
@@ -188,8 +186,8 @@ void ShimmerParameters::mergeFrom(const ShimmerParameters& change)
 {
     mergeColour(firstColour, change.firstColour);
     mergeColour(secondColour, change.secondColour);
-    mergeScalar(density, change.density, I32);
-    mergeScalar(u32, change.u32, U32);
+    mergeScalar(density, change.density, ParameterMarker::I32);
+    mergeScalar(u32, change.u32, ParameterMarker::U32);
 }
 
 void ShimmerParameters::read(InStream& in, const ParameterReadContext& context)
@@ -210,12 +208,12 @@ void ColourSequenceParameters::mergeFrom(const ColourSequenceParameters& change)
 {
     ParameterValue::copyRgbList(colours, change.colours);
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(i32, change.i32, I32);
-    mergeScalar(u32, change.u32, U32);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(secondU16, change.secondU16, U16);
-    mergeScalar(direction, change.direction, FLAG);
-    mergeScalar(mode, change.mode, THREE_VALUED);
+    mergeScalar(i32, change.i32, ParameterMarker::I32);
+    mergeScalar(u32, change.u32, ParameterMarker::U32);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
+    mergeScalar(direction, change.direction, ParameterMarker::FLAG);
+    mergeScalar(mode, change.mode, ParameterMarker::THREE_VALUED);
 }
 
 void ColourSequenceParameters::read(InStream& in, const ParameterReadContext& context)
@@ -246,14 +244,14 @@ void ChaseParameters::mergeFrom(const ChaseParameters& change)
     mergeColour(firstColour, change.firstColour);
     mergeColour(secondColour, change.secondColour);
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(secondU16, change.secondU16, U16);
-    mergeScalar(u32, change.u32, U32);
-    mergeScalar(style, change.style, SEVEN_VALUED);
-    mergeScalar(direction, change.direction, THREE_VALUED);
-    mergeScalar(flag, change.flag, FLAG);
-    mergeScalar(density, change.density, U16);
-    mergeScalar(lastU16, change.lastU16, U16);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
+    mergeScalar(u32, change.u32, ParameterMarker::U32);
+    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
+    mergeScalar(direction, change.direction, ParameterMarker::THREE_VALUED);
+    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
+    mergeScalar(density, change.density, ParameterMarker::U16);
+    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
 }
 
 void ChaseParameters::read(InStream& in, const ParameterReadContext& context)
@@ -284,13 +282,13 @@ void SingleColourParameters::mergeFrom(const SingleColourParameters& change)
 {
     mergeColour(colour, change.colour);
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(style, change.style, SEVEN_VALUED);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(secondU16, change.secondU16, U16);
-    mergeScalar(u32, change.u32, U32);
-    mergeScalar(flag, change.flag, FLAG);
-    mergeScalar(thirdU16, change.thirdU16, U16);
-    mergeScalar(fourthU16, change.fourthU16, U16);
+    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
+    mergeScalar(u32, change.u32, ParameterMarker::U32);
+    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
+    mergeScalar(thirdU16, change.thirdU16, ParameterMarker::U16);
+    mergeScalar(fourthU16, change.fourthU16, ParameterMarker::U16);
 }
 
 SingleColourParameters SingleColourParameters::legacyDefaults()
@@ -368,11 +366,11 @@ void SingleColourParameters::write(OutStream& out) const
 void FlickerParameters::mergeFrom(const FlickerParameters& change)
 {
     mergeGradient(gradient, change.gradient);
-    mergeScalar(period, change.period, I32);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(flag, change.flag, FLAG);
+    mergeScalar(period, change.period, ParameterMarker::I32);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
     for (std::size_t i = 0; i < fourU16.size(); ++i)
-        mergeScalar(fourU16[i], change.fourU16[i], U16);
+        mergeScalar(fourU16[i], change.fourU16[i], ParameterMarker::U16);
     legacyFlag = false;
 }
 
@@ -402,7 +400,7 @@ void ColourPairParameters::mergeFrom(const ColourPairParameters& change)
 {
     mergeColour(firstColour, change.firstColour);
     mergeColour(secondColour, change.secondColour);
-    mergeScalar(flag, change.flag, FLAG);
+    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
 }
 
 void ColourPairParameters::read(InStream& in, const ParameterReadContext& context)
@@ -425,14 +423,14 @@ void SingleChaseParameters::mergeFrom(const SingleChaseParameters& change)
     mergeColour(firstColour, change.firstColour);
     mergeColour(secondColour, change.secondColour);
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(firstU16, change.firstU16, U16);
-    mergeScalar(secondU16, change.secondU16, U16);
-    mergeScalar(style, change.style, SEVEN_VALUED);
-    mergeScalar(direction, change.direction, THREE_VALUED);
-    mergeScalar(thirdU16, change.thirdU16, U16);
-    mergeScalar(flag, change.flag, FLAG);
-    mergeScalar(density, change.density, U16);
-    mergeScalar(lastU16, change.lastU16, U16);
+    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
+    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
+    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
+    mergeScalar(direction, change.direction, ParameterMarker::THREE_VALUED);
+    mergeScalar(thirdU16, change.thirdU16, ParameterMarker::U16);
+    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
+    mergeScalar(density, change.density, ParameterMarker::U16);
+    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
 }
 
 void SingleChaseParameters::read(InStream& in, const ParameterReadContext& context)
@@ -531,7 +529,7 @@ void NamedValueParameters::write(OutStream& out) const
 
 void DmxRecordingParameters::mergeFrom(const DmxRecordingParameters& change)
 {
-    mergeScalar(recordingId, change.recordingId, U32);
+    mergeScalar(recordingId, change.recordingId, ParameterMarker::U32);
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
     mergeRange(rangeStart, rangeEnd, change.rangeStart, change.rangeEnd);
 }
@@ -555,7 +553,7 @@ void DmxRecordingParameters::write(OutStream& out) const
 
 void StaticSceneParameters::mergeFrom(const StaticSceneParameters& change)
 {
-    mergeScalar(staticSceneId, change.staticSceneId, U32);
+    mergeScalar(staticSceneId, change.staticSceneId, ParameterMarker::U32);
 }
 
 void StaticSceneParameters::read(InStream& in, const ParameterReadContext&)
@@ -572,8 +570,8 @@ void StaticSceneParameters::write(OutStream& out) const
 
 void DaliByteParameters::mergeFrom(const DaliByteParameters& change)
 {
-    mergeScalar(value, change.value, BYTE);
-    mergeScalar(fadeTimeCode, change.fadeTimeCode, FADE_TIME_CODE);
+    mergeScalar(value, change.value, ParameterMarker::BYTE);
+    mergeScalar(fadeTimeCode, change.fadeTimeCode, ParameterMarker::FADE_TIME_CODE);
 }
 
 void DaliByteParameters::read(InStream& in, const ParameterReadContext&)
@@ -592,7 +590,7 @@ void DaliColourParameters::mergeFrom(const DaliColourParameters& change)
 {
     if (change.colour != RGBData() && change.colour != colour)
         colour = change.colour;
-    mergeScalar(fadeTimeCode, change.fadeTimeCode, FADE_TIME_CODE);
+    mergeScalar(fadeTimeCode, change.fadeTimeCode, ParameterMarker::FADE_TIME_CODE);
 }
 
 void DaliColourParameters::read(InStream& in, const ParameterReadContext&)
@@ -610,9 +608,9 @@ void DaliColourParameters::write(OutStream& out) const
 
 void DaliValueParameters::mergeFrom(const DaliValueParameters& change)
 {
-    mergeScalar(first, change.first, BYTE);
+    mergeScalar(first, change.first, ParameterMarker::BYTE);
     mergeScalar(value, change.value, VALUE_MARKER);
-    mergeScalar(fadeTimeCode, change.fadeTimeCode, FADE_TIME_CODE);
+    mergeScalar(fadeTimeCode, change.fadeTimeCode, ParameterMarker::FADE_TIME_CODE);
 }
 
 void DaliValueParameters::read(InStream& in, const ParameterReadContext& context)

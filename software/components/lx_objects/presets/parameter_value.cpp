@@ -7,7 +7,8 @@
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
-namespace {
+// The envelope's version gates and the conversion of the legacy kind.
+namespace ParameterValueStream {
 
 constexpr int32_t LEGACY_SINGLE_COLOUR_KIND = 0;
 constexpr int32_t SINGLE_COLOUR_KIND = 11;
@@ -16,7 +17,7 @@ constexpr uint16_t PALETTE_IN_STREAM_FROM = 100;
 constexpr uint16_t PALETTE_IN_STREAM_BEFORE = 351;
 constexpr uint16_t TEMPLATE_NUMBER_IN_STREAM_FROM = 352;
 
-} // namespace
+} // namespace ParameterValueStream
 
 const ParameterKindOps* ParameterValue::kindOps(int32_t kind)
 {
@@ -104,6 +105,7 @@ void ParameterValue::write(OutStream& out) const
 
 void ParameterValue::read(InStream& in)
 {
+    using namespace ParameterValueStream;
     const uint16_t version = in.version();
     if (version >= KIND_IN_STREAM_FROM) {
         uint32_t kind = 0;

@@ -10,7 +10,7 @@
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
-namespace {
+namespace colour_gradient_detail {
 
 constexpr RGBData gradientWhite(255, 255, 255, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
 
@@ -62,7 +62,7 @@ int64_t clampedComponent(double v)
     return int64_t(v);
 }
 
-} // namespace
+} // namespace colour_gradient_detail
 
 void ColourGradient::clear()
 {
@@ -73,6 +73,7 @@ void ColourGradient::clear()
 
 uint32_t ColourGradient::pointIndex(uint16_t position, const RGBData& colour)
 {
+    using namespace colour_gradient_detail;
     colourCache.clear();
     const auto existing = gradientPoints.find(position);
     if (existing != gradientPoints.end()) {
@@ -122,6 +123,7 @@ void ColourGradient::setPoint(uint32_t id, const RGBData& colour)
 
 RGBData ColourGradient::colourAt(uint16_t position, bool normalise, uint32_t* levelOut) const
 {
+    using namespace colour_gradient_detail;
     if (gradientPoints.empty())
         return RGBData();
 
@@ -211,6 +213,7 @@ bool ColourGradient::operator==(const ColourGradient& other) const
 
 RandomColourPair randomColourPair(int32_t seed)
 {
+    using namespace colour_gradient_detail;
     RandomColourPair pair;
     MersenneDraws draws(seed);
     uint32_t a = 0;
@@ -241,6 +244,7 @@ RandomColourPair randomColourPair(int32_t seed)
 
 std::vector<RGBData> randomColourList(const RandomColourSettings& settings)
 {
+    using namespace colour_gradient_detail;
     std::vector<RGBData> colours;
     if (settings.count <= 0)
         return colours;
