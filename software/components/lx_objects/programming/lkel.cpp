@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "os/failed_check.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
 namespace {
-
-constexpr uint64_t lkelPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Streams that keep older element layouts: the numerically newer versions named here
 // were written by builds that still used the layout of the rule's older versions.
@@ -86,56 +83,6 @@ void Lkel::setSubIndex(uint8_t n)
     } else {
         setSubIndexByte(n);
     }
-}
-
-uint64_t Lkel::scaled(uint32_t mantissa) const
-{
-    return mantissa * lkelPowersOfTen[exponent()];
-}
-
-uint64_t Lkel::primaryValue() const
-{
-    if (oneValueEffect())
-        return scaled(valueA());
-    if (getType() == LKEL_SEQUENCE_REF)
-        return valueC();
-    return scaled(valueC());
-}
-
-uint64_t Lkel::secondaryValue() const
-{
-    return oneValueEffect() ? 0 : scaled(valueB());
-}
-
-uint8_t Lkel::subIndex() const
-{
-    if (isText())
-        return uint8_t(nibbleBits() << 4 | subIndexLowNibble());
-    return subIndexByte();
-}
-
-uint16_t Lkel::value() const
-{
-    KORVEL_TRAP(getType() == LKEL_REFERENCE || getType() == LKEL_FRAME_REF || getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
-    return valueOrId();
-}
-
-uint16_t Lkel::referenceIdChecked() const
-{
-    KORVEL_ASSERT(getType() == LKEL_REFERENCE);
-    return valueOrId();
-}
-
-uint16_t Lkel::frameReferenceId() const
-{
-    KORVEL_ASSERT(getType() == LKEL_FRAME_REF);
-    return valueOrId();
-}
-
-uint16_t Lkel::sequenceReferenceId() const
-{
-    KORVEL_ASSERT(getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
-    return valueOrId();
 }
 
 void Lkel::write(OutStream& out) const

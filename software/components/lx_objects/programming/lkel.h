@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "archive/persistent_class.h"
+#include "os/failed_check.h"
 #include "programming/compact_duration.h"
 
 class InStream;
@@ -64,19 +65,40 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     uint32_t timeA() const { return decodeDuration(timeACode); }
     uint32_t timeB() const { return decodeDuration(timeBCode); }
     uint64_t scaledValue() const { return scaled(valueA()); }
-    uint64_t primaryValue() const;
-    uint64_t secondaryValue() const;
-    uint8_t subIndex() const;
+    uint64_t primaryValue() const
+    {
+        if (oneValueEffect())
+            return scaled(valueA());
+        return getType() == LKEL_SEQUENCE_REF ? valueC() : scaled(valueC());
+    }
+    uint64_t secondaryValue() const { return oneValueEffect() ? 0 : scaled(valueB()); }
+    uint8_t subIndex() const { return isText() ? uint8_t(nibbleBits() << 4 | subIndexLowNibble()) : subIndexByte(); }
     uint8_t smallField() const { return oneValueEffect() ? 0 : smallBits(); }
     uint8_t nibbleField() const { return oneValueEffect() ? 0 : nibbleBits(); }
     uint8_t fiveBitField() const { return isText() ? 0 : effectType(); }
     // The target value of a non-reference element; the id-carrying queries below check
     // the kind the same way. Callers dispatch on getType() first, so a failed check is a
     // programming error that stops the program.
-    uint16_t value() const;
-    uint16_t referenceIdChecked() const;
-    uint16_t frameReferenceId() const;
-    uint16_t sequenceReferenceId() const;
+    uint16_t value() const
+    {
+        KORVEL_TRAP(getType() == LKEL_REFERENCE || getType() == LKEL_FRAME_REF || getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
+        return valueOrId();
+    }
+    uint16_t referenceIdChecked() const
+    {
+        KORVEL_ASSERT(getType() == LKEL_REFERENCE);
+        return valueOrId();
+    }
+    uint16_t frameReferenceId() const
+    {
+        KORVEL_ASSERT(getType() == LKEL_FRAME_REF);
+        return valueOrId();
+    }
+    uint16_t sequenceReferenceId() const
+    {
+        KORVEL_ASSERT(getType() == LKEL_SEQUENCE_REF || getType() == LKEL_FLICKER_COLOUR);
+        return valueOrId();
+    }
 
     bool isReference() const
     {
@@ -154,7 +176,11 @@ private:
         return t == LKEL_FLICKER || t == LKEL_TEXT_TRANSPARENCY || t == LKEL_TEXT;
     }
     bool isText() const { return getType() == LKEL_TEXT_TRANSPARENCY || getType() == LKEL_TEXT; }
-    uint64_t scaled(uint32_t mantissa) const;
+    uint64_t scaled(uint32_t mantissa) const
+    {
+        constexpr uint64_t powersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        return mantissa * powersOfTen[exponent()];
+    }
 };
 
 static_assert(sizeof(Lkel) == 20, "looks copy their elements as 20-byte records");

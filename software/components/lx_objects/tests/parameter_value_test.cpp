@@ -6,6 +6,7 @@
 #include <QtCore/QMetaType>
 #include <QtCore/QVariant>
 
+#include "presets/custom_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/parameter_value.h"
 #include "stream_version_test_support.h"
@@ -795,3 +796,40 @@ TEST(ParameterValue, FragmentFieldsDifferOnlyWhereFramesDependOnThem)
 }
 
 } // namespace parameter_merge_test
+
+namespace damaged_preset_stream_test {
+
+using stream_version_test::StreamBytes;
+
+// Counts of a damaged stream are checked against what is left before anything is sized
+// by them: the read fails with the stream's error instead of allocating.
+TEST(PresetStreams, DamagedCountsRaiseTheStreamError)
+{
+    struct Row
+    {
+        const char* what;
+        QByteArray bytes;
+        uint16_t version;
+        std::function<void(InStream&)> read;
+    };
+    const auto readValue = [](InStream& in) {
+        ParameterValue v;
+        v.read(in);
+    };
+    const Row rows[] = {
+        {"gradient points", StreamBytes().u16(0xffff).u16(1), currentStreamVersion,
+         [](InStream& in) { ColourGradient().readPoints(in); }},
+        {"colour list", StreamBytes().u32(6).u16(0).tag(6).u32(0x7fffffff), currentStreamVersion, readValue},
+        {"legacy palette", StreamBytes().u32(6).tag(6).u32(0xffffffff), 200, readValue},
+        {"named values", StreamBytes().u32(14).u16(0).u16(0xffff).boolean(false), currentStreamVersion, readValue},
+        {"custom preset values", StreamBytes().tag(8).u32(0x10000000).string(QStringLiteral("a")), currentStreamVersion,
+         [](InStream& in) { CustomPresetValueMap().read(in); }},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(lx_objects_test::runtimeErrorText([&] { lx_objects_test::readBinary(row.bytes, row.version, row.read); }),
+                  StreamError::ReadingFromFile)
+            << row.what;
+    }
+}
+
+} // namespace damaged_preset_stream_test
