@@ -85,7 +85,7 @@ uint32_t ColourGradient::pointIndex(uint16_t position, const RGBData& colour)
         throw std::length_error("A colour gradient holds at most 65535 points");
 
     Point point;
-    point.id = idToPosition.empty() ? 0 : uint32_t(idToPosition.rbegin()->first) + 1;
+    point.id = nextPointId();
     point.value = ADDED_POINT_VALUE;
     if (hasAllComponents(colour)) {
         point.colour = colour;
@@ -98,6 +98,27 @@ uint32_t ColourGradient::pointIndex(uint16_t position, const RGBData& colour)
     gradientPoints.emplace(position, point);
     idToPosition[int32_t(point.id)] = position;
     return point.id;
+}
+
+uint32_t ColourGradient::nextPointId() const
+{
+    if (idToPosition.empty())
+        return 0;
+    const int64_t next = int64_t(idToPosition.rbegin()->first) + 1;
+    if (next <= MAX_STREAMED_ID)
+        return uint32_t(next);
+    // The stream keeps 16 bits of an id, so a larger one would come back as the id of
+    // another point: take the lowest id that no point has. The gradient holds fewer
+    // points than there are 16-bit ids, so there is one.
+    uint32_t id = 0;
+    for (const auto& [usedId, position] : idToPosition) {
+        if (usedId < 0 || uint32_t(usedId) < id)
+            continue;
+        if (uint32_t(usedId) != id)
+            break;
+        ++id;
+    }
+    return id;
 }
 
 const ColourGradient::Point& ColourGradient::pointAt(uint32_t id) const

@@ -26,6 +26,8 @@ public:
     // The point counts of the stream form are 16 bits, so a gradient holds at most this
     // many points (one position is left without).
     static constexpr std::size_t MAX_POINTS = 0xffff;
+    // Ids are streamed in 16 bits.
+    static constexpr uint32_t MAX_STREAMED_ID = 0xffff;
     // The value of points added through pointIndex.
     static constexpr uint16_t ADDED_POINT_VALUE = 0x8000;
 
@@ -34,7 +36,8 @@ public:
 
     // The id of the point at the position, adding the point when there is none. A new
     // point takes the colour when it is complete, else the colour of the point after it
-    // (the last point when none lies after, white in an empty gradient). Raises
+    // (the last point when none lies after, white in an empty gradient) and the id one
+    // above the largest (the lowest free one when that would not fit the stream). Raises
     // std::length_error when a new point would exceed MAX_POINTS.
     uint32_t pointIndex(uint16_t position, const RGBData& colour);
     // Raises std::runtime_error "Invalid colour gradient point lookup" for an unknown id.
@@ -63,6 +66,9 @@ public:
     // Colours sampled from the points by their users; every change of the points empties
     // it, and nothing here fills it.
     std::map<uint16_t, RGBData> colourCache;
+
+private:
+    uint32_t nextPointId() const;
 };
 
 // How randomColourList varies a base colour.

@@ -111,6 +111,27 @@ TEST(ColourGradient, HoldsNoMorePointsThanTheStreamCanCount)
     EXPECT_EQ(copy, g);
 }
 
+// The stream keeps 16 bits of an id: past 0xffff a new point takes the lowest free id, so
+// that a saved gradient does not come back with two points of one id.
+TEST(ColourGradient, NewIdsStayWithinTheStreamedBits)
+{
+    ColourGradient g;
+    const QByteArray stored = StreamBytes()
+                                  .u16(3)
+                                  .u16(1).u16(0).hex("ff0000ff801f").u16(0)
+                                  .u16(2).u16(1).hex("ff0000ff801f").u16(0)
+                                  .u16(3).u16(0xffff).hex("ff0000ff801f").u16(0);
+    EXPECT_TRUE(lx_objects_test::readBinary(stored, currentStreamVersion, [&](InStream& in) { g.readPoints(in); }));
+    EXPECT_EQ(g.pointIndex(4, blue), 2u);
+    EXPECT_EQ(g.pointIndex(5, blue), 3u);
+
+    const ColourGradient copy = stream_version_test::readVersion(
+        stream_version_test::bodyForm<ColourGradient>(),
+        stream_version_test::currentBytes(stream_version_test::bodyForm<ColourGradient>(), g), currentStreamVersion);
+    EXPECT_EQ(copy, g);
+    EXPECT_EQ(copy.idToPosition.size(), 5u);
+}
+
 TEST(ColourGradient, ColourAtSamplesAndInterpolates)
 {
     ColourGradient empty;
