@@ -85,6 +85,7 @@
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
 
+#include "output/gradient.h"
 #include "presets/custom_preset.h"
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"
@@ -246,7 +247,9 @@ void registerLxObjectsTypes()
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
         qRegisterMetaType<TagSet::Type>("TagSet::Type");
-        // The legacy palette of parameter values travels as a stream context value.
+        // The legacy palette of parameter values travels as a stream context value;
+        // interface gradients travel in themes' QVariants.
         qRegisterMetaType<std::vector<RGBData>>();
+        qRegisterMetaType<Gradient>();
     });
 }
