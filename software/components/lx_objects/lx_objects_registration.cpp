@@ -85,6 +85,7 @@
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
 
+#include "output/bitmap_font.h"
 #include "output/gradient.h"
 #include "presets/custom_preset.h"
 #include "presets/parameter_value.h"
@@ -227,6 +228,10 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<CustomPreset>(),
         TypeRegistration{CustomPresetValueMap::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
         TypeRegistration{CustomPresetValue::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        // Bitmap fonts and their glyphs; older streams frame the fixed glyph table by 205.
+        valueTypeRegistration<BitmapFont>(),
+        valueTypeRegistration<BitmapGlyph>(),
+        TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
