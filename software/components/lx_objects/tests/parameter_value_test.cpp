@@ -790,8 +790,9 @@ TEST(ParameterValue, FragmentFieldsDifferOnlyWhereFramesDependOnThem)
     EXPECT_TRUE(a.fragmentFieldsDiffer(b));
 
     for (const int32_t kind : everyKind) {
-        if (kind != 15)
+        if (kind != 15) {
             EXPECT_FALSE(sample(kind, 1).fragmentFieldsDiffer(sample(kind, 2))) << kind;
+        }
     }
 }
 
