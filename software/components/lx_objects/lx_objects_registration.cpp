@@ -96,6 +96,13 @@
 #include "view_states/user_interface_state.h"
 #include "util/scheduling_event.h"
 
+#include "output/bitmap_font.h"
+#include "output/gradient.h"
+#include "presets/custom_preset.h"
+#include "presets/parameter_value.h"
+#include "programming/colour_gradient.h"
+#include "programming/lkel.h"
+
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
     using namespace Archive;
@@ -270,6 +277,17 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         // Scheduled events: the event of the scheduling layer and the project's own.
         persistentClassRegistration<Scheduling::Event>(),
         persistentClassRegistration<Zelvo::SchedulingEvent>(),
+        // Look elements, colour gradients and custom presets; a preset's value map (183)
+        // and its values (184) are framed under the preset's name.
+        valueTypeRegistration<Lkel>(),
+        valueTypeRegistration<ColourGradient>(),
+        persistentClassRegistration<CustomPreset>(),
+        TypeRegistration{CustomPresetValueMap::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        TypeRegistration{CustomPresetValue::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        // Bitmap fonts and their glyphs; older streams frame the fixed glyph table by 205.
+        valueTypeRegistration<BitmapFont>(),
+        valueTypeRegistration<BitmapGlyph>(),
+        TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
@@ -305,5 +323,9 @@ void registerLxObjectsTypes()
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
         qRegisterMetaType<TagSet::Type>("TagSet::Type");
+        // The legacy palette of parameter values travels as a stream context value;
+        // interface gradients travel in themes' QVariants.
+        qRegisterMetaType<std::vector<RGBData>>();
+        qRegisterMetaType<Gradient>();
     });
 }
