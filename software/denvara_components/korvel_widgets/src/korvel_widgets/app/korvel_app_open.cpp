@@ -154,6 +154,7 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     if (m_project && m_project->databaseId() != Archive::NO_DATABASE) {
         steps.setText(uiText(16));
         steps.setDetailText(QString());
+        const ProgressTextFreeze freeze(steps);
         closeProject(steps);
     }
 
