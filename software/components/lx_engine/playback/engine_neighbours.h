@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "playback/astro_clock.h"
+#include "stream/bitvector.h"
+
+// What the playback engine needs of neighbouring subsystems, as interfaces those
+// subsystems implement and register with the engine. Until one is registered the engine
+// runs with the least behaviour: nothing fires, nothing is read.
+
+// The global trigger manager: ticked once per frame on the engine thread, where the
+// triggers fire and their actions call PlaybackAPI; reset by the simulation reset. The
+// playbacks raise their trigger events through the rest.
+class TriggerManagerInterface
+{
+public:
+    virtual ~TriggerManagerInterface() = default;
+    virtual void tick(int argument) = 0;
+    virtual void reset() = 0;
+    virtual void raiseTimelineStarted(int32_t timelineId, int32_t flag, int32_t delay) = 0;
+    virtual void dispatchTimelineEnd(int32_t timelineId, int32_t delay) = 0;
+    virtual void raiseTimelineFlag(int32_t timelineId, uint16_t flagId, int64_t engineTime) = 0;
+    virtual void raiseTimelineEnded(int32_t timelineId, int32_t flag, int32_t delay) = 0;
+    virtual void raiseSceneStarted(int32_t sceneId, int32_t delay) = 0;
+    virtual void raiseSceneEnded(int32_t sceneId, int32_t delay) = 0;
+};
+
+// The user interface's sun-event calculator, of which the engine keeps one for the
+// schedule: its location follows the project properties.
+class AstronomicalCalculatorInterface
+{
+public:
+    virtual ~AstronomicalCalculatorInterface() = default;
+    virtual void setLocationFromProject(int32_t databaseId) = 0;
+    virtual void reset() = 0;
+};
+
+// The IO-module runtime's clock input: the engine time of every frame.
+class IoModuleClockInterface
+{
+public:
+    virtual ~IoModuleClockInterface() = default;
+    virtual void timeTick(int64_t engineTime) = 0;
+};
+
+// Reads of project objects whose classes the engine reaches through this interface: the
+// project properties, groups, cue lists and the playback groups of scenes and timelines.
+// The default reads nothing: no site, priority 0, empty groups, no cues, no object.
+class PlaybackProjectReader
+{
+public:
+    virtual ~PlaybackProjectReader() = default;
+    // The site's latitude and longitude from the project properties; false without them.
+    virtual bool siteLocation(AstroClock::Angle& latitude, AstroClock::Angle& longitude) const;
+    // The priority the project properties give the override playback.
+    virtual int32_t overridePriority() const;
+    // Sets, in a set of 2000 bits, the fixture elements of the group and its members;
+    // leaves it empty when the group does not exist.
+    virtual void collectGroupElements(int32_t groupId, bitvector& elements) const;
+    // The time of the last cue of the timeline's cue list; 0 without cues.
+    virtual int32_t lastCueTime(int32_t timelineId) const;
+    // The playback group of a stored static scene (array 6) or timeline (array 14); none
+    // when the object does not exist.
+    virtual std::optional<int32_t> playbackGroupOf(int32_t arrayId, int32_t objectId) const;
+    // The controller a universe (array 30) belongs to; -1 for none.
+    virtual int32_t controllerOfUniverse(int32_t universeId) const;
+};
