@@ -227,11 +227,8 @@ uint64_t PlaybackEngine::rawClock()
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - origin).count()) / 10;
 }
 
-int64_t PlaybackEngine::scaledSigned(int64_t product)
-{
-    return (product + 0x8000) >> 16;
-}
-
+// rate * raw time, rounded as 16.16; the product is formed in 128 bits so that no rate
+// overflows it however long the process runs.
 int64_t PlaybackEngine::scaled(int32_t rate, uint64_t rawTime)
 {
     const __int128 product = static_cast<__int128>(rate) * static_cast<__int128>(rawTime);
@@ -349,26 +346,24 @@ void PlaybackEngine::setRate(int32_t rate)
         m_savedRate = rate;
         return;
     }
-    const int64_t r = static_cast<int64_t>(m_rawFrameTime);
-    m_timeOffset += scaledSigned(r * m_rate) - scaledSigned(r * rate);
+    m_timeOffset += scaled(m_rate, m_rawFrameTime) - scaled(rate, m_rawFrameTime);
     m_rate = rate;
 }
 
 void PlaybackEngine::setClockPaused(bool paused)
 {
-    const int64_t r = static_cast<int64_t>(m_rawFrameTime);
     if (paused) {
         if (m_clockPaused)
             return;
         m_savedRate = m_rate;
         m_rate = 0;
         m_clockPaused = true;
-        m_timeOffset += scaledSigned(r * m_savedRate);
+        m_timeOffset += scaled(m_savedRate, m_rawFrameTime);
     } else {
         if (!m_clockPaused)
             return;
         m_clockPaused = false;
-        m_timeOffset += scaledSigned(r * m_rate) - scaledSigned(r * m_savedRate);
+        m_timeOffset += scaled(m_rate, m_rawFrameTime) - scaled(m_savedRate, m_rawFrameTime);
         m_rate = m_savedRate;
     }
 }

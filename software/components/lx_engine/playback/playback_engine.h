@@ -263,7 +263,6 @@ private:
     void dropQueuedCommands();
     void fadeGroupFaders();
     static int64_t scaled(int32_t rate, uint64_t rawTime);
-    static int64_t scaledSigned(int64_t product);
 
     // Clock (playback thread, or any thread while stopped).
     uint64_t m_rawFrameTime = 0;
