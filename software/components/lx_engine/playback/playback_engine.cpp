@@ -135,21 +135,27 @@ bool PlaybackEngine::start()
     if (m_projectReader->siteLocation(latitude, longitude))
         AstroClock::setSite(latitude, longitude, DateTime::now());
 
+    // The engine counts as running from here, so that a call from another thread during
+    // the start already goes through the queue; a failed start takes that back.
     m_stopRequested.store(false);
+    m_hasThread.store(true, std::memory_order_release);
+    int error = 0;
     try {
         m_thread = m_threadLauncher([this] { run(); });
-    } catch (const std::system_error& error) {
-        debugPrint("Couldn't create thread, error %d\n", error.code().value());
-        m_stopRequested.store(true);
-        return false;
+    } catch (const std::system_error& failure) {
+        error = failure.code().value();
     }
     if (!m_thread.joinable()) {
-        debugPrint("Couldn't create thread, error %d\n", 0);
-        m_stopRequested.store(true);
+        debugPrint("Couldn't create thread, error %d\n", error);
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_stopRequested.store(true);
+        }
+        m_hasThread.store(false, std::memory_order_release);
+        dropQueuedCommands();
         return false;
     }
     m_threadId.store(m_thread.get_id());
-    m_hasThread.store(true, std::memory_order_release);
     return true;
 }
 

@@ -141,7 +141,12 @@ TEST_F(EngineThread, CommandsWithoutAThreadAreDroppedAndTheProducerKeepsThePaylo
 
 TEST_F(EngineThread, AFailedThreadStartIsReportedAndLeavesTheEngineStopped)
 {
-    m_engine.setThreadLauncher([](std::function<void()>) -> std::thread {
+    // Another thread's command that reaches the queue while the start is under way.
+    auto freed = std::make_shared<std::atomic<bool>>(false);
+    m_engine.setThreadLauncher([this, freed](std::function<void()>) -> std::thread {
+        PlaybackCommand look(PlaybackCommand::PlayLook);
+        look.payload = std::make_unique<PlaybackCommand::Payload>(trackedLook(freed));
+        m_engine.enqueue(look, false);
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     });
     testing::internal::CaptureStderr();
@@ -149,6 +154,8 @@ TEST_F(EngineThread, AFailedThreadStartIsReportedAndLeavesTheEngineStopped)
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find("Couldn't create thread, error 11"), std::string::npos) << report;
     EXPECT_FALSE(m_engine.isRunning());
+    EXPECT_EQ(m_engine.queuedCommandCount(), 0u) << "nothing stays queued for a thread that does not exist";
+    EXPECT_TRUE(freed->load());
 
     PlaybackCommand command = startCommand(3, 1);
     m_engine.enqueue(command, true); // returns at once: nothing to wait for
