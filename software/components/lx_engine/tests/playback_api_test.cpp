@@ -105,7 +105,7 @@ protected:
     Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
-TEST_F(PlaybackApi, StartTimelineActsAtOnceOnThePlaybackThreadAndNextFrameElsewhere)
+TEST_F(PlaybackApi, StartTimelineActsAtOnceOnThePlaybackThread)
 {
     bool runningOnReturn = false;
     onPlaybackThread([&] {
@@ -113,12 +113,21 @@ TEST_F(PlaybackApi, StartTimelineActsAtOnceOnThePlaybackThreadAndNextFrameElsewh
         runningOnReturn = PlaybackAPI::timelineIsRunning(2);
     });
     EXPECT_TRUE(runningOnReturn);
-
-    PlaybackAPI::releaseTimeline(2, 0, 60);
-    EXPECT_TRUE(PlaybackAPI::timelineIsRunning(2)) << "queued from this thread: not yet";
-    EXPECT_TRUE(eventually([] { return !PlaybackAPI::timelineIsRunning(2); }));
     PlaybackAPI::stopEngine();
-    EXPECT_EQ(m_timeline->calls, (std::vector<Call>{{"start", 55, own}, {"release", 60, 0}}));
+    EXPECT_EQ(m_timeline->calls, (std::vector<Call>{{"start", 55, own}}));
+}
+
+TEST_F(PlaybackApi, FromAnotherThreadACallActsInTheNextFrame)
+{
+    // A playback thread that runs no frames of its own: this test runs them.
+    engine().setThreadLauncher([](std::function<void()>) { return std::thread([] {}); });
+    ASSERT_TRUE(PlaybackAPI::startEngine());
+    PlaybackAPI::startTimeline(2, 55);
+    EXPECT_FALSE(PlaybackAPI::timelineIsRunning(2));
+    EXPECT_EQ(engine().queuedCommandCount(), 1u);
+    engine().frame(1);
+    EXPECT_TRUE(PlaybackAPI::timelineIsRunning(2));
+    EXPECT_EQ(m_timeline->calls, (std::vector<Call>{{"start", 55, own}}));
 }
 
 TEST_F(PlaybackApi, ToggleTimelineStartsWithTheSameFadeDirectOrQueued)

@@ -67,9 +67,9 @@ TEST_F(EngineThread, SuspendedEngineStillRunsCommandsButWaitsForNothing)
     m_engine.setSuspended(true);
     ASSERT_TRUE(m_engine.start());
     PlaybackCommand command = startCommand(3, 5);
-    const auto before = std::chrono::steady_clock::now();
+    const uint32_t before = m_engine.frameCounter();
     m_engine.enqueue(command, true); // returns at once although it asked to wait
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(60));
+    EXPECT_LT(m_engine.frameCounter() - before, 2u);
     ASSERT_TRUE(eventually([&] { return m_engine.queuedCommandCount() == 0; }));
     m_engine.stop();
     EXPECT_EQ(m_timeline->ticks.load(), 0) << "no clock and playback step while suspended";
