@@ -31,6 +31,8 @@ void releaseOverrideFromElements(PlaybackEngine& engine, const std::vector<uint3
 
 } // namespace
 
+// Release times travel as the whole 64-bit p0, like start times, so that a release made
+// after the engine has run for 2^31 units (about 248 days) still lands at its time.
 void PlaybackEngine::execute(PlaybackCommand& command)
 {
     using Kind = PlaybackCommand::Kind;
@@ -49,14 +51,14 @@ void PlaybackEngine::execute(PlaybackCommand& command)
         break;
     case Kind::ReleaseTimeline:
         if (TimelinePlayback* timeline = timelinePlayback(command.p1)) {
-            timeline->releaseAt(simulation ? engineTime() : command.p0Low(), command.p2);
+            timeline->releaseAt(simulation ? engineTime() : command.p0, command.p2);
             timeline->holding = false;
         }
         break;
     case Kind::ToggleTimeline:
         if (TimelinePlayback* timeline = timelinePlayback(command.p1)) {
             if (timeline->running) {
-                timeline->releaseAt(command.p0Low(), command.p2);
+                timeline->releaseAt(command.p0, command.p2);
                 timeline->holding = false;
             } else {
                 timeline->start(command.p0, command.p2);
@@ -82,12 +84,12 @@ void PlaybackEngine::execute(PlaybackCommand& command)
         break;
     case Kind::ReleaseScene:
         if (StaticScenePlayback* scene = scenePlayback(command.p1))
-            scene->releaseAt(command.p0Low(), command.p2);
+            scene->releaseAt(command.p0, command.p2);
         break;
     case Kind::ToggleScene:
         if (StaticScenePlayback* scene = scenePlayback(command.p1)) {
             if (scene->running)
-                scene->releaseAt(command.p0Low(), command.p2);
+                scene->releaseAt(command.p0, command.p2);
             else
                 scene->start(command.p0, EngineFixed::OWN_TIME);
         }
@@ -126,11 +128,11 @@ void PlaybackEngine::execute(PlaybackCommand& command)
         releaseOverrideFromElements(*this, elementsOfGroup(command.p1), command.p3);
         break;
     case Kind::ReleaseAllInGroup:
-        releaseAllInGroup(command.p0Low(), command.p2, command.p3, PlaybackCommand::byteOf(command.p4, 0) != 0,
+        releaseAllInGroup(command.p0, command.p2, command.p3, PlaybackCommand::byteOf(command.p4, 0) != 0,
                           PlaybackCommand::byteOf(command.p1, 0) != 0, PlaybackCommand::byteOf(command.p1, 1) != 0);
         break;
     case Kind::ReleaseAll:
-        releaseAll(command.p0Low(), command.p2, PlaybackCommand::byteOf(command.p1, 0) != 0,
+        releaseAll(command.p0, command.p2, PlaybackCommand::byteOf(command.p1, 0) != 0,
                    PlaybackCommand::byteOf(command.p1, 1) != 0);
         break;
     case Kind::PauseAll:

@@ -96,6 +96,19 @@ TEST_F(CommandExecution, TimelineKindsReachTheTimelinePlayback)
                                                    {"release", 700, 15}}));
 }
 
+TEST_F(CommandExecution, ReleaseTimesKeepAll64Bits)
+{
+    const int64_t late = (int64_t{1} << 32) + 5;
+    run(PlaybackCommand::StartTimeline, 2, late, own);
+    run(PlaybackCommand::ReleaseTimeline, 2, late + 1, 0);
+    run(PlaybackCommand::StartScene, 6, late);
+    run(PlaybackCommand::ReleaseScene, 6, late + 2, 0);
+    run(PlaybackCommand::ReleaseAll, PlaybackCommand::withByte(0, 0, 1), late + 3, 0);
+    EXPECT_EQ(m_timeline->calls,
+              (std::vector<Call>{{"start", late, own}, {"release", late + 1, 0}, {"release", late + 3, 0}}));
+    EXPECT_EQ(m_scene->releases, (std::vector<std::pair<int64_t, int32_t>>{{late + 2, 0}}));
+}
+
 TEST_F(CommandExecution, IdsOutsideTheTableOrOnEmptySlotsDoNothing)
 {
     for (int32_t id : {500, 501, -1, 3, 499}) {
