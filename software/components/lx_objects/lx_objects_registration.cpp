@@ -27,7 +27,7 @@
 #include "io_modules/iom_package.h"
 #include "output/content_target.h"
 #include "output/fixture_tool_tip_options_state.h"
-#include "output/open_period.h"
+#include "tags/open_period.h"
 #include "output/output_mask.h"
 #include "output/rgb_data.h"
 #include "audio_buses/audio_buses.h"
@@ -84,6 +84,16 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
+#include "tags/tag.h"
+#include "project/gui_features.h"
+#include "project/location_data.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
+#include "view_states/interface_manager_state.h"
+#include "view_states/pivra_view_states.h"
+#include "view_states/project_view_states.h"
+#include "view_states/tab_bar_view_states.h"
+#include "view_states/user_interface_state.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -199,7 +209,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<LayoutProperties>(),
         persistentClassRegistration<BackgroundElement>(),
         persistentClassRegistration<KinetPowerSupply>(),
-        // Taggable objects and tag sets of every kind but opening times; the kVessa scene
+        // Taggable objects and tag sets; the kVessa scene
         // and output tag set.
         persistentClassRegistration<TaggableObject>(),
         persistentClassRegistration<TagSet>(),
@@ -214,6 +224,48 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<HardwareInputTagSet>(),
         persistentClassRegistration<KVessaOutputTagSet>(),
         persistentClassRegistration<KVessaScene>(),
+        // Tags and their scheduled kinds, the opening-times set.
+        persistentClassRegistration<Tag>(),
+        persistentClassRegistration<AnnualEventTag>(),
+        persistentClassRegistration<AstroOrActualTimeTag>(),
+        persistentClassRegistration<DaysOfWeekTag>(),
+        persistentClassRegistration<ComplexScheduleTag>(),
+        persistentClassRegistration<OpeningTimesTagSet>(),
+        // Project feature switches.
+        persistentClassRegistration<GuiFeatures>(),
+        // Project properties with the location and locale values; provenance.
+        persistentClassRegistration<ProjectProperties>(),
+        valueTypeRegistration<LocationData>(),
+        valueTypeRegistration<GeoCoord>(),
+        valueTypeRegistration<DstRule>(),
+        valueTypeRegistration<LocaleData>(),
+        persistentClassRegistration<ProjectProvenance>(),
+        valueTypeRegistration<ProvenanceRecord>(),
+        // View states saved with the project, and those of one edition's project model.
+        persistentClassRegistration<ColourDataState>(),
+        persistentClassRegistration<BrowserState>(),
+        valueTypeRegistration<BrowserModelPath>(),
+        persistentClassRegistration<LayoutManagerState>(),
+        persistentClassRegistration<PixelMatrixViewState>(),
+        valueTypeRegistration<PlanTransformData>(),
+        persistentClassRegistration<InterfaceManagerState>(),
+        valueTypeRegistration<NewInterfaceData>(),
+        valueTypeRegistration<NewInterfacePageData>(),
+        valueTypeRegistration<NavigationButtonData>(),
+        persistentClassRegistration<ReportWidgetState>(),
+        persistentClassRegistration<ExportWizardState>(),
+        persistentClassRegistration<DaliViewState>(),
+        persistentClassRegistration<TimelineViewState>(),
+        valueTypeRegistration<TimelineTransformData>(),
+        persistentClassRegistration<TriggerViewState>(),
+        valueTypeRegistration<SourceCodeEditorData>(),
+        persistentClassRegistration<IoMManagerState>(),
+        persistentClassRegistration<PatchViewState>(),
+        persistentClassRegistration<ScheduleViewState>(),
+        persistentClassRegistration<UserInterfaceState>(),
+        persistentClassRegistration<Pivra::ProjectViewState>(),
+        persistentClassRegistration<Pivra::PanoramaViewState>(),
+        persistentClassRegistration<Pivra::ScheduleViewState>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

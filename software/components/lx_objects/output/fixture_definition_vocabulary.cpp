@@ -44,6 +44,37 @@ constexpr std::array<const char*, 10> categoryLetterTable = {
     "i", "p", "c", "b", "s", "m", "l", "a", "", "ipcbsmla",
 };
 
+constexpr std::array<BuiltInFunction, 28> builtInFunctionTable = {{
+    {0, "Intensity", 0},
+    {1, "Cyan", 2},
+    {2, "Magenta", 2},
+    {3, "Yellow", 2},
+    {4, "Colour Temperature", 2},
+    {5, "Amber", 7},
+    {6, "White", 7},
+    {7, "Strobe", 0},
+    {8, "Pan", 1},
+    {9, "Tilt", 1},
+    {11, "Colour", 2},
+    {10, "Colour Mode", 2},
+    {13, "Colour 2", 2},
+    {12, "Colour Mode 2", 2},
+    {14, "Gobo Mode", 3},
+    {15, "Gobo", 3},
+    {16, "Gobo <> Mode", 3},
+    {17, "Gobo <>", 3},
+    {18, "Gobo Mode 2", 3},
+    {19, "Gobo 2", 3},
+    {20, "Gobo <> Mode 2", 3},
+    {21, "Gobo <> 2", 3},
+    {22, "Iris", 4},
+    {23, "Warm White", 7},
+    {24, "Cool White", 7},
+    {25, "Hue", 7},
+    {26, "Saturation", 7},
+    {27, "Brightness", 7},
+}};
+
 QString entryOrEmpty(std::span<const char* const> table, int position)
 {
     if (position < 0 || size_t(position) >= table.size())
@@ -53,6 +84,7 @@ QString entryOrEmpty(std::span<const char* const> table, int position)
 
 } // namespace detail
 
+std::span<const BuiltInFunction> builtInFunctions() { return detail::builtInFunctionTable; }
 std::span<const char* const> keywords() { return detail::keywordTable; }
 std::span<const char* const> modelClasses() { return detail::modelClassTable; }
 std::span<const char* const> dimmerCurves() { return detail::dimmerCurveTable; }

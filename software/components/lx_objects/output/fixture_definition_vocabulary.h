@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include <QtCore/QString>
@@ -64,6 +65,18 @@ enum class DefinitionKeyword : int
 
 namespace FixtureDefinitionVocabulary {
 
+// One fixture function every new project starts with. The kind k stands for the category
+// bit 1 << k (the k-th category letter).
+struct BuiltInFunction
+{
+    int32_t number;
+    const char* name;
+    int32_t kind;
+};
+
+// The 28 built-in functions in their fixed order, which is not the order of their numbers.
+std::span<const BuiltInFunction> builtInFunctions();
+
 // Position 9 of the category letters: every letter, the character class of the
 // functions-file line pattern.
 inline constexpr int ALL_CATEGORY_LETTERS = 9;
@@ -79,7 +92,8 @@ std::span<const char* const> rangeModes();
 std::span<const char* const> rangeFlagWords();
 std::span<const char* const> categoryLetters();
 
-// The position of the first entry equal to text, or the table's size when none is.
+// The position of the first entry equal to text, or the table's size when none is
+// (46 for a word that is no keyword).
 int indexIn(std::span<const char* const> table, QStringView text);
 
 } // namespace FixtureDefinitionVocabulary

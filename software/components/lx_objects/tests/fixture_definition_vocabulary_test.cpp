@@ -104,4 +104,25 @@ TEST(FixtureDefinitionVocabulary, WritesOneKeywordLine)
     EXPECT_FALSE(writeDefinitionKeywordLine(readOnly, 43, QStringLiteral("Foo")));
 }
 
+TEST(FixtureDefinitionVocabulary, BuiltInFunctionsInTheirFixedOrder)
+{
+    const auto functions = FixtureDefinitionVocabulary::builtInFunctions();
+    ASSERT_EQ(functions.size(), 28u);
+    // "Colour" (11) comes before "Colour Mode" (10), "Colour 2" (13) before "Colour Mode 2" (12).
+    const int numbers[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10, 13, 12,
+                           14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+    for (size_t i = 0; i < functions.size(); ++i)
+        EXPECT_EQ(functions[i].number, numbers[i]) << functions[i].name;
+    EXPECT_STREQ(functions[10].name, "Colour");
+    EXPECT_STREQ(functions[17].name, "Gobo <>");
+    EXPECT_EQ(functions[17].kind, 3);
+    EXPECT_STREQ(functions[27].name, "Brightness");
+    EXPECT_EQ(functions[27].kind, 7);
+    // Every kind names a category letter.
+    for (const auto& function : functions)
+        EXPECT_EQ(definitionCategoryBit(definitionCategoryLetter(function.kind)), 1 << function.kind) << function.name;
+    // Outside the keyword lookup, a word that is no keyword has the table size.
+    EXPECT_EQ(FixtureDefinitionVocabulary::indexIn(FixtureDefinitionVocabulary::keywords(), u"Version"), 46);
+}
+
 } // namespace fixture_definition_vocabulary_test

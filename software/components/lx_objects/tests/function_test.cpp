@@ -3,7 +3,6 @@
 #include <QtCore/QVariant>
 
 #include "lx_objects_test_support.h"
-#include "output/fixture_library_parser.h"
 #include "output/function.h"
 #include "stream/stream_containers.h"
 
@@ -59,44 +58,6 @@ TEST(Function, OldStreamsSupplyTheCategoriesOfIntensityAmberAndWhite)
         lx_objects_test::binaryBytes([](OutStream& out) { out << QStringLiteral("F") << quint8(0); }), 100,
         [&](InStream& in) { loose.read(in); });
     EXPECT_EQ(loose.category, 0);
-}
-
-TEST(FixtureLibraryParser, FunctionLines)
-{
-    struct Row
-    {
-        const char* line;
-        const char* name; // null: no function
-        int32_t category;
-    };
-    const Row rows[] = {
-        {"Intensity = i", "Intensity", 1},
-        {"  Pan Fine=p  ", "Pan Fine", 2},
-        {"Colour Wheel = c // the wheel", "Colour Wheel", 4},
-        {"Gobo = b", "Gobo", 8},
-        {"Speed = s", "Speed", 16},
-        {"Macro = m", "Macro", 32},
-        {"Lamp = l", "Lamp", 64},
-        {"Amber = a", "Amber", 128},
-        {"A = B = c", "A = B", 4},
-        {"Hue = x", nullptr, 0},
-        {"Hue = I", nullptr, 0},
-        {"Hue = ic", nullptr, 0},
-        {"= i", nullptr, 0},
-        {"// Intensity = i", nullptr, 0},
-        {"", nullptr, 0},
-        {"Intensity i", nullptr, 0},
-    };
-    for (const Row& row : rows) {
-        const std::unique_ptr<Function> function = FixtureLibraryParser::parseFunctionLine(QString::fromLatin1(row.line));
-        if (!row.name) {
-            EXPECT_EQ(function, nullptr) << row.line;
-            continue;
-        }
-        ASSERT_NE(function, nullptr) << row.line;
-        EXPECT_EQ(function->name, QString::fromLatin1(row.name)) << row.line;
-        EXPECT_EQ(function->category, row.category) << row.line;
-    }
 }
 
 } // namespace function_test

@@ -1,0 +1,54 @@
+#include "project/controller_frame_arrays.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "archive/typed_access.h"
+#include "core/progress_handler.h"
+#include "io/file_archive.h"
+#include "io/working_folder.h"
+#include "output/controller.h"
+#include "output/frame_array.h"
+
+namespace controller_frame_arrays_detail {
+
+// The controller kinds that play matrix effects from frame-array files.
+bool playsMatrixEffects(uint8_t kind)
+{
+    return kind == 1 || kind == 2 || kind == 3 || kind == 7 || kind == 10;
+}
+
+} // namespace controller_frame_arrays_detail
+
+bool saveControllerFrameArrays(const WorkingFolder& project, FileArchive& archive, Archive::ObjectId controllerId,
+                               const QSet<QUuid>& heldFiles, ProgressHandler* progress)
+{
+    const int32_t count = Archive::objectCount(FrameArray::ARRAY_ID);
+    if (count == 0)
+        return true;
+    const auto controller = Archive::get<Controller>(controllerId);
+    if (!controller || !controller_frame_arrays_detail::playsMatrixEffects(controller->kind()))
+        return true;
+
+    if (progress) {
+        progress->beginStage(uint64_t(count), 0);
+        progress->setDetailText(QCoreApplication::translate("ZelvoProject", "Saving matrix effects..."));
+    }
+    ProgressStageGuard stage(progress);
+    auto frameArrays = Archive::iterate<FrameArray>();
+    while (frameArrays.advance()) {
+        const QString uuid = frameArrays->fileUuid(int(controllerId)).toString(QUuid::WithBraces);
+        const QString entryName = QStringLiteral("framearrays") + QStringLiteral("/%1.fa").arg(uuid);
+        if (heldFiles.contains(frameArrays->fileUuid(int(controllerId)))) {
+            archive.addEmptyFile(entryName);
+        } else {
+            const QString source =
+                project.folderPath() + QLatin1Char('/') + QStringLiteral("framearrays") + QStringLiteral("/%1.ffa").arg(uuid);
+            archive.addPath(source, entryName);
+        }
+        if (progress && progress->isCancelled())
+            return false;
+        if (progress)
+            progress->advance(1);
+    }
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtCore/QLatin1String>
+#include <QtCore/QString>
+
+// The words that name the product, its editions, its settings store, its project files
+// and its firmware files. They are stored or displayed: keep them exactly as they are.
+// Constant expressions, so that readers in other start-up code never see them unset.
+namespace EditionConstants {
+
+inline constexpr QLatin1String productFullName{"Orvane Vantix"};
+inline constexpr QLatin1String productName{"Vantix"};
+inline constexpr QLatin1String applicationName = productName;
+inline constexpr QLatin1String settingsSystemName{"VantixSystem"};
+inline constexpr QLatin1String siblingProductName{"Orvane Calvent"};
+inline constexpr QLatin1String makerShortName{"Orvane"};
+inline constexpr QLatin1String controllerProductName{"Vantix Control"};
+
+inline constexpr QLatin1String projectExtension{"vnproj"};
+inline constexpr QLatin1String projectFileExtension = projectExtension;
+inline constexpr QLatin1String controllerFirmwareFile{"vgk.app"};
+inline constexpr QLatin1String kuvD4FirmwareFile{"kuvd4.app"};
+inline constexpr QLatin1String kuvG4FirmwareFile{"kuvg4.app"};
+inline constexpr QLatin1String stationFirmwareFile{"vgw.app"};
+
+// The organisation of every settings store and the Qt organisation name.
+inline constexpr QLatin1String organisationName{"Orvane"};
+
+// Service endpoints belong to the deployment: they are read from the settings store
+// (organisation, settingsSystemName) under "deployment/<name>", empty when unset, so
+// that nothing is contacted that the deployment did not name.
+QString makerWebServiceUrl();
+QString notificationFeedUrl();
+QString supportEmailAddress();
+
+// The name of an edition id: 1 "Orvane Vantix", 2 "Quillon Lomba", 3 "Brevan DMX
+// Calvent", 4 "Trelvo Create", "unknown" for any other id.
+QString editionName(int editionId);
+
+} // namespace EditionConstants

@@ -1,0 +1,6 @@
+#include "project/project_initialiser.h"
+
+PellixProjectInitialiser::PellixProjectInitialiser()
+{
+    projectUuid = QUuid::createUuid();
+}

@@ -1,0 +1,83 @@
+#include "project/zelvo_project.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include "os/file_system/file_system.h"
+#include "project/edition_constants.h"
+
+namespace zelvo_project_detail {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ZelvoProject", text);
+}
+
+} // namespace zelvo_project_detail
+
+ZelvoProject::ZelvoProject(int8_t editionId, bool keepFolder, bool developerMode)
+    : PellixEditorProject(ProjectFileHeader::PELLIX_PROJECT_TYPE, editionId, keepFolder),
+      m_editionId(editionId),
+      m_developerMode(developerMode)
+{
+}
+
+int ZelvoProject::prepareExistingFolder(const QString& folderPath, QString& errorText)
+{
+    return removeCachedFolders(folderPath, errorText);
+}
+
+int ZelvoProject::removeCachedFolders(const QString& folderPath, QString& errorText)
+{
+    for (const char* name : {DATABASE_FOLDER, CERTIFICATE_FOLDER}) {
+        const QString path = folderPath + QLatin1Char('/') + QLatin1String(name);
+        const QFileInfo entry(path);
+        if (!entry.exists() && !entry.isSymLink())
+            continue;
+        if (!FileSystem::removeRecursively(path, false)) {
+            errorText = QCoreApplication::translate("QObject", "Failed to remove old cached data");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool ZelvoProject::confirmBreakLock()
+{
+    // Without a widget application (a headless run) nobody can agree.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    using zelvo_project_detail::tr;
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(tr("Project is locked"));
+    box.setText(tr("This project is open in another instance of %1. Do you want to break the lock?")
+                    .arg(EditionConstants::productName));
+    box.setInformativeText(tr("Only break the lock if you are sure that the project is not in use. Otherwise, this "
+                              "could lead to corruption of the project if another application is editing it."));
+    QPushButton* breakLock = box.addButton(tr("Break Lock"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == breakLock;
+}
+
+int ZelvoProject::readHeader(QIODevice& device, QString& errorText)
+{
+    int result = PellixBaseProject::readHeader(device, errorText);
+    if (result <= 0)
+        return result;
+    using zelvo_project_detail::tr;
+    const ProjectFileHeader& read = header();
+    if (read.projectType != ProjectFileHeader::PELLIX_PROJECT_TYPE) {
+        errorText = tr("%1 cannot open %2 projects")
+                        .arg(EditionConstants::productFullName, EditionConstants::siblingProductName);
+        result = -1;
+    }
+    if ((m_developerMode && m_editionId == 1) || read.editionId == m_editionId)
+        return result;
+    errorText = tr("%1 cannot open %2 projects")
+                    .arg(EditionConstants::editionName(m_editionId), EditionConstants::editionName(read.editionId));
+    return -1;
+}

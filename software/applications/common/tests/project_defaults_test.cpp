@@ -1,0 +1,153 @@
+#include "project/project_defaults.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_exception.h"
+#include "archive/edit_context.h"
+#include "archive/project_database.h"
+#include "archive/typed_access.h"
+#include "audio_buses/audio_buses.h"
+#include "dali/dali_scene.h"
+#include "output/dimmer_curve.h"
+#include "output/fixture_tool_tip_options_state.h"
+#include "output/function.h"
+#include "project/project_initialiser.h"
+#include "timecode_buses/timecode_buses.h"
+
+namespace project_defaults_test {
+
+template <class T>
+bool ConstObjectPtrOf(const Archive::ConstObjectPtr<Archive::ObjectBase>& object)
+{
+    return dynamic_cast<const T*>(object.get()) != nullptr;
+}
+
+class ProjectDefaultsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_databaseId = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    }
+    void TearDown() override { Archive::destroyDatabase(m_databaseId); }
+
+    void ensureDefaults()
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureDefaults(m_databaseId);
+        context.commit();
+    }
+
+    // Object counts of the arrays the defaults fill.
+    std::vector<int32_t> counts() const
+    {
+        std::vector<int32_t> result;
+        for (Archive::ArrayId array : {0, 1, 5, 15, 28, 31, 32, 33, 35, 37, 42})
+            result.push_back(Archive::objectCount(array, m_databaseId));
+        return result;
+    }
+
+    Archive::DatabaseId m_databaseId = Archive::NO_DATABASE;
+};
+
+TEST_F(ProjectDefaultsTest, CreatesTheDefaultsAtTheirPlacesOnce)
+{
+    ensureDefaults();
+    struct Place
+    {
+        Archive::ArrayId array;
+        Archive::ObjectId object;
+    };
+    for (const Place& place : {Place{0, 3}, Place{0, 4}, Place{0, 5}, Place{0, 6}, Place{0, 8}, Place{0, 9}, Place{0, 13},
+                               Place{0, 21}, Place{0, 17}, Place{35, 15}})
+        EXPECT_TRUE(Archive::get(place.array, place.object, m_databaseId)) << place.array << "/" << place.object;
+    EXPECT_TRUE(Archive::get<TimecodeBuses>(3, m_databaseId));
+    EXPECT_TRUE(Archive::get<AudioBuses>(4, m_databaseId));
+    EXPECT_TRUE(ConstObjectPtrOf<DaliSceneDirectory>(Archive::get(0, 8, m_databaseId)));
+    EXPECT_TRUE(Archive::get<FixtureToolTipOptionsState>(15, m_databaseId));
+    EXPECT_EQ(Archive::objectCount(31, m_databaseId), 8);
+    EXPECT_EQ(Archive::objectCount(32, m_databaseId), 14);
+    EXPECT_EQ(Archive::objectCount(33, m_databaseId), 18);
+
+    // A second run, in the same context or a later one, creates nothing.
+    const auto before = counts();
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureDefaults(m_databaseId);
+        ProjectDefaults::ensureDefaults(m_databaseId);
+        context.commit();
+    }
+    EXPECT_EQ(counts(), before);
+}
+
+TEST_F(ProjectDefaultsTest, KeepsExistingObjectsAndAddsOnlyTheMissing)
+{
+    ensureDefaults();
+    {
+        Archive::EditContext context(m_databaseId);
+        auto buses = Archive::get(0, 4, m_databaseId);
+        Archive::remove(0, buses, m_databaseId);
+        context.commit();
+    }
+    const auto timecode = Archive::get(0, 3, m_databaseId);
+    ensureDefaults();
+    EXPECT_TRUE(Archive::get<AudioBuses>(4, m_databaseId));
+    // The object that was there is the same stored object.
+    EXPECT_EQ(Archive::get(0, 3, m_databaseId).get(), timecode.get());
+}
+
+TEST_F(ProjectDefaultsTest, AnotherClassAtADefaultsPlaceAbortsWithTheDatabaseError)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        auto squatter = Archive::ObjectPtr<TimecodeBuses>::fromNewObject(new TimecodeBuses());
+        Archive::ObjectId id = 4;
+        Archive::add(0, id, squatter, m_databaseId);
+        context.commit();
+    }
+    Archive::EditContext context(m_databaseId);
+    try {
+        ProjectDefaults::ensureDefaults(m_databaseId);
+        FAIL() << "no archive exception";
+    } catch (const Archive::archive_exception& error) {
+        EXPECT_EQ(error.code(), 16);
+    }
+}
+
+TEST_F(ProjectDefaultsTest, NewProjectGetsTheBuiltInFunctions)
+{
+    ensureDefaults();
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::apply(m_databaseId, PellixProjectInitialiser());
+        context.commit();
+    }
+    EXPECT_EQ(Archive::objectCount(1, m_databaseId), 28);
+    struct Row
+    {
+        Archive::ObjectId id;
+        const char* name;
+        int32_t category;
+    };
+    const Row rows[] = {{0, "Intensity", 1}, {8, "Pan", 2}, {10, "Colour Mode", 4}, {11, "Colour", 4},
+                        {17, "Gobo <>", 8},  {22, "Iris", 16}, {6, "White", 128}, {27, "Brightness", 128}};
+    for (const Row& row : rows) {
+        const auto function = Archive::get<Function>(row.id, m_databaseId);
+        ASSERT_TRUE(function) << row.id;
+        EXPECT_EQ(function->name, QLatin1String(row.name)) << row.id;
+        EXPECT_EQ(function->category, row.category) << row.id;
+    }
+}
+
+TEST(ProjectInitialiser, StartsWithANewUuidAndCentimeters)
+{
+    const PellixProjectInitialiser first;
+    const PellixProjectInitialiser second;
+    EXPECT_FALSE(first.projectUuid.isNull());
+    EXPECT_NE(first.projectUuid, second.projectUuid);
+    EXPECT_EQ(first.lengthUnit, Korvel::LengthUnit::Centimeters);
+    for (const QString& name : first.projectNames)
+        EXPECT_TRUE(name.isEmpty());
+}
+
+} // namespace project_defaults_test

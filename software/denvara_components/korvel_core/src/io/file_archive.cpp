@@ -1,0 +1,632 @@
+#include "io/file_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
+
+#include "core/progress_handler.h"
+#include "os/failed_check.h"
+
+struct FileArchive::DeviceState
+{
+    QIODevice* device = nullptr;
+    int64_t startPosition = 0;
+    char readBuffer[1024];
+    int64_t bytesAdded = 0;
+    int64_t blockSize = 4096;
+    int64_t blockTotal = 0;
+    ProgressHandler* progress = nullptr;
+
+    int64_t maxEntries = FileArchive::DEFAULT_MAX_ENTRIES;
+    int64_t maxUnpackedBytes = FileArchive::DEFAULT_MAX_UNPACKED_BYTES;
+    uint32_t fileMask = 0644;
+    uint32_t folderMask = 0755;
+
+    void addToTotals(int64_t bytes)
+    {
+        bytesAdded += bytes;
+        blockTotal += (bytes + blockSize - 1) / blockSize * blockSize;
+    }
+};
+
+namespace file_archive_detail {
+
+thread_local int t_lastError = 0;
+thread_local QString t_lastErrorText;
+
+void setLastError(int code, const QString& text = QString())
+{
+    t_lastError = code;
+    t_lastErrorText = text;
+}
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("FileArchive", text);
+}
+
+bool formatSupportsCompressionMode(int format, int compression)
+{
+    return compression == FileArchive::DefaultCompression
+           || (compression == FileArchive::NoCompression && format == FileArchive::TarGzip);
+}
+
+QString entryNameOf(const QString& path, const QString& prefix, const QString& name)
+{
+    const QString leaf = name.isEmpty() ? QFileInfo(path).fileName() : name;
+    return prefix.isEmpty() ? leaf : prefix + QLatin1Char('/') + leaf;
+}
+
+QFileDevice::Permissions permissionsOf(uint32_t mode)
+{
+    QFileDevice::Permissions permissions;
+    if (mode & 0400)
+        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & 0200)
+        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & 0100)
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (mode & 0040)
+        permissions |= QFileDevice::ReadGroup;
+    if (mode & 0020)
+        permissions |= QFileDevice::WriteGroup;
+    if (mode & 0010)
+        permissions |= QFileDevice::ExeGroup;
+    if (mode & 0004)
+        permissions |= QFileDevice::ReadOther;
+    if (mode & 0002)
+        permissions |= QFileDevice::WriteOther;
+    if (mode & 0001)
+        permissions |= QFileDevice::ExeOther;
+    return permissions;
+}
+
+// The cleaned path of an entry inside root, or an empty text when the name is absolute
+// or its cleaned form would lie outside root.
+QString containedPath(const QString& root, const QString& name)
+{
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('/')))
+        return QString();
+    const QString joined = QDir::cleanPath(root + QLatin1Char('/') + name);
+    if (joined != root && !joined.startsWith(root + QLatin1Char('/')))
+        return QString();
+    return joined;
+}
+
+// --- libarchive callbacks on the caller's device -------------------------------------
+
+int openDevice(struct archive* handle, void* data)
+{
+    auto* state = static_cast<FileArchive::DeviceState*>(data);
+    if (!state->device || !state->device->isOpen()) {
+        archive_set_error(handle, 9, "IO device isn't open");
+        return ARCHIVE_FATAL;
+    }
+    return ARCHIVE_OK;
+}
+
+la_ssize_t writeDevice(struct archive* handle, void* data, const void* buffer, size_t length)
+{
+    auto* state = static_cast<FileArchive::DeviceState*>(data);
+    const qint64 written = state->device->write(static_cast<const char*>(buffer), qint64(length));
+    if (written < 0) {
+        archive_set_error(handle, errno, "IO device write error");
+        return -1;
+    }
+    return la_ssize_t(written);
+}
+
+la_ssize_t readDevice(struct archive* handle, void* data, const void** buffer)
+{
+    auto* state = static_cast<FileArchive::DeviceState*>(data);
+    const qint64 count = state->device->read(state->readBuffer, qint64(sizeof state->readBuffer));
+    if (count < 0) {
+        archive_set_error(handle, errno, "IO device read error");
+        return -1;
+    }
+    *buffer = state->readBuffer;
+    return la_ssize_t(count);
+}
+
+int closeDevice(struct archive*, void*)
+{
+    // The caller owns the device and closes it.
+    return ARCHIVE_OK;
+}
+
+// libarchive sees the archive as starting at offset 0, wherever it begins in the device:
+// offsets from it are measured from the start position and the result is returned the
+// same way, which readers that seek (ZIP, 7-Zip) rely on.
+la_int64_t seekDevice(struct archive* handle, void* data, la_int64_t offset, int whence)
+{
+    auto* state = static_cast<FileArchive::DeviceState*>(data);
+    QIODevice* device = state->device;
+    int64_t base = 0;
+    switch (whence) {
+    case SEEK_SET:
+        base = state->startPosition;
+        break;
+    case SEEK_CUR:
+        base = device->pos();
+        break;
+    case SEEK_END:
+        base = device->size();
+        if (base <= 0) {
+            archive_set_error(handle, ARCHIVE_FATAL, "File device reported zero or negative size");
+            return ARCHIVE_FATAL;
+        }
+        break;
+    default:
+        return ARCHIVE_FATAL;
+    }
+    const int64_t target = base + offset;
+    if (target < state->startPosition) {
+        archive_set_error(handle, ARCHIVE_FATAL, "Tried to seek off start of file");
+        return ARCHIVE_FATAL;
+    }
+    if (target > device->size()) {
+        archive_set_error(handle, ARCHIVE_FATAL, "Tried to seek off end of file");
+        return ARCHIVE_FATAL;
+    }
+    if (!device->seek(target)) {
+        archive_set_error(handle, errno, "File seek failed");
+        return ARCHIVE_FATAL;
+    }
+    return target - state->startPosition;
+}
+
+} // namespace file_archive_detail
+
+FileArchive::FileArchive() : m_state(std::make_unique<DeviceState>())
+{
+    file_archive_detail::setLastError(NoError);
+}
+
+FileArchive::~FileArchive()
+{
+    close();
+}
+
+void FileArchive::setProgressHandler(ProgressHandler* handler)
+{
+    m_state->progress = handler;
+}
+
+void FileArchive::setExtractLimits(int64_t maxEntries, int64_t maxUnpackedBytes)
+{
+    m_state->maxEntries = maxEntries;
+    m_state->maxUnpackedBytes = maxUnpackedBytes;
+}
+
+void FileArchive::setPermissionMasks(uint32_t fileMask, uint32_t folderMask)
+{
+    m_state->fileMask = fileMask;
+    m_state->folderMask = folderMask;
+}
+
+bool FileArchive::isOpen() const
+{
+    return m_handle != nullptr;
+}
+
+int64_t FileArchive::blockTotal() const
+{
+    return m_state->blockTotal;
+}
+
+int64_t FileArchive::bytesAdded() const
+{
+    return m_state->bytesAdded;
+}
+
+int FileArchive::lastError()
+{
+    return file_archive_detail::t_lastError;
+}
+
+QString FileArchive::lastErrorText()
+{
+    return file_archive_detail::t_lastErrorText;
+}
+
+void FileArchive::failFromHandle()
+{
+    const char* text = archive_error_string(m_handle);
+    file_archive_detail::setLastError(archive_errno(m_handle), text ? QString::fromUtf8(text) : QString());
+}
+
+bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
+{
+    if (m_handle) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    if (mode != Read && mode != Write) {
+        file_archive_detail::setLastError(BadKindOrMode);
+        return false;
+    }
+    m_state->device = device;
+    m_state->startPosition = device ? device->pos() : 0;
+    m_state->bytesAdded = 0;
+    m_state->blockTotal = 0;
+
+    struct archive* handle = nullptr;
+    int result = ARCHIVE_OK;
+    if (mode == Write) {
+        using file_archive_detail::formatSupportsCompressionMode;
+        const int format = kind;
+        KORVEL_ASSERT(formatSupportsCompressionMode(format, compression));
+        handle = archive_write_new();
+        switch (kind) {
+        case TarGzip:
+            result = archive_write_add_filter_gzip(handle);
+            if (result == ARCHIVE_OK)
+                result = archive_write_set_format_gnutar(handle);
+            if (result == ARCHIVE_OK && compression == NoCompression)
+                result = archive_write_set_filter_option(handle, "gzip", "compression-level", "0");
+            break;
+        case Tar:
+            result = archive_write_set_format_gnutar(handle);
+            break;
+        case Zip:
+            result = archive_write_set_format_zip(handle);
+            break;
+        case SevenZip:
+            result = archive_write_set_format_7zip(handle);
+            break;
+        default:
+            file_archive_detail::setLastError(BadKindOrMode);
+            archive_write_free(handle);
+            return false;
+        }
+        // No padding to a full output block behind the end of the archive.
+        if (result == ARCHIVE_OK)
+            result = archive_write_set_bytes_in_last_block(handle, 1);
+        if (result == ARCHIVE_OK)
+            result = archive_write_open(handle, m_state.get(), &file_archive_detail::openDevice,
+                                        &file_archive_detail::writeDevice, &file_archive_detail::closeDevice);
+        if (result != ARCHIVE_OK) {
+            m_handle = handle;
+            failFromHandle();
+            m_handle = nullptr;
+            archive_write_free(handle);
+            return false;
+        }
+    } else {
+        handle = archive_read_new();
+        switch (kind) {
+        case TarGzip:
+            archive_read_support_filter_gzip(handle);
+            archive_read_support_format_tar(handle);
+            break;
+        case Tar:
+            archive_read_support_format_tar(handle);
+            break;
+        case Zip:
+            archive_read_support_format_zip(handle);
+            break;
+        case SevenZip:
+            archive_read_support_format_7zip(handle);
+            break;
+        default:
+            file_archive_detail::setLastError(BadKindOrMode);
+            archive_read_free(handle);
+            return false;
+        }
+        archive_read_set_seek_callback(handle, &file_archive_detail::seekDevice);
+        result = archive_read_open2(handle, m_state.get(), &file_archive_detail::openDevice,
+                                    &file_archive_detail::readDevice, nullptr, &file_archive_detail::closeDevice);
+        if (result != ARCHIVE_OK) {
+            m_handle = handle;
+            failFromHandle();
+            m_handle = nullptr;
+            archive_read_free(handle);
+            return false;
+        }
+    }
+    m_handle = handle;
+    m_mode = mode;
+    return true;
+}
+
+bool FileArchive::close()
+{
+    if (!m_handle)
+        return true;
+    bool ok = false;
+    if (m_mode == Read) {
+        ok = archive_read_free(m_handle) == ARCHIVE_OK;
+    } else {
+        const int closed = archive_write_close(m_handle);
+        if (closed != ARCHIVE_OK)
+            failFromHandle();
+        const int freed = archive_write_free(m_handle);
+        ok = closed == ARCHIVE_OK && freed == ARCHIVE_OK;
+    }
+    m_handle = nullptr;
+    return ok;
+}
+
+bool FileArchive::writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
+                                   bool stampNow)
+{
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname_utf8(entry, entryName.toUtf8().constData());
+    archive_entry_set_filetype(entry, unsigned(fileType));
+    archive_entry_set_perm(entry, permissions);
+    archive_entry_set_size(entry, size);
+    if (stampNow) {
+        const time_t now = time_t(QDateTime::currentSecsSinceEpoch());
+        archive_entry_set_ctime(entry, now, 0);
+        archive_entry_set_mtime(entry, now, 0);
+    }
+    const int result = archive_write_header(m_handle, entry);
+    archive_entry_free(entry);
+    if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+        failFromHandle();
+        return false;
+    }
+    return true;
+}
+
+bool FileArchive::addPath(const QString& path, const QString& entryName)
+{
+    if (!m_handle || m_mode != Write) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    const QFileInfo info(path);
+    if (info.isFile())
+        return addFile(path, QString(), entryName);
+    if (info.isDir())
+        return addFolderTree(path, QString(), entryName);
+    file_archive_detail::setLastError(NotFileOrFolder);
+    return false;
+}
+
+bool FileArchive::addFolderTree(const QString& path, const QString& prefix, const QString& name)
+{
+    if (!m_handle || m_mode != Write) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    const QString entryName = file_archive_detail::entryNameOf(path, prefix, name);
+    if (!writeEntryHeader(entryName, AE_IFDIR, 0755, 0, false))
+        return false;
+
+    QDirIterator children(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (children.hasNext()) {
+        children.next();
+        const QFileInfo child = children.fileInfo();
+        // Links are not packed: a link to a parent folder would never end, and the
+        // unpacker never creates links.
+        if (child.isSymLink())
+            continue;
+        bool ok = true;
+        if (child.isFile())
+            ok = addFile(child.filePath(), entryName, child.fileName());
+        else if (child.isDir())
+            ok = addFolderTree(child.filePath(), entryName, child.fileName());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool FileArchive::addFile(const QString& path, const QString& prefix, const QString& name)
+{
+    if (!m_handle || m_mode != Write) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    ProgressHandler* progress = m_state->progress;
+    if (progress)
+        progress->beginIndeterminateStage(0);
+    ProgressStageGuard stage(progress);
+
+    // The source is opened before its header is written, so a file that cannot be read
+    // leaves no header without data behind.
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        file_archive_detail::setLastError(CannotCreate, source.errorString());
+        return false;
+    }
+    const int64_t size = source.size();
+    if (!writeEntryHeader(file_archive_detail::entryNameOf(path, prefix, name), AE_IFREG, 0644, size, false))
+        return false;
+
+    char buffer[8192];
+    int64_t copied = 0;
+    for (;;) {
+        const qint64 count = source.read(buffer, qint64(sizeof buffer));
+        if (count < 0) {
+            file_archive_detail::setLastError(CannotCreate, source.errorString());
+            return false;
+        }
+        if (count == 0)
+            break;
+        const la_ssize_t written = archive_write_data(m_handle, buffer, size_t(count));
+        if (written < 0) {
+            failFromHandle();
+            return false;
+        }
+        copied += count;
+        if (progress)
+            progress->advance(1);
+    }
+    m_state->addToTotals(copied);
+    if (copied != size) {
+        // The file changed while it was packed; its entry would not match its header.
+        file_archive_detail::setLastError(CannotCreate, file_archive_detail::translated("The file %1 changed while it was packed").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool FileArchive::addData(const QByteArray& bytes, const QString& entryName)
+{
+    if (!m_handle || m_mode != Write) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    if (!writeEntryHeader(entryName, AE_IFREG, 0644, bytes.size(), true))
+        return false;
+    const la_ssize_t written = archive_write_data(m_handle, bytes.constData(), size_t(bytes.size()));
+    if (written != la_ssize_t(bytes.size())) {
+        failFromHandle();
+        return false;
+    }
+    m_state->addToTotals(bytes.size());
+    return true;
+}
+
+bool FileArchive::addEmptyFile(const QString& entryName)
+{
+    if (!m_handle || m_mode != Write) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    return writeEntryHeader(entryName, AE_IFREG, 0644, 0, false);
+}
+
+bool FileArchive::extractAll(const QString& folder)
+{
+    if (!m_handle || m_mode != Read) {
+        file_archive_detail::setLastError(WrongMode);
+        return false;
+    }
+    ProgressHandler* progress = m_state->progress;
+    if (progress)
+        progress->beginIndeterminateStage(0);
+    ProgressStageGuard stage(progress);
+    return extractEntries(folder, progress);
+}
+
+bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
+{
+    file_archive_detail::setLastError(NoError);
+    QFile file(archiveFilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        file_archive_detail::setLastError(CannotCreate, file.errorString());
+        return false;
+    }
+    FileArchive archive;
+    if (!archive.open(Read, &file, kind)) {
+        file_archive_detail::setLastError(CannotCreate, file_archive_detail::t_lastErrorText);
+        return false;
+    }
+    const bool ok = archive.extractEntries(folder, nullptr);
+    archive.close();
+    return ok;
+}
+
+bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progress)
+{
+    using file_archive_detail::translated;
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    int64_t entryCount = 0;
+    int64_t unpackedBytes = 0;
+    for (;;) {
+        struct archive_entry* entry = nullptr;
+        const int result = archive_read_next_header(m_handle, &entry);
+        if (result == ARCHIVE_EOF) {
+            file_archive_detail::setLastError(NoError);
+            return true;
+        }
+        if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+            failFromHandle();
+            return false;
+        }
+        if (progress)
+            progress->advance(1);
+        if (++entryCount > m_state->maxEntries) {
+            file_archive_detail::setLastError(TooManyEntries,
+                         translated("The archive holds more than %1 entries").arg(m_state->maxEntries));
+            return false;
+        }
+
+        const char* rawName = archive_entry_pathname_utf8(entry);
+        if (!rawName)
+            rawName = archive_entry_pathname(entry);
+        const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+        const QString target = file_archive_detail::containedPath(root, name);
+        if (target.isEmpty()) {
+            file_archive_detail::setLastError(CannotCreate, translated("The archive entry \"%1\" lies outside the target folder").arg(name));
+            return false;
+        }
+
+        // Links, hard or symbolic, are never created: they could point anywhere.
+        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+            continue;
+
+        const auto fileType = archive_entry_filetype(entry);
+        const uint32_t mode = uint32_t(archive_entry_perm(entry));
+        if (fileType == AE_IFDIR) {
+            if (!QDir().mkpath(target)) {
+                file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(target));
+                return false;
+            }
+            // The owner keeps full access so that the folder can be filled and removed.
+            QFile::setPermissions(target, file_archive_detail::permissionsOf((mode & m_state->folderMask) | 0700));
+            continue;
+        }
+        if (fileType != AE_IFREG)
+            continue;
+
+        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+            file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()));
+            return false;
+        }
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file_archive_detail::setLastError(CannotCreate, file.errorString());
+            return false;
+        }
+        for (;;) {
+            const void* block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            const int read = archive_read_data_block(m_handle, &block, &size, &offset);
+            if (read == ARCHIVE_EOF)
+                break;
+            if (read != ARCHIVE_OK && read != ARCHIVE_WARN) {
+                failFromHandle();
+                return false;
+            }
+            if (offset < 0 || offset > m_state->maxUnpackedBytes
+                || unpackedBytes + int64_t(size) > m_state->maxUnpackedBytes) {
+                file.close();
+                file.remove();
+                file_archive_detail::setLastError(TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes));
+                return false;
+            }
+            // Sparse entries give their blocks with gaps between them.
+            if (offset != file.pos() && !file.seek(offset)) {
+                file_archive_detail::setLastError(CannotCreate, file.errorString());
+                return false;
+            }
+            if (file.write(static_cast<const char*>(block), qint64(size)) != qint64(size)) {
+                file_archive_detail::setLastError(CannotCreate, file.errorString());
+                return false;
+            }
+            unpackedBytes += int64_t(size);
+        }
+        file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
+        if (!file.flush()) {
+            file_archive_detail::setLastError(CannotCreate, file.errorString());
+            return false;
+        }
+        file.close();
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QtCore/QString>
+
+class ProgressHandler;
+class QByteArray;
+class QIODevice;
+
+// Packs files, folders and in-memory data into one archive written to a QIODevice, and
+// unpacks an archive read from a QIODevice into a folder. The archive bytes flow through
+// callbacks on a device the caller opened (usually a project file positioned just behind
+// its header), so an archive may begin anywhere in the device.
+//
+// Operations report failure by their result and the calling thread's last error; none
+// throws. Unpacking treats the archive as outside input: names that are absolute or
+// leave the target folder stop it, links are never created, permissions are masked and
+// the number of entries and the unpacked bytes are bounded.
+class FileArchive
+{
+public:
+    enum Mode
+    {
+        Read = 0,
+        Write = 1,
+    };
+
+    enum Kind
+    {
+        TarGzip = 0,
+        Tar = 1,
+        Zip = 2,
+        SevenZip = 3,
+    };
+
+    enum Compression
+    {
+        DefaultCompression = 0,
+        // Only with TarGzip: the gzip stream stores the data without compressing it.
+        NoCompression = 1,
+    };
+
+    // Last error values of our own; any other value is libarchive's error number.
+    enum Error
+    {
+        NoError = 0,
+        WrongMode = 1,
+        NotFileOrFolder = 2,
+        BadKindOrMode = 3,
+        CannotCreate = 13,
+        // The archive holds more entries than the unpack limit allows.
+        TooManyEntries = 1001,
+        // The unpacked data would exceed the unpack limit.
+        TooLarge = 1002,
+    };
+
+    static constexpr int64_t DEFAULT_MAX_ENTRIES = 1'000'000;
+    static constexpr int64_t DEFAULT_MAX_UNPACKED_BYTES = int64_t(64) << 30;
+
+    FileArchive();
+    ~FileArchive();
+
+    FileArchive(const FileArchive&) = delete;
+    FileArchive& operator=(const FileArchive&) = delete;
+
+    void setProgressHandler(ProgressHandler* handler);
+
+    // Limits of one unpacking run (extractAll or extractFile).
+    void setExtractLimits(int64_t maxEntries, int64_t maxUnpackedBytes);
+    // Permissions given to unpacked files and folders are the entry's mode masked by
+    // these (0644 and 0755 unless set); a private working folder narrows them further.
+    void setPermissionMasks(uint32_t fileMask, uint32_t folderMask);
+
+    bool open(int mode, QIODevice* device, int kind, int compression = DefaultCompression);
+    bool close();
+    bool isOpen() const;
+
+    bool addPath(const QString& path, const QString& entryName);
+    bool addFolder(const QString& path) { return addPath(path, QString()); }
+    bool addFile(const QString& path, const QString& prefix, const QString& name);
+    bool addFolderTree(const QString& path, const QString& prefix, const QString& name);
+    bool addData(const QByteArray& bytes, const QString& entryName);
+    bool addEmptyFile(const QString& entryName);
+
+    bool extractAll(const QString& folder);
+    static bool extractFile(const QString& folder, const QString& archiveFilePath, int kind);
+
+    // Sum of the data sizes written, each rounded up to the block size.
+    int64_t blockTotal() const;
+    int64_t bytesAdded() const;
+
+    static int lastError();
+    // A readable text of the last failure of this thread: libarchive's text, or ours for
+    // the refusals and limits of unpacking. Empty after success.
+    static QString lastErrorText();
+
+    struct DeviceState;
+
+private:
+    bool writeEntryHeader(const QString& entryName, int fileType, uint32_t permissions, int64_t size,
+                          bool stampNow);
+    bool extractEntries(const QString& folder, ProgressHandler* progress);
+    void failFromHandle();
+
+    std::unique_ptr<DeviceState> m_state;
+    struct archive* m_handle = nullptr;
+    int m_mode = Read;
+};

@@ -1,0 +1,326 @@
+#include "io/working_folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
+#include <QtCore/QSaveFile>
+
+#include "io/file_archive.h"
+#include "os/file_system/file_system.h"
+#include "os/file_system/file_utils.h"
+
+namespace working_folder_detail {
+
+constexpr QFileDevice::Permissions PrivateFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+    | QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions PrivateFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("WorkingFolder", text);
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString lockPathOf(const QString& folderPath)
+{
+    return folderPath + QLatin1Char('/') + QLatin1String(WorkingFolder::LOCK_FILE_NAME);
+}
+
+QString withSlash(QString root)
+{
+    if (!root.endsWith(QLatin1Char('/')))
+        root += QLatin1Char('/');
+    return root;
+}
+
+// A lock that only a running owner holds: age never makes it stale, an owner that has
+// ended does.
+std::unique_ptr<QLockFile> tryLockNow(const QString& folderPath)
+{
+    auto lock = std::make_unique<QLockFile>(lockPathOf(folderPath));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+} // namespace working_folder_detail
+
+WorkingFolder::WorkingFolder(bool keepFolder, int folderLimit) : m_folderLimit(folderLimit), m_keepFolder(keepFolder)
+{
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    m_lock.reset();
+    if (m_folderPath.isEmpty())
+        return;
+    if (!m_renameTarget.isEmpty()) {
+        QFile::rename(m_folderPath, m_renameTarget);
+    } else if (!m_keepFolder) {
+        FileSystem::removeRecursively(m_folderPath, false);
+        m_folderPath.clear();
+    }
+}
+
+void WorkingFolder::setFilePath(const QString& path)
+{
+    if (path == m_filePath)
+        return;
+    m_filePath = path;
+    const QString root = workingFolderRoot();
+    if (!root.isEmpty())
+        m_renameTarget = root + folderName(path, projectUuid());
+}
+
+QDateTime WorkingFolder::lastModified(const QString&) const
+{
+    return QDateTime();
+}
+
+int WorkingFolder::prepareExistingFolder(const QString&, QString&)
+{
+    return 0;
+}
+
+bool WorkingFolder::confirmBreakLock()
+{
+    return false;
+}
+
+bool WorkingFolder::writeHeader(QIODevice&)
+{
+    return true;
+}
+
+int WorkingFolder::readHeader(QIODevice&, QString&)
+{
+    return 0;
+}
+
+bool WorkingFolder::afterExtract(const QString&)
+{
+    return true;
+}
+
+bool WorkingFolder::saveToDevice(QIODevice&, int64_t&, ProgressHandler*)
+{
+    return false;
+}
+
+bool WorkingFolder::holdsLock() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+QString WorkingFolder::folderName(const QString& filePath, const QUuid& projectUuid)
+{
+    QString name = projectUuid.toString(QUuid::WithBraces);
+    if (filePath.isEmpty())
+        return name;
+    QString normalised = filePath;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QByteArray digest = QCryptographicHash::hash(normalised.toUtf8(), QCryptographicHash::Md5);
+    return name + QLatin1Char('-') + QString::fromLatin1(digest.toHex());
+}
+
+void WorkingFolder::removeStaleFolders(const QString& root)
+{
+    const QFileInfoList folders = QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    std::vector<std::pair<QDateTime, QString>> dated;
+    std::vector<QString> undated;
+    for (const QFileInfo& folder : folders) {
+        const QString path = folder.absoluteFilePath();
+        if (QFileInfo::exists(working_folder_detail::lockPathOf(path))) {
+            // A folder whose lock a running instance holds is not ours to judge.
+            auto lock = working_folder_detail::tryLockNow(path);
+            if (!lock)
+                continue;
+            lock->unlock();
+        }
+        const QDateTime modified = lastModified(path);
+        if (modified.isValid())
+            dated.emplace_back(modified, path);
+        else
+            undated.push_back(path);
+    }
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t oldest = 0;
+    while (dated.size() - oldest >= size_t(std::max(m_folderLimit, 0)) && oldest < dated.size())
+        FileSystem::removeRecursively(dated[oldest++].second, false);
+    for (const QString& path : undated)
+        FileSystem::removeRecursively(path, false);
+}
+
+bool WorkingFolder::createAndLock(const QString& folderPath)
+{
+    const bool existed = QFileInfo::exists(folderPath);
+    if (!existed && !QDir().mkpath(folderPath)) {
+        const int error = errno;
+        m_errorText = working_folder_detail::tr("Unable to create working folder - error %1 (%2)")
+                          .arg(error)
+                          .arg(working_folder_detail::systemErrorText(error));
+        return false;
+    }
+    QFile::setPermissions(folderPath, working_folder_detail::PrivateFolder);
+
+    m_lock = std::make_unique<QLockFile>(working_folder_detail::lockPathOf(folderPath));
+    if (!m_lock->lock()) {
+        m_errorText = working_folder_detail::tr("Failed to lock the working folder - error %1").arg(int(m_lock->error()));
+        if (!existed)
+            FileSystem::removeRecursively(folderPath, false);
+        return false;
+    }
+    QFile::setPermissions(working_folder_detail::lockPathOf(folderPath), working_folder_detail::PrivateFile);
+    return true;
+}
+
+bool WorkingFolder::create(const QUuid& projectUuid, const QString& filePath, ProgressHandler*)
+{
+    m_errorText.clear();
+    QString root = workingFolderRoot();
+    if (root.isEmpty())
+        return false;
+    root = working_folder_detail::withSlash(root);
+    if (!QFileInfo::exists(root) && QDir().mkpath(root))
+        QFile::setPermissions(root, working_folder_detail::PrivateFolder);
+    removeStaleFolders(root);
+
+    const QString folderPath = root + folderName(filePath, projectUuid);
+    if (!createAndLock(folderPath))
+        return false;
+    m_filePath = filePath;
+    m_folderPath = folderPath;
+    return true;
+}
+
+bool WorkingFolder::lockExistingFolder(const QString& folderPath, int& result)
+{
+    auto lock = working_folder_detail::tryLockNow(folderPath);
+    if (!lock) {
+        if (!confirmBreakLock()) {
+            result = 2;
+            return false;
+        }
+        auto breaker = std::make_unique<QLockFile>(working_folder_detail::lockPathOf(folderPath));
+        breaker->setStaleLockTime(0);
+        breaker->removeStaleLockFile();
+        if (!breaker->tryLock(0)) {
+            m_errorText = working_folder_detail::tr("The lock couldn't be broken.");
+            result = 1;
+            return false;
+        }
+        lock = std::move(breaker);
+    }
+    m_lock = std::move(lock);
+    QFile::setPermissions(folderPath, working_folder_detail::PrivateFolder);
+    QFile::setPermissions(working_folder_detail::lockPathOf(folderPath), working_folder_detail::PrivateFile);
+    return true;
+}
+
+bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress)
+{
+    FileArchive archive;
+    archive.setProgressHandler(progress);
+    // Unpacked content stays private to the user, whatever modes the archive names.
+    archive.setPermissionMasks(0600, 0700);
+    if (!archive.open(FileArchive::Read, &file, FileArchive::TarGzip)) {
+        m_errorText = FileArchive::lastErrorText();
+        return false;
+    }
+    if (!archive.extractAll(folderPath)) {
+        m_errorText = FileArchive::lastErrorText();
+        return false;
+    }
+    archive.close();
+    return afterExtract(folderPath);
+}
+
+int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
+{
+    m_errorText.clear();
+    QString root = workingFolderRoot();
+    if (root.isEmpty())
+        return 1;
+    root = working_folder_detail::withSlash(root);
+
+    if (!QFileInfo::exists(filePath)) {
+        m_errorText = working_folder_detail::tr("File doesn't exist");
+        return 1;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
+        return 1;
+    }
+    if (readHeader(file, m_errorText) < 0)
+        return 1;
+
+    const QString folderPath = root + folderName(filePath, projectUuid());
+    if (QFileInfo(folderPath).isDir()) {
+        int result = 0;
+        if (!lockExistingFolder(folderPath, result))
+            return result;
+        result = prepareExistingFolder(folderPath, m_errorText);
+        if (result != 0)
+            return result;
+    } else {
+        if (!QFileInfo::exists(root) && QDir().mkpath(root))
+            QFile::setPermissions(root, working_folder_detail::PrivateFolder);
+        removeStaleFolders(root);
+        if (!createAndLock(folderPath))
+            return 1;
+    }
+
+    const bool ok = unpack(file, folderPath, progress);
+    // Stored also after a failed unpack, so that destruction removes the partial folder.
+    m_filePath = filePath;
+    m_folderPath = folderPath;
+    file.close();
+    if (!ok) {
+        m_lock.reset();
+        return 1;
+    }
+    return 0;
+}
+
+bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
+{
+    m_errorText.clear();
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
+        return false;
+    }
+    int64_t size = 0;
+    if (!writeHeader(file) || !saveToDevice(file, size, progress)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (file.error() == QFileDevice::RenameError)
+            m_errorText = working_folder_detail::tr("Failed to save file. If it already exists, it might not be writable.");
+        else
+            m_errorText = FileUtils::errorString(int(file.error()));
+        return false;
+    }
+    return true;
+}

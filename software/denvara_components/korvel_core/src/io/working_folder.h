@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+class ProgressHandler;
+class QIODevice;
+class QLockFile;
+
+// The folder on the local disk in which an open project lives unpacked. The project file
+// is a header followed by this folder packed into one archive. The folder is locked
+// against other running instances, named after the project and its file, and private to
+// the user (0700 folders, 0600 files): a project can hold a certificate.
+//
+// Subclasses decide where the folders lie and what goes into the header and the packed
+// content. Failures are reported by the result and keep a translated text (context
+// "WorkingFolder") in errorText().
+class WorkingFolder
+{
+public:
+    // The lock file inside each working folder.
+    static constexpr const char* LOCK_FILE_NAME = ".lock";
+
+    WorkingFolder(bool keepFolder, int folderLimit);
+    // Releases the lock, then moves the folder to the rename target, or removes it unless
+    // it is kept.
+    virtual ~WorkingFolder();
+
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    // A new path makes the folder move to the name it gives when this object is destroyed.
+    virtual void setFilePath(const QString& path);
+    // During extract, this already answers the UUID that readHeader read.
+    virtual QUuid projectUuid() const = 0;
+    // The folder that holds every working folder; empty disables create and extract.
+    virtual QString workingFolderRoot() const = 0;
+    // When a working folder was last changed; invalid when that cannot be told.
+    virtual QDateTime lastModified(const QString& folderPath) const;
+    // Called with the lock held before unpacking into a folder that exists; a non-zero
+    // answer ends extract with that value.
+    virtual int prepareExistingFolder(const QString& folderPath, QString& errorText);
+    virtual bool confirmBreakLock();
+    virtual bool writeHeader(QIODevice& device);
+    // A negative answer rejects the file; the text says why.
+    virtual int readHeader(QIODevice& device, QString& errorText);
+    virtual bool afterExtract(const QString& folderPath);
+    // Writes the packed content behind the header; size receives the archive's block total.
+    virtual bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler* progress);
+
+    // Makes and locks a fresh folder for a new project. The progress handler is not used.
+    bool create(const QUuid& projectUuid, const QString& filePath, ProgressHandler* progress);
+    // 0 success; 1 failure; 2 locked by another instance and the user kept the lock; any
+    // other value is the answer of prepareExistingFolder.
+    int extract(const QString& filePath, ProgressHandler* progress);
+    // Header and packed content through a save file: a failure leaves the old file as it was.
+    bool save(const QString& filePath, ProgressHandler* progress);
+
+    // "{uuid}", or "{uuid}-" and the MD5 digits of the file path with "\" as "/".
+    static QString folderName(const QString& filePath, const QUuid& projectUuid);
+    // Removes the unlocked folders that earlier runs left in root: every undated one, and
+    // the oldest dated ones until fewer than the folder limit remain.
+    void removeStaleFolders(const QString& root);
+    bool createAndLock(const QString& folderPath);
+
+    const QString& errorText() const { return m_errorText; }
+    const QString& filePath() const { return m_filePath; }
+    const QString& folderPath() const { return m_folderPath; }
+    const QString& renameTarget() const { return m_renameTarget; }
+    bool holdsLock() const;
+
+protected:
+    void setErrorText(const QString& text) { m_errorText = text; }
+
+private:
+    bool lockExistingFolder(const QString& folderPath, int& result);
+    bool unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress);
+
+    QString m_errorText;
+    int m_folderLimit;
+    bool m_keepFolder;
+    QString m_filePath;
+    QString m_folderPath;
+    QString m_renameTarget;
+    std::unique_ptr<QLockFile> m_lock;
+};

@@ -1,0 +1,452 @@
+#include "io/file_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+namespace file_archive_test {
+
+// Bytes in front of the archive, as a project file header would be.
+const QByteArray Prefix = QByteArray("Dolk\x00\x04 twenty-nine header bytes", 29);
+
+struct Listed
+{
+    std::string name;
+    int type = 0;
+    unsigned perm = 0;
+    int64_t size = 0;
+    QByteArray data;
+};
+
+// Every entry of an archive, read straight through libarchive without FileArchive.
+std::vector<Listed> listEntries(const QByteArray& bytes)
+{
+    std::vector<Listed> listed;
+    struct archive* handle = archive_read_new();
+    archive_read_support_filter_all(handle);
+    archive_read_support_format_all(handle);
+    if (archive_read_open_memory(handle, bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
+        archive_read_free(handle);
+        return listed;
+    }
+    struct archive_entry* entry = nullptr;
+    while (archive_read_next_header(handle, &entry) == ARCHIVE_OK) {
+        Listed item;
+        item.name = archive_entry_pathname(entry);
+        item.type = int(archive_entry_filetype(entry));
+        item.perm = unsigned(archive_entry_perm(entry));
+        item.size = archive_entry_size(entry);
+        char buffer[4096];
+        la_ssize_t count = 0;
+        while ((count = archive_read_data(handle, buffer, sizeof buffer)) > 0)
+            item.data.append(buffer, int(count));
+        listed.push_back(item);
+    }
+    archive_read_free(handle);
+    return listed;
+}
+
+struct HostileEntry
+{
+    std::string name;
+    unsigned type = AE_IFREG;
+    unsigned perm = 0644;
+    QByteArray data;
+    std::string linkTarget;
+    bool hardLink = false;
+};
+
+// A tar.gz made by libarchive itself, holding whatever entries a hostile archive could.
+QByteArray hostileArchive(const std::vector<HostileEntry>& entries)
+{
+    std::vector<char> buffer(size_t(4) << 20);
+    size_t used = 0;
+    struct archive* handle = archive_write_new();
+    archive_write_add_filter_gzip(handle);
+    archive_write_set_format_pax_restricted(handle);
+    archive_write_open_memory(handle, buffer.data(), buffer.size(), &used);
+    for (const HostileEntry& item : entries) {
+        struct archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, item.name.c_str());
+        archive_entry_set_filetype(entry, item.type);
+        archive_entry_set_perm(entry, item.perm);
+        archive_entry_set_size(entry, item.data.size());
+        if (item.hardLink)
+            archive_entry_set_hardlink(entry, item.linkTarget.c_str());
+        else if (!item.linkTarget.empty())
+            archive_entry_set_symlink(entry, item.linkTarget.c_str());
+        archive_write_header(handle, entry);
+        if (!item.data.isEmpty())
+            archive_write_data(handle, item.data.constData(), size_t(item.data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(handle);
+    archive_write_free(handle);
+    return QByteArray(buffer.data(), qsizetype(used));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class FileArchiveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_source = m_dir.filePath(QStringLiteral("source"));
+        m_target = m_dir.filePath(QStringLiteral("target"));
+        QDir().mkpath(m_source);
+        QDir().mkpath(m_target);
+    }
+
+    // The source tree: a file, a hidden file, a nested file, an empty folder.
+    void makeSourceTree()
+    {
+        writeFile(m_source + QStringLiteral("/a.txt"), "alpha");
+        writeFile(m_source + QStringLiteral("/.hidden"), "hidden");
+        writeFile(m_source + QStringLiteral("/sub/deep/b.bin"), QByteArray(10000, 'b'));
+        QDir().mkpath(m_source + QStringLiteral("/empty"));
+    }
+
+    // Packs behind the prefix into a buffer and returns all its bytes.
+    QByteArray pack(int kind, const std::function<void(FileArchive&)>& add, int compression = 0)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        buffer.write(Prefix);
+        FileArchive archive;
+        EXPECT_TRUE(archive.open(FileArchive::Write, &buffer, kind, compression)) << FileArchive::lastError();
+        add(archive);
+        EXPECT_TRUE(archive.close());
+        return buffer.data();
+    }
+
+    bool unpack(const QByteArray& bytes, int kind, FileArchive* configured = nullptr)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        buffer.seek(Prefix.size());
+        FileArchive local;
+        FileArchive& archive = configured ? *configured : local;
+        if (!archive.open(FileArchive::Read, &buffer, kind))
+            return false;
+        const bool ok = archive.extractAll(m_target);
+        archive.close();
+        return ok;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_source;
+    QString m_target;
+};
+
+TEST_F(FileArchiveTest, EveryKindRoundTripsBehindAHeader)
+{
+    makeSourceTree();
+    for (int kind : {FileArchive::TarGzip, FileArchive::Tar, FileArchive::Zip, FileArchive::SevenZip}) {
+        SCOPED_TRACE(kind);
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        const QByteArray bytes = pack(kind, [&](FileArchive& archive) {
+            EXPECT_TRUE(archive.addPath(m_source, QStringLiteral("tree")));
+            EXPECT_TRUE(archive.addData("in memory", QStringLiteral("notes/data.txt")));
+            EXPECT_TRUE(archive.addEmptyFile(QStringLiteral("empty.txt")));
+        });
+        ASSERT_TRUE(bytes.startsWith(Prefix));
+        // ZIP and 7-Zip readers seek; their offsets count from the archive's own start.
+        ASSERT_TRUE(unpack(bytes, kind)) << FileArchive::lastError() << " " << FileArchive::lastErrorText().toStdString();
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/tree/a.txt")), "alpha");
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/tree/.hidden")), "hidden");
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/tree/sub/deep/b.bin")), QByteArray(10000, 'b'));
+        EXPECT_TRUE(QFileInfo(m_target + QStringLiteral("/tree/empty")).isDir());
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/notes/data.txt")), "in memory");
+        EXPECT_TRUE(QFileInfo(m_target + QStringLiteral("/empty.txt")).isFile());
+        EXPECT_EQ(QFileInfo(m_target + QStringLiteral("/empty.txt")).size(), 0);
+    }
+}
+
+TEST_F(FileArchiveTest, WritesGnuTarEntriesWithFixedModes)
+{
+    writeFile(m_source + QStringLiteral("/f"), "x");
+    QFile::setPermissions(m_source + QStringLiteral("/f"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray bytes = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
+        EXPECT_TRUE(archive.addFolder(m_source));
+    });
+    // A gzip stream (1F 8B) directly behind the prefix.
+    EXPECT_EQ(bytes.mid(Prefix.size(), 2), QByteArray("\x1f\x8b"));
+    const auto entries = listEntries(bytes.mid(Prefix.size()));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "source/");
+    EXPECT_EQ(entries[0].type, int(AE_IFDIR));
+    EXPECT_EQ(entries[0].perm, 0755u);
+    EXPECT_EQ(entries[1].name, "source/f");
+    EXPECT_EQ(entries[1].perm, 0644u);
+    EXPECT_EQ(entries[1].data, "x");
+}
+
+TEST_F(FileArchiveTest, EmptyFolderPacksToOneDirectoryEntry)
+{
+    const QByteArray bytes = pack(FileArchive::Tar, [&](FileArchive& archive) {
+        EXPECT_TRUE(archive.addPath(m_source, QStringLiteral("only")));
+    });
+    const auto entries = listEntries(bytes.mid(Prefix.size()));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, int(AE_IFDIR));
+    // No padding to a full output block behind the end of the archive: one 512-byte
+    // header and the two 512-byte end blocks.
+    EXPECT_EQ(bytes.size() - Prefix.size(), 3 * 512);
+}
+
+TEST_F(FileArchiveTest, BlockTotalRoundsEachEntryToWholeBlocks)
+{
+    writeFile(m_source + QStringLiteral("/one"), "1");
+    writeFile(m_source + QStringLiteral("/many"), QByteArray(5000, 'm'));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    ASSERT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::TarGzip));
+    ASSERT_TRUE(archive.addFolder(m_source));
+    ASSERT_TRUE(archive.addData(QByteArray(4096, 'd'), QStringLiteral("d")));
+    ASSERT_TRUE(archive.close());
+    EXPECT_EQ(archive.bytesAdded(), 1 + 5000 + 4096);
+    EXPECT_EQ(archive.blockTotal(), 4096 + 8192 + 4096);
+}
+
+TEST_F(FileArchiveTest, MisuseSetsTheLastError)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    FileArchive archive;
+
+    EXPECT_FALSE(archive.open(2, &buffer, FileArchive::Tar));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::BadKindOrMode);
+    EXPECT_FALSE(archive.open(FileArchive::Write, &buffer, 7));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::BadKindOrMode);
+    EXPECT_FALSE(archive.addData("x", QStringLiteral("x")));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::WrongMode);
+
+    ASSERT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::Tar));
+    EXPECT_FALSE(archive.open(FileArchive::Write, &buffer, FileArchive::Tar));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::WrongMode);
+    EXPECT_FALSE(archive.extractAll(m_target));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::WrongMode);
+    // Neither a file nor a folder: nothing is written.
+    EXPECT_FALSE(archive.addPath(m_dir.filePath(QStringLiteral("missing")), QString()));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::NotFileOrFolder);
+    ASSERT_TRUE(archive.close());
+    EXPECT_TRUE(listEntries(buffer.data()).empty());
+    EXPECT_EQ(buffer.data().size(), 2 * 512);
+
+    // Re-opened for reading, adding is refused.
+    buffer.seek(0);
+    ASSERT_TRUE(archive.open(FileArchive::Read, &buffer, FileArchive::Tar));
+    EXPECT_FALSE(archive.addEmptyFile(QStringLiteral("x")));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::WrongMode);
+    EXPECT_TRUE(archive.close());
+
+    // A device that is not open fails the open.
+    QBuffer closed;
+    EXPECT_FALSE(archive.open(FileArchive::Write, &closed, FileArchive::Tar));
+    EXPECT_EQ(FileArchive::lastError(), 9);
+}
+
+TEST_F(FileArchiveTest, StoredGzipKeepsTheDataReadable)
+{
+    const QByteArray data = QByteArray("compress me ").repeated(1000);
+    const QByteArray stored = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
+        EXPECT_TRUE(archive.addData(data, QStringLiteral("d")));
+    }, FileArchive::NoCompression);
+    const QByteArray packed = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
+        EXPECT_TRUE(archive.addData(data, QStringLiteral("d")));
+    });
+    EXPECT_TRUE(stored.contains(data));
+    EXPECT_FALSE(packed.contains(data.left(200)));
+    EXPECT_LT(packed.size(), stored.size());
+    const auto entries = listEntries(stored.mid(Prefix.size()));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].data, data);
+}
+
+TEST_F(FileArchiveTest, NoCompressionOutsideGzipStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_DEATH(
+        {
+            FileArchive archive;
+            archive.open(FileArchive::Write, &buffer, FileArchive::Zip, FileArchive::NoCompression);
+        },
+        "Assert: 'formatSupportsCompressionMode\\(format, compression\\)' is FALSE");
+}
+
+TEST_F(FileArchiveTest, RefusesNamesOutsideTheTargetFolder)
+{
+    const std::vector<std::string> refused = {"/etc/evil", "../evil", "a/../../evil", "./../evil", "a/b/../../../evil"};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = Prefix + hostileArchive({{"fine.txt", AE_IFREG, 0644, "ok", {}, false},
+                                                          {name, AE_IFREG, 0644, "evil", {}, false}});
+        EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip));
+        EXPECT_EQ(FileArchive::lastError(), FileArchive::CannotCreate);
+        EXPECT_TRUE(FileArchive::lastErrorText().contains(QString::fromStdString(name)));
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("evil"))));
+    }
+    // A name that only looks like it leaves but stays inside is unpacked.
+    const QByteArray inside = Prefix + hostileArchive({{"a/../b.txt", AE_IFREG, 0644, "b", {}, false}});
+    EXPECT_TRUE(unpack(inside, FileArchive::TarGzip));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/b.txt")), "b");
+}
+
+TEST_F(FileArchiveTest, NeverCreatesLinks)
+{
+    writeFile(m_dir.filePath(QStringLiteral("secret")), "secret");
+    const QByteArray bytes =
+        Prefix
+        + hostileArchive({{"sym", AE_IFLNK, 0777, {}, m_dir.filePath(QStringLiteral("secret")).toStdString(), false},
+                          {"hard", AE_IFREG, 0644, {}, "fine.txt", true},
+                          {"fine.txt", AE_IFREG, 0644, "ok", {}, false}});
+    ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip)) << FileArchive::lastErrorText().toStdString();
+    EXPECT_FALSE(QFileInfo(m_target + QStringLiteral("/sym")).exists());
+    EXPECT_FALSE(QFileInfo(m_target + QStringLiteral("/sym")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/hard")));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/fine.txt")), "ok");
+}
+
+TEST_F(FileArchiveTest, MasksEntryModes)
+{
+    const QByteArray bytes = Prefix
+                             + hostileArchive({{"open", AE_IFDIR, 07777, {}, {}, false},
+                                               {"open/run", AE_IFREG, 06777, "x", {}, false},
+                                               {"open/mine", AE_IFREG, 0600, "y", {}, false}});
+    ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip));
+    const auto ownerAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                          | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open")),
+              ownerAll | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/run")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup
+                  | QFile::ReadOther);
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/mine")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // Narrower masks, as a private folder uses them.
+    QDir(m_target).removeRecursively();
+    FileArchive narrow;
+    narrow.setPermissionMasks(0600, 0700);
+    ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip, &narrow));
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open")), ownerAll);
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/open/run")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+TEST_F(FileArchiveTest, BoundsEntryCountAndUnpackedSize)
+{
+    const QByteArray bytes = Prefix
+                             + hostileArchive({{"1", AE_IFREG, 0644, QByteArray(600, '1'), {}, false},
+                                               {"2", AE_IFREG, 0644, QByteArray(600, '2'), {}, false},
+                                               {"3", AE_IFREG, 0644, QByteArray(600, '3'), {}, false}});
+    FileArchive fewEntries;
+    fewEntries.setExtractLimits(2, 1 << 20);
+    EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip, &fewEntries));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::TooManyEntries);
+    EXPECT_FALSE(FileArchive::lastErrorText().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/3")));
+
+    QDir(m_target).removeRecursively();
+    FileArchive fewBytes;
+    fewBytes.setExtractLimits(100, 1000);
+    EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip, &fewBytes));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::TooLarge);
+    EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/2")));
+
+    QDir(m_target).removeRecursively();
+    FileArchive enough;
+    enough.setExtractLimits(3, 1800);
+    EXPECT_TRUE(unpack(bytes, FileArchive::TarGzip, &enough));
+}
+
+TEST_F(FileArchiveTest, DamagedArchiveFailsWithTheLibraryError)
+{
+    QByteArray bytes = pack(FileArchive::TarGzip, [&](FileArchive& archive) {
+        EXPECT_TRUE(archive.addData(QByteArray(20000, 'z'), QStringLiteral("z")));
+    });
+    bytes.truncate(bytes.size() - 10);
+    EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip));
+    EXPECT_NE(FileArchive::lastError(), FileArchive::NoError);
+}
+
+TEST_F(FileArchiveTest, ExtractFileUnpacksAWholeArchiveFile)
+{
+    writeFile(m_source + QStringLiteral("/x/y.txt"), "why");
+    const QString path = m_dir.filePath(QStringLiteral("packed.tar"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        FileArchive archive;
+        ASSERT_TRUE(archive.open(FileArchive::Write, &file, FileArchive::Tar));
+        ASSERT_TRUE(archive.addFolder(m_source));
+        ASSERT_TRUE(archive.close());
+    }
+    EXPECT_TRUE(FileArchive::extractFile(m_target, path, FileArchive::Tar));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::NoError);
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/source/x/y.txt")), "why");
+
+    EXPECT_FALSE(FileArchive::extractFile(m_target, m_dir.filePath(QStringLiteral("none.tar")), FileArchive::Tar));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::CannotCreate);
+}
+
+TEST_F(FileArchiveTest, ZipBehindAHeaderIsReadThroughItsCentralDirectory)
+{
+    // The Unix permissions of a ZIP entry live only in the central directory at the end
+    // of the archive, which the reader finds by seeking; a reader that fails to seek falls
+    // back to the local headers and loses them.
+    std::vector<char> zip(1 << 20);
+    size_t used = 0;
+    struct archive* handle = archive_write_new();
+    archive_write_set_format_zip(handle);
+    archive_write_open_memory(handle, zip.data(), zip.size(), &used);
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, "private.txt");
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0600);
+    archive_entry_set_size(entry, 3);
+    archive_write_header(handle, entry);
+    archive_write_data(handle, "abc", 3);
+    archive_entry_free(entry);
+    archive_write_close(handle);
+    archive_write_free(handle);
+
+    FileArchive archive;
+    archive.setPermissionMasks(0777, 0777);
+    ASSERT_TRUE(unpack(Prefix + QByteArray(zip.data(), qsizetype(used)), FileArchive::Zip, &archive));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/private.txt")), "abc");
+    EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/private.txt")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+} // namespace file_archive_test

@@ -1,0 +1,452 @@
+#include "io/working_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+
+#include "io/file_archive.h"
+
+namespace working_folder_test {
+
+const QUuid ProjectUuid = QUuid::fromString(QStringLiteral("{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}"));
+const QByteArray HeaderMagic = "HDR!";
+
+// A project kind with a 20-byte header (magic and UUID) that packs every file of its
+// folder except the lock. The folder's "stamp" file, when present, dates it.
+class TestFolder : public WorkingFolder
+{
+public:
+    TestFolder(const QString& root, bool keepFolder = false, int folderLimit = 6)
+        : WorkingFolder(keepFolder, folderLimit), root(root)
+    {
+    }
+
+    QUuid projectUuid() const override { return uuid; }
+    QString workingFolderRoot() const override { return root; }
+
+    QDateTime lastModified(const QString& folderPath) const override
+    {
+        QFile stamp(folderPath + QStringLiteral("/stamp"));
+        if (!stamp.open(QIODevice::ReadOnly))
+            return QDateTime();
+        return QDateTime::fromString(QString::fromLatin1(stamp.readAll()), Qt::ISODate);
+    }
+
+    int prepareExistingFolder(const QString&, QString& errorText) override
+    {
+        ++prepared;
+        if (prepareAnswer != 0)
+            errorText = QStringLiteral("not prepared");
+        return prepareAnswer;
+    }
+
+    bool confirmBreakLock() override
+    {
+        ++breakAsked;
+        return breakAnswer;
+    }
+
+    bool writeHeader(QIODevice& device) override
+    {
+        device.write(HeaderMagic + uuid.toRfc4122());
+        return true;
+    }
+
+    int readHeader(QIODevice& device, QString& errorText) override
+    {
+        const QByteArray header = device.read(20);
+        if (header.size() < 20)
+            return -2;
+        if (!header.startsWith(HeaderMagic)) {
+            errorText = QStringLiteral("Unrecognised file format");
+            return -1;
+        }
+        uuid = QUuid::fromRfc4122(header.mid(4));
+        return 20;
+    }
+
+    bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler*) override
+    {
+        if (failSave)
+            return false;
+        FileArchive archive;
+        if (!archive.open(FileArchive::Write, &device, FileArchive::TarGzip))
+            return false;
+        const QFileInfoList children =
+            QDir(folderPath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& child : children) {
+            if (child.fileName() != QLatin1String(LOCK_FILE_NAME) && !archive.addPath(child.filePath(), QString()))
+                return false;
+        }
+        if (!archive.close())
+            return false;
+        size = archive.blockTotal();
+        return true;
+    }
+
+    QString root;
+    QUuid uuid = ProjectUuid;
+    bool breakAnswer = false;
+    int breakAsked = 0;
+    int prepareAnswer = 0;
+    int prepared = 0;
+    bool failSave = false;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+constexpr QFileDevice::Permissions OwnerOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                     | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                     | QFileDevice::WriteUser | QFileDevice::ExeUser;
+constexpr QFileDevice::Permissions OwnerOnlyFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+class WorkingFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = m_dir.filePath(QStringLiteral("projects/"));
+        m_projectFile = m_dir.filePath(QStringLiteral("Hall.vnproj"));
+    }
+
+    // Saves a project with a database marker, a resource and a certificate.
+    void saveProject()
+    {
+        TestFolder folder(m_root);
+        ASSERT_TRUE(folder.create(ProjectUuid, QString(), nullptr));
+        writeFile(folder.folderPath() + QStringLiteral("/archive.dolk/.pellix_project"), "db");
+        writeFile(folder.folderPath() + QStringLiteral("/resources/r.png"), "png");
+        writeFile(folder.folderPath() + QStringLiteral("/custom_certificate/cert.pem"), "cert");
+        ASSERT_TRUE(folder.save(m_projectFile, nullptr)) << folder.errorText().toStdString();
+    }
+
+    QString expectedFolder() const { return m_root + WorkingFolder::folderName(m_projectFile, ProjectUuid); }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_projectFile;
+};
+
+TEST(WorkingFolderName, IsTheBracedUuidAndTheDigestOfTheSlashedPath)
+{
+    struct Row
+    {
+        const char* path;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}"},
+        // MD5 of the UTF-8 bytes "C:/Projects/Hall.vnproj".
+        {"C:/Projects/Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-f016a42a6a6a6b3b5080550705a2d252"},
+        {"C:\\Projects\\Hall.vnproj", "{6f1c2a9e-0b7d-4c11-9a53-2e8f4d6b7c10}-f016a42a6a6a6b3b5080550705a2d252"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(WorkingFolder::folderName(QString::fromLatin1(row.path), ProjectUuid), QLatin1String(row.expected))
+            << row.path;
+    // Nothing else is normalised.
+    EXPECT_NE(WorkingFolder::folderName(QStringLiteral("C:/projects/Hall.vnproj"), ProjectUuid),
+              WorkingFolder::folderName(QStringLiteral("C:/Projects/Hall.vnproj"), ProjectUuid));
+    EXPECT_NE(WorkingFolder::folderName(QStringLiteral("C:/Projects/./Hall.vnproj"), ProjectUuid),
+              WorkingFolder::folderName(QStringLiteral("C:/Projects/Hall.vnproj"), ProjectUuid));
+}
+
+TEST_F(WorkingFolderTest, CreateMakesAPrivateLockedFolderRemovedAtClose)
+{
+    QString path;
+    {
+        TestFolder folder(m_root);
+        ASSERT_TRUE(folder.create(ProjectUuid, QString(), nullptr));
+        path = folder.folderPath();
+        EXPECT_EQ(path, m_root + ProjectUuid.toString(QUuid::WithBraces));
+        EXPECT_TRUE(folder.filePath().isEmpty());
+        EXPECT_EQ(QFile::permissions(path), OwnerOnlyFolder);
+        EXPECT_EQ(QFile::permissions(path + QStringLiteral("/.lock")), OwnerOnlyFile);
+        EXPECT_TRUE(folder.holdsLock());
+        // A second lock in this process fails as well, so no clean-up removes the folder.
+        QLockFile other(path + QStringLiteral("/.lock"));
+        other.setStaleLockTime(0);
+        EXPECT_FALSE(other.tryLock(0));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    {
+        TestFolder kept(m_root, true);
+        ASSERT_TRUE(kept.create(ProjectUuid, QString(), nullptr));
+    }
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("/.lock")));
+
+    TestFolder noRoot{QString()};
+    EXPECT_FALSE(noRoot.create(ProjectUuid, QString(), nullptr));
+    EXPECT_EQ(noRoot.extract(m_projectFile, nullptr), 1);
+}
+
+TEST_F(WorkingFolderTest, SavedFileIsAHeaderFollowedByATarGzThatStandardToolsList)
+{
+    saveProject();
+    const QByteArray bytes = readAll(m_projectFile);
+    ASSERT_TRUE(bytes.startsWith(HeaderMagic + ProjectUuid.toRfc4122()));
+    EXPECT_EQ(bytes.mid(20, 2), QByteArray("\x1f\x8b"));
+
+    const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+    ASSERT_FALSE(bsdtar.isEmpty()) << "bsdtar (Debian package libarchive-tools) is needed";
+    QProcess process;
+    process.start(bsdtar, {QStringLiteral("-tvzf"), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(bytes.mid(20));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished());
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString listing = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char* name : {"archive.dolk/.pellix_project", "resources/r.png", "custom_certificate/cert.pem"})
+        EXPECT_TRUE(listing.contains(QLatin1String(name))) << name << "\n" << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral(".lock")));
+}
+
+TEST_F(WorkingFolderTest, ExtractUnpacksBehindTheHeaderIntoAPrivateFolder)
+{
+    saveProject();
+    TestFolder folder(m_root, true);
+    folder.uuid = QUuid();
+    ASSERT_EQ(folder.extract(m_projectFile, nullptr), 0) << folder.errorText().toStdString();
+    EXPECT_EQ(folder.projectUuid(), ProjectUuid);
+    EXPECT_EQ(folder.folderPath(), expectedFolder());
+    EXPECT_EQ(folder.filePath(), m_projectFile);
+    EXPECT_EQ(folder.prepared, 0);
+    EXPECT_TRUE(folder.holdsLock());
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/resources/r.png")), "png");
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/custom_certificate/cert.pem")), "cert");
+    EXPECT_EQ(QFile::permissions(expectedFolder()), OwnerOnlyFolder);
+    EXPECT_EQ(QFile::permissions(expectedFolder() + QStringLiteral("/custom_certificate")), OwnerOnlyFolder);
+    EXPECT_EQ(QFile::permissions(expectedFolder() + QStringLiteral("/custom_certificate/cert.pem")), OwnerOnlyFile);
+    EXPECT_EQ(QFile::permissions(expectedFolder() + QStringLiteral("/.lock")), OwnerOnlyFile);
+}
+
+TEST_F(WorkingFolderTest, ExtractReusesAnUnlockedExistingFolder)
+{
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+        writeFile(first.folderPath() + QStringLiteral("/framearrays/kept.ffa"), "kept");
+    }
+    TestFolder second(m_root, true);
+    ASSERT_EQ(second.extract(m_projectFile, nullptr), 0);
+    EXPECT_EQ(second.prepared, 1);
+    EXPECT_EQ(second.breakAsked, 0);
+    EXPECT_EQ(readAll(expectedFolder() + QStringLiteral("/framearrays/kept.ffa")), "kept");
+}
+
+TEST_F(WorkingFolderTest, PrepareExistingFolderCanEndExtractKeepingTheLock)
+{
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+    }
+    TestFolder second(m_root, true);
+    second.prepareAnswer = 5;
+    EXPECT_EQ(second.extract(m_projectFile, nullptr), 5);
+    EXPECT_EQ(second.errorText(), QStringLiteral("not prepared"));
+    EXPECT_TRUE(second.holdsLock());
+    EXPECT_TRUE(second.folderPath().isEmpty());
+}
+
+TEST_F(WorkingFolderTest, LockHeldByAnotherInstanceNeedsTheUsersConsent)
+{
+    saveProject();
+    TestFolder open(m_root, true);
+    ASSERT_EQ(open.extract(m_projectFile, nullptr), 0);
+
+    // Declined: nothing changes.
+    TestFolder declined(m_root, true);
+    EXPECT_EQ(declined.extract(m_projectFile, nullptr), 2);
+    EXPECT_EQ(declined.breakAsked, 1);
+    EXPECT_TRUE(declined.folderPath().isEmpty());
+    EXPECT_TRUE(declined.filePath().isEmpty());
+    EXPECT_TRUE(open.holdsLock());
+
+    // Agreed, but the owner still holds its lock.
+    TestFolder agreed(m_root, true);
+    agreed.breakAnswer = true;
+    EXPECT_EQ(agreed.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(agreed.errorText(), QStringLiteral("The lock couldn't be broken."));
+}
+
+// A lock file as a running process left it when it no longer holds it.
+QByteArray lockFileOfThisProcess(const QString& path)
+{
+    QLockFile lock(path);
+    if (!lock.tryLock(0))
+        return {};
+    const QByteArray content = readAll(path);
+    lock.unlock();
+    return content;
+}
+
+TEST_F(WorkingFolderTest, LockOfALiveOwnerIsBrokenWhenTheUserAgrees)
+{
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+    }
+    const QString lockPath = expectedFolder() + QStringLiteral("/.lock");
+    const QByteArray live = lockFileOfThisProcess(lockPath);
+    ASSERT_FALSE(live.isEmpty());
+
+    // A live owner named in the file: the user is asked, and the lock is broken.
+    writeFile(lockPath, live);
+    TestFolder breaker(m_root, true);
+    breaker.breakAnswer = true;
+    EXPECT_EQ(breaker.extract(m_projectFile, nullptr), 0) << breaker.errorText().toStdString();
+    EXPECT_EQ(breaker.breakAsked, 1);
+}
+
+TEST_F(WorkingFolderTest, LockOfAnEndedProcessIsFree)
+{
+    saveProject();
+    {
+        TestFolder first(m_root, true);
+        ASSERT_EQ(first.extract(m_projectFile, nullptr), 0);
+    }
+    const QString lockPath = expectedFolder() + QStringLiteral("/.lock");
+    QByteArray content = lockFileOfThisProcess(lockPath);
+    ASSERT_FALSE(content.isEmpty());
+    // A pid far above the usual range stands for a process that has ended.
+    content = QByteArray::number(4194301) + content.mid(content.indexOf('\n'));
+    writeFile(lockPath, content);
+
+    TestFolder folder(m_root, true);
+    EXPECT_EQ(folder.extract(m_projectFile, nullptr), 0);
+    EXPECT_EQ(folder.breakAsked, 0);
+}
+
+TEST_F(WorkingFolderTest, FailedExtractsReportAndReleaseTheLock)
+{
+    TestFolder missing(m_root);
+    EXPECT_EQ(missing.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(missing.errorText(), QStringLiteral("File doesn't exist"));
+
+    writeFile(m_projectFile, "not a project file at all");
+    TestFolder badHeader(m_root);
+    EXPECT_EQ(badHeader.extract(m_projectFile, nullptr), 1);
+    EXPECT_EQ(badHeader.errorText(), QStringLiteral("Unrecognised file format"));
+    EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
+
+    // A good header in front of damaged content.
+    writeFile(m_projectFile, HeaderMagic + ProjectUuid.toRfc4122() + QByteArray("\x1f\x8b garbage"));
+    {
+        TestFolder damaged(m_root);
+        EXPECT_EQ(damaged.extract(m_projectFile, nullptr), 1);
+        EXPECT_FALSE(damaged.holdsLock());
+        EXPECT_EQ(damaged.folderPath(), expectedFolder());
+    }
+    // The partial folder goes with the object.
+    EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
+}
+
+TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
+{
+    QFile file(m_projectFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(HeaderMagic + ProjectUuid.toRfc4122());
+    FileArchive archive;
+    ASSERT_TRUE(archive.open(FileArchive::Write, &file, FileArchive::TarGzip));
+    ASSERT_TRUE(archive.addData("evil", QStringLiteral("../escaped")));
+    ASSERT_TRUE(archive.close());
+    file.close();
+
+    TestFolder folder(m_root);
+    EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+    EXPECT_TRUE(folder.errorText().contains(QStringLiteral("../escaped")));
+    EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("escaped")));
+}
+
+TEST_F(WorkingFolderTest, NewFilePathMovesTheFolderAtClose)
+{
+    QString target;
+    {
+        TestFolder folder(m_root);
+        ASSERT_TRUE(folder.create(ProjectUuid, QString(), nullptr));
+        folder.setFilePath(m_projectFile);
+        target = folder.renameTarget();
+        EXPECT_EQ(target, expectedFolder());
+        // Saving never moves the folder.
+        ASSERT_TRUE(folder.save(m_projectFile, nullptr));
+        EXPECT_EQ(folder.folderPath(), m_root + ProjectUuid.toString(QUuid::WithBraces));
+    }
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_FALSE(QFileInfo::exists(m_root + ProjectUuid.toString(QUuid::WithBraces)));
+
+    // When the target exists already, the folder keeps its name.
+    auto blocked = std::make_unique<TestFolder>(m_root);
+    ASSERT_TRUE(blocked->create(ProjectUuid, QString(), nullptr));
+    const QString original = blocked->folderPath();
+    blocked->setFilePath(m_projectFile);
+    QDir().mkpath(target);
+    writeFile(original + QStringLiteral("/mine"), "mine");
+    blocked.reset();
+    EXPECT_EQ(readAll(original + QStringLiteral("/mine")), "mine");
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/mine")));
+}
+
+TEST_F(WorkingFolderTest, FailedSaveLeavesTheOldFile)
+{
+    writeFile(m_projectFile, "previous");
+    TestFolder folder(m_root);
+    ASSERT_TRUE(folder.create(ProjectUuid, QString(), nullptr));
+    folder.failSave = true;
+    EXPECT_FALSE(folder.save(m_projectFile, nullptr));
+    EXPECT_EQ(readAll(m_projectFile), "previous");
+
+    TestFolder unwritable(m_root);
+    ASSERT_TRUE(unwritable.create(QUuid::createUuid(), QString(), nullptr));
+    EXPECT_FALSE(unwritable.save(m_dir.filePath(QStringLiteral("no/such/folder/x.vnproj")), nullptr));
+    EXPECT_TRUE(unwritable.errorText().startsWith(QStringLiteral("Error ")));
+}
+
+TEST_F(WorkingFolderTest, StaleFolderCleanUpKeepsTheNewestAndTheLocked)
+{
+    QDir().mkpath(m_root);
+    for (int day = 1; day <= 8; ++day)
+        writeFile(m_root + QStringLiteral("dated%1/stamp").arg(day),
+                  QStringLiteral("2024-01-%1T00:00:00").arg(day, 2, 10, QLatin1Char('0')).toLatin1());
+    QDir().mkpath(m_root + QStringLiteral("undated"));
+    writeFile(m_root + QStringLiteral("inuse/stamp"), "2000-01-01T00:00:00");
+    QLockFile inUse(m_root + QStringLiteral("inuse/.lock"));
+    ASSERT_TRUE(inUse.tryLock(0));
+
+    TestFolder folder(m_root);
+    ASSERT_TRUE(folder.create(ProjectUuid, QString(), nullptr));
+    QStringList left = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, QStringList({QStringLiteral("dated4"), QStringLiteral("dated5"), QStringLiteral("dated6"),
+                                 QStringLiteral("dated7"), QStringLiteral("dated8"), QStringLiteral("inuse"),
+                                 ProjectUuid.toString(QUuid::WithBraces)}));
+}
+
+} // namespace working_folder_test
