@@ -45,14 +45,17 @@ public:
     virtual void timeTick(int64_t engineTime) = 0;
 };
 
-// Reads of project objects whose classes the engine reaches through this interface: the
-// project properties, groups, cue lists and the playback groups of scenes and timelines.
-// The default reads nothing: no site, priority 0, empty groups, no cues, no object.
+// Reads of project objects that the engine reaches through this interface: the project
+// properties, groups, cue lists, the playback groups of scenes and timelines and the
+// controllers of universes. The default reads the project properties of the current
+// database (site and override priority) and nothing else yet: empty groups, no cues, no
+// object, no controller.
 class PlaybackProjectReader
 {
 public:
     virtual ~PlaybackProjectReader() = default;
-    // The site's latitude and longitude from the project properties; false without them.
+    // The site's latitude and longitude from the project properties; false without them
+    // or while either coordinate is unset.
     virtual bool siteLocation(AstroClock::Angle& latitude, AstroClock::Angle& longitude) const;
     // The priority the project properties give the override playback.
     virtual int32_t overridePriority() const;

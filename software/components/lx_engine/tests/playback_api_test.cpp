@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_access.h"
+#include "archive/change_signal.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
@@ -9,6 +10,7 @@
 #include "output/fixture.h"
 #include "playback/playback_api.h"
 #include "playback/playback_engine.h"
+#include "project/project_properties.h"
 
 namespace playback_api_test {
 
@@ -392,6 +394,48 @@ TEST_F(PlaybackApi, StartingTheEngineSetsTheAstronomicalSite)
     PlaybackAPI::stopEngine();
     EXPECT_EQ(AstroClock::longitude(), 13 * 65536);
     EXPECT_EQ(AstroClock::solarTimes(5, 20)[AstroClock::Sunrise], 10020);
+}
+
+TEST_F(PlaybackApi, TheSiteAndOverridePriorityComeFromTheProjectProperties)
+{
+    engine().setProjectReader(nullptr); // the engine's own reads
+    openProject();
+    {
+        Archive::EditContext context(m_database);
+        auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties());
+        properties->location.latitude = GeoCoord{0, 70, 0, 0};
+        properties->location.longitude = GeoCoord{0, 20, 0, 0};
+        properties->playbackParameter = 0x10007;
+        Archive::ObjectId id = ProjectProperties::OBJECT_ID;
+        Archive::add(ProjectProperties::ARRAY_ID, id, properties, m_database);
+        context.commit();
+    }
+    ASSERT_TRUE(PlaybackAPI::startEngine());
+    PlaybackAPI::stopEngine();
+    EXPECT_EQ(AstroClock::longitude(), 20 * 65536);
+    EXPECT_EQ(AstroClock::solarTimes(11, 20)[AstroClock::CivilDawn], 30840);
+
+    PlaybackAPI::projectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, {}, {}));
+    EXPECT_EQ(engine().enginePlayback(PlaybackEngine::OverridePlaybackIndex)->priority, 7);
+    PlaybackAPI::syncArchiveChanges();
+}
+
+TEST_F(PlaybackApi, AnUnsetSiteLeavesTheClockAlone)
+{
+    engine().setProjectReader(nullptr);
+    openProject();
+    {
+        Archive::EditContext context(m_database);
+        auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties());
+        properties->location.latitude = GeoCoord{LocationData::UNSET_SIGN, 0, 0, 0};
+        Archive::ObjectId id = ProjectProperties::OBJECT_ID;
+        Archive::add(ProjectProperties::ARRAY_ID, id, properties, m_database);
+        context.commit();
+    }
+    AstroClock::setSite({0, 10, 0, 0}, {0, 5, 0, 0}, DateTime());
+    ASSERT_TRUE(PlaybackAPI::startEngine());
+    PlaybackAPI::stopEngine();
+    EXPECT_EQ(AstroClock::longitude(), 5 * 65536);
 }
 
 } // namespace playback_api_test
