@@ -45,6 +45,28 @@ public:
     virtual void timeTick(int64_t engineTime) = 0;
 };
 
+// The timecode and audio inputs of the machine, as the engine reads them for timeline
+// playbacks that follow an external time source. The default is the all-zero input: every
+// level 0, every timecode 00:00:00 frame 0 at 24 frames per second.
+class InputReaderInterface
+{
+public:
+    struct Timecode
+    {
+        uint8_t hours = 0;
+        uint8_t minutes = 0;
+        uint8_t seconds = 0;
+        uint8_t frames = 0;
+    };
+    virtual ~InputReaderInterface() = default;
+    // 0-255 of audio bus 0-3, band 0-30, channel (0 left, 2 the mean, else right), from the
+    // peaks or the levels.
+    virtual uint8_t audioLevel(int bus, int band, int channel, bool peak) const = 0;
+    virtual Timecode timecode(int bus) const = 0;
+    // Frames per second of the bus.
+    virtual int timecodeFrameRate(int bus) const = 0;
+};
+
 // Reads of project objects that the engine reaches through this interface: the project
 // properties, groups, cue lists, the playback groups of scenes and timelines and the
 // controllers of universes. The default reads the project properties of the current

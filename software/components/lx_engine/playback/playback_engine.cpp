@@ -396,6 +396,24 @@ int64_t PlaybackEngine::timeOfDay()
         + milliseconds / 10;
 }
 
+int32_t PlaybackEngine::audioLevel(int bus, int band, int channel, bool peak) const
+{
+    const InputReaderInterface* inputs = m_inputReader.load();
+    const int32_t level = inputs ? inputs->audioLevel(bus, band, channel, peak) : 0;
+    return level * 0x10000 / 255;
+}
+
+int64_t PlaybackEngine::timecodeTime(int bus) const
+{
+    const InputReaderInterface* inputs = m_inputReader.load();
+    if (!inputs)
+        return 0;
+    const InputReaderInterface::Timecode time = inputs->timecode(bus);
+    const int rate = inputs->timecodeFrameRate(bus);
+    const int64_t frames = rate > 0 ? int64_t{time.frames} * 100 / rate : 0;
+    return int64_t{time.hours} * 360000 + int64_t{time.minutes} * 6000 + int64_t{time.seconds} * 100 + frames;
+}
+
 // --- Change intake --------------------------------------------------------------------
 
 uint32_t PlaybackEngine::changeBitOf(int32_t arrayId, bool* keepsChanges)

@@ -31,6 +31,7 @@ class AstronomicalCalculatorInterface;
 class CrossfadePath;
 class DimmerCurve;
 class FxTable;
+class InputReaderInterface;
 class InteractionRegistry;
 class IoModuleClockInterface;
 class OutputDrivers;
@@ -219,6 +220,11 @@ public:
 
     // Local time of day in 10 ms units, from the system clock.
     static int64_t timeOfDay();
+    // An audio input band's level (0-255) as 16.16: level * 0x10000 / 255.
+    int32_t audioLevel(int bus, int band, int channel, bool peak) const;
+    // A timecode input's time in 10 ms units; a frame rate of 0 or less reads as time 0
+    // within the second.
+    int64_t timecodeTime(int bus) const;
 
     // --- Group faders (under groupFaderMutex) ------------------------------------------
     void setIntensityMaster(GroupFaderKey key, int64_t time, int32_t level, int32_t fade, int32_t delay);
@@ -253,6 +259,7 @@ public:
     void setTriggerManager(TriggerManagerInterface* manager) { m_triggerManager.store(manager); }
     void setAstronomicalCalculator(AstronomicalCalculatorInterface* calculator) { m_calculator.store(calculator); }
     void setIoModuleClock(IoModuleClockInterface* clock) { m_ioModuleClock.store(clock); }
+    void setInputReader(const InputReaderInterface* reader) { m_inputReader.store(reader); }
 
     std::recursive_mutex& changeMutex() const { return m_changeMutex; }
     std::mutex& groupFaderMutex() const { return m_groupFaderMutex; }
@@ -321,6 +328,7 @@ private:
     std::unique_ptr<PlaybackProjectReader> m_projectReader;
     std::atomic<TriggerManagerInterface*> m_triggerManager{nullptr};
     std::atomic<IoModuleClockInterface*> m_ioModuleClock{nullptr};
+    std::atomic<const InputReaderInterface*> m_inputReader{nullptr};
 
     // Change intake.
     mutable std::recursive_mutex m_changeMutex;

@@ -74,4 +74,28 @@ TEST(PlaybackEngineFrame, TimeOfDayCountsTenMillisecondUnitsOfOneDay)
     EXPECT_LT(now, 24 * 360000);
 }
 
+class FixedInputs : public InputReaderInterface
+{
+public:
+    uint8_t audioLevel(int, int, int, bool peak) const override { return peak ? 255 : 51; }
+    Timecode timecode(int) const override { return {1, 2, 3, 12}; }
+    int timecodeFrameRate(int) const override { return rate; }
+    int rate = 25;
+};
+
+TEST(PlaybackEngineFrame, AudioLevelsAndTimecodeInEngineUnits)
+{
+    PlaybackEngine engine;
+    EXPECT_EQ(engine.audioLevel(0, 3, 0, false), 0) << "no inputs read as zero";
+    EXPECT_EQ(engine.timecodeTime(0), 0);
+
+    FixedInputs inputs;
+    engine.setInputReader(&inputs);
+    EXPECT_EQ(engine.audioLevel(0, 3, 0, true), 0x10000);
+    EXPECT_EQ(engine.audioLevel(0, 3, 0, false), 51 * 0x10000 / 255);
+    EXPECT_EQ(engine.timecodeTime(4), 1 * 360000 + 2 * 6000 + 3 * 100 + 12 * 100 / 25);
+    inputs.rate = 0;
+    EXPECT_EQ(engine.timecodeTime(4), 1 * 360000 + 2 * 6000 + 3 * 100);
+}
+
 } // namespace playback_engine_frame_test
