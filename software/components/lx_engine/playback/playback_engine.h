@@ -261,6 +261,8 @@ public:
     void setIoModuleClock(IoModuleClockInterface* clock) { m_ioModuleClock.store(clock); }
     void setInputReader(const InputReaderInterface* reader) { m_inputReader.store(reader); }
 
+    // Recursive: a query made on the playback thread while it applies changes (a trigger
+    // or script reached from the change intake) must not lock itself out.
     std::recursive_mutex& changeMutex() const { return m_changeMutex; }
     std::mutex& groupFaderMutex() const { return m_groupFaderMutex; }
 
