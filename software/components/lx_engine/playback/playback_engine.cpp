@@ -108,7 +108,7 @@ PlaybackEngine::PlaybackEngine()
     , m_interactions(std::make_unique<InteractionRegistry>())
     , m_spaceEngine(std::make_unique<SpaceEngine>())
     , m_tagEngine(std::make_unique<TagEngine>())
-    , m_scheduleEngine(std::make_unique<ScheduleEngine>())
+    , m_scheduleEngine(std::make_unique<EngineScheduleSwitch>())
     , m_projectReader(std::make_unique<PlaybackProjectReader>())
 {
     m_enginePlaybacks[OverridePlaybackIndex] = std::make_unique<PlaybackBase>();
@@ -568,7 +568,7 @@ void PlaybackEngine::stopScheduleAndTags()
 
 void PlaybackEngine::startSpaceAndSceneSupport()
 {
-    ScheduleEngine* schedule = m_scheduleEngine.get();
+    EngineScheduleSwitch* schedule = m_scheduleEngine.get();
     m_tagEngine->startSpaceAndSceneSupport([schedule] {
         const DateTime now = DateTime::now();
         if (!now.isValid())
@@ -872,10 +872,10 @@ void PlaybackEngine::setTagEngine(std::unique_ptr<TagEngine> engine)
     m_tagEngine = engine ? std::move(engine) : std::make_unique<TagEngine>();
 }
 
-void PlaybackEngine::setScheduleEngine(std::unique_ptr<ScheduleEngine> engine)
+void PlaybackEngine::setScheduleEngine(std::unique_ptr<EngineScheduleSwitch> engine)
 {
     KORVEL_ASSERT(!isRunning());
-    m_scheduleEngine = engine ? std::move(engine) : std::make_unique<ScheduleEngine>();
+    m_scheduleEngine = engine ? std::move(engine) : std::make_unique<EngineScheduleSwitch>();
 }
 
 void PlaybackEngine::setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry)

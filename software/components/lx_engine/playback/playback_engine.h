@@ -38,7 +38,7 @@ class OutputDrivers;
 class PlaybackBase;
 class PlaybackProjectReader;
 class PlayFixElement;
-class ScheduleEngine;
+class EngineScheduleSwitch;
 class SpaceEngine;
 class StaticScenePlayback;
 class TagEngine;
@@ -245,13 +245,13 @@ public:
     // --- Parts and neighbours -----------------------------------------------------------
     SpaceEngine& spaceEngine() const { return *m_spaceEngine; }
     TagEngine& tagEngine() const { return *m_tagEngine; }
-    ScheduleEngine& scheduleEngine() const { return *m_scheduleEngine; }
+    EngineScheduleSwitch& scheduleEngine() const { return *m_scheduleEngine; }
     InteractionRegistry& interactions() const { return *m_interactions; }
     const PlaybackProjectReader& projectReader() const { return *m_projectReader; }
     // Replace a part (stopped engine only).
     void setSpaceEngine(std::unique_ptr<SpaceEngine> engine);
     void setTagEngine(std::unique_ptr<TagEngine> engine);
-    void setScheduleEngine(std::unique_ptr<ScheduleEngine> engine);
+    void setScheduleEngine(std::unique_ptr<EngineScheduleSwitch> engine);
     void setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry);
     void setProjectReader(std::unique_ptr<PlaybackProjectReader> reader);
     void setEnginePlayback(int index, std::unique_ptr<PlaybackBase> playback);
@@ -326,7 +326,7 @@ private:
     std::unique_ptr<InteractionRegistry> m_interactions;
     std::unique_ptr<SpaceEngine> m_spaceEngine;
     std::unique_ptr<TagEngine> m_tagEngine;
-    std::unique_ptr<ScheduleEngine> m_scheduleEngine;
+    std::unique_ptr<EngineScheduleSwitch> m_scheduleEngine;
     std::unique_ptr<PlaybackProjectReader> m_projectReader;
     std::atomic<TriggerManagerInterface*> m_triggerManager{nullptr};
     std::atomic<IoModuleClockInterface*> m_ioModuleClock{nullptr};

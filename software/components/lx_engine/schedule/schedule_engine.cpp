@@ -9,7 +9,7 @@ constexpr unsigned kScheduleLogCategory = 5;
 constexpr int kScheduleLogSeverity = 2;
 } // namespace
 
-void ScheduleEngine::setSuppressed(bool suppressed, int64_t)
+void EngineScheduleSwitch::setSuppressed(bool suppressed, int64_t)
 {
     if (m_suppressed.exchange(suppressed, std::memory_order_relaxed) == suppressed)
         return;
@@ -18,17 +18,17 @@ void ScheduleEngine::setSuppressed(bool suppressed, int64_t)
         QCoreApplication::postEvent(application, new PlaybackAPI::ScheduleSuppressedChangeEvent(suppressed));
 }
 
-void ScheduleEngine::reset()
+void EngineScheduleSwitch::reset()
 {
 }
 
-void ScheduleEngine::setDateTime(const QDate& date, int32_t millisecondsOfDay, int64_t)
+void EngineScheduleSwitch::setDateTime(const QDate& date, int32_t millisecondsOfDay, int64_t)
 {
     m_date = date;
     m_millisecondsOfDay = millisecondsOfDay;
 }
 
-void ScheduleEngine::processProjectPropertiesChanges(int64_t)
+void EngineScheduleSwitch::processProjectPropertiesChanges(int64_t)
 {
 }
 

@@ -10,13 +10,13 @@
 // here: the suppressed switch (read by any thread without a lock), the reset, the date
 // and time the simulation sets, and the notice of changed project properties. It runs
 // no calendar events yet.
-class ScheduleEngine
+class EngineScheduleSwitch
 {
 public:
-    ScheduleEngine() = default;
-    virtual ~ScheduleEngine() = default;
-    ScheduleEngine(const ScheduleEngine&) = delete;
-    ScheduleEngine& operator=(const ScheduleEngine&) = delete;
+    EngineScheduleSwitch() = default;
+    virtual ~EngineScheduleSwitch() = default;
+    EngineScheduleSwitch(const EngineScheduleSwitch&) = delete;
+    EngineScheduleSwitch& operator=(const EngineScheduleSwitch&) = delete;
 
     bool suppressed() const { return m_suppressed.load(std::memory_order_relaxed); }
     // When the switch changes: logs "Schedule is off" or "Schedule is on" and posts a

@@ -30,7 +30,7 @@ public:
     std::vector<bool> states;
 };
 
-TEST(ScheduleEngine, SwitchingTheScheduleLogsAndPostsOnlyOnChange)
+TEST(EngineScheduleSwitch, SwitchingTheScheduleLogsAndPostsOnlyOnChange)
 {
     QCoreApplication::sendPostedEvents(); // what earlier tests posted is not this test's
     Captured captured;
@@ -39,7 +39,7 @@ TEST(ScheduleEngine, SwitchingTheScheduleLogsAndPostsOnlyOnChange)
     SuppressedEvents events;
     QCoreApplication::instance()->installEventFilter(&events);
 
-    ScheduleEngine schedule;
+    EngineScheduleSwitch schedule;
     schedule.setSuppressed(true, 10);
     schedule.setSuppressed(true, 20);
     schedule.setSuppressed(false, 30);
