@@ -27,7 +27,7 @@
 #include "io_modules/iom_package.h"
 #include "output/content_target.h"
 #include "output/fixture_tool_tip_options_state.h"
-#include "output/open_period.h"
+#include "tags/open_period.h"
 #include "output/output_mask.h"
 #include "output/rgb_data.h"
 #include "audio_buses/audio_buses.h"
@@ -84,6 +84,24 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "tags/taggable_object.h"
+#include "tags/tag.h"
+#include "project/gui_features.h"
+#include "project/location_data.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
+#include "view_states/interface_manager_state.h"
+#include "view_states/pivra_view_states.h"
+#include "view_states/project_view_states.h"
+#include "view_states/tab_bar_view_states.h"
+#include "view_states/user_interface_state.h"
+#include "util/scheduling_event.h"
+
+#include "output/bitmap_font.h"
+#include "output/gradient.h"
+#include "presets/custom_preset.h"
+#include "presets/parameter_value.h"
+#include "programming/colour_gradient.h"
+#include "programming/lkel.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -199,7 +217,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<LayoutProperties>(),
         persistentClassRegistration<BackgroundElement>(),
         persistentClassRegistration<KinetPowerSupply>(),
-        // Taggable objects and tag sets of every kind but opening times; the kVessa scene
+        // Taggable objects and tag sets; the kVessa scene
         // and output tag set.
         persistentClassRegistration<TaggableObject>(),
         persistentClassRegistration<TagSet>(),
@@ -214,6 +232,62 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<HardwareInputTagSet>(),
         persistentClassRegistration<KVessaOutputTagSet>(),
         persistentClassRegistration<KVessaScene>(),
+        // Tags and their scheduled kinds, the opening-times set.
+        persistentClassRegistration<Tag>(),
+        persistentClassRegistration<AnnualEventTag>(),
+        persistentClassRegistration<AstroOrActualTimeTag>(),
+        persistentClassRegistration<DaysOfWeekTag>(),
+        persistentClassRegistration<ComplexScheduleTag>(),
+        persistentClassRegistration<OpeningTimesTagSet>(),
+        // Project feature switches.
+        persistentClassRegistration<GuiFeatures>(),
+        // Project properties with the location and locale values; provenance.
+        persistentClassRegistration<ProjectProperties>(),
+        valueTypeRegistration<LocationData>(),
+        valueTypeRegistration<GeoCoord>(),
+        valueTypeRegistration<DstRule>(),
+        valueTypeRegistration<LocaleData>(),
+        persistentClassRegistration<ProjectProvenance>(),
+        valueTypeRegistration<ProvenanceRecord>(),
+        // View states saved with the project, and those of one edition's project model.
+        persistentClassRegistration<ColourDataState>(),
+        persistentClassRegistration<BrowserState>(),
+        valueTypeRegistration<BrowserModelPath>(),
+        persistentClassRegistration<LayoutManagerState>(),
+        persistentClassRegistration<PixelMatrixViewState>(),
+        valueTypeRegistration<PlanTransformData>(),
+        persistentClassRegistration<InterfaceManagerState>(),
+        valueTypeRegistration<NewInterfaceData>(),
+        valueTypeRegistration<NewInterfacePageData>(),
+        valueTypeRegistration<NavigationButtonData>(),
+        persistentClassRegistration<ReportWidgetState>(),
+        persistentClassRegistration<ExportWizardState>(),
+        persistentClassRegistration<DaliViewState>(),
+        persistentClassRegistration<TimelineViewState>(),
+        valueTypeRegistration<TimelineTransformData>(),
+        persistentClassRegistration<TriggerViewState>(),
+        valueTypeRegistration<SourceCodeEditorData>(),
+        persistentClassRegistration<IoMManagerState>(),
+        persistentClassRegistration<PatchViewState>(),
+        persistentClassRegistration<ScheduleViewState>(),
+        persistentClassRegistration<UserInterfaceState>(),
+        persistentClassRegistration<Pivra::ProjectViewState>(),
+        persistentClassRegistration<Pivra::PanoramaViewState>(),
+        persistentClassRegistration<Pivra::ScheduleViewState>(),
+        // Scheduled events: the event of the scheduling layer and the project's own.
+        persistentClassRegistration<Scheduling::Event>(),
+        persistentClassRegistration<Zelvo::SchedulingEvent>(),
+        // Look elements, colour gradients and custom presets; a preset's value map (183)
+        // and its values (184) are framed under the preset's name.
+        valueTypeRegistration<Lkel>(),
+        valueTypeRegistration<ColourGradient>(),
+        persistentClassRegistration<CustomPreset>(),
+        TypeRegistration{CustomPresetValueMap::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        TypeRegistration{CustomPresetValue::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        // Bitmap fonts and their glyphs; older streams frame the fixed glyph table by 205.
+        valueTypeRegistration<BitmapFont>(),
+        valueTypeRegistration<BitmapGlyph>(),
+        TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
@@ -225,14 +299,33 @@ void registerLxObjectsTypes()
     // Names shared by several numbers keep their first registration, so the layers
     // below register first, in dependency order.
     registerKorvelCoreTypes();
-    registerSchedulingTypes();
     static std::once_flag registered;
     std::call_once(registered, [] {
-        for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations())
+        // The scheduling value types share the name "Scheduling" with the event class of
+        // this layer, which has the lowest number and must own the name: both tables are
+        // registered together in ascending number.
+        const std::vector<Archive::TypeRegistration> scheduling = schedulingTypeRegistrations();
+        std::vector<Archive::TypeRegistration> registrations = lxObjectsTypeRegistrations();
+        for (const Archive::TypeRegistration& registration : scheduling) {
+            // Already there when the scheduling layer registered on its own first.
+            if (!Archive::TypeRegistry::isRegistered(registration.typeNumber))
+                registrations.push_back(registration);
+        }
+        std::stable_sort(registrations.begin(), registrations.end(),
+                         [](const Archive::TypeRegistration& a, const Archive::TypeRegistration& b) {
+                             return a.typeNumber < b.typeNumber;
+                         });
+        for (const Archive::TypeRegistration& registration : registrations)
             Archive::TypeRegistry::registerType(registration);
+        // Their meta types; the numbers are taken already.
+        registerSchedulingTypes();
         // Known by name, so that these values travel in QVariants (and their data
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
         qRegisterMetaType<TagSet::Type>("TagSet::Type");
+        // The legacy palette of parameter values travels as a stream context value;
+        // interface gradients travel in themes' QVariants.
+        qRegisterMetaType<std::vector<RGBData>>();
+        qRegisterMetaType<Gradient>();
     });
 }

@@ -7,7 +7,7 @@ KVessaOutputTagSet::KVessaOutputTagSet()
 {
     // Five minutes, in hundredths of a second.
     fadeTime = 30000;
-    allowManualOverrides = false;
+    allowManualOverride = false;
     allowScheduleEdits = false;
 }
 

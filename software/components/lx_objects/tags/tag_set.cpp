@@ -71,16 +71,16 @@ void TagSet::read(InStream& in)
         in >> colour;
     else
         colour = 0;
-    in >> allowManualOverrides >> allowScheduleEdits >> tagIds;
+    in >> allowManualOverride >> allowScheduleEdits >> tags;
     if (in.version() >= TagSetDetail::kDefaultTagSchedulableVersion)
-        in >> defaultTagSchedulable;
+        in >> allowDefaultTagScheduling;
 }
 
 void TagSet::write(OutStream& out) const
 {
     writeFramedUserObjectId(out, userObjectId);
-    out << enabled << timeout << fadeTime << setClass << colour << allowManualOverrides << allowScheduleEdits
-        << tagIds << defaultTagSchedulable;
+    out << enabled << timeout << fadeTime << setClass << colour << allowManualOverride << allowScheduleEdits
+        << tags << allowDefaultTagScheduling;
 }
 
 TagSet::Type TagSet::type() const
@@ -124,33 +124,33 @@ QString TagSet::typeName(Type type)
 
 Archive::ObjectId TagSet::tagAt(int index) const
 {
-    return unsigned(index) < tagIds.size() ? tagIds[unsigned(index)] : Archive::INVALID_OBJECT;
+    return unsigned(index) < tags.size() ? tags[unsigned(index)] : Archive::INVALID_OBJECT;
 }
 
 void TagSet::insertTag(Archive::ObjectId tagId, int index)
 {
-    if (index < 0 || size_t(index) >= tagIds.size())
-        tagIds.push_back(tagId);
+    if (index < 0 || size_t(index) >= tags.size())
+        tags.push_back(tagId);
     else
-        tagIds.insert(tagIds.begin() + index, tagId);
+        tags.insert(tags.begin() + index, tagId);
 }
 
 int TagSet::removeTag(Archive::ObjectId tagId)
 {
-    const auto found = std::find(tagIds.begin(), tagIds.end(), tagId);
-    if (found == tagIds.end())
+    const auto found = std::find(tags.begin(), tags.end(), tagId);
+    if (found == tags.end())
         return -1;
-    const int index = int(found - tagIds.begin());
-    tagIds.erase(found);
+    const int index = int(found - tags.begin());
+    tags.erase(found);
     return index;
 }
 
 std::pair<int, int> TagSet::moveTag(int from, int to)
 {
-    const int count = int(tagIds.size());
+    const int count = int(tags.size());
     if (from < 0 || from >= count || to < 0 || to > count)
         return {from, from + 1};
-    const auto at = [this](int index) { return tagIds.begin() + index; };
+    const auto at = [this](int index) { return tags.begin() + index; };
     if (to < from) {
         std::rotate(at(to), at(from), at(from + 1));
         return {to, to + 1};
@@ -164,5 +164,5 @@ std::pair<int, int> TagSet::moveTag(int from, int to)
 
 Archive::ObjectId TagSet::defaultTag() const
 {
-    return hasDefaultTag() && !tagIds.empty() ? tagIds.front() : Archive::INVALID_OBJECT;
+    return hasDefaultTag() && !tags.empty() ? tags.front() : Archive::INVALID_OBJECT;
 }

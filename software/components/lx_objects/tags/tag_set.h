@@ -91,13 +91,13 @@ public:
     // 0xAARRGGBB in which the set's tags are shown; 0 when the set has no colour of its own.
     uint32_t colour = 0;
     // The active tag may be overridden by hand from control panels.
-    bool allowManualOverrides = true;
+    bool allowManualOverride = true;
     // Changes of the active tag may be scheduled.
     bool allowScheduleEdits = true;
     // The default tag may be scheduled.
-    bool defaultTagSchedulable = false;
+    bool allowDefaultTagScheduling = false;
     // Object ids of the set's tags in the set's order.
-    std::vector<Archive::ObjectId> tagIds;
+    std::vector<Archive::ObjectId> tags;
 };
 
 Q_DECLARE_METATYPE(TagSet::Type)

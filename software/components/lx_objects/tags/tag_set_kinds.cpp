@@ -1,5 +1,8 @@
 #include "tags/tag_set_kinds.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
@@ -37,14 +40,14 @@ void OccupancyTagSet::write(OutStream& out) const
 DayNightTagSet::DayNightTagSet()
 {
     fadeTime = TagSetKindsDetail::kFiveMinuteFade;
-    defaultTagSchedulable = true;
+    allowDefaultTagScheduling = true;
 }
 
 void DayNightTagSet::read(InStream& in)
 {
     TagSet::read(in);
     if (in.version() < TagSetKindsDetail::kDayNightStoredSchedulableVersion)
-        defaultTagSchedulable = true;
+        allowDefaultTagScheduling = true;
 }
 
 TwentyFourHourRhythmTagSet::TwentyFourHourRhythmTagSet()
@@ -69,6 +72,46 @@ void TypeOfDayTagSet::write(OutStream& out) const
 {
     TagSet::write(out);
     out << updateTime;
+}
+
+OpeningTimesTagSet::OpeningTimesTagSet()
+{
+    fadeTime = TagSetKindsDetail::kFiveMinuteFade;
+}
+
+void OpeningTimesTagSet::read(InStream& in)
+{
+    TagSet::read(in);
+    readOpenPeriods(in, periods);
+}
+
+void OpeningTimesTagSet::write(OutStream& out) const
+{
+    TagSet::write(out);
+    writeOpenPeriods(out, periods);
+}
+
+void OpeningTimesTagSet::addPeriod(uint8_t startDay, const QTime& start, uint8_t endDay, const QTime& end)
+{
+    periods.emplace_back(startDay, start, endDay, end);
+}
+
+const OpenPeriod* OpeningTimesTagSet::findPeriod(uint32_t eventId) const
+{
+    const auto found = std::find_if(periods.begin(), periods.end(),
+                                    [eventId](const OpenPeriod& period) { return period.eventId == eventId; });
+    return found != periods.end() ? &*found : nullptr;
+}
+
+OpenPeriod* OpeningTimesTagSet::findPeriod(uint32_t eventId)
+{
+    return const_cast<OpenPeriod*>(std::as_const(*this).findPeriod(eventId));
+}
+
+void OpeningTimesTagSet::removePeriod(uint32_t eventId)
+{
+    if (const OpenPeriod* period = findPeriod(eventId))
+        periods.erase(periods.begin() + (period - periods.data()));
 }
 
 EmergencyTagSet::EmergencyTagSet()
@@ -110,7 +153,7 @@ void SeasonTagSet::write(OutStream& out) const
 RotaryDialTagSet::RotaryDialTagSet()
 {
     fadeTime = TagSetKindsDetail::kOneSecondFade;
-    allowManualOverrides = false;
+    allowManualOverride = false;
     allowScheduleEdits = false;
 }
 

@@ -5,6 +5,9 @@
 #include <QtCore/QString>
 #include <QtCore/QTime>
 
+#include <vector>
+
+#include "tags/open_period.h"
 #include "tags/tag_set.h"
 
 class InStream;
@@ -57,6 +60,31 @@ public:
 
     // The time of day at which the current tag is updated.
     QTime updateTime{0, 0};
+};
+
+// Closed (its first tag, a plain tag and the default) or open (its second tag, a
+// ComplexScheduleTag whose generated events are those of the periods).
+class OpeningTimesTagSet
+    : public Archive::PersistentClass<OpeningTimesTagSet, 512, "OpeningTimesTagSet", 46, TagSet>
+{
+public:
+    OpeningTimesTagSet();
+
+    // The TagSet form, then the periods.
+    void read(InStream& in) override;
+    void write(OutStream& out) const override;
+    Type type() const override { return Type::OpeningTimes; }
+
+    // Appends a period that has no generated event yet.
+    void addPeriod(uint8_t startDay, const QTime& start, uint8_t endDay, const QTime& end);
+    // The first period carried by the event; null when there is none.
+    const OpenPeriod* findPeriod(uint32_t eventId) const;
+    OpenPeriod* findPeriod(uint32_t eventId);
+    // Removes the first period carried by the event; an unknown id changes nothing. The
+    // caller deletes the event and takes its id from the "Open" tag.
+    void removePeriod(uint32_t eventId);
+
+    std::vector<OpenPeriod> periods;
 };
 
 // The set's own fadeTime is the fade into the emergency.

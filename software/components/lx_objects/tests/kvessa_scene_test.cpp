@@ -83,13 +83,13 @@ TEST(KVessaOutputTagSet, NeverScheduledAndRoundTrips)
     EXPECT_EQ(TagSet::typeName(set->type()), QStringLiteral("kVessa Output"));
 
     set->value = 3;
-    set->tagIds = {40, 41};
+    set->tags = {40, 41};
     set->userObjectId = UserObjectId(2, QStringLiteral("Outputs"));
     for (bool text : {false, true}) {
         const auto read = std::dynamic_pointer_cast<KVessaOutputTagSet>(viaRegistry(set, text));
         ASSERT_NE(read, nullptr) << text;
         EXPECT_EQ(read->value, 3);
-        EXPECT_EQ(read->tagIds, set->tagIds);
+        EXPECT_EQ(read->tags, set->tags);
         EXPECT_EQ(read->userObjectId, set->userObjectId);
         EXPECT_TRUE(read->allowScheduleEdits);
         EXPECT_EQ(read->defaultTag(), 40u);
@@ -98,7 +98,7 @@ TEST(KVessaOutputTagSet, NeverScheduledAndRoundTrips)
     const std::unique_ptr<Archive::ObjectBase> clone(set->clone());
     auto& copy = dynamic_cast<KVessaOutputTagSet&>(*clone);
     EXPECT_EQ(copy.value, 3);
-    EXPECT_EQ(copy.tagIds, set->tagIds);
+    EXPECT_EQ(copy.tags, set->tags);
 }
 
 } // namespace kvessa_scene_test

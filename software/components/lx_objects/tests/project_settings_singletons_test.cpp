@@ -15,6 +15,9 @@
 #include "output/direct_connect_addresses.h"
 #include "output/ethernet_sources.h"
 #include "output/rdm_project_properties.h"
+#include "project/gui_features.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
 #include "timecode_buses/timecode_buses.h"
 
 namespace project_settings_singletons_test {
@@ -48,6 +51,9 @@ Singleton singleton(const char* name, int32_t typeNumber, Archive::ObjectId obje
 TEST(ProjectSettingsSingletons, LiveAtTheirFixedObjectIds)
 {
     const Singleton singletons[] = {
+        singleton<ProjectProperties>("ProjectProperties", 101, 0),
+        singleton<GuiFeatures>("GuiFeatures", 100, 2),
+        singleton<ProjectProvenance>("ProjectProvenance", 365, 15),
         singleton<TimecodeBuses>("TimecodeBuses", 104, 3),
         singleton<AudioBuses>("AudioBuses", 105, 4),
         singleton<EthernetSources>("EthernetSources", 106, 5),

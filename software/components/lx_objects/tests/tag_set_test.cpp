@@ -22,7 +22,7 @@ constexpr Archive::ObjectId none = Archive::INVALID_OBJECT;
 auto fields(const TagSet& set)
 {
     return std::tuple(set.userObjectId, set.enabled, set.timeout, set.fadeTime, set.setClass, set.colour,
-                      set.allowManualOverrides, set.allowScheduleEdits, set.defaultTagSchedulable, set.tagIds);
+                      set.allowManualOverride, set.allowScheduleEdits, set.allowDefaultTagScheduling, set.tags);
 }
 
 // A set numbered 7 and named "A", disabled, with a 60 s timeout, set class 3, colour
@@ -55,8 +55,8 @@ TagSet sampleSet()
     set.setClass = 3;
     set.colour = 0xff102030u;
     set.allowScheduleEdits = false;
-    set.defaultTagSchedulable = true;
-    set.tagIds = {12, 13};
+    set.allowDefaultTagScheduling = true;
+    set.tags = {12, 13};
     return set;
 }
 
@@ -70,10 +70,10 @@ TEST(TagSet, NewSetIsEnabledOverridableAndSchedulable)
     EXPECT_EQ(set.fadeTime, 0u);
     EXPECT_EQ(set.setClass, 0);
     EXPECT_EQ(set.colour, 0u);
-    EXPECT_TRUE(set.allowManualOverrides);
+    EXPECT_TRUE(set.allowManualOverride);
     EXPECT_TRUE(set.allowScheduleEdits);
-    EXPECT_FALSE(set.defaultTagSchedulable);
-    EXPECT_TRUE(set.tagIds.empty());
+    EXPECT_FALSE(set.allowDefaultTagScheduling);
+    EXPECT_TRUE(set.tags.empty());
     EXPECT_EQ(set.objectId(), none);
     EXPECT_EQ(set.type(), Type::Base);
     // A hardware-input set is exactly this state.
@@ -95,11 +95,11 @@ TEST(TagSet, OlderStreams)
         const char* storedFade;
         uint32_t fadeTime;
         uint32_t colour;
-        bool defaultTagSchedulable;
+        bool allowDefaultTagScheduling;
         const char* what;
     };
     const Row rows[] = {
-        {360, "00000003", 300, 0, false, "no colour word: allowManualOverrides follows the set class"},
+        {360, "00000003", 300, 0, false, "no colour word: allowManualOverride follows the set class"},
         {361, "00000003", 300, 0xff102030u, false, "colour from 361"},
         {433, "00000003", 300, 0xff102030u, false, "whole seconds times 100"},
         {434, "00000003", 3, 0xff102030u, false, "hundredths from 434"},
@@ -111,24 +111,24 @@ TEST(TagSet, OlderStreams)
         const TagSet set = project_settings_test::readBody<TagSet>(tagSetBody(row.version, row.storedFade), row.version);
         EXPECT_EQ(set.fadeTime, row.fadeTime);
         EXPECT_EQ(set.colour, row.colour);
-        EXPECT_EQ(set.defaultTagSchedulable, row.defaultTagSchedulable);
+        EXPECT_EQ(set.allowDefaultTagScheduling, row.allowDefaultTagScheduling);
         EXPECT_EQ(set.userObjectId, UserObjectId(7, QStringLiteral("A")));
         EXPECT_FALSE(set.enabled);
         EXPECT_EQ(set.timeout, 60u);
         EXPECT_EQ(set.setClass, 3);
-        EXPECT_TRUE(set.allowManualOverrides);
+        EXPECT_TRUE(set.allowManualOverride);
         EXPECT_FALSE(set.allowScheduleEdits);
-        EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{12, 13}));
+        EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{12, 13}));
     }
 }
 
 TEST(TagSet, ReadingReplacesTagsAndColour)
 {
     TagSet set;
-    set.tagIds = {1, 2, 3};
+    set.tags = {1, 2, 3};
     set.colour = 0xffffffffu;
     EXPECT_TRUE(lx_objects_test::readBinary(tagSetBody(360, "00000001"), 360, [&](InStream& in) { set.read(in); }));
-    EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{12, 13}));
+    EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{12, 13}));
     EXPECT_EQ(set.colour, 0u);
 }
 
@@ -160,9 +160,9 @@ TEST(TagSet, KindsStartFromTheirOwnDefaultsAndAnswerByKind)
         uint32_t timeout;
         uint32_t fadeTime;
         uint8_t setClass;
-        bool allowManualOverrides;
+        bool allowManualOverride;
         bool allowScheduleEdits;
-        bool defaultTagSchedulable;
+        bool allowDefaultTagScheduling;
     };
     const Row rows[] = {
         {[] { return new TagSet; }, 444, Type::Base, false, true, true, true, false, 0, 0, 0, true, true, false},
@@ -174,6 +174,8 @@ TEST(TagSet, KindsStartFromTheirOwnDefaultsAndAnswerByKind)
          0, 30000, 1, true, false, false},
         {[] { return new TypeOfDayTagSet; }, 506, Type::TypeOfDay, true, true, false, true, false, 0, 30000, 0, true,
          true, false},
+        {[] { return new OpeningTimesTagSet; }, 512, Type::OpeningTimes, true, true, true, true, false, 0, 30000, 0,
+         true, true, false},
         {[] { return new EmergencyTagSet; }, 462, Type::Emergency, false, true, true, false, false, 0, 100, 2, true,
          false, false},
         {[] { return new SeasonTagSet; }, 508, Type::Season, true, true, false, true, false, 0, 30000, 0, true, true,
@@ -197,12 +199,12 @@ TEST(TagSet, KindsStartFromTheirOwnDefaultsAndAnswerByKind)
         EXPECT_EQ(set->timeout, row.timeout);
         EXPECT_EQ(set->fadeTime, row.fadeTime);
         EXPECT_EQ(set->setClass, row.setClass);
-        EXPECT_EQ(set->allowManualOverrides, row.allowManualOverrides);
+        EXPECT_EQ(set->allowManualOverride, row.allowManualOverride);
         EXPECT_EQ(set->allowScheduleEdits, row.allowScheduleEdits);
-        EXPECT_EQ(set->defaultTagSchedulable, row.defaultTagSchedulable);
+        EXPECT_EQ(set->allowDefaultTagScheduling, row.allowDefaultTagScheduling);
         EXPECT_TRUE(set->enabled);
         EXPECT_EQ(set->colour, 0u);
-        EXPECT_TRUE(set->tagIds.empty());
+        EXPECT_TRUE(set->tags.empty());
         set->allowScheduleEdits = false;
         EXPECT_EQ(set->allowsScheduling(), row.schedulingWhenStoredFalse);
         set->allowScheduleEdits = true;
@@ -245,7 +247,13 @@ TEST(TagSet, KindFieldsFollowTheTagSetForm)
     const DayNightTagSet dayNight;
     const TwentyFourHourRhythmTagSet rhythm;
     const RotaryDialTagSet dial;
+    OpeningTimesTagSet opening;
+    opening.addPeriod(1, QTime(8, 30), 1, QTime(17, 0));
+    opening.periods.back().eventId = 12;
     const Row rows[] = {
+        {opening, QByteArray::fromHex("0006" "00000001"                                 // vector of one period
+                                      "0201" "01" "01d2eb40" "01" "03a5d680" "0000000c")}, // Mon 8:30 - 17:00, event 12
+        {OpeningTimesTagSet(), QByteArray::fromHex("0006" "00000000")},
         {occupancy, QByteArray::fromHex("00")},
         {emergency, QByteArray::fromHex("00000007")},
         {typeOfDay, QByteArray::fromHex("01650e40")}, // 06:30 in milliseconds
@@ -270,13 +278,13 @@ TEST(TagSet, EveryKindRoundTripsThroughTheRegistry)
         std::make_shared<TypeOfDayTagSet>(), std::make_shared<EmergencyTagSet>(),
         std::make_shared<SeasonTagSet>(),   std::make_shared<RotaryDialTagSet>(),
         std::make_shared<CustomTagSet>(),   std::make_shared<KVessaOutputTagSet>(),
-        std::make_shared<HardwareInputTagSet>(),
+        std::make_shared<HardwareInputTagSet>(), std::make_shared<OpeningTimesTagSet>(),
     };
     for (const auto& set : sets) {
         set->userObjectId = UserObjectId(-3, QStringLiteral("Hall"));
         set->colour = 0x80ff0000u;
-        set->defaultTagSchedulable = false;
-        set->tagIds = {5, 0, 0xfffffffeu};
+        set->allowDefaultTagScheduling = false;
+        set->tags = {5, 0, 0xfffffffeu};
     }
     std::static_pointer_cast<OccupancyTagSet>(sets[1])->blinkWarning = false;
     std::static_pointer_cast<TypeOfDayTagSet>(sets[4])->updateTime = QTime(23, 59, 59, 999);
@@ -284,6 +292,7 @@ TEST(TagSet, EveryKindRoundTripsThroughTheRegistry)
     std::static_pointer_cast<SeasonTagSet>(sets[6])->updateTime = QTime(4, 0);
     std::static_pointer_cast<CustomTagSet>(sets[8])->description = QStringLiteral("Line one\nline <two> & \"three\"");
     std::static_pointer_cast<KVessaOutputTagSet>(sets[9])->value = 0;
+    std::static_pointer_cast<OpeningTimesTagSet>(sets[11])->addPeriod(6, QTime(22, 0), 0, QTime(2, 0));
 
     // The kind's own field, as text, for comparing.
     const auto ownField = [](const TagSet& set) -> QString {
@@ -299,6 +308,13 @@ TEST(TagSet, EveryKindRoundTripsThroughTheRegistry)
             return s->description;
         if (auto* s = dynamic_cast<const KVessaOutputTagSet*>(&set))
             return QString::number(s->value);
+        if (auto* s = dynamic_cast<const OpeningTimesTagSet*>(&set)) {
+            QString text;
+            for (const OpenPeriod& p : s->periods)
+                text += QStringLiteral("%1 %2 %3 %4 %5;").arg(p.startDay).arg(p.startTime.toString()).arg(p.endDay)
+                            .arg(p.endTime.toString()).arg(p.eventId);
+            return text;
+        }
         return {};
     };
 
@@ -332,10 +348,10 @@ TEST(TagSet, DayNightDefaultTagIsSchedulableInStreamsBefore736)
             bytes.back() = 0;
         return bytes;
     };
-    EXPECT_TRUE(project_settings_test::readBody<DayNightTagSet>(body(734), 734).defaultTagSchedulable);
-    EXPECT_TRUE(project_settings_test::readBody<DayNightTagSet>(body(735), 735).defaultTagSchedulable);
-    EXPECT_FALSE(project_settings_test::readBody<DayNightTagSet>(body(736), 736).defaultTagSchedulable);
-    EXPECT_FALSE(project_settings_test::readBody<TagSet>(body(735), 735).defaultTagSchedulable);
+    EXPECT_TRUE(project_settings_test::readBody<DayNightTagSet>(body(734), 734).allowDefaultTagScheduling);
+    EXPECT_TRUE(project_settings_test::readBody<DayNightTagSet>(body(735), 735).allowDefaultTagScheduling);
+    EXPECT_FALSE(project_settings_test::readBody<DayNightTagSet>(body(736), 736).allowDefaultTagScheduling);
+    EXPECT_FALSE(project_settings_test::readBody<TagSet>(body(735), 735).allowDefaultTagScheduling);
 }
 
 TEST(TagSet, HardwareInputDropsItsExtraWordAndWritesWhatItReads)
@@ -350,10 +366,70 @@ TEST(TagSet, HardwareInputDropsItsExtraWordAndWritesWhatItReads)
     EXPECT_EQ(fields(project_settings_test::readBody<HardwareInputTagSet>(written)), fields(sampleSet()));
 }
 
+TEST(TagSet, EveryKindClonesAsADeepCopy)
+{
+    // The base class and the hardware-input kind included: every persistent class can be
+    // copied for editing.
+    std::vector<std::shared_ptr<TagSet>> sets = {std::make_shared<TagSet>(), std::make_shared<HardwareInputTagSet>(),
+                                                 std::make_shared<OpeningTimesTagSet>(),
+                                                 std::make_shared<CustomTagSet>()};
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set->typeNumber());
+        *set = sampleSet();
+        if (auto* opening = dynamic_cast<OpeningTimesTagSet*>(set.get()))
+            opening->addPeriod(1, QTime(9, 0), 1, QTime(17, 0));
+        const std::unique_ptr<Archive::ObjectBase> clone(set->clone());
+        auto* copy = dynamic_cast<TagSet*>(clone.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->typeNumber(), set->typeNumber());
+        EXPECT_EQ(copy->type(), set->type());
+        EXPECT_EQ(copy->objectId(), none);
+        set->tags.push_back(99);
+        EXPECT_EQ(fields(*copy), fields(sampleSet()));
+        if (auto* opening = dynamic_cast<OpeningTimesTagSet*>(copy)) {
+            static_cast<OpeningTimesTagSet&>(*set).periods.clear();
+            EXPECT_EQ(opening->periods.size(), 1u);
+        }
+    }
+}
+
+TEST(TagSet, OpeningTimesPeriods)
+{
+    OpeningTimesTagSet set;
+    set.addPeriod(1, QTime(9, 0), 1, QTime(17, 0));
+    set.addPeriod(2, QTime(9, 0), 2, QTime(17, 0));
+    set.addPeriod(3, QTime(9, 0), 3, QTime(12, 0));
+    EXPECT_EQ(set.periods[0], OpenPeriod(1, QTime(9, 0), 1, QTime(17, 0)));
+    EXPECT_EQ(set.periods[0].eventId, none);
+    set.periods[0].eventId = 40;
+    set.periods[1].eventId = 41;
+    set.periods[2].eventId = 40; // the first period with the id wins
+
+    ASSERT_NE(set.findPeriod(41), nullptr);
+    EXPECT_EQ(set.findPeriod(41)->startDay, 2);
+    EXPECT_EQ(set.findPeriod(40)->startDay, 1);
+    EXPECT_EQ(set.findPeriod(42), nullptr);
+    EXPECT_EQ(std::as_const(set).findPeriod(none), nullptr);
+
+    set.removePeriod(42);
+    EXPECT_EQ(set.periods.size(), 3u);
+    set.removePeriod(40);
+    ASSERT_EQ(set.periods.size(), 2u);
+    EXPECT_EQ(set.periods[0].startDay, 2);
+    EXPECT_EQ(set.findPeriod(40)->startDay, 3);
+
+    // Reading replaces the periods.
+    const QByteArray written = project_settings_test::bodyBytes(set);
+    OpeningTimesTagSet read;
+    read.addPeriod(0, QTime(1, 0), 0, QTime(2, 0));
+    EXPECT_TRUE(lx_objects_test::readBinary(written, currentStreamVersion, [&](InStream& in) { read.read(in); }));
+    EXPECT_EQ(read.periods, set.periods);
+}
+
 TEST(TagSet, TagAtAndDefaultTag)
 {
     TagSet set;
-    set.tagIds = {12, 13};
+    set.tags = {12, 13};
     EXPECT_EQ(set.tagAt(0), 12u);
     EXPECT_EQ(set.tagAt(1), 13u);
     EXPECT_EQ(set.tagAt(2), none);
@@ -361,14 +437,14 @@ TEST(TagSet, TagAtAndDefaultTag)
     EXPECT_EQ(set.tagAt(INT32_MIN), none);
 
     OccupancyTagSet occupancy;
-    occupancy.tagIds = {12, 13};
+    occupancy.tags = {12, 13};
     EXPECT_EQ(occupancy.defaultTag(), 12u);
     EXPECT_EQ(OccupancyTagSet().defaultTag(), none);
     SeasonTagSet season;
-    season.tagIds = {12, 13};
+    season.tags = {12, 13};
     EXPECT_EQ(season.defaultTag(), none);
     CustomTagSet custom;
-    custom.tagIds = {4};
+    custom.tags = {4};
     EXPECT_EQ(custom.defaultTag(), 4u);
     EXPECT_EQ(set.defaultTag(), 12u);
 }
@@ -381,21 +457,21 @@ TEST(TagSet, InsertAndRemoveTags)
     set.insertTag(3, 0);
     set.insertTag(4, 1);
     set.insertTag(5, 4); // the count: the end
-    EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{3, 4, 1, 2, 5}));
+    EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{3, 4, 1, 2, 5}));
     // Beyond the end, or another negative index, appends rather than writing outside the list.
     set.insertTag(6, 99);
     set.insertTag(7, -5);
-    EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{3, 4, 1, 2, 5, 6, 7}));
+    EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{3, 4, 1, 2, 5, 6, 7}));
 
-    set.tagIds = {8, 9, 8};
+    set.tags = {8, 9, 8};
     EXPECT_EQ(set.removeTag(8), 0);
-    EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{9, 8}));
+    EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{9, 8}));
     EXPECT_EQ(set.removeTag(10), -1);
-    EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{9, 8}));
+    EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{9, 8}));
     EXPECT_EQ(set.removeTag(8), 1);
     EXPECT_EQ(set.removeTag(9), 0);
     EXPECT_EQ(set.removeTag(9), -1);
-    EXPECT_TRUE(set.tagIds.empty());
+    EXPECT_TRUE(set.tags.empty());
 }
 
 TEST(TagSet, MoveTag)
@@ -426,9 +502,9 @@ TEST(TagSet, MoveTag)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.from << " -> " << row.to);
         TagSet set;
-        set.tagIds = {a, b, c, d};
+        set.tags = {a, b, c, d};
         EXPECT_EQ(set.moveTag(row.from, row.to), row.range);
-        EXPECT_EQ(set.tagIds, row.after);
+        EXPECT_EQ(set.tags, row.after);
     }
 }
 
@@ -443,9 +519,9 @@ TEST(TagSet, CopiesShareNothing)
     EXPECT_EQ(copy.objectId(), none);
     EXPECT_EQ(fields(copy), fields(set));
     EXPECT_EQ(copy.description, set.description);
-    copy.tagIds.push_back(99);
+    copy.tags.push_back(99);
     copy.description.append(QLatin1Char('!'));
-    EXPECT_EQ(set.tagIds, (std::vector<Archive::ObjectId>{12, 13}));
+    EXPECT_EQ(set.tags, (std::vector<Archive::ObjectId>{12, 13}));
     EXPECT_EQ(set.description, QStringLiteral("Lobby states"));
 
     const std::unique_ptr<Archive::ObjectBase> baseClone(sampleSet().clone());

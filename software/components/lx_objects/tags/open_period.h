@@ -17,11 +17,21 @@ struct OpenPeriod : Archive::PersistentValue<513, "OpenPeriod">
 {
     static constexpr uint32_t NO_EVENT = 0xFFFFFFFFu;
 
+    OpenPeriod() = default;
+    // The creator sets the event id.
+    OpenPeriod(uint8_t startDay, const QTime& startTime, uint8_t endDay, const QTime& endTime);
+
     // The five fields inside frame 513.
     void read(InStream& in);
     void write(OutStream& out) const;
 
     bool operator==(const OpenPeriod&) const = default;
+
+    // The length in seconds. An end at or before the start on the same weekday is a week
+    // later, so a period from Monday 09:00 to Monday 09:00 lasts a full week.
+    int64_t duration() const;
+    // Starts the period on the weekday at the time, keeping its length.
+    void moveTo(uint8_t day, const QTime& time);
 
     // Days of the week 0-6.
     uint8_t startDay = 0;
