@@ -8,6 +8,7 @@
 #include "output/background_element.h"
 #include "output/fixture_model.h"
 #include "output/layout.h"
+#include "project/project_properties.h"
 
 namespace pellix_resource_manager_detail {
 
@@ -52,9 +53,16 @@ void visitBackgrounds(const std::vector<uint32_t>& elementIds, const QString& di
 // Waits for the touch-station class.
 void visitTouchStations(DatabaseId, const Visit&) {}
 
-// Bit 2: the default layout backgrounds that the project properties list, named "Default
-// layout background". Waits for the project-properties class.
-void visitDefaultBackgrounds(DatabaseId, const Visit&) {}
+// Bit 2: the default layout backgrounds that the project properties list.
+void visitDefaultBackgrounds(DatabaseId databaseId, const Visit& visit)
+{
+    const auto properties = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    if (properties) {
+        visitBackgrounds(properties->layout.backgroundElements,
+                         QCoreApplication::translate("PellixProjectResourceManager", "Default layout background"),
+                         databaseId, visit);
+    }
+}
 
 void visitLayoutBackgrounds(DatabaseId databaseId, const Visit& visit)
 {

@@ -10,6 +10,7 @@
 #include "archive/typed_access.h"
 #include "output/background_element.h"
 #include "output/layout.h"
+#include "project/project_properties.h"
 #include "project/pellix_project_resource_manager.h"
 
 namespace resource_migration_detail {
@@ -31,11 +32,12 @@ std::set<int32_t> keysWithText(const ResourceMigration::KeyTable& keys, const QS
     return found;
 }
 
-// Whether the project properties can list default layout backgrounds, and the append to
-// that list. Wait for the project-properties class; until then such a background is not
-// migrated (and no element is made that nothing lists).
-constexpr bool PropertiesListBackgrounds = false;
-void appendDefaultBackground(DatabaseId, Archive::ObjectId) {}
+// The project properties whose default layout backgrounds get the new element; null when
+// the database has none.
+Archive::ObjectPtr<ProjectProperties> editProperties(DatabaseId databaseId)
+{
+    return Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+}
 
 // The clip's resource UUID and path become the resolved ones. Waits for the media-clip
 // class.
@@ -114,10 +116,11 @@ std::vector<Archive::ObjectId> ResourceMigration::migrateBackgrounds(const std::
         const bool onLayout = background.targetArray == LayoutArray;
         const bool onProperties =
             background.targetArray == PropertiesArray && background.targetObject == PropertiesObject;
-        if (!onLayout && !(onProperties && PropertiesListBackgrounds))
+        if (!onLayout && !onProperties)
             continue;
         auto layout = onLayout ? Archive::edit<Layout>(background.targetObject, m_databaseId) : Archive::ObjectPtr<Layout>();
-        if (onLayout && !layout)
+        auto properties = onProperties ? editProperties(m_databaseId) : Archive::ObjectPtr<ProjectProperties>();
+        if (!layout && !properties)
             continue;
         const auto resolved = resolve(background.resourceKey, keys);
         if (!resolved)
@@ -130,10 +133,8 @@ std::vector<Archive::ObjectId> ResourceMigration::migrateBackgrounds(const std::
         element->setScale(10.0);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::add(BackgroundElement::ARRAY_ID, id, element, m_databaseId);
-        if (onLayout)
-            layout->properties().backgroundElements.push_back(uint32_t(id));
-        else
-            appendDefaultBackground(m_databaseId, id);
+        LayoutProperties& owner = onLayout ? layout->properties() : properties->layout;
+        owner.backgroundElements.push_back(uint32_t(id));
         created.push_back(id);
     }
     return created;

@@ -8,6 +8,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSysInfo>
 
 #include "archive/archive_access.h"
 #include "archive/archive_exception.h"
@@ -17,8 +18,13 @@
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
 #include "os/file_system/file_system.h"
+#include "project/build_info.h"
 #include "project/controller_frame_arrays.h"
 #include "project/pellix_project_resource_manager.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
+#include "stream/version_exception.h"
+#include "view_states/project_view_states.h"
 
 namespace zelvo_project_save_detail {
 
@@ -47,40 +53,59 @@ Archive::ConstObjectPtr<PellixProjectResourceManager> resourceTable()
     return Archive::getCurrent<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID);
 }
 
-// The stored resource usage mask of the project properties (0/0). Waits for the
-// project-properties class; until then every project has the default mask.
-uint32_t storedResourceUsageMask(DatabaseId)
+// The stored resource usage mask of the project properties (0/0); the default mask when
+// a database has none.
+uint32_t storedResourceUsageMask(DatabaseId databaseId)
 {
-    return SaveRequest::DEFAULT_USAGE_MASK;
+    const auto properties = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    return properties ? properties->uploadResourceKinds : SaveRequest::DEFAULT_USAGE_MASK;
 }
 
-// Appends a provenance record (running version, source revision, stream version 791 and
-// QSysInfo::prettyProductName) to the ProjectProvenance (0/15) and returns its key, which
-// goes into the header. Waits for the provenance class; until then no record is added and
-// the header's key stays as it was read.
-bool addProvenanceRecord(DatabaseId, ProjectFileHeader&)
+// Appends a provenance record of this build to the ProjectProvenance (0/15) and puts its
+// key into the header. False when the project has no provenance object.
+bool addProvenanceRecord(DatabaseId databaseId, ProjectFileHeader& header)
 {
-    return false;
+    auto provenance = Archive::edit<ProjectProvenance>(ProjectProvenance::OBJECT_ID, databaseId);
+    if (!provenance)
+        return false;
+    ProvenanceRecord record;
+    record.softwareVersion = BuildInfo::softwareVersion();
+    record.buildRevision = BuildInfo::sourceRevision();
+    record.streamVersion = currentStreamVersion;
+    record.osName = QSysInfo::prettyProductName();
+    provenance->addRecord(record);
+    header.provenanceKey = int32_t(provenance->lastRecordId());
+    return true;
 }
 
-// The newest key of the ProjectProvenance (0/15). Waits for the provenance class; until
-// then the key the header last read or wrote.
-int32_t newestProvenanceKey(DatabaseId, const ProjectFileHeader& header)
+// The newest key of the ProjectProvenance (0/15); the header's when there is none.
+int32_t newestProvenanceKey(DatabaseId databaseId, const ProjectFileHeader& header)
 {
-    return header.provenanceKey;
+    const auto provenance = Archive::getCurrent<ProjectProvenance>(ProjectProvenance::OBJECT_ID, databaseId);
+    return provenance ? int32_t(provenance->lastRecordId()) : header.provenanceKey;
 }
 
 // Sets the ProjectReplication (42/0) UUID to the project UUID. Waits for the replication
 // class.
 void updateReplication(DatabaseId, const QUuid&) {}
 
-// Stores the file name of filePath (without folders) in the project properties when it
-// differs from the stored one. Waits for the project-properties class.
-void updateStoredFileName(DatabaseId, const QString&) {}
+// Stores the project file's name (without folders) in the project properties, whose
+// second name is the file name, when it differs.
+void updateStoredFileName(DatabaseId databaseId, const QString& fileName)
+{
+    const auto stored = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    if (!stored || stored->fallbackName == fileName)
+        return;
+    if (auto properties = Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId))
+        properties->fallbackName = fileName;
+}
 
-// Replaces the swatch list of the ColourDataState (35/0) with the words. Waits for the
-// view-state class.
-void replaceSwatchList(DatabaseId, const std::vector<uint32_t>&) {}
+// Replaces the swatch list (the second colour list) of the ColourDataState (35/0).
+void replaceSwatchList(DatabaseId databaseId, const std::vector<uint32_t>& words)
+{
+    if (auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID, databaseId))
+        colours->colourPalette = words;
+}
 
 } // namespace zelvo_project_save_detail
 

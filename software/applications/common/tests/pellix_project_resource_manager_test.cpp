@@ -6,6 +6,7 @@
 #include "output/background_element.h"
 #include "output/fixture_model.h"
 #include "output/layout.h"
+#include "project/project_properties.h"
 #include "project_test_support.h"
 
 namespace pellix_project_resource_manager_test {
@@ -112,6 +113,31 @@ TEST_F(PellixProjectResourceManagerTest, CountsEveryReferenceAndCollectsConflict
         {QStringLiteral("First floor"), ImageUuid, otherPlan, uint16_t(ResourceUsage::BackgroundElements)}};
     EXPECT_EQ(table.conflicts(), expected);
     EXPECT_EQ(table.conflictingUuids(), std::set<QUuid>{ImageUuid});
+}
+
+TEST_F(PellixProjectResourceManagerTest, DefaultLayoutBackgroundsCountWithTheLayouts)
+{
+    const QString plan = path(QStringLiteral("plan.png"));
+    const QString other = path(QStringLiteral("other.png"));
+    writeFile(plan, "plan");
+    writeFile(other, "other");
+    {
+        Archive::EditContext context(m_databaseId);
+        const Archive::ObjectId shared = addBackground(ImageUuid, plan);
+        const Archive::ObjectId clash = addBackground(ImageUuid, other);
+        ProjectDefaults::ensureObject<ProjectProperties>(0, ProjectProperties::OBJECT_ID, m_databaseId);
+        Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_databaseId)->layout.backgroundElements = {
+            uint32_t(shared), uint32_t(clash)};
+        addLayout(QStringLiteral("A"), {uint32_t(shared)});
+        addLayout(QStringLiteral("B"), {uint32_t(shared)});
+        context.commit();
+    }
+    const PellixProjectResourceManager& table = setUpTable();
+    EXPECT_EQ(table.find(ImageUuid)->externalPath, plan);
+    EXPECT_EQ(table.find(ImageUuid)->useCounts[1], 4u) << "twice by the properties, once by each layout";
+    ASSERT_EQ(table.conflicts().size(), 1u);
+    EXPECT_EQ(table.conflicts()[0].displayName, QStringLiteral("Default layout background"));
+    EXPECT_EQ(table.conflicts()[0].filePath, other);
 }
 
 TEST_F(PellixProjectResourceManagerTest, ConflictNamesOfFixtureTypesMarkLegacyTypes)

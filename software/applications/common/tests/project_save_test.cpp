@@ -9,8 +9,11 @@
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
 #include "project/pellix_project_resource_manager.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
 #include "project/save_info.h"
 #include "project_test_support.h"
+#include "view_states/project_view_states.h"
 
 namespace project_save_test {
 
@@ -178,6 +181,60 @@ TEST_F(ProjectSaveTest, UpdateProvenanceGathersUsedResourcesAndSavesTheDatabase)
     EXPECT_EQ(table->find(uuid)->folderPath, copy);
     EXPECT_TRUE(table->find(uuid)->externalPath.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(databaseFolder() + QStringLiteral("/.pellix_project")));
+}
+
+TEST_F(ProjectSaveTest, TheStoredMaskChoosesThePackedResources)
+{
+    writeFile(path(QStringLiteral("plan.png")), "image");
+    writeFile(path(QStringLiteral("clip.mov")), "clip");
+    const QUuid image = addResource(path(QStringLiteral("plan.png")), 2);
+    const QUuid clip = addResource(path(QStringLiteral("clip.mov")), 4);
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureObject<ProjectProperties>(0, ProjectProperties::OBJECT_ID, m_databaseId);
+        Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_databaseId)->uploadResourceKinds = 4 | 32;
+        context.commit();
+    }
+    EXPECT_EQ(m_project->resourceUsageMask(), 36u);
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    ASSERT_TRUE(m_project->save(file, nullptr));
+    const auto entries = savedEntries(file);
+    EXPECT_TRUE(entries.count(resourceEntry(clip, ".mov")));
+    EXPECT_FALSE(entries.count(resourceEntry(image, ".png")));
+}
+
+TEST_F(ProjectSaveTest, ProvenanceIsRecordedOnlyForModifiedProjects)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureObject<ProjectProperties>(0, ProjectProperties::OBJECT_ID, m_databaseId);
+        ProjectDefaults::ensureObject<ProjectProvenance>(0, ProjectProvenance::OBJECT_ID, m_databaseId);
+        ProjectDefaults::ensureObject<ColourDataState>(35, ColourDataState::OBJECT_ID, m_databaseId);
+        context.commit();
+    }
+    QString error;
+    m_project->setProvenancePending(true);
+    ASSERT_TRUE(m_project->updateProvenance(path(QStringLiteral("dir/Hall.vnproj")), {{1, 2, 3, 4}}, error));
+    const auto provenance = Archive::get<ProjectProvenance>(ProjectProvenance::OBJECT_ID, m_databaseId);
+    ASSERT_EQ(provenance->records.size(), 1u);
+    const ProvenanceRecord& record = provenance->records.begin()->second;
+    EXPECT_EQ(record.streamVersion, 791);
+    EXPECT_FALSE(record.osName.isEmpty());
+    EXPECT_EQ(m_project->header().provenanceKey, int32_t(provenance->lastRecordId()));
+    EXPECT_EQ(m_project->controllerHeader().provenanceKey, int32_t(provenance->lastRecordId()));
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_databaseId)->fallbackName,
+              QStringLiteral("Hall.vnproj"))
+        << "the file name without folders";
+    EXPECT_EQ(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_databaseId)->colourPalette,
+              (std::vector<uint32_t>{0x04010203u}));
+
+    // Two saves of a project that was not modified keep the key.
+    const int32_t key = m_project->header().provenanceKey;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(m_project->updateProvenance(path(QStringLiteral("Hall.vnproj")), {}, error));
+        EXPECT_EQ(m_project->header().provenanceKey, key);
+    }
+    EXPECT_EQ(Archive::get<ProjectProvenance>(ProjectProvenance::OBJECT_ID, m_databaseId)->records.size(), 1u);
 }
 
 TEST_F(ProjectSaveTest, ColourSwatchesBecomeAlphaRedGreenBlueWords)

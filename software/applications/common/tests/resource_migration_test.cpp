@@ -5,6 +5,7 @@
 #include "archive/typed_access.h"
 #include "output/background_element.h"
 #include "output/layout.h"
+#include "project/project_properties.h"
 #include "project_test_support.h"
 
 namespace resource_migration_test {
@@ -99,6 +100,23 @@ TEST_F(ResourceMigrationTest, OldBackgroundsBecomeElementsOfTheirLayouts)
     EXPECT_EQ(second->name(), m_absolute);
     EXPECT_EQ(Archive::objectCount(BackgroundElement::ARRAY_ID, m_databaseId), 2);
     EXPECT_TRUE(QFileInfo::exists(old(QStringLiteral("layouts")))) << "the old folders stay";
+}
+
+TEST_F(ResourceMigrationTest, DefaultBackgroundsGoToTheProjectProperties)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureObject<ProjectProperties>(0, ProjectProperties::OBJECT_ID, m_databaseId);
+        ResourceMigration migration(m_project->folderPath(), m_databaseId);
+        migration.run(40, m_keys, {{0, 0, 6, 2}, {0, 5, 6, 2}}, {});
+        context.commit();
+    }
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_databaseId);
+    ASSERT_EQ(properties->layout.backgroundElements.size(), 1u) << "only object 0 of array 0";
+    const auto element = Archive::get<BackgroundElement>(Archive::ObjectId(properties->layout.backgroundElements[0]),
+                                                         m_databaseId);
+    EXPECT_EQ(element->name(), m_absolute);
+    EXPECT_EQ(element->extraByte(), 2);
 }
 
 TEST_F(ResourceMigrationTest, NewerProjectsAreLeftAlone)
