@@ -1,12 +1,13 @@
 #include "project/build_info.h"
 
+#include "korvel_widgets/settings/versioned_settings.h"
 #include "project/build_info_values.h"
 
 namespace BuildInfo {
 
 SoftwareVersion softwareVersion()
 {
-    return SoftwareVersion(uint8_t(FERRIX_VERSION_MAJOR), uint8_t(FERRIX_VERSION_MINOR), uint8_t(FERRIX_VERSION_PATCH));
+    return currentSoftwareVersion();
 }
 
 QString sourceRevision()

@@ -8,6 +8,7 @@
 // the record of the software that saved a database.
 namespace BuildInfo {
 
+// The running program's version (the one the application sets at start-up).
 SoftwareVersion softwareVersion();
 // The short commit id of the sources, "unknown" outside a checkout.
 QString sourceRevision();

@@ -9,6 +9,7 @@
 #include "project/save_request.h"
 
 class FileArchive;
+class MessageHandler;
 
 // This application's project: the question before a lock is broken, the product and
 // edition test of the header, the clearing of stale parts of a working folder that an
@@ -72,6 +73,9 @@ public:
     // folder, and the database's changed blocks written. False with the database's
     // message in errorText when an archive error ended it (nothing of the edit stays).
     bool updateProvenance(const QString& filePath, const std::vector<ColourSwatch>& swatches, QString& errorText);
+    // The same, reporting the message to the sink of the framework's save.
+    bool updateProvenance(const QString& filePath, const std::vector<ColourSwatch>& swatches,
+                          MessageHandler& errorSink);
     // Stores the colour editor's swatches in the project, as alpha, red, green, blue words.
     void storeColourSwatches(const std::vector<ColourSwatch>& swatches);
     static std::vector<uint32_t> colourSwatchWords(const std::vector<ColourSwatch>& swatches);

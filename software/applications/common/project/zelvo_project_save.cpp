@@ -17,6 +17,7 @@
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
+#include "korvel_widgets/dialogs/message_handler.h"
 #include "os/file_system/file_system.h"
 #include "project/build_info.h"
 #include "project/controller_frame_arrays.h"
@@ -329,6 +330,16 @@ bool ZelvoProject::updateProvenance(const QString& filePath, const std::vector<C
     }
     setProvenancePending(false);
     return true;
+}
+
+bool ZelvoProject::updateProvenance(const QString& filePath, const std::vector<ColourSwatch>& swatches,
+                                    MessageHandler& errorSink)
+{
+    QString errorText;
+    if (updateProvenance(filePath, swatches, errorText))
+        return true;
+    errorSink.report(errorText);
+    return false;
 }
 
 bool ZelvoProject::copyProjectFolders(ZelvoProject& target, const ZelvoProject& source, QString& errorText)

@@ -8,6 +8,7 @@
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
+#include "korvel_widgets/dialogs/message_handler.h"
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
@@ -235,6 +236,24 @@ TEST_F(ProjectSaveTest, ProvenanceIsRecordedOnlyForModifiedProjects)
         EXPECT_EQ(m_project->header().provenanceKey, key);
     }
     EXPECT_EQ(Archive::get<ProjectProvenance>(ProjectProvenance::OBJECT_ID, m_databaseId)->records.size(), 1u);
+}
+
+// Collects what a save reports.
+class CollectingHandler : public MessageHandler
+{
+public:
+    void report(const QString& message) override { messages << message; }
+    QStringList messages;
+};
+
+TEST_F(ProjectSaveTest, AnArchiveErrorInTheSavePreparationReachesTheSink)
+{
+    CollectingHandler sink;
+    // An edit context already open on this thread makes the preparation's own fail.
+    Archive::EditContext open(m_databaseId);
+    EXPECT_FALSE(m_project->updateProvenance(path(QStringLiteral("Hall.vnproj")), {}, sink));
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(sink.messages.first(), Archive::errorMessage(Archive::ErrorCode::EditTransactionAlreadyStarted));
 }
 
 TEST_F(ProjectSaveTest, ColourSwatchesBecomeAlphaRedGreenBlueWords)
