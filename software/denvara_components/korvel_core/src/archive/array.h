@@ -157,6 +157,8 @@ public:
     // The transponders registered with this array.
     TransponderList& objectTransponders() { return m_objectTransponders; }
     TransponderList& arrayTransponders() { return m_arrayTransponders; }
+    const TransponderList& objectTransponders() const { return m_objectTransponders; }
+    const TransponderList& arrayTransponders() const { return m_arrayTransponders; }
     // Announces one commit's change set, which the commit has taken out of the
     // array: an object signal for each change in ObjectId order to the object
     // transponders, then one array signal to the array transponders. Only
