@@ -11,6 +11,8 @@ packages=(
   liblua5.3-dev libarchive-dev zlib1g-dev libfmt-dev libboost-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # clang and its libFuzzer runtime, for the fuzz targets (KORVEL_BUILD_FUZZERS)
+  clang libclang-rt-dev
 )
 
 missing=()

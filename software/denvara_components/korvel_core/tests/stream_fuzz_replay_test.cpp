@@ -106,14 +106,19 @@ TEST(StreamFuzzFindings, ReplayWithoutCrashing)
 {
     binary_stream_fuzz::registerTypes();
     const QDir folder(findingsFolder());
-    const QStringList inputs = folder.entryList(QDir::Files, QDir::Name);
+    const QDir corpus(QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fuzz/corpus/binary_stream")));
+    QStringList inputs;
+    for (const QString& name : corpus.entryList(QDir::Files, QDir::Name))
+        inputs << corpus.filePath(name);
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        inputs << folder.filePath(name);
     ASSERT_FALSE(inputs.isEmpty()) << "no findings under " << findingsFolder().toStdString();
 
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString path = scratch.filePath(QStringLiteral("input"));
     for (const QString& name : inputs) {
-        const QByteArray input = stream_test::fileBytes(folder.filePath(name));
+        const QByteArray input = stream_test::fileBytes(name);
         stream_test::writeFileBytes(
             path, binary_stream_fuzz::fileForInput(reinterpret_cast<const uint8_t*>(input.constData()), size_t(input.size())));
         // Reading may refuse the input; it must neither crash nor hang.

@@ -161,18 +161,22 @@ void StagedFiles::commit()
     if (journalled)
         writeJournal();
 
-    std::size_t renamed = 0;
-    while (!m_entries.empty()) {
-        const Entry& entry = m_entries.front();
-        if (!renameOver(entry.temporary, entry.final)) {
-            // With a journal the temporaries must stay for the next load to put in place.
-            if (journalled)
-                m_entries.clear();
-            raiseFailure("Unable to replace", entry.final);
+    try {
+        std::size_t renamed = 0;
+        while (!m_entries.empty()) {
+            const Entry& entry = m_entries.front();
+            if (!renameOver(entry.temporary, entry.final))
+                raiseFailure("Unable to replace", entry.final);
+            m_entries.erase(m_entries.begin());
+            if (afterRenameForTesting)
+                afterRenameForTesting(++renamed);
         }
-        m_entries.erase(m_entries.begin());
-        if (afterRenameForTesting)
-            afterRenameForTesting(++renamed);
+    } catch (...) {
+        // Once journalled, the save is decided: the temporaries left must stay for the
+        // next load to put in place.
+        if (journalled)
+            m_entries.clear();
+        throw;
     }
     for (const QString& removal : m_removals) {
         if (!removeFile(removal))
