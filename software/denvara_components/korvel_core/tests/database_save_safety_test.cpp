@@ -202,6 +202,30 @@ TEST_F(DatabaseSaveSafetyTest, ASaveKilledBetweenRenamesLoadsWhollyOldOrWhollyNe
     }
 }
 
+TEST_F(DatabaseSaveSafetyTest, TheFirstSaveOfANewDatabaseKilledBetweenRenamesLoadsWhole)
+{
+    prepareNew(path());
+    populate();
+    const auto after = persistentContents(m_databaseId);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Dies after the first file, long before the header file is in place.
+        Archive::StagedFiles::afterRenameForTesting = [](std::size_t) { ::kill(::getpid(), SIGKILL); };
+        try {
+            Archive::saveDatabase(m_databaseId);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral("/.pellix_project")));
+    EXPECT_EQ(persistentContents(loadCopy(path())), after);
+}
+
 TEST_F(DatabaseSaveSafetyTest, ARenameThatFailsPartWayNeverLoadsAMix)
 {
     prepareNew(path());

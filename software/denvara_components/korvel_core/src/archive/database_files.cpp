@@ -334,7 +334,11 @@ void recoverInterruptedSave(Database& database, const QString& folder)
 
 void loadFolder(Database& database, LoadParameters& parameters)
 {
-    if (QFileInfo(parameters.path + QLatin1Char('/') + database.headerFileName()).isFile())
+    // A journal decides a save even before its header file is in place (the first
+    // save of a new database); without either, this is not a database folder at all
+    // and nothing in it is touched.
+    if (QFileInfo(parameters.path + QLatin1Char('/') + database.headerFileName()).isFile()
+        || QFileInfo::exists(parameters.path + QLatin1Char('/') + journalName(database)))
         recoverInterruptedSave(database, parameters.path);
     readHeaderFile(database, parameters.path + QLatin1Char('/') + database.headerFileName(), parameters);
     database.setSingleFile(false);
