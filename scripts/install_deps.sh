@@ -13,6 +13,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-ephem python3-dateutil
 )
+# clang and its libFuzzer runtime build the fuzz targets (KORVEL_BUILD_FUZZERS); the
+# tests replay the fuzz findings with the ordinary compiler and do not need them.
+if [ "${KORVEL_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
