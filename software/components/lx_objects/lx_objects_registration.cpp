@@ -94,6 +94,11 @@
 #include "view_states/project_view_states.h"
 #include "view_states/tab_bar_view_states.h"
 #include "view_states/user_interface_state.h"
+#include "output/custom_properties.h"
+#include "project/object_folder.h"
+#include "project/preset_template_state.h"
+#include "project/project_replication.h"
+#include "view_states/onboarding_state.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -153,7 +158,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<KVessaScenes>(),
         persistentClassRegistration<MqttIntegrationSettings>(),
         persistentClassRegistration<EthernetOutputIntegrationSettings>(),
-        valueTypeRegistration<EthernetOutputIntegrationSettings::Message>(),
+        valueTypeRegistration<EthernetOutputIntegrationSettings::MessageEntry>(),
         // Controllers, remote devices, third-party devices, eDMX pass-through buses and
         // node keys.
         persistentClassRegistration<Controller>(),
@@ -266,6 +271,13 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<Pivra::ProjectViewState>(),
         persistentClassRegistration<Pivra::PanoramaViewState>(),
         persistentClassRegistration<Pivra::ScheduleViewState>(),
+        // Object folders, onboarding, preset-template numbers; custom properties and
+        // replications.
+        persistentClassRegistration<ObjectFolder>(),
+        persistentClassRegistration<OnboardingState>(),
+        persistentClassRegistration<PresetTemplateState>(),
+        persistentClassRegistration<CustomProperties>(),
+        persistentClassRegistration<ProjectReplication>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

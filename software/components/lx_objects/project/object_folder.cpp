@@ -1,0 +1,20 @@
+#include "project/object_folder.h"
+
+int ObjectFolder::addEntry(const ObjectTag& tag, int position)
+{
+    const qsizetype existing = entries.indexOf(tag);
+    if (existing >= 0)
+        return int(existing);
+    if (position < 0 || position > entries.size())
+        position = int(entries.size());
+    entries.insert(position, tag);
+    return position;
+}
+
+int ObjectFolder::removeEntry(const ObjectTag& tag)
+{
+    const qsizetype existing = entries.indexOf(tag);
+    if (existing >= 0)
+        entries.removeAt(existing);
+    return int(existing);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include "archive/object_tag.h"
+#include "archive/persistent_class.h"
+#include "output/stream_field.h"
+#include "output/object_folder_number_list.h"
+#include "stream/object_tag_stream.h"
+#include "stream/stream_containers.h"
+
+// A named folder of references to project objects in the user's order, for example the
+// media clips imported into it (each held as database 0, array 7 and the clip's ObjectId).
+// Stored in array 28; new projects hold folders 0 to 3.
+class ObjectFolder : public Archive::PersistentClass<ObjectFolder, 179, "ObjectFolder", 28>
+{
+public:
+    void read(InStream& in) override { stream(in, *this); }
+    void write(OutStream& out) const override { stream(out, *this); }
+
+    // The name, the entries as a list of framed tags, the stored id, the stored id list.
+    template <typename Stream, typename Folder>
+        requires std::is_same_v<std::remove_const_t<Folder>, ObjectFolder>
+    static void stream(Stream& s, Folder& folder)
+    {
+        streamField(s, folder.name);
+        streamField(s, folder.entries);
+        streamField(s, folder.storedId);
+        if constexpr (std::is_const_v<Folder>)
+            writeObjectFolderNumberList(s, folder.storedIds);
+        else
+            readObjectFolderNumberList(s, folder.storedIds);
+    }
+
+    // The position of an equal entry when the folder holds one (nothing changes);
+    // otherwise inserts the tag before `position` (-1 or beyond the end appends) and
+    // gives where it now stands.
+    int addEntry(const ObjectTag& tag, int position = -1);
+    // Removes the first equal entry and gives its former position; -1 when there is none.
+    int removeEntry(const ObjectTag& tag);
+
+    QString name;
+    QList<ObjectTag> entries;
+    // Kept, copied and streamed only; every folder the program makes leaves them as they
+    // are.
+    uint32_t storedId = Archive::INVALID_OBJECT;
+    QList<quint32> storedIds;
+};
