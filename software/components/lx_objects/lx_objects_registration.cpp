@@ -99,6 +99,13 @@
 #include "project/preset_template_state.h"
 #include "project/project_replication.h"
 #include "view_states/onboarding_state.h"
+#include "pivra/media_resource.h"
+#include "pivra/override_properties.h"
+#include "pivra/panorama.h"
+#include "pivra/password_store.h"
+#include "pivra/pivra_project.h"
+#include "pivra/pivra_user.h"
+#include "pivra/playlist.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -278,6 +285,25 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<PresetTemplateState>(),
         persistentClassRegistration<CustomProperties>(),
         persistentClassRegistration<ProjectReplication>(),
+        // One edition's project model, every class under the name "Pivra".
+        persistentClassRegistration<Pivra::Project>(),
+        persistentClassRegistration<Pivra::Panorama>(),
+        persistentClassRegistration<Pivra::Playlist>(),
+        abstractClassRegistration<Pivra::PlayAction>(),
+        persistentClassRegistration<Pivra::JumpPlayAction>(),
+        persistentClassRegistration<Pivra::MediaPlayAction>(),
+        persistentClassRegistration<Pivra::DelayPlayAction>(),
+        persistentClassRegistration<Pivra::TriggerPlayAction>(),
+        persistentClassRegistration<Pivra::TimelinePlayAction>(),
+        persistentClassRegistration<Pivra::IntensityPlayAction>(),
+        persistentClassRegistration<Pivra::PanoramaContentInstance>(),
+        valueTypeRegistration<Pivra::MediaResourceKey>(),
+        persistentClassRegistration<Pivra::MediaResource>(),
+        persistentClassRegistration<Pivra::PasswordStore>(),
+        persistentClassRegistration<Pivra::OverrideProperties>(),
+        archiveDirectoryRegistration<Pivra::Playlist, 5>(),
+        persistentClassRegistration<Pivra::User>(),
+        valueTypeRegistration<Pivra::DeviceCredentials>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
