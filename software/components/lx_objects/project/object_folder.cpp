@@ -18,3 +18,13 @@ int ObjectFolder::removeEntry(const ObjectTag& tag)
         entries.removeAt(existing);
     return int(existing);
 }
+
+InStream& ObjectFolder::readNumberList(InStream& in, QList<quint32>& numbers)
+{
+    return in >> numbers;
+}
+
+void ObjectFolder::writeNumberList(OutStream& out, const QList<quint32>& numbers)
+{
+    out << numbers;
+}

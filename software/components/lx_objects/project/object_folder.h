@@ -8,7 +8,6 @@
 #include "archive/object_tag.h"
 #include "archive/persistent_class.h"
 #include "output/stream_field.h"
-#include "output/object_folder_number_list.h"
 #include "stream/object_tag_stream.h"
 #include "stream/stream_containers.h"
 
@@ -30,10 +29,15 @@ public:
         streamField(s, folder.entries);
         streamField(s, folder.storedId);
         if constexpr (std::is_const_v<Folder>)
-            writeObjectFolderNumberList(s, folder.storedIds);
+            writeNumberList(s, folder.storedIds);
         else
-            readObjectFolderNumberList(s, folder.storedIds);
+            readNumberList(s, folder.storedIds);
     }
+
+    // The list of numbers that ends the folder's stream form: a QList value (tag 31) of
+    // uint32. The reader replaces what the list held.
+    static InStream& readNumberList(InStream& in, QList<quint32>& numbers);
+    static void writeNumberList(OutStream& out, const QList<quint32>& numbers);
 
     // The position of an equal entry when the folder holds one (nothing changes);
     // otherwise inserts the tag before `position` (-1 or beyond the end appends) and
