@@ -2,6 +2,7 @@
 
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
+#include "stream/stream_errors.h"
 
 namespace custom_properties_detail {
 
@@ -47,6 +48,10 @@ void CustomProperties::read(InStream& in)
             }
         }
     }
+    // A kind or name listed twice merges its entries; the program never writes such a
+    // stream, and one whose merged tables outgrow the counts could not be saved again.
+    if (!fitsStreamForm(m_tables))
+        StreamError::raise(StreamError::ReadingFromFile);
 }
 
 void CustomProperties::write(OutStream& out) const

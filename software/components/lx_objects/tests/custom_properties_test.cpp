@@ -2,6 +2,7 @@
 
 #include "output/custom_properties.h"
 #include "project_settings_test_support.h"
+#include "stream/stream_errors.h"
 
 namespace custom_properties_test {
 
@@ -145,6 +146,30 @@ TEST(CustomProperties, StreamForm)
     EXPECT_TRUE(lx_objects_test::readBinary(QByteArray::fromHex("00"), currentStreamVersion,
                                             [&](InStream& in) { emptied.read(in); }));
     EXPECT_TRUE(emptied.tables().empty());
+}
+
+TEST(CustomProperties, MergedTablesBeyondTheCountsAreRefused)
+{
+    // Kind 2 listed twice, each time with 200 other names: 400 names for one kind.
+    QByteArray bytes = QByteArray::fromHex("02");
+    for (int listing = 0; listing < 2; ++listing) {
+        bytes += QByteArray::fromHex("00000002" "c8");
+        for (int n = 0; n < 200; ++n) {
+            const QString name = QString::number(listing * 1000 + n).rightJustified(4, u'0');
+            bytes += lx_objects_test::binaryBytes([&](OutStream& out) { out << name << quint16(0); });
+        }
+    }
+    CustomProperties read;
+    EXPECT_EQ(lx_objects_test::runtimeErrorText([&] {
+                  lx_objects_test::readBinary(bytes, currentStreamVersion, [&](InStream& in) { read.read(in); });
+              }),
+              StreamError::ReadingFromFile);
+
+    // The same kind listed twice within the counts merges.
+    QByteArray small = QByteArray::fromHex("02" "00000002" "01" "00000002" "0041" "0000"
+                                           "00000002" "01" "00000002" "0042" "0000");
+    const CustomProperties merged = project_settings_test::readBody<CustomProperties>(small);
+    EXPECT_EQ(merged.tables().at(2).size(), 2u);
 }
 
 TEST(CustomProperties, Version22CountsValuesIn8Bits)
