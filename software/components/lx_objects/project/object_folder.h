@@ -7,9 +7,9 @@
 
 #include "archive/object_tag.h"
 #include "archive/persistent_class.h"
-#include "output/stream_field.h"
-#include "stream/object_tag_stream.h"
-#include "stream/stream_containers.h"
+
+class InStream;
+class OutStream;
 
 // A named folder of references to project objects in the user's order, for example the
 // media clips imported into it (each held as database 0, array 7 and the clip's ObjectId).
@@ -17,22 +17,9 @@
 class ObjectFolder : public Archive::PersistentClass<ObjectFolder, 179, "ObjectFolder", 28>
 {
 public:
-    void read(InStream& in) override { stream(in, *this); }
-    void write(OutStream& out) const override { stream(out, *this); }
-
     // The name, the entries as a list of framed tags, the stored id, the stored id list.
-    template <typename Stream, typename Folder>
-        requires std::is_same_v<std::remove_const_t<Folder>, ObjectFolder>
-    static void stream(Stream& s, Folder& folder)
-    {
-        streamField(s, folder.name);
-        streamField(s, folder.entries);
-        streamField(s, folder.storedId);
-        if constexpr (std::is_const_v<Folder>)
-            writeNumberList(s, folder.storedIds);
-        else
-            readNumberList(s, folder.storedIds);
-    }
+    void read(InStream& in) override;
+    void write(OutStream& out) const override;
 
     // The list of numbers that ends the folder's stream form: a QList value (tag 31) of
     // uint32. The reader replaces what the list held.

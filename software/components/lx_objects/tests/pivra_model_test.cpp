@@ -64,6 +64,18 @@ TEST(PivraPlayActions, KindsAndVisits)
         << "the base has no factory";
 }
 
+TEST(PivraRegistry, EveryEditionTypeIsNamedPivra)
+{
+    const int32_t numbers[] = {350, 351, 352, 353, 355, 356, 357, 358, 359, 360, 361, 362,
+                               363, 376, 377, 379, 381, 382, 404, 405, 511};
+    for (int32_t number : numbers) {
+        EXPECT_TRUE(Archive::TypeRegistry::isRegistered(number)) << number;
+        EXPECT_EQ(Archive::TypeRegistry::typeName(number), QStringLiteral("Pivra")) << number;
+    }
+    const std::unique_ptr<Archive::ObjectBase> directory(Archive::TypeRegistry::create(404));
+    EXPECT_NE(dynamic_cast<Pivra::PlaylistDirectory*>(directory.get()), nullptr);
+}
+
 Pivra::Playlist samplePlaylist()
 {
     Pivra::Playlist playlist;
