@@ -102,6 +102,18 @@
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"
 #include "programming/lkel.h"
+#include "output/custom_properties.h"
+#include "project/object_folder.h"
+#include "project/preset_template_state.h"
+#include "project/project_replication.h"
+#include "view_states/onboarding_state.h"
+#include "pivra/media_resource.h"
+#include "pivra/override_properties.h"
+#include "pivra/panorama.h"
+#include "pivra/password_store.h"
+#include "pivra/pivra_project.h"
+#include "pivra/pivra_user.h"
+#include "pivra/playlist.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -161,7 +173,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<KVessaScenes>(),
         persistentClassRegistration<MqttIntegrationSettings>(),
         persistentClassRegistration<EthernetOutputIntegrationSettings>(),
-        valueTypeRegistration<EthernetOutputIntegrationSettings::Message>(),
+        valueTypeRegistration<EthernetOutputIntegrationSettings::MessageEntry>(),
         // Controllers, remote devices, third-party devices, eDMX pass-through buses and
         // node keys.
         persistentClassRegistration<Controller>(),
@@ -288,6 +300,32 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<BitmapFont>(),
         valueTypeRegistration<BitmapGlyph>(),
         TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
+        // Object folders, onboarding, preset-template numbers; custom properties and
+        // replications.
+        persistentClassRegistration<ObjectFolder>(),
+        persistentClassRegistration<OnboardingState>(),
+        persistentClassRegistration<PresetTemplateState>(),
+        persistentClassRegistration<CustomProperties>(),
+        persistentClassRegistration<ProjectReplication>(),
+        // One edition's project model, every class under the name "Pivra".
+        persistentClassRegistration<Pivra::Project>(),
+        persistentClassRegistration<Pivra::Panorama>(),
+        persistentClassRegistration<Pivra::Playlist>(),
+        abstractClassRegistration<Pivra::PlayAction>(),
+        persistentClassRegistration<Pivra::JumpPlayAction>(),
+        persistentClassRegistration<Pivra::MediaPlayAction>(),
+        persistentClassRegistration<Pivra::DelayPlayAction>(),
+        persistentClassRegistration<Pivra::TriggerPlayAction>(),
+        persistentClassRegistration<Pivra::TimelinePlayAction>(),
+        persistentClassRegistration<Pivra::IntensityPlayAction>(),
+        persistentClassRegistration<Pivra::PanoramaContentInstance>(),
+        valueTypeRegistration<Pivra::MediaResourceKey>(),
+        persistentClassRegistration<Pivra::MediaResource>(),
+        persistentClassRegistration<Pivra::PasswordStore>(),
+        persistentClassRegistration<Pivra::OverrideProperties>(),
+        archiveDirectoryRegistration<Pivra::Playlist, 5>(),
+        persistentClassRegistration<Pivra::User>(),
+        valueTypeRegistration<Pivra::DeviceCredentials>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

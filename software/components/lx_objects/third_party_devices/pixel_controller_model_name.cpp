@@ -1,6 +1,6 @@
-#include "third_party_devices/third_party_device_name.h"
+#include "third_party_devices/pixel_controller_model_name.h"
 
-namespace third_party_device_name_detail {
+namespace pixel_controller_model_name_detail {
 
 struct ModelName
 {
@@ -17,11 +17,11 @@ constexpr ModelName modelNames[] = {
     {5, "T16X-S Mk3", "PixLite T16X-S Mk3"},
 };
 
-} // namespace third_party_device_name_detail
+} // namespace pixel_controller_model_name_detail
 
-QString thirdPartyDeviceName(uint16_t deviceId, bool shortName)
+QString pixelControllerModelName(uint16_t deviceId, bool shortName)
 {
-    for (const auto& row : third_party_device_name_detail::modelNames) {
+    for (const auto& row : pixel_controller_model_name_detail::modelNames) {
         if (row.id == deviceId)
             return QString::fromLatin1(shortName ? row.shortName : row.longName);
     }
