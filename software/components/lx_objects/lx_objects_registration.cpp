@@ -94,6 +94,16 @@
 #include "view_states/project_view_states.h"
 #include "view_states/tab_bar_view_states.h"
 #include "view_states/user_interface_state.h"
+#include "interface/gradient.h"
+#include "interface/interface_configuration.h"
+#include "interface/interface_control.h"
+#include "interface/interface_font.h"
+#include "interface/interface_page.h"
+#include "interface/interface_skin.h"
+#include "interface/interface_theme.h"
+#include "interface/skin_property.h"
+#include "stations/station.h"
+#include "stations/touch_station.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -266,6 +276,45 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<Pivra::ProjectViewState>(),
         persistentClassRegistration<Pivra::PanoramaViewState>(),
         persistentClassRegistration<Pivra::ScheduleViewState>(),
+        // The in-project touch interface: configurations, pages, switchers, controls, fonts,
+        // themes with their skins and skin properties; stations and touch stations.
+        valueTypeRegistration<InterfaceConfigurationHeader>(),
+        persistentClassRegistration<InterfaceConfiguration>(),
+        persistentClassRegistration<InterfaceControl>(),
+        persistentClassRegistration<InterfaceButton>(),
+        persistentClassRegistration<InterfaceSlider>(),
+        persistentClassRegistration<InterfaceColourPicker>(),
+        persistentClassRegistration<InterfaceKeypad>(),
+        persistentClassRegistration<InterfaceLabel>(),
+        persistentClassRegistration<InterfaceClock>(),
+        valueTypeRegistration<NavigationButtons>(),
+        persistentClassRegistration<InterfacePage>(),
+        persistentClassRegistration<InterfacePageSwitcher>(),
+        valueTypeRegistration<SkinTransition>(),
+        valueTypeRegistration<InterfaceSkin>(),
+        valueTypeRegistration<InterfaceSkinSet>(),
+        valueTypeRegistration<SkinPropertyKey>(),
+        // Skins make their properties by value kind, never through the registry.
+        TypeRegistration{SkinProperty::TYPE_NUMBER, QStringLiteral("SkinProperty"), nullptr},
+        TypeRegistration{IntSkinProperty::TYPE_NUMBER, QStringLiteral("IntSkinProperty"), nullptr},
+        TypeRegistration{DoubleSkinProperty::TYPE_NUMBER, QStringLiteral("DoubleSkinProperty"), nullptr},
+        TypeRegistration{BoolSkinProperty::TYPE_NUMBER, QStringLiteral("BoolSkinProperty"), nullptr},
+        TypeRegistration{StringSkinProperty::TYPE_NUMBER, QStringLiteral("StringSkinProperty"), nullptr},
+        TypeRegistration{ColourSkinProperty::TYPE_NUMBER, QStringLiteral("ColourSkinProperty"), nullptr},
+        TypeRegistration{ImageSkinProperty::TYPE_NUMBER, QStringLiteral("ImageSkinProperty"), nullptr},
+        persistentClassRegistration<InterfaceTheme>(),
+        valueTypeRegistration<ThemeImageSourceLookup>(),
+        persistentClassRegistration<ResourceKeys>(),
+        persistentClassRegistration<InterfaceFont>(),
+        persistentClassRegistration<Theme>(),
+        valueTypeRegistration<StationModel>(),
+        persistentClassRegistration<Station>(),
+        valueTypeRegistration<PageSet>(),
+        persistentClassRegistration<TouchStation>(),
+        valueTypeRegistration<PageIdentifier>(),
+        valueTypeRegistration<WelcomePageSettings>(),
+        valueTypeRegistration<WelcomePageZoneSettings>(),
+        valueTypeRegistration<WelcomeZoneImage>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
@@ -286,5 +335,6 @@ void registerLxObjectsTypes()
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
         qRegisterMetaType<TagSet::Type>("TagSet::Type");
+        qRegisterMetaType<Gradient>("Gradient");
     });
 }
