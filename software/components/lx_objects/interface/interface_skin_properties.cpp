@@ -25,175 +25,175 @@ struct SkinCatalogueRow
     const char* unit = nullptr;
 };
 
-constexpr SkinCatalogueRow colourRow(ThemeKind kind, const char* key, const char* name, const char* colour)
+constexpr SkinCatalogueRow skinColourRow(ThemeKind kind, const char* key, const char* name, const char* colour)
 {
     return {kind, SkinProperty::ColourKind, key, name, 0.0, colour};
 }
 
-constexpr SkinCatalogueRow fractionRow(ThemeKind kind, const char* key, const char* name, double value)
+constexpr SkinCatalogueRow skinFractionRow(ThemeKind kind, const char* key, const char* name, double value)
 {
     return {kind, SkinProperty::DoubleKind, key, name, value, nullptr, 0.0, 1.0, 0.1};
 }
 
-constexpr SkinCatalogueRow intRow(ThemeKind kind, const char* key, const char* name, int32_t value,
+constexpr SkinCatalogueRow skinIntRow(ThemeKind kind, const char* key, const char* name, int32_t value,
                                   int32_t maximum = 99, const char* unit = QT_TRANSLATE_NOOP("SkinPropertySet", "px"))
 {
     return {kind, SkinProperty::IntKind, key, name, double(value), nullptr, 0.0, double(maximum), 0.0, unit};
 }
 
-constexpr SkinCatalogueRow boolRow(ThemeKind kind, const char* key, const char* name)
+constexpr SkinCatalogueRow skinBoolRow(ThemeKind kind, const char* key, const char* name)
 {
     return {kind, SkinProperty::BoolKind, key, name, 0.0};
 }
 
-constexpr SkinCatalogueRow fontRow(ThemeKind kind, const char* key, const char* name)
+constexpr SkinCatalogueRow skinFontRow(ThemeKind kind, const char* key, const char* name)
 {
     return {kind, SkinProperty::StringKind, key, name, 0.0, DEFAULT_INTERFACE_FONT_FAMILY};
 }
 
-constexpr SkinCatalogueRow imageRow(ThemeKind kind, const char* key, const char* name, const char* resource = nullptr)
+constexpr SkinCatalogueRow skinImageRow(ThemeKind kind, const char* key, const char* name, const char* resource = nullptr)
 {
     return {kind, SkinProperty::ImageKind, key, name, 0.0, resource};
 }
 
 #define SKIN_NAME(text) QT_TRANSLATE_NOOP("SkinPropertySet", text)
 
-constexpr ThemeKind kButton = ThemeKind::Button;
-constexpr ThemeKind kSlider = ThemeKind::Slider;
-constexpr ThemeKind kPicker = ThemeKind::ColourPicker;
-constexpr ThemeKind kKeypad = ThemeKind::Keypad;
-constexpr ThemeKind kLabel = ThemeKind::Label;
-constexpr ThemeKind kClock = ThemeKind::Clock;
+constexpr ThemeKind kSkinButton = ThemeKind::Button;
+constexpr ThemeKind kSkinSlider = ThemeKind::Slider;
+constexpr ThemeKind kSkinPicker = ThemeKind::ColourPicker;
+constexpr ThemeKind kSkinKeypad = ThemeKind::Keypad;
+constexpr ThemeKind kSkinLabel = ThemeKind::Label;
+constexpr ThemeKind kSkinClock = ThemeKind::Clock;
 
 // The vocabulary in which skins of the touch interface are written, set by set in the
 // order the sets are built.
 const SkinCatalogueRow kSkinCatalogue[] = {
-    colourRow(kButton, "gradientTopColour", SKIN_NAME("Gradient top colour"), "lightsteelblue"),
-    fractionRow(kButton, "gradientTopPosition", SKIN_NAME("Gradient top position"), 0.0),
-    colourRow(kButton, "gradientBottomColour", SKIN_NAME("Gradient bottom colour"), "steelblue"),
-    fractionRow(kButton, "gradientBottomPosition", SKIN_NAME("Gradient bottom position"), 1.0),
-    colourRow(kButton, "borderColour", SKIN_NAME("Border colour"), "steelblue"),
-    intRow(kButton, "borderWidth", SKIN_NAME("Border width"), 1),
-    intRow(kButton, "radius", SKIN_NAME("Corner radius"), 5),
-    boolRow(kButton, "fontBold", SKIN_NAME("Bold text")),
-    boolRow(kButton, "fontItalic", SKIN_NAME("Italic text")),
-    fontRow(kButton, "fontFamily", SKIN_NAME("Font family")),
-    colourRow(kButton, "textColour", SKIN_NAME("Text colour"), "white"),
-    imageRow(kButton, "backgroundImage", SKIN_NAME("Background image")),
-    fractionRow(kButton, "opacity", SKIN_NAME("Opacity"), 1.0),
-    fractionRow(kButton, "opacityStart", SKIN_NAME("Opacity start value"), 1.0),
-    fractionRow(kButton, "opacityStop", SKIN_NAME("Opacity stop value"), 0.5),
-    boolRow(kButton, "opacityAnimated", SKIN_NAME("Opacity animated")),
-    intRow(kButton, "opacityAnimationPeriod", SKIN_NAME("Opacity animation period"), 1000, 2147483647,
+    skinColourRow(kSkinButton, "gradientTopColour", SKIN_NAME("Gradient top colour"), "lightsteelblue"),
+    skinFractionRow(kSkinButton, "gradientTopPosition", SKIN_NAME("Gradient top position"), 0.0),
+    skinColourRow(kSkinButton, "gradientBottomColour", SKIN_NAME("Gradient bottom colour"), "steelblue"),
+    skinFractionRow(kSkinButton, "gradientBottomPosition", SKIN_NAME("Gradient bottom position"), 1.0),
+    skinColourRow(kSkinButton, "borderColour", SKIN_NAME("Border colour"), "steelblue"),
+    skinIntRow(kSkinButton, "borderWidth", SKIN_NAME("Border width"), 1),
+    skinIntRow(kSkinButton, "radius", SKIN_NAME("Corner radius"), 5),
+    skinBoolRow(kSkinButton, "fontBold", SKIN_NAME("Bold text")),
+    skinBoolRow(kSkinButton, "fontItalic", SKIN_NAME("Italic text")),
+    skinFontRow(kSkinButton, "fontFamily", SKIN_NAME("Font family")),
+    skinColourRow(kSkinButton, "textColour", SKIN_NAME("Text colour"), "white"),
+    skinImageRow(kSkinButton, "backgroundImage", SKIN_NAME("Background image")),
+    skinFractionRow(kSkinButton, "opacity", SKIN_NAME("Opacity"), 1.0),
+    skinFractionRow(kSkinButton, "opacityStart", SKIN_NAME("Opacity start value"), 1.0),
+    skinFractionRow(kSkinButton, "opacityStop", SKIN_NAME("Opacity stop value"), 0.5),
+    skinBoolRow(kSkinButton, "opacityAnimated", SKIN_NAME("Opacity animated")),
+    skinIntRow(kSkinButton, "opacityAnimationPeriod", SKIN_NAME("Opacity animation period"), 1000, 2147483647,
            QT_TRANSLATE_NOOP("SkinPropertySet", "msecs")),
-    colourRow(kButton, "gradientTopColour_pressed", SKIN_NAME("Gradient top colour (pressed)"), "steelblue"),
-    colourRow(kButton, "gradientBottomColour_pressed", SKIN_NAME("Gradient bottom colour (pressed)"), "lightsteelblue"),
-    colourRow(kButton, "borderColour_pressed", SKIN_NAME("Border colour (pressed)"), "white"),
-    colourRow(kButton, "textColour_pressed", SKIN_NAME("Text colour (pressed)"), "black"),
-    imageRow(kButton, "backgroundImage_pressed", SKIN_NAME("Background image (pressed)")),
+    skinColourRow(kSkinButton, "gradientTopColour_pressed", SKIN_NAME("Gradient top colour (pressed)"), "steelblue"),
+    skinColourRow(kSkinButton, "gradientBottomColour_pressed", SKIN_NAME("Gradient bottom colour (pressed)"), "lightsteelblue"),
+    skinColourRow(kSkinButton, "borderColour_pressed", SKIN_NAME("Border colour (pressed)"), "white"),
+    skinColourRow(kSkinButton, "textColour_pressed", SKIN_NAME("Text colour (pressed)"), "black"),
+    skinImageRow(kSkinButton, "backgroundImage_pressed", SKIN_NAME("Background image (pressed)")),
 
-    colourRow(kSlider, "trackGradientTopColour", SKIN_NAME("Track gradient top colour"), "#343434"),
-    colourRow(kSlider, "trackGradientBottomColour", SKIN_NAME("Track gradient bottom colour"), "black"),
-    fractionRow(kSlider, "trackOpacity", SKIN_NAME("Track opacity"), 0.5),
-    colourRow(kSlider, "trackBorderColour", SKIN_NAME("Track border colour"), "transparent"),
-    intRow(kSlider, "trackBorderWidth", SKIN_NAME("Track border width"), 2),
-    colourRow(kSlider, "handleGradientTopColour", SKIN_NAME("Handle gradient top colour"), "lightgray"),
-    fractionRow(kSlider, "handleGradientTopPosition", SKIN_NAME("Handle gradient top position"), 0.0),
-    colourRow(kSlider, "handleGradientBottomColour", SKIN_NAME("Handle gradient bottom colour"), "gray"),
-    fractionRow(kSlider, "handleGradientBottomPosition", SKIN_NAME("Handle gradient bottom position"), 1.0),
-    fractionRow(kSlider, "handleOpacity", SKIN_NAME("Handle opacity"), 0.75),
-    colourRow(kSlider, "handleBorderColour", SKIN_NAME("Handle border colour"), "black"),
-    intRow(kSlider, "handleBorderWidth", SKIN_NAME("Handle border width"), 0),
-    intRow(kSlider, "radius", SKIN_NAME("Track radius"), 12),
-    intRow(kSlider, "handleRadius", SKIN_NAME("Handle radius"), 12),
-    boolRow(kSlider, "captionFontBold", SKIN_NAME("Caption bold text")),
-    boolRow(kSlider, "captionFontItalic", SKIN_NAME("Caption italic text")),
-    fontRow(kSlider, "captionFontFamily", SKIN_NAME("Caption font family")),
-    colourRow(kSlider, "captionTextColour", SKIN_NAME("Caption text colour"), "white"),
-    boolRow(kSlider, "valueFontBold", SKIN_NAME("Value bold text")),
-    boolRow(kSlider, "valueFontItalic", SKIN_NAME("Value italic text")),
-    fontRow(kSlider, "valueFontFamily", SKIN_NAME("Value font family")),
-    colourRow(kSlider, "valueTextColour", SKIN_NAME("Value text colour"), "white"),
-    colourRow(kSlider, "textBackgroundColour", SKIN_NAME("Text background colour"), "black"),
-    fractionRow(kSlider, "textBackgroundOpacity", SKIN_NAME("Text background opacity"), 0.0),
-    intRow(kSlider, "textBackgroundRadius", SKIN_NAME("Text background radius"), 3),
-    boolRow(kSlider, "textShadow", SKIN_NAME("Text shadow")),
-    colourRow(kSlider, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
-    colourRow(kSlider, "handleGradientTopColour_pressed", SKIN_NAME("Handle gradient top colour (pressed)"), "gray"),
-    colourRow(kSlider, "handleGradientBottomColour_pressed", SKIN_NAME("Handle gradient bottom colour (pressed)"),
+    skinColourRow(kSkinSlider, "trackGradientTopColour", SKIN_NAME("Track gradient top colour"), "#343434"),
+    skinColourRow(kSkinSlider, "trackGradientBottomColour", SKIN_NAME("Track gradient bottom colour"), "black"),
+    skinFractionRow(kSkinSlider, "trackOpacity", SKIN_NAME("Track opacity"), 0.5),
+    skinColourRow(kSkinSlider, "trackBorderColour", SKIN_NAME("Track border colour"), "transparent"),
+    skinIntRow(kSkinSlider, "trackBorderWidth", SKIN_NAME("Track border width"), 2),
+    skinColourRow(kSkinSlider, "handleGradientTopColour", SKIN_NAME("Handle gradient top colour"), "lightgray"),
+    skinFractionRow(kSkinSlider, "handleGradientTopPosition", SKIN_NAME("Handle gradient top position"), 0.0),
+    skinColourRow(kSkinSlider, "handleGradientBottomColour", SKIN_NAME("Handle gradient bottom colour"), "gray"),
+    skinFractionRow(kSkinSlider, "handleGradientBottomPosition", SKIN_NAME("Handle gradient bottom position"), 1.0),
+    skinFractionRow(kSkinSlider, "handleOpacity", SKIN_NAME("Handle opacity"), 0.75),
+    skinColourRow(kSkinSlider, "handleBorderColour", SKIN_NAME("Handle border colour"), "black"),
+    skinIntRow(kSkinSlider, "handleBorderWidth", SKIN_NAME("Handle border width"), 0),
+    skinIntRow(kSkinSlider, "radius", SKIN_NAME("Track radius"), 12),
+    skinIntRow(kSkinSlider, "handleRadius", SKIN_NAME("Handle radius"), 12),
+    skinBoolRow(kSkinSlider, "captionFontBold", SKIN_NAME("Caption bold text")),
+    skinBoolRow(kSkinSlider, "captionFontItalic", SKIN_NAME("Caption italic text")),
+    skinFontRow(kSkinSlider, "captionFontFamily", SKIN_NAME("Caption font family")),
+    skinColourRow(kSkinSlider, "captionTextColour", SKIN_NAME("Caption text colour"), "white"),
+    skinBoolRow(kSkinSlider, "valueFontBold", SKIN_NAME("Value bold text")),
+    skinBoolRow(kSkinSlider, "valueFontItalic", SKIN_NAME("Value italic text")),
+    skinFontRow(kSkinSlider, "valueFontFamily", SKIN_NAME("Value font family")),
+    skinColourRow(kSkinSlider, "valueTextColour", SKIN_NAME("Value text colour"), "white"),
+    skinColourRow(kSkinSlider, "textBackgroundColour", SKIN_NAME("Text background colour"), "black"),
+    skinFractionRow(kSkinSlider, "textBackgroundOpacity", SKIN_NAME("Text background opacity"), 0.0),
+    skinIntRow(kSkinSlider, "textBackgroundRadius", SKIN_NAME("Text background radius"), 3),
+    skinBoolRow(kSkinSlider, "textShadow", SKIN_NAME("Text shadow")),
+    skinColourRow(kSkinSlider, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
+    skinColourRow(kSkinSlider, "handleGradientTopColour_pressed", SKIN_NAME("Handle gradient top colour (pressed)"), "gray"),
+    skinColourRow(kSkinSlider, "handleGradientBottomColour_pressed", SKIN_NAME("Handle gradient bottom colour (pressed)"),
               "lightgray"),
-    colourRow(kSlider, "handleBorderColour_pressed", SKIN_NAME("Handle border colour (pressed)"), "white"),
+    skinColourRow(kSkinSlider, "handleBorderColour_pressed", SKIN_NAME("Handle border colour (pressed)"), "white"),
 
-    boolRow(kPicker, "captionFontBold", SKIN_NAME("Caption bold text")),
-    boolRow(kPicker, "captionFontItalic", SKIN_NAME("Caption italic text")),
-    fontRow(kPicker, "captionFontFamily", SKIN_NAME("Caption font family")),
-    colourRow(kPicker, "captionTextColour", SKIN_NAME("Caption text colour"), "white"),
-    boolRow(kPicker, "textShadow", SKIN_NAME("Text shadow")),
-    colourRow(kPicker, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
+    skinBoolRow(kSkinPicker, "captionFontBold", SKIN_NAME("Caption bold text")),
+    skinBoolRow(kSkinPicker, "captionFontItalic", SKIN_NAME("Caption italic text")),
+    skinFontRow(kSkinPicker, "captionFontFamily", SKIN_NAME("Caption font family")),
+    skinColourRow(kSkinPicker, "captionTextColour", SKIN_NAME("Caption text colour"), "white"),
+    skinBoolRow(kSkinPicker, "textShadow", SKIN_NAME("Text shadow")),
+    skinColourRow(kSkinPicker, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
 
-    intRow(kKeypad, "backgroundRadius", SKIN_NAME("Background radius"), 12),
-    colourRow(kKeypad, "backgroundColour", SKIN_NAME("Background colour"), "#000000"),
-    fractionRow(kKeypad, "backgroundOpacity", SKIN_NAME("Background opacity"), 0.0),
-    intRow(kKeypad, "displayRadius", SKIN_NAME("Display radius"), 8),
-    intRow(kKeypad, "displayBorderWidth", SKIN_NAME("Display border width"), 1),
-    colourRow(kKeypad, "displayBorderColour", SKIN_NAME("Display border colour"), "#000000"),
-    colourRow(kKeypad, "displayGradientTopColour", SKIN_NAME("Display gradient top colour"), "#808080"),
-    fractionRow(kKeypad, "displayGradientTopPosition", SKIN_NAME("Display gradient top position"), 0.0),
-    colourRow(kKeypad, "displayGradientBottomColour", SKIN_NAME("Display gradient bottom colour"), "#FFFFFF"),
-    fractionRow(kKeypad, "displayGradientBottomPosition", SKIN_NAME("Display gradient bottom position"), 1.0),
-    fractionRow(kKeypad, "displayOpacity", SKIN_NAME("Display opacity"), 0.75),
-    colourRow(kKeypad, "displayTextColour", SKIN_NAME("Display text colour"), "#000000"),
-    colourRow(kKeypad, "displayTextStyleColour", SKIN_NAME("Display text style colour"), "#404040"),
-    boolRow(kKeypad, "displayFontBold", SKIN_NAME("Display bold text")),
-    boolRow(kKeypad, "displayFontItalic", SKIN_NAME("Display italic text")),
-    fontRow(kKeypad, "displayFontFamily", SKIN_NAME("Display font family")),
-    intRow(kKeypad, "buttonRadius", SKIN_NAME("Button radius"), 8),
-    intRow(kKeypad, "buttonBorderWidth", SKIN_NAME("Button border width"), 1),
-    colourRow(kKeypad, "buttonBorderColour", SKIN_NAME("Button border colour"), "#000000"),
-    colourRow(kKeypad, "buttonGradientTopColour", SKIN_NAME("Button gradient top colour"), "#FFFFFF"),
-    fractionRow(kKeypad, "buttonGradientTopPosition", SKIN_NAME("Button gradient top position"), 0.0),
-    colourRow(kKeypad, "buttonGradientBottomColour", SKIN_NAME("Button gradient bottom colour"), "#808080"),
-    fractionRow(kKeypad, "buttonGradientBottomPosition", SKIN_NAME("Button gradient bottom position"), 1.0),
-    fractionRow(kKeypad, "buttonOpacity", SKIN_NAME("Button opacity"), 0.75),
-    colourRow(kKeypad, "buttonTextColour", SKIN_NAME("Button text colour"), "#000000"),
-    colourRow(kKeypad, "buttonTextStyleColour", SKIN_NAME("Button text style colour"), "#404040"),
-    boolRow(kKeypad, "buttonFontBold", SKIN_NAME("Button bold text")),
-    boolRow(kKeypad, "buttonFontItalic", SKIN_NAME("Button italic text")),
-    fontRow(kKeypad, "buttonFontFamily", SKIN_NAME("Button font family")),
-    colourRow(kKeypad, "buttonGradientTopColour_pressed", SKIN_NAME("Button gradient top colour (pressed)"), "#808080"),
-    colourRow(kKeypad, "buttonGradientBottomColour_pressed", SKIN_NAME("Button gradient bottom colour (pressed)"),
+    skinIntRow(kSkinKeypad, "backgroundRadius", SKIN_NAME("Background radius"), 12),
+    skinColourRow(kSkinKeypad, "backgroundColour", SKIN_NAME("Background colour"), "#000000"),
+    skinFractionRow(kSkinKeypad, "backgroundOpacity", SKIN_NAME("Background opacity"), 0.0),
+    skinIntRow(kSkinKeypad, "displayRadius", SKIN_NAME("Display radius"), 8),
+    skinIntRow(kSkinKeypad, "displayBorderWidth", SKIN_NAME("Display border width"), 1),
+    skinColourRow(kSkinKeypad, "displayBorderColour", SKIN_NAME("Display border colour"), "#000000"),
+    skinColourRow(kSkinKeypad, "displayGradientTopColour", SKIN_NAME("Display gradient top colour"), "#808080"),
+    skinFractionRow(kSkinKeypad, "displayGradientTopPosition", SKIN_NAME("Display gradient top position"), 0.0),
+    skinColourRow(kSkinKeypad, "displayGradientBottomColour", SKIN_NAME("Display gradient bottom colour"), "#FFFFFF"),
+    skinFractionRow(kSkinKeypad, "displayGradientBottomPosition", SKIN_NAME("Display gradient bottom position"), 1.0),
+    skinFractionRow(kSkinKeypad, "displayOpacity", SKIN_NAME("Display opacity"), 0.75),
+    skinColourRow(kSkinKeypad, "displayTextColour", SKIN_NAME("Display text colour"), "#000000"),
+    skinColourRow(kSkinKeypad, "displayTextStyleColour", SKIN_NAME("Display text style colour"), "#404040"),
+    skinBoolRow(kSkinKeypad, "displayFontBold", SKIN_NAME("Display bold text")),
+    skinBoolRow(kSkinKeypad, "displayFontItalic", SKIN_NAME("Display italic text")),
+    skinFontRow(kSkinKeypad, "displayFontFamily", SKIN_NAME("Display font family")),
+    skinIntRow(kSkinKeypad, "buttonRadius", SKIN_NAME("Button radius"), 8),
+    skinIntRow(kSkinKeypad, "buttonBorderWidth", SKIN_NAME("Button border width"), 1),
+    skinColourRow(kSkinKeypad, "buttonBorderColour", SKIN_NAME("Button border colour"), "#000000"),
+    skinColourRow(kSkinKeypad, "buttonGradientTopColour", SKIN_NAME("Button gradient top colour"), "#FFFFFF"),
+    skinFractionRow(kSkinKeypad, "buttonGradientTopPosition", SKIN_NAME("Button gradient top position"), 0.0),
+    skinColourRow(kSkinKeypad, "buttonGradientBottomColour", SKIN_NAME("Button gradient bottom colour"), "#808080"),
+    skinFractionRow(kSkinKeypad, "buttonGradientBottomPosition", SKIN_NAME("Button gradient bottom position"), 1.0),
+    skinFractionRow(kSkinKeypad, "buttonOpacity", SKIN_NAME("Button opacity"), 0.75),
+    skinColourRow(kSkinKeypad, "buttonTextColour", SKIN_NAME("Button text colour"), "#000000"),
+    skinColourRow(kSkinKeypad, "buttonTextStyleColour", SKIN_NAME("Button text style colour"), "#404040"),
+    skinBoolRow(kSkinKeypad, "buttonFontBold", SKIN_NAME("Button bold text")),
+    skinBoolRow(kSkinKeypad, "buttonFontItalic", SKIN_NAME("Button italic text")),
+    skinFontRow(kSkinKeypad, "buttonFontFamily", SKIN_NAME("Button font family")),
+    skinColourRow(kSkinKeypad, "buttonGradientTopColour_pressed", SKIN_NAME("Button gradient top colour (pressed)"), "#808080"),
+    skinColourRow(kSkinKeypad, "buttonGradientBottomColour_pressed", SKIN_NAME("Button gradient bottom colour (pressed)"),
               "#FFFFFF"),
 
-    colourRow(kLabel, "gradientTopColour", SKIN_NAME("Gradient top colour"), "#000000"),
-    fractionRow(kLabel, "gradientTopPosition", SKIN_NAME("Gradient top position"), 0.0),
-    colourRow(kLabel, "gradientBottomColour", SKIN_NAME("Gradient bottom colour"), "#000000"),
-    fractionRow(kLabel, "gradientBottomPosition", SKIN_NAME("Gradient bottom position"), 1.0),
-    colourRow(kLabel, "borderColour", SKIN_NAME("Border colour"), "#000000"),
-    intRow(kLabel, "borderWidth", SKIN_NAME("Border width"), 0),
-    intRow(kLabel, "radius", SKIN_NAME("Corner radius"), 5),
-    boolRow(kLabel, "fontBold", SKIN_NAME("Bold text")),
-    boolRow(kLabel, "fontItalic", SKIN_NAME("Italic text")),
-    fontRow(kLabel, "fontFamily", SKIN_NAME("Font family")),
-    colourRow(kLabel, "textColour", SKIN_NAME("Text colour"), "white"),
-    boolRow(kLabel, "textShadow", SKIN_NAME("Text shadow")),
-    colourRow(kLabel, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
-    fractionRow(kLabel, "backgroundOpacity", SKIN_NAME("Background Opacity"), 0.0),
+    skinColourRow(kSkinLabel, "gradientTopColour", SKIN_NAME("Gradient top colour"), "#000000"),
+    skinFractionRow(kSkinLabel, "gradientTopPosition", SKIN_NAME("Gradient top position"), 0.0),
+    skinColourRow(kSkinLabel, "gradientBottomColour", SKIN_NAME("Gradient bottom colour"), "#000000"),
+    skinFractionRow(kSkinLabel, "gradientBottomPosition", SKIN_NAME("Gradient bottom position"), 1.0),
+    skinColourRow(kSkinLabel, "borderColour", SKIN_NAME("Border colour"), "#000000"),
+    skinIntRow(kSkinLabel, "borderWidth", SKIN_NAME("Border width"), 0),
+    skinIntRow(kSkinLabel, "radius", SKIN_NAME("Corner radius"), 5),
+    skinBoolRow(kSkinLabel, "fontBold", SKIN_NAME("Bold text")),
+    skinBoolRow(kSkinLabel, "fontItalic", SKIN_NAME("Italic text")),
+    skinFontRow(kSkinLabel, "fontFamily", SKIN_NAME("Font family")),
+    skinColourRow(kSkinLabel, "textColour", SKIN_NAME("Text colour"), "white"),
+    skinBoolRow(kSkinLabel, "textShadow", SKIN_NAME("Text shadow")),
+    skinColourRow(kSkinLabel, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
+    skinFractionRow(kSkinLabel, "backgroundOpacity", SKIN_NAME("Background Opacity"), 0.0),
 
-    colourRow(kClock, "gradientTopColour", SKIN_NAME("Gradient top colour"), "white"),
-    fractionRow(kClock, "gradientTopPosition", SKIN_NAME("Gradient top position"), 0.0),
-    colourRow(kClock, "gradientBottomColour", SKIN_NAME("Gradient bottom colour"), "white"),
-    fractionRow(kClock, "gradientBottomPosition", SKIN_NAME("Gradient bottom position"), 1.0),
-    colourRow(kClock, "borderColour", SKIN_NAME("Border colour"), "black"),
-    intRow(kClock, "borderWidth", SKIN_NAME("Border width"), 1),
-    boolRow(kClock, "captionFontBold", SKIN_NAME("Caption bold text")),
-    boolRow(kClock, "captionFontItalic", SKIN_NAME("Caption italic text")),
-    fontRow(kClock, "captionFontFamily", SKIN_NAME("Caption font family")),
-    colourRow(kClock, "captionTextColour", SKIN_NAME("Caption text colour"), "white"),
-    boolRow(kClock, "textShadow", SKIN_NAME("Text shadow")),
-    colourRow(kClock, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
-    imageRow(kClock, "faceImage", SKIN_NAME("Face image"), "qrc:/default_clock_face.svg"),
-    imageRow(kClock, "hourHandImage", SKIN_NAME("Hour hand image"), "qrc:/default_clock_hour_hand.svg"),
-    imageRow(kClock, "minuteHandImage", SKIN_NAME("Minute hand image"), "qrc:/default_clock_minute_hand.svg"),
+    skinColourRow(kSkinClock, "gradientTopColour", SKIN_NAME("Gradient top colour"), "white"),
+    skinFractionRow(kSkinClock, "gradientTopPosition", SKIN_NAME("Gradient top position"), 0.0),
+    skinColourRow(kSkinClock, "gradientBottomColour", SKIN_NAME("Gradient bottom colour"), "white"),
+    skinFractionRow(kSkinClock, "gradientBottomPosition", SKIN_NAME("Gradient bottom position"), 1.0),
+    skinColourRow(kSkinClock, "borderColour", SKIN_NAME("Border colour"), "black"),
+    skinIntRow(kSkinClock, "borderWidth", SKIN_NAME("Border width"), 1),
+    skinBoolRow(kSkinClock, "captionFontBold", SKIN_NAME("Caption bold text")),
+    skinBoolRow(kSkinClock, "captionFontItalic", SKIN_NAME("Caption italic text")),
+    skinFontRow(kSkinClock, "captionFontFamily", SKIN_NAME("Caption font family")),
+    skinColourRow(kSkinClock, "captionTextColour", SKIN_NAME("Caption text colour"), "white"),
+    skinBoolRow(kSkinClock, "textShadow", SKIN_NAME("Text shadow")),
+    skinColourRow(kSkinClock, "textShadowColour", SKIN_NAME("Text shadow colour"), "black"),
+    skinImageRow(kSkinClock, "faceImage", SKIN_NAME("Face image"), "qrc:/default_clock_face.svg"),
+    skinImageRow(kSkinClock, "hourHandImage", SKIN_NAME("Hour hand image"), "qrc:/default_clock_hour_hand.svg"),
+    skinImageRow(kSkinClock, "minuteHandImage", SKIN_NAME("Minute hand image"), "qrc:/default_clock_minute_hand.svg"),
 };
 
 #undef SKIN_NAME
@@ -232,7 +232,7 @@ const SkinPropertySetRegistry& builtInSkinPropertySets()
 {
     static const SkinPropertySetRegistry registry = [] {
         SkinPropertySetRegistry built;
-        for (ThemeKind kind : {kButton, kSlider, kPicker, kKeypad, kLabel, kClock}) {
+        for (ThemeKind kind : {kSkinButton, kSkinSlider, kSkinPicker, kSkinKeypad, kSkinLabel, kSkinClock}) {
             auto set = std::make_unique<SkinPropertySet>(uint32_t(kind));
             for (const SkinCatalogueRow& row : kSkinCatalogue)
                 if (row.themeKind == kind)

@@ -10,17 +10,17 @@
 namespace {
 
 // Frames of the older image form of themes.
-constexpr int kLegacyImageTag = 159;
-constexpr int kLegacyImageDataTag = 158;
+constexpr int kThemeLegacyImageTag = 159;
+constexpr int kThemeLegacyImageDataTag = 158;
 
 InterfaceThemeLegacyImages::Image readLegacyThemeImage(InStream& in)
 {
     InterfaceThemeLegacyImages::Image image;
-    in.openTag(kLegacyImageTag);
-    in.openTag(kLegacyImageDataTag);
+    in.openTag(kThemeLegacyImageTag);
+    in.openTag(kThemeLegacyImageDataTag);
     in >> image.bytes >> image.digest >> image.value;
-    in.closeTag(kLegacyImageDataTag);
-    in.closeTag(kLegacyImageTag);
+    in.closeTag(kThemeLegacyImageDataTag);
+    in.closeTag(kThemeLegacyImageTag);
     if (image.digest.isEmpty())
         image.digest = QCryptographicHash::hash(image.bytes, QCryptographicHash::Md5);
     return image;

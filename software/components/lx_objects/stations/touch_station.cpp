@@ -16,7 +16,7 @@ QString translatedWelcomeText()
     return QCoreApplication::translate("PageSet", "Welcome");
 }
 
-void readPageList(InStream& in, PageSet::PageList& list)
+void readStationPageList(InStream& in, PageSet::PageList& list)
 {
     in.openTag(StreamTag::Vector);
     list.clear();
@@ -34,7 +34,7 @@ void readPageList(InStream& in, PageSet::PageList& list)
     in.closeTag(StreamTag::Vector);
 }
 
-void writePageList(OutStream& out, const PageSet::PageList& list)
+void writeStationPageList(OutStream& out, const PageSet::PageList& list)
 {
     out.openTag(StreamTag::Vector, true);
     out << quint32(list.size());
@@ -127,7 +127,7 @@ void PageSet::read(InStream& in)
             in >> key.kind;
         in >> key.id;
         PageList pages;
-        readPageList(in, pages);
+        readStationPageList(in, pages);
         // Keys of the older form become kind 0, where equal keys keep the first entry.
         if (keyedById)
             fixturePages.emplace(key, std::move(pages));
@@ -136,7 +136,7 @@ void PageSet::read(InStream& in)
     }
     in.closeTag(StreamTag::Map);
 
-    readPageList(in, projectPages);
+    readStationPageList(in, projectPages);
 
     if (in.version() < 433) {
         std::vector<quint32> dropped;
@@ -168,10 +168,10 @@ void PageSet::write(OutStream& out) const
     out << quint32(fixturePages.size());
     for (const auto& [key, pages] : fixturePages) {
         out << key.kind << key.id;
-        writePageList(out, pages);
+        writeStationPageList(out, pages);
     }
     out.closeTag(StreamTag::Map);
-    writePageList(out, projectPages);
+    writeStationPageList(out, projectPages);
     Archive::writeFramed(out, defaultPage);
     Archive::writeFramed(out, welcome);
 }
