@@ -8,6 +8,7 @@
 #include "archive/persistent_class.h"
 #include "interface/gradient.h"
 #include "interface/interface_object.h"
+#include "interface/interface_skin_properties.h"
 #include "output/user_object_id.h"
 
 class InStream;
@@ -80,7 +81,7 @@ public:
     Gradient backgroundGradient;
     double backgroundOpacity = 0.5;
     uint32_t buttonFontSize = 11;
-    QString fontFamily = QStringLiteral("DejaVu Sans");
+    QString fontFamily = QString::fromLatin1(DEFAULT_INTERFACE_FONT_FAMILY);
     QString buttonTextColour = QStringLiteral("#b2b2b2");
     QString buttonHighlight = QStringLiteral("#4682B4");
     double buttonHighlightOpacity = 0.5;
