@@ -94,7 +94,15 @@
 #include "view_states/project_view_states.h"
 #include "view_states/tab_bar_view_states.h"
 #include "view_states/user_interface_state.h"
-#include "interface/gradient.h"
+#include "util/scheduling_event.h"
+
+#include "output/bitmap_font.h"
+#include "output/gradient.h"
+#include "presets/custom_preset.h"
+#include "presets/parameter_value.h"
+#include "programming/colour_gradient.h"
+#include "programming/lkel.h"
+#include "interface/font_data.h"
 #include "interface/interface_configuration.h"
 #include "interface/interface_control.h"
 #include "interface/interface_font.h"
@@ -276,6 +284,20 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<Pivra::ProjectViewState>(),
         persistentClassRegistration<Pivra::PanoramaViewState>(),
         persistentClassRegistration<Pivra::ScheduleViewState>(),
+        // Scheduled events: the event of the scheduling layer and the project's own.
+        persistentClassRegistration<Scheduling::Event>(),
+        persistentClassRegistration<Zelvo::SchedulingEvent>(),
+        // Look elements, colour gradients and custom presets; a preset's value map (183)
+        // and its values (184) are framed under the preset's name.
+        valueTypeRegistration<Lkel>(),
+        valueTypeRegistration<ColourGradient>(),
+        persistentClassRegistration<CustomPreset>(),
+        TypeRegistration{CustomPresetValueMap::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        TypeRegistration{CustomPresetValue::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        // Bitmap fonts and their glyphs; older streams frame the fixed glyph table by 205.
+        valueTypeRegistration<BitmapFont>(),
+        valueTypeRegistration<BitmapGlyph>(),
+        TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
         // The in-project touch interface: configurations, pages, switchers, controls, fonts,
         // themes with their skins and skin properties; stations and touch stations.
         valueTypeRegistration<InterfaceConfigurationHeader>(),
@@ -306,6 +328,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<ThemeImageSourceLookup>(),
         persistentClassRegistration<ResourceKeys>(),
         persistentClassRegistration<InterfaceFont>(),
+        persistentClassRegistration<FontData>(),
         persistentClassRegistration<Theme>(),
         valueTypeRegistration<StationModel>(),
         persistentClassRegistration<Station>(),
@@ -326,15 +349,33 @@ void registerLxObjectsTypes()
     // Names shared by several numbers keep their first registration, so the layers
     // below register first, in dependency order.
     registerKorvelCoreTypes();
-    registerSchedulingTypes();
     static std::once_flag registered;
     std::call_once(registered, [] {
-        for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations())
+        // The scheduling value types share the name "Scheduling" with the event class of
+        // this layer, which has the lowest number and must own the name: both tables are
+        // registered together in ascending number.
+        const std::vector<Archive::TypeRegistration> scheduling = schedulingTypeRegistrations();
+        std::vector<Archive::TypeRegistration> registrations = lxObjectsTypeRegistrations();
+        for (const Archive::TypeRegistration& registration : scheduling) {
+            // Already there when the scheduling layer registered on its own first.
+            if (!Archive::TypeRegistry::isRegistered(registration.typeNumber))
+                registrations.push_back(registration);
+        }
+        std::stable_sort(registrations.begin(), registrations.end(),
+                         [](const Archive::TypeRegistration& a, const Archive::TypeRegistration& b) {
+                             return a.typeNumber < b.typeNumber;
+                         });
+        for (const Archive::TypeRegistration& registration : registrations)
             Archive::TypeRegistry::registerType(registration);
+        // Their meta types; the numbers are taken already.
+        registerSchedulingTypes();
         // Known by name, so that these values travel in QVariants (and their data
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();
         qRegisterMetaType<TagSet::Type>("TagSet::Type");
-        qRegisterMetaType<Gradient>("Gradient");
+        // The legacy palette of parameter values travels as a stream context value;
+        // interface gradients travel in themes' QVariants.
+        qRegisterMetaType<std::vector<RGBData>>();
+        qRegisterMetaType<Gradient>();
     });
 }

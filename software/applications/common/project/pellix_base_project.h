@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "project/archive_project.h"
+#include "io/archive_project.h"
 #include "project/project_file_header.h"
 
 // The product family's project: the project file header, the place of the working

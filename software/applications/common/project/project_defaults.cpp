@@ -15,6 +15,7 @@
 #include "output/fx_table.h"
 #include "output/rdm_project_properties.h"
 #include "output/web_interface_properties.h"
+#include "project/pellix_project_resource_manager.h"
 #include "project/project_initialiser.h"
 #include "timecode_buses/timecode_buses.h"
 
@@ -84,8 +85,12 @@ void ensureRdmAndBrevanProperties(DatabaseId databaseId)
     ProjectDefaults::ensureObject<BrevanConfigData>(0, 17, databaseId);
 }
 
-// 37/27: an empty PellixProjectResourceManager. Waits for the resource manager.
-void ensureResourceManager(DatabaseId) {}
+// 37/27: the project's resource table, empty until the project is activated.
+void ensureResourceManager(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<PellixProjectResourceManager>(PellixProjectResourceManager::ARRAY_ID,
+                                                                PellixProjectResourceManager::OBJECT_ID, databaseId);
+}
 
 // 0/14: IoMTypeTracker with three empty usage bit sets of 32768 bits under the keys 16,
 // 17 and 18 (IoMTypeTracker::registerTypes). Waits for the tracker class.

@@ -6,17 +6,9 @@
 #include <QtCore/QUuid>
 
 #include "core/length_units.h"
+#include "io/archive_project.h"
 
-// The choices of a new project, carried from the new-project flow to its defaults. The
-// framework gives the new database and the project the initialiser's UUID.
-class ArchiveProjectInitialiser
-{
-public:
-    virtual ~ArchiveProjectInitialiser() = default;
-
-    QUuid projectUuid;
-};
-
+// The choices of a new project of the program, carried to its defaults.
 class PellixProjectInitialiser : public ArchiveProjectInitialiser
 {
 public:

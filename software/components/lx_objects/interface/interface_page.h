@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 
 #include "archive/persistent_class.h"
-#include "interface/gradient.h"
+#include "output/gradient.h"
 #include "interface/interface_object.h"
 #include "interface/interface_skin_properties.h"
 #include "output/user_object_id.h"

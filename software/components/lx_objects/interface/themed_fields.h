@@ -7,7 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
-#include "interface/gradient.h"
+#include "output/gradient.h"
 #include "interface/interface_object.h"
 #include "interface/interface_theme.h"
 

@@ -43,6 +43,13 @@ struct RGBData : Archive::PersistentValue<186, "RGBData">
 
     constexpr bool isComplete() const { return componentMask == COMPLETE; }
 
+    // Scales red, green and blue so that the largest becomes 255, keeping hue and
+    // saturation; black stays black.
+    void maximise();
+    // (max(red, green, blue) × 65536 + 128) / 255: how bright the colour is, 0x10000
+    // being full.
+    uint32_t brightnessLevel() const;
+
     // The six bytes, unframed. Streams before version 103 held a flag in the last byte:
     // 1 for a complete colour, anything else for none.
     void read(InStream& in);

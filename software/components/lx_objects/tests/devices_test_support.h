@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 
 #include <QtCore/QByteArray>
@@ -25,7 +26,10 @@ public:
     }
     StreamBytes& u16(uint32_t value) { return u8(value >> 8).u8(value); }
     StreamBytes& u32(uint32_t value) { return u16(value >> 16).u16(value); }
+    StreamBytes& u64(uint64_t value) { return u32(uint32_t(value >> 32)).u32(uint32_t(value)); }
     StreamBytes& boolean(bool value) { return u8(value ? 1 : 0); }
+    // Doubles as their IEEE bits; the binary stream widens floats to doubles too.
+    StreamBytes& f64(double value) { return u64(std::bit_cast<uint64_t>(value)); }
     StreamBytes& tag(int typeNumber) { return u16(uint32_t(typeNumber)); }
     // A QString: its byte length, then UTF-16 big-endian; a null string is length ~0.
     StreamBytes& string(const QString& text)

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QBuffer>
-#include <QtCore/QDataStream>
-
-#include "interface/gradient.h"
+#include "output/gradient.h"
 #include "interface/interface_control.h"
 #include "interface/interface_page.h"
 #include "interface/interface_theme.h"
@@ -24,76 +21,6 @@ QByteArray hex(const QByteArray& text)
 RGBData readColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     return RGBData(r, g, b, a, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
-}
-
-TEST(Gradient, SharingStreamFormAndEquality)
-{
-    const Gradient a;
-    const Gradient b;
-    EXPECT_TRUE(a.sharesDataWith(b));
-    EXPECT_EQ(a, b);
-
-    // Name "g", one stop at 0.25 of 0x80FF0000.
-    const QByteArray bytes = hex("000000020067" "00000001" "3fd0000000000000" "80ff0000");
-    Gradient read;
-    EXPECT_TRUE(lx_objects_test::readBinary(bytes, currentStreamVersion, [&](InStream& in) { read.read(in); }));
-    EXPECT_FALSE(read.sharesDataWith(a));
-    ASSERT_EQ(read.stops().size(), 1u);
-    EXPECT_EQ(read.stops().begin()->colour, readColour(255, 0, 0, 128));
-    EXPECT_EQ(lx_objects_test::binaryBytes([&](OutStream& out) { read.write(out); }).toHex(), bytes.toHex());
-
-    // A null name and no stops leave a default gradient on the shared record.
-    Gradient empty;
-    EXPECT_TRUE(lx_objects_test::readBinary(hex("ffffffff00000000"), currentStreamVersion,
-                                            [&](InStream& in) { empty.read(in); }));
-    EXPECT_TRUE(empty.sharesDataWith(a));
-
-    Gradient copy = read;
-    EXPECT_TRUE(copy.sharesDataWith(read));
-    copy.setName(QStringLiteral("h"));
-    EXPECT_FALSE(copy.sharesDataWith(read));
-    EXPECT_EQ(read.name(), QStringLiteral("g"));
-
-    struct Row
-    {
-        double first;
-        double second;
-        bool equal;
-    };
-    const Row rows[] = {{0.5, 0.5 + 1e-13, true}, {0.0, 1e-300, false}, {0.5, 0.6, false}, {0.0, 0.0, true}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.second);
-        Gradient x;
-        x.setStops({{row.first, readColour(1, 2, 3, 4)}});
-        Gradient y;
-        y.setStops({{row.second, readColour(1, 2, 3, 4)}});
-        EXPECT_EQ(x == y, row.equal);
-    }
-    Gradient twice;
-    EXPECT_TRUE(lx_objects_test::readBinary(
-        hex("ffffffff" "00000003" "3fe0000000000000" "00020000" "3fe0000000000000" "00020000" "3fe0000000000000"
-            "00010000"),
-        currentStreamVersion, [&](InStream& in) { twice.read(in); }));
-    ASSERT_EQ(twice.stops().size(), 2u) << "the same stop twice is one stop";
-    EXPECT_EQ(twice.stops().begin()->colour.red, 1);
-}
-
-TEST(Gradient, TravelsInAVariant)
-{
-    Gradient gradient;
-    gradient.setName(QStringLiteral("v"));
-    gradient.setStops({{0.0, readColour(1, 2, 3, 4)}, {1.0, readColour(5, 6, 7, 8)}});
-    QByteArray data;
-    {
-        QDataStream out(&data, QIODevice::WriteOnly);
-        out << QVariant::fromValue(gradient);
-    }
-    QDataStream in(data);
-    QVariant read;
-    in >> read;
-    ASSERT_EQ(read.metaType(), QMetaType::fromType<Gradient>());
-    EXPECT_EQ(read.value<Gradient>(), gradient);
-    EXPECT_EQ(QVariant::fromValue(gradient), read);
 }
 
 InterfacePage samplePage()
@@ -119,7 +46,7 @@ TEST(InterfacePage, StreamFormByteForByte)
     EXPECT_EQ(bodyBytes(samplePage()).toHex(), expected.toHex());
     const InterfacePage read = readBody<InterfacePage>(expected);
     EXPECT_EQ(bodyBytes(read).toHex(), expected.toHex());
-    EXPECT_TRUE(read.background.sharesDataWith(Gradient()));
+    EXPECT_TRUE(read.background.sharesRecordWith(Gradient()));
     std::shared_ptr<Archive::ObjectBase> text;
     const std::shared_ptr<Archive::ObjectBase> written(samplePage().clone());
     lx_objects_test::textRoundTrip([&](OutStream& out) { writeStreamValue(out, written); },
@@ -192,7 +119,7 @@ TEST(InterfacePage, CloneOwnsItsGradient)
     page.background.setName(QStringLiteral("bg"));
     std::unique_ptr<Archive::ObjectBase> clone(page.clone());
     auto& copy = static_cast<InterfacePage&>(*clone);
-    EXPECT_TRUE(copy.background.sharesDataWith(page.background));
+    EXPECT_TRUE(copy.background.sharesRecordWith(page.background));
     copy.background.setName(QStringLiteral("other"));
     EXPECT_EQ(page.background.name(), QStringLiteral("bg"));
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include <QtCore/QDate>
 #include <QtCore/QMetaType>
 
 #include "archive/persistent_class.h"
@@ -108,6 +109,15 @@ public:
 
     bool isRecurring() const { return m_type != RecurrenceType::Once; }
     bool isValid() const;
+
+    // Whether the rule places an occurrence on the date, for a series that starts on
+    // first. The frequency cycle is anchored at first: days, weeks from first's weekday,
+    // months counted across years, or years.
+    bool occursOn(const QDate& date, const QDate& first) const;
+    // The n-th occurrence after from (n > 0) or before it (n < 0), from itself not
+    // counted; n = 0 tests from itself. The yearly rules by date and by day answer only
+    // n = 1. An invalid date when there is no answer.
+    QDate step(const QDate& from, const QDate& first, int n) const;
 
     // Type, frequency and the parameter bytes that the type uses.
     bool operator==(const RecurrenceRule& other) const;

@@ -250,7 +250,8 @@ TEST(RecurrenceRule, RoundTripsInBothForms)
     const QString file = scheduling_test::textRoundTrip([&](OutStream& out) { Archive::writeFramed(out, rule); },
                                                         [&](InStream& in) { Archive::readFramed(in, text); });
     EXPECT_EQ(text, rule);
-    EXPECT_TRUE(file.contains(QLatin1String("<Scheduling>"))) << file.toStdString();
+    // The name is shared with the other scheduling types, so the element carries it.
+    EXPECT_TRUE(file.contains(QLatin1String("<Scheduling"))) << file.toStdString();
 }
 
 TEST(RecurrenceRule, RegisteredUnderScheduling)

@@ -211,6 +211,24 @@ TEST(ProgressHandler, HandlerWithoutProgressCallbackRecordsNothingButStoresTexts
     EXPECT_EQ(shared.detailText(), QStringLiteral("detail"));
 }
 
+TEST(ProgressHandler, FrozenTextsIgnoreChangesUntilTheFreezeEnds)
+{
+    Recorder recorder;
+    ProgressHandler handler(nullptr, &Recorder::onText, &recorder);
+    handler.setText(QStringLiteral("Opening"));
+    try {
+        const ProgressTextFreeze freeze(handler);
+        handler.setText(QStringLiteral("Closing"));
+        handler.setDetailText(QStringLiteral("plan"));
+        throw std::runtime_error("nested operation failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(handler.text(), QStringLiteral("Opening"));
+    EXPECT_FALSE(handler.textsFrozen());
+    handler.setDetailText(QStringLiteral("fixtures"));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"text Opening|", "text Opening|fixtures"}));
+}
+
 TEST(ProgressHandler, DestructionWithOpenStagesTellsTheDisplayToClose)
 {
     Recorder recorder;

@@ -134,6 +134,8 @@ void ProgressHandler::setPosition(uint64_t position)
 
 void ProgressHandler::setText(const QString& text)
 {
+    if (m_textsFrozen)
+        return;
     m_text = text;
     if (m_textCallback)
         reportTexts();
@@ -141,6 +143,8 @@ void ProgressHandler::setText(const QString& text)
 
 void ProgressHandler::setDetailText(const QString& detail)
 {
+    if (m_textsFrozen)
+        return;
     m_detail = detail;
     if (m_textCallback)
         reportTexts();

@@ -65,6 +65,10 @@ public:
     void setDetailText(const QString& detail);
     const QString& text() const { return m_text; }
     const QString& detailText() const { return m_detail; }
+    // While frozen, text changes are dropped: an operation nested in a larger one (closing
+    // the previous project while opening the next) keeps the outer operation's texts on show.
+    void setTextsFrozen(bool frozen) { m_textsFrozen = frozen; }
+    bool textsFrozen() const { return m_textsFrozen; }
 
     void cancel();
     // From now on the handler reads and sets the caller's flag instead of its own.
@@ -97,6 +101,7 @@ private:
     Clock::time_point m_startTime;
     int64_t m_reportDelay = 0;
     bool m_textsPending = false;
+    bool m_textsFrozen = false;
     std::shared_ptr<std::atomic_bool> m_cancelFlag;
     ClockFunction m_clock;
 };
@@ -118,6 +123,24 @@ public:
 
 private:
     ProgressHandler* m_handler;
+};
+
+// Freezes a handler's texts for its lifetime, also when an exception leaves the scope.
+class ProgressTextFreeze
+{
+public:
+    explicit ProgressTextFreeze(ProgressHandler& handler) : m_handler(handler), m_wasFrozen(handler.textsFrozen())
+    {
+        m_handler.setTextsFrozen(true);
+    }
+    ~ProgressTextFreeze() { m_handler.setTextsFrozen(m_wasFrozen); }
+
+    ProgressTextFreeze(const ProgressTextFreeze&) = delete;
+    ProgressTextFreeze& operator=(const ProgressTextFreeze&) = delete;
+
+private:
+    ProgressHandler& m_handler;
+    bool m_wasFrozen;
 };
 
 // A handler without callbacks for callers that have nothing to show. There is one per

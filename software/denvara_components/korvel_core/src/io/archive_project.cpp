@@ -1,4 +1,4 @@
-#include "project/archive_project.h"
+#include "io/archive_project.h"
 
 ArchiveProject::ArchiveProject(bool keepFolder, int folderLimit) : WorkingFolder(keepFolder, folderLimit) {}
 

@@ -49,3 +49,16 @@ private:
     SoftwareVersion m_savedByVersion;
     bool m_modified = false;
 };
+
+// The choices of a new project, carried from the new-project flow to its defaults. The
+// framework gives the new database and the project the initialiser's UUID; applications
+// derive from it to carry their own choices.
+class ArchiveProjectInitialiser
+{
+public:
+    ArchiveProjectInitialiser() = default;
+    explicit ArchiveProjectInitialiser(const QUuid& uuid) : projectUuid(uuid) {}
+    virtual ~ArchiveProjectInitialiser() = default;
+
+    QUuid projectUuid;
+};

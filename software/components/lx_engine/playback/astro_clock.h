@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/date_time.h"
+
+// The playback engine's own clock of the day's sun events at the installation's site:
+// sunrise, sunset and civil and nautical dawn and dusk, in local time. Triggers, timeline
+// flags and controller scripts ask it on the engine thread, so it works in integers on
+// two constant tables, allocates nothing, and keeps the events of the last day it
+// computed. Its state is process-wide and unlocked: setSite runs before the engine
+// thread starts and must never overlap a query.
+class AstroClock
+{
+public:
+    // One coordinate as the project stores it: a hemisphere flag (non-zero for south or
+    // west), degrees, minutes and seconds.
+    struct Angle
+    {
+        uint8_t hemisphere = 0;
+        uint8_t degrees = 0;
+        uint8_t minutes = 0;
+        uint8_t seconds = 0;
+    };
+
+    // Seconds after 00:00 UTC of a date for each event, in this order; NO_EVENT when the
+    // sun does not reach the event's altitude that day (or never leaves it). A value may be
+    // negative or above 86400 when the event falls on the neighbouring UTC date.
+    enum Event { Sunrise, Sunset, CivilDawn, CivilDusk, NauticalDawn, NauticalDusk, EVENT_COUNT };
+    static constexpr int32_t NO_EVENT = 0x7fffffff;
+    using SolarTimes = std::array<int32_t, EVENT_COUNT>;
+
+    // The equation of time (minutes) and the cosine and tangent of the sun's declination,
+    // all 16.16, of one day of a common year.
+    struct DayRow
+    {
+        int32_t equationOfTime;
+        int32_t cosDeclination;
+        int32_t tanDeclination;
+    };
+    static constexpr int DAY_ROWS = 12 * 31;
+    static constexpr int ARCCOS_ENTRIES = 1024;
+    static const DayRow dayTable[DAY_ROWS];
+    static const int32_t arccosTable[ARCCOS_ENTRIES];
+
+    // Sets the site, forgets every cached event and computes the day of `now`.
+    static void setSite(const Angle& latitude, const Angle& longitude, const DateTime& now);
+    // Recomputes the cached events for the local calendar date of `when`; a date the C
+    // library cannot convert leaves the cache as it was.
+    static void computeDay(const DateTime& when);
+    // Month 0-11, day index 0-30 (the day of the month minus 1).
+    static SolarTimes solarTimes(int month, int dayIndex);
+
+    // The local date and time of the event on the query's date, or an invalid DateTime
+    // when it does not occur that day.
+    static DateTime sunrise(const DateTime& query) { return event(Sunrise, query); }
+    static DateTime sunset(const DateTime& query) { return event(Sunset, query); }
+    static DateTime civilDawn(const DateTime& query) { return event(CivilDawn, query); }
+    static DateTime civilDusk(const DateTime& query) { return event(CivilDusk, query); }
+    static DateTime nauticalDawn(const DateTime& query) { return event(NauticalDawn, query); }
+    static DateTime nauticalDusk(const DateTime& query) { return event(NauticalDusk, query); }
+
+    // The site in 16.16, as setSite left it (for callers that show it and for tests).
+    static int32_t cosLatitude();
+    static int32_t tanLatitude();
+    static int32_t longitude();
+
+private:
+    static DateTime event(Event event, const DateTime& query);
+};

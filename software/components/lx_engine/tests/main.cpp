@@ -1,0 +1,9 @@
+#include "lx_engine_registration.h"
+#include "lx_objects_registration.h"
+#include "stream/korvel_core_types.h"
+#include "test_main.h"
+
+int main(int argc, char** argv)
+{
+    return korvel::test::runTests(argc, argv, {&registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes});
+}

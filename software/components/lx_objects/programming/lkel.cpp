@@ -1,0 +1,211 @@
+#include "programming/lkel.h"
+
+#include <algorithm>
+
+#include "stream/in_stream.h"
+#include "stream/out_stream.h"
+
+namespace {
+
+// Streams that keep older element layouts: the numerically newer versions named here
+// were written by builds that still used the layout of the rule's older versions.
+bool lkelLacksSubIndexNibble(uint16_t version)
+{
+    return version <= 56 || version == 62;
+}
+
+bool lkelPixelMatrixFieldsSwapped(uint16_t version)
+{
+    return version < 146 || version == 150;
+}
+
+bool lkelTextSubIndexInOldPlace(uint16_t version)
+{
+    return version <= 388 || (version >= 400 && version <= 403);
+}
+
+} // namespace
+
+void Lkel::initReference(uint16_t staticSceneId)
+{
+    clear();
+    setType(LKEL_REFERENCE);
+    setFuncId(NO_FUNCTION);
+    setValueOrId(staticSceneId);
+    setFixelId(NO_FIXEL);
+}
+
+void Lkel::setValues(uint32_t a, uint32_t b, uint32_t c)
+{
+    uint8_t e = 0;
+    switch (getType()) {
+    case LKEL_FLICKER:
+    case LKEL_TEXT_TRANSPARENCY:
+    case LKEL_TEXT:
+    case LKEL_PIXEL_MATRIX:
+    case LKEL_DMX_RECORDING:
+        while (a > MANTISSA_MAX) {
+            a /= 10;
+            ++e;
+        }
+        setValueA(uint16_t(a));
+        break;
+    case LKEL_SEQUENCE_REF:
+        while (std::max(a, b) > MANTISSA_MAX) {
+            a /= 10;
+            b /= 10;
+            ++e;
+        }
+        setValueA(uint16_t(a));
+        setValueB(uint16_t(b));
+        setValueC(uint16_t(c));
+        break;
+    default:
+        while (std::max({a, b, c}) > MANTISSA_MAX) {
+            a /= 10;
+            b /= 10;
+            c /= 10;
+            ++e;
+        }
+        setValueA(uint16_t(a));
+        setValueB(uint16_t(b));
+        setValueC(uint16_t(c));
+        break;
+    }
+    setExponent(e);
+}
+
+void Lkel::setSubIndex(uint8_t n)
+{
+    if (isText()) {
+        setNibbleBits(n >> 4);
+        setSubIndexLowNibble(n & 0xf);
+    } else {
+        setSubIndexByte(n);
+    }
+}
+
+void Lkel::write(OutStream& out) const
+{
+    out << fixelId() << funcId() << orderKey() << uint8_t(getType()) << valueOrId() << fadeCurve() << optionFlags()
+        << effectType();
+    switch (getType()) {
+    case LKEL_LIVE_VIDEO:
+    case LKEL_TEXT_TRANSPARENCY:
+    case LKEL_TEXT:
+        out << valueA() << uint16_t(words[3]) << uint16_t(words[3] >> 16);
+        break;
+    case LKEL_FLICKER:
+        out << valueA() << uint8_t(words[3]) << uint8_t(words[3] >> 8) << uint8_t(words[3] >> 16)
+            << uint8_t(words[3] >> 24);
+        break;
+    case LKEL_DMX_RECORDING:
+        out << valueA() << words[3];
+        break;
+    default:
+        out << subIndexByte() << valueA() << valueB() << valueC();
+        break;
+    }
+    out << exponent() << smallBits() << nibbleBits() << subIndexLowNibble() << timeACode << timeBCode;
+}
+
+void Lkel::read(InStream& in)
+{
+    const uint16_t version = in.version();
+    uint16_t u16 = 0;
+    uint8_t u8 = 0;
+    clear();
+    in >> u16;
+    setFixelId(u16);
+    in >> u8;
+    setFuncId(u8);
+    in >> u16;
+    setOrderKey(u16);
+    in >> u8;
+    setType(Type(u8 & 0xf));
+    in >> u16;
+    setValueOrId(u16);
+    in >> u8;
+    setFadeCurve(u8);
+    in >> u8;
+    setOptionFlags(u8);
+    in >> u8;
+    setEffectType(u8);
+
+    switch (getType()) {
+    case LKEL_LIVE_VIDEO:
+    case LKEL_TEXT_TRANSPARENCY:
+    case LKEL_TEXT: {
+        uint16_t low = 0;
+        uint16_t high = 0;
+        in >> u16 >> low >> high;
+        setValueA(u16);
+        words[3] = uint32_t(low) | uint32_t(high) << 16;
+        break;
+    }
+    case LKEL_FLICKER: {
+        uint8_t b[4] = {};
+        in >> u16 >> b[0] >> b[1] >> b[2] >> b[3];
+        setValueA(u16);
+        words[3] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        break;
+    }
+    case LKEL_DMX_RECORDING: {
+        uint32_t word = 0;
+        in >> u16 >> word;
+        setValueA(u16);
+        words[3] = word;
+        break;
+    }
+    default: {
+        uint16_t a = 0;
+        uint16_t b = 0;
+        uint16_t c = 0;
+        in >> u8 >> a >> b >> c;
+        setSubIndexByte(u8);
+        setValueA(a);
+        setValueB(b);
+        setValueC(c);
+        break;
+    }
+    }
+
+    in >> u8;
+    setExponent(u8);
+    in >> u8;
+    setSmallBits(u8);
+    in >> u8;
+    setNibbleBits(u8);
+    const bool hasLowNibble = !lkelLacksSubIndexNibble(version);
+    if (hasLowNibble) {
+        in >> u8;
+        setSubIndexLowNibble(u8);
+    }
+    in >> timeACode >> timeBCode;
+
+    // Flicker elements of those streams kept their parameter word whole in valueOrId.
+    if (!hasLowNibble && getType() == LKEL_FLICKER) {
+        const uint16_t packed = valueOrId();
+        setNibbleBits(packed & 0xf);
+        setSmallBits((packed >> 4) & 0x7);
+        setEffectType((packed >> 7) & 0x1f);
+        setSubIndexLowNibble((packed >> 12) & 0xf);
+        setValueOrId(255);
+    }
+    // Pixel-matrix elements of those streams held the sub-index and the frame-array id in
+    // each other's places.
+    if (lkelPixelMatrixFieldsSwapped(version) && getType() == LKEL_PIXEL_MATRIX) {
+        const uint16_t oldTimeB = timeBCode;
+        timeBCode = subIndexByte();
+        setSubIndexByte(uint8_t(std::min<uint16_t>(oldTimeB, 255)));
+    }
+    // Text elements of those streams kept their sub-index in the effect option fields.
+    if (lkelTextSubIndexInOldPlace(version) && isText()) {
+        const uint8_t oldSmall = smallBits();
+        const uint8_t oldNibble = nibbleBits();
+        const uint8_t oldExponent = exponent();
+        setNibbleBits(uint8_t((oldSmall & 0x7) | (oldExponent & 0x1) << 3));
+        setSmallBits(oldNibble & 0x7);
+        setExponent(0);
+    }
+}

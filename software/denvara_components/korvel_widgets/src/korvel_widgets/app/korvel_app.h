@@ -1,0 +1,246 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include "archive/archive_ids.h"
+#include "archive/load_parameters.h"
+#include "core/software_version.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "os/scope_lockable.h"
+
+class ArchiveProject;
+class ArchiveProjectInitialiser;
+class MessageHandler;
+class PersistentRecentFiles;
+class ProgressHandler;
+class QAction;
+
+namespace Archive {
+class archive_exception;
+class ArrayChangeSignal;
+class ArrayTransponder;
+class ObjectChangeSignal;
+class ObjectTransponder;
+} // namespace Archive
+
+// A function to run on the GUI thread, posted to the application by any thread. With a
+// promise attached, the sender can wait on the matching future until it has run.
+class RunOnMainEvent : public QEvent
+{
+public:
+    explicit RunOnMainEvent(std::function<void()> function, std::promise<void>* promise = nullptr)
+        : QEvent(eventType()), function(std::move(function)), promise(promise)
+    {
+    }
+    static QEvent::Type eventType();
+
+    std::function<void()> function;
+    std::promise<void>* promise;
+};
+
+// A project file to open, posted to the application (start-up, the shell, other threads).
+class FileOpenedEvent : public QEvent
+{
+public:
+    explicit FileOpenedEvent(const QString& path) : QEvent(eventType()), path(path) {}
+    static QEvent::Type eventType();
+
+    QString path;
+};
+
+// The framework's application class. It owns the one open project document, the file
+// actions, the process-wide command hooks, the database callbacks and the change
+// notifiers the application asks for, and runs New, Open, Save, Save As New, Archive,
+// Close and Exit. Every application-specific step is a virtual hook with a neutral
+// default; the program's application class fills them.
+class KorvelApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // One change notifier the application wants: a whole array (object INVALID_OBJECT)
+    // or one object, delivered to a slot of the application or to a handler.
+    struct TransponderRegistration
+    {
+        TransponderRegistration(Archive::ArrayId array, std::function<void(const Archive::ArrayChangeSignal&)> handler)
+            : arrayHandler(std::move(handler)), array(array)
+        {
+        }
+        TransponderRegistration(Archive::ArrayId array, Archive::ObjectId object,
+                                std::function<void(const Archive::ObjectChangeSignal&)> handler)
+            : objectHandler(std::move(handler)), array(array), object(object)
+        {
+        }
+
+        // A normalised slot signature of the application object, as SLOT() gives it, or null.
+        const char* slotSignature = nullptr;
+        std::function<void(const Archive::ArrayChangeSignal&)> arrayHandler;
+        std::function<void(const Archive::ObjectChangeSignal&)> objectHandler;
+        Archive::ArrayId array;
+        Archive::ObjectId object = Archive::INVALID_OBJECT;
+    };
+
+    // What a save is for, as prepareSave receives it.
+    enum SaveKind { SaveKindSave = 0, SaveKindSaveAsNew = 1, SaveKindArchive = 2 };
+
+    KorvelApp(int& argc, char** argv);
+    ~KorvelApp() override;
+
+    // The file actions, made by the constructor with the application as parent.
+    static QAction* newAction;
+    static QAction* openAction;
+    static QAction* saveAction;
+    static QAction* saveAsNewAction;
+    static QAction* archiveAction;
+    static QAction* closeAction;
+    static QAction* exitAction;
+    static QAction* preferencesAction;
+    static QAction* aboutAction;
+    static QAction* helpAction;
+
+    // --- Hooks of the application ---------------------------------------------------------
+    virtual void onModifiedChanged(bool modified);
+    virtual QString uiText(int kind) const;
+    virtual ProgressHandler& defaultProgressHandler();
+    virtual std::unique_ptr<ProgressHandler> createProgressHandler();
+    virtual const QString& projectFileExtension() const = 0;
+    virtual QString archiveSuffix() const;
+    virtual void launch(ProgressHandler& progress);
+    // Null cancels New.
+    virtual ArchiveProjectInitialiser* createProjectInitialiser();
+    virtual ArchiveProject* createProject(bool forFile) = 0;
+    virtual Archive::LoadParameters makeArchiveDescriptor(const QString& workingFolder, bool existing) = 0;
+    virtual Archive::DatabaseId createDatabase() = 0;
+    // True: the error was handled (no message box).
+    virtual bool handleOpenError(const Archive::LoadParameters& descriptor, const Archive::archive_exception& error,
+                                 MessageHandler& handler);
+    virtual SoftwareVersion storedSoftwareVersion(const Archive::LoadParameters& descriptor) = 0;
+    virtual uint16_t currentArchiveVersion() const = 0;
+    virtual int backupCount() const;
+    // Empty when cancelled.
+    virtual QString chooseProjectToOpen();
+    virtual QString suggestedSaveAsPath();
+    virtual void saveDatabaseToFolder(const QString& workingFolder, const QUuid& projectUuid,
+                                      Archive::DatabaseId databaseId);
+    // -1 makes the archive fail.
+    virtual Archive::DatabaseId copyDatabaseToFolder(const QString& workingFolder, const QUuid& projectUuid,
+                                                     MessageHandler& handler);
+    virtual const QList<TransponderRegistration>& transponderRegistrations() = 0;
+    virtual void initialiseDatabase(Archive::DatabaseId databaseId);
+    virtual void initialiseNewProject(Archive::DatabaseId databaseId, ArchiveProjectInitialiser& initialiser);
+    // 0 success.
+    virtual int upgradeProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
+                               MessageHandler& handler);
+    virtual void waitForBackgroundTasks(ProgressHandler& progress);
+    virtual void resumeBackgroundTasks(bool saved);
+    virtual void beforeArchive(ProgressHandler& progress);
+    virtual void afterArchive(bool ok);
+    virtual void beforeProjectSwap();
+    virtual void afterProjectSwap();
+    // False stops the save.
+    virtual bool prepareSave(int kind, const QString& path, ArchiveProject& project, MessageHandler& handler);
+    virtual void projectLocationChanged(const QString& workingFolder, const QUuid& projectUuid);
+    // True when activation changed the project, which is then marked modified.
+    virtual bool activateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
+    virtual void deactivateProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
+    // -1 for none.
+    virtual void setCurrentDatabase(Archive::DatabaseId databaseId);
+    // After every commit of the project database, on the GUI thread.
+    Q_INVOKABLE virtual void onArchiveEdit();
+
+    // --- The framework's own operations ---------------------------------------------------
+    void onLaunched(ProgressHandler& progress);
+    bool event(QEvent* event) override;
+    void hookArchiveSignals();
+    void retranslateActions();
+
+    const QString& projectFilePath() const;
+    const QString& workingFolderPath() const;
+    ArchiveProject* project() const { return m_project.get(); }
+    PersistentRecentFiles* recentFiles() const { return m_recentFiles; }
+    bool isLaunched() const { return m_launched; }
+    const Archive::DatabaseCallbacks& databaseCallbacks() const { return m_databaseCallbacks; }
+    void setProjectModified(bool modified);
+    void showArchiveError(const QString& title, const QString& text, const Archive::archive_exception& error);
+    // The informative text of an archive error: its message and the ids concerned.
+    static QString archiveErrorDetails(const Archive::archive_exception& error);
+    // Where every project file dialog starts: "File/LastProject", else the documents folder.
+    static Korvel::FileDialogLocation projectLocation();
+
+    // Opening and closing.
+    bool openProject(const QString& path, ArchiveProjectInitialiser* initialiser, ProgressHandler* progress);
+    bool onNewProject();
+    bool onOpenProject();
+    bool onOpenRecentProject(const QString& path);
+    bool canCloseProject();
+    bool onExit();
+    void closeProject(ProgressHandler& progress);
+    bool confirmSaveChanges();
+    // 0 cancelled, 1 the open project was that file and is now closed, 2 not the open project.
+    int revertIfOpen(const QString& path, bool quiet);
+    bool offerBackup(const QString& path, const SoftwareVersion& storedVersion);
+    // 0 success, 1 an archive error was reported, others upgradeProject's.
+    int initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
+                          MessageHandler& handler, ArchiveProjectInitialiser* initialiser);
+    // 0 failed, 1 activated, 2 activated and changed.
+    int activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress);
+
+    // Saving.
+    bool saveProject();
+    void saveProjectAsNew();
+    void onArchiveProject();
+    bool saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase, ProgressHandler* progress,
+                         MessageHandler& handler);
+    // Keeps the project file's present content under a new backup name beside it (the
+    // file itself stays until the new one replaces it); empty when none was made.
+    QString moveToBackup();
+    // Removes the oldest timestamped backups of path until fewer than keep remain.
+    void pruneBackups(const QString& path, int keep);
+    // The backup name of a file at a time: Hall.ext at 14:05:09 on 2 March 2025 gives
+    // Hall_bak_2025-03-02_14-05-09.ext; a count above 1 is added after the time.
+    static QString backupFileName(const QString& path, const QDateTime& time, int count = 1);
+    // Writes a complete copy of source under a temporary name and only then puts it in
+    // place of target, so an existing target is never lost to a failed copy.
+    static bool copyFileReplacing(const QString& source, const QString& target);
+
+signals:
+    void projectPathChanged(QString path);
+    void projectVersionChanged(SoftwareVersion version);
+    void projectModifiedChanged(bool modified);
+    void saveOperationCompleted();
+
+private:
+    void setProject(std::unique_ptr<ArchiveProject> project);
+    void deleteTransponders();
+    void enableProjectActions(bool enabled);
+    void announceModified(bool modified);
+    void afterSaveSucceeded(const QString& path);
+    void addRecentFile(const QString& path);
+    void removeRecentFile(const QString& path);
+    bool handleFileOpened(const QString& path);
+
+    Archive::DatabaseCallbacks m_databaseCallbacks;
+    std::map<Archive::ArrayId, std::unique_ptr<Archive::ArrayTransponder>> m_arrayTransponders;
+    std::map<std::tuple<Archive::DatabaseId, Archive::ArrayId, Archive::ObjectId>,
+             std::unique_ptr<Archive::ObjectTransponder>>
+        m_objectTransponders;
+    std::unique_ptr<ArchiveProject> m_project;
+    // Read by commits of other threads, which must not touch the project itself.
+    std::atomic_bool m_projectOpen{false};
+    PersistentRecentFiles* m_recentFiles = nullptr;
+    ScopeLockable m_busy;
+    bool m_launched = false;
+};

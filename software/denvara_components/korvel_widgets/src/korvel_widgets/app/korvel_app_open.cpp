@@ -1,0 +1,384 @@
+// Opening, creating, reverting and closing projects.
+
+#include "korvel_widgets/app/korvel_app.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "archive/archive_access.h"
+#include "archive/archive_exception.h"
+#include "archive/database_files.h"
+#include "archive/edit_context.h"
+#include "core/progress_handler.h"
+#include "io/archive_project.h"
+#include "korvel_widgets/dialogs/message_handler.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "stream/version_exception.h"
+
+namespace {
+
+void showOpenMessage(const QString& title, const QString& text, const QString& informative)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    if (!informative.isEmpty())
+        box.setInformativeText(informative);
+    Korvel::execMessageBox(box);
+}
+
+// Destroys a database without letting a failure of the clean-up hide the first error.
+void discardOpenDatabase(Archive::DatabaseId databaseId)
+{
+    if (databaseId == Archive::NO_DATABASE)
+        return;
+    try {
+        Archive::clearDatabase(databaseId);
+    } catch (const Archive::archive_exception&) {
+    }
+    try {
+        Archive::destroyDatabase(databaseId);
+    } catch (const Archive::archive_exception&) {
+    }
+}
+
+} // namespace
+
+bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* initialiser, ProgressHandler* progress)
+{
+    const bool isNew = initialiser != nullptr;
+    ProgressHandler silent(nullptr, nullptr, nullptr);
+    ProgressHandler& steps = progress ? *progress : silent;
+    const QString title = uiText(isNew ? 8 : 9);
+    steps.beginWeightedStage(isNew ? std::vector<uint64_t>{2, 4, 1, 1} : std::vector<uint64_t>{1, 2, 4, 1, 1}, 1000);
+    ProgressStageGuard stage(&steps);
+    steps.setText(title);
+    steps.setDetailText(QString());
+
+    std::unique_ptr<ArchiveProject> project(createProject(!isNew));
+    if (!project)
+        return false;
+    if (isNew) {
+        if (!project->create(initialiser->projectUuid, QString(), progress)) {
+            showOpenMessage(title, uiText(10), project->errorText());
+            return false;
+        }
+    } else {
+        steps.setDetailText(tr("Expanding file..."));
+        const int extracted = project->extract(path, progress);
+        if (extracted == 1)
+            showOpenMessage(title, uiText(11), project->errorText());
+        if (extracted != 0)
+            return false;
+        steps.advance(1);
+    }
+
+    MessageBoxMessageHandler handler(title, QString());
+    Archive::LoadParameters descriptor = makeArchiveDescriptor(project->folderPath(), !isNew);
+    project->prepareArchiveDescriptor(descriptor, isNew);
+    descriptor.callbacks = &m_databaseCallbacks;
+    descriptor.progressHandler = progress;
+    const Archive::DatabaseId currentAtStart = Archive::currentDatabase();
+    const Archive::DatabaseId previousDatabase = m_project ? m_project->databaseId() : Archive::NO_DATABASE;
+
+    Archive::DatabaseId newId = Archive::NO_DATABASE;
+    // Before the previous project is closed, a failure leaves it open and untouched.
+    auto cleanUp = [&] {
+        discardOpenDatabase(newId);
+        if (currentAtStart == Archive::NO_DATABASE && Archive::currentDatabase() != Archive::NO_DATABASE)
+            Archive::setCurrentDatabase(Archive::NO_DATABASE);
+        project.reset();
+    };
+
+    bool modifiedAfterOpen = false;
+    try {
+        steps.setDetailText(tr("Opening database..."));
+        newId = createDatabase();
+        project->attachDatabase(newId, false);
+        Archive::loadDatabase(descriptor, newId);
+
+        if (isNew) {
+            Archive::setDatabaseUuid(initialiser->projectUuid, newId);
+            project->setProjectUuid(initialiser->projectUuid);
+            project->setSavedByVersion(currentSoftwareVersion());
+        } else {
+            project->setProjectUuid(Archive::databaseUuid(newId));
+            const SoftwareVersion stored = storedSoftwareVersion(descriptor);
+            project->setSavedByVersion(stored);
+            if (descriptor.streamVersionFound != currentArchiveVersion()) {
+                if (!offerBackup(path, stored)) {
+                    cleanUp();
+                    return false;
+                }
+                modifiedAfterOpen = true;
+            }
+        }
+    } catch (const Archive::archive_exception& error) {
+        if (isNew) {
+            showArchiveError(title, uiText(10), error);
+        } else {
+            const QString text = uiText(11) + QStringLiteral(": ") + path;
+            handler.setText(text);
+            if (!handleOpenError(descriptor, error, handler))
+                showArchiveError(title, text, error);
+            removeRecentFile(path);
+        }
+        cleanUp();
+        return false;
+    } catch (const version_exception&) {
+        QMessageBox box(activeWindow());
+        box.setWindowTitle(uiText(12));
+        box.setText(uiText(13).arg(path));
+        box.setInformativeText(
+            tr("You must use version %1 or later to open it.").arg(storedSoftwareVersion(descriptor).toString()));
+        Korvel::execMessageBox(box);
+        removeRecentFile(path);
+        cleanUp();
+        return false;
+    }
+
+    steps.advance(1);
+    handler.setText(uiText(14));
+    const int initialised = initialiseProject(*project, descriptor.streamVersionFound, steps, handler, initialiser);
+    if (initialised != 0) {
+        if (!isNew && initialised == 1)
+            removeRecentFile(path);
+        cleanUp();
+        return false;
+    }
+
+    steps.advance(1);
+    if (m_project && m_project->databaseId() != Archive::NO_DATABASE) {
+        steps.setText(uiText(16));
+        steps.setDetailText(QString());
+        const ProgressTextFreeze freeze(steps);
+        closeProject(steps);
+    }
+
+    setProject(std::move(project));
+    addRecentFile(path);
+    emit projectPathChanged(path);
+
+    steps.advance(1);
+    const int activated = activateCurrentProject(newId, steps);
+    if (activated == 0) {
+        // Notifiers of the failed activation go before their database does.
+        deleteTransponders();
+        discardOpenDatabase(newId);
+        if (currentAtStart == Archive::NO_DATABASE && Archive::currentDatabase() != Archive::NO_DATABASE)
+            Archive::setCurrentDatabase(Archive::NO_DATABASE);
+        setProject(nullptr);
+    } else if (activated == 2) {
+        modifiedAfterOpen = true;
+    }
+
+    const Archive::DatabaseId openId = m_project ? m_project->databaseId() : Archive::NO_DATABASE;
+    if (openId != previousDatabase) {
+        enableProjectActions(openId != Archive::NO_DATABASE);
+        setCurrentDatabase(openId);
+    }
+
+    const bool modified = m_project && modifiedAfterOpen;
+    if (m_project)
+        m_project->setModified(modified);
+    announceModified(modified);
+    return m_project != nullptr;
+}
+
+int KorvelApp::initialiseProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler& progress,
+                                 MessageHandler& handler, ArchiveProjectInitialiser* initialiser)
+{
+    try {
+        Archive::EditContext context(project.databaseId());
+        initialiseDatabase(project.databaseId());
+        if (initialiser)
+            initialiseNewProject(project.databaseId(), *initialiser);
+        const int upgraded = upgradeProject(project, archiveVersion, progress, handler);
+        if (upgraded != 0)
+            return upgraded;
+        context.commit();
+        return 0;
+    } catch (const Archive::archive_exception& error) {
+        handler.report(QString::fromLatin1(error.what()));
+        return 1;
+    }
+}
+
+int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHandler& progress)
+{
+    try {
+        Archive::setCurrentDatabase(databaseId);
+        projectLocationChanged(m_project->folderPath(), Archive::databaseUuid(Archive::CURRENT_DATABASE));
+        const bool changed = activateProject(m_project->databaseId(), progress);
+        hookArchiveSignals();
+        return changed ? 2 : 1;
+    } catch (const Archive::archive_exception& error) {
+        showArchiveError(tr("Error"), uiText(15), error);
+        return 0;
+    }
+}
+
+bool KorvelApp::onNewProject()
+{
+    if (m_busy.isLocked())
+        return false;
+    ScopeLockableLocker busy(m_busy);
+    if (!confirmSaveChanges())
+        return false;
+    const std::unique_ptr<ArchiveProjectInitialiser> initialiser(createProjectInitialiser());
+    if (!initialiser)
+        return false;
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    const bool ok = openProject(QString(), initialiser.get(), progress.get());
+    // A new project starts modified: it has never been saved.
+    if (ok)
+        setProjectModified(true);
+    return ok;
+}
+
+bool KorvelApp::onOpenProject()
+{
+    if (m_busy.isLocked())
+        return false;
+    ScopeLockableLocker busy(m_busy);
+    if (!confirmSaveChanges())
+        return false;
+    const QString path = chooseProjectToOpen();
+    if (path.isEmpty())
+        return false;
+    if (revertIfOpen(path, true) == 0)
+        return false;
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    return openProject(path, nullptr, progress.get());
+}
+
+bool KorvelApp::onOpenRecentProject(const QString& path)
+{
+    if (m_busy.isLocked())
+        return false;
+    ScopeLockableLocker busy(m_busy);
+    if (revertIfOpen(path, false) == 0)
+        return false;
+    if (!confirmSaveChanges())
+        return false;
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    return openProject(path, nullptr, progress.get());
+}
+
+int KorvelApp::revertIfOpen(const QString& path, bool quiet)
+{
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
+        return 2;
+    if (path != m_project->filePath())
+        return 2;
+    if (!quiet) {
+        QMessageBox box(activeWindow());
+        box.setWindowTitle(uiText(24));
+        box.setText(uiText(25).arg(path));
+        QPushButton* lose = box.addButton(tr("Lose Changes"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Cancel);
+        Korvel::execMessageBox(box);
+        if (box.clickedButton() != lose)
+            return 0;
+    }
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    closeProject(*progress);
+    enableProjectActions(false);
+    setCurrentDatabase(Archive::NO_DATABASE);
+    return 1;
+}
+
+bool KorvelApp::confirmSaveChanges()
+{
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE || !m_project->isModified())
+        return true;
+    QMessageBox box(activeWindow());
+    box.setWindowTitle(uiText(22));
+    box.setText(uiText(23));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    Korvel::execMessageBox(box);
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Save:
+        return saveProject();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool KorvelApp::canCloseProject()
+{
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
+        return true;
+    if (!confirmSaveChanges())
+        return false;
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    progress->setText(uiText(5));
+    progress->beginStage(1, 1000);
+    closeProject(*progress);
+    progress->endStage();
+    enableProjectActions(false);
+    setCurrentDatabase(Archive::NO_DATABASE);
+    return true;
+}
+
+void KorvelApp::closeProject(ProgressHandler& progress)
+{
+    if (!m_project)
+        return;
+    deleteTransponders();
+    const Archive::DatabaseId databaseId = m_project->databaseId();
+    if (databaseId != Archive::NO_DATABASE) {
+        deactivateProject(databaseId, progress);
+        projectLocationChanged(QString(), QUuid());
+        discardOpenDatabase(databaseId);
+        try {
+            Archive::setCurrentDatabase(Archive::NO_DATABASE);
+        } catch (const Archive::archive_exception&) {
+        }
+    }
+    setProject(nullptr);
+    announceModified(false);
+}
+
+bool KorvelApp::onExit()
+{
+    if (!canCloseProject())
+        return false;
+    QCoreApplication::exit(0);
+    return true;
+}
+
+bool KorvelApp::offerBackup(const QString& path, const SoftwareVersion& storedVersion)
+{
+    QMessageBox box(activeWindow());
+    box.setWindowTitle(tr("Save a backup"));
+    box.setText(uiText(26).arg(path, storedVersion.toString(false)));
+    box.setInformativeText(tr("Do you want to save a backup of the current file before making any changes?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel);
+    Korvel::execMessageBox(box);
+    const QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
+    if (answer == QMessageBox::Ignore)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+
+    const QFileInfo info(path);
+    const QString defaultName = info.completeBaseName() + QStringLiteral(".bck_") + storedVersion.toString(false) +
+                                QLatin1Char('.') + projectFileExtension();
+    for (;;) {
+        int result = Korvel::SaveFileCancelled;
+        // The chosen file is replaced only by a complete copy, never removed first.
+        const QString target = Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(),
+                                                        defaultName, projectLocation(), Korvel::AskBeforeOverwrite,
+                                                        &result);
+        if (result == Korvel::SaveFileCancelled)
+            return false;
+        if (result == Korvel::SaveFileChosen && copyFileReplacing(path, target))
+            return true;
+    }
+}

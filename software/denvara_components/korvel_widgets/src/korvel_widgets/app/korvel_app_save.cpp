@@ -1,0 +1,344 @@
+// Saving projects, Save As New, Archive and the timestamped backups beside a project file.
+
+#include "korvel_widgets/app/korvel_app.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "archive/archive_access.h"
+#include "archive/archive_exception.h"
+#include "archive/database_files.h"
+#include "core/progress_handler.h"
+#include "io/archive_project.h"
+#include "korvel_widgets/dialogs/message_handler.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+
+namespace {
+
+// Gives the backup name the same content as the file without copying: a second name for
+// the same data, which the atomic replacement of the file later leaves behind.
+bool keepSecondName(const QString& path, const QString& backup)
+{
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) == 0)
+        return true;
+    return QFile::copy(path, backup);
+}
+
+// Removes a database made only for a copy, whatever happens on the way.
+class CopyDatabaseGuard
+{
+public:
+    ~CopyDatabaseGuard() { discard(); }
+    void discard()
+    {
+        const Archive::DatabaseId id = databaseId;
+        databaseId = Archive::NO_DATABASE;
+        if (id == Archive::NO_DATABASE)
+            return;
+        try {
+            Archive::clearDatabase(id);
+            Archive::destroyDatabase(id);
+        } catch (const Archive::archive_exception&) {
+        }
+    }
+    Archive::DatabaseId databaseId = Archive::NO_DATABASE;
+};
+
+} // namespace
+
+bool KorvelApp::saveProject()
+{
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
+        return true;
+
+    QString path = m_project->filePath();
+    const bool firstSave = path.isEmpty();
+    if (firstSave) {
+        // The chosen file is replaced by the complete new one, never removed beforehand.
+        path = Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(), QString(),
+                                       projectLocation(), Korvel::AskBeforeOverwrite);
+        if (path.isEmpty())
+            return false;
+    }
+
+    MessageBoxMessageHandler handler(uiText(2), uiText(19));
+    if (!prepareSave(SaveKindSave, path, *m_project, handler))
+        return false;
+
+    try {
+        Archive::saveDatabase(m_project->databaseId(), 0);
+        const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+        progress->beginStage(1, 1000);
+        ProgressStageGuard stage(progress.get());
+
+        const int keep = firstSave ? 0 : backupCount();
+        const QString backup = (!firstSave && keep != 0) ? moveToBackup() : QString();
+        if (!m_project->save(path, progress.get())) {
+            if (!backup.isEmpty())
+                QFile::remove(backup);
+            // A failure without a text was reported by the step that failed; the caller
+            // still learns of it, so Close and Exit keep the project.
+            if (!m_project->errorText().isEmpty())
+                handler.report(m_project->errorText());
+            return false;
+        }
+        // Rotated only now that the new file is in place; the new backup counts as one kept.
+        if (!firstSave)
+            pruneBackups(path, keep > 0 && !backup.isEmpty() ? keep + 1 : keep);
+        afterSaveSucceeded(path);
+        return true;
+    } catch (const Archive::archive_exception& error) {
+        showArchiveError(uiText(2), uiText(18), error);
+        return false;
+    }
+}
+
+void KorvelApp::afterSaveSucceeded(const QString& path)
+{
+    m_project->setFilePath(path);
+    addRecentFile(path);
+    emit projectPathChanged(path);
+    if (m_project->savedByVersion() != currentSoftwareVersion()) {
+        m_project->setSavedByVersion(currentSoftwareVersion());
+        emit projectVersionChanged(currentSoftwareVersion());
+    }
+    m_project->setModified(false);
+    announceModified(false);
+    emit saveOperationCompleted();
+}
+
+void KorvelApp::saveProjectAsNew()
+{
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
+        return;
+    const QString path =
+        Korvel::getSaveFileName(activeWindow(), uiText(17), uiText(7), projectFileExtension(), suggestedSaveAsPath(),
+                                projectLocation(), Korvel::AskBeforeOverwrite);
+    if (path.isEmpty())
+        return;
+
+    std::unique_ptr<ArchiveProject> copy(createProject(true));
+    if (!copy)
+        return;
+    MessageBoxMessageHandler handler(uiText(3), uiText(19));
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    progress->beginWeightedStage({1, 4}, 1000);
+    ProgressStageGuard stage(progress.get());
+    bool resumed = false;
+    try {
+        waitForBackgroundTasks(*progress);
+        progress->advance(1);
+        if (!saveProjectCopy(*copy, path, false, progress.get(), handler)) {
+            resumed = true;
+            resumeBackgroundTasks(false);
+            return;
+        }
+        beforeProjectSwap();
+        std::unique_ptr<ArchiveProject> former = std::move(m_project);
+        setProject(std::move(copy));
+        afterProjectSwap();
+        resumed = true;
+        resumeBackgroundTasks(true);
+
+        addRecentFile(path);
+        emit projectPathChanged(path);
+        if (m_project->savedByVersion() != currentSoftwareVersion()) {
+            m_project->setSavedByVersion(currentSoftwareVersion());
+            emit projectVersionChanged(currentSoftwareVersion());
+        }
+        projectLocationChanged(m_project->folderPath(), m_project->projectUuid());
+        m_project->setModified(false);
+        announceModified(false);
+        emit saveOperationCompleted();
+        // The former working folder goes; the database stays with the new project.
+        former.reset();
+    } catch (const Archive::archive_exception& error) {
+        if (!resumed)
+            resumeBackgroundTasks(false);
+        showArchiveError(uiText(3), uiText(18), error);
+    }
+}
+
+void KorvelApp::onArchiveProject()
+{
+    if (!m_project || m_project->databaseId() == Archive::NO_DATABASE)
+        return;
+    const QString suffix = archiveSuffix();
+    const QString extension = suffix + QLatin1Char('.') + projectFileExtension();
+    QString defaultName;
+    if (!m_project->filePath().isEmpty()) {
+        defaultName = QFileInfo(m_project->filePath()).completeBaseName();
+        if (!defaultName.endsWith(QLatin1Char('.') + suffix))
+            defaultName += QLatin1Char('.') + suffix;
+        defaultName += QLatin1Char('.') + projectFileExtension();
+    }
+    const QString path = Korvel::getSaveFileName(activeWindow(), uiText(20), uiText(21), extension, defaultName,
+                                                 projectLocation(), Korvel::AskBeforeOverwrite);
+    if (path.isEmpty())
+        return;
+
+    std::unique_ptr<ArchiveProject> copy(createProject(false));
+    if (!copy)
+        return;
+    MessageBoxMessageHandler handler(uiText(4), uiText(19));
+    const std::unique_ptr<ProgressHandler> progress = createProgressHandler();
+    progress->beginWeightedStage({1, 4}, 1000);
+    ProgressStageGuard stage(progress.get());
+    try {
+        beforeArchive(*progress);
+        progress->advance(1);
+        const bool ok = saveProjectCopy(*copy, path, true, progress.get(), handler);
+        afterArchive(ok);
+    } catch (const Archive::archive_exception& error) {
+        afterArchive(false);
+        showArchiveError(uiText(4), uiText(18), error);
+    }
+}
+
+bool KorvelApp::saveProjectCopy(ArchiveProject& project, const QString& path, bool copyDatabase,
+                                ProgressHandler* progress, MessageHandler& handler)
+{
+    ProgressHandler silent(nullptr, nullptr, nullptr);
+    ProgressHandler& steps = progress ? *progress : silent;
+    steps.setText(uiText(27));
+    steps.beginStage(4, 1000);
+    ProgressStageGuard stage(&steps);
+
+    const QUuid uuid = QUuid::createUuid();
+    project.setProjectUuid(uuid);
+    if (!project.create(uuid, path, progress)) {
+        if (!project.errorText().isEmpty())
+            handler.report(project.errorText());
+        return false;
+    }
+
+    steps.advance(1);
+    CopyDatabaseGuard copied;
+    if (copyDatabase) {
+        const Archive::DatabaseId copyId = copyDatabaseToFolder(project.folderPath(), uuid, handler);
+        if (copyId == Archive::NO_DATABASE)
+            return false;
+        copied.databaseId = copyId;
+        project.attachDatabase(copyId, false);
+    } else {
+        project.attachDatabase(m_project->databaseId(), false);
+        saveDatabaseToFolder(project.folderPath(), uuid, project.databaseId());
+    }
+
+    steps.advance(1);
+    project.setModified(true);
+    const bool saved =
+        prepareSave(copyDatabase ? SaveKindArchive : SaveKindSaveAsNew, path, project, handler);
+    if (saved)
+        Archive::saveDatabase(project.databaseId(), 0);
+    if (copyDatabase) {
+        copied.discard();
+        project.attachDatabase(Archive::NO_DATABASE, false);
+    }
+    if (!saved)
+        return false;
+
+    steps.advance(1);
+    if (project.save(path, progress))
+        return true;
+    if (!project.errorText().isEmpty())
+        handler.report(project.errorText());
+    return false;
+}
+
+QString KorvelApp::backupFileName(const QString& path, const QDateTime& time, int count)
+{
+    const QFileInfo info(path);
+    QString name = info.completeBaseName() + QStringLiteral("_bak_") + time.toString(QStringLiteral("yyyy-MM-dd")) +
+                   QLatin1Char('_') + time.toString(QStringLiteral("hh-mm-ss"));
+    if (count > 1)
+        name += QLatin1Char('_') + QString::number(count);
+    return info.path() + QLatin1Char('/') + name + QLatin1Char('.') + info.suffix();
+}
+
+QString KorvelApp::moveToBackup()
+{
+    if (!m_project)
+        return QString();
+    const QString path = m_project->filePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    const QDateTime now = QDateTime::currentDateTime();
+    // Two saves within one second get distinct names rather than one replacing the other.
+    for (int count = 1; count < 1000; ++count) {
+        const QString backup = backupFileName(path, now, count);
+        if (QFileInfo::exists(backup))
+            continue;
+        return keepSecondName(path, backup) ? backup : QString();
+    }
+    return QString();
+}
+
+void KorvelApp::pruneBackups(const QString& path, int keep)
+{
+    if (!m_project)
+        return;
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix();
+    const QRegularExpression namePattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("(.*)_bak(.*)\\.") + QRegularExpression::escape(suffix)));
+    static const QRegularExpression stampPattern(
+        QStringLiteral("_([0-9]{4})-([0-9]{2})-([0-9]{2})_([0-9]{2})-([0-9]{2})-([0-9]{2})"));
+
+    QDir folder = info.absoluteDir();
+    const QStringList names =
+        folder.entryList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::NoSort);
+    // Ordered by the time in the name, then by the count that tells same-second backups apart.
+    std::map<std::tuple<QDateTime, qsizetype, QString>, QString> backups;
+    for (const QString& name : names) {
+        const QRegularExpressionMatch nameMatch = namePattern.match(name);
+        if (!nameMatch.hasMatch() || nameMatch.captured(1) != base)
+            continue;
+        const QRegularExpressionMatch stamp = stampPattern.match(nameMatch.captured(2));
+        if (!stamp.hasMatch())
+            continue;
+        const QDateTime time(QDate(stamp.captured(1).toInt(), stamp.captured(2).toInt(), stamp.captured(3).toInt()),
+                             QTime(stamp.captured(4).toInt(), stamp.captured(5).toInt(), stamp.captured(6).toInt()));
+        backups[{time, name.size(), name}] = name;
+    }
+
+    size_t count = backups.size();
+    auto oldest = backups.begin();
+    while (count >= size_t(unsigned(keep)) && oldest != backups.end()) {
+        folder.remove(oldest->second);
+        ++oldest;
+        --count;
+    }
+}
+
+bool KorvelApp::copyFileReplacing(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 read = in.read(buffer, sizeof(buffer));
+        if (read < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (read == 0)
+            break;
+        if (out.write(buffer, read) != read) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}

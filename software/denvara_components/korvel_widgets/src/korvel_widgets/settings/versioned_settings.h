@@ -1,0 +1,83 @@
+#pragma once
+
+#include <vector>
+
+#include <QObject>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include "core/software_version.h"
+
+// The per-user settings store, every key filed under a group named after a software
+// version. A key the running version has never written is looked for in the groups of
+// older versions, newest first, and carried forward into the running version's group
+// when found there. "InheritsOlderVersions" false in a group stops that search at the
+// group; "ClearSettingsOnStartup" true in the running version's group wipes the store at
+// the next construction.
+//
+// A version whose major, minor and patch are all 0 is no version: keys then live at the
+// top level and nothing is inherited.
+class VersionedSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum KeyInheritance {
+        CurrentVersionOnly = 0,
+        // Older versions only while nothing was found yet.
+        OlderVersionsIfEmpty = 1,
+        // Every reachable older version.
+        AllVersions = 2,
+    };
+
+    // One older version with a group in the store.
+    struct OlderVersionGroup
+    {
+        SoftwareVersion version;
+        // Re-derived in the dotted form from the version, not the stored group name.
+        QString group;
+        bool inheritsOlderVersions = true;
+    };
+
+    VersionedSettings(const QString& organisation, const QString& application, const SoftwareVersion& version,
+                      QObject* parent = nullptr);
+    // The application's default store (the running application's organisation and
+    // application names, user scope, native format).
+    explicit VersionedSettings(const SoftwareVersion& version, QObject* parent = nullptr);
+
+    // The process-wide instance over the default store and the running program's
+    // version, made on the first call and never destroyed. GUI thread only.
+    static VersionedSettings& instance();
+
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant(), bool inherit = true);
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key, bool allVersions);
+    void removeGroup(const QString& group, bool allVersions);
+    QStringList allKeys(const QString& group, KeyInheritance mode);
+    QStringList childKeys(const QString& group, KeyInheritance mode);
+
+    const QString& currentGroup() const { return m_currentGroup; }
+    const SoftwareVersion& version() const { return m_version; }
+    const std::vector<OlderVersionGroup>& olderVersions() const { return m_olderVersions; }
+    QSettings& settings() { return m_settings; }
+
+private:
+    void startUp();
+    void loadOlderVersions();
+    // currentGroup/key, or key alone without a version.
+    QString currentPath(const QString& key) const;
+    template <class KeyLister>
+    QStringList collectKeys(const QString& group, KeyInheritance mode, KeyLister list, bool copyForward);
+
+    QSettings m_settings;
+    SoftwareVersion m_version;
+    QString m_currentGroup;
+    std::vector<OlderVersionGroup> m_olderVersions;
+};
+
+// The running program's own version: stamps settings groups, preferences and saved
+// projects. Set once by the application at start-up, before the settings are first used;
+// the empty version until then.
+const SoftwareVersion& currentSoftwareVersion();
+void setCurrentSoftwareVersion(const SoftwareVersion& version);

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QUndoStack>
+
+#include "korvel_widgets/commands/undo_manager.h"
+#include "test_app.h"
+
+namespace widgets_test {
+namespace {
+
+// Records what the three hooks receive; puts the application's hooks back afterwards.
+class CommandRunnerTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(app().onNewProject());
+        m_lamp = addLamp(10);
+        app().setProjectModified(false);
+        m_savedAfter = Korvel::afterCommandHook;
+        m_savedArchive = Korvel::archiveErrorHook;
+        m_savedUnknown = Korvel::unknownErrorHook;
+        Korvel::afterCommandHook = [this] {
+            events->push_back(QStringLiteral("afterCommandHook"));
+            m_savedAfter();
+        };
+        Korvel::archiveErrorHook = [this](const QString& text, const Archive::archive_exception& error) {
+            events->push_back(QStringLiteral("archiveError:") + text);
+            lastCode = error.code();
+        };
+        Korvel::unknownErrorHook = [this](const QString& text) {
+            events->push_back(QStringLiteral("unknownError:") + text);
+        };
+    }
+
+    void TearDown() override
+    {
+        Korvel::afterCommandHook = m_savedAfter;
+        Korvel::archiveErrorHook = m_savedArchive;
+        Korvel::unknownErrorHook = m_savedUnknown;
+        AppTest::TearDown();
+    }
+
+    int lampValue() { return lampValues().at(m_lamp); }
+
+    Archive::ObjectId m_lamp = 0;
+    std::shared_ptr<std::vector<QString>> events = std::make_shared<std::vector<QString>>();
+    int lastCode = -1;
+    std::function<void()> m_savedAfter;
+    std::function<void(const QString&, const Archive::archive_exception&)> m_savedArchive;
+    std::function<void(const QString&)> m_savedUnknown;
+};
+
+TEST_F(CommandRunnerTest, SuccessfulRedoRunsTheStepsInOrderAndMarksTheProjectModified)
+{
+    auto* lampArray = new Archive::ArrayTransponder(LampArray);
+    lampArray->callback = [this](const Archive::ArrayChangeSignal&) {
+        events->push_back(QStringLiteral("transponder"));
+    };
+    SetLampCommand command(m_lamp, 20);
+    command.calls = events;
+    const int editsBefore = app().archiveEdits;
+    command.redo();
+    delete lampArray;
+
+    const std::vector<QString> expected{"beforeEdit", "apply",           "transponder",
+                                        "afterEdit",  "afterCommandHook", "finished"};
+    EXPECT_EQ(*events, expected);
+    EXPECT_EQ(app().archiveEdits, editsBefore + 1) << "the post-commit callback reaches onArchiveEdit";
+    EXPECT_EQ(lampValue(), 20);
+    EXPECT_EQ(command.state(), ArchiveCommand::Redone);
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+
+    events->clear();
+    command.undo();
+    EXPECT_EQ(lampValue(), 10);
+    EXPECT_EQ(command.state(), ArchiveCommand::Undone);
+}
+
+TEST_F(CommandRunnerTest, FailingApplyAbortsTheEditAndReportsThroughTheArchiveHook)
+{
+    SetLampCommand command(m_lamp, 20, QStringLiteral("Set Lamp"));
+    command.calls = events;
+    command.applyThrows = 1;
+    command.redo();
+
+    const std::vector<QString> expected{"beforeEdit", "apply", "archiveError:Set Lamp command", "editFailed",
+                                        "finished"};
+    EXPECT_EQ(*events, expected);
+    EXPECT_EQ(lastCode, Archive::ErrorCode::InternalError);
+    EXPECT_EQ(lampValue(), 10) << "the aborted context stored nothing";
+    EXPECT_EQ(command.state(), ArchiveCommand::Redone) << "a failed redo still counts as the last redo";
+    EXPECT_FALSE(app().project()->isModified());
+}
+
+TEST_F(CommandRunnerTest, StandardExceptionInRevertGoesToTheUnknownHook)
+{
+    SetLampCommand command(m_lamp, 20, QString());
+    command.calls = events;
+    command.redo();
+    command.revertThrows = 2;
+    events->clear();
+    command.undo();
+
+    const std::vector<QString> expected{"beforeEdit", "revert", "unknownError: command", "editFailed", "finished"};
+    EXPECT_EQ(*events, expected) << "an empty title gives the text \" command\"";
+    EXPECT_EQ(lampValue(), 20);
+    EXPECT_EQ(command.state(), ArchiveCommand::Undone);
+}
+
+TEST_F(CommandRunnerTest, EmptyHooksStillEndTheRun)
+{
+    Korvel::afterCommandHook = nullptr;
+    Korvel::archiveErrorHook = nullptr;
+    Korvel::unknownErrorHook = nullptr;
+    SetLampCommand command(m_lamp, 20);
+    command.calls = events;
+    command.applyThrows = 2;
+    command.redo();
+    const std::vector<QString> expected{"beforeEdit", "apply", "editFailed", "finished"};
+    EXPECT_EQ(*events, expected);
+}
+
+TEST_F(CommandRunnerTest, NoCurrentDatabaseIsReportedAsArchiveErrorThree)
+{
+    const Archive::DatabaseId open = Archive::currentDatabase();
+    Archive::setCurrentDatabase(Archive::NO_DATABASE);
+    SetLampCommand command(m_lamp, 20);
+    command.calls = events;
+    command.redo();
+    Archive::setCurrentDatabase(open);
+    EXPECT_EQ(lastCode, Archive::ErrorCode::DatabaseNotPresent);
+    EXPECT_EQ(std::count(events->begin(), events->end(), QStringLiteral("apply")), 0) << "the step never ran";
+}
+
+// A failure after the commit leaves the edit stored: the project must show it as modified
+// and the command must stay undoable.
+TEST_F(CommandRunnerTest, FailureAfterTheCommitStillMarksTheProjectModified)
+{
+    UndoManager manager;
+    auto* command = new SetLampCommand(m_lamp, 20);
+    command->calls = events;
+    command->afterEditThrows = 2;
+    EXPECT_TRUE(manager.push(command));
+    EXPECT_EQ(lampValue(), 20);
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+    ASSERT_EQ(manager.activeStack()->count(), 1) << "the stored edit stays undoable";
+    manager.activeStack()->undo();
+    EXPECT_EQ(lampValue(), 10);
+}
+
+TEST_F(CommandRunnerTest, CommandWhoseFirstRedoFailsIsNotLeftOnTheStack)
+{
+    UndoManager manager;
+    auto* failing = new SetLampCommand(m_lamp, 20);
+    failing->calls = events;
+    failing->applyThrows = 1;
+    EXPECT_FALSE(manager.push(failing));
+    EXPECT_EQ(manager.activeStack()->count(), 0);
+    EXPECT_EQ(events->back(), QStringLiteral("finished"));
+
+    // A later failure of a command that once ran leaves it where the stack put it.
+    auto* command = new SetLampCommand(m_lamp, 30);
+    EXPECT_TRUE(manager.push(command));
+    command->revertThrows = 1;
+    manager.activeStack()->undo();
+    EXPECT_EQ(manager.activeStack()->count(), 1);
+    EXPECT_EQ(lampValue(), 30);
+}
+
+class RefusedCommand : public SetLampCommand
+{
+public:
+    using SetLampCommand::SetLampCommand;
+    bool prepare() override { return false; }
+};
+
+TEST_F(CommandRunnerTest, UndoManagerRefusesWithoutRunning)
+{
+    UndoManager manager;
+    auto* refused = new RefusedCommand(m_lamp, 20);
+    refused->calls = events;
+    EXPECT_FALSE(manager.push(refused));
+    EXPECT_TRUE(events->empty()) << "a refused command never reaches the runner";
+
+    QUndoStack blocking;
+    manager.setActiveStack(&blocking);
+    manager.setBlockingStack(&blocking);
+    auto* blocked = new SetLampCommand(m_lamp, 20);
+    blocked->calls = events;
+    EXPECT_FALSE(manager.push(blocked));
+    EXPECT_TRUE(events->empty());
+    EXPECT_EQ(lampValue(), 10);
+}
+
+} // namespace
+} // namespace widgets_test

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <QAction>
+#include <QKeySequence>
+
+#include "test_app.h"
+
+namespace widgets_test {
+namespace {
+
+using KorvelAppTest = AppTest;
+
+TEST_F(KorvelAppTest, UiTexts)
+{
+    EXPECT_EQ(app().uiText(7), QStringLiteral("korvel_widgets_tests projects"));
+    EXPECT_EQ(app().uiText(13).arg(QStringLiteral("/p/x")),
+              QStringLiteral("The project /p/x was saved in a newer version of korvel_widgets_tests."));
+    EXPECT_EQ(app().uiText(28), QStringLiteral("About"));
+    EXPECT_EQ(app().uiText(40), QStringLiteral("???"));
+    EXPECT_EQ(app().archiveSuffix(), QStringLiteral("archive"));
+}
+
+TEST_F(KorvelAppTest, ArchiveErrorDetailsNameTheIdsOrInvalid)
+{
+    const Archive::archive_exception error(Archive::ErrorCode::FindError, Archive::INVALID_OBJECT, 5, 1);
+    const QString details = KorvelApp::archiveErrorDetails(error);
+    EXPECT_EQ(details, Archive::errorMessage(Archive::ErrorCode::FindError) +
+                           QStringLiteral("\nDatabase 1 Array 5 Object INVALID"));
+
+    app().showArchiveError(QStringLiteral("Edit error"), QStringLiteral("text"), error);
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].informative, details);
+}
+
+TEST_F(KorvelAppTest, FileActionsHaveTheirShortcutsInTheirToolTips)
+{
+    // Without a shortcut no tool tip is set; Qt then shows the plain text.
+    EXPECT_EQ(KorvelApp::archiveAction->toolTip(), QStringLiteral("Archive Project"));
+    const QKeySequence save(QKeySequence::Save);
+    ASSERT_FALSE(save.isEmpty());
+    EXPECT_EQ(KorvelApp::saveAction->toolTip(),
+              QStringLiteral("Save Project   ") + save.toString(QKeySequence::NativeText));
+    const QKeySequence saveAs(QKeySequence::SaveAs);
+    EXPECT_EQ(KorvelApp::saveAsNewAction->toolTip(),
+              saveAs.isEmpty() ? QStringLiteral("Save Project As New")
+                               : QStringLiteral("Save Project As New   ") + saveAs.toString(QKeySequence::NativeText));
+    EXPECT_EQ(KorvelApp::exitAction->menuRole(), QAction::QuitRole);
+    EXPECT_EQ(KorvelApp::aboutAction->text(), QStringLiteral("About"));
+    EXPECT_TRUE(KorvelApp::newAction->isEnabled());
+    EXPECT_FALSE(KorvelApp::archiveAction->isEnabled());
+}
+
+TEST_F(KorvelAppTest, RunOnMainEventRunsOnTheGuiThreadAndReleasesAWaitingSender)
+{
+    std::thread::id ranOn;
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread sender([&] {
+        QCoreApplication::postEvent(&app(), new RunOnMainEvent([&] { ranOn = std::this_thread::get_id(); }, &done));
+    });
+    sender.join();
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(KorvelAppTest, CommitOnAnotherThreadReachesOnArchiveEditOnce)
+{
+    ASSERT_TRUE(app().onNewProject());
+    const Archive::DatabaseId database = app().project()->databaseId();
+    const int before = app().archiveEdits;
+    std::thread worker([database] {
+        Archive::EditContext context(database);
+        auto lamp = Archive::ObjectPtr<Lamp>::fromNewObject(new Lamp());
+        Archive::ObjectId objectId = Archive::INVALID_OBJECT;
+        Archive::add(LampArray, objectId, lamp, database);
+        context.commit();
+    });
+    worker.join();
+    EXPECT_EQ(app().archiveEdits, before) << "not on the worker thread";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app().archiveEdits, before + 1);
+
+    // With no project open the callback does nothing.
+    Archive::DatabaseCallbacks callbacks = app().databaseCallbacks();
+    app().boxAnswers.push_back({QMessageBox::Discard, QString()});
+    ASSERT_TRUE(app().canCloseProject());
+    callbacks.postCommit(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app().archiveEdits, before + 1);
+}
+
+TEST_F(KorvelAppTest, SecondRegistrationForAnArrayReplacesTheFirst)
+{
+    int first = 0;
+    int second = 0;
+    int object = 0;
+    app().registrations.append(KorvelApp::TransponderRegistration(
+        LampArray, [&](const Archive::ArrayChangeSignal&) { ++first; }));
+    app().registrations.append(KorvelApp::TransponderRegistration(
+        LampArray, [&](const Archive::ArrayChangeSignal&) { ++second; }));
+    app().registrations.append(KorvelApp::TransponderRegistration(
+        LampArray, 0, [&](const Archive::ObjectChangeSignal&) { ++object; }));
+    ASSERT_TRUE(app().onNewProject());
+    addLamp(1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(object, 1);
+
+    // A registration by slot: the application's slot is connected instead of a handler.
+    KorvelApp::TransponderRegistration bySlot(LampArray, {});
+    bySlot.slotSignature = SLOT(onLampArrayChanged(Archive::ArrayChangeSignal));
+    app().registrations = {bySlot};
+    app().hookArchiveSignals();
+    addLamp(2);
+    EXPECT_EQ(app().lampSlotCalls, 1);
+    EXPECT_EQ(second, 1) << "the replaced transponder is gone";
+}
+
+} // namespace
+} // namespace widgets_test

@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QUndoStack>
+
+#include "korvel_widgets/commands/undo_manager.h"
+#include "test_app.h"
+
+namespace widgets_test {
+namespace {
+
+using ProjectFlowTest = AppTest;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList backupsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*_bak_*")}, QDir::Files, QDir::Name);
+}
+
+BoxAnswer answer(QMessageBox::StandardButton button)
+{
+    return {button, QString()};
+}
+
+BoxAnswer answer(const QString& text)
+{
+    return {QMessageBox::NoButton, text};
+}
+
+TEST_F(ProjectFlowTest, OpenEditUndoSaveCloseReopenCompare)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    EXPECT_FALSE(app().project()->isModified());
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_EQ(app().project(), nullptr);
+
+    app().fileAnswers.push_back(file);
+    ASSERT_TRUE(app().onOpenProject());
+    EXPECT_EQ(app().projectFilePath(), file);
+    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_TRUE(KorvelApp::closeAction->isEnabled());
+    EXPECT_FALSE(KorvelApp::saveAction->isEnabled());
+    const auto lamps = lampValues();
+    ASSERT_EQ(lamps.size(), 1u);
+    const Archive::ObjectId lamp = lamps.begin()->first;
+    EXPECT_EQ(lamps.begin()->second, 5);
+
+    UndoManager undo;
+    ASSERT_TRUE(undo.push(new SetLampCommand(lamp, 6)));
+    ASSERT_TRUE(undo.push(new SetLampCommand(lamp, 7)));
+    EXPECT_TRUE(app().project()->isModified());
+    undo.activeStack()->undo();
+    EXPECT_EQ(lampValues().at(lamp), 6);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(app().project()->isModified());
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_EQ(app().unansweredBoxes, 0);
+
+    app().fileAnswers.push_back(file);
+    ASSERT_TRUE(app().onOpenProject());
+    EXPECT_EQ(lampValues().at(lamp), 6);
+    EXPECT_EQ(app().activations, 3);
+    EXPECT_EQ(app().deactivations, 2);
+    EXPECT_EQ(app().recentFiles()->list().value(0), QFileInfo(file).canonicalFilePath());
+}
+
+TEST_F(ProjectFlowTest, NewProjectStartsModifiedAndFirstSaveAsksForAPath)
+{
+    std::vector<bool> modified;
+    QObject context;
+    QObject::connect(&app(), &KorvelApp::projectModifiedChanged, &context,
+                     [&](bool value) { modified.push_back(value); });
+    ASSERT_TRUE(app().onNewProject());
+    EXPECT_TRUE(app().project()->isModified());
+    ASSERT_FALSE(modified.empty());
+    EXPECT_TRUE(modified.back());
+    EXPECT_TRUE(app().projectFilePath().isEmpty());
+
+    // Cancelled dialog: nothing saved, still modified.
+    EXPECT_FALSE(app().saveProject());
+    EXPECT_TRUE(app().project()->isModified());
+
+    int saved = 0;
+    QObject::connect(&app(), &KorvelApp::saveOperationCompleted, &context, [&] { ++saved; });
+    app().fileAnswers.push_back(path(QStringLiteral("Fresh")));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(app().projectFilePath(), path(QStringLiteral("Fresh.vnproj"))) << "the extension is added";
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Fresh.vnproj"))));
+    EXPECT_EQ(saved, 1);
+}
+
+// Close and Exit keep a modified project whose save failed, with or without an error text.
+TEST_F(ProjectFlowTest, FailedSaveKeepsTheProjectOpenOnClose)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    const QByteArray before = fileBytes(file);
+    app().setProjectModified(true);
+
+    for (const QString& text : {QStringLiteral("disk full"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        TestProject::failSaves = true;
+        TestProject::failText = text;
+        app().shownBoxes.clear();
+        app().boxAnswers.push_back(answer(QMessageBox::Save));
+        if (!text.isEmpty())
+            app().boxAnswers.push_back(answer(QMessageBox::Ok));
+        EXPECT_FALSE(app().canCloseProject());
+        ASSERT_NE(app().project(), nullptr);
+        EXPECT_TRUE(app().project()->isModified());
+        EXPECT_EQ(fileBytes(file), before) << "the old file is untouched";
+        if (!text.isEmpty()) {
+            ASSERT_EQ(app().shownBoxes.size(), 2u);
+            EXPECT_EQ(app().shownBoxes[1].informative, text);
+        }
+
+        app().boxAnswers.push_back(answer(QMessageBox::Save));
+        EXPECT_FALSE(app().onExit());
+        EXPECT_NE(app().project(), nullptr);
+        app().boxAnswers.clear();
+    }
+    TestProject::failSaves = false;
+}
+
+TEST_F(ProjectFlowTest, CloseWithCancelKeepsAndDiscardCloses)
+{
+    ASSERT_TRUE(app().onNewProject());
+    app().boxAnswers.push_back(answer(QMessageBox::Cancel));
+    EXPECT_FALSE(app().canCloseProject());
+    EXPECT_NE(app().project(), nullptr);
+    app().boxAnswers.push_back(answer(QMessageBox::Cancel));
+    EXPECT_FALSE(app().onExit()) << "the application keeps running";
+    app().boxAnswers.push_back(answer(QMessageBox::Cancel));
+    EXPECT_FALSE(app().onNewProject()) << "New does nothing after Cancel";
+    EXPECT_EQ(app().activations, 1);
+
+    app().boxAnswers.push_back(answer(QMessageBox::Discard));
+    EXPECT_TRUE(app().canCloseProject());
+    EXPECT_EQ(app().project(), nullptr);
+    EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
+    EXPECT_FALSE(KorvelApp::saveAction->isEnabled());
+    EXPECT_EQ(app().currentDatabases.back(), Archive::NO_DATABASE);
+}
+
+// The project file is written whole under another name and replaces the old one only
+// then; backups are made and rotated only after that succeeded.
+TEST_F(ProjectFlowTest, SaveNeverRemovesTheOldFileFirst)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    const QByteArray first = fileBytes(file);
+    app().backups = 3;
+    app().setProjectModified(true);
+
+    TestProject::failSaves = true;
+    EXPECT_FALSE(app().saveProject());
+    EXPECT_EQ(fileBytes(file), first);
+    EXPECT_TRUE(backupsIn(m_dir.path()).isEmpty()) << "no backup from a failed save";
+    TestProject::failSaves = false;
+
+    // Overwriting an existing file through Save As New keeps it until the new one exists.
+    const QString other = path(QStringLiteral("Other.vnproj"));
+    QFile(file).copy(other);
+    app().fileAnswers.push_back(other);
+    app().boxAnswers.push_back(answer(QStringLiteral("Overwrite")));
+    TestProject::failSaves = true;
+    app().saveProjectAsNew();
+    EXPECT_EQ(fileBytes(other), first) << "the overwritten file is still there after a failed write";
+    TestProject::failSaves = false;
+}
+
+TEST_F(ProjectFlowTest, BackupsRotateAfterEachSave)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    app().backups = 3;
+    // Five old backups, and files of other projects that pruning must leave alone.
+    for (int day = 1; day <= 5; ++day)
+        QFile(file).copy(path(QStringLiteral("Hall_bak_2024-01-0%1_10-00-00.vnproj").arg(day)));
+    QFile(file).copy(path(QStringLiteral("Hallway_bak_2024-01-01_10-00-00.vnproj")));
+    QFile(file).copy(path(QStringLiteral("Hall_bak_notastamp.vnproj")));
+
+    const QByteArray previous = fileBytes(file);
+    app().setProjectModified(true);
+    ASSERT_TRUE(app().saveProject());
+    QStringList backups = backupsIn(m_dir.path());
+    backups.removeAll(QStringLiteral("Hallway_bak_2024-01-01_10-00-00.vnproj"));
+    backups.removeAll(QStringLiteral("Hall_bak_notastamp.vnproj"));
+    ASSERT_EQ(backups.size(), 3) << backups.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(backups[0], QStringLiteral("Hall_bak_2024-01-04_10-00-00.vnproj"));
+    EXPECT_EQ(backups[1], QStringLiteral("Hall_bak_2024-01-05_10-00-00.vnproj"));
+    EXPECT_EQ(fileBytes(path(backups[2])), previous) << "the newest backup holds the file as it was";
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Hallway_bak_2024-01-01_10-00-00.vnproj"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Hall_bak_notastamp.vnproj"))));
+
+    // Two saves within one second keep two backups under different names.
+    app().backups = 10;
+    for (int i = 0; i < 2; ++i) {
+        app().setProjectModified(true);
+        ASSERT_TRUE(app().saveProject());
+    }
+    EXPECT_EQ(backupsIn(m_dir.path()).size(), 7);
+
+    app().backups = 0;
+    app().setProjectModified(true);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(backupsIn(m_dir.path()),
+              QStringList({QStringLiteral("Hall_bak_notastamp.vnproj"),
+                           QStringLiteral("Hallway_bak_2024-01-01_10-00-00.vnproj")}));
+}
+
+TEST_F(ProjectFlowTest, BackupNameFollowsTheFileName)
+{
+    const QDateTime time(QDate(2025, 3, 2), QTime(14, 5, 9));
+    EXPECT_EQ(KorvelApp::backupFileName(QStringLiteral("/p/Hall.ext"), time),
+              QStringLiteral("/p/Hall_bak_2025-03-02_14-05-09.ext"));
+    EXPECT_EQ(KorvelApp::backupFileName(QStringLiteral("/p/Hall.ext"), time, 2),
+              QStringLiteral("/p/Hall_bak_2025-03-02_14-05-09_2.ext"));
+}
+
+TEST_F(ProjectFlowTest, RecentOpenOfTheOpenFileAsksToRevert)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    const Archive::ObjectId lamp = lampValues().begin()->first;
+    UndoManager undo;
+    ASSERT_TRUE(undo.push(new SetLampCommand(lamp, 9)));
+
+    app().boxAnswers.push_back(answer(QMessageBox::Cancel));
+    EXPECT_FALSE(app().onOpenRecentProject(file));
+    EXPECT_EQ(lampValues().at(lamp), 9);
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].title, QStringLiteral("Revert project"));
+
+    app().boxAnswers.push_back(answer(QStringLiteral("Lose Changes")));
+    EXPECT_TRUE(app().onOpenRecentProject(file));
+    EXPECT_EQ(lampValues().at(lamp), 5) << "opened again from disk";
+    EXPECT_FALSE(app().project()->isModified());
+}
+
+TEST_F(ProjectFlowTest, OpenDialogOnTheOpenFileRevertsWithoutAsking)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    app().fileAnswers.push_back(file);
+    EXPECT_TRUE(app().onOpenProject());
+    EXPECT_TRUE(app().shownBoxes.empty());
+    EXPECT_EQ(app().deactivations, 1);
+}
+
+// Every open of another file while the project is modified asks to save first.
+TEST_F(ProjectFlowTest, FileOpenedEventAsksToSaveAModifiedProject)
+{
+    const QString other = path(QStringLiteral("Other.vnproj"));
+    makeSavedProject(other, 1);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(app().onNewProject());
+    addLamp(42);
+
+    app().boxAnswers.push_back(answer(QMessageBox::Cancel));
+    FileOpenedEvent event(other);
+    EXPECT_TRUE(app().event(&event));
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].title, QStringLiteral("Project is modified"));
+    EXPECT_TRUE(app().projectFilePath().isEmpty()) << "Cancel keeps the new project";
+    EXPECT_EQ(lampValues().begin()->second, 42);
+
+    app().boxAnswers.push_back(answer(QMessageBox::Discard));
+    EXPECT_TRUE(app().event(&event));
+    EXPECT_EQ(app().projectFilePath(), other);
+    EXPECT_EQ(lampValues().begin()->second, 1);
+
+    FileOpenedEvent empty{QString()};
+    EXPECT_TRUE(app().event(&empty)) << "an empty path is accepted and does nothing";
+    EXPECT_EQ(app().projectFilePath(), other);
+}
+
+TEST_F(ProjectFlowTest, FailedFileOpenedEventDisablesTheProjectActions)
+{
+    FileOpenedEvent event(path(QStringLiteral("Missing.vnproj")));
+    EXPECT_TRUE(app().event(&event));
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("Failed to open the project"));
+    EXPECT_EQ(app().project(), nullptr);
+    EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
+    EXPECT_EQ(app().currentDatabases.back(), Archive::NO_DATABASE);
+}
+
+TEST_F(ProjectFlowTest, OlderArchiveVersionOffersABackup)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    app().archiveVersion = TestStreamVersion + 1;
+
+    // Cancel: nothing stays open.
+    app().boxAnswers.push_back(answer(QMessageBox::Cancel));
+    EXPECT_FALSE(app().onOpenRecentProject(file));
+    EXPECT_EQ(app().project(), nullptr);
+    EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].title, QStringLiteral("Save a backup"));
+
+    // Ignore: opened and modified.
+    app().boxAnswers.push_back(answer(QMessageBox::Ignore));
+    EXPECT_TRUE(app().onOpenRecentProject(file));
+    EXPECT_TRUE(app().project()->isModified());
+    app().boxAnswers.push_back(answer(QMessageBox::Discard));
+    ASSERT_TRUE(app().canCloseProject());
+
+    // Save: the chosen backup file is a complete copy; an existing one is replaced.
+    const QString backup = path(QStringLiteral("Hall.bck.vnproj"));
+    QFile stale(backup);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    app().boxAnswers.push_back(answer(QMessageBox::Save));
+    app().boxAnswers.push_back(answer(QStringLiteral("Overwrite")));
+    app().fileAnswers.push_back(backup);
+    EXPECT_TRUE(app().onOpenRecentProject(file));
+    EXPECT_EQ(fileBytes(backup), fileBytes(file));
+    ASSERT_FALSE(app().fileRequests.empty());
+    EXPECT_TRUE(app().fileRequests.back().start.endsWith(QStringLiteral("Hall.bck_0.1.0.vnproj")))
+        << app().fileRequests.back().start.toStdString();
+    app().archiveVersion = TestStreamVersion;
+}
+
+TEST_F(ProjectFlowTest, NewerFileIsRefusedAndLeavesThePreviousProjectOpen)
+{
+    // Written by a program whose streams are one version ahead.
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    app().archiveVersion = TestStreamVersion + 1;
+    app().readableVersion = TestStreamVersion + 1;
+    makeSavedProject(file, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    app().archiveVersion = TestStreamVersion;
+    app().readableVersion = TestStreamVersion;
+
+    ASSERT_TRUE(app().onNewProject());
+    const Archive::DatabaseId open = Archive::currentDatabase();
+    app().recentFiles()->add(file);
+    app().boxAnswers.push_back(answer(QMessageBox::Discard));
+    EXPECT_FALSE(app().onOpenRecentProject(file));
+    ASSERT_EQ(app().shownBoxes.size(), 2u);
+    EXPECT_EQ(app().shownBoxes[1].title, QStringLiteral("Cannot open the project"));
+    EXPECT_EQ(app().shownBoxes[1].text,
+              QStringLiteral("The project %1 was saved in a newer version of korvel_widgets_tests.").arg(file));
+    EXPECT_TRUE(app().shownBoxes[1].informative.startsWith(QStringLiteral("You must use version ")));
+    EXPECT_TRUE(app().recentFiles()->list().isEmpty());
+    ASSERT_NE(app().project(), nullptr) << "the previous project stays open";
+    EXPECT_EQ(Archive::currentDatabase(), open);
+    EXPECT_TRUE(app().projectFilePath().isEmpty());
+}
+
+TEST_F(ProjectFlowTest, ActivationFailureLeavesNoProject)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    app().activationThrows = true;
+    app().fileAnswers.push_back(file);
+    EXPECT_FALSE(app().onOpenProject());
+    EXPECT_EQ(app().project(), nullptr);
+    EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
+    ASSERT_FALSE(app().shownBoxes.empty());
+    EXPECT_EQ(app().shownBoxes.back().title, QStringLiteral("Error"));
+    EXPECT_EQ(app().shownBoxes.back().text, QStringLiteral("An error occurred while opening the project."));
+    EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
+}
+
+TEST_F(ProjectFlowTest, ActivationThatChangesTheProjectMarksItModified)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    app().activationChanges = true;
+    app().fileAnswers.push_back(file);
+    EXPECT_TRUE(app().onOpenProject());
+    EXPECT_TRUE(app().project()->isModified());
+    EXPECT_TRUE(KorvelApp::saveAction->isEnabled());
+}
+
+TEST_F(ProjectFlowTest, SaveAsNewMovesTheProjectToTheNewFile)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    const QByteArray original = fileBytes(file);
+    const QUuid oldUuid = app().project()->projectUuid();
+    const QString oldFolder = app().workingFolderPath();
+    const Archive::DatabaseId database = app().project()->databaseId();
+    const Archive::ObjectId lamp = lampValues().begin()->first;
+    UndoManager undo;
+    ASSERT_TRUE(undo.push(new SetLampCommand(lamp, 8)));
+
+    const QString copy = path(QStringLiteral("Copy.vnproj"));
+    app().fileAnswers.push_back(copy);
+    app().saveProjectAsNew();
+    EXPECT_EQ(app().projectFilePath(), copy);
+    EXPECT_NE(app().project()->projectUuid(), oldUuid);
+    EXPECT_NE(app().workingFolderPath(), oldFolder);
+    EXPECT_FALSE(QFileInfo::exists(oldFolder));
+    EXPECT_EQ(app().project()->databaseId(), database);
+    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_EQ(fileBytes(file), original) << "the previous file is not touched";
+
+    ASSERT_TRUE(app().canCloseProject());
+    app().fileAnswers.push_back(copy);
+    ASSERT_TRUE(app().onOpenProject());
+    EXPECT_EQ(lampValues().at(lamp), 8);
+}
+
+TEST_F(ProjectFlowTest, ArchiveCopiesWithoutChangingTheOpenProject)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+
+    // The framework's own copy step makes the archive fail without a message.
+    app().fileAnswers.push_back(path(QStringLiteral("Hall.archive.vnproj")));
+    app().onArchiveProject();
+    EXPECT_TRUE(app().shownBoxes.empty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Hall.archive.vnproj"))));
+    ASSERT_FALSE(app().fileRequests.empty());
+    EXPECT_TRUE(app().fileRequests.back().start.endsWith(QStringLiteral("/Hall.archive.vnproj")));
+    EXPECT_EQ(app().fileRequests.back().filter, QStringLiteral("Project archives (*.archive.vnproj)"));
+
+    app().copyDatabases = true;
+    app().fileAnswers.push_back(path(QStringLiteral("Hall.archive.vnproj")));
+    app().onArchiveProject();
+    EXPECT_EQ(app().projectFilePath(), file);
+    EXPECT_FALSE(app().project()->isModified());
+    const int databases = app().project()->databaseId();
+    EXPECT_EQ(Archive::currentDatabase(), databases);
+    ASSERT_TRUE(QFileInfo::exists(path(QStringLiteral("Hall.archive.vnproj"))));
+
+    ASSERT_TRUE(app().canCloseProject());
+    app().fileAnswers.push_back(path(QStringLiteral("Hall.archive.vnproj")));
+    ASSERT_TRUE(app().onOpenProject());
+    EXPECT_EQ(lampValues().begin()->second, 5);
+}
+
+TEST_F(ProjectFlowTest, VersionChangeIsAnnouncedBeforeTheModifiedStateClears)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    app().project()->setSavedByVersion(SoftwareVersion(0, 0, 9));
+    app().setProjectModified(true);
+    std::vector<QString> order;
+    QObject context;
+    QObject::connect(&app(), &KorvelApp::projectVersionChanged, &context,
+                     [&](SoftwareVersion version) { order.push_back(version.toString()); });
+    QObject::connect(&app(), &KorvelApp::projectModifiedChanged, &context,
+                     [&](bool modified) { order.push_back(modified ? QStringLiteral("modified") : QStringLiteral("clean")); });
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(order, (std::vector<QString>{currentSoftwareVersion().toString(), QStringLiteral("clean")}));
+}
+
+TEST_F(ProjectFlowTest, UpgradeRunsInOneContextWithTheSetUp)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    app().duringUpgrade = [](ArchiveProject& project) { addLampInContext(6, project.databaseId()); };
+
+    // An upgrade that gives up stores nothing and opens nothing.
+    app().upgradeOutcome = 2;
+    app().fileAnswers.push_back(file);
+    EXPECT_FALSE(app().onOpenProject());
+    EXPECT_EQ(app().project(), nullptr);
+    EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
+    EXPECT_TRUE(app().shownBoxes.empty());
+
+    // An archive error is reported with its own text, and the file leaves the recent list.
+    app().upgradeOutcome = 1;
+    app().recentFiles()->add(file);
+    app().fileAnswers.push_back(file);
+    EXPECT_FALSE(app().onOpenProject());
+    ASSERT_EQ(app().shownBoxes.size(), 1u);
+    EXPECT_EQ(app().shownBoxes[0].title, QStringLiteral("Open project"));
+    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("There was an error detected while validating the project."));
+    EXPECT_EQ(app().shownBoxes[0].informative, QStringLiteral("Archive error 1 (ObjId 4, ArrayId 1, dbId 2)"));
+    EXPECT_TRUE(app().recentFiles()->list().isEmpty());
+
+    app().upgradeOutcome = 0;
+    app().fileAnswers.push_back(file);
+    ASSERT_TRUE(app().onOpenProject());
+    std::vector<int> values;
+    for (const auto& [id, value] : lampValues())
+        values.push_back(value);
+    EXPECT_EQ(values, (std::vector<int>{5, 6}));
+}
+
+TEST_F(ProjectFlowTest, NewAndOpenDoNothingWhileAnotherIsRunning)
+{
+    bool nestedNew = true;
+    bool nestedOpen = true;
+    app().duringUpgrade = [&](ArchiveProject&) {
+        nestedNew = app().onNewProject();
+        nestedOpen = app().onOpenRecentProject(path(QStringLiteral("Other.vnproj")));
+    };
+    ASSERT_TRUE(app().onNewProject());
+    EXPECT_FALSE(nestedNew);
+    EXPECT_FALSE(nestedOpen);
+    EXPECT_EQ(app().activations, 1);
+}
+
+} // namespace
+} // namespace widgets_test
