@@ -114,6 +114,16 @@
 #include "pivra/pivra_project.h"
 #include "pivra/pivra_user.h"
 #include "pivra/playlist.h"
+#include "interface/font_data.h"
+#include "interface/interface_configuration.h"
+#include "interface/interface_control.h"
+#include "interface/interface_font.h"
+#include "interface/interface_page.h"
+#include "interface/interface_skin.h"
+#include "interface/interface_theme.h"
+#include "interface/skin_property.h"
+#include "stations/station.h"
+#include "stations/touch_station.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -326,6 +336,46 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         archiveDirectoryRegistration<Pivra::Playlist, 5>(),
         persistentClassRegistration<Pivra::User>(),
         valueTypeRegistration<Pivra::DeviceCredentials>(),
+        // The in-project touch interface: configurations, pages, switchers, controls, fonts,
+        // themes with their skins and skin properties; stations and touch stations.
+        valueTypeRegistration<InterfaceConfigurationHeader>(),
+        persistentClassRegistration<InterfaceConfiguration>(),
+        persistentClassRegistration<InterfaceControl>(),
+        persistentClassRegistration<InterfaceButton>(),
+        persistentClassRegistration<InterfaceSlider>(),
+        persistentClassRegistration<InterfaceColourPicker>(),
+        persistentClassRegistration<InterfaceKeypad>(),
+        persistentClassRegistration<InterfaceLabel>(),
+        persistentClassRegistration<InterfaceClock>(),
+        valueTypeRegistration<NavigationButtons>(),
+        persistentClassRegistration<InterfacePage>(),
+        persistentClassRegistration<InterfacePageSwitcher>(),
+        valueTypeRegistration<SkinTransition>(),
+        valueTypeRegistration<InterfaceSkin>(),
+        valueTypeRegistration<InterfaceSkinSet>(),
+        valueTypeRegistration<SkinPropertyKey>(),
+        // Skins make their properties by value kind, never through the registry.
+        TypeRegistration{SkinProperty::TYPE_NUMBER, QStringLiteral("SkinProperty"), nullptr},
+        TypeRegistration{IntSkinProperty::TYPE_NUMBER, QStringLiteral("IntSkinProperty"), nullptr},
+        TypeRegistration{DoubleSkinProperty::TYPE_NUMBER, QStringLiteral("DoubleSkinProperty"), nullptr},
+        TypeRegistration{BoolSkinProperty::TYPE_NUMBER, QStringLiteral("BoolSkinProperty"), nullptr},
+        TypeRegistration{StringSkinProperty::TYPE_NUMBER, QStringLiteral("StringSkinProperty"), nullptr},
+        TypeRegistration{ColourSkinProperty::TYPE_NUMBER, QStringLiteral("ColourSkinProperty"), nullptr},
+        TypeRegistration{ImageSkinProperty::TYPE_NUMBER, QStringLiteral("ImageSkinProperty"), nullptr},
+        persistentClassRegistration<InterfaceTheme>(),
+        valueTypeRegistration<ThemeImageSourceLookup>(),
+        persistentClassRegistration<ResourceKeys>(),
+        persistentClassRegistration<InterfaceFont>(),
+        persistentClassRegistration<FontData>(),
+        persistentClassRegistration<Theme>(),
+        valueTypeRegistration<StationModel>(),
+        persistentClassRegistration<Station>(),
+        valueTypeRegistration<PageSet>(),
+        persistentClassRegistration<TouchStation>(),
+        valueTypeRegistration<PageIdentifier>(),
+        valueTypeRegistration<WelcomePageSettings>(),
+        valueTypeRegistration<WelcomePageZoneSettings>(),
+        valueTypeRegistration<WelcomeZoneImage>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
