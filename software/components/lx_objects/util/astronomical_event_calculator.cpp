@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "project/project_properties.h"
+
 namespace astro_calculator_detail {
 
 constexpr int kMonths = 12;
@@ -127,6 +131,19 @@ void AstronomicalEventCalculator::setLocation(const GeoCoord& latitude, const Ge
 void AstronomicalEventCalculator::setLocation(const std::array<uint8_t, 8>& site, const TimeZoneRule& timeZone)
 {
     setLocation(GeoCoord{site[0], site[1], site[2], site[3]}, GeoCoord{site[4], site[5], site[6], site[7]}, timeZone);
+}
+
+void AstronomicalEventCalculator::setLocationFromProject(Archive::DatabaseId databaseId)
+{
+    Archive::ConstObjectPtr<ProjectProperties> properties;
+    if (Archive::findArray(ProjectProperties::ARRAY_ID, databaseId))
+        properties = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    if (!properties) {
+        reset();
+        return;
+    }
+    const LocationData& location = properties->location;
+    setLocation(location.latitude, location.longitude, location.timeZone());
 }
 
 void AstronomicalEventCalculator::reset()

@@ -7,6 +7,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
 
+#include "archive/archive_ids.h"
 #include "core/geo_coord.h"
 #include "core/time_zone_rule.h"
 
@@ -45,6 +46,10 @@ public:
     // The same from the eight site bytes the project properties keep: latitude
     // hemisphere, degrees, minutes, seconds, then the same for the longitude.
     void setLocation(const std::array<uint8_t, 8>& site, const TimeZoneRule& timeZone = {});
+    // The site and time zone of the project properties as the calling thread sees them
+    // (its open edit context first). A database without project properties leaves the
+    // site unset.
+    void setLocationFromProject(Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     // Marks the site unset; the cached day stays.
     void reset();
 
