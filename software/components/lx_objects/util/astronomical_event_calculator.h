@@ -13,7 +13,8 @@
 
 // Times of sunrise, sunset and civil and nautical dawn and dusk at the project's site,
 // whole minutes, from integer arithmetic in 16.16 fixed point over two constant tables
-// (a per-day table of solar values and an arccos table). Every time comes back as the
+// (a per-day table of solar values and an arccos table; SolarDay, which the engine's
+// clock uses too). A day is computed from the following calendar day's solar values. Every time comes back as the
 // site's wall-clock time in the UTC time spec; an event that does not happen that day
 // (the sun never reaches its altitude) is an invalid QDateTime.
 class AstronomicalEventCalculator : public QObject
@@ -73,10 +74,11 @@ public:
     // How many days have been computed into the cache; lets callers see reuse.
     int64_t dayComputations() const { return m_dayComputations; }
 
-    // The constant tables: per month and day slot the equation of time in minutes,
-    // cos and tan of the declination, all × 65536; and acos(i/511 − 1) in degrees × 65536.
+    // The constant tables (shared with the engine's clock): per month and day slot the
+    // equation of time in minutes, cos and tan of the declination, all × 65536; and
+    // acos(i/511 − 1) in degrees × 65536.
     using SolarRow = std::array<int32_t, 3>;
-    static const SolarRow& solarSlot(int month, int day);
+    static SolarRow solarSlot(int month, int day);
     static int32_t arccosEntry(int index);
 
 private:
