@@ -1,5 +1,7 @@
 #include <mutex>
 
+#include <QtCore/QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include "archive/archive_access.h"
@@ -253,6 +255,19 @@ TEST_F(ScheduleWiring, APropertiesChangeOnAStoppedEngineRunsAtOnce)
     m_engine.projectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, Archive::get(0, 0), {}));
     EXPECT_EQ(m_engine.calculator().longitude(), 5 * 65536);
     EXPECT_EQ(m_engine.queuedCommandCount(), 0u);
+}
+
+TEST_F(ScheduleWiring, TheSuppressedFlagIsSetOnThePlaybackThreadAndReadOnAnyOther)
+{
+    m_engine.loadProject(QStringLiteral("/tmp/project"), false);
+    ASSERT_TRUE(m_engine.start());
+    PlaybackCommand command(PlaybackCommand::SetScheduleSuppressed);
+    command.p1 = PlaybackCommand::withByte(0, 0, 1);
+    m_engine.enqueue(command, false);
+    EXPECT_TRUE(engine_test::eventually([&] { return m_engine.scheduleEngine().isSuppressed(); }));
+    m_engine.stop();
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(),
+                                         PlaybackAPI::ScheduleSuppressedChangeEvent::eventType());
 }
 
 } // namespace schedule_wiring_test
