@@ -79,12 +79,14 @@ public:
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
     std::vector<std::string> lines;
+    std::vector<int32_t> levels;
 
 private:
     LogSink sink() { return LogSink{&LogCapture::receive, this}; }
-    static void receive(int32_t, int64_t, const char* text, void* self)
+    static void receive(int32_t level, int64_t, const char* text, void* self)
     {
         static_cast<LogCapture*>(self)->lines.emplace_back(text);
+        static_cast<LogCapture*>(self)->levels.push_back(level);
     }
 };
 
@@ -277,7 +279,11 @@ TEST_F(ScheduleEngineTest, SuppressedScheduleCatchesUpWithTheFinalState)
                                          PlaybackAPI::ScheduleSuppressedChangeEvent::eventType());
     QCoreApplication::instance()->installEventFilter(&events);
     at(engine, 1, 10);
+    LogCapture log;
     engine.setSuppressed(true, 0);
+    // Category 5, severity 2, as the log dispatch numbers them.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Schedule is off\n"}));
+    EXPECT_EQ(log.levels, (std::vector<int32_t>{5 * 8 + 2 + 130}));
     EXPECT_TRUE(engine.isSuppressed());
     EXPECT_EQ(engine.suppressSink()->describeState(), "Schedule is off");
     for (int hour = 11; hour <= 14; ++hour)
