@@ -1,11 +1,11 @@
-#include "playback/astro_clock.h"
+#include "util/solar_day.h"
 
 // The sun over a common year, one row per month and day of month (month * 31 + day - 1):
 // the equation of time in minutes, and the cosine and tangent of the declination, all
-// 16.16 and truncated towards zero, taken at 12:00 UTC of the day from the Fourier series
-// of the solar declination and the equation of time. Days a month does not have repeat
-// the first days of the next month, so 29 February reads as 1 March.
-const AstroClock::DayRow AstroClock::dayTable[AstroClock::DAY_ROWS] = {
+// 16.16 and truncated towards zero, from the Fourier series of the solar declination and
+// the equation of time for day N of the year (angle 2 pi (N - 1) / 365). Days a month does
+// not have continue the day count into the next month, so 29 February reads as 1 March.
+const SolarDay::Row SolarDay::dayTable[SolarDay::DAY_ROWS] = {
     // January
     {-190327, 60300, -27897}, {-219613, 60335, -27790}, {-248620, 60374, -27673},
     {-277320, 60416, -27546}, {-305688, 60461, -27408}, {-333697, 60509, -27261},
@@ -155,7 +155,7 @@ const AstroClock::DayRow AstroClock::dayTable[AstroClock::DAY_ROWS] = {
 // Arc cosine of (i / 511 - 1) in degrees, 16.16, truncated just below the exact value (so
 // 180 and 90 degrees read one unit short), for i = 0..1022; the entry
 // after the last is read only with weight 0 when the cosine is exactly 1.
-const int32_t AstroClock::arccosTable[AstroClock::ARCCOS_ENTRIES] = {
+const int32_t SolarDay::arccosTable[SolarDay::ARCCOS_ENTRIES] = {
     11796479, 11561528, 11464153, 11389398, 11326346, 11270768, 11220497, 11174246,
     11131175, 11090701, 11052402, 11015956, 10981115, 10947682, 10915496, 10884424,
     10854358, 10825202, 10796878, 10769317, 10742459, 10716251, 10690647, 10665607,

@@ -1,6 +1,6 @@
-#include "util/suppress_schedule.h"
+#include "schedule/suppress_schedule.h"
 
-#include "util/schedule_engine.h"
+#include "schedule/schedule_engine.h"
 
 void SuppressScheduleSource::setValue(bool off)
 {

@@ -5,12 +5,14 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include "playback/interaction_registry.h"
+
 class ScheduleEngine;
 
 // The "Suppress Schedule" endpoint of the interactions: a source that reports when the
 // schedule was turned off or on, and a sink through which an interaction turns it off
 // or on.
-class SuppressScheduleSource
+class SuppressScheduleSource : public InteractionSource
 {
 public:
     // Stores the value and marks it present and changed, unless it was present with the
@@ -24,7 +26,7 @@ public:
     bool changed = false;
 };
 
-class SuppressScheduleSink
+class SuppressScheduleSink : public InteractionSink
 {
 public:
     explicit SuppressScheduleSink(ScheduleEngine& engine) : m_engine(engine) {}
