@@ -7,8 +7,10 @@
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "os/log_dispatch.h"
+#include "project/project_properties.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
+#include "util/lunar_events.h"
 #include "util/schedule_engine.h"
 #include "util/scheduling_event.h"
 #include "util/suppress_schedule.h"
@@ -411,6 +413,38 @@ TEST_F(ScheduleEngineTest, TagSetChangesFollowDefaultsAndEnabling)
     EXPECT_EQ(engine.tagSetSlot(3).defaultTag, -1);
     EXPECT_EQ(engine.tagSetSlot(3).currentTag, -1);
     EXPECT_TRUE(engine.tagSetSlot(3).entries.empty());
+}
+
+// Moonrise and moonset follow the project's site, and the moon's caches the schedule's
+// day, filled once for that day.
+TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
+{
+    Astro::clearLunarCaches();
+    {
+        Archive::EditContext context;
+        auto* properties = new ProjectProperties();
+        properties->location.latitude = GeoCoord{0, 48, 51, 0};  // 48° 51' N
+        properties->location.longitude = GeoCoord{0, 2, 21, 0};  // 2° 21' E
+        Archive::ObjectId id = ProjectProperties::OBJECT_ID;
+        auto object = Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties);
+        Archive::add(ProjectProperties::ARRAY_ID, id, object, m_database);
+        context.commit();
+    }
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    engine.loadProject();
+    EXPECT_NEAR(Astro::lunarSite().latitude, 48.85, 1e-9);
+    EXPECT_NEAR(Astro::lunarSite().longitude, -2.35, 1e-9) << "east is negative in the moon's formulae";
+
+    at(engine, 1, 10);
+    const auto [yesterday, today] = Astro::cachedLunarEventPair(Astro::Moonrise);
+    ASSERT_TRUE(today.isValid());
+    EXPECT_TRUE(yesterday.isValid());
+    EXPECT_TRUE(Astro::cachedLunarEventPair(Astro::FullMoon).second.isValid());
+    EXPECT_FALSE(Astro::refreshLunarCaches(QDate(2024, 5, 1))) << "the schedule filled the day already";
+    at(engine, 2, 10);
+    EXPECT_NE(Astro::cachedLunarEventPair(Astro::Moonrise).first, yesterday) << "the next day moved the caches";
+    engine.unloadProject();
+    Astro::clearLunarCaches();
 }
 
 } // namespace schedule_engine_test

@@ -8,8 +8,10 @@
 #include "archive/typed_access.h"
 #include "os/log_dispatch.h"
 #include "os/log_message.h"
+#include "project/project_properties.h"
 #include "tags/tag_set.h"
 #include "time_constants.h"
+#include "util/lunar_events.h"
 #include "util/scheduling_event.h"
 #include "util/suppress_schedule.h"
 
@@ -39,6 +41,15 @@ bool isSpaceSlot(int64_t index)
 int32_t objectIdAsInt(Archive::ObjectId id)
 {
     return id == Archive::INVALID_OBJECT ? -1 : int32_t(id);
+}
+
+// Moonrise and moonset for scripts and triggers are computed for the project's site.
+void setLunarSiteFromProject()
+{
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+    const std::optional<Astro::LunarSite> site =
+        properties ? Astro::lunarSiteOf(properties->location) : std::optional<Astro::LunarSite>();
+    Astro::setLunarSite(site.value_or(Astro::LunarSite{}));
 }
 
 } // namespace schedule_engine_detail
@@ -76,6 +87,7 @@ void ScheduleEngine::loadProject()
         slot.defaultTag = objectIdAsInt(it->defaultTag());
         slot.currentTag = slot.defaultTag;
     }
+    setLunarSiteFromProject();
     m_source = std::make_shared<SuppressScheduleSource>();
     m_interactions.addSource(m_source);
     m_sink = std::make_shared<SuppressScheduleSink>(*this);
@@ -128,6 +140,8 @@ void ScheduleEngine::recalculate(const QDateTime& t)
     m_windowEnd = m_windowStart.addDays(1);
     logPrintf(kLogChannel, "[schedule] Recalculate from %s to %s\n", logTime(m_windowStart).constData(),
               logTime(m_windowEnd).constData());
+    // The moon's caches follow the schedule's day; a day already filled costs nothing.
+    Astro::refreshLunarCaches(m_windowStart.date());
 
     m_model.setTimeRange(m_windowStart, m_windowStart);
     m_actions.clear();
@@ -302,6 +316,7 @@ void ScheduleEngine::reprocess(int64_t engineTime)
 void ScheduleEngine::processProjectPropertiesChanges(int64_t engineTime)
 {
     logPrintf(schedule_engine_detail::kLogChannel, "[schedule] Process project properties archive changes\n");
+    schedule_engine_detail::setLunarSiteFromProject();
     reprocess(engineTime);
 }
 
