@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
 
 #include "project/location_data.h"
 #include "python_reference.h"
@@ -347,7 +348,12 @@ for line in sys.stdin:
 class LunarCaches : public ::testing::Test
 {
 protected:
-    void SetUp() override { Astro::clearLunarCaches(); }
+    void SetUp() override
+    {
+        // The schedule engine fills the caches on pool threads: let those finish first.
+        QThreadPool::globalInstance()->waitForDone();
+        Astro::clearLunarCaches();
+    }
     void TearDown() override { Astro::clearLunarCaches(); }
 };
 

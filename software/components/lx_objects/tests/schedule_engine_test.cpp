@@ -1,4 +1,5 @@
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,7 @@ TEST_F(ScheduleEngineTest, TagSetChangesFollowDefaultsAndEnabling)
 // day, filled once for that day.
 TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
 {
+    QThreadPool::globalInstance()->waitForDone();
     Astro::clearLunarCaches();
     {
         Archive::EditContext context;
@@ -436,14 +438,18 @@ TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
     EXPECT_NEAR(Astro::lunarSite().longitude, -2.35, 1e-9) << "east is negative in the moon's formulae";
 
     at(engine, 1, 10);
+    // The caches are filled off the playback thread.
+    QThreadPool::globalInstance()->waitForDone();
     const auto [yesterday, today] = Astro::cachedLunarEventPair(Astro::Moonrise);
     ASSERT_TRUE(today.isValid());
     EXPECT_TRUE(yesterday.isValid());
     EXPECT_TRUE(Astro::cachedLunarEventPair(Astro::FullMoon).second.isValid());
     EXPECT_FALSE(Astro::refreshLunarCaches(QDate(2024, 5, 1))) << "the schedule filled the day already";
     at(engine, 2, 10);
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_NE(Astro::cachedLunarEventPair(Astro::Moonrise).first, yesterday) << "the next day moved the caches";
     engine.unloadProject();
+    QThreadPool::globalInstance()->waitForDone();
     Astro::clearLunarCaches();
 }
 

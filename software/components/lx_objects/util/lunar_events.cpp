@@ -292,16 +292,17 @@ struct RiseSetCache
     int64_t firstDayStart = 0;
 };
 
+// Never destroyed: a refresh may still run on a pool thread while the process exits.
 PhaseCache& phaseCache()
 {
-    static PhaseCache cache;
-    return cache;
+    static PhaseCache* cache = new PhaseCache;
+    return *cache;
 }
 
 RiseSetCache& riseSetCache()
 {
-    static RiseSetCache cache;
-    return cache;
+    static RiseSetCache* cache = new RiseSetCache;
+    return *cache;
 }
 
 // Step 3 of a lookup: the first of the three cached times after the query, provided the

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
 
 #include "archive/typed_access.h"
 #include "os/log_dispatch.h"
@@ -140,8 +141,10 @@ void ScheduleEngine::recalculate(const QDateTime& t)
     m_windowEnd = m_windowStart.addDays(1);
     logPrintf(kLogChannel, "[schedule] Recalculate from %s to %s\n", logTime(m_windowStart).constData(),
               logTime(m_windowEnd).constData());
-    // The moon's caches follow the schedule's day; a day already filled costs nothing.
-    Astro::refreshLunarCaches(m_windowStart.date());
+    // The moon's caches follow the schedule's day. Filling them takes some milliseconds,
+    // too long for the playback thread, and a day already filled costs nothing.
+    const QDate day = m_windowStart.date();
+    QThreadPool::globalInstance()->start([day] { Astro::refreshLunarCaches(day); });
 
     m_model.setTimeRange(m_windowStart, m_windowStart);
     m_actions.clear();
