@@ -168,8 +168,12 @@ TEST(MoonPhases, NextPhasesAfterAFullMoon)
 // numbers skip one (the formula's k grows by 1.03 a month).
 TEST(MoonPhases, EveryNextPhaseIsWithinOneLunation)
 {
-    for (int64_t query = utcSeconds(2000, 1, 3); query < utcSeconds(2030, 1, 1); query += 2 * 86400 + 3600) {
-        const Astro::MoonPhaseTimes times = Astro::nextMoonPhases(localDateTime(query));
+    for (int64_t moment = utcSeconds(2000, 1, 3); moment < utcSeconds(2030, 1, 1); moment += 2 * 86400 + 3600) {
+        // Read back through local time, as the computation reads it (an hour that a
+        // daylight-saving change repeats may come back as its other occurrence).
+        const DateTime local = localDateTime(moment);
+        const int64_t query = secondsOf(local);
+        const Astro::MoonPhaseTimes times = Astro::nextMoonPhases(local);
         for (int phase = 0; phase < 4; ++phase) {
             const int64_t ahead = secondsOf(times.next[std::size_t(phase)]) - query;
             ASSERT_GT(ahead, 0) << query << " phase " << phase;
