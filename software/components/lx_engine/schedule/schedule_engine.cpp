@@ -4,14 +4,17 @@
 #include <tuple>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "os/log_dispatch.h"
 #include "os/log_message.h"
+#include "project/project_properties.h"
 #include "schedule/suppress_schedule.h"
 #include "tags/tag_set.h"
 #include "time_constants.h"
+#include "util/lunar_events.h"
 #include "util/scheduling_event.h"
 
 namespace schedule_engine_detail {
@@ -42,6 +45,18 @@ int32_t objectIdAsInt(Archive::ObjectId id)
     return id == Archive::INVALID_OBJECT ? -1 : int32_t(id);
 }
 
+// Moonrise and moonset for scripts and triggers are computed for the project's site.
+void setLunarSiteFromProject()
+{
+    // Without an open project (or its properties) the site is unset.
+    const auto properties = Archive::findArray(ProjectProperties::ARRAY_ID)
+                                ? Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)
+                                : Archive::ConstObjectPtr<ProjectProperties>();
+    const std::optional<Astro::LunarSite> site =
+        properties ? Astro::lunarSiteOf(properties->location) : std::optional<Astro::LunarSite>();
+    Astro::setLunarSite(site.value_or(Astro::LunarSite{}));
+}
+
 } // namespace schedule_engine_detail
 
 bool ScheduleAction::lessThan(const ScheduleAction& a, const ScheduleAction& b)
@@ -69,6 +84,7 @@ void ScheduleEngine::loadProject()
     using namespace schedule_engine_detail;
     if (Archive::findArray(TagSet::ARRAY_ID))
         loadDefaultTags();
+    setLunarSiteFromProject();
     // A second load without an unload replaces the endpoints instead of leaving the
     // first pair registered.
     if (m_source)
@@ -142,6 +158,10 @@ void ScheduleEngine::recalculate(const QDateTime& t)
     m_windowEnd = m_windowStart.addDays(1);
     logPrintf(kLogChannel, "[schedule] Recalculate from %s to %s\n", logTime(m_windowStart).constData(),
               logTime(m_windowEnd).constData());
+    // The moon's caches follow the schedule's day. Filling them takes some milliseconds,
+    // too long for the playback thread, and a day already filled costs nothing.
+    const QDate day = m_windowStart.date();
+    QThreadPool::globalInstance()->start([day] { Astro::refreshLunarCaches(day); });
 
     m_model.setTimeRange(m_windowStart, m_windowStart);
     m_actions.clear();
@@ -316,6 +336,7 @@ void ScheduleEngine::reprocess(int64_t engineTime)
 void ScheduleEngine::processProjectPropertiesChanges(int64_t engineTime)
 {
     logPrintf(schedule_engine_detail::kLogChannel, "[schedule] Process project properties archive changes\n");
+    schedule_engine_detail::setLunarSiteFromProject();
     reprocess(engineTime);
 }
 

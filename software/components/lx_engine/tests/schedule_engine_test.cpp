@@ -1,4 +1,5 @@
 #include <QtCore/QCoreApplication>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,12 @@
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "os/log_dispatch.h"
+#include "project/project_properties.h"
 #include "schedule/schedule_engine.h"
 #include "schedule/suppress_schedule.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
+#include "util/lunar_events.h"
 #include "util/scheduling_event.h"
 
 namespace schedule_engine_test {
@@ -430,6 +433,43 @@ TEST_F(ScheduleEngineTest, ThePlaybackModelIgnoresTagsOfNoTagSet)
     model.setDateRange(QDate(2024, 5, 1), QDate(2024, 5, 1));
     EXPECT_TRUE(model.hasInstancesOf(int32_t(kept)));
     EXPECT_FALSE(model.hasInstancesOf(int32_t(ignored)));
+}
+
+// Moonrise and moonset follow the project's site, and the moon's caches the schedule's
+// day, filled once for that day.
+TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    Astro::clearLunarCaches();
+    {
+        Archive::EditContext context;
+        auto* properties = new ProjectProperties();
+        properties->location.latitude = GeoCoord{0, 48, 51, 0};  // 48° 51' N
+        properties->location.longitude = GeoCoord{0, 2, 21, 0};  // 2° 21' E
+        Archive::ObjectId id = ProjectProperties::OBJECT_ID;
+        auto object = Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties);
+        Archive::add(ProjectProperties::ARRAY_ID, id, object, m_database);
+        context.commit();
+    }
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    engine.loadProject();
+    EXPECT_NEAR(Astro::lunarSite().latitude, 48.85, 1e-9);
+    EXPECT_NEAR(Astro::lunarSite().longitude, -2.35, 1e-9) << "east is negative in the moon's formulae";
+
+    at(engine, 1, 10);
+    // The caches are filled off the playback thread.
+    QThreadPool::globalInstance()->waitForDone();
+    const auto [yesterday, today] = Astro::cachedLunarEventPair(Astro::Moonrise);
+    ASSERT_TRUE(today.isValid());
+    EXPECT_TRUE(yesterday.isValid());
+    EXPECT_TRUE(Astro::cachedLunarEventPair(Astro::FullMoon).second.isValid());
+    EXPECT_FALSE(Astro::refreshLunarCaches(QDate(2024, 5, 1))) << "the schedule filled the day already";
+    at(engine, 2, 10);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_NE(Astro::cachedLunarEventPair(Astro::Moonrise).first, yesterday) << "the next day moved the caches";
+    engine.unloadProject();
+    QThreadPool::globalInstance()->waitForDone();
+    Astro::clearLunarCaches();
 }
 
 } // namespace schedule_engine_test
