@@ -102,6 +102,13 @@
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"
 #include "programming/lkel.h"
+#include "dali/dali_el.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "programming/look.h"
+#include "programming/timeline_el.h"
+#include "scenes/scene.h"
+#include "scenes/static_scene.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -288,6 +295,19 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<BitmapFont>(),
         valueTypeRegistration<BitmapGlyph>(),
         TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
+        // Groups and spaces, looks with their side tables, timeline element records,
+        // DALI values and scenes; each release layer of a look is framed under its name.
+        persistentClassRegistration<Group>(),
+        persistentClassRegistration<Space>(),
+        TypeRegistration{SpaceGroupRef::TAG, QStringLiteral("SpaceGroupRef"), nullptr},
+        valueTypeRegistration<Look>(),
+        TypeRegistration{Look::RELEASE_LAYER_TAG, QString::fromLatin1(Look::TYPE_NAME), nullptr},
+        valueTypeRegistration<LookSequence>(),
+        valueTypeRegistration<LookFragment>(),
+        valueTypeRegistration<TimelineEl>(),
+        valueTypeRegistration<DaliEl>(),
+        persistentClassRegistration<Scene>(),
+        persistentClassRegistration<StaticScene>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
