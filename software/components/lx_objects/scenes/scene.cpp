@@ -51,7 +51,7 @@ QString sceneTypeName(int type)
 QUuid scenePresetTemplateId(int32_t sceneId)
 {
     const uint32_t id = uint32_t(sceneId);
-    const QByteArray bytes = QByteArray::fromHex("0000003000008000800000000000")
+    const QByteArray bytes = QByteArray::fromHex("000000300000800080000000")
                              + QByteArray(1, char(id >> 24)) + QByteArray(1, char(id >> 16))
                              + QByteArray(1, char(id >> 8)) + QByteArray(1, char(id));
     return QUuid::fromRfc4122(bytes);
