@@ -109,6 +109,7 @@
 #include "programming/timeline_el.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
+#include "presets/structured_parameter_records.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -308,6 +309,12 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<DaliEl>(),
         persistentClassRegistration<Scene>(),
         persistentClassRegistration<StaticScene>(),
+        // The shared records of the parameter kinds 200-219, framed by their numbers.
+        TypeRegistration{ContourParameters::TAG, QStringLiteral("ContourParameters"), nullptr},
+        TypeRegistration{TextProperties::TAG, QStringLiteral("TextProperties"), nullptr},
+        TypeRegistration{DynamicText::TAG, QStringLiteral("DynamicText"), nullptr},
+        TypeRegistration{DynamicText::PART_TAG, QStringLiteral("DynamicTextPart"), nullptr},
+        TypeRegistration{ParticleSystem::TAG, QStringLiteral("ParticleSystem"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
