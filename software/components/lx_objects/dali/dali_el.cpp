@@ -55,6 +55,7 @@ void DaliEl::read(InStream& in)
 {
     using namespace DaliElStream;
     const uint16_t version = in.version();
+    daliChannelValues.clear();
     if (version <= LAST_SINGLE_LEVEL) {
         uint8_t level = 0;
         in >> level;
@@ -86,7 +87,6 @@ void DaliEl::read(InStream& in)
         }
     } else if (version == RECORD_MAP_VERSION) {
         in.openTag(StreamTag::Map);
-        daliChannelValues.clear();
         quint32 count = 0;
         in >> count;
         in.checkCount(count, 3);
