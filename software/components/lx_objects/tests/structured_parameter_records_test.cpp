@@ -38,7 +38,7 @@ ContourParameters contourOf(uint16_t type, uint32_t s)
     c.u32 = s + 1;
     c.u16 = uint16_t(s % 3);
     c.fourU16 = {uint16_t(s), uint16_t(s + 1), uint16_t(s % 8), uint16_t(s + 3)};
-    c.strength = s * 65536;
+    c.strength = s * 65536 + 1;
     return c;
 }
 
@@ -202,6 +202,15 @@ TEST(StructuredParameterRecords, EveryKindSurvivesBothStreamFormsAndCopies)
         copy = sample(kind, 4);
         EXPECT_TRUE(sameValue(original, sample(kind, 5))) << "changing the copy changed the original";
         EXPECT_FALSE(copy.equals(original));
+    }
+}
+
+TEST(StructuredParameterRecords, MergeCopiesEveryFieldThatIsSet)
+{
+    for (int32_t kind = 200; kind <= 219; ++kind) {
+        ParameterValue target = sample(kind, 1);
+        target.assignFrom(sample(kind, 2));
+        EXPECT_TRUE(sameValue(target, sample(kind, 2))) << "kind " << kind;
     }
 }
 
