@@ -124,6 +124,14 @@
 #include "interface/skin_property.h"
 #include "stations/station.h"
 #include "stations/touch_station.h"
+#include "dali/dali_el.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "programming/look.h"
+#include "programming/timeline_el.h"
+#include "scenes/scene.h"
+#include "scenes/static_scene.h"
+#include "presets/structured_parameter_records.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -376,6 +384,25 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<WelcomePageSettings>(),
         valueTypeRegistration<WelcomePageZoneSettings>(),
         valueTypeRegistration<WelcomeZoneImage>(),
+        // Groups and spaces, looks with their side tables, timeline element records,
+        // DALI values and scenes; each release layer of a look is framed under its name.
+        persistentClassRegistration<Group>(),
+        persistentClassRegistration<Space>(),
+        TypeRegistration{SpaceGroupRef::TAG, QStringLiteral("SpaceGroupRef"), nullptr},
+        valueTypeRegistration<Look>(),
+        TypeRegistration{Look::RELEASE_LAYER_TAG, QString::fromLatin1(Look::TYPE_NAME), nullptr},
+        valueTypeRegistration<LookSequence>(),
+        valueTypeRegistration<LookFragment>(),
+        valueTypeRegistration<TimelineEl>(),
+        valueTypeRegistration<DaliEl>(),
+        persistentClassRegistration<Scene>(),
+        persistentClassRegistration<StaticScene>(),
+        // The shared records of the parameter kinds 200-219, framed by their numbers.
+        TypeRegistration{ContourParameters::TAG, QStringLiteral("ContourParameters"), nullptr},
+        TypeRegistration{TextProperties::TAG, QStringLiteral("TextProperties"), nullptr},
+        TypeRegistration{DynamicText::TAG, QStringLiteral("DynamicText"), nullptr},
+        TypeRegistration{DynamicText::PART_TAG, QStringLiteral("DynamicTextPart"), nullptr},
+        TypeRegistration{ParticleSystem::TAG, QStringLiteral("ParticleSystem"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
