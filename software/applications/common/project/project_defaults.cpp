@@ -16,6 +16,7 @@
 #include "output/fx_table.h"
 #include "output/rdm_project_properties.h"
 #include "output/web_interface_properties.h"
+#include "groups/group.h"
 #include "output/custom_properties.h"
 #include "project/edition_constants.h"
 #include "project/gui_features.h"
@@ -154,11 +155,28 @@ void ensureProjectReplication(DatabaseId databaseId)
     Archive::add(ProjectReplication::ARRAY_ID, id, replication, databaseId);
 }
 
-// 5/0 "All Groups", 5/1 "All Fixtures", 5/2 "All Pixel Matrices", group kind 1, names
-// translated in the context "QObject" and set through UserObjectId::setName; creating
-// group 1 appends its member key (kind 3, object 1) to group 0 with Group::insertKey(-1).
-// Waits for the group class.
-void ensureBuiltInGroups(DatabaseId) {}
+// 5/0 "All Groups", 5/1 "All Fixtures", 5/2 "All Pixel Matrices", built-in groups whose
+// translated names go through UserObjectId::setName; creating group 1 appends its member
+// key to group 0.
+bool ensureBuiltInGroup(Archive::ObjectId id, const char* name, DatabaseId databaseId)
+{
+    const auto stored = Archive::get(Group::ARRAY_ID, id, databaseId);
+    if (stored && dynamic_cast<const Group*>(stored.get()))
+        return false;
+    auto group = Archive::ObjectPtr<Group>::fromNewObject(new Group());
+    group->setKind(GroupKind::BuiltIn);
+    group->userId.setName(QObject::tr(name));
+    Archive::add(Group::ARRAY_ID, id, group, databaseId);
+    return true;
+}
+
+void ensureBuiltInGroups(DatabaseId databaseId)
+{
+    ensureBuiltInGroup(0, QT_TR_NOOP("All Groups"), databaseId);
+    if (ensureBuiltInGroup(1, QT_TR_NOOP("All Fixtures"), databaseId))
+        Archive::edit<Group>(0, databaseId)->insertKey(FixOrGroupKey::group(1), -1);
+    ensureBuiltInGroup(2, QT_TR_NOOP("All Pixel Matrices"), databaseId);
+}
 
 // 28/0 to 28/3: empty object folders.
 void ensureObjectFolders(DatabaseId databaseId)

@@ -11,6 +11,7 @@
 #include "output/dimmer_curve.h"
 #include "output/fixture_tool_tip_options_state.h"
 #include "output/function.h"
+#include "groups/group.h"
 #include "project/gui_features.h"
 #include "project/object_folder.h"
 #include "project/project_initialiser.h"
@@ -158,6 +159,29 @@ TEST_F(ProjectDefaultsTest, SingletonsCarryTheirCreationValues)
     EXPECT_TRUE(Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_databaseId));
     EXPECT_TRUE(Archive::get<OnboardingState>(OnboardingState::OBJECT_ID, m_databaseId));
     EXPECT_EQ(Archive::objectCount(ObjectFolder::ARRAY_ID, m_databaseId), 4);
+}
+
+TEST_F(ProjectDefaultsTest, BuiltInGroupsAreAddedOnceWithGroupOneInsideGroupZero)
+{
+    ensureDefaults();
+    const auto all = Archive::get<Group>(0, m_databaseId);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->kind(), GroupKind::BuiltIn);
+    EXPECT_EQ(all->userId.name(), QStringLiteral("All Groups"));
+    EXPECT_EQ(all->indexOfKey(FixOrGroupKey::group(1)), 0);
+    EXPECT_EQ(Archive::get<Group>(2, m_databaseId)->userId.name(), QStringLiteral("All Pixel Matrices"));
+
+    // A project that lacks "All Pixel Matrices" gets it back; group 0 keeps one key.
+    {
+        Archive::EditContext context(m_databaseId);
+        Archive::remove(Group::ARRAY_ID, Archive::get(Group::ARRAY_ID, 2, m_databaseId), m_databaseId);
+        context.commit();
+    }
+    ensureDefaults();
+    EXPECT_TRUE(Archive::get<Group>(2, m_databaseId));
+    const auto after = Archive::get<Group>(0, m_databaseId);
+    EXPECT_EQ(after.get(), all.get());
+    EXPECT_EQ(after->keys.size(), 1u);
 }
 
 TEST_F(ProjectDefaultsTest, GuiFeaturesAddedEarlierInTheSameContextAreKept)
