@@ -106,19 +106,21 @@ TEST_F(KinetPowerSupplyModelTest, UniverseSetsFollowSuppliesAndUniverses)
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(bitsOf(model.index(0, 2).data(KinetPowerSupplyModel::UniverseSetRole)),
               (std::vector<size_t>{1, 2, 3})) << "ports 0 to 2 are seen as universes 1 to 3";
-
-    // Moving the universe of port 2 to port 6 of the same supply renumbers it.
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    moveUniverse(universeOn(supply, 2), supply, 6);
     {
-        // Port 6 lies beyond the supply's 3 ports, so the supply needs as many.
+        // Room for the universe to move to port 5.
         Archive::EditContext context;
         Archive::edit<KinetPowerSupply>(supply)->setPortCount(8);
         context.commit();
     }
-    model.updateUniverseSet(supply);
-    EXPECT_EQ(bitsOf(model.index(0, 0).data(KinetPowerSupplyModel::UniverseSetRole)), (std::vector<size_t>{1, 2, 7}));
-    EXPECT_FALSE(changed.isEmpty());
+
+    // Moving the universe of port 2 to port 5 renumbers it from 3 to 6: the supply's set
+    // follows and its row is announced.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    moveUniverse(universeOn(supply, 2), supply, 5);
+    EXPECT_EQ(bitsOf(model.index(0, 0).data(KinetPowerSupplyModel::UniverseSetRole)), (std::vector<size_t>{1, 2, 6}));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>(), model.index(0, 0));
+    EXPECT_EQ(changed.at(0).at(1).value<QModelIndex>(), model.index(0, 3));
 
     // Deleting the supply removes its row and its set.
     {
