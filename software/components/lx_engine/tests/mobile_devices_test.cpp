@@ -8,7 +8,6 @@ namespace mobile_devices_test {
 
 TEST(MobileDevices, LibraryHoldsTheBuiltInList)
 {
-    Mobile::registerMobileMetaTypes();
     const auto library = Mobile::DeviceLibrary::create();
     ASSERT_EQ(library->count(), 14);
     EXPECT_EQ(library->device(0).name, QStringLiteral("iPhone 15"));

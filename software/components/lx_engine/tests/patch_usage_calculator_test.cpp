@@ -7,7 +7,9 @@
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "output/controller.h"
+#include "output/fixture.h"
 #include "output/fixture_model.h"
+#include "output/pixel_matrix.h"
 #include "output/pixture_container.h"
 #include "output/universe.h"
 #include "patch/patch_usage_calculator.h"
@@ -156,6 +158,38 @@ TEST_F(PatchUsageCalculatorTest, PixelContainerCountsPixelsNotYetCounted)
     // An element id beyond the container-sized bits is never written there.
     m_patch[1] = {element(1, 1500, 4), element(1, 1500, 4)};
     EXPECT_EQ(PatchUsageCalculator(0, m_sources, nullptr).total(), 8 + 18);
+}
+
+TEST_F(PatchUsageCalculatorTest, MatrixControllerAddsThreeChannelsPerElementNotYetCounted)
+{
+    add<FixtureModel>(6, modelWithGroups({{0, 3}, {0, 3}, {0, 3}}));
+    auto* fixture = new Fixture();
+    fixture->fixtureType = 6;
+    fixture->elementIds = {10, 11, 12};
+    add<Fixture>(1, fixture);
+    auto* matrix = new PixelMatrix();
+    matrix->setSize(QSize(4, 4));
+    matrix->addFixture(PixmatFixtureInfo(1, 10, QPoint(0, 0)), m_database);
+    matrix->addFixture(PixmatFixtureInfo(1, 11, QPoint(1, 0)), m_database);
+    matrix->addFixture(PixmatFixtureInfo(1, 12, QPoint(2, 0)), m_database);
+    add<PixelMatrix>(3, matrix);
+    auto* controller = new Controller();
+    controller->setKind(2);
+    std::get<Controller::Kind2Block>(controller->kindBlock()).dviPixelMatrix = 3;
+    add<Controller>(0, controller);
+
+    m_universesOf[0] = {1};
+    m_patch[1] = {element(1, 10, 4)};
+    // Element 10 counted through the universe; 11 and 12 add 3 each.
+    EXPECT_EQ(PatchUsageCalculator(0, m_sources, nullptr).total(), 4 + 6);
+
+    // A dangling matrix id counts as an empty matrix.
+    {
+        Archive::EditContext context(m_database);
+        std::get<Controller::Kind2Block>(Archive::edit<Controller>(0, m_database)->kindBlock()).dviPixelMatrix = 7;
+        context.commit();
+    }
+    EXPECT_EQ(PatchUsageCalculator(0, m_sources, nullptr).total(), 4);
 }
 
 TEST_F(PatchUsageCalculatorTest, MissingControllerOrSourcesCountNothing)
