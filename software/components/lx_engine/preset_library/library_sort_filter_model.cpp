@@ -6,6 +6,22 @@ namespace PresetTemplates {
 
 LibrarySortFilterModel::LibrarySortFilterModel(QObject* parent) : QSortFilterProxyModel(parent)
 {
+    setDynamicSortFilter(true);
+    sort(0, Qt::AscendingOrder);
+}
+
+bool LibrarySortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (!m_tagFilter || !m_tagModel)
+        return true;
+    const QModelIndex row = sourceModel()->index(sourceRow, 0, sourceParent);
+    const QStringList categories = row.data(CATEGORIES_ROLE).toStringList();
+    const QStringList checked = m_tagModel->checkedTags();
+    for (const QString& tag : checked) {
+        if (!categories.contains(tag, Qt::CaseSensitive))
+            return false;
+    }
+    return true;
 }
 
 void LibrarySortFilterModel::setTagModel(TagModel* tagModel)

@@ -132,3 +132,55 @@ TEST(PresetTagFilter, FilterFollowsTheBoundTagModel)
 }
 
 } // namespace preset_tag_filter_test
+
+namespace preset_tag_filter_test {
+
+// Preset templates by name with their categories in role 258.
+class TemplateList : public QAbstractListModel
+{
+public:
+    std::vector<std::pair<QString, QStringList>> rows;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return rows[size_t(index.row())].first;
+        if (role == LibrarySortFilterModel::CATEGORIES_ROLE)
+            return rows[size_t(index.row())].second;
+        return {};
+    }
+};
+
+QStringList shown(const LibrarySortFilterModel& filter)
+{
+    QStringList names;
+    for (int row = 0; row < filter.rowCount(); ++row)
+        names.append(filter.index(row, 0).data().toString());
+    return names;
+}
+
+TEST(PresetTagFilter, CheckedTagsMustAllBeAmongTheCategories)
+{
+    TemplateList templates;
+    templates.rows = {{QStringLiteral("Chase"), {QStringLiteral("Colour"), QStringLiteral("Pixel")}},
+                      {QStringLiteral("Burst"), {QStringLiteral("Colour")}},
+                      {QStringLiteral("Media"), {}}};
+    LibrarySortFilterModel filter;
+    filter.setSourceModel(&templates);
+    TagModel tags;
+    tags.setTags({QStringLiteral("Colour"), QStringLiteral("Pixel"), QStringLiteral("colour")});
+    filter.setTagModel(&tags);
+    EXPECT_EQ(shown(filter), (QStringList{QStringLiteral("Burst"), QStringLiteral("Chase"), QStringLiteral("Media")}));
+
+    check(tags, 0);
+    EXPECT_EQ(shown(filter), (QStringList{QStringLiteral("Burst"), QStringLiteral("Chase")}));
+    check(tags, 1);
+    EXPECT_EQ(shown(filter), QStringList{QStringLiteral("Chase")}) << "checked tags combine with AND";
+    tags.clearChecks();
+    check(tags, 2);
+    EXPECT_TRUE(shown(filter).isEmpty()) << "tags compare case-sensitively";
+    filter.setTagModel(nullptr);
+    EXPECT_EQ(shown(filter).size(), 3);
+}
+
+} // namespace preset_tag_filter_test
