@@ -4,24 +4,14 @@
 
 using play_test::definition;
 using play_test::Rig;
+using play_test::Playback;
+using play_test::kPan;
 
 namespace {
 
 constexpr int32_t kDimmer = 0;
-constexpr int32_t kPan = 8;
 constexpr int32_t kStrobe = 7;
 
-// A playback at a position with a priority.
-struct Playback : PlaybackBase
-{
-    explicit Playback(int16_t priority = 0) : PlaybackBase(0, priority) { running = true; }
-    void at(int64_t time) { position = time; }
-};
-
-Rig oneChannel(bool wide = false, uint16_t defaultValue = 0)
-{
-    return Rig({{kPan, definition(wide, defaultValue)}});
-}
 
 } // namespace
 

@@ -24,6 +24,15 @@
 
 namespace play_test {
 
+constexpr int32_t kPan = 8;
+
+// A running playback at a position with a priority.
+struct Playback : PlaybackBase
+{
+    explicit Playback(int16_t priority = 0) : PlaybackBase(0, priority) { running = true; }
+    void at(int64_t time) { position = time; }
+};
+
 // A parameter definition of the width with one proportional range over its full scale.
 inline Parameter definition(bool wide, uint16_t defaultValue = 0, int32_t path = 1, bool scaled = false)
 {
