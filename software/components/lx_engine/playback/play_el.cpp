@@ -24,8 +24,12 @@ bool isColourKind(int32_t kind)
     return kind >= 1 && kind <= 4;
 }
 
+// elapsed * 0x10000 / fade for 0 <= elapsed < fade. Fades below 655 s fit a 32-bit
+// division, which is several times cheaper than a 64-bit one.
 int32_t fadePosition(int32_t elapsed, int32_t fade)
 {
+    if (static_cast<uint32_t>(elapsed) < 0x10000u)
+        return static_cast<int32_t>((static_cast<uint32_t>(elapsed) << 16) / static_cast<uint32_t>(fade));
     return static_cast<int32_t>((int64_t{elapsed} * kFull) / fade);
 }
 

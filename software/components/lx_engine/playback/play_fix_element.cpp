@@ -21,6 +21,14 @@ int32_t rounded16(int64_t a, int64_t b)
     return static_cast<int32_t>((a * b + 0x8000) >> 16);
 }
 
+// Every cache line of a parameter, without reading it.
+void prefetchParam(const PlayParam* param)
+{
+    const char* bytes = reinterpret_cast<const char*>(param);
+    for (size_t offset = 0; offset < sizeof(PlayParam); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool isWheel(int32_t id)
 {
     return id == 11 || id == 13 || id == 15 || id == 19;
@@ -198,6 +206,21 @@ void PlayFixElement::relink()
     }
     for (int i = 0; i < 4; ++i)
         m_direct[i] = param(i);
+    m_temperature = param(ColourTemperatureId);
+    m_amber = param(AmberId);
+    m_white = param(WhiteId);
+    m_warmWhite = param(WarmWhiteId);
+    m_coolWhite = param(CoolWhiteId);
+    m_hue = param(HueId);
+    m_saturation = param(SaturationId);
+    m_brightness = param(BrightnessId);
+}
+
+void PlayFixElement::prefetch() const
+{
+    const size_t count = std::min<size_t>(m_params.size(), 6);
+    for (size_t i = 0; i < count; ++i)
+        prefetchParam(m_params.data() + i);
 }
 
 void PlayFixElement::applyPanTilt(const Fixture& fixture)
@@ -328,12 +351,24 @@ void PlayFixElement::refresh()
 {
     m_hueTableDone = false;
     m_emitterCacheFilled = false;
-    for (PlayParam& p : m_params)
-        p.refresh(*this);
+    const size_t count = m_params.size();
+    PlayParam* params = m_params.data();
+    for (size_t i = 0; i < count; ++i) {
+        // A pipeline of prefetches: the parameter itself six steps ahead, its element
+        // list four steps ahead, its top elements two steps ahead, so that the walk
+        // finds all three in cache.
+        if (i + 6 < count)
+            prefetchParam(params + i + 6);
+        if (i + 4 < count)
+            params[i + 4].prefetchList();
+        if (i + 2 < count)
+            params[i + 2].prefetchTop();
+        params[i].refresh(*this);
+    }
     if (m_elementFlags & ColourByEmitters)
         return;
 
-    PlayParam* white = (m_elementFlags & DerivedWhite) ? param(WhiteId) : nullptr;
+    PlayParam* white = (m_elementFlags & DerivedWhite) ? m_white : nullptr;
     if (m_elementFlags & VirtualIntensity) {
         if (!m_params.empty() && m_params.front().paramClass() == PlayParam::Class::Intensity)
             m_params.front().doVirtualRGB(*this);
@@ -343,9 +378,8 @@ void PlayFixElement::refresh()
         white->deriveWhite(*this);
     }
     if (m_elementFlags & DerivedAmber) {
-        PlayParam* amber = param(AmberId);
-        if (amber && !topIsRecording(amber))
-            amber->deriveAmber(*this);
+        if (m_amber && !topIsRecording(m_amber))
+            m_amber->deriveAmber(*this);
     }
     if (m_elementFlags & HsvOutput)
         writeHsv();
@@ -355,9 +389,9 @@ void PlayFixElement::refresh()
 
 void PlayFixElement::writeHsv()
 {
-    PlayParam* hue = param(HueId);
-    PlayParam* saturation = param(SaturationId);
-    PlayParam* brightness = param(BrightnessId);
+    PlayParam* hue = m_hue;
+    PlayParam* saturation = m_saturation;
+    PlayParam* brightness = m_brightness;
     if (!hue || !saturation || !brightness || topIsRecording(hue))
         return;
     uint32_t h = 0;
@@ -375,7 +409,7 @@ void PlayFixElement::writeHsv()
 
 void PlayFixElement::mixWhites()
 {
-    const PlayParam* temperature = param(ColourTemperatureId);
+    const PlayParam* temperature = m_temperature;
     if (!temperature)
         return;
     const int32_t a = levelOf(temperature);
@@ -387,13 +421,13 @@ void PlayFixElement::mixWhites()
     int32_t b = kFullLevel;
     bool curved = false;
     if (m_elementFlags & DerivedWhite) {
-        PlayParam* white = param(WhiteId);
+        PlayParam* white = m_white;
         if (!white)
             return;
         b = static_cast<int32_t>((int64_t{white->output} * kFullLevel) / white->maxValue());
         curved = true;
-        PlayParam* warmWhite = param(WarmWhiteId);
-        PlayParam* coolWhite = param(CoolWhiteId);
+        PlayParam* warmWhite = m_warmWhite;
+        PlayParam* coolWhite = m_coolWhite;
         if (warmWhite && coolWhite) {
             warm = warmWhite;
             cool = coolWhite;
@@ -410,8 +444,8 @@ void PlayFixElement::mixWhites()
             b = static_cast<int32_t>((int64_t{m_direct[0]->output} * kFullLevel) / m_direct[0]->maxValue());
             curved = true;
         }
-        warm = param(WarmWhiteId);
-        cool = param(CoolWhiteId);
+        warm = m_warmWhite;
+        cool = m_coolWhite;
     }
     if (!warm || !cool || topIsRecording(warm))
         return;

@@ -130,6 +130,8 @@ public:
     // Recomputes the output values of every parameter (each frame, under the global
     // value mutex).
     void refresh();
+    // Asks the memory system for the start of the parameters before their refresh.
+    void prefetch() const;
     // value × the fixture level × the masters' levels.
     int32_t intensityScale(int32_t value) const;
     // A scaled parameter's value by the virtual intensity (toward full with flag 0x0100).
@@ -194,6 +196,15 @@ private:
     const PlayCurves* m_curves;
     std::vector<PlayParam> m_params;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The parameters the derived computations read, found once per layout.
+    PlayParam* m_temperature = nullptr;
+    PlayParam* m_amber = nullptr;
+    PlayParam* m_white = nullptr;
+    PlayParam* m_warmWhite = nullptr;
+    PlayParam* m_coolWhite = nullptr;
+    PlayParam* m_hue = nullptr;
+    PlayParam* m_saturation = nullptr;
+    PlayParam* m_brightness = nullptr;
     int32_t m_virtualIntensityLevel = 0x10000;
     bool m_hueTableDone = false;
     bool m_emitterCacheFilled = false;

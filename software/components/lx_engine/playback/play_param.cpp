@@ -71,6 +71,7 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
     m_current = other.m_current;
     m_kind = other.m_kind;
     m_parameter = other.m_parameter;
+    m_defaultRange = other.m_defaultRange;
     m_source = other.m_source == &other ? this : other.m_source;
     m_player = other.m_player;
     m_curves = other.m_curves;
@@ -99,6 +100,7 @@ void PlayParam::setPlayer(PlayFixElement* player)
 void PlayParam::setParameter(const Parameter* parameter)
 {
     m_parameter = parameter;
+    m_defaultRange = parameter ? parameter->defaultRange() : nullptr;
     if (!parameter) {
         m_is16Bit = m_scaled = m_virtual = false;
         m_defaultPath = 0;
@@ -111,27 +113,22 @@ void PlayParam::setParameter(const Parameter* parameter)
     m_virtual = parameter->isVirtual;
     m_defaultPath = static_cast<uint8_t>(parameter->crossfade & 0x0F);
     m_defaultValue = parameter->defaultValue;
-    const ParamRange* range = parameter->defaultRange();
-    m_defaultSpan = range ? int32_t{range->high} - int32_t{range->low} : 0;
+    m_defaultSpan = m_defaultRange ? int32_t{m_defaultRange->high} - int32_t{m_defaultRange->low} : 0;
 }
 
 int32_t PlayParam::valueOfLevel(int32_t level) const
 {
     level = std::clamp(level, 0, 0x10000);
-    if (m_parameter) {
-        if (const ParamRange* range = m_parameter->defaultRange())
-            return range->valueAt(static_cast<uint32_t>(level));
-    }
+    if (m_defaultRange)
+        return m_defaultRange->valueAt(static_cast<uint32_t>(level));
     return static_cast<int32_t>((int64_t{level} * maxValue() + 0x8000) >> 16);
 }
 
 int32_t PlayParam::levelOfValue(int32_t value) const
 {
     value = std::clamp(value, 0, maxValue());
-    if (m_parameter) {
-        if (const ParamRange* range = m_parameter->defaultRange())
-            return static_cast<int32_t>(range->fractionOf(static_cast<uint16_t>(value)));
-    }
+    if (m_defaultRange)
+        return static_cast<int32_t>(m_defaultRange->fractionOf(static_cast<uint16_t>(value)));
     return static_cast<int32_t>((int64_t{value} * 0x10000) / maxValue());
 }
 

@@ -10,6 +10,7 @@ class PlayCurves;
 class PlayFixElement;
 class PlaybackBase;
 struct Parameter;
+struct ParamRange;
 
 // One parameter of a fixture element's player: its play elements in one ordered list
 // (highest playback priority first, the newest first among equal priorities, so the
@@ -61,6 +62,8 @@ public:
     Class paramClass() const { return m_class; }
     int32_t kind() const { return m_kind; }
     const Parameter* parameter() const { return m_parameter; }
+    // The range the parameter's levels map across; null without ranges.
+    const ParamRange* defaultRange() const { return m_defaultRange; }
     PlayFixElement* player() const { return m_player; }
     const PlayCurves& curves() const { return *m_curves; }
     bool is16Bit() const { return m_is16Bit; }
@@ -93,6 +96,17 @@ public:
     const PlayEl* currentElement() const { return m_current; }
 
     // --- Frame --------------------------------------------------------------------------
+    // Asks the memory system for what the next refreshes read: the element list of this
+    // parameter, or its top element once the list is at hand.
+    void prefetchList() const { __builtin_prefetch(m_elements.data()); }
+    void prefetchTop() const
+    {
+        const size_t count = m_elements.size();
+        if (count > 0)
+            __builtin_prefetch(m_elements[0].get());
+        if (count > 1)
+            __builtin_prefetch(m_elements[1].get());
+    }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();
     // The walk and the output value, by the parameter's class.
@@ -192,6 +206,7 @@ private:
     PlayEl* m_current = nullptr;
     int32_t m_kind;
     const Parameter* m_parameter = nullptr;
+    const ParamRange* m_defaultRange = nullptr;
     PlayParam* m_source = this;
     PlayFixElement* m_player = nullptr;
     const PlayCurves* m_curves = nullptr;

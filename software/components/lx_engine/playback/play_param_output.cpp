@@ -14,7 +14,7 @@ int64_t roundedBy(int64_t a, int64_t b)
 
 const ParamRange* rangeOf(const PlayParam& param)
 {
-    return param.parameter() ? param.parameter()->defaultRange() : nullptr;
+    return param.defaultRange();
 }
 
 } // namespace

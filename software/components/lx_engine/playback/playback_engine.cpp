@@ -275,8 +275,15 @@ void PlaybackEngine::advance(uint64_t rawTime)
         playback->tick();
 
     std::lock_guard textLock(globalValueMutex());
-    for (PlayFixElement* player : m_players.list())
-        player->refresh();
+    const std::vector<PlayFixElement*>& players = m_players.list();
+    for (size_t i = 0; i < players.size(); ++i) {
+        // The next players' memory is asked for while this one refreshes.
+        if (i + 2 < players.size())
+            __builtin_prefetch(players[i + 2]);
+        if (i + 1 < players.size())
+            players[i + 1]->prefetch();
+        players[i]->refresh();
+    }
 }
 
 // --- Commands -------------------------------------------------------------------------
