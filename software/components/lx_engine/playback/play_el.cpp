@@ -8,7 +8,16 @@
 #include "playback/play_el_pool.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
+#include "os/log_dispatch.h"
 #include "programming/lkel.h"
+
+// The trace of the play elements on log channel 0: compiled in, switched off.
+constexpr bool kTracePlayElements = false;
+#define PLAYEL_TRACE(...)                       \
+    do {                                        \
+        if constexpr (kTracePlayElements)       \
+            logPrintf(0, __VA_ARGS__);          \
+    } while (0)
 
 namespace {
 
@@ -78,7 +87,7 @@ bool PlayEl::crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to
         return false;
     }
     const int32_t f = fadePosition(elapsed, m_fadeTime);
-    const uint32_t p = path == 0 ? this->path() : static_cast<uint32_t>(path);
+    const uint32_t p = path <= 0 ? this->path() : static_cast<uint32_t>(path);
     weight = kFull - f;
     // The curve read backwards: the `from` value at the start, `to` at the end.
     value = std::clamp(PlayCurves::interpolate(curves.crossfadePath(p), to, from, weight), 0, 0xFFFF);
@@ -260,6 +269,7 @@ PlayElPtr LtpPlayEl<T>::create(PlaybackBase* playback, uint32_t key, const FxTim
 template <class T>
 void LtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue)
 {
+    PLAYEL_TRACE("LtpPlayEl[%p]::initialise\n", static_cast<void*>(this));
     target = static_cast<T>(lkel.value());
     const int32_t parameterKind = lkel.funcId();
     PlayElHvs::setTiming(parameterKind, param, cue.startTime, cue.fade, cue.delay, lkel.fadeCurve());
@@ -273,6 +283,7 @@ void LtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookCont
         fxTarget = 0;
         return;
     }
+    PLAYEL_TRACE("LtpPlayEl[%p]::initialise - with FX\n", static_cast<void*>(this));
     if (lkelKind != Lkel::LKEL_TEXT) {
         const int64_t a = lkel.subIndex();
         const int64_t s = param.defaultSpan();
@@ -309,21 +320,27 @@ int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
         updateTarget();
     if (m_fadeTime == 0) {
         fxCurrent = fxTarget;
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - base %x fx %x\n", static_cast<void*>(this), target, fxCurrent);
         return target;
     }
     const int32_t elapsed = now() - m_startTime;
     if (elapsed < 0) {
         fxCurrent = 0;
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent not yet started\n", static_cast<void*>(this));
         return startValue;
     }
     if (elapsed >= m_fadeTime) {
         m_fadeTime = 0;
         fxCurrent = fxTarget;
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade complete base %x fx %x\n", static_cast<void*>(this), target,
+                     fxCurrent);
         return target;
     }
     const int32_t c = PlayCurves::curve(curves.crossfadePath(path()), fadePosition(elapsed, m_fadeTime));
     fxCurrent = fxTarget == 0 ? 0 : static_cast<T>(std::clamp<int64_t>(roundedProduct(fxTarget, c), 0, MAX));
     const int64_t v = startValue + roundedProduct(int64_t{target} - startValue, c);
+    PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade elapsed %d fraction %x base %x fx %x\n",
+                 static_cast<void*>(this), elapsed, c, static_cast<int32_t>(v), fxCurrent);
     // A curve may overshoot: the value stays within the parameter's width.
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, MAX));
 }
@@ -331,7 +348,9 @@ int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
 template <class T>
 int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
 {
+    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
     const uint32_t phase = step();
+    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
     const int32_t fx = PlayCurves::scaled(param.curves().fxTable(fxTableIndex), fxCurrent, static_cast<int32_t>(phase));
     return (m_flags & NegativeFx) ? -fx : fx;
 }
@@ -357,6 +376,7 @@ bool LtpPlayEl<T>::refresh(PlayParam& param)
     if (param.winningPlayback) {
         // Overridden: only the effect may still show, weighted by what the fading
         // elements above leave of it.
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden\n", static_cast<void*>(this));
         bool contributes = false;
         if (time >= m_startTime && touched() && fxTarget != 0) {
             int64_t w = kFull;
@@ -372,9 +392,13 @@ bool LtpPlayEl<T>::refresh(PlayParam& param)
             if (w / 2 > weightMemory)
                 w = roundedProduct(w, memory);
             weightMemory = static_cast<uint16_t>(w / 2);
+            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx (%x)\n", static_cast<void*>(this),
+                         static_cast<int32_t>(w));
             if (w >= 655) {
                 const int64_t amplitude = roundedProduct(fxBase, roundedProduct(w, t));
                 fxOverridden = fxCurrent = static_cast<T>(std::clamp<int64_t>(amplitude, 0, MAX));
+                PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx modified (%x)\n", static_cast<void*>(this),
+                             fxCurrent);
                 param.fxTotal += calculateFx(param);
                 markOnStage();
                 contributes = true;
@@ -386,21 +410,26 @@ bool LtpPlayEl<T>::refresh(PlayParam& param)
             param.appendModifier(this);
             return true;
         }
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden, fade == 0\n", static_cast<void*>(this));
         return false;
     }
 
     weightMemory = 0x8000;
     if (time < m_startTime && !(m_flags & PreviousWinner)) {
         // The delay has not expired: the lower elements go on showing.
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - unexpired delay\n", static_cast<void*>(this));
         param.pendingElement = this;
         return true;
     }
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - mature\n", static_cast<void*>(this));
     if (!(m_flags & Started)) {
         startValue = static_cast<T>(std::min<int32_t>(param.startValue, MAX));
         if (m_playback == param.previousWinner)
             m_flags |= PreviousWinner;
         m_flags |= Started;
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - startVal is %x\n", static_cast<void*>(this), startValue);
     }
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - %d modifiers\n", static_cast<void*>(this), param.modifierCount);
 
     int32_t v = calculateCurrent(curves);
     int32_t fx = fxCurrent;
@@ -417,13 +446,16 @@ bool LtpPlayEl<T>::refresh(PlayParam& param)
                 b = v;
             }
             fxCurrent = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
+            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - fx modified to %x\n", static_cast<void*>(this), fxCurrent);
         } else {
             m.crossfade(v, weight, m.value(), v, 0, curves);
             if (!m.isTransparency())
                 b = v;
         }
     });
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - base modified to %x\n", static_cast<void*>(this), v);
     const int32_t effect = fxCurrent > 0 ? calculateFx(param) : 0;
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - result %x + %d\n", static_cast<void*>(this), v, effect);
     fxBase = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
 
     markOnStage();
@@ -444,11 +476,13 @@ bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)
 {
     const PlayCurves& curves = param.curves();
     const int32_t time = now();
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing\n", static_cast<void*>(this));
 
     // Holding on wrap: a looping playback released this element while its next, delayed
     // cue waits; the element holds its value until that cue starts.
     if (param.pendingElement && param.pendingElement->playback() == m_playback && !param.winningPlayback
         && param.modifierCount == 0) {
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - holding for delayed cue on wrap\n", static_cast<void*>(this));
         if (!(m_flags & Started)) {
             target = startValue = static_cast<T>(std::min<int32_t>(param.startValue, MAX));
             fxTarget = fxCurrent;
@@ -467,12 +501,14 @@ bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)
     }
 
     if (time < m_startTime) {
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing, but before startTime - suicide\n", static_cast<void*>(this));
         finish(); // released before it began
         return true;
     }
 
     if (fxBase > 1) {
         // The effect fades out on its own while the value below shows.
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing - handling for fx fading out\n", static_cast<void*>(this));
         if (!(m_flags & Started)) {
             m_flags |= Started;
             startValue = static_cast<T>(std::min<int32_t>(param.lastBase, MAX));
@@ -488,7 +524,9 @@ bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)
         fxCurrent = static_cast<T>(std::clamp<int64_t>(roundedProduct(fxBase, g), 0, MAX));
         if (!param.winningPlayback)
             param.appendModifier(this);
-        param.fxTotal += calculateFx(param);
+        const int32_t effect = calculateFx(param);
+        param.fxTotal += effect;
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing - fx fading out result %d\n", static_cast<void*>(this), effect);
         markOnStage();
         return true;
     }
@@ -502,6 +540,7 @@ bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)
         return true; // the winner below crossfades from this value to its own
     }
 
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing - but fade ended or overridden\n", static_cast<void*>(this));
     finish(); // the fade ended or the element is covered
     return true;
 }

@@ -1,9 +1,19 @@
 #include <algorithm>
 
+#include "os/log_dispatch.h"
+
 #include "output/parameter.h"
 #include "playback/play_curves.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
+
+// The trace of the parameters on log channel 0: compiled in, switched off.
+constexpr bool kTracePlayParams = false;
+#define PLAYPARAM_TRACE(...)                    \
+    do {                                        \
+        if constexpr (kTracePlayParams)         \
+            logPrintf(0, __VA_ARGS__);          \
+    } while (0)
 
 namespace {
 
@@ -85,6 +95,8 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
         output = static_cast<uint16_t>(std::clamp(v, 0, max));
     }
     notify(fixture);
+    if (winningPlayback)
+        PLAYPARAM_TRACE("PlayParam[%d]::refresh - result %x (%x,%d)\n", m_kind, output, lastBase, fxTotal);
 }
 
 void PlayParam::refreshIntensity(PlayFixElement& fixture)
@@ -110,6 +122,7 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     }
     if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
         notify(fixture);
+    PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
 }
 
 void PlayParam::refreshHueTable(PlayFixElement& fixture)
@@ -232,20 +245,25 @@ void PlayParam::deriveAmber(const PlayFixElement& fixture)
     if (!m_is16Bit)
         v = std::min(v, 255);
     output = static_cast<uint16_t>(v);
+    PLAYPARAM_TRACE("PlayParam::refresh - Amber %x\n", output);
 }
 
 void PlayParam::doVirtualRGB(const PlayFixElement& fixture)
 {
     const int32_t max = maxValue();
     int64_t luma = 0;
+    int32_t c[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
         const PlayParam* colour = fixture.colourParam(k + 1);
         // A missing colour filters nothing.
-        const int32_t c = colour ? outputIn(*colour->source(), *this) : 0;
-        luma += roundedBy((int64_t{max - c} * 0x10000) / max, fixture.lumaWeight(k));
+        c[k] = colour ? outputIn(*colour->source(), *this) : 0;
+        luma += roundedBy((int64_t{max - c[k]} * 0x10000) / max, fixture.lumaWeight(k));
     }
+    const int32_t before = output;
     const int32_t v = static_cast<int32_t>(std::clamp<int64_t>(roundedBy(output, luma), 0, max));
     output = static_cast<uint16_t>(curve(v));
+    PLAYPARAM_TRACE("PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n", c[0], c[1], c[2], before,
+                    static_cast<int32_t>(luma), output);
     notify(fixture);
 }
 
@@ -279,6 +297,7 @@ void PlayParam::deriveWhite(const PlayFixElement& fixture)
         return;
     }
     output = own ? own->valueAt(w) : static_cast<uint16_t>(valueOfLevel(static_cast<int32_t>(w)));
+    PLAYPARAM_TRACE("PlayParam::refresh - White %x\n", output);
     if (fixture.elementFlags() & PlayFixElement::LinearWhites)
         return;
     for (int k = 0; k < 3; ++k)
