@@ -238,12 +238,16 @@ TEST(LtpPlayEl, HoldsOnWrapUntilTheDelayedCueStarts)
     rig.frame();
     // The next cue of the same playback waits 50 units; the old element is released.
     ++playback.lookCounter;
-    rig.add(playback, kPan, 20, 0, 50, 2, 0, true);
+    rig.add(playback, kPan, 20, 100, 50, 2, 0, true);
     rig.param(kPan).releaseKey(&playback, 0, 1, 100);
     playback.at(20);
     rig.frame();
     EXPECT_EQ(rig.param(kPan).output, 120);
-    playback.at(60);
+    // The delayed cue then fades from the held value, not from the default.
+    playback.at(100);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 70);
+    playback.at(150);
     rig.frame();
     EXPECT_EQ(rig.param(kPan).output, 20);
 }
