@@ -304,3 +304,28 @@ TEST(LtpPlayEl, OverriddenEffectFadesUnderFadingElementsAndStops)
     rig.frame();
     EXPECT_EQ(rig.param(kPan).fxTotal, 0);
 }
+
+TEST(LtpPlayEl, PlainValueElementsChooseTheirPathFromTheFixture)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t flags;
+        uint32_t direction;
+        uint8_t expected;
+    } rows[] = {
+        {"colour by emitters, nothing mixed yet: path 2", PlayFixElement::ColourByEmitters, 0, 2},
+        {"plain colour: its own path", 0, 0, 5},
+        {"fading down: path 3", 0, 2, 3},
+    };
+    for (const Row& row : rows) {
+        Rig rig({{1, definition(false)}}, row.flags);
+        Playback playback;
+        PlayElPtr element = LtpPlayEl<uint8_t>::create(&playback, 0, &playback.fxTimer);
+        auto* ltp = static_cast<LtpPlayEl<uint8_t>*>(element.get());
+        ltp->initialiseValue(rig.param(1), 100, 0, 50, 5, row.direction, *rig.player);
+        EXPECT_EQ(ltp->path(), row.expected) << row.what;
+        EXPECT_EQ(ltp->target, 100) << row.what;
+        EXPECT_EQ(ltp->fxTarget, 0) << row.what;
+    }
+}

@@ -187,3 +187,18 @@ TEST(PlayParamOutput, ChangeReportsGoToTheHookOnce)
     EXPECT_EQ(seen.calls[0], std::make_pair(static_cast<int32_t>(rig.elementId), kPan));
     EXPECT_EQ(rig.param(kPan).reported, 1);
 }
+
+TEST(PlayParamList, ReleasingOlderSiblingsTakesTheNewElementsTiming)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback playback;
+    PlayEl* older = rig.add(playback, kPan, 10, 0, 0, 4);
+    rig.frame();
+    ++playback.lookCounter;
+    PlayEl* newer = rig.add(playback, kPan, 90, 100, 20, 4, 0, true);
+    ASSERT_EQ(listOf(rig.param(kPan)), (std::vector<const PlayEl*>{newer, older}));
+    rig.param(kPan).releaseOlderSiblings(*newer);
+    EXPECT_TRUE(older->isReleasing());
+    EXPECT_EQ(older->startTime(), 20);
+    EXPECT_EQ(older->fadeTime(), 100);
+}
