@@ -11,8 +11,13 @@ packages=(
   liblua5.3-dev libarchive-dev libarchive-tools zlib1g-dev libfmt-dev libboost-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-ephem python3-dateutil
+  python3-ephem python3-dateutil tzdata
 )
+# clang and its libFuzzer runtime build the fuzz targets (KORVEL_BUILD_FUZZERS); the
+# tests replay the fuzz findings with the ordinary compiler and do not need them.
+if [ "${KORVEL_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

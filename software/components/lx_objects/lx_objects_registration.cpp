@@ -102,6 +102,36 @@
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"
 #include "programming/lkel.h"
+#include "output/custom_properties.h"
+#include "project/object_folder.h"
+#include "project/preset_template_state.h"
+#include "project/project_replication.h"
+#include "view_states/onboarding_state.h"
+#include "pivra/media_resource.h"
+#include "pivra/override_properties.h"
+#include "pivra/panorama.h"
+#include "pivra/password_store.h"
+#include "pivra/pivra_project.h"
+#include "pivra/pivra_user.h"
+#include "pivra/playlist.h"
+#include "interface/font_data.h"
+#include "interface/interface_configuration.h"
+#include "interface/interface_control.h"
+#include "interface/interface_font.h"
+#include "interface/interface_page.h"
+#include "interface/interface_skin.h"
+#include "interface/interface_theme.h"
+#include "interface/skin_property.h"
+#include "stations/station.h"
+#include "stations/touch_station.h"
+#include "dali/dali_el.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "programming/look.h"
+#include "programming/timeline_el.h"
+#include "scenes/scene.h"
+#include "scenes/static_scene.h"
+#include "presets/structured_parameter_records.h"
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
@@ -161,7 +191,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<KVessaScenes>(),
         persistentClassRegistration<MqttIntegrationSettings>(),
         persistentClassRegistration<EthernetOutputIntegrationSettings>(),
-        valueTypeRegistration<EthernetOutputIntegrationSettings::Message>(),
+        valueTypeRegistration<EthernetOutputIntegrationSettings::MessageEntry>(),
         // Controllers, remote devices, third-party devices, eDMX pass-through buses and
         // node keys.
         persistentClassRegistration<Controller>(),
@@ -288,6 +318,91 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<BitmapFont>(),
         valueTypeRegistration<BitmapGlyph>(),
         TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
+        // Object folders, onboarding, preset-template numbers; custom properties and
+        // replications.
+        persistentClassRegistration<ObjectFolder>(),
+        persistentClassRegistration<OnboardingState>(),
+        persistentClassRegistration<PresetTemplateState>(),
+        persistentClassRegistration<CustomProperties>(),
+        persistentClassRegistration<ProjectReplication>(),
+        // One edition's project model, every class under the name "Pivra".
+        persistentClassRegistration<Pivra::Project>(),
+        persistentClassRegistration<Pivra::Panorama>(),
+        persistentClassRegistration<Pivra::Playlist>(),
+        abstractClassRegistration<Pivra::PlayAction>(),
+        persistentClassRegistration<Pivra::JumpPlayAction>(),
+        persistentClassRegistration<Pivra::MediaPlayAction>(),
+        persistentClassRegistration<Pivra::DelayPlayAction>(),
+        persistentClassRegistration<Pivra::TriggerPlayAction>(),
+        persistentClassRegistration<Pivra::TimelinePlayAction>(),
+        persistentClassRegistration<Pivra::IntensityPlayAction>(),
+        persistentClassRegistration<Pivra::PanoramaContentInstance>(),
+        valueTypeRegistration<Pivra::MediaResourceKey>(),
+        persistentClassRegistration<Pivra::MediaResource>(),
+        persistentClassRegistration<Pivra::PasswordStore>(),
+        persistentClassRegistration<Pivra::OverrideProperties>(),
+        archiveDirectoryRegistration<Pivra::Playlist, 5>(),
+        persistentClassRegistration<Pivra::User>(),
+        valueTypeRegistration<Pivra::DeviceCredentials>(),
+        // The in-project touch interface: configurations, pages, switchers, controls, fonts,
+        // themes with their skins and skin properties; stations and touch stations.
+        valueTypeRegistration<InterfaceConfigurationHeader>(),
+        persistentClassRegistration<InterfaceConfiguration>(),
+        persistentClassRegistration<InterfaceControl>(),
+        persistentClassRegistration<InterfaceButton>(),
+        persistentClassRegistration<InterfaceSlider>(),
+        persistentClassRegistration<InterfaceColourPicker>(),
+        persistentClassRegistration<InterfaceKeypad>(),
+        persistentClassRegistration<InterfaceLabel>(),
+        persistentClassRegistration<InterfaceClock>(),
+        valueTypeRegistration<NavigationButtons>(),
+        persistentClassRegistration<InterfacePage>(),
+        persistentClassRegistration<InterfacePageSwitcher>(),
+        valueTypeRegistration<SkinTransition>(),
+        valueTypeRegistration<InterfaceSkin>(),
+        valueTypeRegistration<InterfaceSkinSet>(),
+        valueTypeRegistration<SkinPropertyKey>(),
+        // Skins make their properties by value kind, never through the registry.
+        TypeRegistration{SkinProperty::TYPE_NUMBER, QStringLiteral("SkinProperty"), nullptr},
+        TypeRegistration{IntSkinProperty::TYPE_NUMBER, QStringLiteral("IntSkinProperty"), nullptr},
+        TypeRegistration{DoubleSkinProperty::TYPE_NUMBER, QStringLiteral("DoubleSkinProperty"), nullptr},
+        TypeRegistration{BoolSkinProperty::TYPE_NUMBER, QStringLiteral("BoolSkinProperty"), nullptr},
+        TypeRegistration{StringSkinProperty::TYPE_NUMBER, QStringLiteral("StringSkinProperty"), nullptr},
+        TypeRegistration{ColourSkinProperty::TYPE_NUMBER, QStringLiteral("ColourSkinProperty"), nullptr},
+        TypeRegistration{ImageSkinProperty::TYPE_NUMBER, QStringLiteral("ImageSkinProperty"), nullptr},
+        persistentClassRegistration<InterfaceTheme>(),
+        valueTypeRegistration<ThemeImageSourceLookup>(),
+        persistentClassRegistration<ResourceKeys>(),
+        persistentClassRegistration<InterfaceFont>(),
+        persistentClassRegistration<FontData>(),
+        persistentClassRegistration<Theme>(),
+        valueTypeRegistration<StationModel>(),
+        persistentClassRegistration<Station>(),
+        valueTypeRegistration<PageSet>(),
+        persistentClassRegistration<TouchStation>(),
+        valueTypeRegistration<PageIdentifier>(),
+        valueTypeRegistration<WelcomePageSettings>(),
+        valueTypeRegistration<WelcomePageZoneSettings>(),
+        valueTypeRegistration<WelcomeZoneImage>(),
+        // Groups and spaces, looks with their side tables, timeline element records,
+        // DALI values and scenes; each release layer of a look is framed under its name.
+        persistentClassRegistration<Group>(),
+        persistentClassRegistration<Space>(),
+        TypeRegistration{SpaceGroupRef::TAG, QStringLiteral("SpaceGroupRef"), nullptr},
+        valueTypeRegistration<Look>(),
+        TypeRegistration{Look::RELEASE_LAYER_TAG, QString::fromLatin1(Look::TYPE_NAME), nullptr},
+        valueTypeRegistration<LookSequence>(),
+        valueTypeRegistration<LookFragment>(),
+        valueTypeRegistration<TimelineEl>(),
+        valueTypeRegistration<DaliEl>(),
+        persistentClassRegistration<Scene>(),
+        persistentClassRegistration<StaticScene>(),
+        // The shared records of the parameter kinds 200-219, framed by their numbers.
+        TypeRegistration{ContourParameters::TAG, QStringLiteral("ContourParameters"), nullptr},
+        TypeRegistration{TextProperties::TAG, QStringLiteral("TextProperties"), nullptr},
+        TypeRegistration{DynamicText::TAG, QStringLiteral("DynamicText"), nullptr},
+        TypeRegistration{DynamicText::PART_TAG, QStringLiteral("DynamicTextPart"), nullptr},
+        TypeRegistration{ParticleSystem::TAG, QStringLiteral("ParticleSystem"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

@@ -1,6 +1,7 @@
 #include "project/controller_frame_arrays.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
@@ -17,10 +18,19 @@ bool playsMatrixEffects(uint8_t kind)
     return kind == 1 || kind == 2 || kind == 3 || kind == 7 || kind == 10;
 }
 
+QString addFailure(const QString& source, const QString& entryName)
+{
+    QString reason = FileArchive::lastErrorText();
+    if (reason.isEmpty() && !source.isEmpty() && !QFileInfo::exists(source))
+        reason = QCoreApplication::translate("ZelvoProject", "the file does not exist");
+    return QCoreApplication::translate("ZelvoProject", "The matrix effect %1 could not be added to the content: %2")
+        .arg(entryName, reason);
+}
+
 } // namespace controller_frame_arrays_detail
 
 bool saveControllerFrameArrays(const WorkingFolder& project, FileArchive& archive, Archive::ObjectId controllerId,
-                               const QSet<QUuid>& heldFiles, ProgressHandler* progress)
+                               const QSet<QUuid>& heldFiles, ProgressHandler* progress, QString* errorText)
 {
     const int32_t count = Archive::objectCount(FrameArray::ARRAY_ID);
     if (count == 0)
@@ -31,19 +41,26 @@ bool saveControllerFrameArrays(const WorkingFolder& project, FileArchive& archiv
 
     if (progress) {
         progress->beginStage(uint64_t(count), 0);
-        progress->setDetailText(QCoreApplication::translate("ZelvoProject", "Saving matrix effects..."));
+        progress->setDetailText(QCoreApplication::translate("QObject", "Saving matrix effects..."));
     }
     ProgressStageGuard stage(progress);
     auto frameArrays = Archive::iterate<FrameArray>();
     while (frameArrays.advance()) {
         const QString uuid = frameArrays->fileUuid(int(controllerId)).toString(QUuid::WithBraces);
         const QString entryName = QStringLiteral("framearrays") + QStringLiteral("/%1.fa").arg(uuid);
+        QString source;
+        bool added = false;
         if (heldFiles.contains(frameArrays->fileUuid(int(controllerId)))) {
-            archive.addEmptyFile(entryName);
+            added = archive.addEmptyFile(entryName);
         } else {
-            const QString source =
+            source =
                 project.folderPath() + QLatin1Char('/') + QStringLiteral("framearrays") + QStringLiteral("/%1.ffa").arg(uuid);
-            archive.addPath(source, entryName);
+            added = archive.addPath(source, entryName);
+        }
+        if (!added) {
+            if (errorText)
+                *errorText = controller_frame_arrays_detail::addFailure(source, entryName);
+            return false;
         }
         if (progress && progress->isCancelled())
             return false;

@@ -13,6 +13,8 @@ class WorkingFolder;
 // "framearrays/{uuid}.fa" from the working folder's "framearrays/{uuid}.ffa", or an empty
 // entry of that name when the receiver already holds the file. Nothing is added when the
 // project has no frame arrays or the target is no controller that plays matrix effects.
-// False only when the progress handler reports cancellation.
+// False when the progress handler reports cancellation, or when a file cannot be added:
+// then errorText, when given, names the file and the reason, as content must not go out
+// without a matrix effect the controller will look for.
 bool saveControllerFrameArrays(const WorkingFolder& project, FileArchive& archive, Archive::ObjectId controllerId,
-                               const QSet<QUuid>& heldFiles, ProgressHandler* progress);
+                               const QSet<QUuid>& heldFiles, ProgressHandler* progress, QString* errorText = nullptr);

@@ -38,6 +38,16 @@ QString supportEmailAddress()
     return edition_constants_detail::deploymentSetting("supportEmailAddress");
 }
 
+QString cloudServiceHost()
+{
+    return edition_constants_detail::deploymentSetting("cloudServiceHost");
+}
+
+QString cloudApiHost()
+{
+    return edition_constants_detail::deploymentSetting("cloudApiHost");
+}
+
 QString editionName(int editionId)
 {
     if (editionId < 1 || size_t(editionId) > edition_constants_detail::editionNames.size())

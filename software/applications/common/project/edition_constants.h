@@ -32,6 +32,9 @@ inline constexpr QLatin1String organisationName{"Orvane"};
 QString makerWebServiceUrl();
 QString notificationFeedUrl();
 QString supportEmailAddress();
+// The remote-site service's portal host and its cloud API host, written into new projects.
+QString cloudServiceHost();
+QString cloudApiHost();
 
 // The name of an edition id: 1 "Orvane Vantix", 2 "Quillon Lomba", 3 "Brevan DMX
 // Calvent", 4 "Trelvo Create", "unknown" for any other id.

@@ -1,6 +1,7 @@
 #include "project/project_defaults.h"
 
 #include "archive/archive_directory.h"
+#include "archive/typed_access.h"
 #include "audio_buses/audio_buses.h"
 #include "dali/dali_project_properties.h"
 #include "dali/dali_scene.h"
@@ -15,7 +16,23 @@
 #include "output/fx_table.h"
 #include "output/rdm_project_properties.h"
 #include "output/web_interface_properties.h"
+#include "groups/group.h"
+#include "output/custom_properties.h"
+#include "project/edition_constants.h"
+#include "project/gui_features.h"
+#include "project/object_folder.h"
+#include "project/pellix_project_resource_manager.h"
+#include "project/preset_template_state.h"
 #include "project/project_initialiser.h"
+#include "project/project_properties.h"
+#include "project/project_provenance.h"
+#include "project/project_replication.h"
+#include "view_states/interface_manager_state.h"
+#include "view_states/onboarding_state.h"
+#include "view_states/project_view_states.h"
+#include "view_states/tab_bar_view_states.h"
+
+#include <random>
 #include "timecode_buses/timecode_buses.h"
 
 // The defaults are created family by family, in the order of the table below; a family
@@ -45,9 +62,21 @@ namespace project_defaults_detail {
 
 using Archive::DatabaseId;
 
-// 0/0: ProjectProperties, created with its class defaults and a random number drawn from
-// std::random_device. Waits for the project-properties class.
-void ensureProjectProperties(DatabaseId) {}
+// The limit of the controller script API that new projects are written for.
+constexpr uint16_t NEWEST_SCRIPT_API_LEVEL = 12;
+
+// 0/0: ProjectProperties with its class defaults and a scrambler start value drawn from
+// the system's random device.
+void ensureProjectProperties(DatabaseId databaseId)
+{
+    const auto stored = Archive::get(0, ProjectProperties::OBJECT_ID, databaseId);
+    if (stored && dynamic_cast<const ProjectProperties*>(stored.get()))
+        return;
+    auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties());
+    properties->scrambleStart = std::random_device{}();
+    Archive::ObjectId id = ProjectProperties::OBJECT_ID;
+    Archive::add(0, id, properties, databaseId);
+}
 
 void ensureBusesAndSources(DatabaseId databaseId)
 {
@@ -66,17 +95,24 @@ void ensureDaliDefaults(DatabaseId databaseId)
     ProjectDefaults::ensureObject<DaliProjectProperties>(0, 9, databaseId);
 }
 
-// 0/10 CustomProperties and 0/11 TextSlotValues, both empty. Wait for their classes.
-void ensureCustomPropertiesAndTextSlots(DatabaseId) {}
+// 0/10 CustomProperties and 0/11 TextSlotValues, both empty. The text-slot values wait
+// for their class.
+void ensureCustomPropertiesAndTextSlots(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<CustomProperties>(0, 10, databaseId);
+}
 
 void ensureDirectConnectAddresses(DatabaseId databaseId)
 {
     ProjectDefaults::ensureObject<DirectConnectAddresses>(0, 13, databaseId);
 }
 
-// 0/15 ProjectProvenance without records and 0/18 an empty PresetTemplateState. Wait for
-// their classes.
-void ensureProvenanceAndPresetTemplates(DatabaseId) {}
+// 0/15 ProjectProvenance without records and 0/18 an empty PresetTemplateState.
+void ensureProvenanceAndPresetTemplates(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<ProjectProvenance>(0, ProjectProvenance::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<PresetTemplateState>(0, PresetTemplateState::OBJECT_ID, databaseId);
+}
 
 void ensureRdmAndBrevanProperties(DatabaseId databaseId)
 {
@@ -84,37 +120,91 @@ void ensureRdmAndBrevanProperties(DatabaseId databaseId)
     ProjectDefaults::ensureObject<BrevanConfigData>(0, 17, databaseId);
 }
 
-// 37/27: an empty PellixProjectResourceManager. Waits for the resource manager.
-void ensureResourceManager(DatabaseId) {}
+// 37/27: the project's resource table, empty until the project is activated.
+void ensureResourceManager(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<PellixProjectResourceManager>(PellixProjectResourceManager::ARRAY_ID,
+                                                                PellixProjectResourceManager::OBJECT_ID, databaseId);
+}
 
 // 0/14: IoMTypeTracker with three empty usage bit sets of 32768 bits under the keys 16,
 // 17 and 18 (IoMTypeTracker::registerTypes). Waits for the tracker class.
 void ensureIoModuleTypeTracker(DatabaseId) {}
 
-// 0/2: GuiFeatures with its class defaults, looked up with Archive::getCurrent because the
-// edition's set-up may have added it in the same context. Waits for the feature switches.
-void ensureGuiFeatures(DatabaseId) {}
+// 0/2: GuiFeatures with its class defaults, looked up as this thread sees it because the
+// edition's set-up may have added it in the same context.
+void ensureGuiFeatures(DatabaseId databaseId)
+{
+    const auto current = Archive::getCurrent(0, GuiFeatures::OBJECT_ID, databaseId);
+    if (current && dynamic_cast<const GuiFeatures*>(current.get()))
+        return;
+    auto features = Archive::ObjectPtr<GuiFeatures>::fromNewObject(new GuiFeatures());
+    Archive::ObjectId id = GuiFeatures::OBJECT_ID;
+    Archive::add(0, id, features, databaseId);
+}
 
-// 42/0: ProjectReplication whose UUID is Archive::databaseUuid(databaseId). Waits for the
-// replication class.
-void ensureProjectReplication(DatabaseId) {}
+// 42/0: replication 0, which carries the database's file UUID.
+void ensureProjectReplication(DatabaseId databaseId)
+{
+    const auto stored = Archive::get(ProjectReplication::ARRAY_ID, 0, databaseId);
+    if (stored && dynamic_cast<const ProjectReplication*>(stored.get()))
+        return;
+    auto replication = Archive::ObjectPtr<ProjectReplication>::fromNewObject(new ProjectReplication());
+    replication->replicationUuid = Archive::databaseUuid(databaseId);
+    Archive::ObjectId id = 0;
+    Archive::add(ProjectReplication::ARRAY_ID, id, replication, databaseId);
+}
 
-// 5/0 "All Groups", 5/1 "All Fixtures", 5/2 "All Pixel Matrices", group kind 1, names
-// translated in the context "QObject" and set through UserObjectId::setName; creating
-// group 1 appends its member key (kind 3, object 1) to group 0 with Group::insertKey(-1).
-// Waits for the group class.
-void ensureBuiltInGroups(DatabaseId) {}
+// 5/0 "All Groups", 5/1 "All Fixtures", 5/2 "All Pixel Matrices", built-in groups whose
+// translated names go through UserObjectId::setName; creating group 1 appends its member
+// key to group 0.
+bool ensureBuiltInGroup(Archive::ObjectId id, const char* name, DatabaseId databaseId)
+{
+    const auto stored = Archive::get(Group::ARRAY_ID, id, databaseId);
+    if (stored && dynamic_cast<const Group*>(stored.get()))
+        return false;
+    auto group = Archive::ObjectPtr<Group>::fromNewObject(new Group());
+    group->setKind(GroupKind::BuiltIn);
+    group->userId.setName(QObject::tr(name));
+    Archive::add(Group::ARRAY_ID, id, group, databaseId);
+    return true;
+}
 
-// 28/0 to 28/3: empty ObjectFolders. Waits for the folder class.
-void ensureObjectFolders(DatabaseId) {}
+void ensureBuiltInGroups(DatabaseId databaseId)
+{
+    ensureBuiltInGroup(0, QT_TR_NOOP("All Groups"), databaseId);
+    if (ensureBuiltInGroup(1, QT_TR_NOOP("All Fixtures"), databaseId))
+        Archive::edit<Group>(0, databaseId)->insertKey(FixOrGroupKey::group(1), -1);
+    ensureBuiltInGroup(2, QT_TR_NOOP("All Pixel Matrices"), databaseId);
+}
+
+// 28/0 to 28/3: empty object folders.
+void ensureObjectFolders(DatabaseId databaseId)
+{
+    for (Archive::ObjectId id = 0; id < 4; ++id)
+        ProjectDefaults::ensureObject<ObjectFolder>(ObjectFolder::ARRAY_ID, id, databaseId);
+}
 
 // 35/0 ColourDataState, 1 BrowserState, 2 LayoutManagerState, 3 InterfaceManagerState,
 // 4 ReportWidgetState, 5 ExportWizardState, 6 PixelMatrixViewState, 7 DaliViewState,
 // 12 ScheduleViewState, 8 TimelineViewState, 9 TriggerViewState, 11 PatchViewState,
 // 13 OnboardingState, 14 PlanItemMaskState, in this order, then 15
-// FixtureToolTipOptionsState. Only the last class exists yet.
+// FixtureToolTipOptionsState. The plan-item mask state waits for its class.
 void ensureViewStates(DatabaseId databaseId)
 {
+    ProjectDefaults::ensureObject<ColourDataState>(35, ColourDataState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<BrowserState>(35, BrowserState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<LayoutManagerState>(35, LayoutManagerState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<InterfaceManagerState>(35, InterfaceManagerState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<ReportWidgetState>(35, ReportWidgetState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<ExportWizardState>(35, ExportWizardState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<PixelMatrixViewState>(35, PixelMatrixViewState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<DaliViewState>(35, DaliViewState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<ScheduleViewState>(35, ScheduleViewState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<TimelineViewState>(35, TimelineViewState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<TriggerViewState>(35, TriggerViewState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<PatchViewState>(35, PatchViewState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<OnboardingState>(35, OnboardingState::OBJECT_ID, databaseId);
     ProjectDefaults::ensureObject<FixtureToolTipOptionsState>(35, 15, databaseId);
 }
 
@@ -130,10 +220,20 @@ void ensureBuiltInTables(DatabaseId databaseId)
 }
 
 // The initialiser's names (line feeds as spaces), location and length unit, the date
-// format ProjectProperties::defaultDateFormat chooses from the system locale starting
-// from setting 0 and "dd/MM/yyyy", controller script API version 12 and the deployment's
-// cloud hosts, written into ProjectProperties (0/0). Waits for the project-properties class.
-void applyInitialiser(DatabaseId, const PellixProjectInitialiser&) {}
+// format ProjectProperties::defaultDateFormat chooses from the system locale, the newest
+// controller script API and the deployment's cloud hosts, written into the project
+// properties (0/0).
+void applyInitialiser(DatabaseId databaseId, const PellixProjectInitialiser& initialiser)
+{
+    auto properties = Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    properties->setProfile({initialiser.projectNames[0], initialiser.projectNames[1], initialiser.projectNames[2]});
+    properties->location = initialiser.location;
+    properties->lengthUnit = initialiser.lengthUnit;
+    properties->locale = ProjectProperties::defaultDateFormat();
+    properties->projectLevel = NEWEST_SCRIPT_API_LEVEL;
+    properties->cloudOrigin = EditionConstants::cloudServiceHost();
+    properties->cloudApiDomain = EditionConstants::cloudApiHost();
+}
 
 } // namespace project_defaults_detail
 

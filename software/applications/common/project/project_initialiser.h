@@ -7,6 +7,7 @@
 
 #include "core/length_units.h"
 #include "io/archive_project.h"
+#include "project/location_data.h"
 
 // The choices of a new project of the program, carried to its defaults.
 class PellixProjectInitialiser : public ArchiveProjectInitialiser
@@ -16,7 +17,7 @@ public:
     PellixProjectInitialiser();
 
     std::array<QString, 3> projectNames;
-    // The site location is added here with its value type (two groups of four signed bytes,
-    // a 16-bit value, a text, two 6-byte coordinates and a byte, unset by default).
+    // Unset until the new-project dialog names the site.
+    LocationData location;
     Korvel::LengthUnit lengthUnit = Korvel::LengthUnit::Centimeters;
 };

@@ -71,13 +71,13 @@ protected:
 
     // Runs the function into a tar and unpacks what it added into `out`.
     bool save(Archive::ObjectId controllerId, const QSet<QUuid>& held, const QString& out,
-              ProgressHandler* progress = nullptr)
+              ProgressHandler* progress = nullptr, QString* errorText = nullptr)
     {
         QBuffer buffer;
         buffer.open(QIODevice::ReadWrite);
         FileArchive archive;
         EXPECT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::Tar));
-        const bool result = saveControllerFrameArrays(*m_project, archive, controllerId, held, progress);
+        const bool result = saveControllerFrameArrays(*m_project, archive, controllerId, held, progress, errorText);
         EXPECT_TRUE(archive.close());
         buffer.seek(0);
         FileArchive reader;
@@ -128,6 +128,20 @@ TEST_F(ControllerFrameArraysTest, CancellingStopsAfterTheCurrentFrameArray)
     EXPECT_FALSE(save(0, {}, out, &progress));
     EXPECT_EQ(readAll(entry(out, 0)), "frames0");
     EXPECT_FALSE(QFileInfo::exists(entry(out, 1)));
+}
+
+TEST_F(ControllerFrameArraysTest, AMissingFrameArrayFileFailsWithItsName)
+{
+    QFile::remove(m_project->folderPath() + QStringLiteral("/framearrays/%1.ffa").arg(m_uuids[1].toString()));
+    QString error;
+    EXPECT_FALSE(save(0, {}, m_dir.filePath(QStringLiteral("out")), nullptr, &error));
+    EXPECT_TRUE(error.contains(m_uuids[1].toString())) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("does not exist"))) << error.toStdString();
+
+    error.clear();
+    EXPECT_TRUE(save(0, {m_uuids[1]}, m_dir.filePath(QStringLiteral("out2")), nullptr, &error))
+        << "a file the receiver holds is not needed";
+    EXPECT_TRUE(error.isEmpty());
 }
 
 } // namespace controller_frame_arrays_test

@@ -11,7 +11,14 @@
 #include "output/dimmer_curve.h"
 #include "output/fixture_tool_tip_options_state.h"
 #include "output/function.h"
+#include "groups/group.h"
+#include "project/gui_features.h"
+#include "project/object_folder.h"
 #include "project/project_initialiser.h"
+#include "project/project_properties.h"
+#include "project/project_replication.h"
+#include "view_states/onboarding_state.h"
+#include "view_states/project_view_states.h"
 #include "timecode_buses/timecode_buses.h"
 
 namespace project_defaults_test {
@@ -58,8 +65,12 @@ TEST_F(ProjectDefaultsTest, CreatesTheDefaultsAtTheirPlacesOnce)
         Archive::ArrayId array;
         Archive::ObjectId object;
     };
-    for (const Place& place : {Place{0, 3}, Place{0, 4}, Place{0, 5}, Place{0, 6}, Place{0, 8}, Place{0, 9}, Place{0, 13},
-                               Place{0, 21}, Place{0, 17}, Place{35, 15}})
+    for (const Place& place : {Place{0, 0},  Place{0, 2},   Place{0, 3},   Place{0, 4},   Place{0, 5},   Place{0, 6},
+                               Place{0, 8},  Place{0, 9},   Place{0, 10},  Place{0, 13},  Place{0, 15},  Place{0, 18},
+                               Place{0, 21}, Place{0, 17},  Place{28, 0},  Place{28, 3},  Place{35, 0},  Place{35, 1},
+                               Place{35, 2}, Place{35, 3},  Place{35, 4},  Place{35, 5},  Place{35, 6},  Place{35, 7},
+                               Place{35, 8}, Place{35, 9},  Place{35, 11}, Place{35, 12}, Place{35, 13}, Place{35, 15},
+                               Place{42, 0}})
         EXPECT_TRUE(Archive::get(place.array, place.object, m_databaseId)) << place.array << "/" << place.object;
     EXPECT_TRUE(Archive::get<TimecodeBuses>(3, m_databaseId));
     EXPECT_TRUE(Archive::get<AudioBuses>(4, m_databaseId));
@@ -137,6 +148,73 @@ TEST_F(ProjectDefaultsTest, NewProjectGetsTheBuiltInFunctions)
         EXPECT_EQ(function->name, QLatin1String(row.name)) << row.id;
         EXPECT_EQ(function->category, row.category) << row.id;
     }
+}
+
+TEST_F(ProjectDefaultsTest, SingletonsCarryTheirCreationValues)
+{
+    ensureDefaults();
+    const auto replication = Archive::get<ProjectReplication>(0, m_databaseId);
+    ASSERT_TRUE(replication);
+    EXPECT_EQ(replication->replicationUuid, Archive::databaseUuid(m_databaseId));
+    EXPECT_TRUE(Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_databaseId));
+    EXPECT_TRUE(Archive::get<OnboardingState>(OnboardingState::OBJECT_ID, m_databaseId));
+    EXPECT_EQ(Archive::objectCount(ObjectFolder::ARRAY_ID, m_databaseId), 4);
+}
+
+TEST_F(ProjectDefaultsTest, BuiltInGroupsAreAddedOnceWithGroupOneInsideGroupZero)
+{
+    ensureDefaults();
+    const auto all = Archive::get<Group>(0, m_databaseId);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->kind(), GroupKind::BuiltIn);
+    EXPECT_EQ(all->userId.name(), QStringLiteral("All Groups"));
+    EXPECT_EQ(all->indexOfKey(FixOrGroupKey::group(1)), 0);
+    EXPECT_EQ(Archive::get<Group>(2, m_databaseId)->userId.name(), QStringLiteral("All Pixel Matrices"));
+
+    // A project that lacks "All Pixel Matrices" gets it back; group 0 keeps one key.
+    {
+        Archive::EditContext context(m_databaseId);
+        Archive::remove(Group::ARRAY_ID, Archive::get(Group::ARRAY_ID, 2, m_databaseId), m_databaseId);
+        context.commit();
+    }
+    ensureDefaults();
+    EXPECT_TRUE(Archive::get<Group>(2, m_databaseId));
+    const auto after = Archive::get<Group>(0, m_databaseId);
+    EXPECT_EQ(after.get(), all.get());
+    EXPECT_EQ(after->keys.size(), 1u);
+}
+
+TEST_F(ProjectDefaultsTest, GuiFeaturesAddedEarlierInTheSameContextAreKept)
+{
+    Archive::EditContext context(m_databaseId);
+    auto features = Archive::ObjectPtr<GuiFeatures>::fromNewObject(new GuiFeatures());
+    Archive::ObjectId id = GuiFeatures::OBJECT_ID;
+    Archive::add(0, id, features, m_databaseId);
+    ProjectDefaults::ensureDefaults(m_databaseId);
+    context.commit();
+    EXPECT_TRUE(Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_databaseId));
+}
+
+TEST_F(ProjectDefaultsTest, NewProjectTakesTheInitialisersChoices)
+{
+    ensureDefaults();
+    PellixProjectInitialiser initialiser;
+    initialiser.projectNames = {QStringLiteral("Atrium\nNorth"), QStringLiteral("Ada"), QStringLiteral("line one\nline two")};
+    initialiser.lengthUnit = Korvel::LengthUnit::Meters;
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::apply(m_databaseId, initialiser);
+        context.commit();
+    }
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_databaseId);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->name, QStringLiteral("Atrium North"));
+    EXPECT_EQ(properties->author, QStringLiteral("Ada"));
+    EXPECT_EQ(properties->notes, QStringLiteral("line one\nline two"));
+    EXPECT_EQ(properties->lengthUnit, Korvel::LengthUnit::Meters);
+    EXPECT_EQ(properties->projectLevel, 12);
+    EXPECT_EQ(properties->location, initialiser.location);
+    EXPECT_EQ(properties->locale, ProjectProperties::defaultDateFormat());
 }
 
 TEST(ProjectInitialiser, StartsWithANewUuidAndCentimeters)

@@ -63,6 +63,9 @@ TEST_F(FixtureIndexTest, FindsTheFileOfAKeyWithBoundIds)
     // Bits 0, 15 and 25 set: manufacturer 1, model 1, mode 1.
     EXPECT_EQ(index.fileName(FixtureModelKey(0x02008001u)), QStringLiteral("par's.txt"));
     EXPECT_EQ(index.fileName(FixtureModelKey(3, 5, 3)), QString());
+    EXPECT_EQ(index.definitionFile(QStringLiteral("/library"), FixtureModelKey(3, 5, 1)),
+              QStringLiteral("/library/fixtures/led_bar.txt"));
+    EXPECT_EQ(index.definitionFile(QStringLiteral("/library"), FixtureModelKey(3, 5, 3)), QString());
 }
 
 TEST_F(FixtureIndexTest, OwnReadOnlyConnection)

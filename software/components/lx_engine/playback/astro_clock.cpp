@@ -1,8 +1,6 @@
 #include "playback/astro_clock.h"
 
-#include <cmath>
 #include <ctime>
-#include <limits>
 
 namespace {
 
@@ -10,9 +8,7 @@ namespace {
 // setSite; the engine sets the site every time it starts.
 struct AstroClockState
 {
-    int32_t cosLatitude = 0x10000;
-    int32_t tanLatitude = 0;
-    int32_t longitude = 0;
+    SolarDay::Site site;
     DateTime events[AstroClock::EVENT_COUNT]{};
 };
 
@@ -20,29 +16,6 @@ AstroClockState& astroState()
 {
     static AstroClockState state;
     return state;
-}
-
-// Sines of the sun's depression below the horizon, as fractions of 2^32: the rising and
-// setting limb with refraction (0.833 degrees), then 6 and 12 degrees.
-constexpr int64_t altitudeConstants[3] = {0x3B80000, 0x1AC20000, 0x35390000};
-
-int32_t fixedProduct(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>((static_cast<int64_t>(a) * b + 0x8000) >> 16);
-}
-
-// A float turned into 16.16, truncated towards zero; values beyond the 32-bit range
-// (the tangent at a pole) saturate instead of overflowing.
-int32_t toFixedSaturated(float value)
-{
-    const double scaled = static_cast<double>(value) * 65536.0;
-    if (!(scaled == scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (scaled <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(scaled);
 }
 
 // Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
@@ -61,20 +34,8 @@ int64_t daysFromCivil(int64_t year, unsigned month, unsigned day)
 void AstroClock::setSite(const Angle& latitude, const Angle& longitude, const DateTime& now)
 {
     AstroClockState& state = astroState();
-
-    float phi = static_cast<float>(latitude.minutes) / 60.0f + static_cast<float>(latitude.degrees)
-        + static_cast<float>(latitude.seconds) / 3600.0f;
-    if (latitude.hemisphere != 0)
-        phi = -phi;
-    const float radians = phi * 0.017453292f;
-    state.cosLatitude = toFixedSaturated(std::cos(radians));
-    state.tanLatitude = toFixedSaturated(std::tan(radians));
-
-    int32_t east = longitude.minutes * 65536 / 60 + longitude.seconds * 65536 / 3600 + longitude.degrees * 65536;
-    if (longitude.hemisphere != 0)
-        east = -east;
-    state.longitude = east;
-
+    state.site = SolarDay::siteOf(latitude.hemisphere, latitude.degrees, latitude.minutes, latitude.seconds,
+                                  longitude.hemisphere, longitude.degrees, longitude.minutes, longitude.seconds);
     for (DateTime& event : state.events)
         event.setInvalid();
     computeDay(now);
@@ -82,33 +43,12 @@ void AstroClock::setSite(const Angle& latitude, const Angle& longitude, const Da
 
 AstroClock::SolarTimes AstroClock::solarTimes(int month, int dayIndex)
 {
-    const AstroClockState& state = astroState();
-    SolarTimes times;
-    times.fill(NO_EVENT);
-    if (month < 0 || month > 11 || dayIndex < 0 || dayIndex > 30)
-        return times;
-
-    const DayRow& row = dayTable[month * 31 + dayIndex];
-    const int32_t d = fixedProduct(row.cosDeclination, state.cosLatitude);
-    const int32_t f = -fixedProduct(row.tanDeclination, state.tanLatitude);
-    const int64_t noon = int64_t{720} * 65536 - int64_t{4} * state.longitude - row.equationOfTime;
-    // At a pole cos(latitude) is 0 in 16.16: the hour angle has no meaning there, so the
-    // day has none of the events rather than a division by zero.
-    if (d == 0)
-        return times;
-
-    for (int pair = 0; pair < 3; ++pair) {
-        const int64_t x = int64_t{f} - altitudeConstants[pair] / d + 65536;
-        if (x < 0 || x > 131072)
-            continue;
-        const uint32_t p = static_cast<uint32_t>(x) * 511u;
-        const uint32_t i = p >> 16;
-        const int64_t w = p & 0xffffu;
-        const int64_t a = arccosTable[i] + (((int64_t{arccosTable[i + 1]} - arccosTable[i]) * w + 0x8000) >> 16);
-        times[pair * 2] = static_cast<int32_t>(((noon - 4 * a + 0x8000) >> 16) * 60);
-        times[pair * 2 + 1] = static_cast<int32_t>(((noon + 0x8000 + 4 * a) >> 16) * 60);
+    if (month < 0 || month > 11 || dayIndex < 0 || dayIndex > 30) {
+        SolarTimes none;
+        none.fill(NO_EVENT);
+        return none;
     }
-    return times;
+    return SolarDay::times(SolarDay::dayTable[month * 31 + dayIndex], astroState().site);
 }
 
 void AstroClock::computeDay(const DateTime& when)
@@ -142,15 +82,15 @@ DateTime AstroClock::event(Event event, const DateTime& query)
 
 int32_t AstroClock::cosLatitude()
 {
-    return astroState().cosLatitude;
+    return astroState().site.cosLatitude;
 }
 
 int32_t AstroClock::tanLatitude()
 {
-    return astroState().tanLatitude;
+    return astroState().site.tanLatitude;
 }
 
 int32_t AstroClock::longitude()
 {
-    return astroState().longitude;
+    return astroState().site.longitude;
 }

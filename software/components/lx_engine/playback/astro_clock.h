@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/date_time.h"
+#include "util/solar_day.h"
 
 // The playback engine's own clock of the day's sun events at the installation's site:
 // sunrise, sunset and civil and nautical dawn and dusk, in local time. Triggers, timeline
@@ -26,23 +27,18 @@ public:
 
     // Seconds after 00:00 UTC of a date for each event, in this order; NO_EVENT when the
     // sun does not reach the event's altitude that day (or never leaves it). A value may be
-    // negative or above 86400 when the event falls on the neighbouring UTC date.
+    // negative or above 86400 when the event falls on the neighbouring UTC date. The tables
+    // and the arithmetic are the calendar calculator's too (SolarDay).
     enum Event { Sunrise, Sunset, CivilDawn, CivilDusk, NauticalDawn, NauticalDusk, EVENT_COUNT };
-    static constexpr int32_t NO_EVENT = 0x7fffffff;
-    using SolarTimes = std::array<int32_t, EVENT_COUNT>;
+    static_assert(int(EVENT_COUNT) == int(SolarDay::EVENT_COUNT) && int(NauticalDusk) == int(SolarDay::NauticalDusk));
+    static constexpr int32_t NO_EVENT = SolarDay::NO_EVENT;
+    using SolarTimes = SolarDay::Times;
 
-    // The equation of time (minutes) and the cosine and tangent of the sun's declination,
-    // all 16.16, of one day of a common year.
-    struct DayRow
-    {
-        int32_t equationOfTime;
-        int32_t cosDeclination;
-        int32_t tanDeclination;
-    };
-    static constexpr int DAY_ROWS = 12 * 31;
-    static constexpr int ARCCOS_ENTRIES = 1024;
-    static const DayRow dayTable[DAY_ROWS];
-    static const int32_t arccosTable[ARCCOS_ENTRIES];
+    using DayRow = SolarDay::Row;
+    static constexpr int DAY_ROWS = SolarDay::DAY_ROWS;
+    static constexpr int ARCCOS_ENTRIES = SolarDay::ARCCOS_ENTRIES;
+    static constexpr const DayRow (&dayTable)[DAY_ROWS] = SolarDay::dayTable;
+    static constexpr const int32_t (&arccosTable)[ARCCOS_ENTRIES] = SolarDay::arccosTable;
 
     // Sets the site, forgets every cached event and computes the day of `now`.
     static void setSite(const Angle& latitude, const Angle& longitude, const DateTime& now);

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr Archive::ArrayId kSceneArrayOfReader = 48;
+
 Archive::ConstObjectPtr<ProjectProperties> storedProjectProperties()
 {
     if (!Archive::findArray(ProjectProperties::ARRAY_ID))
@@ -59,4 +61,18 @@ std::optional<int32_t> PlaybackProjectReader::playbackGroupOf(int32_t, int32_t) 
 int32_t PlaybackProjectReader::controllerOfUniverse(int32_t) const
 {
     return -1;
+}
+
+int32_t PlaybackProjectReader::spaceOfSceneObject(const Archive::ObjectBase&) const
+{
+    return -1;
+}
+
+int32_t PlaybackProjectReader::spaceOfScene(int32_t sceneId) const
+{
+    if (sceneId < 0 || !Archive::findArray(kSceneArrayOfReader))
+        return -1;
+    const Archive::ConstObjectPtr<Archive::ObjectBase> scene =
+        Archive::get(kSceneArrayOfReader, static_cast<Archive::ObjectId>(sceneId));
+    return scene ? spaceOfSceneObject(*scene) : -1;
 }

@@ -6,6 +6,10 @@
 #include "playback/astro_clock.h"
 #include "stream/bitvector.h"
 
+namespace Archive {
+class ObjectBase;
+}
+
 // What the playback engine needs of neighbouring subsystems, as interfaces those
 // subsystems implement and register with the engine. Until one is registered the engine
 // runs with the least behaviour: nothing fires, nothing is read.
@@ -25,16 +29,6 @@ public:
     virtual void raiseTimelineEnded(int32_t timelineId, int32_t flag, int32_t delay) = 0;
     virtual void raiseSceneStarted(int32_t sceneId, int32_t delay) = 0;
     virtual void raiseSceneEnded(int32_t sceneId, int32_t delay) = 0;
-};
-
-// The user interface's sun-event calculator, of which the engine keeps one for the
-// schedule: its location follows the project properties.
-class AstronomicalCalculatorInterface
-{
-public:
-    virtual ~AstronomicalCalculatorInterface() = default;
-    virtual void setLocationFromProject(int32_t databaseId) = 0;
-    virtual void reset() = 0;
 };
 
 // The IO-module runtime's clock input: the engine time of every frame.
@@ -69,7 +63,7 @@ public:
 
 // Reads of project objects that the engine reaches through this interface: the project
 // properties, groups, cue lists, the playback groups of scenes and timelines and the
-// controllers of universes. The default reads the project properties of the current
+// controllers of universes and the spaces of scenes. The default reads the project properties of the current
 // database (site and override priority) and nothing else yet: empty groups, no cues, no
 // object, no controller.
 class PlaybackProjectReader
@@ -91,4 +85,9 @@ public:
     virtual std::optional<int32_t> playbackGroupOf(int32_t arrayId, int32_t objectId) const;
     // The controller a universe (array 30) belongs to; -1 for none.
     virtual int32_t controllerOfUniverse(int32_t universeId) const;
+    // The space index of a version of a scene (array 48); -1 when it is in no space or is
+    // not a scene.
+    virtual int32_t spaceOfSceneObject(const Archive::ObjectBase& scene) const;
+    // The space index of a stored scene (array 48); -1 when the scene is missing.
+    virtual int32_t spaceOfScene(int32_t sceneId) const;
 };

@@ -810,7 +810,7 @@ void activeTags(bitvector& tags)
 
 bool scheduleSuppressed()
 {
-    return engine().scheduleEngine().suppressed();
+    return engine().scheduleEngine().isSuppressed();
 }
 
 int32_t timelineIndex(int32_t userNumber)

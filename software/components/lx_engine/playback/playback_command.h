@@ -62,6 +62,9 @@ struct PlaybackCommand
         SetTimeSourceMode = 107,
         SetDateTime = 108,
         SetPreviewSpace = 110,
+        // Queued only by the engine itself, outside the numbered kinds: the schedule's
+        // share of a project-properties change, carried onto the playback thread.
+        ProcessProjectProperties = -2,
     };
 
     struct FixtureOverride

@@ -24,9 +24,11 @@
 #include "playback/play_curves.h"
 #include "playback/play_fix_element.h"
 #include "playback/playback_base.h"
+#include "playback/schedule_links.h"
 #include "playback/space_engine.h"
 #include "playback/tag_engine.h"
 #include "schedule/schedule_engine.h"
+#include "util/astronomical_event_calculator.h"
 
 namespace {
 
@@ -76,6 +78,14 @@ constexpr uint32_t kTextSlotValuesId = 11;
 constexpr int32_t kUsageArray = 37;
 constexpr uint32_t kUsageObjectId = 1;
 constexpr int32_t kStaticSceneArray = 6;
+constexpr int32_t kSpacesArrayId = 45;
+constexpr int32_t kTagSetsArrayId = 46;
+constexpr int32_t kScenesArrayId = 48;
+constexpr uint32_t kSpacesChanged = 0x40000;
+constexpr uint32_t kScenesChanged = 0x80000;
+constexpr uint32_t kTagSetsChanged = 0x100000;
+constexpr uint32_t kSchedulingEventsChanged = 0x400000;
+constexpr uint32_t kProjectPropertiesChanged = 0x1000000;
 // The fade of a release that asks for the playback's own fade while leaving the
 // elements: two seconds.
 constexpr int32_t kDefaultElementReleaseFade = 200;
@@ -110,9 +120,13 @@ PlaybackEngine::PlaybackEngine()
     , m_interactions(std::make_unique<InteractionRegistry>())
     , m_spaceEngine(std::make_unique<SpaceEngine>())
     , m_tagEngine(std::make_unique<TagEngine>())
-    , m_scheduleEngine(std::make_unique<EngineScheduleSwitch>())
     , m_projectReader(std::make_unique<PlaybackProjectReader>())
 {
+    m_calculator = std::make_unique<AstronomicalEventCalculator>();
+    m_scheduleTagLinks = std::make_unique<ScheduleTagLinks>(*this);
+    m_scheduleInteractionLinks = std::make_unique<ScheduleInteractionLinks>(*this);
+    m_scheduleEngine = std::make_unique<ScheduleEngine>(*m_scheduleTagLinks, *m_scheduleTagLinks, *m_calculator,
+                                                        *m_scheduleInteractionLinks);
     m_enginePlaybacks[OverridePlaybackIndex] = std::make_unique<PlaybackBase>();
     m_enginePlaybacks[PreviewPlaybackIndex] = std::make_unique<PlaybackBase>(PlaybackBase::FollowsRawTime, PREVIEW_PRIORITY);
     m_enginePlaybacks[ThirdPlaybackIndex] = std::make_unique<PlaybackBase>();
@@ -474,18 +488,37 @@ void PlaybackEngine::releaseHold()
 
 void PlaybackEngine::projectPropertiesChanged(const Archive::ObjectChangeSignal& signal)
 {
-    std::lock_guard lock(m_changeMutex);
-    m_changeFlags |= HOLD_BIT;
-    if (signal.arrayId == kProjectSingletonsArray && signal.objectId == kProjectPropertiesId) {
-        m_enginePlaybacks[OverridePlaybackIndex]->priority = static_cast<int16_t>(m_projectReader->overridePriority());
-        if (AstronomicalCalculatorInterface* calculator = m_calculator.load())
-            calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
-        m_scheduleEngine->processProjectPropertiesChanges(engineTime());
-    } else if (signal.arrayId == kProjectSingletonsArray && signal.objectId == kTextSlotValuesId) {
-        // The text slots take their new values when text slots are part of the engine.
-    } else if (signal.arrayId == kUsageArray && signal.objectId == kUsageObjectId) {
-        m_changeFlags |= kUsageChanged;
+    bool propertiesChanged = false;
+    {
+        std::lock_guard lock(m_changeMutex);
+        m_changeFlags |= HOLD_BIT;
+        if (signal.arrayId == kProjectSingletonsArray && signal.objectId == kProjectPropertiesId) {
+            m_enginePlaybacks[OverridePlaybackIndex]->priority =
+                static_cast<int16_t>(m_projectReader->overridePriority());
+            propertiesChanged = true;
+        } else if (signal.arrayId == kProjectSingletonsArray && signal.objectId == kTextSlotValuesId) {
+            // The text slots take their new values when text slots are part of the engine.
+        } else if (signal.arrayId == kUsageArray && signal.objectId == kUsageObjectId) {
+            m_changeFlags |= kUsageChanged;
+        }
     }
+    if (!propertiesChanged)
+        return;
+    // The schedule and its calculator belong to the playback thread: a change arriving on
+    // another thread while it runs waits in the queue (queued outside changeMutex, which
+    // is never held together with the queue's lock).
+    if (isRunning() && !isPlaybackThread()) {
+        PlaybackCommand command(PlaybackCommand::ProcessProjectProperties);
+        enqueue(command, false);
+        return;
+    }
+    processProjectProperties();
+}
+
+void PlaybackEngine::processProjectProperties()
+{
+    m_calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
+    m_scheduleEngine->processProjectPropertiesChanges(engineTime());
 }
 
 void PlaybackEngine::setProjectFolder(const QString& folder)
@@ -504,8 +537,40 @@ void PlaybackEngine::processArchiveChanges()
         return;
     if (m_changeApplier)
         m_changeApplier(m_changeFlags, m_pendingChanges);
+    applyScheduleChanges(m_changeFlags, m_pendingChanges);
     m_pendingChanges.clear();
     m_changeFlags = 0;
+}
+
+void PlaybackEngine::applyScheduleChanges(uint32_t flags, const std::map<int32_t, Archive::ArrayChangeSet>& pending)
+{
+    const auto changesOf = [&pending](int32_t arrayId) -> const Archive::ArrayChangeSet* {
+        auto it = pending.find(arrayId);
+        return it == pending.end() ? nullptr : &it->second;
+    };
+    if (flags & kProjectPropertiesChanged)
+        m_calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
+    if (const Archive::ArrayChangeSet* scenes = changesOf(kScenesArrayId); scenes && (flags & kScenesChanged)) {
+        std::vector<ScheduleEngine::RemovedScene> removed;
+        for (const Archive::ArrayObjectChange& change : *scenes) {
+            if (!change.newObject && change.oldObject)
+                removed.push_back({static_cast<int32_t>(change.objectId), m_projectReader->spaceOfSceneObject(*change.oldObject)});
+        }
+        m_scheduleEngine->processSceneChanges(removed);
+    }
+    if (const Archive::ArrayChangeSet* spaces = changesOf(kSpacesArrayId); spaces && (flags & kSpacesChanged)) {
+        std::vector<int32_t> removed;
+        for (const Archive::ArrayObjectChange& change : *spaces) {
+            if (!change.newObject && change.oldObject)
+                removed.push_back(static_cast<int32_t>(change.objectId));
+        }
+        m_scheduleEngine->processSpaceChanges(removed);
+    }
+    if (const Archive::ArrayChangeSet* tagSets = changesOf(kTagSetsArrayId); tagSets && (flags & kTagSetsChanged))
+        m_scheduleEngine->processTagSetChanges(*tagSets);
+    // Last: the day is expanded again against everything above.
+    if (flags & kSchedulingEventsChanged)
+        m_scheduleEngine->processScheduleChanges(engineTime());
 }
 
 uint32_t PlaybackEngine::changeFlags() const
@@ -542,10 +607,13 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
         m_groupFaders.clear();
     }
     m_enginePlaybacks[OverridePlaybackIndex]->priority = static_cast<int16_t>(m_projectReader->overridePriority());
+    m_calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
+    m_scheduleEngine->loadProject();
 }
 
 void PlaybackEngine::unloadProject()
 {
+    m_scheduleEngine->unloadProject();
     m_timelines.clear();
     m_scenes.clear();
     m_players.clear();
@@ -578,13 +646,13 @@ void PlaybackEngine::stopScheduleAndTags()
 
 void PlaybackEngine::startSpaceAndSceneSupport()
 {
-    EngineScheduleSwitch* schedule = m_scheduleEngine.get();
+    ScheduleEngine* schedule = m_scheduleEngine.get();
     m_tagEngine->startSpaceAndSceneSupport([schedule] {
         const DateTime now = DateTime::now();
         if (!now.isValid())
             return;
         const QDate date(2000 + now.year, now.month + 1, now.day + 1);
-        schedule->onLocalDateTime(date, (now.hour * 3600 + now.minute * 60 + now.second) * 1000);
+        schedule->onLocalDateTime(date, QTime(now.hour, now.minute, now.second));
     });
 }
 
@@ -885,12 +953,6 @@ void PlaybackEngine::setTagEngine(std::unique_ptr<TagEngine> engine)
 {
     KORVEL_ASSERT(!isRunning());
     m_tagEngine = engine ? std::move(engine) : std::make_unique<TagEngine>();
-}
-
-void PlaybackEngine::setScheduleEngine(std::unique_ptr<EngineScheduleSwitch> engine)
-{
-    KORVEL_ASSERT(!isRunning());
-    m_scheduleEngine = engine ? std::move(engine) : std::make_unique<EngineScheduleSwitch>();
 }
 
 void PlaybackEngine::setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry)

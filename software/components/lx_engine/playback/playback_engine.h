@@ -27,7 +27,7 @@ class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
 
-class AstronomicalCalculatorInterface;
+class AstronomicalEventCalculator;
 class CrossfadePath;
 class DimmerCurve;
 class FxTable;
@@ -39,7 +39,9 @@ class PlaybackBase;
 class PlaybackProjectReader;
 class PlayCurves;
 class PlayFixElement;
-class EngineScheduleSwitch;
+class ScheduleEngine;
+class ScheduleInteractionLinks;
+class ScheduleTagLinks;
 class SpaceEngine;
 class StaticScenePlayback;
 class TagEngine;
@@ -156,6 +158,9 @@ public:
     // --- Change intake ----------------------------------------------------------------
     void noteArchiveChange(const Archive::ArrayChangeSignal& signal);
     void releaseHold();
+    // On the caller's thread: the override priority. The schedule's site and its
+    // reprocessing run on the playback thread (a queued command while the thread runs,
+    // at once otherwise), where every other call into the schedule comes from.
     void projectPropertiesChanged(const Archive::ObjectChangeSignal& signal);
     void setProjectFolder(const QString& folder);
     // Each frame on the engine thread: applies a released change set at once.
@@ -250,19 +255,19 @@ public:
     // --- Parts and neighbours -----------------------------------------------------------
     SpaceEngine& spaceEngine() const { return *m_spaceEngine; }
     TagEngine& tagEngine() const { return *m_tagEngine; }
-    EngineScheduleSwitch& scheduleEngine() const { return *m_scheduleEngine; }
+    ScheduleEngine& scheduleEngine() const { return *m_scheduleEngine; }
+    // The sun-event calculator of the schedule (playback thread, or a stopped engine).
+    AstronomicalEventCalculator& calculator() const { return *m_calculator; }
     InteractionRegistry& interactions() const { return *m_interactions; }
     const PlaybackProjectReader& projectReader() const { return *m_projectReader; }
     // Replace a part (stopped engine only).
     void setSpaceEngine(std::unique_ptr<SpaceEngine> engine);
     void setTagEngine(std::unique_ptr<TagEngine> engine);
-    void setScheduleEngine(std::unique_ptr<EngineScheduleSwitch> engine);
     void setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry);
     void setProjectReader(std::unique_ptr<PlaybackProjectReader> reader);
     void setEnginePlayback(int index, std::unique_ptr<PlaybackBase> playback);
     // Registered by their subsystems; none (the default) leaves the step out.
     void setTriggerManager(TriggerManagerInterface* manager) { m_triggerManager.store(manager); }
-    void setAstronomicalCalculator(AstronomicalCalculatorInterface* calculator) { m_calculator.store(calculator); }
     void setIoModuleClock(IoModuleClockInterface* clock) { m_ioModuleClock.store(clock); }
     void setInputReader(const InputReaderInterface* reader) { m_inputReader.store(reader); }
 
@@ -276,6 +281,10 @@ private:
     void executeQueuedCommands();
     void dropQueuedCommands();
     void fadeGroupFaders();
+    // The schedule's steps of the change pass (changeMutex held).
+    void applyScheduleChanges(uint32_t flags, const std::map<int32_t, Archive::ArrayChangeSet>& pending);
+    // The schedule's share of a project-properties change, on the playback thread.
+    void processProjectProperties();
     static int64_t scaled(int32_t rate, uint64_t rawTime);
 
     // Clock (playback thread, or any thread while stopped).
@@ -285,7 +294,7 @@ private:
     std::array<Archive::ConstObjectPtr<DimmerCurve>, Pellix::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
     std::array<Archive::ConstObjectPtr<FxTable>, Pellix::MAX_FXTABLE_OBJECTS> m_fxTables;
     std::unique_ptr<PlayCurves> m_playCurves;
-    std::atomic<AstronomicalCalculatorInterface*> m_calculator{nullptr};
+    std::unique_ptr<AstronomicalEventCalculator> m_calculator;
     int32_t m_rate = EngineFixed::ONE;
     int32_t m_savedRate = EngineFixed::ONE;
     int64_t m_timeOffset = 0;
@@ -332,7 +341,9 @@ private:
     std::unique_ptr<InteractionRegistry> m_interactions;
     std::unique_ptr<SpaceEngine> m_spaceEngine;
     std::unique_ptr<TagEngine> m_tagEngine;
-    std::unique_ptr<EngineScheduleSwitch> m_scheduleEngine;
+    std::unique_ptr<ScheduleTagLinks> m_scheduleTagLinks;
+    std::unique_ptr<ScheduleInteractionLinks> m_scheduleInteractionLinks;
+    std::unique_ptr<ScheduleEngine> m_scheduleEngine;
     std::unique_ptr<PlaybackProjectReader> m_projectReader;
     std::atomic<TriggerManagerInterface*> m_triggerManager{nullptr};
     std::atomic<IoModuleClockInterface*> m_ioModuleClock{nullptr};

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QTime>
 
 #include "os/failed_check.h"
 #include "playback/engine_neighbours.h"
@@ -205,10 +206,14 @@ void PlaybackEngine::execute(PlaybackCommand& command)
         m_timeSourceMode = command.p0Low();
         break;
     case Kind::SetDateTime:
-        scheduleEngine().setDateTime(QDate::fromJulianDay(command.p0Low()), command.p0High(), engineTime());
+        scheduleEngine().setDateTime(QDate::fromJulianDay(command.p0Low()),
+                                     QTime::fromMSecsSinceStartOfDay(command.p0High()), engineTime());
         break;
     case Kind::SetPreviewSpace:
         spaceEngine().setPlaybackSpaceMask(enginePlayback(PreviewPlaybackIndex), command.p1);
+        break;
+    case Kind::ProcessProjectProperties:
+        processProjectProperties();
         break;
     default:
         // Kinds 15, 18, 26 to 29, 37 to 99, 109 and above 110 change nothing; a payload is

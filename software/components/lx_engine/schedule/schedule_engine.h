@@ -1,57 +1,167 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include <QDate>
-#include <QEvent>
+#include <QtCore/QDateTime>
+#include <QtCore/QEvent>
 
-// The schedule runner owned by the playback engine. What the engine needs of it is
-// here: the suppressed switch (read by any thread without a lock), the reset, the date
-// and time the simulation sets, and the notice of changed project properties. It runs
-// no calendar events yet.
-class EngineScheduleSwitch
+#include "archive/array_object_change.h"
+#include "schedule/schedule_playback_model.h"
+
+class AstronomicalEventCalculator;
+class SuppressScheduleSink;
+class SuppressScheduleSource;
+
+// One start or end of a scheduled instance within the day window.
+struct ScheduleAction
 {
-public:
-    EngineScheduleSwitch() = default;
-    virtual ~EngineScheduleSwitch() = default;
-    EngineScheduleSwitch(const EngineScheduleSwitch&) = delete;
-    EngineScheduleSwitch& operator=(const EngineScheduleSwitch&) = delete;
+    QDateTime time;
+    int32_t eventId = -1;
+    // The tag-set id (tag actions) or space index (scene actions).
+    int32_t slot = -1;
+    int32_t targetArray = -1;
+    int32_t targetId = -1;
+    bool isStart = false;
 
-    bool suppressed() const { return m_suppressed.load(std::memory_order_relaxed); }
-    // When the switch changes: logs "Schedule is off" or "Schedule is on" and posts a
-    // ScheduleSuppressedChangeEvent to the application object; nothing otherwise.
-    virtual void setSuppressed(bool suppressed, int64_t engineTime);
-    // Clears the schedule's time markers (it keeps none yet).
-    virtual void reset();
-    // Moves the schedule clock to the date and time of day (milliseconds since midnight).
-    virtual void setDateTime(const QDate& date, int32_t millisecondsOfDay, int64_t engineTime);
-    virtual void processProjectPropertiesChanges(int64_t engineTime);
-    // The local date and time handed over when the tag engine starts its scene support;
-    // the schedule takes no action on it.
-    virtual void onLocalDateTime(const QDate&, int32_t) {}
-
-    // The date and time that setDateTime set last; invalid before.
-    QDate date() const { return m_date; }
-    int32_t millisecondsOfDay() const { return m_millisecondsOfDay; }
-
-private:
-    std::atomic<bool> m_suppressed{false};
-    QDate m_date;
-    int32_t m_millisecondsOfDay = 0;
+    // Time, then tags before scenes, then target, then an end before a start.
+    static bool lessThan(const ScheduleAction& a, const ScheduleAction& b);
 };
 
 namespace PlaybackAPI {
-// Posted to the application object when the schedule is switched off or on.
+// Posted to the application object when the schedule is switched off or on: carries the
+// new state to the GUI thread through the Qt event queue.
 class ScheduleSuppressedChangeEvent : public QEvent
 {
 public:
     explicit ScheduleSuppressedChangeEvent(bool suppressed) : QEvent(eventType()), m_suppressed(suppressed) {}
     bool suppressed() const { return m_suppressed; }
-    // Registered with Qt on first use.
+    // Registered with Qt on first use and the same afterwards.
     static QEvent::Type eventType();
 
 private:
     bool m_suppressed;
 };
 } // namespace PlaybackAPI
+
+// Runs the project's schedule one day at a time: turns the day's instances into a sorted
+// list of start and end actions and, as the schedule clock moves, applies the due ones.
+// Per tag set and per space the most recently started event that still runs wins; with
+// none, a tag set returns to its default tag and a space's scheduled scene is released.
+//
+// It has no lock: every call must come from one thread at a time (the playback engine
+// runs it on its thread; project load and unload come while that thread is stopped).
+// Only the suppressed flag may be read from any thread.
+class ScheduleEngine
+{
+public:
+    static constexpr int TagSetSlotCount = 40;
+    static constexpr int SpaceSlotCount = 30;
+    // The priority of every activation the schedule makes.
+    static constexpr int32_t SchedulePriority = 2147483647;
+
+    // What the engine acts on: the playback engine's tag engine.
+    class Targets
+    {
+    public:
+        virtual ~Targets() = default;
+        virtual void activateTag(int32_t tagId, int32_t priority, int64_t engineTime) = 0;
+        virtual void startScene(int32_t sceneId, int32_t priority, bool restart, int64_t engineTime) = 0;
+        virtual void releaseScene(int32_t sceneId, int32_t priority, int64_t engineTime) = 0;
+    };
+
+    // Where the suppress source and sink are registered: the interaction runtime.
+    class Interactions
+    {
+    public:
+        virtual ~Interactions() = default;
+        virtual void addSource(const std::shared_ptr<SuppressScheduleSource>& source) = 0;
+        virtual void removeSource(const std::shared_ptr<SuppressScheduleSource>& source) = 0;
+        virtual void addSink(const std::shared_ptr<SuppressScheduleSink>& sink) = 0;
+        virtual void removeSink(const std::shared_ptr<SuppressScheduleSink>& sink) = 0;
+    };
+
+    struct ActiveEntry
+    {
+        int32_t eventId = -1;
+        int32_t targetId = -1;
+        bool applied = false;
+    };
+
+    struct TagSetSlot
+    {
+        int32_t defaultTag = -1;
+        int32_t currentTag = -1;
+        std::vector<ActiveEntry> entries;
+    };
+
+    struct SpaceSlot
+    {
+        int32_t currentScene = -1;
+        std::vector<ActiveEntry> entries;
+    };
+
+    // A scene removed from the project and the space it was in (its stored version's).
+    struct RemovedScene
+    {
+        int32_t sceneId = -1;
+        int32_t spaceIndex = -1;
+    };
+
+    ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lookup& lookup,
+                   AstronomicalEventCalculator& calculator, Interactions& interactions);
+    ~ScheduleEngine();
+
+    void loadProject();
+    void unloadProject();
+    void setDateTime(const QDate& date, const QTime& time, int64_t engineTime);
+    void setSuppressed(bool off, int64_t engineTime);
+    bool isSuppressed() const { return m_suppressed.load(std::memory_order_acquire); }
+    void reset();
+    // The local date and time the tag engine hands over when it starts choosing scenes;
+    // the schedule clock moves only with setDateTime, so nothing happens here.
+    void onLocalDateTime(const QDate&, const QTime&) {}
+
+    void processProjectPropertiesChanges(int64_t engineTime);
+    void processScheduleChanges(int64_t engineTime);
+    void processSceneChanges(const std::vector<RemovedScene>& removedScenes);
+    void processSpaceChanges(const std::vector<int32_t>& removedSpaces);
+    void processTagSetChanges(const Archive::ArrayChangeSet& changes);
+
+    QDateTime windowStart() const { return m_windowStart; }
+    QDateTime windowEnd() const { return m_windowEnd; }
+    QDateTime lastTime() const { return m_lastTime; }
+    const std::vector<ScheduleAction>& actions() const { return m_actions; }
+    const TagSetSlot& tagSetSlot(int id) const { return m_tagSets[std::size_t(id)]; }
+    const SpaceSlot& spaceSlot(int index) const { return m_spaces[std::size_t(index)]; }
+    const std::shared_ptr<SuppressScheduleSource>& suppressSource() const { return m_source; }
+    const std::shared_ptr<SuppressScheduleSink>& suppressSink() const { return m_sink; }
+
+private:
+    void loadDefaultTags();
+    void recalculate(const QDateTime& t);
+    void addActions(const Scheduling::Instance& instance);
+    void applyAction(const ScheduleAction& action);
+    void update(const QDateTime& now, int64_t engineTime);
+    void restartWindow();
+    void reprocess(int64_t engineTime);
+    void emptyStacks();
+
+    Targets& m_targets;
+    const SchedulePlaybackModel::Lookup& m_lookup;
+    Interactions& m_interactions;
+    SchedulePlaybackModel m_model;
+    QDateTime m_windowStart;
+    QDateTime m_windowEnd;
+    QDateTime m_lastTime;
+    std::vector<ScheduleAction> m_actions;
+    std::size_t m_cursor = 0;
+    std::array<TagSetSlot, TagSetSlotCount> m_tagSets;
+    std::array<SpaceSlot, SpaceSlotCount> m_spaces;
+    std::atomic<bool> m_suppressed{false};
+    std::shared_ptr<SuppressScheduleSource> m_source;
+    std::shared_ptr<SuppressScheduleSink> m_sink;
+};

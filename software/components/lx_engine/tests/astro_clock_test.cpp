@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/astro_clock.h"
+#include "util/astronomical_event_calculator.h"
 
 namespace {
 
@@ -175,6 +176,38 @@ TEST(AstroClock, MissingEventsAreInvalidAndSiteChangesForgetTheCache)
     const DateTime dusk = AstroClock::civilDusk(localDate(2024, 6, 21));
     EXPECT_EQ(dusk.hour, 20);
     EXPECT_EQ(dusk.minute, 20);
+}
+
+// The calendar's calculator shares the clock's tables and arithmetic: for one date and
+// site both give the same seconds. (The calculator's day cache then asks for the
+// following date's values, which the clock does not.)
+TEST(AstroClock, TheCalendarCalculatorComputesFromTheSameTablesAndArithmetic)
+{
+    struct Site
+    {
+        AstroClock::Angle latitude, longitude;
+    };
+    for (const Site& site : {Site{north(52), east(13)}, Site{south(33, 52), east(151, 12)}, Site{north(70), east(20)}}) {
+        AstroClock::setSite(site.latitude, site.longitude, DateTime());
+        AstronomicalEventCalculator calculator;
+        calculator.setLocation(GeoCoord{site.latitude.hemisphere, site.latitude.degrees, site.latitude.minutes, 0},
+                               GeoCoord{site.longitude.hemisphere, site.longitude.degrees, site.longitude.minutes, 0});
+        EXPECT_EQ(calculator.cosLatitude(), AstroClock::cosLatitude());
+        EXPECT_EQ(calculator.tanLatitude(), AstroClock::tanLatitude());
+        EXPECT_EQ(calculator.longitude(), AstroClock::longitude());
+        for (const QDate& date : {QDate(2023, 1, 1), QDate(2023, 3, 21), QDate(2023, 6, 21), QDate(2023, 12, 21)}) {
+            const AstroClock::SolarTimes clock = AstroClock::solarTimes(date.month() - 1, date.day() - 1);
+            const AstronomicalEventCalculator::DayValues calendar = calculator.computeDayValues(date);
+            const std::string where = date.toString(Qt::ISODate).toStdString() + " at latitude "
+                + std::to_string(site.latitude.degrees);
+            EXPECT_EQ(calendar[AstronomicalEventCalculator::Sunrise], clock[AstroClock::Sunrise]) << where;
+            EXPECT_EQ(calendar[AstronomicalEventCalculator::Sunset], clock[AstroClock::Sunset]) << where;
+            EXPECT_EQ(calendar[AstronomicalEventCalculator::CivilDawn], clock[AstroClock::CivilDawn]) << where;
+            EXPECT_EQ(calendar[AstronomicalEventCalculator::CivilDusk], clock[AstroClock::CivilDusk]) << where;
+            EXPECT_EQ(calendar[AstronomicalEventCalculator::NauticalDawn], clock[AstroClock::NauticalDawn]) << where;
+            EXPECT_EQ(calendar[AstronomicalEventCalculator::NauticalDusk], clock[AstroClock::NauticalDusk]) << where;
+        }
+    }
 }
 
 } // namespace

@@ -278,10 +278,12 @@ TEST_F(CommandExecution, SpaceTagAndScheduleKindsReachTheirParts)
     EXPECT_EQ(m_tags->activations[0].fade, own);
     EXPECT_EQ(m_tags->activations[0].time, 444);
     run(PlaybackCommand::SetScheduleSuppressed, 1, 10);
-    EXPECT_TRUE(m_engine.scheduleEngine().suppressed());
+    EXPECT_TRUE(m_engine.scheduleEngine().isSuppressed());
     runHalves(PlaybackCommand::SetDateTime, 2460311, 3600000); // 1 January 2024, 01:00
-    EXPECT_EQ(m_engine.scheduleEngine().date(), QDate(2024, 1, 1));
-    EXPECT_EQ(m_engine.scheduleEngine().millisecondsOfDay(), 3600000);
+    EXPECT_EQ(m_engine.scheduleEngine().lastTime(), QDateTime(QDate(2024, 1, 1), QTime(1, 0), Qt::UTC));
+    EXPECT_EQ(m_engine.scheduleEngine().windowStart(), QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC));
+    run(PlaybackCommand::ClearSimulation);
+    EXPECT_FALSE(m_engine.scheduleEngine().lastTime().isValid()) << "the clear forgets the schedule's window";
 }
 
 TEST_F(CommandExecution, KindsWithoutAnEffectAcceptTheirPayloads)

@@ -4,14 +4,14 @@
 
 #include "stream/stream_containers.h"
 
-void EthernetOutputIntegrationSettings::Message::read(InStream& in)
+void EthernetOutputIntegrationSettings::MessageEntry::read(InStream& in)
 {
     quint32 id = 0;
     in >> id >> message;
-    sceneId = int32_t(id);
+    sceneId = id;
 }
 
-void EthernetOutputIntegrationSettings::Message::write(OutStream& out) const
+void EthernetOutputIntegrationSettings::MessageEntry::write(OutStream& out) const
 {
     out << quint32(sceneId) << message;
 }
@@ -21,8 +21,23 @@ void EthernetOutputIntegrationSettings::read(InStream& in)
     quint8 protocol = 0;
     in >> enabled >> address >> port >> protocol;
     transportProtocol = TransportProtocol(protocol);
-    // Each element starts as (-1, empty) and the list is taken as stored.
-    in >> messages;
+    readMessages(in);
+}
+
+void EthernetOutputIntegrationSettings::readMessages(InStream& in)
+{
+    in.openTag(StreamTag::Vector);
+    messages.clear();
+    quint32 count = 0;
+    in >> count;
+    // An entry takes at least its frame, scene id and message length.
+    in.checkCount(count, 2 + 4 + 4);
+    for (quint32 i = 0; i < count; ++i) {
+        // Appended before it is read, so a failed read leaves what it got in the list.
+        MessageEntry& entry = messages.emplace_back();
+        Archive::readFramed(in, entry);
+    }
+    in.closeTag(StreamTag::Vector);
 }
 
 void EthernetOutputIntegrationSettings::write(OutStream& out) const
@@ -30,17 +45,17 @@ void EthernetOutputIntegrationSettings::write(OutStream& out) const
     out << enabled << quint32(address) << quint16(port) << quint8(transportProtocol) << messages;
 }
 
-QByteArray EthernetOutputIntegrationSettings::message(int32_t sceneId) const
+QByteArray EthernetOutputIntegrationSettings::message(uint32_t sceneId) const
 {
     const auto found = std::find_if(messages.begin(), messages.end(),
-                                    [&](const Message& entry) { return entry.sceneId == sceneId; });
+                                    [&](const MessageEntry& entry) { return entry.sceneId == sceneId; });
     return found == messages.end() ? QByteArray() : found->message;
 }
 
-void EthernetOutputIntegrationSettings::setMessage(int32_t sceneId, const QByteArray& bytes)
+void EthernetOutputIntegrationSettings::setMessage(uint32_t sceneId, const QByteArray& bytes)
 {
     const auto found = std::find_if(messages.begin(), messages.end(),
-                                    [&](const Message& entry) { return entry.sceneId == sceneId; });
+                                    [&](const MessageEntry& entry) { return entry.sceneId == sceneId; });
     if (bytes.isEmpty()) {
         if (found != messages.end())
             messages.erase(found);
@@ -50,16 +65,17 @@ void EthernetOutputIntegrationSettings::setMessage(int32_t sceneId, const QByteA
         found->message = bytes;
         return;
     }
-    Message entry;
+    MessageEntry entry;
     entry.sceneId = sceneId;
     entry.message = bytes;
     messages.push_back(std::move(entry));
 }
 
-std::size_t EthernetOutputIntegrationSettings::removeMessages(const std::set<Archive::ObjectId>& sceneIds)
+uint64_t EthernetOutputIntegrationSettings::removeMessages(bitvector sceneIds)
 {
     const std::size_t before = messages.size();
-    std::erase_if(messages,
-                  [&](const Message& entry) { return sceneIds.count(Archive::ObjectId(entry.sceneId)) != 0; });
+    std::erase_if(messages, [&](const MessageEntry& entry) {
+        return entry.sceneId < sceneIds.size() && sceneIds.test(entry.sceneId);
+    });
     return before - messages.size();
 }

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include <QtCore/QByteArray>
 
 #include "archive/persistent_class.h"
+#include "stream/bitvector.h"
 
 class InStream;
 class OutStream;
@@ -27,15 +27,15 @@ public:
     };
 
     // One scene's message. A stored entry never holds an empty message, and no scene has
-    // two entries, as long as entries go through setMessage.
-    struct Message : Archive::PersistentValue<771, "EthernetOutputIntegrationSettings">
+    // two entries, as long as entries go through setMessage; a stream may break both.
+    struct MessageEntry : Archive::PersistentValue<771, "EthernetOutputIntegrationSettings">
     {
         void read(InStream& in);
         void write(OutStream& out) const;
-        bool operator==(const Message&) const = default;
+        bool operator==(const MessageEntry&) const = default;
 
-        // ObjectId of a project scene; -1 in a record not yet read.
-        int32_t sceneId = -1;
+        // ObjectId of a Scene (array 48); none in a record not yet read.
+        uint32_t sceneId = Archive::INVALID_OBJECT;
         QByteArray message;
     };
 
@@ -44,14 +44,19 @@ public:
     void read(InStream& in) override;
     void write(OutStream& out) const override;
 
-    // The scene's message; empty when it has none.
-    QByteArray message(int32_t sceneId) const;
+    // Replaces the message list with the one in the stream, taken as stored. On a failed
+    // read the entries read so far stay, the last possibly still a default entry.
+    void readMessages(InStream& in);
+
+    // The first entry's message for the scene; empty when it has none.
+    QByteArray message(uint32_t sceneId) const;
     // Non-empty bytes replace the scene's message or append a new entry at the end;
     // empty bytes remove the scene's entry, keeping the order of the others.
-    void setMessage(int32_t sceneId, const QByteArray& bytes);
-    // Removes the entries of the given scenes, keeping the order of the others; gives
-    // how many went.
-    std::size_t removeMessages(const std::set<Archive::ObjectId>& sceneIds);
+    void setMessage(uint32_t sceneId, const QByteArray& bytes);
+    // Removes every entry whose scene's bit is set, keeping the order of the others, and
+    // gives how many went. Scene ids at or beyond the set's size count as not set. Taken
+    // by value: the caller's set stays as it was.
+    uint64_t removeMessages(bitvector sceneIds);
 
     bool enabled = false;
     // IPv4, most significant byte first in dotted notation; 0 while no device is set.
@@ -59,5 +64,5 @@ public:
     uint16_t port = DEFAULT_PORT;
     TransportProtocol transportProtocol = TransportProtocol::Udp;
     // In insertion order.
-    std::vector<Message> messages;
+    std::vector<MessageEntry> messages;
 };

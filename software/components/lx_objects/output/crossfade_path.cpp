@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QtCore/QCoreApplication>
-
 #include "archive/typed_access.h"
 #include "output/built_in_tables.h"
 
@@ -34,7 +32,9 @@ void CrossfadePath::createBuiltIns(Archive::DatabaseId databaseId)
         if (Archive::getCurrent(ARRAY_ID, objectId, databaseId))
             continue;
         auto path = Archive::ObjectPtr<CrossfadePath>::fromNewObject(new CrossfadePath());
-        path->name = QCoreApplication::translate(BuiltInTables::CROSSFADE_PATH_NAME_CONTEXT, names[id]);
+        // The names are fixed when the program starts, before any translator exists, so
+        // projects store them as they stand whatever the interface language.
+        path->name = QString::fromLatin1(names[id]);
         path->points = BuiltInTables::crossfadePathPoints(id);
         Archive::add(ARRAY_ID, objectId, path, databaseId);
     }

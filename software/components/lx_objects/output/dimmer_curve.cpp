@@ -1,8 +1,7 @@
 #include "output/dimmer_curve.h"
 
-#include <QtCore/QCoreApplication>
-
 #include "archive/typed_access.h"
+#include "naming/enum_display_names.h"
 #include "output/built_in_tables.h"
 
 uint8_t DimmerCurve::level8(int32_t input) const
@@ -30,13 +29,12 @@ uint16_t DimmerCurve::level16(int32_t input) const
 
 void DimmerCurve::createBuiltIns(Archive::DatabaseId databaseId)
 {
-    const auto names = BuiltInTables::dimmerCurveNames();
     for (int id = 0; id < BuiltInTables::DIMMER_CURVE_COUNT; ++id) {
         Archive::ObjectId objectId = Archive::ObjectId(id);
         if (Archive::getCurrent(ARRAY_ID, objectId, databaseId))
             continue;
         auto curve = Archive::ObjectPtr<DimmerCurve>::fromNewObject(new DimmerCurve());
-        curve->name = QCoreApplication::translate(BuiltInTables::DIMMER_CURVE_NAME_CONTEXT, names[id]);
+        curve->name = dimmerCurveName(uint32_t(id));
         curve->levels = BuiltInTables::dimmerCurveLevels(id);
         Archive::add(ARRAY_ID, objectId, curve, databaseId);
     }

@@ -93,7 +93,9 @@ uint32_t FreeUserNumbers::findFree(uint32_t start, bool forward) const
 void FreeUserNumbers::reserve(uint32_t number, bool moveHint)
 {
     // A number outside the bits is not the pool's: nothing to take.
-    if (number >= m_freeBits.size())
+    // A number taken already is not taken twice: counting it again would make the
+    // pool look full while numbers are still free.
+    if (number >= m_freeBits.size() || !m_freeBits.test(number))
         return;
     m_freeBits.reset(number);
     ++m_usedCount;

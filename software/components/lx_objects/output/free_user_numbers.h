@@ -40,9 +40,8 @@ public:
     // The nearest free number above start (forward) or below it, wrapping round; never
     // start itself; 0 when none.
     uint32_t findFree(uint32_t start, bool forward) const;
-    // Takes the number even when it is taken already (the count still grows), so callers
-    // reserve only numbers they know to be free. With moveHint the next search starts
-    // above it. A number beyond the pool changes nothing.
+    // Takes a free number; with moveHint the next search starts above it. A number taken
+    // already (0 included) or beyond the pool changes nothing, the hint included.
     void reserve(uint32_t number, bool moveHint);
     // Gives a taken number back; the hint stays. Giving back 0, a free number or one
     // beyond the pool changes nothing.

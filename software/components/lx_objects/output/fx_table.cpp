@@ -1,7 +1,5 @@
 #include "output/fx_table.h"
 
-#include <QtCore/QCoreApplication>
-
 #include "archive/typed_access.h"
 #include "output/built_in_tables.h"
 #include "output/stream_context.h"
@@ -43,8 +41,9 @@ void FxTable::createBuiltIns(Archive::DatabaseId databaseId)
         if (Archive::getCurrent(ARRAY_ID, objectId, databaseId))
             continue;
         auto table = Archive::ObjectPtr<FxTable>::fromNewObject(new FxTable());
+        // Stored as they stand, as for the built-in crossfade paths.
         if (*names[id])
-            table->name = QCoreApplication::translate(BuiltInTables::FX_TABLE_NAME_CONTEXT, names[id]);
+            table->name = QString::fromLatin1(names[id]);
         table->points = BuiltInTables::fxTablePoints(id);
         Archive::add(ARRAY_ID, objectId, table, databaseId);
     }

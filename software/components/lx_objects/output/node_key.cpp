@@ -5,7 +5,7 @@
 #include "device_types/device_model.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
-#include "third_party_devices/third_party_device_name.h"
+#include "third_party_devices/pixel_controller_model_name.h"
 
 namespace node_key_detail {
 
@@ -46,14 +46,14 @@ QString NodeKey::typeName(uint8_t brand, bool shortName) const
 {
     if (const auto* model = std::get_if<0>(&m_type))
         return deviceTypeDisplayName(*model, brand, shortName);
-    return thirdPartyDeviceName(std::get<1>(m_type), shortName);
+    return pixelControllerModelName(std::get<1>(m_type), shortName);
 }
 
 QString NodeKey::displayText(uint8_t brand) const
 {
     if (const auto* model = std::get_if<0>(&m_type))
         return deviceDisplayName(m_identifier, *model, brand);
-    return thirdPartyDeviceName(std::get<1>(m_type), false) + QStringLiteral(" (") + m_identifier + QLatin1Char(')');
+    return pixelControllerModelName(std::get<1>(m_type), false) + QStringLiteral(" (") + m_identifier + QLatin1Char(')');
 }
 
 void NodeKey::read(InStream& in)

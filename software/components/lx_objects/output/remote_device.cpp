@@ -6,6 +6,7 @@
 
 #include "device_types/device_model.h"
 #include "stream/stream_containers.h"
+#include "output/sanitise_object_name.h"
 
 namespace remote_device_detail {
 
@@ -80,8 +81,7 @@ RemoteDevice::TypeBlock RemoteDevice::defaultBlock(uint8_t typeCode)
 
 void RemoteDevice::setName(const QString& name)
 {
-    m_name = name;
-    m_name.replace(QChar(u'\n'), QChar(u' '));
+    m_name = sanitiseObjectName(name);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
+#include "output/sanitise_object_name.h"
 
 UserObjectId::UserObjectId(int32_t number, const QString& name) : m_number(number)
 {
@@ -10,8 +11,7 @@ UserObjectId::UserObjectId(int32_t number, const QString& name) : m_number(numbe
 
 void UserObjectId::setName(const QString& name)
 {
-    m_name = name;
-    m_name.replace(QChar(u'\n'), QChar(u' '));
+    m_name = sanitiseObjectName(name);
 }
 
 void UserObjectId::read(InStream& in)

@@ -4,6 +4,7 @@
 
 #include "presets/parameter_record_support.h"
 #include "presets/parameter_records.h"
+#include "presets/structured_parameter_records.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
@@ -22,6 +23,8 @@ constexpr uint16_t TEMPLATE_NUMBER_IN_STREAM_FROM = 352;
 const ParameterKindOps* ParameterValue::kindOps(int32_t kind)
 {
     // Records of further kinds add their lookup here.
+    if (kind >= 200 && kind <= 219)
+        return structuredParameterRecordOps(kind);
     return simpleParameterRecordOps(kind);
 }
 

@@ -5,6 +5,7 @@
 #include "core/scramble_bytes.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
+#include "output/sanitise_object_name.h"
 
 namespace ProjectPropertiesDetail {
 
@@ -33,11 +34,6 @@ constexpr uint32_t kResourceKind100 = 0x100;
 constexpr int32_t kLocationTag = 378;
 constexpr int32_t kLocaleTag = 523;
 constexpr int32_t kLayoutTag = 169;
-
-QString withoutLineFeeds(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
 
 } // namespace ProjectPropertiesDetail
 
@@ -149,8 +145,8 @@ void ProjectProperties::setSacnPassword(const QString& password)
 
 void ProjectProperties::setProfile(const ProjectProfile& profile)
 {
-    name = ProjectPropertiesDetail::withoutLineFeeds(profile.name);
-    author = ProjectPropertiesDetail::withoutLineFeeds(profile.author);
+    name = sanitiseObjectName(profile.name);
+    author = sanitiseObjectName(profile.author);
     notes = profile.notes;
 }
 

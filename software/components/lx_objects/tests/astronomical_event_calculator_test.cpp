@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/project_database.h"
+#include "project/project_properties.h"
 #include "python_reference.h"
 #include "util/astronomical_event_calculator.h"
 
@@ -157,6 +161,35 @@ TEST(AstronomicalEventCalculator, TimesAreTheSitesWallClockInTheUtcSpec)
     const QDateTime expected = universal.toLocalTime();
     EXPECT_EQ(local.date(), expected.date());
     EXPECT_EQ(local.time(), expected.time());
+}
+
+TEST(AstronomicalEventCalculator, TheSiteComesFromTheProjectAsTheThreadSeesIt)
+{
+    const Archive::DatabaseId database =
+        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    AstronomicalEventCalculator calculator;
+    calculator.setLocation(coordinate(false, 10), coordinate(false, 10), utcRule());
+    calculator.setLocationFromProject();
+    EXPECT_EQ(calculator.longitude(), AstronomicalEventCalculator::Unset) << "no project properties: no site";
+
+    Archive::EditContext context;
+    auto* properties = new ProjectProperties();
+    properties->location.latitude = coordinate(false, 52);
+    properties->location.longitude = coordinate(true, 13, 30);
+    properties->location.utcOffset = 60;
+    Archive::ObjectId id = ProjectProperties::OBJECT_ID;
+    auto handle = Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties);
+    Archive::add(ProjectProperties::ARRAY_ID, id, handle, database);
+    // The open context's version counts before it is committed.
+    calculator.setLocationFromProject();
+    EXPECT_EQ(calculator.longitude(), -(13 * 65536 + 30 * 65536 / 60));
+    EXPECT_TRUE(calculator.hasTimeZone());
+    const QDateTime rise = calculator.sunrise(noonOf(QDate(2024, 6, 21)));
+    AstronomicalEventCalculator utc;
+    utc.setLocation(coordinate(false, 52), coordinate(true, 13, 30), utcRule());
+    EXPECT_EQ(rise, utc.sunrise(noonOf(QDate(2024, 6, 21))).addSecs(3600)) << "shifted by the project's offset";
+    context.commit();
+    Archive::destroyDatabase(database);
 }
 
 TEST(AstronomicalEventCalculator, ResetMarksTheSiteUnset)

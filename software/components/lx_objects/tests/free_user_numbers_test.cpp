@@ -125,16 +125,30 @@ TEST(FreeUserNumbers, FindFreeInBothDirections)
     EXPECT_EQ(one.findFree(7, true), 0u) << "full";
 }
 
-TEST(FreeUserNumbers, CountOutOfStepWithTheBitsNeverHandsOutATakenNumber)
+TEST(FreeUserNumbers, ReservingATakenNumberChangesNothing)
 {
     FreeUserNumbers pool(5);
     pool.allocate();
     pool.allocate();
-    pool.reserve(2, false); // taken already: the count grows all the same
-    EXPECT_EQ(pool.usedCount(), 4u);
+    const FreeUserNumbers before = pool;
+    for (uint32_t taken : {0u, 1u, 2u}) {
+        pool.reserve(taken, true);
+        EXPECT_EQ(pool, before) << taken;
+    }
+    EXPECT_EQ(pool.usedCount(), 3u);
+    EXPECT_EQ(pool.findFree(1, true), 3u);
     EXPECT_EQ(pool.allocate(), 3u);
+    EXPECT_EQ(pool.allocate(), 4u);
     EXPECT_EQ(pool.usedCount(), pool.capacity());
-    // The count says full, the bits say 4 is free.
+}
+
+TEST(FreeUserNumbers, CountOutOfStepWithTheBitsNeverHandsOutATakenNumber)
+{
+    // A stored pool whose count says full (5 of 5) while its bits leave 4 free.
+    FreeUserNumbers pool(7);
+    ASSERT_TRUE(lx_objects_test::readBinary(QByteArray::fromHex("00fe" "0018" "00000005" "10" "00000003"
+                                                                "00000005" "00000005"),
+                                            currentStreamVersion, [&](InStream& in) { Archive::readFramed(in, pool); }));
     EXPECT_EQ(pool.findFree(1, true), 0u);
     EXPECT_EQ(pool.allocate(), 4u);
     EXPECT_EQ(pool.allocate(), 0u);

@@ -2,7 +2,7 @@
 
 #include "lx_objects_test_support.h"
 #include "output/id_set.h"
-#include "output/object_folder_number_list.h"
+#include "project/object_folder.h"
 #include "stream/stream_errors.h"
 
 namespace object_folder_number_list_test {
@@ -11,28 +11,28 @@ TEST(ObjectFolderNumberList, QListOfNumbers)
 {
     const QList<quint32> numbers = {5, 0xFFFFFFFF, 5};
     const QByteArray bytes
-        = lx_objects_test::binaryBytes([&](OutStream& out) { writeObjectFolderNumberList(out, numbers); });
+        = lx_objects_test::binaryBytes([&](OutStream& out) { ObjectFolder::writeNumberList(out, numbers); });
     EXPECT_EQ(bytes.toHex(), QByteArray("001f" "00000003" "00000005" "ffffffff" "00000005"));
 
     QList<quint32> binary = {1, 2};
     EXPECT_TRUE(lx_objects_test::readBinary(bytes, currentStreamVersion,
-                                            [&](InStream& in) { readObjectFolderNumberList(in, binary); }));
+                                            [&](InStream& in) { ObjectFolder::readNumberList(in, binary); }));
     EXPECT_EQ(binary, numbers);
 
     QList<quint32> text;
-    lx_objects_test::textRoundTrip([&](OutStream& out) { writeObjectFolderNumberList(out, numbers); },
-                                   [&](InStream& in) { readObjectFolderNumberList(in, text); });
+    lx_objects_test::textRoundTrip([&](OutStream& out) { ObjectFolder::writeNumberList(out, numbers); },
+                                   [&](InStream& in) { ObjectFolder::readNumberList(in, text); });
     EXPECT_EQ(text, numbers);
 
     // A stored count of 0 empties the list.
     QList<quint32> emptied = {9};
     EXPECT_TRUE(lx_objects_test::readBinary(QByteArray::fromHex("001f" "00000000"), currentStreamVersion,
-                                            [&](InStream& in) { readObjectFolderNumberList(in, emptied); }));
+                                            [&](InStream& in) { ObjectFolder::readNumberList(in, emptied); }));
     EXPECT_TRUE(emptied.isEmpty());
 
     EXPECT_EQ(lx_objects_test::runtimeErrorText([&] {
                   lx_objects_test::readBinary(QByteArray::fromHex("001f" "40000000" "00000001"), currentStreamVersion,
-                                              [&](InStream& in) { readObjectFolderNumberList(in, emptied); });
+                                              [&](InStream& in) { ObjectFolder::readNumberList(in, emptied); });
               }),
               StreamError::ReadingFromFile);
 }

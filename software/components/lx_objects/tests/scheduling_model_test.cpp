@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_access.h"
+#include "archive/change_signal.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
+#include "project/project_properties.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/scheduling_event.h"
@@ -235,23 +237,6 @@ TEST_F(SchedulingModel, ChangeSetsSortIntoAddedRemovedAndChanged)
     EXPECT_EQ(sorted.changed[0].second->objectId(), 3u);
 }
 
-class PlaybackLookup : public SchedulePlaybackModel::Lookup
-{
-public:
-    int32_t tagSetOfTag(int32_t tagId) const override { return tagId == 100 ? 3 : -1; }
-    int32_t spaceOfScene(int32_t) const override { return 0; }
-};
-
-TEST_F(SchedulingModel, PlaybackModelIgnoresTagsOfNoTagSet)
-{
-    store(tagEvent(100, at(10, 8), 60));
-    store(tagEvent(555, at(10, 9), 60));
-    PlaybackLookup lookup;
-    SchedulePlaybackModel model(m_calculator, lookup);
-    model.setDateRange(june(10), june(10));
-    EXPECT_EQ(model.instanceCount(), 1u);
-}
-
 TEST_F(SchedulingModel, ChangesOfTimingRebuildAndOtherChangesOnlyNotify)
 {
     SchedulingEvent e = tagEvent(100, at(10, 8), 60);
@@ -301,6 +286,28 @@ TEST_F(SchedulingModel, ChangesOfTimingRebuildAndOtherChangesOnlyNotify)
     model.processEventChanges(removal);
     EXPECT_FALSE(model.hasInstancesOf(int32_t(id)));
     EXPECT_EQ(changed, 3);
+}
+
+TEST_F(SchedulingModel, OnlyAChangedSiteReloadsTheInstances)
+{
+    store(tagEvent(100, at(10, 8), 60));
+    TestModel model(m_calculator);
+    model.setDateRange(june(10), june(10));
+    int changed = 0;
+    QObject::connect(&model, &AbstractModel::scheduleChanged, [&] { ++changed; });
+
+    const auto version = [](uint8_t degrees, const QString& name) {
+        auto* properties = new ProjectProperties();
+        properties->location.latitude = GeoCoord{0, degrees, 0, 0};
+        properties->location.longitude = GeoCoord{0, 0, 0, 0};
+        properties->name = name;
+        return Archive::ConstObjectPtr<Archive::ObjectBase>(Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties));
+    };
+    model.onProjectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, version(51, "b"), version(51, "a")));
+    EXPECT_EQ(changed, 0) << "a new name leaves astronomical times as they are";
+    model.onProjectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, version(52, "a"), version(51, "a")));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(model.instanceCount(), 1u);
 }
 
 } // namespace scheduling_model_test

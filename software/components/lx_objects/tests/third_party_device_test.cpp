@@ -4,7 +4,7 @@
 
 #include "devices_test_support.h"
 #include "third_party_devices/third_party_device.h"
-#include "third_party_devices/third_party_device_name.h"
+#include "third_party_devices/pixel_controller_model_name.h"
 #include "stream/type_registry.h"
 
 namespace third_party_device_test {
@@ -241,12 +241,12 @@ TEST(ThirdPartyDevice, RegisteredNames)
 
 TEST(ThirdPartyDevice, ModelNames)
 {
-    EXPECT_EQ(thirdPartyDeviceName(1, false), QStringLiteral("PixLite A4-S Mk3"));
-    EXPECT_EQ(thirdPartyDeviceName(5, true), QStringLiteral("T16X-S Mk3"));
-    EXPECT_EQ(thirdPartyDeviceName(4, true), QStringLiteral("E16-S Mk3"));
-    EXPECT_EQ(thirdPartyDeviceName(6, false), QStringLiteral("???"));
-    EXPECT_EQ(thirdPartyDeviceName(6, true), QStringLiteral("???"));
-    EXPECT_EQ(thirdPartyDeviceName(0, true), QStringLiteral("???"));
+    EXPECT_EQ(pixelControllerModelName(1, false), QStringLiteral("PixLite A4-S Mk3"));
+    EXPECT_EQ(pixelControllerModelName(5, true), QStringLiteral("T16X-S Mk3"));
+    EXPECT_EQ(pixelControllerModelName(4, true), QStringLiteral("E16-S Mk3"));
+    EXPECT_EQ(pixelControllerModelName(6, false), QStringLiteral("???"));
+    EXPECT_EQ(pixelControllerModelName(6, true), QStringLiteral("???"));
+    EXPECT_EQ(pixelControllerModelName(0, true), QStringLiteral("???"));
 }
 
 } // namespace third_party_device_test

@@ -33,10 +33,13 @@ ArchiveModel::ArchiveModel(Archive::ArrayId arrayId, AstronomicalEventCalculator
 
 void ArchiveModel::loadInstances(const QDate& from, const QDate& to)
 {
-    auto it = Archive::iterate(m_arrayId);
-    while (it.advance()) {
-        if (const auto* event = dynamic_cast<const Event*>(it.current().get()))
-            loadEvent(*event, from, to);
+    // Without an open project (no such array) there is nothing to load.
+    if (Archive::findArray(m_arrayId)) {
+        auto it = Archive::iterate(m_arrayId);
+        while (it.advance()) {
+            if (const auto* event = dynamic_cast<const Event*>(it.current().get()))
+                loadEvent(*event, from, to);
+        }
     }
     finishAutomaticEnds();
     afterLoad();

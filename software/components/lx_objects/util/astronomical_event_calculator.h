@@ -7,12 +7,14 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
 
+#include "archive/archive_ids.h"
 #include "core/geo_coord.h"
 #include "core/time_zone_rule.h"
 
 // Times of sunrise, sunset and civil and nautical dawn and dusk at the project's site,
 // whole minutes, from integer arithmetic in 16.16 fixed point over two constant tables
-// (a per-day table of solar values and an arccos table). Every time comes back as the
+// (a per-day table of solar values and an arccos table; SolarDay, which the engine's
+// clock uses too). A day is computed from the following calendar day's solar values. Every time comes back as the
 // site's wall-clock time in the UTC time spec; an event that does not happen that day
 // (the sun never reaches its altitude) is an invalid QDateTime.
 class AstronomicalEventCalculator : public QObject
@@ -45,6 +47,10 @@ public:
     // The same from the eight site bytes the project properties keep: latitude
     // hemisphere, degrees, minutes, seconds, then the same for the longitude.
     void setLocation(const std::array<uint8_t, 8>& site, const TimeZoneRule& timeZone = {});
+    // The site and time zone of the project properties as the calling thread sees them
+    // (its open edit context first). A database without project properties leaves the
+    // site unset.
+    void setLocationFromProject(Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     // Marks the site unset; the cached day stays.
     void reset();
 
@@ -68,10 +74,11 @@ public:
     // How many days have been computed into the cache; lets callers see reuse.
     int64_t dayComputations() const { return m_dayComputations; }
 
-    // The constant tables: per month and day slot the equation of time in minutes,
-    // cos and tan of the declination, all × 65536; and acos(i/511 − 1) in degrees × 65536.
+    // The constant tables (shared with the engine's clock): per month and day slot the
+    // equation of time in minutes, cos and tan of the declination, all × 65536; and
+    // acos(i/511 − 1) in degrees × 65536.
     using SolarRow = std::array<int32_t, 3>;
-    static const SolarRow& solarSlot(int month, int day);
+    static SolarRow solarSlot(int month, int day);
     static int32_t arccosEntry(int index);
 
 private:

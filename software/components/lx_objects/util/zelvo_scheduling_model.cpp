@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "archive/archive_access.h"
+#include "archive/change_signal.h"
 #include "archive/typed_access.h"
+#include "project/project_properties.h"
 #include "tags/tag_set.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/scheduling_event.h"
@@ -22,6 +25,15 @@ struct CollectedSet
 ZelvoSchedulingModel::ZelvoSchedulingModel(AstronomicalEventCalculator& calculator, QObject* parent)
     : Scheduling::ArchiveModel(EventArray, calculator, parent)
 {
+}
+
+void ZelvoSchedulingModel::onProjectPropertiesChanged(const Archive::ObjectChangeSignal& change)
+{
+    const auto stored = Archive::ConstObjectPtr<ProjectProperties>::castFrom(change.oldObject);
+    const auto updated = Archive::ConstObjectPtr<ProjectProperties>::castFrom(change.newObject);
+    if (!stored || !updated || !stored->location.differs(updated->location))
+        return;
+    reload();
 }
 
 Scheduling::Instance ZelvoSchedulingModel::makeInstance(const QDateTime& start, int64_t duration,
@@ -106,6 +118,8 @@ void ZelvoSchedulingModel::fillDefaultTagGaps()
 {
     using zelvo_model_detail::CollectedSet;
     std::vector<CollectedSet> sets;
+    if (!Archive::findArray(TagSet::ARRAY_ID))
+        return;
     auto it = Archive::iterate<TagSet>();
     while (it.advance()) {
         const TagSet::Type kind = it->type();
@@ -155,17 +169,4 @@ void ZelvoSchedulingModel::fillDefaultTagGaps()
             }
         }
     }
-}
-
-SchedulePlaybackModel::SchedulePlaybackModel(AstronomicalEventCalculator& calculator, const Lookup& lookup)
-    : ZelvoSchedulingModel(calculator, nullptr), m_lookup(lookup)
-{
-}
-
-bool SchedulePlaybackModel::acceptsEvent(const Scheduling::Event& event) const
-{
-    const auto* projectEvent = dynamic_cast<const Zelvo::SchedulingEvent*>(&event);
-    if (projectEvent && projectEvent->targetArrayId == Zelvo::SchedulingEvent::TagArray)
-        return m_lookup.tagSetOfTag(int32_t(projectEvent->targetObjectId)) != -1;
-    return true;
 }

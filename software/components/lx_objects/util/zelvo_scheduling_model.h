@@ -6,6 +6,10 @@
 
 #include "util/archive_model.h"
 
+namespace Archive {
+class ObjectChangeSignal;
+}
+
 namespace Zelvo {
 class SchedulingEvent;
 }
@@ -30,6 +34,11 @@ public:
     // The space index of a scene, -1 when the scene is missing.
     virtual int32_t spaceOfScene(int32_t sceneId) const = 0;
 
+    // A change of the project properties: when the site or its time zone differs between
+    // the stored and the new version, the instances are loaded again, since astronomical
+    // times depend on it. The calculator's owner points it at the new site first.
+    void onProjectPropertiesChanged(const Archive::ObjectChangeSignal& change);
+
 protected:
     Scheduling::Instance makeInstance(const QDateTime& start, int64_t duration, const Scheduling::Event& event,
                                       const QDate& seriesDate) const override;
@@ -51,32 +60,4 @@ private:
                                           Archive::ConstObjectPtr<Zelvo::SchedulingEvent>& holder) const;
     // The tag set (tags) or space (scenes) an event competes in; -1 for none.
     int32_t groupOf(const Zelvo::SchedulingEvent& event) const;
-};
-
-// The model the schedule engine owns: the tag sets come from the engine's own lookup,
-// and a tag event whose tag belongs to no tag set is ignored.
-class SchedulePlaybackModel : public ZelvoSchedulingModel
-{
-    Q_OBJECT
-
-public:
-    // What the playback side knows of tags and scenes.
-    class Lookup
-    {
-    public:
-        virtual ~Lookup() = default;
-        virtual int32_t tagSetOfTag(int32_t tagId) const = 0;
-        virtual int32_t spaceOfScene(int32_t sceneId) const = 0;
-    };
-
-    SchedulePlaybackModel(AstronomicalEventCalculator& calculator, const Lookup& lookup);
-
-    int32_t tagSetOfTag(int32_t tagId) const override { return m_lookup.tagSetOfTag(tagId); }
-    int32_t spaceOfScene(int32_t sceneId) const override { return m_lookup.spaceOfScene(sceneId); }
-
-protected:
-    bool acceptsEvent(const Scheduling::Event& event) const override;
-
-private:
-    const Lookup& m_lookup;
 };

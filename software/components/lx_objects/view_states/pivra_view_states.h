@@ -12,7 +12,7 @@ namespace Pivra {
 
 // The project view: values by key, the current key and a switch, which this program only
 // keeps, copies and streams.
-class ProjectViewState : public Archive::PersistentClass<ProjectViewState, 353, "Pivra::ProjectViewState">
+class ProjectViewState : public Archive::PersistentClass<ProjectViewState, 353, "Pivra">
 {
 public:
     void read(InStream& in) override;
@@ -25,13 +25,13 @@ public:
 
 // The panorama (plan) view: a plan view state like the layouts view's.
 class PanoramaViewState
-    : public Archive::PersistentClass<PanoramaViewState, 352, "Pivra::PanoramaViewState", Archive::NO_ARRAY,
+    : public Archive::PersistentClass<PanoramaViewState, 352, "Pivra", Archive::NO_ARRAY,
                                       AbstractPlanState>
 {
 };
 
 // The schedule view: the site whose astronomical times the schedule shows.
-class ScheduleViewState : public Archive::PersistentClass<ScheduleViewState, 379, "Pivra::ScheduleViewState">
+class ScheduleViewState : public Archive::PersistentClass<ScheduleViewState, 379, "Pivra">
 {
 public:
     // The location, framed by its number.

@@ -22,6 +22,7 @@
 #include "archive/object_base.h"
 #include "core/date_time.h"
 #include "stream/binary_in_stream.h"
+#include "stream/out_stream.h"
 #include "stream/korvel_core_types.h"
 #include "stream/object_tag_stream.h"
 #include "stream/software_version_stream.h"
@@ -93,6 +94,28 @@ public:
         readStreamValue(in, tag);
         in >> tags >> version >> children;
     }
+
+    // The same kinds with values of every kind, for the seeds of the fuzz targets.
+    void write(OutStream& out) const override
+    {
+        out << qint8(-1) << qint16(-2) << qint32(-3) << qint64(-4) << quint8(5) << quint16(6) << quint32(7)
+            << quint64(8) << long(9) << static_cast<unsigned long>(10) << 1.5f << 2.5 << true << QStringLiteral("text")
+            << QByteArray("bytes") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+            << QVariant(QVariantList{1, QStringLiteral("two")}) << QUuid() << QPoint(1, 2) << QPointF(1.5, 2.5)
+            << QSize(3, 4) << QSizeF(3.5, 4.5) << QRect(1, 2, 3, 4) << QRectF(1.5, 2.5, 3.5, 4.5)
+            << QDate(2024, 2, 29) << QTime(12, 34, 56) << QDateTime(QDate(2024, 2, 29), QTime(1, 2, 3), Qt::UTC)
+            << DateTime{} << bitvector(33);
+        const char raw[16] = "sixteen raw byt";
+        out.writeRaw(raw, sizeof raw);
+        out << std::vector<QString>{QStringLiteral("v")} << std::list<qint16>{1, 2} << QList<double>{0.5}
+            << std::array<quint8, 4>{1, 2, 3, 4} << std::set<quint32>{7, 9}
+            << std::map<quint32, std::vector<quint32>>{{1, {2, 3}}}
+            << QMap<QString, QVariant>{{QStringLiteral("k"), QVariant(5)}} << std::pair<qint32, QString>(1, QString())
+            << std::optional<QString>(QStringLiteral("maybe")) << std::bitset<20>(0x5A5A5);
+        writeStreamValue(out, ObjectTag{});
+        out << std::vector<ObjectTag>{ObjectTag{}} << SoftwareVersion{}
+            << std::vector<std::shared_ptr<Archive::ObjectBase>>{nullptr};
+    }
 };
 
 class NamedByteObject : public Archive::ObjectBase
@@ -101,6 +124,7 @@ public:
     static constexpr int32_t TYPE_NUMBER = 123;
     int32_t typeNumber() const override { return TYPE_NUMBER; }
     void read(InStream& in) override { in >> name >> value; }
+    void write(OutStream& out) const override { out << name << value; }
     QString name;
     quint8 value = 0;
 };
@@ -135,6 +159,22 @@ inline void readArrayElement(InStream& in)
         in.closeTag(52);
     }
     in.closeTag(51);
+}
+
+// The array element of an array file as the database writes it, one slot per object.
+inline void writeArrayElement(OutStream& out, const std::vector<const Archive::ObjectBase*>& objects)
+{
+    out.openTag(51, true);
+    out << quint32(objects.size());
+    for (quint32 i = 0; i < objects.size(); ++i) {
+        out.openTag(52, true);
+        out << i << quint32(1) << quint32(0);
+        out.openTag(objects[i]->typeNumber(), true);
+        objects[i]->write(out);
+        out.closeTag(objects[i]->typeNumber());
+        out.closeTag(52);
+    }
+    out.closeTag(51);
 }
 
 // The file an input stands for: with the first byte odd, the rest is the body behind a

@@ -692,6 +692,7 @@ TEST_F(ArchiveEditContextDeathTest, AnErrorWhileApplyingIsAFatalFault)
 
 TEST_F(ArchiveEditContextDeathTest, TakingAnEarlierLockWhileNotifyingIsAFatalFault)
 {
+    SKIP_WITHOUT_DEBUG_CHECKS();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     installPostCommit([](Archive::DatabaseId) { Archive::setDatabaseUuid(QUuid::createUuid()); });
     EXPECT_DEATH(store(1), "Logic error: 'database lock taken while holding the notification lock' is TRUE");

@@ -143,6 +143,14 @@ inline void runOnThread(const std::function<void()>& function)
         }                                                                                               \
     } while (0)
 
+// The lock-order checks exist only in builds with KORVEL_DEBUG_CHECKS; a test of
+// them is skipped elsewhere.
+#ifdef KORVEL_DEBUG_CHECKS
+#define SKIP_WITHOUT_DEBUG_CHECKS() static_cast<void>(0)
+#else
+#define SKIP_WITHOUT_DEBUG_CHECKS() GTEST_SKIP() << "needs a build with KORVEL_DEBUG_CHECKS"
+#endif
+
 // A database with three arrays: 1 "alpha" (persistent, 1000 slots), 2 "beta"
 // (persistent, 10 slots) and 3 "gamma" (transient, 300 slots), in the
 // declaration order 2, 1, 3.

@@ -7,10 +7,12 @@
 #include <QMetaType>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archive/array.h"
@@ -455,6 +457,79 @@ TEST(ArchiveMergeChanges, KeepsTheFirstOldAndTheLastNewVersionOfEachObject)
 
     Archive::mergeChanges(accumulated, {});
     EXPECT_EQ(accumulated.size(), 3u);
+}
+
+// --- Callbacks across threads ---------------------------------------------------------------
+
+TEST_F(ArchiveTransponderTest, ACallbackGivenToTheConstructorHearsTheFirstCommit)
+{
+    const ObjectId id = storeItem<Item>(1);
+    ObjectTransponder object(Alpha, id, [this](const ObjectChangeSignal& signal) { log.push_back(describe(signal)); });
+    ArrayTransponder array(Alpha, [this](const ArrayChangeSignal& signal) { log.push_back(describe(signal)); });
+    setItemValue(id, 2);
+    EXPECT_EQ(log, (Log{"object 1/0 1>2", "array 1: 0"}));
+}
+
+TEST_F(ArchiveTransponderTest, AssigningACallbackWaitsForADeliveryOnAnotherThread)
+{
+    const ObjectId id = storeItem<Item>(1);
+    ArrayTransponder walker(Alpha);
+    ArrayTransponder other(Alpha);
+    std::atomic<bool> assigned{false};
+    bool assignedDuringDelivery = false;
+    std::thread assigner;
+    bool started = false;
+    walker.callback = [&](const ArrayChangeSignal&) {
+        if (std::exchange(started, true))
+            return;
+        // The delivery holds the list's lock while this runs: a callback assigned from
+        // another thread must wait for it rather than race with the walk's read.
+        assigner = std::thread([&] {
+            other.callback = [this](const ArrayChangeSignal& signal) { log.push_back(describe(signal)); };
+            assigned = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        assignedDuringDelivery = assigned;
+    };
+    setItemValue(id, 2);
+    assigner.join();
+    EXPECT_FALSE(assignedDuringDelivery);
+    EXPECT_TRUE(assigned);
+    log.clear();
+    setItemValue(id, 3);
+    EXPECT_EQ(log, (Log{"array 1: 0"}));
+}
+
+using ArchiveTransponderDeathTest = ArchiveTransponderTest;
+
+TEST_F(ArchiveTransponderDeathTest, TakingAListLockWhileHoldingTheReadLockIsAFatalFault)
+{
+    SKIP_WITHOUT_DEBUG_CHECKS();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Archive::DatabaseLocker read(database(), Archive::DatabaseLock::Read);
+            ArrayTransponder transponder(Alpha);
+        },
+        "Logic error: 'transponder list lock taken while holding the read lock' is TRUE");
+}
+
+TEST_F(ArchiveTransponderDeathTest, TakingADatabaseLockWhileHoldingAListLockIsAFatalFault)
+{
+    SKIP_WITHOUT_DEBUG_CHECKS();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ObjectId id = storeItem<Item>(1);
+    const Archive::TransponderList& list = database().requireArray(Beta).arrayTransponders();
+    EXPECT_DEATH(
+        {
+            list.acquire();
+            Archive::DatabaseLocker whole(database(), Archive::DatabaseLock::Whole);
+        },
+        "Logic error: 'database lock taken while holding a transponder list lock' is TRUE");
+    // Reading under a list's lock is what every receiver does.
+    list.acquire();
+    EXPECT_EQ(itemValue(Archive::get(Alpha, id)), 1);
+    list.release();
 }
 
 } // namespace archive_transponder_test

@@ -17,6 +17,7 @@
 #include "archive/object_base.h"
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
+#include "stream/data_stream_reader.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_containers.h"
@@ -45,8 +46,11 @@ public:
     quint8 value = 0;
 };
 
+inline void allowVariantPayload();
+
 inline void registerStreamTestTypes()
 {
+    allowVariantPayload();
     static std::once_flag registered;
     std::call_once(registered, [] {
         Archive::TypeRegistry::registerType(
@@ -172,3 +176,13 @@ using korvel::test::runtimeErrorText;
 } // namespace stream_test
 
 Q_DECLARE_METATYPE(stream_test::VariantPayload)
+
+namespace stream_test {
+
+// Variants may carry the payload by its type name.
+inline void allowVariantPayload()
+{
+    StreamDetail::allowVariantUserType<VariantPayload>();
+}
+
+} // namespace stream_test

@@ -1,5 +1,7 @@
 #include "fixture_library/fixture_index.h"
 
+#include "fixture_library/fixture_library_files.h"
+
 #include <atomic>
 
 #include <QtCore/QFileInfo>
@@ -97,7 +99,7 @@ QString FixtureIndex::fileName(const FixtureModelKey& key)
     if (!isOpen())
         return QString();
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    query.prepare(QStringLiteral("SELECT filename FROM fixtures WHERE manuId = ? AND modelId = ? AND modeId = ?"));
+    query.prepare(QString::fromLatin1(FixtureLibraryFiles::fixtureFileQuery));
     query.addBindValue(uint(key.manufacturerId()));
     query.addBindValue(uint(key.modelId()));
     query.addBindValue(uint(key.modeId()));
@@ -106,4 +108,12 @@ QString FixtureIndex::fileName(const FixtureModelKey& key)
         return QString();
     }
     return query.next() ? query.value(0).toString() : QString();
+}
+
+QString FixtureIndex::definitionFile(const QString& localRoot, const FixtureModelKey& key)
+{
+    const QString name = fileName(key);
+    if (name.isEmpty())
+        return QString();
+    return FixtureLibraryFiles::definitionFilePath(localRoot, name).value_or(QString());
 }

@@ -42,8 +42,11 @@ public:
 
     // Every row, in the table's order; empty when the index is not open.
     std::vector<FixtureIndexRow> fixtures();
-    // The definition file of a key within its manufacturer folder; empty when none.
+    // The definition file of a key as the index names it; empty when none.
     QString fileName(const FixtureModelKey& key);
+    // The same placed in the definition folder under the library's local root; empty when
+    // none, or when the index names a file outside that folder.
+    QString definitionFile(const QString& localRoot, const FixtureModelKey& key);
 
 private:
     QString m_connectionName;

@@ -14,13 +14,22 @@
 
 #include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
+#include "fixture_library/fixture_library_files.h"
 #include "fixture_library/fixture_library_model.h"
 #include "fixture_library/scrambled_text.h"
 #include "output/fixture_definition_vocabulary.h"
 
 namespace {
 
-const char* const sideFileNames[] = {"functions.txt", "manufacturers.txt", "colours.txt", "huecomponents.txt"};
+// The side tables lie among the definition files but are none.
+bool isSideTable(const QString& fileName)
+{
+    for (const char* table : FixtureLibraryFiles::tablePaths) {
+        if (fileName == FixtureLibraryFiles::tableFileName(table))
+            return true;
+    }
+    return false;
+}
 
 // Custom fixtures in scrambled files cannot be given a "uuid" line; their UUID is derived
 // from where they lie, so that they keep their identity from one start to the next.
@@ -85,8 +94,8 @@ FixtureLibraryParser::ParseFixtureModelParams FixtureLibrary::parseParams() cons
 
 void FixtureLibrary::loadLibrary(AnnotatedMessageHandler* handler)
 {
-    loadSideFile(QStringLiteral("manufacturers.txt"), [this](QIODevice* device) { loadManufacturers(device); });
-    loadSideFile(QStringLiteral("functions.txt"), [this](QIODevice* device) { loadFunctions(device); });
+    loadSideFile(FixtureLibraryFiles::tableFileName(FixtureLibraryFiles::manufacturersFilePath), [this](QIODevice* device) { loadManufacturers(device); });
+    loadSideFile(FixtureLibraryFiles::tableFileName(FixtureLibraryFiles::functionsFilePath), [this](QIODevice* device) { loadFunctions(device); });
 
     for (int n = 0; n < 10; ++n) {
         const QString name = QStringLiteral("Hue Table %1").arg(n);
@@ -167,10 +176,8 @@ std::optional<FixtureModel> FixtureLibrary::loadDefinitionFile(const QFileInfo& 
     const bool scrambled = suffix == QLatin1String("dat");
     if (!scrambled && suffix != QLatin1String("txt"))
         return std::nullopt;
-    for (const char* sideFile : sideFileNames) {
-        if (file.fileName() == QLatin1String(sideFile))
-            return std::nullopt;
-    }
+    if (isSideTable(file.fileName()))
+        return std::nullopt;
 
     const QString path = file.absoluteFilePath();
     QFile device(path);

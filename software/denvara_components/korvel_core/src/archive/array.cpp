@@ -104,6 +104,8 @@ Array::~Array() = default;
 void Array::setup(Database* database, uint32_t flags, const QString& name)
 {
     m_database = database;
+    m_objectTransponders.setDatabase(database);
+    m_arrayTransponders.setDatabase(database);
     m_flags = flags;
     m_name = name;
 }

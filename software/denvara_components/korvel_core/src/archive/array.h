@@ -157,6 +157,8 @@ public:
     // The transponders registered with this array.
     TransponderList& objectTransponders() { return m_objectTransponders; }
     TransponderList& arrayTransponders() { return m_arrayTransponders; }
+    const TransponderList& objectTransponders() const { return m_objectTransponders; }
+    const TransponderList& arrayTransponders() const { return m_arrayTransponders; }
     // Announces one commit's change set, which the commit has taken out of the
     // array: an object signal for each change in ObjectId order to the object
     // transponders, then one array signal to the array transponders. Only
@@ -185,8 +187,14 @@ public:
     // Reads the array from the stream, or from its files under folder (a missing
     // file leaves it empty). The load context becomes context value 2 of the files'
     // streams; highestVersionSeen, when given, is raised to every file's version.
+    // Files of both formats for one array are refused with error 9: which of them
+    // holds the latest edits cannot be told.
     void load(InStream* stream, const QString& folder, uint16_t highestVersion, const QVariant& loadContext,
               uint16_t* highestVersionSeen);
+    // The array's files under folder that are not in its own format: its single file
+    // and its block files of the other extension. A save that finds any writes the
+    // whole array in its own format and removes them.
+    QStringList otherFormatFiles(const QString& folder) const;
     // The array element over the slots first to end - 1.
     void writeObjects(OutStream& out, ObjectId first, ObjectId end, const DatabaseCallbacks* callbacks) const;
     // Reads one array element into the slots. Errors 9 for a second object in a

@@ -11,6 +11,7 @@
 #include "archive/database.h"
 #include "archive/load_parameters.h"
 #include "archive/staged_files.h"
+#include "os/debug_print.h"
 #include "os/failed_check.h"
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
@@ -157,6 +158,23 @@ void Array::save(OutStream* stream, uint16_t streamVersion, const QString& folde
     }
 }
 
+QStringList Array::otherFormatFiles(const QString& folder) const
+{
+    KORVEL_ASSERT(m_database);
+    const QString other = isBinary() ? m_database->textExtension() : m_database->binaryExtension();
+    const QString base = folder + QLatin1Char('/') + m_name;
+    QStringList found;
+    const QString single = base + QLatin1Char('.') + other;
+    if (QFileInfo(single).isFile())
+        found.append(single);
+    const QDir blockFolder(base);
+    if (QFileInfo(base).isDir()) {
+        for (const QString& name : blockFolder.entryList({QStringLiteral("*.") + other}, QDir::Files, QDir::Name))
+            found.append(blockFolder.filePath(name));
+    }
+    return found;
+}
+
 // --- Reading ------------------------------------------------------------------------------
 
 void Array::readArray(InStream& in, uint16_t highestVersion)
@@ -261,9 +279,14 @@ void Array::load(InStream* stream, const QString& folder, uint16_t highestVersio
                                          QDir::Name | QDir::IgnoreCase);
         };
         QStringList names = listing(binaryExtension);
+        const QStringList textNames = listing(textExtension);
         const bool binary = !names.isEmpty();
+        if (binary && !textNames.isEmpty()) {
+            debugPrint("Array folder %s holds block files of both formats\n", qPrintable(base));
+            raise(ErrorCode::ArrayLoadError, INVALID_OBJECT);
+        }
         if (!binary)
-            names = listing(textExtension);
+            names = textNames;
         if (names.isEmpty())
             return;
         m_flags = (m_flags & BlockSizeMask) | (binary ? BinaryFlag : TextFlag);
@@ -275,6 +298,10 @@ void Array::load(InStream* stream, const QString& folder, uint16_t highestVersio
 
     const QString binaryPath = base + QLatin1Char('.') + binaryExtension;
     const QString textPath = base + QLatin1Char('.') + textExtension;
+    if (QFileInfo(binaryPath).isFile() && QFileInfo(textPath).isFile()) {
+        debugPrint("Array %s is stored in both formats\n", qPrintable(base));
+        raise(ErrorCode::ArrayLoadError, INVALID_OBJECT);
+    }
     if (QFileInfo(binaryPath).isFile()) {
         m_flags = (m_flags & BlockSizeMask) | BinaryFlag;
         readFile(binaryPath, true, highestVersion, loadContext, highestVersionSeen);

@@ -17,7 +17,14 @@ void registerSignalType()
 } // namespace detail_array_transponder
 
 ArrayTransponder::ArrayTransponder(ArrayId arrayId, DatabaseId databaseId, QObject* parent)
+    : ArrayTransponder(arrayId, nullptr, databaseId, parent)
+{
+}
+
+ArrayTransponder::ArrayTransponder(ArrayId arrayId, TransponderCallback<ArrayChangeSignal>::Function function,
+                                   DatabaseId databaseId, QObject* parent)
     : QObject(parent)
+    , callback(std::move(function))
     , m_arrayId(arrayId)
 {
     detail_array_transponder::registerSignalType();
@@ -25,6 +32,7 @@ ArrayTransponder::ArrayTransponder(ArrayId arrayId, DatabaseId databaseId, QObje
     Array& array = database.requireArray(arrayId);
     m_databaseId = database.databaseId();
     m_databaseSerial = database.serial();
+    callback.guardWith(array.arrayTransponders());
     array.arrayTransponders().registerTransponder(this);
 }
 
@@ -44,10 +52,11 @@ void ArrayTransponder::notify(const Transponder::Signal& signal)
         return;
     DestructionWatch watch(*this);
     emit arrayChanged(*change);
-    if (watch.destroyed() || !callback)
+    if (watch.destroyed())
         return;
-    const auto call = callback;
-    call(*change);
+    // Read under the list's lock, which the walk holds.
+    if (const auto call = callback.function())
+        call(*change);
 }
 
 } // namespace Archive

@@ -8,6 +8,7 @@
 #include "archive/archive_ids.h"
 #include "archive/change_signal.h"
 #include "archive/transponder.h"
+#include "archive/transponder_callback.h"
 
 namespace Archive {
 
@@ -24,6 +25,9 @@ class ArrayTransponder : public QObject, public Transponder
 public:
     // DatabaseId 0 is resolved now. Errors 3, 8.
     explicit ArrayTransponder(ArrayId arrayId, DatabaseId databaseId = CURRENT_DATABASE, QObject* parent = nullptr);
+    // With its callback in place before any commit can reach it.
+    ArrayTransponder(ArrayId arrayId, TransponderCallback<ArrayChangeSignal>::Function callback,
+                     DatabaseId databaseId = CURRENT_DATABASE, QObject* parent = nullptr);
     ~ArrayTransponder() override;
 
     DatabaseId databaseId() const { return m_databaseId; }
@@ -31,10 +35,10 @@ public:
 
     void notify(const Transponder::Signal& signal) override;
 
-    // Set by the owner after construction; empty by default. A commit of another
-    // thread reads it without a lock, so it is assigned before such commits can
-    // reach the transponder; Qt connections may be made at any time.
-    std::function<void(const ArrayChangeSignal&)> callback;
+    // Called after the signal is emitted; empty unless given to the constructor or
+    // assigned later. Assigning it waits for a delivery to this transponder's list
+    // that runs on another thread. Qt connections may be made at any time.
+    TransponderCallback<ArrayChangeSignal> callback;
 
 signals:
     void arrayChanged(const Archive::ArrayChangeSignal& signal);

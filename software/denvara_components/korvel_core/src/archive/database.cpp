@@ -138,6 +138,18 @@ void Database::checkLockOrder([[maybe_unused]] DatabaseLock which) const
         }
         later = later || lock == which;
     }
+    // A transponder list's lock sits between the notification and the read lock.
+    if (which != DatabaseLock::Read) {
+        for (ArrayId arrayId : m_declarationOrder) {
+            const Array& stored = *m_arrays[static_cast<std::size_t>(arrayId)];
+            if (stored.objectTransponders().isHeldByCurrentThread()
+                || stored.arrayTransponders().isHeldByCurrentThread()) {
+                fatalError(std::string("Logic error: '") + detail_database::lockName(which)
+                               + " lock taken while holding a transponder list lock' is TRUE",
+                           __LINE__, __FILE__);
+            }
+        }
+    }
 #endif
 }
 

@@ -1,6 +1,7 @@
 #include "archive/database_files.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -100,6 +101,73 @@ std::vector<Array*> declaredArrays(const Database& database)
     return arrays;
 }
 
+// The journal of a folder save, beside the header file; no array listing matches it.
+QString journalName(const Database& database)
+{
+    return database.headerFileName() + QStringLiteral(".journal");
+}
+
+// What a save journal of this database may name: the header file, and the array
+// files and block files of its declared arrays.
+bool isOwnFile(const Database& database, const QString& relativePath, bool removal)
+{
+    if (relativePath == database.headerFileName())
+        return !removal;
+    const QStringList parts = relativePath.split(QLatin1Char('/'));
+    const QString& name = parts.last();
+    QString stem;
+    for (const QString& extension : {database.binaryExtension(), database.textExtension()}) {
+        if (name.size() > extension.size() + 1 && name.endsWith(QLatin1Char('.') + extension))
+            stem = name.left(name.size() - extension.size() - 1);
+    }
+    if (stem.isEmpty())
+        return false;
+    const QString arrayName = parts.size() == 2 ? parts.first() : stem;
+    for (const Array* array : declaredArrays(database)) {
+        if (!array->isTransient() && array->name() == arrayName)
+            return true;
+    }
+    return false;
+}
+
+// Tells the save observer that a save starts, and afterwards how it ended: a save
+// that fails tells it too, so that it never waits for an end that does not come.
+class SaveObserverCall
+{
+public:
+    explicit SaveObserverCall(const Database& database)
+        : m_observer(database.callbacks().saveObserver)
+        , m_databaseId(database.databaseId())
+    {
+        if (m_observer)
+            m_observer(m_databaseId, true);
+    }
+    ~SaveObserverCall()
+    {
+        if (m_finished || !m_observer)
+            return;
+        try {
+            m_observer(m_databaseId, false);
+        } catch (const std::exception& error) {
+            debugPrint("Save observer of database %d failed: %s\n", m_databaseId, error.what());
+        }
+    }
+    SaveObserverCall(const SaveObserverCall&) = delete;
+    SaveObserverCall& operator=(const SaveObserverCall&) = delete;
+
+    void finish()
+    {
+        m_finished = true;
+        if (m_observer)
+            m_observer(m_databaseId, false);
+    }
+
+private:
+    std::function<void(DatabaseId, bool)> m_observer;
+    DatabaseId m_databaseId;
+    bool m_finished = false;
+};
+
 // Writes the database as the request says; raises whatever a stream, a file or a
 // callback raises. The caller holds the database lock.
 void writeDatabase(Database& database, const WriteRequest& request)
@@ -136,13 +204,23 @@ void writeDatabase(Database& database, const WriteRequest& request)
         QDir().mkpath(request.path);
         if (!QFileInfo(request.path).isDir())
             raiseSaveFailure("Not a folder:", request.path);
+        files.setJournal(request.path, journalName(database));
         ArrayFlagsGuard flags;
         for (Array* array : arrays) {
             if (request.forceFormat) {
                 flags.keep(*array);
                 array->setFormat(request.binary ? 1 : 0);
             }
-            array->save(nullptr, request.streamVersion, request.path, request.all, callbacks, &files);
+            // An array keeps its own format after a Save As into the other one. Its
+            // first save there rewrites it whole in its own format and removes the
+            // other format's files, so that the folder never holds some of its edits
+            // in one format and the rest in the other.
+            const QStringList otherFormat =
+                array->isTransient() ? QStringList() : array->otherFormatFiles(request.path);
+            array->save(nullptr, request.streamVersion, request.path, request.all || !otherFormat.isEmpty(),
+                        callbacks, &files);
+            for (const QString& stale : otherFormat)
+                files.removeAfterCommit(stale);
         }
         // Staged last, so it is put in place last.
         writeHeaderFile(files.stage(request.path + QLatin1Char('/') + database.headerFileName()),
@@ -181,10 +259,10 @@ void save(Database& database, int options)
         return;
 
     DatabaseLocker databaseLock(database, DatabaseLock::Whole);
-    const DatabaseId databaseId = database.databaseId();
-    const DatabaseCallbacks& callbacks = database.callbacks();
-    if (callbacks.saveObserver)
-        callbacks.saveObserver(databaseId, true);
+    SaveObserverCall observer(database);
+    // A database without a path (one whose load failed) has nowhere of its own to go.
+    if (database.path().isEmpty())
+        database.raise(ErrorCode::FileSaveError);
     if (options & SaveOption::RenewSaveUuid)
         database.setSaveUuid(QUuid::createUuid());
 
@@ -198,8 +276,7 @@ void save(Database& database, int options)
     request.saveUuid = database.saveUuid();
     runSave(database, [&] { writeDatabase(database, request); });
 
-    if (callbacks.saveObserver)
-        callbacks.saveObserver(databaseId, false);
+    observer.finish();
     // Cleared before the lock goes, so that a commit waiting for it marks the
     // database modified again instead of having its mark wiped out.
     database.setModified(false);
@@ -238,8 +315,31 @@ void readHeaderFile(Database& database, const QString& path, LoadParameters& par
     database.setSaveUuid(saveUuid);
 }
 
+// Completes or discards what an interrupted save left in the folder.
+void recoverInterruptedSave(Database& database, const QString& folder)
+{
+    QStringList subfolders;
+    for (const Array* array : declaredArrays(database)) {
+        if (!array->isTransient())
+            subfolders.append(array->name());
+    }
+    try {
+        StagedFiles::recover(folder, journalName(database), subfolders,
+                             [&](const QString& path, bool removal) { return isOwnFile(database, path, removal); });
+    } catch (const std::runtime_error& failure) {
+        debugPrint("Loading database %d: %s\n", database.databaseId(), failure.what());
+        database.raise(ErrorCode::FileOpenError);
+    }
+}
+
 void loadFolder(Database& database, LoadParameters& parameters)
 {
+    // A journal decides a save even before its header file is in place (the first
+    // save of a new database); without either, this is not a database folder at all
+    // and nothing in it is touched.
+    if (QFileInfo(parameters.path + QLatin1Char('/') + database.headerFileName()).isFile()
+        || QFileInfo::exists(parameters.path + QLatin1Char('/') + journalName(database)))
+        recoverInterruptedSave(database, parameters.path);
     readHeaderFile(database, parameters.path + QLatin1Char('/') + database.headerFileName(), parameters);
     database.setSingleFile(false);
     for (Array* array : declaredArrays(database)) {
@@ -318,17 +418,27 @@ void loadDatabase(LoadParameters& parameters, DatabaseId databaseId)
     database.setHeaderBytes(parameters.headerBytes);
 
     if (parameters.loadExisting) {
-        const QFileInfo info(parameters.path);
-        if (!info.exists())
-            database.raise(ErrorCode::FileOpenError);
-        ProgressHandler* progress = parameters.progressHandler;
-        if (progress)
-            progress->beginStage(database.declarationOrder().size(), 0);
-        ProgressStageGuard stage(progress);
-        if (info.isFile())
-            loadSingleFile(database, parameters);
-        else
-            loadFolder(database, parameters);
+        try {
+            const QFileInfo info(parameters.path);
+            if (!info.exists())
+                database.raise(ErrorCode::FileOpenError);
+            ProgressHandler* progress = parameters.progressHandler;
+            if (progress)
+                progress->beginStage(database.declarationOrder().size(), 0);
+            ProgressStageGuard stage(progress);
+            if (info.isFile())
+                loadSingleFile(database, parameters);
+            else
+                loadFolder(database, parameters);
+        } catch (...) {
+            // Half a database must not be taken for the stored one: left with the
+            // path and the objects read so far, a save would write it over the
+            // project's files. The database is left empty, with no path.
+            database.clear();
+            database.setHeaderBytes(QByteArray());
+            database.setSaveUuid(QUuid());
+            throw;
+        }
     } else {
         if (QFileInfo::exists(parameters.path))
             database.raise(ErrorCode::FileOpenError);
@@ -352,9 +462,7 @@ void saveDatabaseAs(const QString& path, uint16_t streamVersion, int format, int
     using namespace detail_database_files;
     Database& database = resolveDatabase(databaseId);
     DatabaseLocker databaseLock(database, DatabaseLock::Whole);
-    const DatabaseCallbacks& callbacks = database.callbacks();
-    if (callbacks.saveObserver)
-        callbacks.saveObserver(database.databaseId(), true);
+    SaveObserverCall observer(database);
 
     WriteRequest request;
     request.path = path;
@@ -385,8 +493,7 @@ void saveDatabaseAs(const QString& path, uint16_t streamVersion, int format, int
         database.setSingleFile(request.singleFile);
     database.setStreamVersion(streamVersion);
     database.setModified(false);
-    if (callbacks.saveObserver)
-        callbacks.saveObserver(database.databaseId(), false);
+    observer.finish();
 }
 
 bool saveArray(ArrayId arrayId, const QString& folder, DatabaseId databaseId)

@@ -215,7 +215,10 @@ private:
                const EntryFunction& entryFor, const ChangeTest& test)
     {
         removeObjects(removed);
-        for (const auto& [oldObject, newObject] : changed) {
+        for (const auto& change : changed) {
+            // Named references rather than a structured binding: clang 14 cannot capture bindings in a lambda.
+            const auto& oldObject = change.first;
+            const auto& newObject = change.second;
             const ObjectId objectId = newObject.objectId();
             const auto& byId = m_entries.template get<1>();
             const auto found = byId.find(objectId);

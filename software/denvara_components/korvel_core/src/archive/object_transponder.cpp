@@ -18,7 +18,15 @@ void registerSignalType()
 } // namespace detail_object_transponder
 
 ObjectTransponder::ObjectTransponder(ArrayId arrayId, ObjectId objectId, DatabaseId databaseId, QObject* parent)
+    : ObjectTransponder(arrayId, objectId, nullptr, databaseId, parent)
+{
+}
+
+ObjectTransponder::ObjectTransponder(ArrayId arrayId, ObjectId objectId,
+                                     TransponderCallback<ObjectChangeSignal>::Function function,
+                                     DatabaseId databaseId, QObject* parent)
     : QObject(parent)
+    , callback(std::move(function))
     , m_arrayId(arrayId)
     , m_objectId(objectId)
 {
@@ -27,6 +35,7 @@ ObjectTransponder::ObjectTransponder(ArrayId arrayId, ObjectId objectId, Databas
     Array& array = database.requireArray(arrayId);
     m_databaseId = database.databaseId();
     m_databaseSerial = database.serial();
+    callback.guardWith(array.objectTransponders());
     array.objectTransponders().registerTransponder(this);
 }
 
@@ -48,11 +57,12 @@ void ObjectTransponder::notify(const Transponder::Signal& signal)
         return;
     DestructionWatch watch(*this);
     emit objectChanged(*change);
-    if (watch.destroyed() || !callback)
+    if (watch.destroyed())
         return;
-    // A copy, so that a callback that destroys this transponder keeps its own state.
-    const auto call = callback;
-    call(*change);
+    // A copy, read under the list's lock (which the walk holds), so that a callback
+    // that destroys this transponder keeps its own state.
+    if (const auto call = callback.function())
+        call(*change);
 }
 
 } // namespace Archive

@@ -8,6 +8,7 @@
 #include "archive/archive_ids.h"
 #include "archive/change_signal.h"
 #include "archive/transponder.h"
+#include "archive/transponder_callback.h"
 
 namespace Archive {
 
@@ -26,6 +27,9 @@ public:
     // whichever becomes current later. Errors 3, 8.
     ObjectTransponder(ArrayId arrayId, ObjectId objectId, DatabaseId databaseId = CURRENT_DATABASE,
                       QObject* parent = nullptr);
+    // With its callback in place before any commit can reach it.
+    ObjectTransponder(ArrayId arrayId, ObjectId objectId, TransponderCallback<ObjectChangeSignal>::Function callback,
+                      DatabaseId databaseId = CURRENT_DATABASE, QObject* parent = nullptr);
     ~ObjectTransponder() override;
 
     DatabaseId databaseId() const { return m_databaseId; }
@@ -34,10 +38,10 @@ public:
 
     void notify(const Transponder::Signal& signal) override;
 
-    // Set by the owner after construction; empty by default. A commit of another
-    // thread reads it without a lock, so it is assigned before such commits can
-    // reach the transponder; Qt connections may be made at any time.
-    std::function<void(const ObjectChangeSignal&)> callback;
+    // Called after the signal is emitted; empty unless given to the constructor or
+    // assigned later. Assigning it waits for a delivery to this transponder's list
+    // that runs on another thread. Qt connections may be made at any time.
+    TransponderCallback<ObjectChangeSignal> callback;
 
 signals:
     void objectChanged(const Archive::ObjectChangeSignal& signal);

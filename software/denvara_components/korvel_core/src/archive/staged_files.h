@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -15,10 +17,21 @@ namespace Archive {
 //
 // A temporary is the final name followed by ".saving", which no array listing
 // matches; one that a dead process left behind is overwritten by the next save.
+//
+// The renames of several files are not one step. With a journal (a folder
+// database), the save writes and syncs a small journal naming every rename and every
+// file to remove before it renames anything, and deletes it once all is done. A
+// load that finds the journal completes the save (recover()); one that finds
+// temporaries without it discards them. Either way it reads wholly the old or wholly
+// the new files.
 class StagedFiles
 {
 public:
     static constexpr const char* TemporarySuffix = ".saving";
+
+    // Which journal entries recover() may act on: a path relative to the journal's
+    // folder, of at most one folder and a name.
+    using NameCheck = std::function<bool(const QString& relativePath, bool removal)>;
 
     StagedFiles() = default;
     // Removes every temporary not yet put in place.
@@ -28,14 +41,33 @@ public:
 
     // The path to write in place of finalPath.
     QString stage(const QString& finalPath);
-    bool isEmpty() const { return m_entries.empty(); }
+    // A file to delete once the staged files are in place (a file the save makes stale).
+    void removeAfterCommit(const QString& path);
+    bool isEmpty() const { return m_entries.empty() && m_removals.empty(); }
 
-    // Syncs every temporary and renames it over its final name. Raises
-    // std::runtime_error when a temporary is missing or cannot be synced (before
-    // anything was renamed) or a rename fails.
+    // Every staged file and removal lies in `folder` or one folder below it; commit()
+    // journals them in folder/journalName.
+    void setJournal(const QString& folder, const QString& journalName);
+
+    // Syncs every temporary, writes the journal if there is one, renames every
+    // temporary over its final name, removes the stale files and then the journal.
+    // Raises std::runtime_error when a temporary is missing or cannot be synced, or
+    // the journal cannot be written (before anything was renamed), or a rename or
+    // removal fails (the journal then stays, for the next load to complete).
     void commit();
     // Removes the temporaries and forgets them.
     void discard();
+
+    // Run before a folder database is read: completes a save that a journal in
+    // folder/journalName describes, or else removes the temporaries that a save left
+    // in the folder and in the given subfolders. Raises std::runtime_error when a
+    // journal is damaged, names a file that `allowed` refuses, or cannot be completed.
+    static void recover(const QString& folder, const QString& journalName, const QStringList& subfolders,
+                        const NameCheck& allowed);
+
+    // Called after each rename of commit() with the number done so far; lets a test
+    // end the process between two renames. Empty in the program.
+    static std::function<void(std::size_t renamed)> afterRenameForTesting;
 
 private:
     struct Entry
@@ -43,7 +75,12 @@ private:
         QString temporary;
         QString final;
     };
+    void writeJournal() const;
+
     std::vector<Entry> m_entries;
+    std::vector<QString> m_removals;
+    QString m_journalFolder;
+    QString m_journalName;
 };
 
 } // namespace Archive

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "archive/database.h"
 #include "os/failed_check.h"
 
 namespace Archive {
@@ -19,6 +20,17 @@ void reportEscapedException(const char* what)
 
 } // namespace detail_transponder_list
 
+void TransponderList::acquire() const
+{
+#ifdef KORVEL_DEBUG_CHECKS
+    // A receiver holds this lock and takes the read lock; the other way round deadlocks.
+    if (m_database && !m_mutex.isHeldByCurrentThread() && m_database->holdsLock(DatabaseLock::Read))
+        fatalError("Logic error: 'transponder list lock taken while holding the read lock' is TRUE", __LINE__,
+                   __FILE__);
+#endif
+    m_mutex.lock();
+}
+
 uint64_t TransponderList::nextRegistrationSerial()
 {
     return detail_transponder_list::registrationCounter.load(std::memory_order_acquire);
@@ -26,7 +38,7 @@ uint64_t TransponderList::nextRegistrationSerial()
 
 void TransponderList::registerTransponder(Transponder* transponder)
 {
-    OwnedMutexLocker locker(m_mutex);
+    const Locker locker(*this);
     if (m_transponders.count(transponder))
         return;
     transponder->m_registrationSerial = detail_transponder_list::registrationCounter.fetch_add(1, std::memory_order_acq_rel);
@@ -36,14 +48,14 @@ void TransponderList::registerTransponder(Transponder* transponder)
 
 void TransponderList::unregisterTransponder(Transponder* transponder)
 {
-    OwnedMutexLocker locker(m_mutex);
+    const Locker locker(*this);
     if (m_transponders.erase(transponder) != 0)
         ++m_changeCount;
 }
 
 void TransponderList::notify(const Transponder::Signal& signal, uint64_t registeredBefore)
 {
-    OwnedMutexLocker locker(m_mutex);
+    const Locker locker(*this);
     auto it = m_transponders.begin();
     while (it != m_transponders.end()) {
         Transponder* transponder = *it;
@@ -68,19 +80,19 @@ void TransponderList::notify(const Transponder::Signal& signal, uint64_t registe
 
 bool TransponderList::isEmpty() const
 {
-    OwnedMutexLocker locker(m_mutex);
+    const Locker locker(*this);
     return m_transponders.empty();
 }
 
 std::size_t TransponderList::size() const
 {
-    OwnedMutexLocker locker(m_mutex);
+    const Locker locker(*this);
     return m_transponders.size();
 }
 
 bool TransponderList::contains(const Transponder* transponder) const
 {
-    OwnedMutexLocker locker(m_mutex);
+    const Locker locker(*this);
     return m_transponders.count(const_cast<Transponder*>(transponder)) != 0;
 }
 

@@ -10,6 +10,8 @@
 
 namespace Archive {
 
+class Database;
+
 // The transponders registered with one array for one kind of signal: a set of
 // pointers ordered by address under a recursive lock. The order of delivery is
 // therefore the order of addresses and means nothing.
@@ -46,7 +48,30 @@ public:
     // it as it starts, and passes over everything registered from then on.
     static uint64_t nextRegistrationSerial();
 
+    // The database whose lock order the list's lock joins (checked in builds with
+    // KORVEL_DEBUG_CHECKS): receivers run under it and read, so it comes after the
+    // notification lock and before the read lock.
+    void setDatabase(const Database* database) { m_database = database; }
+    // Takes and lets go of the list's lock, which a walk holds throughout; the
+    // transponders' callbacks are guarded by it too.
+    void acquire() const;
+    void release() const { m_mutex.unlock(); }
+    bool isHeldByCurrentThread() const { return m_mutex.isHeldByCurrentThread(); }
+
 private:
+    class Locker
+    {
+    public:
+        explicit Locker(const TransponderList& list) : m_list(list) { m_list.acquire(); }
+        ~Locker() { m_list.release(); }
+        Locker(const Locker&) = delete;
+        Locker& operator=(const Locker&) = delete;
+
+    private:
+        const TransponderList& m_list;
+    };
+
+    const Database* m_database = nullptr;
     mutable OwnedMutex m_mutex;
     std::set<Transponder*> m_transponders;
     // Counts registrations and removals, so a walk sees whether its place in the

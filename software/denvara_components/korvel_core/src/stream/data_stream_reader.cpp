@@ -1,5 +1,8 @@
 #include "stream/data_stream_reader.h"
 
+#include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <utility>
 
 #include <QtCore/QBitArray>
@@ -243,6 +246,28 @@ QVariant readByteArrayList(QDataStream& stream)
     return QVariant::fromValue(list);
 }
 
+// The user types that a variant may name.
+struct AllowedUserTypes
+{
+    std::shared_mutex mutex;
+    std::set<int> ids;
+};
+
+AllowedUserTypes& allowedUserTypes()
+{
+    static AllowedUserTypes allowed;
+    return allowed;
+}
+
+bool isAllowedUserType(QMetaType type)
+{
+    if (!type.isValid())
+        return false;
+    AllowedUserTypes& allowed = allowedUserTypes();
+    const std::shared_lock lock(allowed.mutex);
+    return allowed.ids.count(type.id()) != 0;
+}
+
 QVariant readUserType(QDataStream& stream)
 {
     bool isNull = false;
@@ -252,7 +277,12 @@ QVariant readUserType(QDataStream& stream)
     // The name is written with its terminating zero.
     if (name.endsWith('\0'))
         name.chop(1);
-    return loadByQt(stream, QMetaType::fromName(name));
+    // The name is outside input: naming "QVariantList" or "QVariant" here must not
+    // reach Qt's own readers of those types.
+    const QMetaType type = QMetaType::fromName(name);
+    if (!isAllowedUserType(type))
+        StreamError::raise(StreamError::ReadingFromFile);
+    return loadByQt(stream, type);
 }
 
 QVariant readVariantValue(QDataStream& stream, quint32 typeId, int depth)
@@ -320,6 +350,16 @@ QVariant readVariantAt(QDataStream& stream, int depth)
 }
 
 } // namespace reading
+
+bool allowVariantUserType(QMetaType type)
+{
+    if (!type.isValid() || type.id() < QMetaType::User || !type.hasRegisteredDataStreamOperators())
+        return false;
+    reading::AllowedUserTypes& allowed = reading::allowedUserTypes();
+    const std::unique_lock lock(allowed.mutex);
+    allowed.ids.insert(type.id());
+    return true;
+}
 
 qint64 dataStreamBytesLeft(const QDataStream& stream)
 {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -23,6 +24,18 @@ QStringList readDataStreamStringList(QDataStream& stream);
 // The form of data-stream versions from Qt 5.2 on: date, time, a time-spec byte and then,
 // for a fixed offset or a time zone, what identifies it.
 QDateTime readDataStreamDateTime(QDataStream& stream);
+// A variant may name its type (the user-type form). Only the program's own types
+// registered here are read in that form: each must be a user type with data-stream
+// operators that trust nothing they read. Every other name, Qt's containers and
+// QVariant itself included, is refused, since Qt's readers would take the counts and
+// the nesting of damaged data at face value. False when the type cannot qualify.
+bool allowVariantUserType(QMetaType type);
+template <class T>
+bool allowVariantUserType()
+{
+    return allowVariantUserType(QMetaType::fromType<T>());
+}
+
 QVariant readDataStreamVariant(QDataStream& stream);
 
 } // namespace StreamDetail

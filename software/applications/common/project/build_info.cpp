@@ -1,0 +1,24 @@
+#include "project/build_info.h"
+
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "project/build_info_values.h"
+
+namespace BuildInfo {
+
+SoftwareVersion softwareVersion()
+{
+    return currentSoftwareVersion();
+}
+
+QString sourceRevision()
+{
+    return QStringLiteral(FERRIX_SOURCE_REVISION);
+}
+
+QString buildDate()
+{
+    // __DATE__ has exactly this form ("Mmm dd yyyy", a space before a one-digit day).
+    return QStringLiteral(__DATE__);
+}
+
+} // namespace BuildInfo

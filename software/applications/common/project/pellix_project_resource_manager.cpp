@@ -1,0 +1,158 @@
+#include "project/pellix_project_resource_manager.h"
+
+#include <functional>
+
+#include <QtCore/QCoreApplication>
+
+#include "archive/typed_access.h"
+#include "output/background_element.h"
+#include "output/fixture_model.h"
+#include "output/layout.h"
+#include "project/project_properties.h"
+
+namespace pellix_resource_manager_detail {
+
+using Archive::DatabaseId;
+
+// One object's reference to a resource file.
+struct Reference
+{
+    QUuid uuid;
+    QString filePath;
+    QString displayName;
+    uint32_t usageBit = 0;
+    // False for references that count uses but name no file of their own (a mask that is
+    // held by the adjustment itself).
+    bool indexed = true;
+};
+
+using Visit = std::function<void(const Reference&)>;
+
+// A layout as lists show it: its name, or its number while it has none.
+QString layoutDisplayName(const Layout& layout)
+{
+    const UserObjectId& id = layout.userObjectId();
+    if (!id.name().isEmpty())
+        return id.name();
+    return QCoreApplication::translate("QObject", "Layout %1").arg(id.number());
+}
+
+// A background element stands for its image: the resource UUID and, in its name, the
+// path of the image file.
+void visitBackgrounds(const std::vector<uint32_t>& elementIds, const QString& displayName, DatabaseId databaseId,
+                      const Visit& visit)
+{
+    for (uint32_t elementId : elementIds) {
+        const auto element = Archive::getCurrent<BackgroundElement>(Archive::ObjectId(elementId), databaseId);
+        if (element)
+            visit({element->imageUuid(), element->name(), displayName, ResourceUsage::BackgroundElements});
+    }
+}
+
+// Bit 32: entries 0 and 1 of every TouchStation, named by the station's display name.
+// Waits for the touch-station class.
+void visitTouchStations(DatabaseId, const Visit&) {}
+
+// Bit 2: the default layout backgrounds that the project properties list.
+void visitDefaultBackgrounds(DatabaseId databaseId, const Visit& visit)
+{
+    const auto properties = Archive::getCurrent<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
+    if (properties) {
+        visitBackgrounds(properties->layout.backgroundElements,
+                         QCoreApplication::translate("PellixProjectResourceManager", "Default layout background"),
+                         databaseId, visit);
+    }
+}
+
+void visitLayoutBackgrounds(DatabaseId databaseId, const Visit& visit)
+{
+    auto layouts = Archive::iterateCurrent<Layout>(databaseId);
+    while (layouts.advance())
+        visitBackgrounds(layouts->properties().backgroundElements, layoutDisplayName(*layouts), databaseId, visit);
+}
+
+// Bit 4: every MediaClip's resource UUID and file, named through "%1" by the clip's name.
+// Waits for the media-clip class.
+void visitMediaClips(DatabaseId, const Visit&) {}
+
+// Bit 64: every DmxRecording's resource UUID and file, named by the recording's name.
+// Waits for the recording class.
+void visitDmxRecordings(DatabaseId, const Visit&) {}
+
+// Fixture types without a resource UUID have no definition file of the project's own.
+void visitFixtureTypes(DatabaseId databaseId, const Visit& visit)
+{
+    auto models = Archive::iterateCurrent<FixtureModel>(databaseId);
+    while (models.advance()) {
+        if (models->definitionResource.isNull())
+            continue;
+        QString name = models->spec.name;
+        if (models->spec.legacy)
+            name += QLatin1String(FixtureModelSpec::LEGACY_SUFFIX);
+        visit({models->definitionResource, models->definitionFile, name, ResourceUsage::FixtureTypes});
+    }
+}
+
+// Bit 16: each Adjustment's mask UUID and file, indexed only when the mask source kind is
+// 2 (a file), named by the adjustment's display name. Waits for the adjustment class.
+void visitAdjustments(DatabaseId, const Visit&) {}
+
+// Bit 16: each Composition entry whose source kind is 2, named by the composition's
+// display name, " - " and the entry's content target (the high four bits of its key).
+// Waits for the composition class.
+void visitCompositions(DatabaseId, const Visit&) {}
+
+// Every reference, in the order in which the index registers them.
+void visitReferences(DatabaseId databaseId, const Visit& visit)
+{
+    visitTouchStations(databaseId, visit);
+    visitDefaultBackgrounds(databaseId, visit);
+    visitLayoutBackgrounds(databaseId, visit);
+    visitMediaClips(databaseId, visit);
+    visitDmxRecordings(databaseId, visit);
+    visitFixtureTypes(databaseId, visit);
+    visitAdjustments(databaseId, visit);
+    visitCompositions(databaseId, visit);
+}
+
+} // namespace pellix_resource_manager_detail
+
+void PellixProjectResourceManager::setUp(const QString& workingFolder, Archive::DatabaseId databaseId)
+{
+    m_workingFolder = workingFolder;
+    scanFolder(workingFolder + QLatin1Char('/') + QLatin1String(RESOURCES_FOLDER));
+    indexUsedResources(databaseId);
+    countUsage(databaseId);
+}
+
+void PellixProjectResourceManager::indexUsedResources(Archive::DatabaseId databaseId)
+{
+    using pellix_resource_manager_detail::Reference;
+    m_conflicts.clear();
+    m_conflictingUuids.clear();
+    pellix_resource_manager_detail::visitReferences(databaseId, [this](const Reference& reference) {
+        if (!reference.indexed)
+            return;
+        if (addResource(reference.usageBit, reference.uuid, reference.filePath).status != ResourceManager::Conflict)
+            return;
+        m_conflicts.push_back(
+            {reference.displayName, reference.uuid, reference.filePath, uint16_t(reference.usageBit)});
+        m_conflictingUuids.insert(reference.uuid);
+    });
+}
+
+void PellixProjectResourceManager::countUsage(Archive::DatabaseId databaseId)
+{
+    using pellix_resource_manager_detail::Reference;
+    pellix_resource_manager_detail::visitReferences(databaseId, [this](const Reference& reference) {
+        setResourceUse(reference.uuid, reference.usageBit, true);
+    });
+}
+
+void PellixProjectResourceManager::moveWorkingFolder(const QString& newFolder)
+{
+    if (m_workingFolder.isEmpty() || m_workingFolder == newFolder)
+        return;
+    rebaseFolderPaths(m_workingFolder, newFolder);
+    m_workingFolder = newFolder;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include "archive/archive_ids.h"
+#include "archive/persistent_class.h"
+
+class InStream;
+class OutStream;
+
+// A font that an interface configuration uses in one of its four font slots. Fonts live
+// in array 39; the configuration maps the slot to the font's object id.
+class InterfaceFont : public Archive::PersistentClass<InterfaceFont, 295, "InterfaceFont", 39>
+{
+public:
+    void read(InStream& in) override;
+    void write(OutStream& out) const override;
+
+    QString fontName;
+    // The usage index keeps the highest stored number plus one as the next free one.
+    uint32_t fontNumber = 0;
+    // The configuration's font slot (0-3) that the font fills.
+    int32_t fontSlot = 0;
+    // A project resource, named by uuid only.
+    QUuid fontResource;
+    QString fontText2;
+};
+
+// What a theme reference of stream versions 355 to 371 carried in its entry list, kept in
+// the load context under the object id for the project upgrade.
+struct ThemeLegacyEntries
+{
+    std::map<Archive::ObjectId, std::vector<std::pair<uint8_t, QString>>> entries;
+};
+
+// A reference to a touch theme by uuid; read, written and copied with the project.
+class Theme : public Archive::PersistentClass<Theme, 461, "Theme">
+{
+public:
+    void read(InStream& in) override;
+    void write(OutStream& out) const override;
+
+    QUuid uuid;
+    uint32_t themeValue = 0;
+};

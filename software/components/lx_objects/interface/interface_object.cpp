@@ -1,0 +1,4 @@
+#include "interface/interface_object.h"
+
+InterfaceObjectVisitor::~InterfaceObjectVisitor() = default;
+RenderableInterfaceObject::~RenderableInterfaceObject() = default;

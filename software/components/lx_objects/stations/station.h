@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include "archive/persistent_class.h"
+#include "output/space_location.h"
+#include "output/user_object_id.h"
+
+class InStream;
+class OutStream;
+
+// The hardware model of a station.
+struct StationModel : Archive::PersistentValue<450, "StationModel">
+{
+    enum ModelClass : uint8_t
+    {
+        TouchScreen = 0,
+        MobileTouchApplication = 1,
+        NoClass = 255,
+    };
+
+    // Unframed. Older streams lack the screen size (800 x 480) and the hardware type (none).
+    void read(InStream& in);
+    void write(OutStream& out) const;
+
+    bool operator==(const StationModel&) const = default;
+
+    QString name;
+    QUuid key;
+    uint8_t modelClass = NoClass;
+    QSize screenSize;
+    // A device type code of the device-type table; 255 for none.
+    uint8_t hardwareType = 255;
+};
+
+// A control device that people operate on site, placed on the plan. Stations live in
+// array 50. A plain station has no copy; TouchStation has.
+class Station : public Archive::PersistentClass<Station, 451, "Station", 50>
+{
+public:
+    void read(InStream& in) override;
+    void write(OutStream& out) const override;
+    Archive::ObjectBase* clone() const override { return nullptr; }
+
+    UserObjectId userObjectId;
+    SpaceLocation location;
+    StationModel model;
+};
