@@ -65,9 +65,10 @@ QAbstractSpinBox::StepEnabled DeltaSpinBox::stepEnabled() const
 
 QString DeltaSpinBox::textFromValue(int value) const
 {
-    if (m_deltaMode != 0 && !m_sizing)
-        return QString();
-    return QSpinBox::textFromValue(value);
+    if (m_deltaMode == 0)
+        return QSpinBox::textFromValue(value);
+    // Measured with the suffix put aside, so that the box keeps its width in delta mode.
+    return m_sizing ? QSpinBox::textFromValue(value) + m_savedSuffix : QString();
 }
 
 RotationSpinBox::RotationSpinBox(QWidget* parent) : DeltaSpinBox(parent)
@@ -93,7 +94,7 @@ int RotationSpinBox::valueFromText(const QString& text) const
 QString RotationSpinBox::textFromValue(int value) const
 {
     if (m_sizing)
-        return QSpinBox::textFromValue(-360);
+        return QSpinBox::textFromValue(-360) + (m_deltaMode != 0 ? m_savedSuffix : QString());
     if (m_deltaMode != 0)
         return QString();
     return QSpinBox::textFromValue(normaliseAngle(value));
@@ -141,7 +142,7 @@ QAbstractSpinBox::StepEnabled DeltaDoubleSpinBox::stepEnabled() const
 
 QString DeltaDoubleSpinBox::textFromValue(double value) const
 {
-    if (m_deltaMode != 0 && !m_sizing)
-        return QString();
-    return QDoubleSpinBox::textFromValue(value);
+    if (m_deltaMode == 0)
+        return QDoubleSpinBox::textFromValue(value);
+    return m_sizing ? QDoubleSpinBox::textFromValue(value) + m_savedSuffix : QString();
 }
