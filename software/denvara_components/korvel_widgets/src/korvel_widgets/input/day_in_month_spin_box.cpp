@@ -51,10 +51,14 @@ void DayInMonthSpinBox::updateRange()
     if (days < 0)
         days = 31;
     const int before = m_spinBox->value();
-    // Clamping a later day to the month's last announces it.
-    m_spinBox->setRange(1, days);
-    if (before > days) {
+    // A wrapping spin box would put a day beyond the new range back to 1; the day is
+    // moved to the month's last instead, and announced once.
+    {
         const QSignalBlocker blocker(m_spinBox);
-        m_spinBox->setValue(days);
+        m_spinBox->setRange(1, days);
+        if (before > days)
+            m_spinBox->setValue(days);
     }
+    if (m_spinBox->value() != before)
+        emit dayChanged(m_spinBox->value());
 }
