@@ -147,6 +147,16 @@ TEST_F(PopoverFixture, NestedPopoversCloseFromTheTop)
     EXPECT_TRUE(PopoverWidget::openPopovers().isEmpty());
 }
 
+TEST_F(PopoverFixture, HidingTheAnchorOfAClosedPopoverLeavesTheOthersOpen)
+{
+    open(fixedContent(50, 30, home));
+    PopoverWidget::closePopovers();
+    // Not yet deleted: the closed popover still watches its anchor.
+    const PopoverPointer other = open(fixedContent(50, 30, home), elsewhere);
+    anchor->hide();
+    EXPECT_EQ(PopoverWidget::openPopovers(), QList<PopoverWidget*>{other.popover()});
+}
+
 TEST_F(PopoverFixture, OpensAboveWhenThereIsNoRoomBelow)
 {
     auto* low = new QPushButton(&window);

@@ -311,7 +311,9 @@ bool PopoverWidget::event(QEvent* event)
 
 bool PopoverWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_anchor && event->type() == QEvent::Hide)
+    // A closed popover waiting for deletion still watches its anchor; it must not close
+    // the popovers that are open now.
+    if (watched == m_anchor && event->type() == QEvent::Hide && openPopovers().contains(this))
         closeDownTo([this](PopoverWidget* popover) { return popover == this; });
     return QWidget::eventFilter(watched, event);
 }
