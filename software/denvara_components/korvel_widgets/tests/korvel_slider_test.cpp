@@ -138,6 +138,31 @@ TEST_F(SliderFixture, NoDefaultOrOneOutsideTheRangeDrawsAndSnapsNothing)
     EXPECT_TRUE(slider.statusTip().isEmpty());
 }
 
+TEST(KorvelSlider, VerticalMarkerIsARowAcrossTheSlider)
+{
+    KorvelSlider slider(Qt::Vertical);
+    slider.setRange(0, 200);
+    slider.setDefaultValue(100);
+    slider.setValue(20);
+    slider.resize(30, 200);
+    QPalette palette = slider.palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    slider.setPalette(palette);
+    slider.show();
+    // Minimum at the bottom: the default lies halfway up, so the marker is near the middle.
+    const QImage image = slider.grab().toImage();
+    int row = -1;
+    for (int y = 0; y < image.height() && row < 0; ++y) {
+        if (image.pixelColor(0, y) == QColor(0, 0, 255))
+            row = y;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_NEAR(row, 100, 12);
+    EXPECT_EQ(image.pixelColor(slider.width() - 1, row), QColor(0, 0, 255));
+    slider.setValue(100);
+    EXPECT_EQ(slider.grab().toImage().pixelColor(0, row), QColor(0, 0, 255));
+}
+
 TEST(KorvelToolButton, FollowsTheVisibilityOfItsAction)
 {
     QWidget window;

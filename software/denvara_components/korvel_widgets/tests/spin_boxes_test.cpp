@@ -114,6 +114,16 @@ TEST_F(LengthFixture, HoldsWholeMillimetresAndFollowsTheUnitSilently)
     EXPECT_EQ(changed.count(), 1);
 }
 
+TEST_F(LengthFixture, StandsForItsInnerBoxInLayouts)
+{
+    EXPECT_EQ(box.sizeHint(), box.spinBox()->sizeHint());
+    EXPECT_EQ(box.minimumSizeHint(), box.spinBox()->minimumSizeHint());
+    box.show();
+    box.resize(160, 40);
+    EXPECT_EQ(box.spinBox()->size(), QSize(160, 40));
+    EXPECT_EQ(box.focusProxy(), box.spinBox());
+}
+
 TEST_F(LengthFixture, ShowingALengthRoundsToWholeMillimetres)
 {
     strategy->setUnit(Korvel::LengthUnit::Millimeters);
