@@ -1,0 +1,20 @@
+#pragma once
+
+// The default order of filter models over archive-object lists: rows that stand for
+// no object first, then by display text in natural order.
+
+#include <QSortFilterProxyModel>
+
+class ArchiveObjectSortFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // The item role that carries a row's object id in archive-object list models.
+    static constexpr int ObjectIdItemRole = Qt::UserRole + 1;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
