@@ -2,8 +2,8 @@
 
 // Walks from a space up through its parent spaces, reading each space as the calling
 // thread sees it (its open edit context first). The space class supplies
-// parentSpaceId(); a parent that cannot be read, or a loop of parent links, ends the
-// walk as if the top of the tree had been reached.
+// parentSpaceId(); a space that cannot be read, or a loop of parent links, ends the
+// walk there, as if the top of the tree had been reached.
 
 #include <cstdint>
 #include <unordered_set>
@@ -65,7 +65,7 @@ QList<uint32_t> spaceAncestorIds(SpaceCursor<SpaceT> from, const SpaceCursor<Spa
     QList<uint32_t> ids;
     std::unordered_set<Archive::ObjectId> seen{from.id()};
     while (from != to) {
-        if (from.atEnd())
+        if (from.atEnd() || !from.space())
             break;
         ids.append(from.id());
         if (!detail::stepSpaceWalk(from, seen))
@@ -80,7 +80,7 @@ bool ancestryContains(SpaceCursor<SpaceT> from, const SpaceCursor<SpaceT>& to, u
 {
     std::unordered_set<Archive::ObjectId> seen{from.id()};
     while (from != to) {
-        if (from.atEnd())
+        if (from.atEnd() || !from.space())
             return false;
         if (from.id() == id)
             return true;
