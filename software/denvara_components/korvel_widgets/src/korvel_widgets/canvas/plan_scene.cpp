@@ -64,6 +64,11 @@ PlanScene::~PlanScene()
     disconnect(m_selectionConnection);
 }
 
+QWidget* PlanScene::currentView() const
+{
+    return m_currentView;
+}
+
 // --- Hook defaults -----------------------------------------------------------------------
 
 QRectF PlanScene::selectionRect()

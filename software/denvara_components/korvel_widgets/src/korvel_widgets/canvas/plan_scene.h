@@ -119,7 +119,7 @@ public:
     void setAxisLockModifier(Qt::KeyboardModifiers modifiers) { m_axisLockModifier = modifiers; }
     void setMoveCommitDelay(int milliseconds) { m_moveCommitDelay = milliseconds; }
     int moveCount() const { return m_moveCount; }
-    QWidget* currentView() const { return m_currentView; }
+    QWidget* currentView() const;
     bool viewEntered() const { return m_viewEntered; }
     int axisLock() const { return m_axisLock; }
     QGraphicsRectItem* rubberBandItem() const { return m_rubberBandItem; }

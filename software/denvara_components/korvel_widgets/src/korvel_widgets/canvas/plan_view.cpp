@@ -50,6 +50,11 @@ PlanView::~PlanView()
     m_attachedScene.clear();
 }
 
+PlanScene* PlanView::planScene() const
+{
+    return m_attachedScene;
+}
+
 bool PlanView::resizePending() const
 {
     return testAttribute(Qt::WA_PendingResizeEvent) || viewport()->testAttribute(Qt::WA_PendingResizeEvent);

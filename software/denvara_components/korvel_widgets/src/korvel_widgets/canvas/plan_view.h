@@ -30,7 +30,7 @@ public:
     virtual void setScene(PlanScene* scene);
     virtual void zoomToFit();
 
-    PlanScene* planScene() const { return m_attachedScene; }
+    PlanScene* planScene() const;
     void setTransformController(PlanTransformController* controller);
     PlanTransformController* transformController() const { return m_controller; }
     // Mode 0 leaves the scene rectangle alone, 1 adds a margin in scene units, 2 makes
