@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <limits>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -194,6 +195,10 @@ TEST_F(PlanSceneTest, PressAndReleaseWithoutDraggingCancelsTheRubberBand)
     press(Qt::LeftButton, {100, 100});
     EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBandPending);
     EXPECT_EQ(scene.rubberBandItem()->scene(), &scene);
+    EXPECT_EQ(scene.rubberBandItem()->pen().color(), QColor(49, 106, 197));
+    EXPECT_TRUE(scene.rubberBandItem()->pen().isCosmetic());
+    EXPECT_EQ(scene.rubberBandItem()->brush().color(), QColor(49, 106, 197, 70));
+    EXPECT_EQ(scene.rubberBandItem()->zValue(), std::numeric_limits<double>::max());
     move({101, 100});
     EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBandPending);
     EXPECT_EQ(scene.moves, 1) << "pending modes still pass moves to the hook";
