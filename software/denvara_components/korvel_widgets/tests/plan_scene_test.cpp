@@ -681,6 +681,17 @@ TEST_F(PlanScenePaintTest, ClippedGridLeavesTheSceneEdgesFree)
     EXPECT_EQ(at(image, {-10, 55}), qRgb(200, 0, 0)) << "outside the scene rectangle";
 }
 
+TEST_F(PlanScenePaintTest, GridFinerThanOneSceneUnitStillEnds)
+{
+    // Half a scene unit per line: whole-coordinate stepping alone would stand still.
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    scene.setGridScale(0.05);
+    view.setSceneRect(0, 0, 200, 200);
+    const QImage image = render(20);
+    EXPECT_EQ(at(image, {2, 3.5}), qRgb(0, 0, 0));
+}
+
 TEST_F(PlanScenePaintTest, DotsAtEveryGridPositionAtAnyZoom)
 {
     scene.setGridStyle(PlanScene::GridDots);
