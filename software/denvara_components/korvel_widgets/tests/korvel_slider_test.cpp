@@ -8,7 +8,7 @@
 #include "input_test_support.h"
 #include "korvel_widgets/input/korvel_slider.h"
 #include "korvel_widgets/input/korvel_tool_button.h"
-#include "korvel_widgets/painting/dpi_scaled.h"
+#include "korvel_widgets/painting/painting_utils.h"
 
 namespace slider_test {
 

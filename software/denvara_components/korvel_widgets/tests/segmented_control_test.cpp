@@ -7,7 +7,7 @@
 
 #include "input_test_support.h"
 #include "korvel_widgets/input/segmented_control.h"
-#include "korvel_widgets/painting/dpi_scaled.h"
+#include "korvel_widgets/painting/painting_utils.h"
 
 namespace segmented_test {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "korvel_widgets/painting/dpi_scaled.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "os/failed_check.h"
 
 SegmentedControl::SegmentedControl(QWidget* parent) : SegmentedControl(DefaultSegmentedControlDelegate::instance(), parent)
