@@ -629,8 +629,7 @@ void AbstractView::wheelEvent(QWheelEvent* event)
             m_zoomController->zoomBy(steps);
             const QPointF moved = m_transform->transform().map(logical);
             const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-            const QRect content = contentRect();
-            const QPointF viewportCentre = scroll + QPointF(content.center()) - QPointF(m_transform->contentOrigin());
+            const QPointF viewportCentre = scroll + QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0);
             m_zoomController->setCenter(viewportCentre + (moved - under));
             m_mouseHandler->wheel(event);
             viewport()->update();
