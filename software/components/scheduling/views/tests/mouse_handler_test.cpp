@@ -240,3 +240,46 @@ TEST(ClickTrackerTest, CountsClicksOfOneButtonAtOnePlace)
     EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200), 1);
     EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200 + QApplication::doubleClickInterval() + 1), 1);
 }
+
+TEST(MouseHandlerTest, OnATinyItemTheEndEdgeWins)
+{
+    Fixture f;
+    f.view.addInstance(Instance(5, at(2024, 6, 4, 9), 5 * 60));
+    f.view.itemsChanged();
+    f.move(f.point(1.5, 9 * 60 + 2), Qt::NoButton);
+    f.move(f.point(1.5, 9 * 60 + 3), Qt::NoButton);
+    EXPECT_EQ(f.handler->hitPart(), MouseHandler::EndVertical);
+}
+
+TEST(MouseHandlerTest, AGuideThatVanishesWhilePressedIsForgotten)
+{
+    Fixture f;
+    const int contentY = int(f.view.viewTransform()->cellPixelSize().height() * 9 * 60);
+    ASSERT_EQ(f.view.addGuide(std::make_unique<MouseAreaGuide>(contentY, 1)), 0);
+    f.move(f.point(2.5, 9 * 60 + 2), Qt::NoButton);
+    ASSERT_TRUE(f.handler->hoveredGuide());
+    f.press(f.point(2.5, 9 * 60 + 2));
+    ASSERT_EQ(f.handler->state(), MouseHandler::GuidePressed);
+    auto taken = f.view.takeGuide(0);
+    EXPECT_FALSE(f.view.selectionHandler().selectedGuide()) << "a removed guide is no longer selected";
+    f.move(f.point(2.5, 10 * 60));
+    EXPECT_FALSE(f.handler->hoveredGuide());
+    f.release(f.point(2.5, 10 * 60));
+    EXPECT_EQ(f.handler->state(), MouseHandler::Idle);
+    EXPECT_EQ(taken->position(), contentY);
+}
+
+TEST(GuideGeometryTest, PrefersTheSmallerPositionAndHorizontalLines)
+{
+    Fixture f;
+    const double row = f.view.viewTransform()->cellPixelSize().height();
+    f.view.addGuide(std::make_unique<MouseAreaGuide>(int(row * 9 * 60) + 4, 1));
+    f.view.addGuide(std::make_unique<MouseAreaGuide>(int(row * 9 * 60), 1));
+    const auto hit = f.view.guideGeometry().hitTest(QPointF(f.point(2.5, 9 * 60 + 2)), 10);
+    EXPECT_EQ(hit, std::optional<int>(1));
+    auto vertical = std::make_unique<MouseAreaGuide>(int(f.view.viewTransform()->cellPixelSize().width() * 2.5), 2);
+    const int verticalId = f.view.addGuide(std::move(vertical));
+    EXPECT_NE(f.view.guideGeometry().hitTest(QPointF(f.point(2.5, 9 * 60 + 2)), 10), std::optional<int>(verticalId));
+    f.view.guide(1)->setInteractive(false);
+    EXPECT_EQ(f.view.guideGeometry().guide(1), nullptr);
+}
