@@ -58,13 +58,13 @@ TEST(CalendarViewRenderTest, WeekWithEvents)
     const Instance morning(1, at(2024, 6, 3, 9), 90 * 60);
     const Instance overlapping(2, at(2024, 6, 3, 9, 30), 60 * 60);
     const Instance overnight(3, at(2024, 6, 5, 22), 4 * 3600);
-    const Instance evening(4, at(2024, 6, 7, 18), 2 * 3600);
+    const Instance evening(4, at(2024, 6, 7, 11), 2 * 3600);
     for (const Instance& instance : {morning, overlapping, overnight, evening})
         view.addInstance(instance);
     view.itemsChanged();
     view.show();
     QCoreApplication::processEvents();
-    view.verticalScrollBar()->setValue(int(7 * 60 * 0.75));
+    view.verticalScrollBar()->setValue(0);
     view.selectInstances({evening});
     const QImage image = render(view);
     ASSERT_TRUE(image.save(pictureFolder() + "/week.png"));
@@ -85,9 +85,11 @@ TEST(CalendarViewRenderTest, WeekWithEvents)
     EXPECT_TRUE(near(image.pixelColor(pixelOf(view, QPointF(0.75, 9 * 60 + 10))), Qt::white))
         << "the later item starts at 09:30";
     // The selected item is opaque.
-    EXPECT_TRUE(near(image.pixelColor(pixelOf(view, QPointF(4.5, 19 * 60))), kSelectedFill));
+    EXPECT_TRUE(near(image.pixelColor(pixelOf(view, QPointF(4.5, 12 * 60 + 20))), kSelectedFill));
     // An empty cell is the base colour.
     EXPECT_TRUE(near(image.pixelColor(pixelOf(view, QPointF(2.5, 12 * 60 + 20))), Qt::white));
+    // The overnight instance continues on Thursday from midnight.
+    EXPECT_TRUE(near(image.pixelColor(pixelOf(view, QPointF(3.5, 30))), kItemFill));
 }
 
 TEST(CalendarViewRenderTest, MonthWithEvents)
