@@ -30,7 +30,7 @@ QVariant EventSummaryModel::data(const QModelIndex& index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole: return label(row) + QStringLiteral(": ") + rowText(row);
-    case PropertyRole: return QVariant::fromValue(int(propertyOf(index)));
+    case PropertyRole: return QVariant::fromValue(propertyOf(index));
     case LabelRole: return label(row);
     case TextRole: return rowText(row);
     default: return {};

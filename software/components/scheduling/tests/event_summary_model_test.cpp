@@ -56,6 +56,7 @@ TEST(EventSummaryModelTest, RolesLabelsAndRowTexts)
     model.m_extent.setDuration(90061);
     const QModelIndex start = model.index(1);
     EXPECT_EQ(model.data(start).toString(), "Start: 2024-06-03 at 18:30");
+    EXPECT_EQ(model.data(start, 256).value<EventSummaryProperty>(), EventSummaryProperty::Start);
     EXPECT_EQ(model.data(start, 256).toInt(), int(EventSummaryProperty::Start));
     EXPECT_EQ(model.data(start, 257).toString(), "Start");
     EXPECT_EQ(model.data(start, 258).toString(), "2024-06-03 at 18:30");
