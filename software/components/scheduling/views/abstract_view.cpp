@@ -568,6 +568,14 @@ bool AbstractView::event(QEvent* event)
     return QAbstractScrollArea::event(event);
 }
 
+bool AbstractView::viewportEvent(QEvent* event)
+{
+    // Leaving the viewport for a scroll bar ends hovering as leaving the whole view does.
+    if (event->type() == QEvent::Leave)
+        leaveEvent(event);
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void AbstractView::mousePressEvent(QMouseEvent* event)
 {
     if (m_inputIgnored)

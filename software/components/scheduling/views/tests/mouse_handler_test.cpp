@@ -283,3 +283,35 @@ TEST(GuideGeometryTest, PrefersTheSmallerPositionAndHorizontalLines)
     f.view.guide(1)->setInteractive(false);
     EXPECT_EQ(f.view.guideGeometry().guide(1), nullptr);
 }
+
+TEST(MouseHandlerTest, ARangeAcrossDaysIsPreviewedPerColumn)
+{
+    Fixture f;
+    f.press(f.point(1.5, 22 * 60 + 1));
+    f.move(f.point(2.5, 23 * 60));
+    f.move(f.point(2.5, 9 * 60 + 1));
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    const auto rects = f.handler->dragPreview().rects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], QRect(1, 22 * 60, 1, 120)) << "to the end of the first day";
+    EXPECT_EQ(rects[1].left(), 2);
+    EXPECT_EQ(rects[1].top(), 0);
+    f.release(f.point(2.5, 9 * 60 + 1));
+    ASSERT_EQ(f.handler->ranges.size(), 1u);
+    EXPECT_EQ(f.handler->ranges[0].first, at(2024, 6, 4, 22));
+    EXPECT_EQ(f.handler->ranges[0].second, at(2024, 6, 5, 9));
+}
+
+TEST(MouseHandlerTest, LeavingDropsTheHoveredItem)
+{
+    Fixture f;
+    f.view.addInstance(Instance(2, at(2024, 6, 4, 9), 3600));
+    f.view.itemsChanged();
+    f.move(f.point(1.5, 9 * 60 + 30), Qt::NoButton);
+    ASSERT_NE(f.handler->hoveredItem(), nullptr);
+    EXPECT_TRUE(f.handler->hoveredItem()->isHovered());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(f.view.viewport(), &leave);
+    EXPECT_EQ(f.handler->hoveredItem(), nullptr);
+    EXPECT_FALSE(f.view.items().front()->isHovered());
+}
