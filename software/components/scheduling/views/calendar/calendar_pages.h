@@ -9,29 +9,10 @@
 #include <QtCore/QSize>
 #include <QtWidgets/QWidget>
 
+#include "core/month.h"
+
 class QPainter;
 
-namespace Korvel {
-
-// Months numbered from 0; NoMonth marks an unset month.
-enum Month : uint8_t
-{
-    January = 0,
-    February,
-    March,
-    April,
-    May,
-    June,
-    July,
-    August,
-    September,
-    October,
-    November,
-    December,
-    NoMonth,
-};
-
-} // namespace Korvel
 
 namespace Scheduling {
 
