@@ -1,0 +1,163 @@
+#include "appengine/usage_containers.h"
+
+#include <tuple>
+
+bool UsersIndex::insert(uint32_t usedId, uint32_t userKind, uint32_t userId)
+{
+    Chunk& chunk = m_chunks[usedId >> CHUNK_SHIFT].write();
+    return chunk[Key(usedId, userKind)].insert(userId).second;
+}
+
+bool UsersIndex::erase(uint32_t usedId, uint32_t userKind, uint32_t userId)
+{
+    const auto chunkIt = m_chunks.find(usedId >> CHUNK_SHIFT);
+    if (chunkIt == m_chunks.end())
+        return false;
+    // Look before writing, so that removing an absent user copies nothing.
+    const auto found = chunkIt->second->find(Key(usedId, userKind));
+    if (found == chunkIt->second->end() || !found->second.contains(userId))
+        return false;
+    Chunk& chunk = chunkIt->second.write();
+    const auto entry = chunk.find(Key(usedId, userKind));
+    entry->second.erase(userId);
+    if (entry->second.empty())
+        chunk.erase(entry);
+    if (chunk.empty())
+        m_chunks.erase(chunkIt);
+    return true;
+}
+
+UsageIdSet UsersIndex::users(uint32_t usedId, uint32_t userKind) const
+{
+    const auto chunkIt = m_chunks.find(usedId >> CHUNK_SHIFT);
+    if (chunkIt == m_chunks.end())
+        return {};
+    const auto entry = chunkIt->second->find(Key(usedId, userKind));
+    return entry == chunkIt->second->end() ? UsageIdSet() : entry->second;
+}
+
+bool UsersIndex::hasUsers(uint32_t usedId) const
+{
+    const auto chunkIt = m_chunks.find(usedId >> CHUNK_SHIFT);
+    if (chunkIt == m_chunks.end())
+        return false;
+    const auto entry = chunkIt->second->lower_bound(Key(usedId, 0));
+    return entry != chunkIt->second->end() && entry->first.first == usedId;
+}
+
+size_t UsersIndex::entryCount() const
+{
+    size_t count = 0;
+    for (const auto& [chunkId, chunk] : m_chunks)
+        count += chunk->size();
+    return count;
+}
+
+void UsersIndex::forEach(const std::function<void(uint32_t, uint32_t, const UsageIdSet&)>& f) const
+{
+    for (const auto& [chunkId, chunk] : m_chunks)
+        for (const auto& [key, users] : *chunk)
+            f(key.first, key.second, users);
+}
+
+bool UniverseAddressOrder::operator()(const UniverseAddress& a, const UniverseAddress& b) const
+{
+    if (a.kind() != b.kind())
+        return a.kind() < b.kind();
+    switch (a.kind()) {
+    case UniverseAddress::Kinet:
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
+        return std::make_tuple(a.value(), a.port()) < std::make_tuple(b.value(), b.port());
+    case UniverseAddress::KuvDmx:
+    case UniverseAddress::Dali:
+        return a.value() < b.value();
+    default:
+        return a.number() < b.number();
+    }
+}
+
+bool FixtureModelIndex::insert(const FixtureModelRecord& record)
+{
+    if (m_byObject.contains(record.objectId))
+        return false;
+    m_byObject.emplace(record.objectId, record);
+    m_byKey.emplace(record.modelKey, record.objectId);
+    m_byUuid.emplace(record.uuid, record.objectId);
+    return true;
+}
+
+void FixtureModelIndex::eraseObject(int32_t objectId)
+{
+    const auto it = m_byObject.find(objectId);
+    if (it == m_byObject.end())
+        return;
+    const auto dropFrom = [objectId](auto& index, const auto& key) {
+        auto [first, last] = index.equal_range(key);
+        for (; first != last; ++first)
+            if (first->second == objectId) {
+                index.erase(first);
+                return;
+            }
+    };
+    dropFrom(m_byKey, it->second.modelKey);
+    dropFrom(m_byUuid, it->second.uuid);
+    m_byObject.erase(it);
+}
+
+const FixtureModelRecord* FixtureModelIndex::findObject(int32_t objectId) const
+{
+    const auto it = m_byObject.find(objectId);
+    return it == m_byObject.end() ? nullptr : &it->second;
+}
+
+const FixtureModelRecord* FixtureModelIndex::findKey(uint32_t modelKey) const
+{
+    const auto it = m_byKey.find(modelKey);
+    return it == m_byKey.end() ? nullptr : findObject(it->second);
+}
+
+const FixtureModelRecord* FixtureModelIndex::findUuid(const QUuid& uuid) const
+{
+    const auto it = m_byUuid.find(uuid);
+    return it == m_byUuid.end() ? nullptr : findObject(it->second);
+}
+
+void FixtureSpaceIndex::addInstance(int32_t fixtureId, int32_t spaceId)
+{
+    const auto [it, added] = m_byFixture.try_emplace(fixtureId, Entry{spaceId, 0});
+    if (added)
+        m_bySpace.emplace(spaceId, fixtureId);
+    ++it->second.instanceCount;
+}
+
+void FixtureSpaceIndex::removeInstance(int32_t fixtureId)
+{
+    const auto it = m_byFixture.find(fixtureId);
+    if (it == m_byFixture.end())
+        return;
+    if (--it->second.instanceCount > 0)
+        return;
+    auto [first, last] = m_bySpace.equal_range(it->second.spaceId);
+    for (; first != last; ++first)
+        if (first->second == fixtureId) {
+            m_bySpace.erase(first);
+            break;
+        }
+    m_byFixture.erase(it);
+}
+
+std::optional<FixtureSpaceIndex::Entry> FixtureSpaceIndex::find(int32_t fixtureId) const
+{
+    const auto it = m_byFixture.find(fixtureId);
+    return it == m_byFixture.end() ? std::nullopt : std::optional<Entry>(it->second);
+}
+
+std::set<int32_t> FixtureSpaceIndex::fixturesInSpace(int32_t spaceId) const
+{
+    std::set<int32_t> result;
+    auto [first, last] = m_bySpace.equal_range(spaceId);
+    for (; first != last; ++first)
+        result.insert(first->second);
+    return result;
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include <QString>
+#include <QUuid>
+
+#include "appengine/shared_member.h"
+#include "output/free_user_numbers.h"
+#include "output/universe_address.h"
+#include "stream/bitvector.h"
+
+// The container shapes that several usage records share.
+
+using UsageIdSet = std::set<uint32_t>;
+using NumberPool = SharedMember<FreeUserNumbers>;
+// Scope id to the pool of that scope; each pool is shared on its own, so changing one
+// scope copies that pool alone.
+using PoolMap = SharedMember<std::map<uint32_t, NumberPool>>;
+
+// Which objects of which kind refer to each used object: (used id, user kind) to the
+// user ids, ascending, unsigned. An entry lives only while it has users.
+//
+// The entries are kept in chunks of 256 consecutive used ids, each shared between
+// copies until written, so that the edit of one reference copies one chunk rather
+// than the whole index.
+class UsersIndex
+{
+public:
+    static constexpr int CHUNK_SHIFT = 8;
+
+    // False when the user was there already.
+    bool insert(uint32_t usedId, uint32_t userKind, uint32_t userId);
+    // False when there was no such user.
+    bool erase(uint32_t usedId, uint32_t userKind, uint32_t userId);
+
+    // A copy of the users of one kind; empty when none.
+    UsageIdSet users(uint32_t usedId, uint32_t userKind) const;
+    // Whether any object of any kind refers to the used object.
+    bool hasUsers(uint32_t usedId) const;
+    size_t entryCount() const;
+    bool isEmpty() const { return m_chunks.empty(); }
+    // Every entry in key order: f(usedId, userKind, users).
+    void forEach(const std::function<void(uint32_t, uint32_t, const UsageIdSet&)>& f) const;
+
+    bool operator==(const UsersIndex&) const = default;
+
+private:
+    using Key = std::pair<uint32_t, uint32_t>;
+    using Chunk = std::map<Key, UsageIdSet>;
+    std::map<uint32_t, SharedMember<Chunk>> m_chunks;
+};
+
+// Pairs unique in both columns, searchable by either.
+template <class A, class B, class LessB = std::less<B>>
+class OneToOneIndex
+{
+public:
+    // Inserts only when neither value is present yet; true when it did.
+    bool insert(const A& a, const B& b)
+    {
+        if (m_byFirst.contains(a) || m_bySecond.contains(b))
+            return false;
+        m_byFirst.emplace(a, b);
+        m_bySecond.emplace(b, a);
+        return true;
+    }
+    void eraseFirst(const A& a)
+    {
+        const auto it = m_byFirst.find(a);
+        if (it == m_byFirst.end())
+            return;
+        m_bySecond.erase(it->second);
+        m_byFirst.erase(it);
+    }
+    void eraseSecond(const B& b)
+    {
+        const auto it = m_bySecond.find(b);
+        if (it == m_bySecond.end())
+            return;
+        m_byFirst.erase(it->second);
+        m_bySecond.erase(it);
+    }
+    std::optional<B> findFirst(const A& a) const
+    {
+        const auto it = m_byFirst.find(a);
+        return it == m_byFirst.end() ? std::nullopt : std::optional<B>(it->second);
+    }
+    std::optional<A> findSecond(const B& b) const
+    {
+        const auto it = m_bySecond.find(b);
+        return it == m_bySecond.end() ? std::nullopt : std::optional<A>(it->second);
+    }
+    const std::map<A, B>& byFirst() const { return m_byFirst; }
+    const std::map<B, A, LessB>& bySecond() const { return m_bySecond; }
+    size_t size() const { return m_byFirst.size(); }
+    void clear()
+    {
+        m_byFirst.clear();
+        m_bySecond.clear();
+    }
+
+    bool operator==(const OneToOneIndex& other) const { return m_byFirst == other.m_byFirst; }
+
+private:
+    std::map<A, B> m_byFirst;
+    std::map<B, A, LessB> m_bySecond;
+};
+
+// Which object holds which user number.
+using OwnerNumberIndex = OneToOneIndex<int32_t, int32_t>;
+
+// Universe addresses by kind, then by the fields that tell universes of that kind apart.
+struct UniverseAddressOrder
+{
+    bool operator()(const UniverseAddress& a, const UniverseAddress& b) const;
+};
+
+// A timeline target or other referenced id, to the timelines whose elements reference
+// it and, per timeline, those elements.
+template <class K>
+using ReferenceMap = SharedMember<std::map<K, std::map<uint32_t, UsageIdSet>>>;
+
+// One fixture type as the usage tracker knows it.
+struct FixtureModelRecord
+{
+    uint32_t modelKey = 0;
+    QUuid uuid;
+    int32_t objectId = -1;
+    std::map<QString, int32_t> flaggedParameters;
+    bool hasParameters = false;
+
+    bool operator==(const FixtureModelRecord&) const = default;
+};
+
+// Fixture types searchable by library key, by UUID and by object id.
+class FixtureModelIndex
+{
+public:
+    // Not entered again when the object id is indexed already; true when entered.
+    bool insert(const FixtureModelRecord& record);
+    void eraseObject(int32_t objectId);
+    const FixtureModelRecord* findObject(int32_t objectId) const;
+    // The first record of the key or UUID, or null.
+    const FixtureModelRecord* findKey(uint32_t modelKey) const;
+    const FixtureModelRecord* findUuid(const QUuid& uuid) const;
+    const std::map<int32_t, FixtureModelRecord>& byObject() const { return m_byObject; }
+
+    bool operator==(const FixtureModelIndex& other) const { return m_byObject == other.m_byObject; }
+
+private:
+    std::map<int32_t, FixtureModelRecord> m_byObject;
+    std::multimap<uint32_t, int32_t> m_byKey;
+    std::multimap<QUuid, int32_t> m_byUuid;
+};
+
+// One entry a fixture: the space of its first recorded instance and how many
+// instances were recorded; searchable by fixture and by space.
+class FixtureSpaceIndex
+{
+public:
+    struct Entry
+    {
+        int32_t spaceId = -1;
+        int32_t instanceCount = 0;
+        bool operator==(const Entry&) const = default;
+    };
+
+    void addInstance(int32_t fixtureId, int32_t spaceId);
+    // Removes one recorded instance; the entry goes with the last.
+    void removeInstance(int32_t fixtureId);
+    std::optional<Entry> find(int32_t fixtureId) const;
+    std::set<int32_t> fixturesInSpace(int32_t spaceId) const;
+
+    bool operator==(const FixtureSpaceIndex& other) const { return m_byFixture == other.m_byFixture; }
+
+private:
+    std::map<int32_t, Entry> m_byFixture;
+    std::multimap<int32_t, int32_t> m_bySpace;
+};
