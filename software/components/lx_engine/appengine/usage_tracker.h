@@ -207,3 +207,30 @@ bool isGuiFeatureNoted(int32_t feature);
 int32_t integrationValue();
 
 } // namespace UsageTracker
+
+namespace UsageTracker {
+
+// --- Space containment ------------------------------------------------------------
+
+// Whether a space is detached from its parent; the space family registers it at
+// start-up. Without one no space counts as detached.
+using DetachedSpaceTest = bool (*)(Archive::ObjectId spaceId);
+void setDetachedSpaceTest(DetachedSpaceTest test);
+
+// The spaces inside a space: recursion 0 the direct children, 1 every descendant, 2 every
+// descendant but detached spaces and what lies below them; with includeSelf the space
+// itself (never for -1).
+bitvector childSpaces(int32_t spaceId, int recursion, bool includeSelf);
+// The fixtures placed in the space (by the space of their first recorded instance), with
+// recursion 1 or 2 also those of the spaces that childSpaces gives for it.
+bitvector fixturesInSpace(int32_t spaceId, int recursion);
+
+} // namespace UsageTracker
+
+// Key expansion's question about spaces, answered by the usage tracker. The project
+// side that knows fixtures and groups derives from it.
+class UsageKeyResolver : public FixOrGroupKeyResolver
+{
+public:
+    bitvector fixturesInSpace(uint16_t spaceId, int flags) const final;
+};
