@@ -112,14 +112,29 @@ void unregisterFootprint(Archive::ArrayId kind)
     registry.functions.erase(kind);
 }
 
+namespace usage_maintenance_detail {
+
+std::map<Archive::ArrayId, FootprintFunction> registeredFootprints()
+{
+    auto& instance = registry();
+    std::shared_lock lock(instance.mutex);
+    return instance.functions;
+}
+
+} // namespace usage_maintenance_detail
+
+void recordRegisteredFootprints(Archive::DatabaseId databaseId)
+{
+    for (const auto& [arrayId, footprint] : usage_maintenance_detail::registeredFootprints()) {
+        auto it = Archive::iterate(arrayId, databaseId);
+        while (it.advance())
+            updateFootprint(arrayId, int32_t(it->objectId()), {}, footprint(*it));
+    }
+}
+
 void updateChangedObjects(Archive::DatabaseId databaseId)
 {
-    std::map<Archive::ArrayId, FootprintFunction> functions;
-    {
-        auto& registry = usage_maintenance_detail::registry();
-        std::shared_lock lock(registry.mutex);
-        functions = registry.functions;
-    }
+    const std::map<Archive::ArrayId, FootprintFunction> functions = usage_maintenance_detail::registeredFootprints();
     if (functions.empty())
         return;
     // The stored state of every object the context touched; the current state is the

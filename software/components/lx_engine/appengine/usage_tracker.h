@@ -160,6 +160,9 @@ void unregisterFootprint(Archive::ArrayId kind);
 // commitWithUsage does both.
 void updateChangedObjects(Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
 void commitWithUsage(Archive::EditContext& context, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+// Records the footprint of every stored object of every registered kind, as activation
+// does for a project whose index starts empty. Inside the caller's edit context.
+void recordRegisteredFootprints(Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
 
 // --- Small values -----------------------------------------------------------------
 

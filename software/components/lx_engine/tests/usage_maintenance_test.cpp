@@ -249,4 +249,21 @@ TEST_F(UsageChangedObjectsTest, AnAbortedCommandLeavesTheIndexAsItWas)
     EXPECT_EQ(Archive::objectCount(16), 0);
 }
 
+TEST_F(UsageChangedObjectsTest, ActivationRecordsStoredObjectsWithTheSameFootprint)
+{
+    {
+        Archive::EditContext context;
+        auto first = Archive::create<StandInTrigger>();
+        first->timelineId = 3;
+        auto second = Archive::create<StandInTrigger>();
+        second->timelineId = 3;
+        second->playbackGroup = 2;
+        context.commit(); // stored without the index, as in a project just opened
+    }
+    EXPECT_FALSE(isUsed(14, 3));
+    inContext([] { recordRegisteredFootprints(); });
+    EXPECT_EQ(usersOf(14, 3, 16), UsageIdSet({0, 1}));
+    EXPECT_EQ(usersOf(54, 2, 16), UsageIdSet({1}));
+}
+
 } // namespace
