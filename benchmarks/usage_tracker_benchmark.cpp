@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
@@ -128,7 +130,8 @@ void BM_UsageOneTriggerEditFromContext(benchmark::State& state)
 {
     const int32_t fixtures = int32_t(state.range(0));
     const int32_t timelines = fixtures / 20;
-    const int32_t triggers = fixtures / 10;
+    // Stored triggers are limited by the size of their array.
+    const int32_t triggers = std::min(fixtures / 10, 1000);
     BenchProject project;
     registerFootprint(16, &benchTriggerFootprint);
     {

@@ -161,3 +161,33 @@ std::set<int32_t> FixtureSpaceIndex::fixturesInSpace(int32_t spaceId) const
         result.insert(first->second);
     return result;
 }
+
+bool OwnerNumberIndex::insert(int32_t owner, int32_t number)
+{
+    if (m_byOwner.contains(uint32_t(owner)) || m_byNumber.contains(uint32_t(number)))
+        return false;
+    m_byOwner.insert(uint32_t(owner), number);
+    m_byNumber.insert(uint32_t(number), owner);
+    return true;
+}
+
+void OwnerNumberIndex::eraseOwner(int32_t owner)
+{
+    const int32_t* number = m_byOwner.find(uint32_t(owner));
+    if (!number)
+        return;
+    m_byNumber.erase(uint32_t(*number));
+    m_byOwner.erase(uint32_t(owner));
+}
+
+std::optional<int32_t> OwnerNumberIndex::numberOf(int32_t owner) const
+{
+    const int32_t* number = m_byOwner.find(uint32_t(owner));
+    return number ? std::optional<int32_t>(*number) : std::nullopt;
+}
+
+std::optional<int32_t> OwnerNumberIndex::ownerOf(int32_t number) const
+{
+    const int32_t* owner = m_byNumber.find(uint32_t(number));
+    return owner ? std::optional<int32_t>(*owner) : std::nullopt;
+}

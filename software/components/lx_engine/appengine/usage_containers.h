@@ -26,13 +26,13 @@ using PoolMap = SharedMember<std::map<uint32_t, NumberPool>>;
 // Which objects of which kind refer to each used object: (used id, user kind) to the
 // user ids, ascending, unsigned. An entry lives only while it has users.
 //
-// The entries are kept in chunks of 256 consecutive used ids, each shared between
+// The entries are kept in chunks of 64 consecutive used ids, each shared between
 // copies until written, so that the edit of one reference copies one chunk rather
 // than the whole index.
 class UsersIndex
 {
 public:
-    static constexpr int CHUNK_SHIFT = 8;
+    static constexpr int CHUNK_SHIFT = 6;
 
     // False when the user was there already.
     bool insert(uint32_t usedId, uint32_t userKind, uint32_t userId);
@@ -112,8 +112,153 @@ private:
     std::map<B, A, LessB> m_bySecond;
 };
 
-// Which object holds which user number.
-using OwnerNumberIndex = OneToOneIndex<int32_t, int32_t>;
+// An ordered map from 32-bit ids, kept in leaves of 64 consecutive keys grouped in
+// branches of 64 leaves. Copies share every leaf and branch until written, so changing
+// one entry copies one branch and one leaf, whatever the size of the map.
+template <class V>
+class ChunkedMap
+{
+public:
+    using Entry = std::pair<uint32_t, V>;
+
+    const V* find(uint32_t key) const
+    {
+        const auto branch = m_branches.find(branchOf(key));
+        if (branch == m_branches.end())
+            return nullptr;
+        const auto leaf = branch->second->find(leafOf(key));
+        if (leaf == branch->second->end())
+            return nullptr;
+        const auto it = leaf->second->find(key);
+        return it == leaf->second->end() ? nullptr : &it->second;
+    }
+    bool contains(uint32_t key) const { return find(key) != nullptr; }
+    // Leaves an existing entry as it is; true when it inserted.
+    bool insert(uint32_t key, const V& value)
+    {
+        if (contains(key))
+            return false;
+        m_branches[branchOf(key)].write()[leafOf(key)].write().emplace(key, value);
+        ++m_size;
+        return true;
+    }
+    bool erase(uint32_t key)
+    {
+        if (!contains(key))
+            return false;
+        const auto branch = m_branches.find(branchOf(key));
+        Branch& leaves = branch->second.write();
+        const auto leaf = leaves.find(leafOf(key));
+        leaf->second.write().erase(key);
+        if (leaf->second->empty())
+            leaves.erase(leaf);
+        if (leaves.empty())
+            m_branches.erase(branch);
+        --m_size;
+        return true;
+    }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    std::optional<Entry> first() const
+    {
+        if (m_branches.empty())
+            return std::nullopt;
+        return *m_branches.begin()->second->begin()->second->begin();
+    }
+    std::optional<Entry> last() const
+    {
+        if (m_branches.empty())
+            return std::nullopt;
+        return *m_branches.rbegin()->second->rbegin()->second->rbegin();
+    }
+    // The entry with the lowest key above `key`.
+    std::optional<Entry> after(uint32_t key) const
+    {
+        const auto branch = m_branches.find(branchOf(key));
+        if (branch != m_branches.end()) {
+            const Branch& leaves = *branch->second;
+            const auto leaf = leaves.find(leafOf(key));
+            if (leaf != leaves.end()) {
+                const auto it = leaf->second->upper_bound(key);
+                if (it != leaf->second->end())
+                    return *it;
+            }
+            const auto nextLeaf = leaves.upper_bound(leafOf(key));
+            if (nextLeaf != leaves.end())
+                return *nextLeaf->second->begin();
+        }
+        const auto nextBranch = m_branches.upper_bound(branchOf(key));
+        if (nextBranch == m_branches.end())
+            return std::nullopt;
+        return *nextBranch->second->begin()->second->begin();
+    }
+    // The entry with the highest key below `key`.
+    std::optional<Entry> before(uint32_t key) const
+    {
+        const auto branch = m_branches.find(branchOf(key));
+        if (branch != m_branches.end()) {
+            const Branch& leaves = *branch->second;
+            const auto leaf = leaves.find(leafOf(key));
+            if (leaf != leaves.end()) {
+                const auto it = leaf->second->lower_bound(key);
+                if (it != leaf->second->begin())
+                    return *std::prev(it);
+            }
+            const auto previousLeaf = leaves.lower_bound(leafOf(key));
+            if (previousLeaf != leaves.begin())
+                return *std::prev(previousLeaf)->second->rbegin();
+        }
+        const auto previousBranch = m_branches.lower_bound(branchOf(key));
+        if (previousBranch == m_branches.begin())
+            return std::nullopt;
+        return *std::prev(previousBranch)->second->rbegin()->second->rbegin();
+    }
+    // Every entry in key order.
+    template <class F>
+    void forEach(F&& f) const
+    {
+        for (const auto& [branchId, leaves] : m_branches)
+            for (const auto& [leafId, leaf] : *leaves)
+                for (const auto& [key, value] : *leaf)
+                    f(key, value);
+    }
+
+    bool operator==(const ChunkedMap& other) const
+    {
+        return m_size == other.m_size && m_branches == other.m_branches;
+    }
+
+private:
+    using Leaf = std::map<uint32_t, V>;
+    using Branch = std::map<uint32_t, SharedMember<Leaf>>;
+    static constexpr uint32_t leafOf(uint32_t key) { return key >> 6; }
+    static constexpr uint32_t branchOf(uint32_t key) { return key >> 12; }
+
+    std::map<uint32_t, SharedMember<Branch>> m_branches;
+    size_t m_size = 0;
+};
+
+// Which object holds which user number: pairs unique in both columns, searchable and
+// ordered by either.
+class OwnerNumberIndex
+{
+public:
+    // Only when neither the owner nor the number is present yet; true when it did.
+    bool insert(int32_t owner, int32_t number);
+    void eraseOwner(int32_t owner);
+    std::optional<int32_t> numberOf(int32_t owner) const;
+    std::optional<int32_t> ownerOf(int32_t number) const;
+    size_t size() const { return m_byOwner.size(); }
+    // By number: owner of the lowest or highest number, and the neighbours of a number.
+    const ChunkedMap<int32_t>& byNumber() const { return m_byNumber; }
+
+    bool operator==(const OwnerNumberIndex& other) const { return m_byOwner == other.m_byOwner; }
+
+private:
+    ChunkedMap<int32_t> m_byOwner;
+    ChunkedMap<int32_t> m_byNumber;
+};
 
 // Universe addresses by kind, then by the fields that tell universes of that kind apart.
 struct UniverseAddressOrder

@@ -132,10 +132,7 @@ void recordNumberOwner(int32_t kind, int32_t owner, int32_t number)
         kind,
         [&]<class R>(type_identity<R>, auto member) {
             auto record = editRecord<R>();
-            const auto& index = *((*record).*member);
-            if (index.findFirst(owner) || index.findSecond(number))
-                return;
-            ((*record).*member).write().insert(owner, number);
+            ((*record).*member).insert(owner, number);
         },
         [] {});
 }
@@ -163,8 +160,7 @@ void releaseNumber(int32_t kind, uint32_t number, int32_t scope)
         kind,
         [&]<class R>(type_identity<R>, auto member) {
             auto record = editRecord<R>();
-            if (((*record).*member)->findFirst(scope))
-                ((*record).*member).write().eraseFirst(scope);
+            ((*record).*member).eraseOwner(scope);
         },
         [] {});
 }
@@ -214,21 +210,19 @@ int32_t steppedOwner(int32_t kind, int32_t owner, bool upward)
             const auto record = currentRecord<R>();
             if (!record)
                 return -1;
-            const OwnerNumberIndex& index = *((*record).*member);
-            const auto& byNumber = index.bySecond();
+            const OwnerNumberIndex& index = (*record).*member;
+            const ChunkedMap<int32_t>& byNumber = index.byNumber();
             if (byNumber.size() < 2)
                 return -1;
             if (owner == -1)
-                return upward ? byNumber.begin()->second : byNumber.rbegin()->second;
-            const auto number = index.findFirst(owner);
+                return upward ? byNumber.first()->second : byNumber.last()->second;
+            const auto number = index.numberOf(owner);
             if (!number)
                 return -1;
-            auto it = byNumber.find(*number);
-            if (upward) {
-                ++it;
-                return it == byNumber.end() ? byNumber.begin()->second : it->second;
-            }
-            return it == byNumber.begin() ? byNumber.rbegin()->second : std::prev(it)->second;
+            const auto neighbour = upward ? byNumber.after(uint32_t(*number)) : byNumber.before(uint32_t(*number));
+            if (neighbour)
+                return neighbour->second;
+            return upward ? byNumber.first()->second : byNumber.last()->second;
         },
         [] { return -1; });
 }

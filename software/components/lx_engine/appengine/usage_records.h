@@ -93,7 +93,7 @@ struct DaliInterfaceUsageMembers
 struct FixtureUsageMembers
 {
     NumberPool numberPool;
-    SharedMember<OwnerNumberIndex> ownerNumbers;
+    OwnerNumberIndex ownerNumbers;
     SharedMember<std::map<uint64_t, int32_t>> uidMap;
     bool operator==(const FixtureUsageMembers&) const = default;
 };
@@ -318,7 +318,7 @@ struct TagUsageMembers
 struct SceneUsageMembers
 {
     NumberPool numberPool;
-    SharedMember<OwnerNumberIndex> ownerNumbers;
+    OwnerNumberIndex ownerNumbers;
     SharedMember<std::map<uint32_t, bitvector>> eventsOfScene;
     bool operator==(const SceneUsageMembers&) const = default;
 };
@@ -326,7 +326,7 @@ struct SceneUsageMembers
 struct StationUsageMembers
 {
     NumberPool numberPool = NumberPool(FreeUserNumbers(UsageRecordIds::STATION_POOL_CAPACITY));
-    SharedMember<OwnerNumberIndex> ownerNumbers;
+    OwnerNumberIndex ownerNumbers;
     uint64_t touchStationCount = 0;
     bool operator==(const StationUsageMembers&) const = default;
 };

@@ -61,8 +61,8 @@ TEST_F(UsageNumberPoolsTest, AFullPoolHandsOutNothingAndRecordsNothing)
     inContext([] { EXPECT_EQ(allocateNumber(50, 500), 0u); });
     const auto after = committedRecord<StationUsage>();
     EXPECT_TRUE(*before == *after);
-    EXPECT_EQ(after->ownerNumbers->size(), 200u);
-    EXPECT_FALSE(after->ownerNumbers->findFirst(500));
+    EXPECT_EQ(after->ownerNumbers.size(), 200u);
+    EXPECT_FALSE(after->ownerNumbers.numberOf(500));
     EXPECT_EQ(peekNextNumber(50, -1), 0u);
     EXPECT_EQ(nextFreeNumber(50, 0, true, -1), 0u);
     EXPECT_FALSE(isNumberFree(50, 201, -1));
@@ -116,9 +116,9 @@ TEST_F(UsageNumberPoolsTest, RenumberingBySwappingReleasesBeforeClaiming)
         claimNumber(2, 2, true, 100);
         claimNumber(2, 1, true, 101);
     });
-    const auto owners = committedRecord<FixtureUsage>()->ownerNumbers;
-    EXPECT_EQ(owners->findFirst(100), 2);
-    EXPECT_EQ(owners->findFirst(101), 1);
+    const auto fixtures = committedRecord<FixtureUsage>();
+    EXPECT_EQ(fixtures->ownerNumbers.numberOf(100), 2);
+    EXPECT_EQ(fixtures->ownerNumbers.numberOf(101), 1);
     EXPECT_EQ(findNumberPool(2, -1)->usedCount(), 3u);
 }
 
@@ -137,6 +137,21 @@ TEST_F(UsageNumberPoolsTest, SteppingThroughNumberedOwnersWraps)
     EXPECT_EQ(previousNumberedOwner(48, -1), 21);
     EXPECT_EQ(nextNumberedOwner(48, 99), -1);
     EXPECT_EQ(nextNumberedOwner(5, 20), -1);
+
+    // Numbers far apart: 2 (22), 5 (20), 9 (21), 70 (23), 200 (24).
+    inContext([] {
+        claimNumber(48, 70, false, 23);
+        claimNumber(48, 200, false, 24);
+    });
+    EXPECT_EQ(nextNumberedOwner(48, 21), 23);
+    EXPECT_EQ(nextNumberedOwner(48, 23), 24);
+    EXPECT_EQ(nextNumberedOwner(48, 24), 22);
+    EXPECT_EQ(previousNumberedOwner(48, 24), 23);
+    EXPECT_EQ(previousNumberedOwner(48, 23), 21);
+    EXPECT_EQ(previousNumberedOwner(48, 22), 24);
+    inContext([] { releaseNumber(48, 70, 23); });
+    EXPECT_EQ(nextNumberedOwner(48, 21), 24);
+    EXPECT_EQ(nextNumberedOwner(48, 23), -1);
 }
 
 TEST_F(UsageNumberPoolsTest, AnAbortedCommandGivesItsNumbersBack)
