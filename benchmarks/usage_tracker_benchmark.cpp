@@ -173,3 +173,23 @@ void BM_UsageOneFixtureNumber(benchmark::State& state)
 BENCHMARK(BM_UsageOneFixtureNumber)->Arg(1000)->Arg(10000)->Arg(90000)->Unit(benchmark::kMicrosecond);
 
 } // namespace usage_tracker_benchmark
+
+namespace usage_tracker_benchmark {
+
+// The floor under the figures above: a context that changes one small value, in a
+// project of range(0) fixtures.
+void BM_UsageOneSmallValueEdit(benchmark::State& state)
+{
+    const int32_t fixtures = int32_t(state.range(0));
+    BenchProject project;
+    buildIndex(fixtures, fixtures / 20, fixtures / 10);
+    int32_t value = 0;
+    for (auto _ : state) {
+        Archive::EditContext context;
+        setIntegrationValue(++value % 6);
+        context.commit();
+    }
+}
+BENCHMARK(BM_UsageOneSmallValueEdit)->Arg(1000)->Arg(10000)->Arg(90000)->Unit(benchmark::kMicrosecond);
+
+} // namespace usage_tracker_benchmark

@@ -4,60 +4,55 @@
 
 bool UsersIndex::insert(uint32_t usedId, uint32_t userKind, uint32_t userId)
 {
-    Chunk& chunk = m_chunks[usedId >> CHUNK_SHIFT].write();
-    return chunk[Key(usedId, userKind)].insert(userId).second;
+    return m_byUsed.writeOrCreate(usedId)[userKind].insert(userId).second;
 }
 
 bool UsersIndex::erase(uint32_t usedId, uint32_t userKind, uint32_t userId)
 {
-    const auto chunkIt = m_chunks.find(usedId >> CHUNK_SHIFT);
-    if (chunkIt == m_chunks.end())
-        return false;
     // Look before writing, so that removing an absent user copies nothing.
-    const auto found = chunkIt->second->find(Key(usedId, userKind));
-    if (found == chunkIt->second->end() || !found->second.contains(userId))
+    const auto* kinds = m_byUsed.find(usedId);
+    if (!kinds)
         return false;
-    Chunk& chunk = chunkIt->second.write();
-    const auto entry = chunk.find(Key(usedId, userKind));
+    const auto users = kinds->find(userKind);
+    if (users == kinds->end() || !users->second.contains(userId))
+        return false;
+    auto& writable = m_byUsed.writeOrCreate(usedId);
+    const auto entry = writable.find(userKind);
     entry->second.erase(userId);
     if (entry->second.empty())
-        chunk.erase(entry);
-    if (chunk.empty())
-        m_chunks.erase(chunkIt);
+        writable.erase(entry);
+    if (writable.empty())
+        m_byUsed.erase(usedId);
     return true;
 }
 
 UsageIdSet UsersIndex::users(uint32_t usedId, uint32_t userKind) const
 {
-    const auto chunkIt = m_chunks.find(usedId >> CHUNK_SHIFT);
-    if (chunkIt == m_chunks.end())
+    const auto* kinds = m_byUsed.find(usedId);
+    if (!kinds)
         return {};
-    const auto entry = chunkIt->second->find(Key(usedId, userKind));
-    return entry == chunkIt->second->end() ? UsageIdSet() : entry->second;
+    const auto users = kinds->find(userKind);
+    return users == kinds->end() ? UsageIdSet() : users->second;
 }
 
 bool UsersIndex::hasUsers(uint32_t usedId) const
 {
-    const auto chunkIt = m_chunks.find(usedId >> CHUNK_SHIFT);
-    if (chunkIt == m_chunks.end())
-        return false;
-    const auto entry = chunkIt->second->lower_bound(Key(usedId, 0));
-    return entry != chunkIt->second->end() && entry->first.first == usedId;
+    return m_byUsed.contains(usedId);
 }
 
 size_t UsersIndex::entryCount() const
 {
     size_t count = 0;
-    for (const auto& [chunkId, chunk] : m_chunks)
-        count += chunk->size();
+    m_byUsed.forEach([&](uint32_t, const std::map<uint32_t, UsageIdSet>& kinds) { count += kinds.size(); });
     return count;
 }
 
 void UsersIndex::forEach(const std::function<void(uint32_t, uint32_t, const UsageIdSet&)>& f) const
 {
-    for (const auto& [chunkId, chunk] : m_chunks)
-        for (const auto& [key, users] : *chunk)
-            f(key.first, key.second, users);
+    m_byUsed.forEach([&](uint32_t usedId, const std::map<uint32_t, UsageIdSet>& kinds) {
+        for (const auto& [userKind, users] : kinds)
+            f(usedId, userKind, users);
+    });
 }
 
 bool UniverseAddressOrder::operator()(const UniverseAddress& a, const UniverseAddress& b) const

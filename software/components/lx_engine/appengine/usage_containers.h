@@ -23,39 +23,6 @@ using NumberPool = SharedMember<FreeUserNumbers>;
 // scope copies that pool alone.
 using PoolMap = SharedMember<std::map<uint32_t, NumberPool>>;
 
-// Which objects of which kind refer to each used object: (used id, user kind) to the
-// user ids, ascending, unsigned. An entry lives only while it has users.
-//
-// The entries are kept in chunks of 64 consecutive used ids, each shared between
-// copies until written, so that the edit of one reference copies one chunk rather
-// than the whole index.
-class UsersIndex
-{
-public:
-    static constexpr int CHUNK_SHIFT = 6;
-
-    // False when the user was there already.
-    bool insert(uint32_t usedId, uint32_t userKind, uint32_t userId);
-    // False when there was no such user.
-    bool erase(uint32_t usedId, uint32_t userKind, uint32_t userId);
-
-    // A copy of the users of one kind; empty when none.
-    UsageIdSet users(uint32_t usedId, uint32_t userKind) const;
-    // Whether any object of any kind refers to the used object.
-    bool hasUsers(uint32_t usedId) const;
-    size_t entryCount() const;
-    bool isEmpty() const { return m_chunks.empty(); }
-    // Every entry in key order: f(usedId, userKind, users).
-    void forEach(const std::function<void(uint32_t, uint32_t, const UsageIdSet&)>& f) const;
-
-    bool operator==(const UsersIndex&) const = default;
-
-private:
-    using Key = std::pair<uint32_t, uint32_t>;
-    using Chunk = std::map<Key, UsageIdSet>;
-    std::map<uint32_t, SharedMember<Chunk>> m_chunks;
-};
-
 // Pairs unique in both columns, searchable by either.
 template <class A, class B, class LessB = std::less<B>>
 class OneToOneIndex
@@ -141,6 +108,15 @@ public:
         m_branches[branchOf(key)].write()[leafOf(key)].write().emplace(key, value);
         ++m_size;
         return true;
+    }
+    // The entry for changing, a default one made when missing.
+    V& writeOrCreate(uint32_t key)
+    {
+        auto& leaf = m_branches[branchOf(key)].write()[leafOf(key)].write();
+        const auto [it, added] = leaf.try_emplace(key);
+        if (added)
+            ++m_size;
+        return it->second;
     }
     bool erase(uint32_t key)
     {
@@ -237,6 +213,35 @@ private:
 
     std::map<uint32_t, SharedMember<Branch>> m_branches;
     size_t m_size = 0;
+};
+
+// Which objects of which kind refer to each used object: (used id, user kind) to the
+// user ids, ascending, unsigned. An entry lives only while it has users.
+//
+// Kept in a ChunkedMap by used id, so that the edit of one reference copies a constant
+// share of the index rather than all of it.
+class UsersIndex
+{
+public:
+    // False when the user was there already.
+    bool insert(uint32_t usedId, uint32_t userKind, uint32_t userId);
+    // False when there was no such user.
+    bool erase(uint32_t usedId, uint32_t userKind, uint32_t userId);
+
+    // A copy of the users of one kind; empty when none.
+    UsageIdSet users(uint32_t usedId, uint32_t userKind) const;
+    // Whether any object of any kind refers to the used object.
+    bool hasUsers(uint32_t usedId) const;
+    size_t entryCount() const;
+    bool isEmpty() const { return m_byUsed.empty(); }
+    // Every entry in key order: f(usedId, userKind, users).
+    void forEach(const std::function<void(uint32_t, uint32_t, const UsageIdSet&)>& f) const;
+
+    bool operator==(const UsersIndex&) const = default;
+
+private:
+    // User kind to user ids, per used id.
+    ChunkedMap<std::map<uint32_t, UsageIdSet>> m_byUsed;
 };
 
 // Which object holds which user number: pairs unique in both columns, searchable and
