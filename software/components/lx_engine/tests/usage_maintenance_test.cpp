@@ -177,6 +177,24 @@ TEST_F(UsageMaintenanceTest, ATriggerAddedAfterActivationMakesItsTimelineUsed)
     EXPECT_FALSE(isUsed(14, 3));
 }
 
+TEST_F(UsageMaintenanceTest, TriggersConditionsAndActionsEachKeepTheTimelineUsedUntilTheLastGoes)
+{
+    // A Timeline End trigger, a timeline-running condition and a Start Timeline action,
+    // all of timeline 3 (user kinds 16, 17 and 18).
+    const int32_t userKinds[] = {16, 17, 18};
+    for (int32_t kind : userKinds)
+        inContext([&] { updateFootprint(kind, 5, {}, triggerFootprint(3, 2, 0)); });
+    for (int32_t kind : userKinds) {
+        EXPECT_EQ(usersOf(14, 3, kind), UsageIdSet({5})) << kind;
+        EXPECT_EQ(usersOf(54, 2, kind), UsageIdSet({5})) << kind;
+    }
+    for (int32_t kind : userKinds) {
+        EXPECT_TRUE(isUsed(14, 3)) << "before removing kind " << kind;
+        inContext([&] { updateFootprint(kind, 5, triggerFootprint(3, 2, 0), {}); });
+    }
+    EXPECT_FALSE(isUsed(14, 3));
+}
+
 // A stand-in for a trigger object: what a trigger of the timeline types stores.
 class StandInTrigger : public Archive::PersistentClass<StandInTrigger, 30001, "StandInTrigger", 16>
 {
