@@ -47,7 +47,9 @@ auto dispatch(int32_t kind, Single&& single, Scoped&& scoped, None&& none)
     case 50: return single(type_identity<StationUsage>(), &StationUsage::numberPool);
     case 54: return single(type_identity<PlaybackGroupUsage>(), &PlaybackGroupUsage::numberPool);
     // Bus pools are made only with their controller.
-    case 57: return scoped(type_identity<ControllerUsage>(), &ControllerUsage::busNumberPools, Ids::POOL_CAPACITY, false);
+    case 57:
+        return scoped(type_identity<ControllerUsage>(), &ControllerUsage::busNumberPools, Ids::POOL_CAPACITY,
+                      false);
     case PIXEL_KIND:
         return scoped(type_identity<PixtureUsage>(), &PixtureUsage::numberPoolsByContainer, Ids::POOL_CAPACITY, true);
     default: return none();

@@ -52,7 +52,8 @@ void removeRemoteDeviceSerials(int32_t deviceId, int32_t serialIndex)
     auto record = editRecord<RemoteDeviceUsage>();
     auto& serials = record->serialIndex.write();
     for (auto it = serials.begin(); it != serials.end();) {
-        const bool matches = it->second.deviceId == deviceId && (serialIndex == -1 || it->second.serialIndex == serialIndex);
+        const bool matches =
+            it->second.deviceId == deviceId && (serialIndex == -1 || it->second.serialIndex == serialIndex);
         it = matches ? serials.erase(it) : std::next(it);
     }
 }

@@ -123,6 +123,18 @@ void removeUsage(int32_t usedKind, int32_t usedId, int32_t userKind, int32_t use
 // Whether the kind keeps a users index.
 bool tracksUsers(int32_t usedKind);
 
+// Keeping the index current. Every command changes the index inside its own edit
+// context, so that the commit stores the objects and the index together and an abort
+// drops both. Two ways, never both for the same kind:
+//  - kinds with a registered footprint (registerFootprint): nothing per command; the
+//    command runner commits with commitWithUsage (or calls updateChangedObjects once,
+//    just before its commit), which diffs every added, changed or removed object of
+//    those kinds. Activation records them with recordRegisteredFootprints, from the
+//    same function, so the two cannot drift apart.
+//  - kinds kept by explicit operations (fixtures, spaces, universes ...): the command
+//    calls its family's add operation after creating or changing an object, and the
+//    remove operation with the old object before or after removing it.
+//
 // What one user object contributes to the index: the objects it refers to and the GUI
 // features it uses (feature to count).
 struct UsageFootprint

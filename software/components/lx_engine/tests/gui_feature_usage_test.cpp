@@ -67,7 +67,8 @@ TEST_F(GuiFeatureUsageTest, UniverseProtocolsCountTheirFeature)
         int32_t protocol;
         int32_t feature;
     };
-    const Row rows[] = {{1, -1}, {2, 0}, {4, 1}, {8, 2}, {16, 3}, {32, 24}, {64, 4}, {128, 36}, {256, 36}, {512, -1}, {1024, -1}, {3, -1}};
+    const Row rows[] = {{1, -1},   {2, 0},    {4, 1},     {8, 2},      {16, 3},      {32, 24},
+                        {64, 4},   {128, 36}, {256, 36}, {512, -1}, {1024, -1}, {3, -1}};
     for (const Row& row : rows)
         EXPECT_EQ(protocolGuiFeature(row.protocol), row.feature) << "protocol " << row.protocol;
 
