@@ -64,7 +64,13 @@ public:
         m_log.looks.push_back(look);
     }
     void waitForEngine() override { m_log.calls.push_back("wait"); }
-    bool elementOutput(int32_t, int32_t, ParamState&) override { return false; }
+    bool elementOutput(int32_t, int32_t, ParamState& state) override
+    {
+        state.flags = ParamState::InLook;
+        state.value = 200;
+        state.effectKind = 0;
+        return true;
+    }
     std::pair<uint16_t, bool> elementParameterOutput(int32_t, int32_t) override { return {0, false}; }
 
 private:
@@ -127,6 +133,14 @@ protected:
         addFixture(5, 2, {5});
         addFixture(6, 3, {6});
         addFixture(7, 4, {7});
+        FixtureModelElement hue;
+        hue.flags = FixtureModelElement::HueTableMixing;
+        hue.parameters[0] = makeParameter({ParamRange(0, 255, "Dim", ParamRange::Proportional)});
+        for (uint32_t f : {1u, 2u, 3u})
+            hue.parameters[f] = makeParameter({ParamRange(0, 255, "Mix", ParamRange::Proportional)});
+        hue.parameters[23] = makeParameter({ParamRange(0, 255, "Warm")});
+        addObject(makeModel(hue, 2), 5);
+        addFixture(9, 5, {9, 10});
         context.commit();
 
         editor = std::make_unique<Editor>(&selection, &SelectionSets::effectOrderOfElement,
@@ -191,7 +205,7 @@ TEST_F(EditorDatabase, RebuildOfEmptyProjectStillAsksForRebuild)
 TEST_F(EditorTest, CachesAndSelection)
 {
     // Every non-DALI element has a DMX entry with every function unset.
-    EXPECT_EQ(editor->dmxCache().elements.size(), 7u);
+    EXPECT_EQ(editor->dmxCache().elements.size(), 9u);
     EXPECT_FALSE(editor->dmxCache().elements.contains(4));
     EXPECT_TRUE(state(0, 9).isUnset());
     EXPECT_TRUE(editor->functionPresence().test(15));
@@ -456,7 +470,7 @@ TEST_F(EditorTest, LoadingPassesOverStrayElements)
         for (const auto& [f, s] : element.functions)
             EXPECT_TRUE(s.isUnset());
     }
-    EXPECT_EQ(editor->dmxCache().elements.size(), 7u);
+    EXPECT_EQ(editor->dmxCache().elements.size(), 9u);
 }
 
 TEST_F(EditorTest, FadeTimeAndUndo)
@@ -557,6 +571,104 @@ TEST_F(EditorTest, ConvertingALookAfterATypeChange)
     Look written;
     cache.writeToLook(written);
     EXPECT_EQ(written.elements.size(), 1u);
+}
+
+TEST_F(EditorTest, GroupEditCapturesOutputAndColourEditReleasesIt)
+{
+    selectElements({9});
+    ASSERT_TRUE(editor->directColourElements().contains(5));
+    EXPECT_EQ(editor->directColourParameters().at(5), (std::set<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(editor->selectionDirectColourState().state, UniformState::Uniform);
+    EXPECT_TRUE(editor->selectionDirectColourState().value);
+
+    EXPECT_EQ(editor->setGroupParameterValue(5, 1, 32768), Editor::EffectInitialised | Editor::EnteredAtDefault);
+    EXPECT_EQ(state(9, 1).value, 128);
+    EXPECT_EQ(state(9, 0).value, 200) << "the engine's output was captured";
+    EXPECT_TRUE(state(9, 23).inLook()) << "the extra emitter too";
+    const UniformState live = editor->selectionLiveState();
+    EXPECT_EQ(live.state, UniformState::Uniform);
+    EXPECT_TRUE(live.value);
+
+    Editor::ColourValues values;
+    editor->collectCachedValues(values);
+    EXPECT_EQ(values[5][1], (std::set<int32_t>{128 * 65536 / 255}));
+
+    // A colour edit hands the captured emitters back.
+    log.calls.clear();
+    IcmyEdit edit;
+    edit.cyan = valueAt(0, 0);
+    edit.magenta = valueAt(0, 0);
+    edit.yellow = valueAt(0, 0);
+    editor->applyIcmyEdit(edit, true, false);
+    EXPECT_EQ(state(9, 23).flags, ParamState::Released);
+    EXPECT_FALSE(editor->dmxCache().elements.at(9).live);
+    EXPECT_EQ(state(9, 1).value, 0);
+    EXPECT_EQ(log.calls, (std::vector<QString>{"partial", "wait"}));
+}
+
+TEST_F(EditorTest, ColourEffectCopiesItsNeighbour)
+{
+    selectElements({9});
+    EditValue magenta;
+    magenta.effectKind = 4;
+    magenta.effectPeriod = 600;
+    magenta.effectSize = 1000;
+    editor->setParameterValue(2, magenta);
+    EditValue cyan;
+    cyan.effectKind = 4;
+    EXPECT_TRUE(editor->setParameterValue(1, cyan) & Editor::EffectInitialised);
+    EXPECT_EQ(state(9, 1).effectPeriod, 600u);
+    EXPECT_EQ(state(9, 1).effectSize, 1000u);
+    EXPECT_EQ(state(9, 1).elementPeriod, 600u);
+}
+
+TEST_F(EditorTest, EditableFunctionsFollowCategories)
+{
+    selectElements({0});
+    bitvector result(64);
+    editor->editableFunctions(0x2, result);
+    EXPECT_TRUE(result.none()) << "nothing is editable without a look";
+    editor->setLookProvider(std::make_shared<FakeProvider>());
+    editor->editableFunctions(0x2, result);
+    EXPECT_TRUE(result.test(8));
+    EXPECT_TRUE(result.test(9));
+    EXPECT_EQ(result.count(), 2u);
+}
+
+TEST_F(EditorTest, CustomLabelChangesOfSelectedElementsRebuild)
+{
+    selectElements({0});
+    CountRecorder rebuilds(editor.get(), &Editor::rebuildEditorRequest);
+    const auto handle = [](const FixtureElement& e) {
+        return Archive::ConstObjectPtr<Archive::ObjectBase>(
+            Archive::ObjectPtr<FixtureElement>::fromNewObject(new FixtureElement(e)));
+    };
+    for (const Archive::ObjectId id : {Archive::ObjectId(1), Archive::ObjectId(0)}) {
+        const auto before = Archive::get<FixtureElement>(id);
+        FixtureElement labelled(*before);
+        labelled.setRangeLabelOverride(15, 1, "Spots");
+        editor->processElementChanges({{id, handle(labelled), handle(*before)}});
+        EXPECT_EQ(rebuilds.count(), id == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(EditorTest, SuspendedPreview)
+{
+    selectElements({0});
+    log.calls.clear();
+    editor->setPreviewSuspended(true);
+    EXPECT_TRUE(log.calls.empty()) << "nothing plays without a provider";
+    editor->setPreviewSuspended(false);
+    editor->setLookProvider(std::make_shared<FakeProvider>());
+    log.calls.clear();
+    editor->setPreviewSuspended(true);
+    Recorder<int> modified(editor.get(), &Editor::lookModified);
+    editor->setParameterValue(8, valueAt(0, 100));
+    EXPECT_EQ(modified.count(), 1);
+    editor->setPreviewSuspended(false);
+    EXPECT_EQ(log.calls, (std::vector<QString>{"clear", "clear", "complete"}));
+    ASSERT_FALSE(log.looks.empty());
+    EXPECT_EQ(log.looks.back().elements.size(), 2u) << "pan and tilt";
 }
 
 } // namespace editor_test_cases
