@@ -671,4 +671,32 @@ TEST_F(EditorTest, SuspendedPreview)
     EXPECT_EQ(log.looks.back().elements.size(), 2u) << "pan and tilt";
 }
 
+TEST_F(EditorTest, LoadedModeValueMovesItsPartnersRanges)
+{
+    selectElements({0});
+    Look look;
+    ParamState mode;
+    mode.value = 200;  // inside "Rotate spin>"
+    Lkel lkel;
+    mode.toLkel(0, 10, lkel);
+    look.elements.push_back(lkel);
+    editor->loadLook(look);
+    std::vector<EditRangeInfo> ranges;
+    editor->editRangesOf(11, ranges);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].name, "Rotate spin>");
+
+    editor->loadLook(Look());
+    EXPECT_EQ(rangeIndex(11, "Red"), 0);
+    EXPECT_EQ(rangeIndex(11, "Blue"), 1);
+}
+
+TEST_F(EditorTest, CacheBuildRejectsElementsBeyondTheType)
+{
+    Archive::EditContext context;
+    addFixture(8, 0, {8, 11});  // two elements, a type of one
+    DmxCache cache;
+    EXPECT_THROW(cache.build(), std::out_of_range);
+}
+
 } // namespace editor_test_cases
