@@ -1,10 +1,23 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
+#include "archive/object_ptr.h"
+#include "playback/play_param.h"
+
+class Fixture;
+class FixtureElement;
+class FixtureModel;
+class FixtureModelElement;
+class PlayCurves;
 class PlaybackBase;
+struct GroupFader;
+struct Parameter;
 
 // What the element-output queries report of one parameter of a player.
 struct ElementOutput
@@ -41,37 +54,166 @@ struct ParameterDescription
     int32_t stepValue = 0;
 };
 
-// The player of one fixture element: it holds the element's parameters with their play
-// elements and computes their output each frame. The engine core walks the players for
-// the operations below; until the players carry parameters these change nothing.
+// The player of one fixture element: one PlayParam per parameter of the element in its
+// fixture type, each with the play elements that playbacks put on it. Once per frame
+// every parameter combines its elements into its output, and then the parameters that
+// are computed from others are derived: intensity from the colour for fixtures without a
+// dimmer, white and amber from the colour mix, hue, saturation and brightness, warm and
+// cool white from a colour temperature, and emitter levels through hue tables.
+//
+// The parameters live by value in one array in ascending id order, laid out when the
+// player is built, so that a frame walks them without a map or an allocation.
 class PlayFixElement
 {
 public:
-    explicit PlayFixElement(uint32_t elementId) : m_elementId(elementId) {}
+    // The flag word of the element in the fixture type, as the refresh reads it.
+    enum ElementFlag : uint16_t
+    {
+        VirtualIntensity = 0x0004,
+        WarmCoolWhites = 0x0020,
+        MiddleWhiteFullRange = 0x0040,
+        LinearWhites = 0x0080,
+        ScaleTowardFull = 0x0100,
+        HsvOutput = 0x0200,
+        DerivedWhite = 0x0400,
+        DerivedAmber = 0x0800,
+        ColourByEmitters = 0x1000,
+    };
+    // Parameter ids the player gives meaning to.
+    enum : int32_t
+    {
+        IntensityId = 0,
+        ColourTemperatureId = 4,
+        AmberId = 5,
+        WhiteId = 6,
+        PanId = 8,
+        TiltId = 9,
+        WarmWhiteId = 23,
+        CoolWhiteId = 24,
+        HueId = 25,
+        SaturationId = 26,
+        BrightnessId = 27,
+    };
+
+    // A player without a fixture element object (no parameters until rebuilt from one).
+    explicit PlayFixElement(uint32_t elementId, const PlayCurves* curves = nullptr);
+    // The player of a stored fixture element; `rebuild` lays its parameters out.
+    PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
+                   const PlayCurves* curves = nullptr);
+    ~PlayFixElement();
     PlayFixElement(const PlayFixElement&) = delete;
     PlayFixElement& operator=(const PlayFixElement&) = delete;
 
     uint32_t elementId() const { return m_elementId; }
+    // The id reported to the change hook: -1 when the player has no element object.
+    int32_t reportedId() const;
+    const PlayCurves& curves() const { return *m_curves; }
 
+    // --- Building ---------------------------------------------------------------------
+    // Reads the fixture and its fixture type and lays out one parameter per parameter
+    // definition of the element.
+    void rebuild();
+    // The fixture element, its fixture or its fixture type changed.
+    void update(const Archive::ConstObjectPtr<FixtureElement>& newFixel);
+    void addParam(int32_t id, const Parameter* definition, const Fixture& fixture);
+    void removeParam(int32_t id);
+    void setDimmerCurve(uint16_t number);
+
+    // --- Masters ------------------------------------------------------------------------
+    void addMaster(GroupFader* master);
+    void removeMaster(GroupFader* master);
+    // Drops every intensity master the element follows.
+    void clearMasters();
+    const std::vector<GroupFader*>& masters() const { return m_masters; }
+
+    // --- Frame ------------------------------------------------------------------------
     // Recomputes the output values of every parameter (each frame, under the global
     // value mutex).
-    void refresh() {}
-    // Drops the playback's elements at once.
-    void removePlayback(const PlaybackBase*) {}
-    // Releases the playback's elements at the time with the fade.
-    void releasePlayback(const PlaybackBase*, int64_t, int32_t) {}
-    // Drops every intensity master the element follows.
-    void clearMasters() {}
-    // Moves the playback's elements to the front of their equal-priority groups.
-    void raisePlayback(const PlaybackBase*) {}
+    void refresh();
+    // Asks the memory system for the start of the parameters before their refresh.
+    void prefetch() const;
+    // value × the fixture level × the masters' levels.
+    int32_t intensityScale(int32_t value) const;
+    // A scaled parameter's value by the virtual intensity (toward full with flag 0x0100).
+    int32_t colourScale(int32_t value, bool wide) const;
+    // The level (0..255) of an emitter channel for the current colour; 0 for an id that
+    // is not one.
+    int32_t emitterLevel(int32_t id);
 
+    // --- Playbacks --------------------------------------------------------------------
+    // Drops the playback's elements at once.
+    void removePlayback(const PlaybackBase* playback);
+    // Releases the playback's elements at the time with the fade.
+    void releasePlayback(const PlaybackBase* playback, int64_t time, int32_t fade);
+    // Moves the playback's elements to the front of their equal-priority groups.
+    void raisePlayback(const PlaybackBase* playback);
+
+    // --- Queries ------------------------------------------------------------------------
     // The parameter with exactly this id: false, leaving the output untouched, when the
     // player has no such parameter.
-    bool elementOutput(int32_t /*parameterId*/, ElementOutput& /*output*/) const { return false; }
+    bool elementOutput(int32_t parameterId, ElementOutput& output) const;
     bool daliElementOutput(int32_t /*parameterId*/, DaliElementOutput& /*output*/) const { return false; }
-    // Cleared when the player has no such parameter.
-    void describeParameter(int32_t /*parameterId*/, ParameterDescription& output) const { output = ParameterDescription(); }
+    // Cleared when the player has no such parameter. Clears the reported mark of the
+    // parameter's source so that its next change is reported again.
+    void describeParameter(int32_t parameterId, ParameterDescription& output);
+
+    // --- Read by the parameters and play elements -------------------------------------
+    PlayParam* param(int32_t id);
+    const PlayParam* param(int32_t id) const;
+    const std::vector<PlayParam>& params() const { return m_params; }
+    std::vector<PlayParam>& params() { return m_params; }
+    // Intensity (0), cyan, magenta and yellow (1-3); null when absent.
+    PlayParam* colourParam(int index) const { return m_direct[index]; }
+    uint16_t elementFlags() const { return m_elementFlags; }
+    int32_t fixtureLevel() const { return m_fixtureLevel; }
+    int32_t virtualIntensityLevel() const { return m_virtualIntensityLevel; }
+    void setVirtualIntensityLevel(int32_t level) { m_virtualIntensityLevel = level; }
+    bool hueTableDone() const { return m_hueTableDone; }
+    void setHueTableDone() { m_hueTableDone = true; }
+    bool emitterCacheFilled() const { return m_emitterCacheFilled; }
+    // The fixture type's emitter channel list holds the parameter id.
+    bool typeListsEmitter(int32_t id) const { return id >= 0 && id < 256 && m_emitterIds.test(static_cast<size_t>(id)); }
+    int32_t lumaWeight(int k) const { return m_lumaWeights[k]; }
+    const Archive::ConstObjectPtr<FixtureModel>& model() const { return m_model; }
+    const FixtureModelElement* typeElement() const;
 
 private:
+    PlayParam::Class classOf(int32_t id) const;
+    void relink();
+    void applyPanTilt(const Fixture& fixture);
+    void checkHsv();
+    void readEmitters();
+    // The 16.16 level of a colour parameter's combined value (0 when absent).
+    int32_t levelOf(const PlayParam* param) const;
+    void rgbToHsv(uint32_t& hue, uint32_t& saturation, uint32_t& value) const;
+    void writeHsv();
+    void mixWhites();
+    static bool topIsRecording(const PlayParam* param);
+
     uint32_t m_elementId;
+    Archive::ConstObjectPtr<FixtureElement> m_fixel;
+    Archive::ConstObjectPtr<FixtureModel> m_model;
+    const PlayCurves* m_curves;
+    std::vector<PlayParam> m_params;
+    PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The parameters the derived computations read, found once per layout.
+    PlayParam* m_temperature = nullptr;
+    PlayParam* m_amber = nullptr;
+    PlayParam* m_white = nullptr;
+    PlayParam* m_warmWhite = nullptr;
+    PlayParam* m_coolWhite = nullptr;
+    PlayParam* m_hue = nullptr;
+    PlayParam* m_saturation = nullptr;
+    PlayParam* m_brightness = nullptr;
+    int32_t m_virtualIntensityLevel = 0x10000;
+    bool m_hueTableDone = false;
+    bool m_emitterCacheFilled = false;
+    uint16_t m_elementFlags = 0;
+    int32_t m_fixtureLevel = 0x10000;
+    std::vector<GroupFader*> m_masters;
+    // Per emitter channel of the fixture type: its id and level for the current colour,
+    // sized when the player is built and filled at most once a frame.
+    std::vector<std::pair<uint32_t, uint8_t>> m_emitterLevels;
+    std::bitset<256> m_emitterIds;
+    int32_t m_lumaWeights[3] = {19595, 38470, 7471};
 };

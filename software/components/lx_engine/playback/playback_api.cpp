@@ -895,7 +895,7 @@ void elementParameterValue(int32_t elementId, int32_t parameterId, ParameterDesc
 {
     std::lock_guard lock(engine().changeMutex());
     output = ParameterDescription();
-    if (const PlayFixElement* player = engine().elementPlayer(elementId))
+    if (PlayFixElement* player = engine().elementPlayer(elementId))
         player->describeParameter(parameterId, output);
 }
 

@@ -8,6 +8,17 @@
 
 class Look;
 
+// The effect clock of a playback's play elements: the playback's elapsed media time, the
+// engine's raw frame time or the playback position (by the playback's flags) less the
+// media time captured at its start.
+struct FxTimer
+{
+    int32_t mediaStartTime = 0;
+    int32_t mediaElapsed = 0;
+
+    int32_t time() const { return mediaElapsed; }
+};
+
 // One running source of look elements: a timeline, a static scene, the override
 // playback or the preview playback. The engine core drives playbacks through these
 // operations and reads the state below for the PlaybackAPI queries. The bodies here are
@@ -52,6 +63,12 @@ public:
     bool audioPeak = false;
     // Engine time units into the playback's own time.
     int64_t position = 0;
+    // The clock of the effects of this playback's play elements.
+    FxTimer fxTimer;
+    // Set by any play element of the playback that produced output in the current frame.
+    bool outputThisFrame = false;
+    // Counts the looks the playback played: the high half of its play elements' keys.
+    uint16_t lookCounter = 0;
 };
 
 // The playback of one timeline (array 14), in the engine's slot of the timeline's id.

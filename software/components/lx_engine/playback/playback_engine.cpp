@@ -21,6 +21,7 @@
 #include "playback/global_value_mutex.h"
 #include "playback/interaction_registry.h"
 #include "playback/output_drivers.h"
+#include "playback/play_curves.h"
 #include "playback/play_fix_element.h"
 #include "playback/playback_base.h"
 #include "playback/schedule_links.h"
@@ -114,7 +115,8 @@ PlaybackEngine& PlaybackEngine::instance()
 }
 
 PlaybackEngine::PlaybackEngine()
-    : m_threadLauncher(&launchStdThread)
+    : m_playCurves(std::make_unique<PlayCurves>())
+    , m_threadLauncher(&launchStdThread)
     , m_interactions(std::make_unique<InteractionRegistry>())
     , m_spaceEngine(std::make_unique<SpaceEngine>())
     , m_tagEngine(std::make_unique<TagEngine>())
@@ -287,8 +289,15 @@ void PlaybackEngine::advance(uint64_t rawTime)
         playback->tick();
 
     std::lock_guard textLock(globalValueMutex());
-    for (PlayFixElement* player : m_players.list())
-        player->refresh();
+    const std::vector<PlayFixElement*>& players = m_players.list();
+    for (size_t i = 0; i < players.size(); ++i) {
+        // The next players' memory is asked for while this one refreshes.
+        if (i + 2 < players.size())
+            __builtin_prefetch(players[i + 2]);
+        if (i + 1 < players.size())
+            players[i + 1]->prefetch();
+        players[i]->refresh();
+    }
 }
 
 // --- Commands -------------------------------------------------------------------------
@@ -612,6 +621,7 @@ void PlaybackEngine::unloadProject()
     m_crossfadePaths.fill({});
     m_dimmerCurves.fill({});
     m_fxTables.fill({});
+    m_playCurves->reset();
     {
         std::lock_guard lock(m_indexMutex);
         m_indexes = PlaybackIndexes();
@@ -704,6 +714,11 @@ PlaybackBase* PlaybackEngine::enginePlayback(int index) const
 OutputDrivers* PlaybackEngine::ensureDriverSet(int32_t controllerId)
 {
     return m_driverSets.insert(controllerId, std::make_unique<OutputDrivers>(controllerId));
+}
+
+void PlaybackEngine::refreshPlayCurves()
+{
+    m_playCurves->loadFrom(*this);
 }
 
 const Archive::ConstObjectPtr<CrossfadePath>& PlaybackEngine::crossfadePath(uint32_t p) const

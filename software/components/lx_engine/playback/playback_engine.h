@@ -37,6 +37,7 @@ class IoModuleClockInterface;
 class OutputDrivers;
 class PlaybackBase;
 class PlaybackProjectReader;
+class PlayCurves;
 class PlayFixElement;
 class ScheduleEngine;
 class ScheduleInteractionLinks;
@@ -207,6 +208,10 @@ public:
     const Archive::ConstObjectPtr<CrossfadePath>& crossfadePath(uint32_t p) const;
     const Archive::ConstObjectPtr<DimmerCurve>& dimmerCurve(uint32_t p) const;
     const Archive::ConstObjectPtr<FxTable>& fxTable(uint32_t p) const;
+    // The flat copies of those tables that the element players read every frame; players
+    // are built with them. Copied again from the handles by refreshPlayCurves.
+    const PlayCurves& playCurves() const { return *m_playCurves; }
+    void refreshPlayCurves();
 
     // The fixture elements of a group, ascending; empty when the group does not exist.
     std::vector<uint32_t> elementsOfGroup(int32_t groupId) const;
@@ -288,6 +293,7 @@ private:
     std::array<Archive::ConstObjectPtr<CrossfadePath>, Pellix::MAX_CROSSFADEPATH_OBJECTS> m_crossfadePaths;
     std::array<Archive::ConstObjectPtr<DimmerCurve>, Pellix::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
     std::array<Archive::ConstObjectPtr<FxTable>, Pellix::MAX_FXTABLE_OBJECTS> m_fxTables;
+    std::unique_ptr<PlayCurves> m_playCurves;
     std::unique_ptr<AstronomicalEventCalculator> m_calculator;
     int32_t m_rate = EngineFixed::ONE;
     int32_t m_savedRate = EngineFixed::ONE;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>

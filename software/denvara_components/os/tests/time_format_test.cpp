@@ -39,7 +39,7 @@ TEST(TimeFormat, TimecodeText)
 {
     struct Case
     {
-        int32_t ms;
+        int64_t ms;
         unsigned digitsOrRate;
         bool frames;
         bool compact;
@@ -65,7 +65,10 @@ TEST(TimeFormat, TimecodeText)
         {40, 25, true, false, "00:00:00.01", "one frame at 25"},
         {19, 25, true, false, "00:00:00.00", "under half a frame"},
         {65500, 24, true, true, "1:05.12", "compact with frames"},
-        {INT32_MAX, 3, false, false, "596:31:23.647", "the largest time"},
+        {INT32_MAX, 3, false, false, "596:31:23.647", "the largest 32-bit time"},
+        {int64_t{INT32_MAX} + 1, 3, false, true, "596:31:23.648", "one past it does not wrap"},
+        {int64_t{1000} * 3600 * 1000, 2, false, true, "1000:00:00.00", "a thousand hours"},
+        {INT64_MIN, 3, false, true, "-2562047788015:12:55.808", "the most negative time has a magnitude"},
         {-65000, 0, false, true, "-1:05", "a negative time is its magnitude after a minus"},
     };
     for (const Case& c : cases)

@@ -43,18 +43,18 @@ QString formatMagnitude(int64_t ms, int precision)
     return text.trimmed();
 }
 
-QString padded(int64_t value, int width)
+QString padded(uint64_t value, int width)
 {
     return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
-QString formatTimecodeMagnitude(int64_t ms, unsigned digitsOrRate, bool frames, bool compact)
+QString formatTimecodeMagnitude(uint64_t ms, unsigned digitsOrRate, bool frames, bool compact)
 {
-    const int64_t totalSeconds = ms / 1000;
-    const int64_t rest = ms % 1000;
-    const int64_t hours = totalSeconds / 3600;
-    const int64_t minutes = totalSeconds / 60 % 60;
-    const int64_t seconds = totalSeconds % 60;
+    const uint64_t totalSeconds = ms / 1000;
+    const uint64_t rest = ms % 1000;
+    const uint64_t hours = totalSeconds / 3600;
+    const uint64_t minutes = totalSeconds / 60 % 60;
+    const uint64_t seconds = totalSeconds % 60;
 
     QString text;
     if (!compact) {
@@ -95,10 +95,10 @@ QString formatDuration(int32_t milliseconds, int precision)
     return detail_time_format::formatMagnitude(ms, precision);
 }
 
-QString formatTimecode(int32_t milliseconds, unsigned digitsOrRate, bool frames, bool compact)
+QString formatTimecode(int64_t milliseconds, unsigned digitsOrRate, bool frames, bool compact)
 {
-    const int64_t ms = milliseconds;
-    if (ms < 0)
-        return QLatin1Char('-') + detail_time_format::formatTimecodeMagnitude(-ms, digitsOrRate, frames, compact);
-    return detail_time_format::formatTimecodeMagnitude(ms, digitsOrRate, frames, compact);
+    // The magnitude in unsigned arithmetic, so that the most negative value has one too.
+    const uint64_t magnitude = milliseconds < 0 ? 0 - static_cast<uint64_t>(milliseconds) : static_cast<uint64_t>(milliseconds);
+    const QString text = detail_time_format::formatTimecodeMagnitude(magnitude, digitsOrRate, frames, compact);
+    return milliseconds < 0 ? QLatin1Char('-') + text : text;
 }

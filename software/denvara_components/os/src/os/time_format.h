@@ -17,5 +17,6 @@ QString formatDuration(int32_t milliseconds, int precision);
 // - frames true: `digitsOrRate` is the frame rate and a frame count follows
 //   (rounded, so it may equal the rate); frames false: it is the number of
 //   fraction digits (1-3, any other number gives none), cut, not rounded.
-// A negative time gives the text of its magnitude after a "-".
-QString formatTimecode(int32_t milliseconds, unsigned digitsOrRate, bool frames, bool compact);
+// A negative time gives the text of its magnitude after a "-". Durations of any 64-bit
+// length are shown whole (hours are not limited).
+QString formatTimecode(int64_t milliseconds, unsigned digitsOrRate, bool frames, bool compact);

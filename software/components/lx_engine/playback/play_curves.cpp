@@ -1,0 +1,111 @@
+#include "playback/play_curves.h"
+
+#include "os/failed_check.h"
+#include "output/dimmer_curve.h"
+#include "output/fx_table.h"
+#include "playback/playback_engine.h"
+
+namespace {
+
+TablePoints linearPoints()
+{
+    TablePoints points{};
+    for (int i = 0; i < 128; ++i)
+        points[i] = static_cast<int32_t>((int64_t{i} * 0x10000 + 63) / 127);
+    return points;
+}
+
+PlayCurves::DimmerLevels identityLevels()
+{
+    PlayCurves::DimmerLevels levels{};
+    for (int i = 0; i < 256; ++i)
+        levels[i] = static_cast<uint8_t>(i);
+    return levels;
+}
+
+} // namespace
+
+PlayCurves::PlayCurves()
+{
+    reset();
+}
+
+const PlayCurves& PlayCurves::neutral()
+{
+    static const PlayCurves tables;
+    return tables;
+}
+
+void PlayCurves::reset()
+{
+    m_crossfadePaths.fill(linearPoints());
+    m_fxTables.fill(TablePoints{});
+    m_dimmerCurves.fill(identityLevels());
+}
+
+void PlayCurves::setCrossfadePath(uint32_t p, const TablePoints& points)
+{
+    KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
+    m_crossfadePaths[p] = points;
+}
+
+void PlayCurves::setFxTable(uint32_t p, const TablePoints& points)
+{
+    KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
+    m_fxTables[p] = points;
+}
+
+void PlayCurves::setDimmerCurve(uint32_t p, const DimmerLevels& levels)
+{
+    KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
+    m_dimmerCurves[p] = levels;
+}
+
+void PlayCurves::loadFrom(const PlaybackEngine& engine)
+{
+    reset();
+    for (uint32_t p = 0; p < Pellix::MAX_CROSSFADEPATH_OBJECTS; ++p) {
+        if (const auto& path = engine.crossfadePath(p))
+            m_crossfadePaths[p] = path->points;
+    }
+    for (uint32_t p = 0; p < Pellix::MAX_FXTABLE_OBJECTS; ++p) {
+        if (const auto& table = engine.fxTable(p))
+            m_fxTables[p] = table->points;
+    }
+    for (uint32_t p = 0; p < Pellix::MAX_DIMMERCURVE_OBJECTS; ++p) {
+        if (const auto& curve = engine.dimmerCurve(p))
+            m_dimmerCurves[p] = curve->levels;
+    }
+}
+
+const TablePoints& PlayCurves::crossfadePath(uint32_t p) const
+{
+    KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
+    return m_crossfadePaths[p];
+}
+
+const TablePoints& PlayCurves::fxTable(uint32_t p) const
+{
+    KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
+    return m_fxTables[p];
+}
+
+const PlayCurves::DimmerLevels& PlayCurves::dimmerCurve(uint32_t p) const
+{
+    KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
+    return m_dimmerCurves[p];
+}
+
+uint16_t PlayCurves::lookup(const DimmerLevels& t, int32_t v)
+{
+    if (v <= 0)
+        return static_cast<uint16_t>(t[0] * 257);
+    if (v >= 0xFFFF)
+        return static_cast<uint16_t>(t[255] * 257);
+    const int64_t s = int64_t{v} * 255;
+    const int32_t i = static_cast<int32_t>(s >> 16);
+    const int64_t f = s & 0xFFFF;
+    const int64_t a = int64_t{t[i]} * 257;
+    const int64_t b = int64_t{t[i + 1]} * 257;
+    return static_cast<uint16_t>(a + (((b - a) * f + 0x8000) >> 16));
+}

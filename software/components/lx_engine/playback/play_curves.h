@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "output/crossfade_path.h"
+#include "playback/engine_limits.h"
+
+class PlaybackEngine;
+
+// The curves the play elements and parameters read every frame, copied at load and on
+// change out of the project's crossfade paths, effect tables and dimmer curves into flat
+// arrays, so that a frame reads a table by index and touches no object handle.
+//
+// A slot the project leaves empty reads as the neutral curve: a linear crossfade path, an
+// effect table of zeros (no effect) and a dimmer curve that passes levels unchanged.
+class PlayCurves
+{
+public:
+    using DimmerLevels = std::array<uint8_t, 256>;
+
+    PlayCurves();
+
+    // The process-wide neutral tables, for players created without an engine.
+    static const PlayCurves& neutral();
+
+    void reset();
+    void setCrossfadePath(uint32_t p, const TablePoints& points);
+    void setFxTable(uint32_t p, const TablePoints& points);
+    void setDimmerCurve(uint32_t p, const DimmerLevels& levels);
+    // Copies every table the engine holds a handle of; empty handles give the neutral one.
+    void loadFrom(const PlaybackEngine& engine);
+
+    const TablePoints& crossfadePath(uint32_t p) const;
+    const TablePoints& fxTable(uint32_t p) const;
+    const DimmerLevels& dimmerCurve(uint32_t p) const;
+
+    // The curve's value at a position 0..0x10000 (interpolated between its 128 points).
+    static int32_t curve(const TablePoints& table, int32_t x) { return tablePointsValueAt(table, x); }
+    // a + rounded((b - a) * curve(x)).
+    static int32_t interpolate(const TablePoints& table, int32_t a, int32_t b, int32_t x)
+    {
+        return static_cast<int32_t>(a + ((int64_t{b - a} * curve(table, x) + 0x8000) >> 16));
+    }
+    // rounded(a * curve(x)).
+    static int32_t scaled(const TablePoints& table, int32_t a, int32_t x)
+    {
+        return static_cast<int32_t>((int64_t{a} * curve(table, x) + 0x8000) >> 16);
+    }
+    // An 8-bit level through a dimmer curve: the entry, the level limited to 0..255.
+    static uint16_t entry(const DimmerLevels& levels, int32_t v)
+    {
+        return levels[v < 0 ? 0 : (v > 255 ? 255 : v)];
+    }
+    // A 16-bit level through a dimmer curve, interpolating between its 256 entries.
+    static uint16_t lookup(const DimmerLevels& levels, int32_t v);
+
+private:
+    std::array<TablePoints, Pellix::MAX_CROSSFADEPATH_OBJECTS> m_crossfadePaths;
+    std::array<TablePoints, Pellix::MAX_FXTABLE_OBJECTS> m_fxTables;
+    std::array<DimmerLevels, Pellix::MAX_DIMMERCURVE_OBJECTS> m_dimmerCurves;
+};

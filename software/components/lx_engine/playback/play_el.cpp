@@ -1,0 +1,549 @@
+#include "playback/play_el.h"
+
+#include <algorithm>
+
+#include "output/parameter.h"
+#include "playback/look_context.h"
+#include "playback/play_curves.h"
+#include "playback/play_el_pool.h"
+#include "playback/play_fix_element.h"
+#include "playback/play_param.h"
+#include "os/log_dispatch.h"
+#include "programming/lkel.h"
+
+// The trace of the play elements on log channel 0: compiled in, switched off.
+constexpr bool kTracePlayElements = false;
+#define PLAYEL_TRACE(...)                       \
+    do {                                        \
+        if constexpr (kTracePlayElements)       \
+            logPrintf(0, __VA_ARGS__);          \
+    } while (0)
+
+namespace {
+
+constexpr int32_t kFull = 0x10000;
+
+int64_t roundedProduct(int64_t a, int64_t b)
+{
+    return (a * b + 0x8000) >> 16;
+}
+
+bool isColourKind(int32_t kind)
+{
+    return kind >= 1 && kind <= 4;
+}
+
+// elapsed * 0x10000 / fade for 0 <= elapsed < fade. Fades below 655 s fit a 32-bit
+// division, which is several times cheaper than a 64-bit one.
+int32_t fadePosition(int32_t elapsed, int32_t fade)
+{
+    if (static_cast<uint32_t>(elapsed) < 0x10000u)
+        return static_cast<int32_t>((static_cast<uint32_t>(elapsed) << 16) / static_cast<uint32_t>(fade));
+    return static_cast<int32_t>((int64_t{elapsed} * kFull) / fade);
+}
+
+} // namespace
+
+void PlayElDeleter::operator()(PlayEl* element) const
+{
+    PlayEl::destroy(element);
+}
+
+void PlayEl::destroy(PlayEl* element)
+{
+    if (!element)
+        return;
+    switch (element->m_kind) {
+    case PlayElKind::Ltp8: {
+        auto* ltp = static_cast<LtpPlayEl<uint8_t>*>(element);
+        ltp->~LtpPlayEl();
+        PlayElPool<LtpPlayEl<uint8_t>>::release(ltp);
+        return;
+    }
+    case PlayElKind::Ltp16: {
+        auto* ltp = static_cast<LtpPlayEl<uint16_t>*>(element);
+        ltp->~LtpPlayEl();
+        PlayElPool<LtpPlayEl<uint16_t>>::release(ltp);
+        return;
+    }
+    default:
+        break;
+    }
+    KORVEL_TRAP(element->m_kind > PlayElKind::Ltp16);
+}
+
+// --- Dispatch ---------------------------------------------------------------------------
+
+bool PlayEl::crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to, int32_t path, const PlayCurves& curves)
+{
+    markOnStage();
+    const int32_t elapsed = now() - m_startTime;
+    if (elapsed < 0) {
+        value = from;
+        return true;
+    }
+    if (elapsed >= m_fadeTime) {
+        value = to;
+        return false;
+    }
+    const int32_t f = fadePosition(elapsed, m_fadeTime);
+    const uint32_t p = path <= 0 ? this->path() : static_cast<uint32_t>(path);
+    weight = kFull - f;
+    // The curve read backwards: the `from` value at the start, `to` at the end.
+    value = std::clamp(PlayCurves::interpolate(curves.crossfadePath(p), to, from, weight), 0, 0xFFFF);
+    return true;
+}
+
+int32_t PlayEl::fadeFraction()
+{
+    markOnStage();
+    const int32_t d = now() - m_startTime;
+    if (state() == Releasing) {
+        if (d < 0)
+            return kFull;
+        return d < m_fadeTime ? kFull - fadePosition(d, m_fadeTime) : 0;
+    }
+    if (d < 0)
+        return 0;
+    return d < m_fadeTime ? fadePosition(d, m_fadeTime) : kFull;
+}
+
+int32_t PlayEl::value() const
+{
+    switch (m_kind) {
+    case PlayElKind::Ltp8:
+        return static_cast<const LtpPlayEl<uint8_t>*>(this)->startValue;
+    case PlayElKind::Ltp16:
+        return static_cast<const LtpPlayEl<uint16_t>*>(this)->startValue;
+    default:
+        return 0;
+    }
+}
+
+int32_t PlayEl::overriddenFx() const
+{
+    switch (m_kind) {
+    case PlayElKind::Ltp8:
+        return static_cast<const LtpPlayEl<uint8_t>*>(this)->fxOverridden;
+    case PlayElKind::Ltp16:
+        return static_cast<const LtpPlayEl<uint16_t>*>(this)->fxOverridden;
+    default:
+        return 0;
+    }
+}
+
+bool PlayEl::isTransparency() const
+{
+    switch (m_kind) {
+    case PlayElKind::TransparencyLtp8:
+    case PlayElKind::TransparencyLtp16:
+    case PlayElKind::TextTransparencyLtp8:
+    case PlayElKind::TextTransparencyLtp16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlayEl::release(PlayParam& param, int32_t time, int32_t fade, bool force)
+{
+    return baseRelease(param, time, fade, force);
+}
+
+bool PlayEl::baseRelease(PlayParam& param, int32_t time, int32_t fade, bool force)
+{
+    if (state() == Releasing && int64_t{m_startTime} + m_fadeTime <= int64_t{time} + fade)
+        return true; // the running release ends no later: it stays
+    if (state() != Finished && touched() && fade != 0) {
+        m_startTime = time;
+        m_fadeTime = fade;
+        setState(Releasing);
+        m_flags &= ~Started;
+        if (m_flags & DefaultPath)
+            setPath(param.defaultPath());
+        return true;
+    }
+    if (force) {
+        finish();
+        return true;
+    }
+    return false;
+}
+
+bool PlayEl::refreshByState(PlayParam& param)
+{
+    switch (state()) {
+    case Active:
+        switch (m_kind) {
+        case PlayElKind::Ltp8:
+            return static_cast<LtpPlayEl<uint8_t>*>(this)->refresh(param);
+        case PlayElKind::Ltp16:
+            return static_cast<LtpPlayEl<uint16_t>*>(this)->refresh(param);
+        default:
+            break;
+        }
+        break;
+    case Releasing:
+        switch (m_kind) {
+        case PlayElKind::Ltp8:
+            return static_cast<LtpPlayEl<uint8_t>*>(this)->refreshReleasing(param);
+        case PlayElKind::Ltp16:
+            return static_cast<LtpPlayEl<uint16_t>*>(this)->refreshReleasing(param);
+        default:
+            break;
+        }
+        break;
+    default:
+        return refreshFinished(param);
+    }
+    KORVEL_TRAP(m_kind > PlayElKind::Ltp16);
+    return true;
+}
+
+void PlayEl::setTiming(int32_t, PlayParam& param, int32_t time, int32_t fade, int32_t delay, uint8_t path)
+{
+    m_fadeTime = fade;
+    m_startTime = time + delay;
+    path &= 0x0F;
+    if (path == 0) {
+        m_flags |= DefaultPath;
+        path = param.defaultPath();
+    }
+    setPath(path);
+}
+
+// --- PlayElHvs ----------------------------------------------------------------------------
+
+void PlayElHvs::setTiming(int32_t parameterKind, PlayParam& param, int32_t time, int32_t fade, int32_t delay,
+                          uint8_t path)
+{
+    PlayEl::setTiming(parameterKind, param, time, fade, delay, path);
+    uint8_t p = this->path();
+    if (p < 8)
+        return;
+    if (parameterKind == 0) {
+        if (p == 8 || p == 9)
+            p = 1;
+        else if (p == 12)
+            p = 13;
+        else if (p == 13)
+            p = 12;
+    } else if (isColourKind(parameterKind)) {
+        if (p == 10 || p == 11)
+            p = 1;
+    } else {
+        p = 1;
+    }
+    setPath(p);
+}
+
+void PlayElHvs::selectPath(int lkelKind, int32_t parameterKind, const PlayFixElement& fixture, uint32_t direction)
+{
+    const uint8_t p = path();
+    if (p == 2 || p == 3 || p >= 8)
+        return;
+    if (lkelKind == Lkel::LKEL_DMX_RECORDING) {
+        if (p == 0) {
+            m_flags |= DefaultPath;
+            setPath(1);
+        }
+    } else if (direction != 0 && (isColourKind(parameterKind) || fixture.typeListsEmitter(parameterKind))) {
+        m_flags |= DefaultPath;
+        setPath(direction == 1 ? 2 : 3);
+    } else if ((fixture.elementFlags() & PlayFixElement::ColourByEmitters) && !fixture.emitterCacheFilled()
+               && isColourKind(parameterKind)) {
+        m_flags |= DefaultPath;
+        setPath(2);
+    }
+}
+
+// --- LtpPlayEl ------------------------------------------------------------------------------
+
+template <class T>
+PlayElPtr LtpPlayEl<T>::create(PlaybackBase* playback, uint32_t key, const FxTimer* timer)
+{
+    void* memory = PlayElPool<LtpPlayEl<T>>::allocate();
+    return PlayElPtr(new (memory) LtpPlayEl<T>(playback, key, timer));
+}
+
+template <class T>
+void LtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue)
+{
+    PLAYEL_TRACE("LtpPlayEl[%p]::initialise\n", static_cast<void*>(this));
+    target = static_cast<T>(lkel.value());
+    const int32_t parameterKind = lkel.funcId();
+    PlayElHvs::setTiming(parameterKind, param, cue.startTime, cue.fade, cue.delay, lkel.fadeCurve());
+    if (cue.player)
+        selectPath(lkel.getType(), parameterKind, *cue.player, cue.intensityDirection);
+
+    const Lkel::Type lkelKind = lkel.getType();
+    const bool textKind = lkelKind == Lkel::LKEL_TEXT_TRANSPARENCY || lkelKind == Lkel::LKEL_TEXT;
+    fxTableIndex = lkel.fiveBitField();
+    if (fxTableIndex == 0 && !textKind) {
+        fxTarget = 0;
+        return;
+    }
+    PLAYEL_TRACE("LtpPlayEl[%p]::initialise - with FX\n", static_cast<void*>(this));
+    if (lkelKind != Lkel::LKEL_TEXT) {
+        const int64_t a = lkel.subIndex();
+        const int64_t s = param.defaultSpan();
+        fxTarget = static_cast<T>(sizeof(T) == 1 ? s * a / 255 : s * (a * 257) / 65535);
+    } else {
+        fxTarget = 0;
+    }
+    FxTimingEl<FxTimer>::initialise(lkel, static_cast<int64_t>(lkel.scaledValue()), cue.mediaOffset);
+
+    const uint8_t options = lkel.optionFlags();
+    if (options & 0x02)
+        m_flags |= InvertFx;
+    if (options & 0x01)
+        m_flags |= NegativeFx;
+    if (options & 0x10)
+        m_flags |= FxFadesOnPath2;
+}
+
+template <class T>
+void LtpPlayEl<T>::initialiseValue(PlayParam& param, int32_t value, int32_t time, int32_t fade, uint8_t path,
+                                   uint32_t direction, const PlayFixElement& fixture)
+{
+    target = static_cast<T>(value);
+    PlayElHvs::setTiming(param.kind(), param, time, fade, 0, path);
+    selectPath(0, param.kind(), fixture, direction);
+    fxTableIndex = 0;
+    fxTarget = 0;
+}
+
+template <class T>
+int32_t LtpPlayEl<T>::calculateCurrent(const PlayCurves& curves)
+{
+    if (m_flags & RefreshTarget)
+        updateTarget();
+    if (m_fadeTime == 0) {
+        fxCurrent = fxTarget;
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - base %x fx %x\n", static_cast<void*>(this), target, fxCurrent);
+        return target;
+    }
+    const int32_t elapsed = now() - m_startTime;
+    if (elapsed < 0) {
+        fxCurrent = 0;
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent not yet started\n", static_cast<void*>(this));
+        return startValue;
+    }
+    if (elapsed >= m_fadeTime) {
+        m_fadeTime = 0;
+        fxCurrent = fxTarget;
+        PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade complete base %x fx %x\n", static_cast<void*>(this), target,
+                     fxCurrent);
+        return target;
+    }
+    const int32_t c = PlayCurves::curve(curves.crossfadePath(path()), fadePosition(elapsed, m_fadeTime));
+    fxCurrent = fxTarget == 0 ? 0 : static_cast<T>(std::clamp<int64_t>(roundedProduct(fxTarget, c), 0, MAX));
+    const int64_t v = startValue + roundedProduct(int64_t{target} - startValue, c);
+    PLAYEL_TRACE("LtpPlayEl[%p]::calculateCurrent - fade elapsed %d fraction %x base %x fx %x\n",
+                 static_cast<void*>(this), elapsed, c, static_cast<int32_t>(v), fxCurrent);
+    // A curve may overshoot: the value stays within the parameter's width.
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, MAX));
+}
+
+template <class T>
+int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
+{
+    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
+    const uint32_t phase = step();
+    PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
+    const int32_t fx = PlayCurves::scaled(param.curves().fxTable(fxTableIndex), fxCurrent, static_cast<int32_t>(phase));
+    return (m_flags & NegativeFx) ? -fx : fx;
+}
+
+namespace {
+
+// The product over the modifiers of what each leaves of the value below it.
+template <class Each>
+void overModifiersFromLast(PlayParam& param, Each each)
+{
+    for (int i = param.modifierCount - 1; i >= 0; --i)
+        each(*param.modifiers[i]);
+}
+
+} // namespace
+
+template <class T>
+bool LtpPlayEl<T>::refresh(PlayParam& param)
+{
+    const PlayCurves& curves = param.curves();
+    const int32_t time = now();
+
+    if (param.winningPlayback) {
+        // Overridden: only the effect may still show, weighted by what the fading
+        // elements above leave of it.
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden\n", static_cast<void*>(this));
+        bool contributes = false;
+        if (time >= m_startTime && touched() && fxTarget != 0) {
+            int64_t w = kFull;
+            int64_t t = kFull;
+            overModifiersFromLast(param, [&](PlayEl& m) {
+                const int32_t f = m.fadeFraction();
+                if (m.isTransparency())
+                    t = roundedProduct(t, kFull - f);
+                else
+                    w = roundedProduct(w, kFull - f);
+            });
+            const int64_t memory = 2 * int64_t{weightMemory};
+            if (w / 2 > weightMemory)
+                w = roundedProduct(w, memory);
+            weightMemory = static_cast<uint16_t>(w / 2);
+            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx (%x)\n", static_cast<void*>(this),
+                         static_cast<int32_t>(w));
+            if (w >= 655) {
+                const int64_t amplitude = roundedProduct(fxBase, roundedProduct(w, t));
+                fxOverridden = fxCurrent = static_cast<T>(std::clamp<int64_t>(amplitude, 0, MAX));
+                PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden fx modified (%x)\n", static_cast<void*>(this),
+                             fxCurrent);
+                param.fxTotal += calculateFx(param);
+                markOnStage();
+                contributes = true;
+            }
+        }
+        if (!contributes)
+            clearTouched();
+        if (m_fadeTime != 0) {
+            param.appendModifier(this);
+            return true;
+        }
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - overridden, fade == 0\n", static_cast<void*>(this));
+        return false;
+    }
+
+    weightMemory = 0x8000;
+    if (time < m_startTime && !(m_flags & PreviousWinner)) {
+        // The delay has not expired: the lower elements go on showing.
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - unexpired delay\n", static_cast<void*>(this));
+        param.pendingElement = this;
+        return true;
+    }
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - mature\n", static_cast<void*>(this));
+    if (!(m_flags & Started)) {
+        startValue = static_cast<T>(std::min<int32_t>(param.startValue, MAX));
+        if (m_playback == param.previousWinner)
+            m_flags |= PreviousWinner;
+        m_flags |= Started;
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - startVal is %x\n", static_cast<void*>(this), startValue);
+    }
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - %d modifiers\n", static_cast<void*>(this), param.modifierCount);
+
+    int32_t v = calculateCurrent(curves);
+    int32_t fx = fxCurrent;
+    int32_t b = v;
+    overModifiersFromLast(param, [&](PlayEl& m) {
+        int32_t weight = 0;
+        if (fxCurrent != 0) {
+            if (m.isTransparency()) {
+                m.crossfade(v, weight, m.value(), v, 0, curves);
+                m.crossfade(fx, weight, 0, fxCurrent, 0, curves);
+            } else {
+                m.crossfade(v, weight, m.value(), v, 0, curves);
+                m.crossfade(fx, weight, m.overriddenFx(), fxCurrent, (m.flags() & DefaultPath) ? 1 : 0, curves);
+                b = v;
+            }
+            fxCurrent = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
+            PLAYEL_TRACE("LtpPlayEl[%p]::refresh - fx modified to %x\n", static_cast<void*>(this), fxCurrent);
+        } else {
+            m.crossfade(v, weight, m.value(), v, 0, curves);
+            if (!m.isTransparency())
+                b = v;
+        }
+    });
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - base modified to %x\n", static_cast<void*>(this), v);
+    const int32_t effect = fxCurrent > 0 ? calculateFx(param) : 0;
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - result %x + %d\n", static_cast<void*>(this), v, effect);
+    fxBase = static_cast<T>(std::clamp<int32_t>(fx, 0, MAX));
+
+    markOnStage();
+    param.fxTotal += effect;
+    param.base = static_cast<uint16_t>(v);
+    param.baseWithoutTransparency = static_cast<uint16_t>(b);
+    param.winningPlayback = m_playback;
+    param.winningElement = this;
+    if (m_fadeTime != 0) {
+        param.appendModifier(this);
+        return true;
+    }
+    return false; // nothing below can be seen
+}
+
+template <class T>
+bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)
+{
+    const PlayCurves& curves = param.curves();
+    const int32_t time = now();
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing\n", static_cast<void*>(this));
+
+    // Holding on wrap: a looping playback released this element while its next, delayed
+    // cue waits; the element holds its value until that cue starts.
+    if (param.pendingElement && param.pendingElement->playback() == m_playback && !param.winningPlayback
+        && param.modifierCount == 0) {
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - holding for delayed cue on wrap\n", static_cast<void*>(this));
+        if (!(m_flags & Started)) {
+            target = startValue = static_cast<T>(std::min<int32_t>(param.startValue, MAX));
+            fxTarget = fxCurrent;
+            m_flags |= Started;
+        }
+        m_startTime = time;
+        m_fadeTime = 0;
+        markOnStage();
+        param.base = target;
+        // The held value is what the delayed cue starts from.
+        param.baseWithoutTransparency = target;
+        if (fxCurrent > 0)
+            param.fxTotal += calculateFx(param);
+        param.winningPlayback = m_playback;
+        return false;
+    }
+
+    if (time < m_startTime) {
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing, but before startTime - suicide\n", static_cast<void*>(this));
+        finish(); // released before it began
+        return true;
+    }
+
+    if (fxBase > 1) {
+        // The effect fades out on its own while the value below shows.
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing - handling for fx fading out\n", static_cast<void*>(this));
+        if (!(m_flags & Started)) {
+            m_flags |= Started;
+            startValue = static_cast<T>(std::min<int32_t>(param.lastBase, MAX));
+            fxTarget = fxBase;
+        }
+        const int32_t path = (m_flags & FxFadesOnPath2) ? 2 : ((m_flags & DefaultPath) ? 1 : 0);
+        int32_t faded = 0;
+        int32_t weight = 0;
+        crossfade(faded, weight, fxTarget, 0, path, curves);
+        fxBase = static_cast<T>(std::clamp<int32_t>(faded, 0, MAX));
+        int64_t g = kFull;
+        overModifiersFromLast(param, [&](PlayEl& m) { g = roundedProduct(g, kFull - m.fadeFraction()); });
+        fxCurrent = static_cast<T>(std::clamp<int64_t>(roundedProduct(fxBase, g), 0, MAX));
+        if (!param.winningPlayback)
+            param.appendModifier(this);
+        const int32_t effect = calculateFx(param);
+        param.fxTotal += effect;
+        PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing - fx fading out result %d\n", static_cast<void*>(this), effect);
+        markOnStage();
+        return true;
+    }
+
+    if (!param.winningPlayback && param.modifierCount < PlayParam::MAX_MODIFIERS && time - m_startTime <= m_fadeTime) {
+        if (!(m_flags & Started)) {
+            m_flags |= Started;
+            startValue = static_cast<T>(std::min<int32_t>(param.startValue, MAX));
+        }
+        param.appendModifier(this);
+        return true; // the winner below crossfades from this value to its own
+    }
+
+    PLAYEL_TRACE("LtpPlayEl[%p]::refresh - releasing - but fade ended or overridden\n", static_cast<void*>(this));
+    finish(); // the fade ended or the element is covered
+    return true;
+}
+
+template class LtpPlayEl<uint8_t>;
+template class LtpPlayEl<uint16_t>;

@@ -1,0 +1,405 @@
+#include "playback/play_param.h"
+
+#include <utility>
+
+#include "os/failed_check.h"
+#include "output/parameter.h"
+#include "playback/play_curves.h"
+#include "playback/play_fix_element.h"
+
+std::atomic<const PlayParam::ChangeHook*> PlayParam::s_changeHook{nullptr};
+
+void PlayParam::setChangeHook(const ChangeHook* hook)
+{
+    s_changeHook.store(hook, std::memory_order_release);
+}
+
+PlayParam::PlayParam(Class paramClass, int32_t kind, PlayFixElement* player, const Parameter* parameter,
+                     uint16_t dimmerCurve, bool inverted)
+    : m_kind(kind), m_dimmerCurve(dimmerCurve), m_inverted(inverted), m_class(paramClass)
+{
+    setPlayer(player);
+    setParameter(parameter);
+    output = lastBase = startValue = base = baseWithoutTransparency = m_defaultValue;
+    notifiedOutput = m_defaultValue;
+    // A scaled colour that starts at 0 reports its first refresh.
+    if (kind >= 1 && kind <= 3 && m_scaled && m_defaultValue == 0)
+        notifiedOutput = static_cast<uint16_t>(maxValue());
+    if (paramClass == Class::HueTable)
+        mark = 0;
+    if (const ChangeHook* hook = changeHook(); hook && hook->function) {
+        hook->function(player ? player->reportedId() : -1, kind, hook->context);
+        reported = 1;
+    }
+}
+
+PlayParam::~PlayParam() = default;
+
+PlayParam::PlayParam(PlayParam&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    output = other.output;
+    lastBase = other.lastBase;
+    fxTotal = other.fxTotal;
+    startValue = other.startValue;
+    base = other.base;
+    baseWithoutTransparency = other.baseWithoutTransparency;
+    modifierCount = other.modifierCount;
+    previousWinner = other.previousWinner;
+    winningPlayback = other.winningPlayback;
+    winningElement = other.winningElement;
+    pendingElement = other.pendingElement;
+    for (int i = 0; i < MAX_MODIFIERS; ++i)
+        modifiers[i] = other.modifiers[i];
+    notifiedOutput = other.notifiedOutput;
+    previousOutput = other.previousOutput;
+    mark = other.mark;
+    forced = other.forced;
+    previousMark = other.previousMark;
+    reported = other.reported;
+    previousReportWinner = other.previousReportWinner;
+    automatic = other.automatic;
+    heldValue = other.heldValue;
+    winner = other.winner;
+    m_elements = std::move(other.m_elements);
+    m_current = other.m_current;
+    m_kind = other.m_kind;
+    m_parameter = other.m_parameter;
+    m_defaultRange = other.m_defaultRange;
+    m_source = other.m_source == &other ? this : other.m_source;
+    m_player = other.m_player;
+    m_curves = other.m_curves;
+    m_dimmerCurve = other.m_dimmerCurve;
+    m_inverted = other.m_inverted;
+    m_class = other.m_class;
+    m_is16Bit = other.m_is16Bit;
+    m_scaled = other.m_scaled;
+    m_virtual = other.m_virtual;
+    m_defaultPath = other.m_defaultPath;
+    m_defaultValue = other.m_defaultValue;
+    m_defaultSpan = other.m_defaultSpan;
+    other.m_current = nullptr;
+    other.winningElement = nullptr;
+    other.pendingElement = nullptr;
+    other.modifierCount = 0;
+    return *this;
+}
+
+void PlayParam::setPlayer(PlayFixElement* player)
+{
+    m_player = player;
+    m_curves = player ? &player->curves() : &PlayCurves::neutral();
+}
+
+void PlayParam::setParameter(const Parameter* parameter)
+{
+    m_parameter = parameter;
+    m_defaultRange = parameter ? parameter->defaultRange() : nullptr;
+    if (!parameter) {
+        m_is16Bit = m_scaled = m_virtual = false;
+        m_defaultPath = 0;
+        m_defaultValue = 0;
+        m_defaultSpan = 0;
+        return;
+    }
+    m_is16Bit = parameter->is16Bit();
+    m_scaled = parameter->scaledByIntensity;
+    m_virtual = parameter->isVirtual;
+    m_defaultPath = static_cast<uint8_t>(parameter->crossfade & 0x0F);
+    m_defaultValue = parameter->defaultValue;
+    m_defaultSpan = m_defaultRange ? int32_t{m_defaultRange->high} - int32_t{m_defaultRange->low} : 0;
+}
+
+int32_t PlayParam::valueOfLevel(int32_t level) const
+{
+    level = std::clamp(level, 0, 0x10000);
+    if (m_defaultRange)
+        return m_defaultRange->valueAt(static_cast<uint32_t>(level));
+    return static_cast<int32_t>((int64_t{level} * maxValue() + 0x8000) >> 16);
+}
+
+int32_t PlayParam::levelOfValue(int32_t value) const
+{
+    value = std::clamp(value, 0, maxValue());
+    if (m_defaultRange)
+        return static_cast<int32_t>(m_defaultRange->fractionOf(static_cast<uint16_t>(value)));
+    return static_cast<int32_t>((int64_t{value} * 0x10000) / maxValue());
+}
+
+int32_t PlayParam::curve(int32_t value) const
+{
+    const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
+    return m_is16Bit ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
+}
+
+// --- Element list ---------------------------------------------------------------------------
+
+namespace {
+
+bool sameInstance(const PlayEl& a, const PlayEl& b)
+{
+    return a.playback() == b.playback()
+        && static_cast<const PlayElHvs&>(a).keyHigh() == static_cast<const PlayElHvs&>(b).keyHigh();
+}
+
+uint16_t keyLowOf(const PlayEl& element)
+{
+    return static_cast<const PlayElHvs&>(element).keyLow();
+}
+
+} // namespace
+
+size_t PlayParam::indexOfCurrent() const
+{
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        if (m_elements[i].get() == m_current)
+            return i;
+    }
+    return m_elements.size();
+}
+
+void PlayParam::addElement(PlayElPtr element, bool samePlayback)
+{
+    const PlaybackBase* playback = element->playback();
+    const size_t count = m_elements.size();
+    size_t position = count;
+    bool passed = false;
+
+    if (samePlayback) {
+        for (size_t i = 0; i < count; ++i) {
+            if (m_elements[i]->playback() == playback) {
+                position = i;
+                break;
+            }
+            if (m_elements[i].get() == m_current)
+                passed = true;
+        }
+    }
+    if (position == count) {
+        passed = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (m_elements[i]->playback()->priority <= playback->priority) {
+                position = i;
+                break;
+            }
+            if (m_elements[i].get() == m_current)
+                passed = true;
+        }
+    }
+    if (position == count) {
+        m_elements.push_back(std::move(element)); // nothing below it to prune
+        return;
+    }
+    insertAt(position, passed, std::move(element));
+}
+
+void PlayParam::insertAt(size_t position, bool passed, PlayElPtr element)
+{
+    PlayEl* x = element.get();
+    const bool xIsTransparency = x->isTransparency();
+    const uint16_t xKey = keyLowOf(*x);
+
+    for (size_t j = position; j < m_elements.size() && m_elements[j]->playback() == x->playback(); ++j) {
+        PlayEl* e = m_elements[j].get();
+        if (keyLowOf(*e) == xKey && (passed || (!e->touched() && !xIsTransparency) || e->isFinished())) {
+            // x takes the place of e, then moves up past the elements that are not of its
+            // look instance with a larger source id.
+            forgetElement(j);
+            if (m_current == e)
+                m_current = x;
+            PlayElPtr replaced = std::exchange(m_elements[j], std::move(element));
+            size_t k = j;
+            while (k > position && !(sameInstance(*m_elements[k - 1], *x) && keyLowOf(*m_elements[k - 1]) > xKey)) {
+                std::swap(m_elements[k - 1], m_elements[k]);
+                --k;
+            }
+            replaced.reset();
+            pruneAfter(k);
+            return;
+        }
+        if (e == m_current)
+            passed = true;
+    }
+
+    m_elements.insert(m_elements.begin() + static_cast<std::ptrdiff_t>(position), std::move(element));
+    size_t k = position;
+    while (k + 1 < m_elements.size() && sameInstance(*m_elements[k + 1], *x) && keyLowOf(*m_elements[k + 1]) > xKey) {
+        std::swap(m_elements[k], m_elements[k + 1]);
+        ++k;
+    }
+    pruneAfter(k);
+}
+
+void PlayParam::pruneAfter(size_t position)
+{
+    const PlayEl* x = m_elements[position].get();
+    const bool xIsTransparency = x->isTransparency();
+    const uint16_t xKey = keyLowOf(*x);
+    bool passed = indexOfCurrent() < position;
+    int transparencies = 0;
+
+    for (size_t i = position + 1; i < m_elements.size();) {
+        PlayEl* e = m_elements[i].get();
+        bool remove = false;
+        if (e->playback() == x->playback()) {
+            if (keyLowOf(*e) == xKey) {
+                if (e->isTransparency() && ++transparencies >= 4)
+                    remove = true;
+                else
+                    remove = passed || (!e->touched() && !xIsTransparency) || e->isFinished();
+            } else {
+                remove = e->isFinished();
+            }
+        } else {
+            remove = e->isFinished() && !e->playback()->running;
+        }
+        if (e == m_current)
+            passed = true;
+        if (remove)
+            i = eraseElement(i);
+        else
+            ++i;
+    }
+}
+
+void PlayParam::forgetElement(size_t position)
+{
+    const PlayEl* element = m_elements[position].get();
+    if (pendingElement == element)
+        pendingElement = nullptr;
+    if (winningElement == element)
+        winningElement = nullptr;
+}
+
+size_t PlayParam::eraseElement(size_t position)
+{
+    forgetElement(position);
+    if (m_elements[position].get() == m_current)
+        m_current = position > 0 ? m_elements[position - 1].get() : nullptr;
+    m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(position));
+    return position;
+}
+
+template <class Match>
+void PlayParam::releaseMatching(int32_t time, int32_t fade, Match match)
+{
+    bool passed = false;
+    bool first = true;
+    for (size_t i = 0; i < m_elements.size();) {
+        PlayEl* e = m_elements[i].get();
+        const bool isCurrent = e == m_current;
+        if (match(*e)) {
+            if (passed)
+                e->clearTouched();
+            // The topmost matching element is kept long enough to be finished; hidden
+            // ones go at once.
+            const bool keep = e->release(*this, time, fade, first);
+            first = false;
+            if (!keep) {
+                i = eraseElement(i);
+                if (isCurrent)
+                    passed = true;
+                continue;
+            }
+        }
+        if (isCurrent)
+            passed = true;
+        ++i;
+    }
+}
+
+void PlayParam::releaseKey(const PlaybackBase* playback, int32_t time, uint16_t key, int32_t fade)
+{
+    releaseMatching(time, fade,
+                    [&](const PlayEl& e) { return e.playback() == playback && keyLowOf(e) == key; });
+}
+
+void PlayParam::releasePlayback(const PlaybackBase* playback, int32_t time, int32_t fade)
+{
+    releaseMatching(time, fade, [&](const PlayEl& e) { return e.playback() == playback; });
+}
+
+void PlayParam::raisePlayback(const PlaybackBase* playback)
+{
+    bool passed = false;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        PlayEl* e = m_elements[i].get();
+        if (e->playback() != playback) {
+            if (e == m_current)
+                passed = true;
+            continue;
+        }
+        if (passed)
+            e->clearTouched();
+        PlayElPtr taken = std::move(m_elements[i]);
+        m_elements.erase(m_elements.begin() + static_cast<std::ptrdiff_t>(i));
+        size_t position = 0;
+        while (position < m_elements.size() && m_elements[position]->playback()->priority > playback->priority)
+            ++position;
+        m_elements.insert(m_elements.begin() + static_cast<std::ptrdiff_t>(position), std::move(taken));
+        return;
+    }
+}
+
+void PlayParam::removePlayback(const PlaybackBase* playback)
+{
+    for (size_t i = 0; i < m_elements.size();) {
+        if (m_elements[i]->playback() == playback)
+            i = eraseElement(i);
+        else
+            ++i;
+    }
+}
+
+bool PlayParam::hasElementOf(const PlaybackBase* playback) const
+{
+    for (const PlayElPtr& e : m_elements) {
+        if (e->playback() == playback)
+            return true;
+    }
+    return false;
+}
+
+void PlayParam::releaseOlderSiblings(const PlayEl& element)
+{
+    const uint16_t key = keyLowOf(element);
+    bool found = false;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        PlayEl* e = m_elements[i].get();
+        if (!found) {
+            found = e == &element;
+            continue;
+        }
+        KORVEL_ASSERT(e != &element);
+        if (e->playback() == element.playback() && keyLowOf(*e) == key && !e->isReleasing())
+            e->release(*this, element.startTime(), element.fadeTime(), true);
+    }
+}
+
+// --- Walk -----------------------------------------------------------------------------------
+
+void PlayParam::refreshElements()
+{
+    previousOutput = notifiedOutput;
+    previousMark = mark;
+    previousReportWinner = previousWinner;
+
+    base = baseWithoutTransparency = m_defaultValue;
+    fxTotal = 0;
+    modifierCount = 0;
+    winningPlayback = nullptr;
+    winningElement = nullptr;
+    pendingElement = nullptr;
+    m_current = nullptr;
+    for (const PlayElPtr& element : m_elements) {
+        m_current = element.get();
+        if (!m_current->refreshByState(*this))
+            break;
+    }
+}

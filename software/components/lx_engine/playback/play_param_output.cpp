@@ -1,0 +1,305 @@
+#include <algorithm>
+
+#include "os/log_dispatch.h"
+
+#include "output/parameter.h"
+#include "playback/play_curves.h"
+#include "playback/play_fix_element.h"
+#include "playback/play_param.h"
+
+// The trace of the parameters on log channel 0: compiled in, switched off.
+constexpr bool kTracePlayParams = false;
+#define PLAYPARAM_TRACE(...)                    \
+    do {                                        \
+        if constexpr (kTracePlayParams)         \
+            logPrintf(0, __VA_ARGS__);          \
+    } while (0)
+
+namespace {
+
+int64_t roundedBy(int64_t a, int64_t b)
+{
+    return (a * b + 0x8000) >> 16;
+}
+
+const ParamRange* rangeOf(const PlayParam& param)
+{
+    return param.defaultRange();
+}
+
+} // namespace
+
+void PlayParam::refresh(PlayFixElement& fixture)
+{
+    switch (m_class) {
+    case Class::Intensity:
+        refreshIntensity(fixture);
+        break;
+    case Class::HueTable:
+        refreshHueTable(fixture);
+        break;
+    case Class::General:
+    case Class::OtherColour:
+        refreshGeneral(fixture);
+        break;
+    }
+    takeWinnerSnapshot();
+}
+
+void PlayParam::releaseToDefault(int32_t nonTransparencyPath, bool transparencyPathByWeight)
+{
+    bool producedWeight = false;
+    for (int i = modifierCount - 1; i >= 0; --i) {
+        PlayEl& m = *modifiers[i];
+        int32_t value = base;
+        int32_t weight = 0;
+        if (m.isTransparency()) {
+            const int32_t path = transparencyPathByWeight && !producedWeight ? -1 : 0;
+            m.crossfade(value, weight, m.value(), base, path, *m_curves);
+            base = static_cast<uint16_t>(value);
+        } else {
+            m.crossfade(value, weight, m.value(), base, nonTransparencyPath, *m_curves);
+            base = baseWithoutTransparency = static_cast<uint16_t>(value);
+        }
+        if (weight != 0)
+            producedWeight = true;
+    }
+}
+
+void PlayParam::refreshGeneral(PlayFixElement& fixture)
+{
+    refreshElements();
+    if (!winningPlayback && modifierCount > 0)
+        releaseToDefault(fixture.hueTableDone() ? 2 : 0, true);
+    lastBase = base;
+    startValue = baseWithoutTransparency;
+    previousWinner = winningPlayback;
+
+    const int32_t max = maxValue();
+    if (winningElement && winningElement->isDmxRecord()) {
+        output = lastBase; // a recording goes out as recorded
+    } else if (fxTotal == 0) {
+        int32_t v = m_scaled ? curve(fixture.colourScale(lastBase, m_is16Bit)) : lastBase;
+        if (m_inverted)
+            v = max - v;
+        output = static_cast<uint16_t>(std::clamp(v, 0, max));
+    } else {
+        int32_t v = lastBase + fxTotal;
+        if (m_scaled) {
+            v = curve(fixture.colourScale(std::clamp(v, 0, max), m_is16Bit));
+            if (m_inverted)
+                v = max - v;
+        } else if (m_inverted) {
+            v = max - v;
+        }
+        output = static_cast<uint16_t>(std::clamp(v, 0, max));
+    }
+    notify(fixture);
+    if (winningPlayback)
+        PLAYPARAM_TRACE("PlayParam[%d]::refresh - result %x (%x,%d)\n", m_kind, output, lastBase, fxTotal);
+}
+
+void PlayParam::refreshIntensity(PlayFixElement& fixture)
+{
+    refreshElements();
+    if (!winningPlayback && modifierCount > 0) {
+        fixture.setHueTableDone();
+        releaseToDefault(0, false);
+    }
+    startValue = baseWithoutTransparency;
+    lastBase = base;
+    previousWinner = winningPlayback;
+
+    const int32_t max = maxValue();
+    const int32_t v = std::clamp(fixture.intensityScale(int32_t{base} + fxTotal), 0, max);
+    const uint16_t flags = fixture.elementFlags();
+    if (m_virtual) {
+        // Full maps to exactly 0x10000.
+        fixture.setVirtualIntensityLevel(m_is16Bit ? v + (v >> 15) : v * 257 + (v >> 7));
+        output = static_cast<uint16_t>(v);
+    } else {
+        output = static_cast<uint16_t>((flags & PlayFixElement::VirtualIntensity) ? v : curve(v));
+    }
+    if (!((flags & PlayFixElement::VirtualIntensity) && !(flags & PlayFixElement::ColourByEmitters)))
+        notify(fixture);
+    PLAYPARAM_TRACE("IntensityPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
+}
+
+void PlayParam::refreshHueTable(PlayFixElement& fixture)
+{
+    const PlayEl* lastWinner = winningElement;
+    refreshElements();
+    const int32_t max = maxValue();
+    if (winningElement != lastWinner) {
+        bool manual = false;
+        if (winningElement) {
+            if (winningElement->isDmxRecord()) {
+                manual = true;
+            } else if (m_is16Bit && winningElement->kind() == PlayElKind::Ltp16) {
+                manual = static_cast<const LtpPlayEl<uint16_t>*>(winningElement)->fxTarget == max;
+            } else if (!m_is16Bit && winningElement->kind() == PlayElKind::Ltp8) {
+                manual = static_cast<const LtpPlayEl<uint8_t>*>(winningElement)->fxTarget == max;
+            }
+        }
+        automatic = manual ? 0 : 1;
+    }
+
+    int32_t v = 0;
+    if (automatic) {
+        v = fixture.emitterLevel(m_kind);
+        if (m_is16Bit)
+            v = v * 257; // the byte in both halves
+        lastBase = startValue = static_cast<uint16_t>(v);
+        if (fxTotal != 0) {
+            // The FX total is the mix amount between the emitter level and the held value.
+            v = static_cast<int32_t>(v + (int64_t{heldValue} - v) * fxTotal / max);
+            lastBase = static_cast<uint16_t>(std::clamp(v, 0, max));
+        }
+    } else {
+        if (fixture.hueTableDone()) {
+            v = heldValue;
+        } else {
+            heldValue = base;
+            startValue = baseWithoutTransparency;
+            previousWinner = winningPlayback;
+            v = base;
+        }
+        lastBase = static_cast<uint16_t>(v);
+    }
+    v = std::clamp(v, 0, max);
+    output = static_cast<uint16_t>(m_scaled ? curve(fixture.colourScale(v, m_is16Bit)) : v);
+
+    mark = fxTotal != 0 ? 1 : 0;
+    notify(fixture);
+    for (int colour = 1; colour <= 3; ++colour) {
+        if (PlayParam* param = fixture.colourParam(colour)) {
+            param->mark = mark ? 0 : 1;
+            param->notify(fixture);
+        }
+    }
+}
+
+void PlayParam::notify(const PlayFixElement& fixture)
+{
+    notifiedOutput = output;
+    const ChangeHook* hook = changeHook();
+    if (!hook || !hook->function || reported)
+        return;
+    const bool due = mark != previousMark
+        || (mark && (output != previousOutput || forced || previousWinner != previousReportWinner));
+    if (!due)
+        return;
+    reported = 1;
+    forced = 0;
+    hook->function(fixture.reportedId(), m_kind, hook->context);
+}
+
+void PlayParam::takeWinnerSnapshot()
+{
+    if (!winningElement) {
+        winner = WinnerSnapshot();
+        return;
+    }
+    winner.path = (winningElement->flags() & PlayEl::DefaultPath) ? 0 : winningElement->path();
+    winner.fxTableIndex = 0;
+    auto fromLtp = [this](const auto& ltp) {
+        if (ltp.fxTableIndex == 0)
+            return;
+        winner.fxTableIndex = static_cast<uint8_t>(ltp.fxTableIndex);
+        winner.fxAmplitude = int32_t{ltp.fxCurrent} << 8;
+        winner.fxPeriod = ltp.period;
+        winner.fxOffset = ltp.offset;
+        winner.fxWidth = ltp.width;
+        winner.negativeFx = ltp.flags() & PlayEl::NegativeFx;
+    };
+    if (winningElement->kind() == PlayElKind::Ltp8)
+        fromLtp(*static_cast<const LtpPlayEl<uint8_t>*>(winningElement));
+    else if (winningElement->kind() == PlayElKind::Ltp16)
+        fromLtp(*static_cast<const LtpPlayEl<uint16_t>*>(winningElement));
+}
+
+// --- Colour operations ----------------------------------------------------------------------
+
+namespace {
+
+// A colour parameter's output in the width of `to`.
+int32_t outputIn(const PlayParam& from, const PlayParam& to)
+{
+    const int32_t c = from.output;
+    if (to.is16Bit() && !from.is16Bit())
+        return c | (c << 8);
+    if (!to.is16Bit() && from.is16Bit())
+        return c >> 8;
+    return c;
+}
+
+} // namespace
+
+void PlayParam::deriveAmber(const PlayFixElement& fixture)
+{
+    const PlayParam* cyan = fixture.colourParam(1);
+    const PlayParam* magenta = fixture.colourParam(2);
+    if (!cyan || !magenta)
+        return;
+    int32_t v = std::min(cyan->source()->output, magenta->source()->output);
+    if (!m_is16Bit)
+        v = std::min(v, 255);
+    output = static_cast<uint16_t>(v);
+    PLAYPARAM_TRACE("PlayParam::refresh - Amber %x\n", output);
+}
+
+void PlayParam::doVirtualRGB(const PlayFixElement& fixture)
+{
+    const int32_t max = maxValue();
+    int64_t luma = 0;
+    int32_t c[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        const PlayParam* colour = fixture.colourParam(k + 1);
+        // A missing colour filters nothing.
+        c[k] = colour ? outputIn(*colour->source(), *this) : 0;
+        luma += roundedBy((int64_t{max - c[k]} * 0x10000) / max, fixture.lumaWeight(k));
+    }
+    const int32_t before = output;
+    const int32_t v = static_cast<int32_t>(std::clamp<int64_t>(roundedBy(output, luma), 0, max));
+    output = static_cast<uint16_t>(curve(v));
+    PLAYPARAM_TRACE("PlayParam::doVirtualRGB - %x,%x,%x -> %x * %x -> %x\n", c[0], c[1], c[2], before,
+                    static_cast<int32_t>(luma), output);
+    notify(fixture);
+}
+
+void PlayParam::followIntensity(const PlayFixElement& fixture)
+{
+    const PlayParam* intensity = fixture.colourParam(0);
+    const ParamRange* own = rangeOf(*this);
+    const ParamRange* theirs = intensity ? rangeOf(*intensity) : nullptr;
+    if (!own || !theirs)
+        return;
+    output = own->valueAt(theirs->fractionOf(intensity->output));
+}
+
+void PlayParam::deriveWhite(const PlayFixElement& fixture)
+{
+    PlayParam* colours[3] = {fixture.colourParam(1), fixture.colourParam(2), fixture.colourParam(3)};
+    const ParamRange* own = rangeOf(*this);
+    uint32_t g[3] = {0, 0, 0};
+    uint32_t largest = 0;
+    for (int k = 0; k < 3; ++k) {
+        const ParamRange* range = colours[k] ? rangeOf(*colours[k]) : nullptr;
+        if (!range)
+            return;
+        g[k] = range->fractionOf(colours[k]->output);
+        largest = std::max(largest, g[k]);
+    }
+    // The smallest of red, green and blue is the white in the colour.
+    const uint32_t w = 0x10000 - largest;
+    if (w == 0) {
+        output = 0;
+        return;
+    }
+    output = own ? own->valueAt(w) : static_cast<uint16_t>(valueOfLevel(static_cast<int32_t>(w)));
+    PLAYPARAM_TRACE("PlayParam::refresh - White %x\n", output);
+    if (fixture.elementFlags() & PlayFixElement::LinearWhites)
+        return;
+    for (int k = 0; k < 3; ++k)
+        colours[k]->output = rangeOf(*colours[k])->valueAt(g[k] + w);
+}

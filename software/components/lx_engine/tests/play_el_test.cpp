@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include "play_test_support.h"
+
+using play_test::definition;
+using play_test::Rig;
+using play_test::Playback;
+using play_test::kPan;
+
+namespace {
+
+constexpr int32_t kDimmer = 0;
+constexpr int32_t kStrobe = 7;
+
+
+} // namespace
+
+TEST(LtpPlayEl, HalfwayFadeOnLinearPathAndNoFadeAtAll)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback playback;
+    rig.add(playback, kPan, 200, 100);
+    playback.at(50);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 100);
+    playback.at(100);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 200);
+}
+
+TEST(LtpPlayEl, FadeZeroCoversEverythingBelow)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback low;
+    Playback high(5);
+    PlayEl* below = rig.add(low, kPan, 30, 0);
+    rig.add(high, kPan, 90, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 90);
+    EXPECT_FALSE(below->touched()); // never asked
+    EXPECT_EQ(rig.param(kPan).winningPlayback, &high);
+}
+
+TEST(LtpPlayEl, LatestTakesPrecedenceAmongEqualPriorities)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback first;
+    Playback second;
+    Playback higher(3);
+    rig.add(higher, kPan, 10, 0);
+    rig.add(first, kPan, 20, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 10); // priority beats age
+    rig.param(kPan).removePlayback(&higher);
+    rig.add(second, kPan, 40, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 40);
+    rig.add(first, kPan, 60, 0, 0, 2);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 60);
+}
+
+TEST(LtpPlayEl, DelayedElementLetsLowerShowAndIsPending)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback low;
+    Playback high(2);
+    rig.add(low, kPan, 50, 0);
+    PlayEl* delayed = rig.add(high, kPan, 200, 100, 30);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 50);
+    EXPECT_EQ(rig.param(kPan).pendingElement, delayed);
+    // At the end of the delay it fades from where the output was.
+    high.at(80);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 50 + (150 * 50 + 50) / 100);
+}
+
+TEST(LtpPlayEl, SixteenBitFadeStaysWithinRange)
+{
+    Rig rig({{kPan, definition(true)}});
+    // A path that overshoots at its middle.
+    TablePoints overshoot{};
+    for (int i = 0; i < 128; ++i)
+        overshoot[i] = i < 64 ? 0x18000 : 0x10000;
+    rig.curves.setCrossfadePath(5, overshoot);
+    Playback playback;
+    rig.add(playback, kPan, 0xF000, 100, 0, 1, 5);
+    playback.at(10);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 0xFFFF);
+    // And below: from full down past 0.
+    TablePoints undershoot{};
+    undershoot.fill(0x18000);
+    rig.curves.setCrossfadePath(6, undershoot);
+    Playback later(1);
+    rig.add(later, kPan, 0, 100, 0, 1, 6);
+    playback.at(100);
+    later.at(10);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 0);
+}
+
+TEST(LtpPlayEl, EightBitOvershootStaysWithinItsByte)
+{
+    Rig rig({{kPan, definition(false)}});
+    rig.curves.setCrossfadePath(5, play_test::flatTable(0x18000));
+    Playback playback;
+    rig.add(playback, kPan, 250, 100, 0, 1, 5);
+    playback.at(10);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 255);
+}
+
+TEST(LtpPlayEl, PathsEightToFifteenFollowTheParameterKind)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t kind;
+        uint8_t path;
+        uint8_t expected;
+    } rows[] = {
+        {"other kind: 8 behaves as 1", kStrobe, 8, 1},
+        {"other kind: 15 behaves as 1", kStrobe, 15, 1},
+        {"intensity: 9 becomes 1", kDimmer, 9, 1},
+        {"intensity: 12 becomes 13", kDimmer, 12, 13},
+        {"intensity: 13 becomes 12", kDimmer, 13, 12},
+        {"intensity: 14 stays", kDimmer, 14, 14},
+        {"colour: 10 becomes 1", 1, 10, 1},
+        {"colour: 12 stays", 1, 12, 12},
+        {"path 0 takes the parameter's default", kStrobe, 0, 4},
+    };
+    for (const Row& row : rows) {
+        Rig rig({{static_cast<uint32_t>(row.kind), definition(false, 0, 4)}});
+        Playback playback;
+        PlayEl* element = rig.add(playback, row.kind, 10, 100, 0, 1, row.path);
+        EXPECT_EQ(element->path(), row.expected) << row.what;
+        EXPECT_EQ(bool(element->flags() & PlayEl::DefaultPath), row.path == 0) << row.what;
+    }
+}
+
+TEST(LtpPlayEl, IntensityDirectionChoosesPathsTwoAndThree)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t kind;
+        uint8_t path;
+        uint32_t direction;
+        uint8_t expected;
+    } rows[] = {
+        {"colour fading up from 0", 1, 1, 1, 2},
+        {"colour fading down to 0", 2, 5, 2, 3},
+        {"colour without direction", 3, 5, 0, 5},
+        {"path 3 is kept", 1, 3, 1, 3},
+        {"pan is not a colour kind", kPan, 1, 1, 1},
+    };
+    for (const Row& row : rows) {
+        Rig rig({{static_cast<uint32_t>(row.kind), definition(false)}});
+        Playback playback;
+        Lkel lkel;
+        lkel.setFuncId(static_cast<uint8_t>(row.kind));
+        lkel.setValueOrId(100);
+        lkel.setFadeCurve(row.path);
+        PlayEl* element = rig.addLkel(playback, lkel, 100, 0, false, row.direction);
+        EXPECT_EQ(element->path(), row.expected) << row.what;
+    }
+}
+
+TEST(LtpPlayEl, ReleaseFadesBackToTheElementBelow)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback low;
+    Playback high(1);
+    rig.add(low, kPan, 40, 0);
+    rig.add(high, kPan, 240, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 240);
+    rig.param(kPan).releasePlayback(&high, 0, 100);
+    high.at(50);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 140);
+    high.at(100);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 40);
+    high.at(101);
+    rig.frame();
+    ASSERT_EQ(rig.param(kPan).elements().size(), 2u);
+    EXPECT_TRUE(rig.param(kPan).elements()[0]->isFinished());
+}
+
+TEST(LtpPlayEl, ReleasingTwiceKeepsTheEarlierEnd)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback playback;
+    PlayEl* element = rig.add(playback, kPan, 100, 0);
+    rig.frame();
+    rig.param(kPan).releasePlayback(&playback, 0, 100);
+    rig.param(kPan).releasePlayback(&playback, 10, 200); // ends later: ignored
+    EXPECT_EQ(element->fadeTime(), 100);
+    rig.param(kPan).releasePlayback(&playback, 10, 50); // ends sooner: wins
+    EXPECT_EQ(element->startTime(), 10);
+    EXPECT_EQ(element->fadeTime(), 50);
+}
+
+TEST(LtpPlayEl, ReleaseWithoutFadeOrOfCoveredElements)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback playback;
+    Playback over(4);
+    rig.add(playback, kPan, 10, 0, 0, 1);
+    rig.add(playback, kPan, 20, 0, 0, 2);
+    rig.add(over, kPan, 90, 0);
+    rig.frame();
+    // Both of the playback's elements are covered: the topmost is finished, the other
+    // goes at once.
+    rig.param(kPan).releasePlayback(&playback, 0, 100);
+    ASSERT_EQ(rig.param(kPan).elements().size(), 2u);
+    EXPECT_TRUE(rig.param(kPan).elements()[1]->isFinished());
+
+    // With fade 0 the only element is finished, not deleted.
+    Rig single({{kPan, definition(false)}});
+    single.add(playback, kPan, 10, 0);
+    single.frame();
+    single.param(kPan).releasePlayback(&playback, 0, 0);
+    ASSERT_EQ(single.param(kPan).elements().size(), 1u);
+    EXPECT_TRUE(single.param(kPan).elements()[0]->isFinished());
+    single.frame();
+    EXPECT_EQ(single.param(kPan).output, 0);
+}
+
+TEST(LtpPlayEl, HoldsOnWrapUntilTheDelayedCueStarts)
+{
+    Rig rig({{kPan, definition(false)}});
+    Playback playback;
+    rig.add(playback, kPan, 120, 0, 0, 1);
+    rig.frame();
+    // The next cue of the same playback waits 50 units; the old element is released.
+    ++playback.lookCounter;
+    rig.add(playback, kPan, 20, 100, 50, 2, 0, true);
+    rig.param(kPan).releaseKey(&playback, 0, 1, 100);
+    playback.at(20);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 120);
+    // The delayed cue then fades from the held value, not from the default.
+    playback.at(100);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 70);
+    playback.at(150);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 20);
+}
+
+TEST(LtpPlayEl, EffectIsAddedOnTopAndSubtractedWhenNegative)
+{
+    Rig rig({{kPan, definition(false)}});
+    rig.curves.setFxTable(3, play_test::flatTable(0x8000));
+    Playback playback;
+    Lkel lkel;
+    lkel.setFuncId(kPan);
+    lkel.setValueOrId(100);
+    lkel.setEffectType(3);
+    lkel.setSubIndexByte(255); // full amplitude: the whole span of the default range
+    lkel.setValueA(100);       // period
+    rig.addLkel(playback, lkel, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).fxTotal, 128);
+    EXPECT_EQ(rig.param(kPan).output, 228);
+
+    lkel.setOptionFlags(0x01);
+    lkel.setOrderKey(2);
+    rig.addLkel(playback, lkel, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).output, 100 - 128 < 0 ? 0 : 100 - 128);
+}
+
+TEST(LtpPlayEl, OverriddenEffectFadesUnderFadingElementsAndStops)
+{
+    Rig rig({{kPan, definition(false)}});
+    rig.curves.setFxTable(3, play_test::flatTable(0x10000));
+    Playback low;
+    Playback high(2);
+    Lkel lkel;
+    lkel.setFuncId(kPan);
+    lkel.setValueOrId(100);
+    lkel.setEffectType(3);
+    lkel.setSubIndexByte(255);
+    lkel.setValueA(100);
+    rig.addLkel(low, lkel, 0);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).fxTotal, 255);
+
+    rig.add(high, kPan, 0, 1000);
+    high.at(250);
+    rig.frame();
+    // A quarter faded in: three quarters of the effect still show over the crossfade.
+    EXPECT_EQ(rig.param(kPan).fxTotal, (255 * 3 + 2) / 4);
+    high.at(995);
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).fxTotal, 0); // below 1% of weight
+    EXPECT_FALSE(rig.param(kPan).elements()[1]->touched());
+    high.at(500); // the weight never rises again
+    rig.frame();
+    EXPECT_EQ(rig.param(kPan).fxTotal, 0);
+}
+
+TEST(LtpPlayEl, PlainValueElementsChooseTheirPathFromTheFixture)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t flags;
+        uint32_t direction;
+        uint8_t expected;
+    } rows[] = {
+        {"colour by emitters, nothing mixed yet: path 2", PlayFixElement::ColourByEmitters, 0, 2},
+        {"plain colour: its own path", 0, 0, 5},
+        {"fading down: path 3", 0, 2, 3},
+    };
+    for (const Row& row : rows) {
+        Rig rig({{1, definition(false)}}, row.flags);
+        Playback playback;
+        PlayElPtr element = LtpPlayEl<uint8_t>::create(&playback, 0, &playback.fxTimer);
+        auto* ltp = static_cast<LtpPlayEl<uint8_t>*>(element.get());
+        ltp->initialiseValue(rig.param(1), 100, 0, 50, 5, row.direction, *rig.player);
+        EXPECT_EQ(ltp->path(), row.expected) << row.what;
+        EXPECT_EQ(ltp->target, 100) << row.what;
+        EXPECT_EQ(ltp->fxTarget, 0) << row.what;
+    }
+}

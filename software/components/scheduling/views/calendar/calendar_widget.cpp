@@ -1,0 +1,129 @@
+#include "views/calendar/calendar_widget.h"
+
+#include <algorithm>
+
+#include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
+#include <QtWidgets/QVBoxLayout>
+
+#include "views/abstract_renderer.h"
+#include "views/calendar/navigation_bar.h"
+
+namespace Scheduling {
+
+CalendarWidget::CalendarWidget(QWidget* parent)
+    : CalendarWidget(std::make_unique<Calendar::BasicNavigationBar>(), parent)
+{
+}
+
+CalendarWidget::CalendarWidget(std::unique_ptr<Calendar::NavigationBar> navigationBar, QWidget* parent)
+    : QFrame(parent), m_monthAndYear(std::make_shared<Calendar::MonthAndYear>()),
+      m_selection(new Calendar::DateSelection(this))
+{
+    m_monthAndYear->setCurrentMonth();
+    if (!navigationBar)
+        navigationBar = std::make_unique<Calendar::BasicNavigationBar>();
+    m_navigationBar = navigationBar.release();
+    m_navigationBar->setParent(this);
+    m_navigationBar->setCalendarWidget(this);
+    m_navigationBar->setMonthAndYear(m_monthAndYear);
+    connect(m_monthAndYear.get(), &Calendar::MonthAndYear::valueChanged, this,
+            [this](Korvel::Month month, int year) { emit currentPageChanged(year, month); });
+    connect(m_selection, &Calendar::DateSelection::selectedDateChanged, this, &CalendarWidget::selectionChanged);
+    m_daysPage = std::make_shared<Calendar::DaysOfMonthPage>(m_monthAndYear.get(), m_selection);
+    m_pageView = new Calendar::PageView(this);
+    m_pageView->setPage(m_daysPage);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigationBar);
+    layout->addWidget(m_pageView);
+}
+
+CalendarWidget::~CalendarWidget()
+{
+    // The page view goes first: it must not outlive the pages it shows.
+    delete m_pageView;
+}
+
+void CalendarWidget::setRenderer(std::unique_ptr<AbstractRenderer> renderer)
+{
+    m_renderer = std::shared_ptr<AbstractRenderer>(std::move(renderer));
+    if (m_renderer)
+        m_renderer->setPalette(palette());
+    m_daysPage->setRenderer(m_renderer);
+    if (m_overlayPage)
+        m_overlayPage->setRenderer(m_renderer);
+}
+
+void CalendarWidget::setPageMargins(int left, int top, int right, int bottom)
+{
+    const QMargins margins(left, top, right, bottom);
+    m_daysPage->setMargins(margins);
+    if (m_overlayPage)
+        m_overlayPage->setMargins(margins);
+}
+
+void CalendarWidget::setHeaderVisible(bool visible)
+{
+    m_daysPage->setHeaderVisible(visible);
+}
+
+void CalendarWidget::setHighlightToday(bool highlight)
+{
+    m_daysPage->setHighlightToday(highlight);
+}
+
+void CalendarWidget::setMinimumCellSize(const QSize& size)
+{
+    m_daysPage->setMinimumCellSize(size);
+}
+
+void CalendarWidget::setHoverEnabled(bool enabled)
+{
+    m_pageView->setAttribute(Qt::WA_MouseTracking, enabled);
+    m_daysPage->setHover(enabled);
+    if (m_overlayPage)
+        m_overlayPage->setHover(enabled);
+}
+
+void CalendarWidget::showPage(std::shared_ptr<Calendar::Page> page)
+{
+    if (page == m_overlayPage)
+        return;
+    m_overlayPage = std::move(page);
+    if (!m_overlayPage)
+        return showDaysPage();
+    m_overlayPage->setRenderer(m_renderer);
+    m_overlayPage->setSize(m_daysPage->size());
+    m_overlayPage->setMargins(m_daysPage->margins());
+    m_overlayPage->setHover(m_pageView->testAttribute(Qt::WA_MouseTracking));
+    m_pageView->setPage(m_overlayPage);
+}
+
+void CalendarWidget::showDaysPage()
+{
+    if (!m_overlayPage)
+        return;
+    m_daysPage->setRenderer(m_renderer);
+    m_daysPage->setSize(m_overlayPage->size());
+    m_pageView->setPage(m_daysPage);
+    m_overlayPage.reset();
+}
+
+QSizeF CalendarWidget::dayNumberCellSize(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (int day = 20; day <= 30; ++day)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(day)));
+    return QSizeF(widest, metrics.height());
+}
+
+bool CalendarWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange && m_renderer)
+        m_renderer->setPalette(palette());
+    return QFrame::event(event);
+}
+
+} // namespace Scheduling

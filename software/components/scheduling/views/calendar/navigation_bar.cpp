@@ -1,0 +1,203 @@
+#include "views/calendar/navigation_bar.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+
+#include "core/calendar_texts.h"
+#include "views/calendar/calendar_widget.h"
+
+namespace Scheduling::Calendar {
+
+NavigationBar::NavigationBar(QWidget* parent)
+    : QToolBar(parent), m_previousAction(new QAction(this)), m_nextAction(new QAction(this))
+{
+    m_previousAction->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    m_nextAction->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    connect(m_previousAction, &QAction::triggered, this, [this] { previous(); });
+    connect(m_nextAction, &QAction::triggered, this, [this] { next(); });
+}
+
+void NavigationBar::setMonthAndYear(std::shared_ptr<MonthAndYear> value)
+{
+    if (m_monthAndYear)
+        disconnect(m_monthAndYear.get(), nullptr, this, nullptr);
+    m_monthAndYear = std::move(value);
+    if (!m_monthAndYear)
+        return;
+    connect(m_monthAndYear.get(), &MonthAndYear::valueChanged, this,
+            [this](Korvel::Month month, int year) { monthAndYearChanged(month, year); });
+    monthAndYearChanged(m_monthAndYear->month(), m_monthAndYear->year());
+}
+
+void NavigationBar::retranslateItems()
+{
+    for (const auto& item : m_translatables)
+        item->retranslate();
+}
+
+BasicNavigationBar::BasicNavigationBar(QWidget* parent) : NavigationBar(parent), m_label(new QLabel(this))
+{
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addAction(previousAction());
+    addWidget(m_label);
+    addAction(nextAction());
+}
+
+void BasicNavigationBar::monthAndYearChanged(Korvel::Month month, int year)
+{
+    m_label->setText(month == Korvel::NoMonth ? QString() : monthNames(month) + QLatin1Char(' ') + QString::number(year));
+}
+
+QString BasicNavigationBar::text() const
+{
+    return m_label->text();
+}
+
+void BasicNavigationBar::next()
+{
+    if (monthAndYear())
+        monthAndYear()->next();
+}
+
+void BasicNavigationBar::previous()
+{
+    if (monthAndYear())
+        monthAndYear()->previous();
+}
+
+MonthSelectNavigationBar::MonthSelectNavigationBar(QWidget* parent)
+    : NavigationBar(parent), m_monthsPage(std::make_shared<MonthsOfYearPage>()), m_selectMonthAction(new QAction(this)),
+      m_monthButton(new QToolButton(this)), m_yearLabel(new QLabel(this)), m_stack(new QStackedWidget(this))
+{
+    m_monthButton->setDefaultAction(m_selectMonthAction);
+    m_monthButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_yearLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_stack->addWidget(m_monthButton);
+    m_stack->addWidget(m_yearLabel);
+    m_stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addAction(previousAction());
+    addWidget(m_stack);
+    addAction(nextAction());
+    connect(m_selectMonthAction, &QAction::triggered, this, &MonthSelectNavigationBar::onSelectMonth);
+    connect(m_monthsPage.get(), &MonthsOfYearPage::selectedMonthChanged, this, &MonthSelectNavigationBar::onSelectedMonthChanged);
+    refreshToolTips();
+}
+
+void MonthSelectNavigationBar::setMonthText(Korvel::Month month, int year)
+{
+    m_selectMonthAction->setText(month == Korvel::NoMonth ? QString()
+                                                          : monthNames(month) + QLatin1Char(' ') + QString::number(year));
+}
+
+void MonthSelectNavigationBar::refreshYearLabel()
+{
+    m_yearLabel->setText(m_selectingYear ? QString::number(*m_selectingYear) : QString());
+}
+
+void MonthSelectNavigationBar::refreshToolTips()
+{
+    if (m_selectingYear) {
+        nextAction()->setToolTip(tr("Next year"));
+        previousAction()->setToolTip(tr("Previous year"));
+    } else {
+        nextAction()->setToolTip(tr("Next month"));
+        previousAction()->setToolTip(tr("Previous month"));
+    }
+    m_selectMonthAction->setToolTip(tr("Select month"));
+}
+
+void MonthSelectNavigationBar::onSelectMonth()
+{
+    if (monthAndYear()) {
+        m_busy = true;
+        if (monthAndYear()->month() != Korvel::NoMonth)
+            m_monthsPage->selectMonth(monthAndYear()->month());
+        m_busy = false;
+        m_selectingYear = monthAndYear()->year();
+        refreshYearLabel();
+    }
+    if (calendarWidget())
+        calendarWidget()->showPage(m_monthsPage);
+    m_stack->setCurrentWidget(m_yearLabel);
+    refreshToolTips();
+}
+
+void MonthSelectNavigationBar::step(int direction)
+{
+    if (!m_selectingYear) {
+        if (monthAndYear())
+            direction > 0 ? monthAndYear()->next() : monthAndYear()->previous();
+        return;
+    }
+    *m_selectingYear += direction;
+    refreshYearLabel();
+    m_busy = true;
+    if (monthAndYear() && *m_selectingYear == monthAndYear()->year() && monthAndYear()->month() != Korvel::NoMonth)
+        m_monthsPage->selectMonth(monthAndYear()->month());
+    else
+        m_monthsPage->clearSelection();
+    m_busy = false;
+}
+
+void MonthSelectNavigationBar::next()
+{
+    step(1);
+}
+
+void MonthSelectNavigationBar::previous()
+{
+    step(-1);
+}
+
+void MonthSelectNavigationBar::onSelectedMonthChanged()
+{
+    if (m_busy || !monthAndYear())
+        return;
+    const auto selected = m_monthsPage->selectedMonth();
+    if (!selected || !m_selectingYear)
+        monthAndYear()->setCurrentMonth();
+    else
+        monthAndYear()->setValue(*selected, *m_selectingYear);
+}
+
+void MonthSelectNavigationBar::monthAndYearChanged(Korvel::Month month, int year)
+{
+    if (m_selectingYear && !m_busy) {
+        m_stack->setCurrentWidget(m_monthButton);
+        if (calendarWidget())
+            calendarWidget()->showDaysPage();
+        m_busy = true;
+        m_monthsPage->clearSelection();
+        m_busy = false;
+        m_selectingYear.reset();
+        refreshToolTips();
+    }
+    setMonthText(month, year);
+}
+
+void MonthSelectNavigationBar::retranslate()
+{
+    if (m_selectingYear)
+        refreshYearLabel();
+    else if (monthAndYear())
+        setMonthText(monthAndYear()->month(), monthAndYear()->year());
+    m_selectMonthAction->setToolTip(tr("Select month"));
+    refreshToolTips();
+}
+
+bool MonthSelectNavigationBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::LanguageChange) {
+        const QSignalBlocker blocker(this);
+        retranslate();
+        retranslateItems();
+    }
+    return QToolBar::event(event);
+}
+
+} // namespace Scheduling::Calendar

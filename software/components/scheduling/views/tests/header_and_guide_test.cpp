@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QLocale>
+#include <QtGui/QFontMetricsF>
+#include <QtTest/QSignalSpy>
+
+#include "model/date_mapper.h"
+#include "views/header_builders.h"
+#include "views/mouse_area_guide.h"
+#include "views/view_transform.h"
+
+using namespace Scheduling;
+
+namespace {
+
+std::vector<int> positions(const ViewHeader& header)
+{
+    std::vector<int> result;
+    for (const auto& section : header.sections())
+        result.push_back(section.position);
+    return result;
+}
+
+} // namespace
+
+TEST(HeaderTest, TimeOfDayLabelsFollowTheContentHeight)
+{
+    TimeOfDayHeaderBuilder builder(QFont(), 5);
+    const auto header = builder.build();
+    const double row = builder.labelRowHeight();
+    struct Row
+    {
+        double rows;
+        std::size_t labels;
+        int step;
+    };
+    for (const Row r : {Row{24, 24, 60}, Row{100, 96, 15}, Row{3.5, 1, 1440}, Row{48, 48, 30}, Row{7, 6, 240}}) {
+        builder.setContentSize(QSizeF(100, r.rows * row));
+        ASSERT_EQ(header->sections().size(), r.labels) << r.rows;
+        if (r.labels > 1)
+            EXPECT_EQ(header->sections()[1].position, r.step) << r.rows;
+        EXPECT_EQ(header->sections()[0].position, 0);
+    }
+    builder.setContentSize(QSizeF(100, 100 * row));
+    EXPECT_TRUE(header->sections()[1].minor) << "quarter hours are minor sections";
+    EXPECT_FALSE(header->sections()[4].minor);
+    EXPECT_EQ(header->sections()[0].labels[0].alignment, Qt::Alignment(0x22));
+    const int extent = header->extent();
+    EXPECT_GT(extent, 0);
+    builder.setContentSize(QSizeF(100, 2 * row));
+    EXPECT_GE(header->extent(), extent) << "the header never narrows";
+}
+
+TEST(HeaderTest, WeekdayNamesShortenWhenTheyDoNotFit)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QFont font;
+    DayOfWeekHeaderBuilder builder(font);
+    builder.setLogicalSize(QSize(7, 1440));
+    const auto header = builder.build();
+    ASSERT_EQ(header->sections().size(), 7u);
+    EXPECT_EQ(positions(*header), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(header->sections()[0].labels[0].text.text(), QLocale().dayName(1, QLocale::LongFormat));
+    EXPECT_EQ(header->sections()[0].labels[0].alignment, Qt::Alignment(0x41));
+
+    const double widest = QFontMetricsF(font).horizontalAdvance(QLocale().dayName(3, QLocale::LongFormat));
+    builder.setContentSize(QSizeF(7 * (widest - 1), 100));
+    EXPECT_EQ(builder.nameFormat(), QLocale::ShortFormat);
+    EXPECT_EQ(header->sections()[2].labels[0].text.text(), QLocale().dayName(3, QLocale::ShortFormat));
+    builder.setContentSize(QSizeF(7 * (widest + 20), 100));
+    EXPECT_EQ(builder.nameFormat(), QLocale::LongFormat);
+    EXPECT_EQ(header->sections()[2].labels[0].text.text(), QLocale().dayName(3, QLocale::LongFormat));
+
+    // A mapper starting on a Thursday renames the columns from Thursday.
+    DayDateMapper day(QDate(2024, 6, 6));
+    builder.setDateMapper(&day);
+    EXPECT_EQ(header->sections()[0].labels[0].text.text(), QLocale().dayName(4, QLocale::LongFormat));
+    EXPECT_TRUE(DayOfWeekHeaderBuilder::longNamesOverflow(QFontMetricsF(font), QDate(2024, 6, 5), 1, widest));
+    EXPECT_FALSE(DayOfWeekHeaderBuilder::longNamesOverflow(QFontMetricsF(font), QDate(2024, 6, 5), 1, widest + 1));
+}
+
+TEST(HeaderTest, InvalidFirstDateStartsAtTheLocalesFirstDay)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    DayOfWeekHeaderBuilder builder{QFont()};
+    const auto header = builder.build();
+    ASSERT_EQ(header->sections().size(), 1u);
+    EXPECT_EQ(header->sections()[0].labels[0].text.text(), QLocale().dayName(7, QLocale::LongFormat));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+}
+
+TEST(HeaderTest, CacheStartsInvisibleAndReplacesOneOrientation)
+{
+    ViewHeaderCache cache;
+    EXPECT_FALSE(cache.header(1)->isVisible());
+    EXPECT_FALSE(cache.header(2)->isVisible());
+    EXPECT_EQ(cache.headerSize(), QSize(0, 0));
+    ViewHeader* top = cache.header(1);
+    cache.setHeaderBuilder(std::make_unique<TimeOfDayHeaderBuilder>(QFont(), 5));
+    EXPECT_EQ(cache.header(1), top) << "a left header leaves the top one alone";
+    EXPECT_TRUE(cache.header(2)->isVisible());
+    EXPECT_EQ(cache.headerSize().height(), 0);
+    EXPECT_EQ(cache.headerSize().width(), cache.header(2)->extent());
+}
+
+TEST(HeaderTest, HeaderSignals)
+{
+    ViewHeader header(1);
+    QSignalSpy layout(&header, &ViewHeader::layoutChanged);
+    QSignalSpy visibility(&header, &ViewHeader::visibilityChanged);
+    header.setExtent(10);
+    header.setExtent(10);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_TRUE(header.isEmpty()) << "no sections";
+    header.addSection({});
+    EXPECT_FALSE(header.isEmpty());
+    header.setVisible(true);
+    EXPECT_EQ(visibility.count(), 0);
+    header.setVisible(false);
+    EXPECT_EQ(visibility.count(), 1);
+}
+
+TEST(GuideCacheTest, IdsAreReusedAndAFullCacheRefuses)
+{
+    MouseAreaGuideCache cache(20);
+    QSignalSpy added(&cache, &MouseAreaGuideCache::guideAdded);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(cache.addGuide(std::make_unique<MouseAreaGuide>(i * 10, 1)), i);
+    QPointer<MouseAreaGuide> extra = new MouseAreaGuide(5, 1);
+    EXPECT_EQ(cache.addGuide(std::unique_ptr<MouseAreaGuide>(extra.data())), -1);
+    EXPECT_TRUE(extra.isNull()) << "a refused guide is destroyed";
+    EXPECT_EQ(cache.count(), 20);
+    EXPECT_EQ(cache.addGuide(nullptr), -1);
+
+    MouseAreaGuide* third = cache.guide(2);
+    auto taken = cache.takeGuide(0);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->id(), -1);
+    EXPECT_EQ(cache.addGuide(std::make_unique<MouseAreaGuide>(7, 2)), 0);
+    EXPECT_EQ(cache.guide(2), third);
+    EXPECT_EQ(added.count(), 21);
+    EXPECT_EQ(cache.takeGuide(25), nullptr);
+    EXPECT_EQ(cache.guide(-1), nullptr);
+
+    QSignalSpy removed(&cache, &MouseAreaGuideCache::guideRemoved);
+    cache.setCapacity(10);
+    EXPECT_EQ(removed.count(), 10);
+    EXPECT_EQ(cache.count(), 10);
+}
+
+TEST(GuideCacheTest, RescalingKeepsExactPositionsWithoutSignals)
+{
+    MouseAreaGuideCache cache(20);
+    cache.setAreaSize(QSize(400, 600));
+    const int id = cache.addGuide(std::make_unique<MouseAreaGuide>(301, 1));
+    ASSERT_EQ(id, 0);
+    EXPECT_EQ(cache.addGuide(std::make_unique<MouseAreaGuide>(600, 1)), -1) << "outside the area";
+    QSignalSpy moved(&cache, &MouseAreaGuideCache::positionChanged);
+    cache.setAreaSize(QSize(400, 300));
+    EXPECT_DOUBLE_EQ(cache.storedPosition(id), 150.5);
+    EXPECT_EQ(cache.guide(id)->position(), 151);
+    EXPECT_EQ(moved.count(), 0);
+    cache.guide(id)->setPosition(100);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved.at(0).at(1).toInt(), 151);
+    EXPECT_EQ(moved.at(0).at(2).toInt(), 100);
+    EXPECT_DOUBLE_EQ(cache.storedPosition(id), 100);
+}
+
+TEST(GuideCacheTest, GuidesAddedBeforeTheAreaMustFitItsFirstSize)
+{
+    MouseAreaGuideCache cache(20);
+    QSignalSpy removed(&cache, &MouseAreaGuideCache::guideRemoved);
+    EXPECT_EQ(cache.addGuide(std::make_unique<MouseAreaGuide>(50, 2)), 0);
+    EXPECT_EQ(cache.addGuide(std::make_unique<MouseAreaGuide>(500, 2)), 1);
+    cache.setAreaSize(QSize(100, 1000));
+    EXPECT_NE(cache.guide(0), nullptr);
+    EXPECT_EQ(cache.guide(1), nullptr);
+    EXPECT_EQ(cache.count(), 1);
+    EXPECT_EQ(removed.count(), 0);
+}
+
+TEST(GuideTest, StateChangesNeedAnInteractiveGuide)
+{
+    MouseAreaGuide guide;
+    QSignalSpy state(&guide, &MouseAreaGuide::stateChanged);
+    QSignalSpy dragging(&guide, &MouseAreaGuide::draggingChanged);
+    EXPECT_EQ(guide.state(), QStyle::State_Enabled);
+    guide.setHovered(true);
+    guide.setHovered(true);
+    guide.setDragging(true);
+    EXPECT_EQ(state.count(), 2);
+    EXPECT_EQ(dragging.count(), 1);
+    EXPECT_TRUE(guide.state() & QStyle::State_MouseOver);
+    guide.setInteractive(false);
+    guide.setSelected(true);
+    EXPECT_FALSE(guide.state() & QStyle::State_Selected);
+}
+
+TEST(ViewTransformTest, SameTransformIsNotRecomputed)
+{
+    ViewTransform transform(2);
+    QTransform t;
+    t.scale(10, 0.5);
+    t.translate(-3, -40);
+    transform.setTransform(t);
+    EXPECT_EQ(transform.inverseComputations(), 1);
+    transform.setTransform(t);
+    EXPECT_EQ(transform.inverseComputations(), 1);
+    EXPECT_EQ(transform.cellPixelSize(), QSizeF(10, 0.5));
+    EXPECT_EQ(transform.scrollOffset(), QPoint(30, 20));
+    transform.setViewportOffset(QPoint(1, 2));
+    transform.setHeaderSize(40, 20);
+    EXPECT_EQ(transform.contentOrigin(), QPoint(41, 22));
+    transform.setViewportRect(QRect(0, 0, 100, 50));
+    EXPECT_EQ(transform.viewportEnd(), QPoint(100, 50));
+    EXPECT_EQ(transform.lanesThatFit(), ViewTransform::kUnlimitedLanes);
+    transform.setLanesThatFit(3);
+    EXPECT_EQ(transform.lanesThatFit(), 3);
+    EXPECT_FALSE(transform.isLaneStretchingOff());
+    transform.setFixedLaneExtent(12);
+    EXPECT_TRUE(transform.isLaneStretchingOff());
+    EXPECT_EQ(ViewTransform::withoutVerticalTranslation(t).dy(), 0);
+    EXPECT_EQ(ViewTransform::withoutHorizontalTranslation(t).dx(), 0);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtCore/QDateTime>
+#include <QtCore/QPoint>
+
+namespace Scheduling {
+
+// Turns the logical cells of a view into dates and times and back.
+class ViewCoordinateMapper
+{
+public:
+    virtual ~ViewCoordinateMapper() = default;
+    // Invalid outside the grid.
+    virtual QDateTime dateTimeAt(const QPoint& cell) const = 0;
+    virtual QPoint cellOf(const QDateTime& dateTime) const = 0;
+};
+
+} // namespace Scheduling

@@ -1,0 +1,461 @@
+#include "views/view_geometry.h"
+
+#include <cmath>
+
+#include <QtWidgets/QApplication>
+
+#include "korvel_widgets/painting/painting_utils.h"
+#include "views/item_cache.h"
+#include "views/mouse_area_guide.h"
+#include "views/view_transform.h"
+
+namespace Scheduling {
+
+namespace Views {
+
+Item* ItemGeometry::itemAt(const QPointF& logicalPoint) const
+{
+    if (!m_cache)
+        return nullptr;
+    const int orientation = m_cache->itemLayout().orientation;
+    const QPoint cell(int(std::floor(logicalPoint.x())), int(std::floor(logicalPoint.y())));
+    const double along = orientation == 2 ? logicalPoint.y() : logicalPoint.x();
+    const double acrossFraction = orientation == 2 ? logicalPoint.x() - cell.x() : logicalPoint.y() - cell.y();
+    const int column = orientation == 2 ? cell.x() : cell.y();
+    const int lanesThatFit = m_transform ? m_transform->lanesThatFit() : ViewTransform::kUnlimitedLanes;
+    for (const auto& owned : m_cache->items()) {
+        Item* item = owned.get();
+        const int itemColumn = orientation == 2 ? item->x : item->y;
+        if (itemColumn != column || along < item->startAlong(orientation) || along >= item->endAlong(orientation))
+            continue;
+        const int lanes = std::min(m_cache->laneCountOf(*item), lanesThatFit);
+        if (lanes < 1 || item->lane >= lanes)
+            continue;
+        const int lane = std::clamp(int(std::floor(acrossFraction * lanes)), 0, lanes - 1);
+        if (lanes == 1 || lane == item->lane)
+            return item;
+    }
+    return nullptr;
+}
+
+std::vector<ItemGeometry::Edge> ItemGeometry::edgesNear(const QPoint& cell, int radius, const Item* excluded,
+                                                        bool starts) const
+{
+    std::vector<Edge> edges;
+    if (!m_cache)
+        return edges;
+    const int orientation = m_cache->itemLayout().orientation;
+    const int column = orientation == 2 ? cell.x() : cell.y();
+    const int along = orientation == 2 ? cell.y() : cell.x();
+    for (const auto& owned : m_cache->items()) {
+        Item* item = owned.get();
+        if (excluded && (item == excluded
+                         || std::find(excluded->siblings.begin(), excluded->siblings.end(), item) != excluded->siblings.end()))
+            continue;
+        if ((orientation == 2 ? item->x : item->y) != column)
+            continue;
+        if (starts ? !item->showsStart() : !item->showsEnd())
+            continue;
+        const int edge = starts ? item->startAlong(orientation) : item->endAlong(orientation);
+        if (std::abs(edge - along) > radius)
+            continue;
+        const QPoint edgeCell = orientation == 2 ? QPoint(column, edge) : QPoint(edge, column);
+        edges.push_back({edgeCell, starts, item});
+    }
+    return edges;
+}
+
+std::vector<ItemGeometry::Edge> ItemGeometry::startsNear(const QPoint& cell, int radius, const Item* excluded) const
+{
+    return edgesNear(cell, radius, excluded, true);
+}
+
+std::vector<ItemGeometry::Edge> ItemGeometry::endsNear(const QPoint& cell, int radius, const Item* excluded) const
+{
+    return edgesNear(cell, radius, excluded, false);
+}
+
+MouseAreaGuide* GuideGeometry::guide(int id) const
+{
+    MouseAreaGuide* found = m_guides ? m_guides->guide(id) : nullptr;
+    if (!found || !found->isVisible() || !found->isInteractive() || !(found->state() & QStyle::State_Enabled))
+        return nullptr;
+    return found;
+}
+
+double GuideGeometry::linePosition(const MouseAreaGuide& guide) const
+{
+    const QPoint origin = m_transform->contentOrigin();
+    const QPoint scroll = m_transform->scrollOffset();
+    return guide.orientation() == 1 ? origin.y() + guide.position() - scroll.y()
+                                    : origin.x() + guide.position() - scroll.x();
+}
+
+std::optional<int> GuideGeometry::hitTest(const QPointF& point, double tolerance) const
+{
+    if (!m_guides)
+        return std::nullopt;
+    std::optional<int> best;
+    const bitvector ids = m_guides->ids();
+    for (std::size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
+        const MouseAreaGuide* candidate = guide(int(id));
+        if (!candidate)
+            continue;
+        const double coordinate = candidate->orientation() == 1 ? point.y() : point.x();
+        if (std::abs(linePosition(*candidate) - coordinate) > tolerance)
+            continue;
+        if (!best) {
+            best = int(id);
+            continue;
+        }
+        const MouseAreaGuide* current = m_guides->guide(*best);
+        if (current->orientation() == candidate->orientation()) {
+            if (candidate->position() < current->position())
+                best = int(id);
+        } else if (candidate->orientation() == 1) {
+            best = int(id);
+        }
+    }
+    return best;
+}
+
+std::vector<std::pair<MouseAreaGuide*, QLineF>> GuideGeometry::lines(const QRectF& rect) const
+{
+    std::vector<std::pair<MouseAreaGuide*, QLineF>> result;
+    if (!m_guides)
+        return result;
+    const bitvector ids = m_guides->ids();
+    for (std::size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
+        MouseAreaGuide* guide = m_guides->guide(int(id));
+        if (!guide || !guide->isVisible())
+            continue;
+        const double at = linePosition(*guide);
+        if (guide->orientation() == 1) {
+            if (at >= rect.top() && at <= rect.bottom())
+                result.push_back({guide, QLineF(rect.left(), at, rect.right(), at)});
+        } else if (at >= rect.left() && at <= rect.right()) {
+            result.push_back({guide, QLineF(at, rect.top(), at, rect.bottom())});
+        }
+    }
+    return result;
+}
+
+} // namespace Views
+
+void SelectionHandler::mark(Views::Item* item, bool selected)
+{
+    item->setPaintFlag(Views::Item::Selected, selected);
+    for (Views::Item* sibling : item->siblings)
+        sibling->setPaintFlag(Views::Item::Selected, selected);
+}
+
+void SelectionHandler::clearSelection()
+{
+    const bool had = !m_items.empty() || m_guide;
+    for (Views::Item* item : m_items)
+        mark(item, false);
+    m_items.clear();
+    m_pending = nullptr;
+    clearSelectedGuide();
+    if (had)
+        emit selectionChanged();
+}
+
+void SelectionHandler::selectItem(Views::Item* item, Qt::KeyboardModifiers modifiers)
+{
+    if (!item) {
+        clearSelection();
+        return;
+    }
+    if (std::find(m_items.begin(), m_items.end(), item) != m_items.end()
+        || std::any_of(item->siblings.begin(), item->siblings.end(), [&](Views::Item* s) {
+               return std::find(m_items.begin(), m_items.end(), s) != m_items.end();
+           })) {
+        m_pending = item;
+        m_pendingModifiers = modifiers;
+        return;
+    }
+    const bool adding = m_multiSelection && (modifiers & Qt::ControlModifier);
+    if (!adding) {
+        for (Views::Item* selected : m_items)
+            mark(selected, false);
+        m_items.clear();
+    }
+    clearSelectedGuide();
+    m_items.push_back(item);
+    mark(item, true);
+    emit selectionChanged();
+}
+
+void SelectionHandler::applyPendingChange()
+{
+    Views::Item* item = m_pending;
+    m_pending = nullptr;
+    if (!item)
+        return;
+    if (m_multiSelection && (m_pendingModifiers & Qt::ControlModifier)) {
+        auto it = std::find(m_items.begin(), m_items.end(), item);
+        if (it == m_items.end())
+            for (Views::Item* sibling : item->siblings)
+                if ((it = std::find(m_items.begin(), m_items.end(), sibling)) != m_items.end())
+                    break;
+        if (it != m_items.end()) {
+            mark(*it, false);
+            m_items.erase(it);
+            emit selectionChanged();
+        }
+        return;
+    }
+    if (m_items.size() == 1 && (m_items.front() == item
+                                || std::find(item->siblings.begin(), item->siblings.end(), m_items.front()) != item->siblings.end()))
+        return;
+    for (Views::Item* selected : m_items)
+        mark(selected, false);
+    m_items = {item};
+    mark(item, true);
+    emit selectionChanged();
+}
+
+void SelectionHandler::setItemsSelected(const std::vector<Views::Item*>& items)
+{
+    for (Views::Item* selected : m_items)
+        mark(selected, false);
+    m_items.clear();
+    for (Views::Item* item : items) {
+        const bool already = std::any_of(item->siblings.begin(), item->siblings.end(), [&](Views::Item* s) {
+            return std::find(m_items.begin(), m_items.end(), s) != m_items.end();
+        });
+        if (already)
+            continue;
+        m_items.push_back(item);
+        mark(item, true);
+    }
+    emit selectionChanged();
+}
+
+void SelectionHandler::selectGuide(int id)
+{
+    for (Views::Item* selected : m_items)
+        mark(selected, false);
+    m_items.clear();
+    clearSelectedGuide();
+    m_guide = id;
+    if (m_guides)
+        if (MouseAreaGuide* guide = m_guides->guide(id))
+            guide->setSelected(true);
+    emit selectionChanged();
+}
+
+void SelectionHandler::clearSelectedGuide()
+{
+    if (!m_guide)
+        return;
+    if (m_guides)
+        if (MouseAreaGuide* guide = m_guides->guide(*m_guide))
+            guide->setSelected(false);
+    m_guide.reset();
+}
+
+bitvector SelectionHandler::selectedEvents() const
+{
+    bitvector events;
+    for (const Views::Item* item : m_items) {
+        if (!item->instance || item->instance->eventId < 0)
+            continue;
+        const std::size_t bit = std::size_t(item->instance->eventId);
+        if (events.size() <= bit)
+            events.resize(bit + 1);
+        events.set(bit);
+    }
+    return events;
+}
+
+namespace view_geometry_detail {
+
+// Cells as a position along one line of time through every column in order.
+long long linear(const QPoint& cell, int orientation, const QSize& size)
+{
+    const int length = orientation == 2 ? size.height() : size.width();
+    const int column = orientation == 2 ? cell.x() : cell.y();
+    const int along = orientation == 2 ? cell.y() : cell.x();
+    return (long long)column * length + along;
+}
+
+// An end that falls on a column boundary stays at the end of the earlier column.
+QPoint fromLinear(long long value, int orientation, const QSize& size, bool isEnd)
+{
+    const int length = std::max(1, orientation == 2 ? size.height() : size.width());
+    long long column = value / length;
+    long long along = value % length;
+    if (isEnd && along == 0 && column > 0) {
+        --column;
+        along = length;
+    }
+    return orientation == 2 ? QPoint(int(column), int(along)) : QPoint(int(along), int(column));
+}
+
+} // namespace view_geometry_detail
+
+void DragPreview::setItemShown(bool shown)
+{
+    if (!m_item)
+        return;
+    m_item->setPaintFlag(Views::Item::ShownInPlace, shown);
+    for (Views::Item* sibling : m_item->siblings)
+        sibling->setPaintFlag(Views::Item::ShownInPlace, shown);
+}
+
+void DragPreview::beginMove(Views::Item* item)
+{
+    beginResize(item);
+}
+
+void DragPreview::beginResize(Views::Item* item)
+{
+    m_item = item;
+    m_offset = QPoint();
+    const int o = m_orientation;
+    const Views::Item* first = item;
+    const Views::Item* last = item;
+    auto column = [o](const Views::Item* i) { return o == 2 ? i->x : i->y; };
+    for (const Views::Item* sibling : item->siblings) {
+        if (column(sibling) < column(first))
+            first = sibling;
+        if (column(sibling) > column(last))
+            last = sibling;
+    }
+    m_start = o == 2 ? QPoint(first->x, first->y) : QPoint(first->x, first->y);
+    m_end = o == 2 ? QPoint(last->x, last->endAlong(o)) : QPoint(last->endAlong(o), last->y);
+    m_itemStart = m_start;
+    m_itemEnd = m_end;
+    m_active = true;
+}
+
+void DragPreview::beginRange(const QPoint& cell)
+{
+    m_item = nullptr;
+    m_offset = QPoint();
+    m_start = cell;
+    m_end = m_orientation == 2 ? cell + QPoint(0, 1) : cell + QPoint(1, 0);
+    m_active = true;
+}
+
+void DragPreview::setStart(const QPoint& cell)
+{
+    using namespace view_geometry_detail;
+    m_start = cell;
+    if (m_item && linear(m_end, m_orientation, m_logicalSize) - linear(m_start, m_orientation, m_logicalSize) < 1)
+        m_start = fromLinear(linear(m_end, m_orientation, m_logicalSize) - 1, m_orientation, m_logicalSize, false);
+}
+
+void DragPreview::setEnd(const QPoint& cell)
+{
+    using namespace view_geometry_detail;
+    m_end = cell;
+    if (m_item && linear(m_end, m_orientation, m_logicalSize) - linear(m_start, m_orientation, m_logicalSize) < 1)
+        m_end = fromLinear(linear(m_start, m_orientation, m_logicalSize) + 1, m_orientation, m_logicalSize, true);
+}
+
+void DragPreview::moveBy(const QPoint& offset)
+{
+    using namespace view_geometry_detail;
+    const QSize& size = m_logicalSize;
+    const int o = m_orientation;
+    const long long total = (long long)size.width() * size.height();
+    const long long start = linear(m_itemStart, o, size);
+    const long long end = linear(m_itemEnd, o, size);
+    const long long shift = linear(offset, o, size);
+    const long long moved = std::clamp(start + shift, 0LL, std::max(0LL, total - (end - start)));
+    m_start = fromLinear(moved, o, size, false);
+    m_end = fromLinear(moved + (end - start), o, size, true);
+    m_offset = offset;
+    setItemShown(moved == start);
+}
+
+void DragPreview::end()
+{
+    setItemShown(true);
+    m_item = nullptr;
+    m_active = false;
+    m_offset = QPoint();
+}
+
+std::vector<QRect> DragPreview::rects() const
+{
+    using namespace view_geometry_detail;
+    std::vector<QRect> result;
+    if (!m_active)
+        return result;
+    const int o = m_orientation;
+    const int length = o == 2 ? m_logicalSize.height() : m_logicalSize.width();
+    long long a = linear(m_start, o, m_logicalSize);
+    long long b = linear(m_end, o, m_logicalSize);
+    if (b < a)
+        std::swap(a, b);
+    while (a < b) {
+        const long long column = a / length;
+        const long long columnEnd = std::min(b, (column + 1) * length);
+        const int from = int(a - column * length);
+        const int to = int(columnEnd - column * length);
+        result.push_back(o == 2 ? QRect(int(column), from, 1, to - from) : QRect(from, int(column), to - from, 1));
+        a = columnEnd;
+    }
+    return result;
+}
+
+int ClickTracker::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp)
+{
+    const QPointF delta = globalPosition - m_position;
+    const bool samePlace = std::abs(delta.x()) + std::abs(delta.y()) < 3;
+    if (button == m_button && samePlace && m_count > 0) {
+        if (timestamp - m_time > qint64(QApplication::doubleClickInterval()))
+            m_count = 1;
+        else
+            ++m_count;
+    } else {
+        m_count = 1;
+        m_button = button;
+        m_position = globalPosition;
+    }
+    m_time = timestamp;
+    return m_count;
+}
+
+void GridSnapper::update(const QSizeF& cellPixelSize)
+{
+    if (cellPixelSize == m_cellPixelSize)
+        return;
+    m_cellPixelSize = cellPixelSize;
+    auto stepFor = [this](double pixels) {
+        if (pixels <= 0)
+            return 1;
+        const double limit = Korvel::dpiScaled(m_minimumDistance) / pixels;
+        int step = 1;
+        for (int candidate : {1, 3, 5, 10, 15, 30, 60})
+            if (candidate <= limit)
+                step = candidate;
+        return step;
+    };
+    m_stepX = (m_axes & 1) ? stepFor(cellPixelSize.width()) : 1;
+    m_stepY = (m_axes & 2) ? stepFor(cellPixelSize.height()) : 1;
+}
+
+int GridSnapper::snapValue(int value, int step, Mode mode)
+{
+    if (step <= 1)
+        return value;
+    switch (mode) {
+    case Floor: return (value - (value < 0 ? step - 1 : 0)) / step * step;
+    case Nearest: return (value + (value < 0 ? -step / 2 : step / 2)) / step * step;
+    case Ceiling: return (value + (value >= 0 ? step - 1 : 0)) / step * step;
+    }
+    return value;
+}
+
+QPoint GridSnapper::snap(const QPoint& cell, Mode mode) const
+{
+    return QPoint((m_axes & 1) ? snapValue(cell.x(), m_stepX, mode) : cell.x(),
+                  (m_axes & 2) ? snapValue(cell.y(), m_stepY, mode) : cell.y());
+}
+
+} // namespace Scheduling

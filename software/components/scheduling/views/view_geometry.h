@@ -1,0 +1,215 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <QtCore/QLineF>
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QSizeF>
+
+#include <algorithm>
+
+#include "event/instance.h"
+#include "model/view_item.h"
+#include "stream/bitvector.h"
+
+class MouseAreaGuide;
+class MouseAreaGuideCacheInterface;
+
+namespace Scheduling {
+
+class ViewTransform;
+
+namespace Views {
+
+class ItemCache;
+
+// Finds items under logical points and item edges near them.
+class ItemGeometry
+{
+public:
+    ItemGeometry(std::shared_ptr<ViewTransform> transform, const ItemCache* cache)
+        : m_transform(std::move(transform)), m_cache(cache)
+    {
+    }
+
+    // The lane under the point's fraction across its column is taken into account.
+    Item* itemAt(const QPointF& logicalPoint) const;
+
+    struct Edge
+    {
+        QPoint cell;
+        bool isStart = true;
+        Item* item = nullptr;
+    };
+    // Edges within radius cells of the point along the time axis, in the same column.
+    std::vector<Edge> startsNear(const QPoint& cell, int radius, const Item* excluded = nullptr) const;
+    std::vector<Edge> endsNear(const QPoint& cell, int radius, const Item* excluded = nullptr) const;
+
+private:
+    std::vector<Edge> edgesNear(const QPoint& cell, int radius, const Item* excluded, bool starts) const;
+
+    std::shared_ptr<ViewTransform> m_transform;
+    const ItemCache* m_cache;
+};
+
+// Finds and draws the guides of a view.
+class GuideGeometry
+{
+public:
+    GuideGeometry(std::shared_ptr<ViewTransform> transform, const MouseAreaGuideCacheInterface* guides)
+        : m_transform(std::move(transform)), m_guides(guides)
+    {
+    }
+
+    // The guide when it is visible, interactive and enabled.
+    MouseAreaGuide* guide(int id) const;
+    // The guide whose line lies within tolerance pixels of the widget point.
+    std::optional<int> hitTest(const QPointF& point, double tolerance) const;
+    // Every visible guide whose line crosses the rectangle, with its line across it.
+    std::vector<std::pair<MouseAreaGuide*, QLineF>> lines(const QRectF& rect) const;
+    // The widget coordinate of a guide's line along its axis.
+    double linePosition(const MouseAreaGuide& guide) const;
+
+private:
+    std::shared_ptr<ViewTransform> m_transform;
+    const MouseAreaGuideCacheInterface* m_guides;
+};
+
+} // namespace Views
+
+// The selected items and the selected guide of a view.
+class SelectionHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SelectionHandler(QObject* parent = nullptr) : QObject(parent) {}
+
+    void setGuides(MouseAreaGuideCacheInterface* guides) { m_guides = guides; }
+    void setMultiSelection(bool allowed) { m_multiSelection = allowed; }
+
+    void clearSelection();
+    // Null clears; a press on an unselected item replaces the selection (Control adds
+    // when allowed); a press on a selected one waits for the release.
+    void selectItem(Views::Item* item, Qt::KeyboardModifiers modifiers);
+    void applyPendingChange();
+    void selectGuide(int id);
+    void clearSelectedGuide();
+    void setItemsSelected(const std::vector<Views::Item*>& items);
+    const std::vector<Views::Item*>& selectedItems() const { return m_items; }
+    bitvector selectedEvents() const;
+    std::optional<int> selectedGuide() const { return m_guide; }
+    // Forgets items without touching them (they are about to be destroyed).
+    void forgetItems() { m_items.clear(); m_pending = nullptr; }
+
+signals:
+    void selectionChanged();
+
+private:
+    void mark(Views::Item* item, bool selected);
+
+    std::vector<Views::Item*> m_items;
+    Views::Item* m_pending = nullptr;
+    Qt::KeyboardModifiers m_pendingModifiers;
+    std::optional<int> m_guide;
+    MouseAreaGuideCacheInterface* m_guides = nullptr;
+    bool m_multiSelection = true;
+};
+
+// What a drag shows while it lasts: a moved or resized item, or a new range.
+class DragPreview
+{
+public:
+    void setLayout(const QSize& logicalSize, int orientation)
+    {
+        m_logicalSize = logicalSize;
+        m_orientation = orientation;
+    }
+    void beginMove(Views::Item* item);
+    void beginResize(Views::Item* item);
+    void beginRange(const QPoint& cell);
+    void setStart(const QPoint& cell);
+    void setEnd(const QPoint& cell);
+    // Clamped to the grid; hides the item while the offset is not zero.
+    void moveBy(const QPoint& offset);
+    void end();
+
+    bool isActive() const { return m_active; }
+    bool isAccepted() const { return m_accepted; }
+    void setAccepted(bool accepted) { m_accepted = accepted; }
+    QPoint startCell() const { return m_start; }
+    QPoint endPoint() const { return m_end; }
+    Views::Item* item() const { return m_item; }
+    QPoint offset() const { return m_offset; }
+    // Where the dragged item's own start lies.
+    QPoint itemStartCell() const { return m_itemStart; }
+    std::vector<QRect> rects() const;
+
+private:
+    void setItemShown(bool shown);
+    int timeOf(const QPoint& cell) const { return m_orientation == 2 ? cell.y() : cell.x(); }
+    int columnOf(const QPoint& cell) const { return m_orientation == 2 ? cell.x() : cell.y(); }
+
+    QPoint m_start;
+    QPoint m_end;
+    QPoint m_itemStart;
+    QPoint m_itemEnd;
+    QPoint m_offset;
+    Views::Item* m_item = nullptr;
+    QSize m_logicalSize{1, 1};
+    int m_orientation = 2;
+    bool m_active = false;
+    bool m_accepted = true;
+};
+
+// Counts clicks of one button at one place.
+class ClickTracker
+{
+public:
+    int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp);
+    int clickCount() const { return m_count; }
+    qint64 lastPress() const { return m_time; }
+
+private:
+    QPointF m_position;
+    Qt::MouseButton m_button = Qt::NoButton;
+    int m_count = 0;
+    qint64 m_time = 0;
+};
+
+// Snaps cells on the time axis to a step that follows the zoom.
+class GridSnapper
+{
+public:
+    enum Mode
+    {
+        Floor,
+        Nearest,
+        Ceiling,
+    };
+
+    void setAxes(int axes) { m_axes = axes; }
+    int axes() const { return m_axes; }
+    void setMinimumDistance(int pixels) { m_minimumDistance = uint8_t(pixels < 2 ? 1 : std::min(pixels, 255)); }
+    // Recomputes the steps when the cell pixel size changed.
+    void update(const QSizeF& cellPixelSize);
+    QPoint step() const { return QPoint(m_stepX, m_stepY); }
+    int stepAlong(int orientation) const { return orientation == 1 ? m_stepX : m_stepY; }
+    QPoint snap(const QPoint& cell, Mode mode) const;
+    static int snapValue(int value, int step, Mode mode);
+
+private:
+    int m_axes = 2;
+    uint8_t m_minimumDistance = 20;
+    QSizeF m_cellPixelSize;
+    int m_stepX = 1;
+    int m_stepY = 1;
+};
+
+} // namespace Scheduling

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include <QtCore/QPoint>
+#include <QtCore/QRect>
+#include <QtGui/QStaticText>
+
+namespace Scheduling {
+
+class ViewHeader;
+
+// The background of a calendar view in logical cells: grid lines, shaded areas and
+// static labels. Filled by the concrete view, read only by the renderer. Kinds of 100
+// and over are the application's own.
+struct ViewLayout
+{
+    struct Label
+    {
+        QStaticText text;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+        QPoint position;
+        int kind = 0;
+    };
+
+    struct Area
+    {
+        QRect rect;
+        int kind = 0;
+        // 0 under the grid lines, 1 over them.
+        int layer = 0;
+    };
+
+    enum AreaKind
+    {
+        HeaderArea = 5,
+        OverflowArea = 6,
+    };
+
+    std::vector<int> majorRows;
+    std::vector<int> minorRows;
+    std::vector<int> majorColumns;
+    std::vector<int> minorColumns;
+    std::vector<Label> labels;
+    std::vector<Area> areas;
+
+    void clear() { *this = ViewLayout(); }
+    // step, 2 x step, ... below count; a step of 0 or less counts as 1.
+    void addMajorRows(int count, int step);
+    void addMajorColumns(int count, int step);
+    // A line at each section of the header: columns for a top header, rows for a left one.
+    void addHeaderLines(const ViewHeader& header);
+};
+
+} // namespace Scheduling

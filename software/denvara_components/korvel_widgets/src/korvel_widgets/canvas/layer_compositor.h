@@ -1,0 +1,108 @@
+#pragma once
+
+// An ordered stack of rectangular layers painted under a plan, each with its own
+// visibility, opacity and composition mode; every change announces the area to repaint.
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPixmap>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+class CompositableLayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The area the layer paints on; its rectangle by default.
+    virtual QRectF boundingRect() const { return m_rect; }
+    virtual void paint(QPainter* painter) = 0;
+
+    const QRectF& rect() const { return m_rect; }
+    void setRect(const QRectF& rect);
+    void setPosition(const QPointF& position);
+
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity) { m_opacity = opacity; }
+    int compositionMode() const { return m_compositionMode; }
+    void setCompositionMode(int mode) { m_compositionMode = mode; }
+
+signals:
+    void invalidated(QRectF rect);
+
+private:
+    QRectF m_rect;
+    bool m_visible = true;
+    double m_opacity = 1.0;
+    int m_compositionMode = 0;
+};
+
+// A layer that shows an image file (or a clip rectangle of it) placed by a fill mode:
+// 0 natural size at the top left, 1 fitted, 2 covering, 3 stretched.
+class ImageLayer : public CompositableLayer
+{
+    Q_OBJECT
+
+public:
+    using CompositableLayer::CompositableLayer;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter) override;
+
+    void loadImage(const QString& filePath, const QRect& clipRect);
+    void setImageFile(const QString& filePath) { loadImage(filePath, m_clipRect); }
+    void setFillMode(int mode);
+
+    const QString& filePath() const { return m_filePath; }
+    const QRect& clipRect() const { return m_clipRect; }
+    const QPixmap& pixmap() const { return m_pixmap; }
+    const QSize& imageSize() const { return m_imageSize; }
+    int fillMode() const { return m_fillMode; }
+    // The rectangle the image is drawn into; null for an unknown mode.
+    QRectF drawnRect() const;
+
+private:
+    QString m_filePath;
+    QRect m_clipRect;
+    QPixmap m_pixmap;
+    QSize m_imageSize;
+    int m_fillMode = 0;
+};
+
+class LayerCompositor : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~LayerCompositor() override;
+
+    std::shared_ptr<ImageLayer> createImageLayer();
+    // Moves the layer just before `before` (to the top when before is null or absent).
+    void moveLayer(const std::shared_ptr<CompositableLayer>& layer, const std::shared_ptr<CompositableLayer>& before);
+    void raiseLayer(const std::shared_ptr<CompositableLayer>& layer) { moveLayer(layer, nullptr); }
+    void removeLayer(const std::shared_ptr<CompositableLayer>& layer);
+    void clear();
+
+    // The union of the layers' rectangles.
+    QRectF boundingRect() const;
+    void paint(QPainter* painter, const QRectF& exposed);
+
+    const std::vector<std::shared_ptr<CompositableLayer>>& layers() const { return m_layers; }
+
+signals:
+    void invalidated(QRectF rect);
+
+private:
+    std::vector<std::shared_ptr<CompositableLayer>> m_layers;
+};

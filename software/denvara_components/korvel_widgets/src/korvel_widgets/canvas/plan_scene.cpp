@@ -1,0 +1,857 @@
+#include "korvel_widgets/canvas/plan_scene.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QTimerEvent>
+
+#include "korvel_widgets/canvas/layer_compositor.h"
+#include "korvel_widgets/canvas/plan_scene_events.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "os/clock.h"
+
+namespace {
+
+bool isBuiltInMode(int mode)
+{
+    return mode > 0 && mode < PlanScene::FirstCustomMode;
+}
+
+int manhattan(const QPoint& a, const QPoint& b)
+{
+    return (a - b).manhattanLength();
+}
+
+// The widget whose cursor shows over a view: the viewport of a scroll area.
+QWidget* cursorWidget(QWidget* view)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
+        return area->viewport();
+    return view;
+}
+
+} // namespace
+
+PlanScene::PlanScene(QObject* parent) : QGraphicsScene(parent), m_rubberBandItem(new QGraphicsRectItem)
+{
+    const QColor bandColour(49, 106, 197);
+    m_rubberBandItem->setZValue(std::numeric_limits<double>::max());
+    m_rubberBandItem->setPen(QPen(bandColour, 0));
+    QColor fill = bandColour;
+    fill.setAlpha(70);
+    m_rubberBandItem->setBrush(fill);
+    m_selectionConnection = connect(this, &QGraphicsScene::selectionChanged, this, &PlanScene::invalidateSelectionRect);
+}
+
+PlanScene::~PlanScene()
+{
+    delete m_rubberBandItem;
+    m_rubberBandItem = nullptr;
+    if (m_compositor)
+        disconnect(m_compositor.get(), nullptr, this, nullptr);
+    m_compositor.reset();
+    disconnect(m_selectionConnection);
+}
+
+QWidget* PlanScene::currentView() const
+{
+    return m_currentView;
+}
+
+// --- Hook defaults -----------------------------------------------------------------------
+
+QRectF PlanScene::selectionRect()
+{
+    if (m_selectionRectDirty) {
+        QRectF united;
+        const auto selected = selectedItems();
+        for (const QGraphicsItem* item : selected)
+            united = united.united(item->mapToScene(item->boundingRect()).boundingRect());
+        m_cachedSelectionRect = united;
+        m_selectionRectDirty = false;
+    }
+    return m_cachedSelectionRect;
+}
+
+bool PlanScene::allowsAutoScroll(const QPointF&)
+{
+    return true;
+}
+
+void PlanScene::drawBackgroundBelowGrid(QPainter*, const QRectF&) {}
+void PlanScene::drawBackgroundAboveGrid(QPainter*, const QRectF&) {}
+void PlanScene::interactionModeChanged(int, int) {}
+void PlanScene::mousePressed(QGraphicsSceneMouseEvent*, int) {}
+void PlanScene::mouseMoved(QGraphicsSceneMouseEvent*) {}
+void PlanScene::mouseReleased(QGraphicsSceneMouseEvent*) {}
+bool PlanScene::contextMenuRequested(QGraphicsSceneContextMenuEvent*)
+{
+    return false;
+}
+void PlanScene::contextMenuIgnored(QGraphicsSceneContextMenuEvent*) {}
+
+void PlanScene::selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int)
+{
+    const QRectF rect = QRectF(a, b).normalized();
+    QList<QGraphicsItem*> found;
+    if (!rect.isEmpty()) {
+        const Qt::ItemSelectionMode mode = m_rubberBandIntersects ? Qt::IntersectsItemShape : Qt::ContainsItemBoundingRect;
+        found = items(rect, mode, Qt::AscendingOrder);
+        // The band itself lies in the rectangle it shows.
+        found.removeAll(m_rubberBandItem);
+    }
+    applySelection(found, modifiers);
+}
+
+void PlanScene::selectInPolygon(const QPolygonF& polygon, Qt::KeyboardModifiers modifiers, int)
+{
+    QList<QGraphicsItem*> found = items(polygon, Qt::ContainsItemShape, Qt::AscendingOrder);
+    found.removeAll(m_rubberBandItem);
+    applySelection(found, modifiers);
+}
+
+void PlanScene::applySelection(const QList<QGraphicsItem*>&, Qt::KeyboardModifiers) {}
+
+bool PlanScene::nudge(const QPointF&)
+{
+    return false;
+}
+
+QPointF PlanScene::step(Qt::KeyboardModifiers modifiers)
+{
+    const bool gridCounts = m_gridStyle != NoGrid || m_snapWithoutGrid;
+    const bool snapHeld = (modifiers & m_snapModifier) == m_snapModifier && m_snapModifier != Qt::NoModifier;
+    if (gridCounts && (snapHeld == m_invertSnapModifier))
+        return QPointF(m_gridSpacing.x() * m_gridScale, m_gridSpacing.y() * m_gridScale);
+    return QPointF(m_gridScale, m_gridScale);
+}
+
+void PlanScene::deleteRequested(Qt::KeyboardModifiers) {}
+
+bool PlanScene::beginDuplicate(Qt::KeyboardModifiers)
+{
+    return false;
+}
+
+bool PlanScene::dragMove(const QPointF&, Qt::KeyboardModifiers)
+{
+    return false;
+}
+
+QRectF PlanScene::moveBounds(const QPointF&, const QRectF&)
+{
+    return sceneRect();
+}
+
+bool PlanScene::moveItems(const QPointF&, int, bool)
+{
+    return false;
+}
+
+// --- Settings ----------------------------------------------------------------------------
+
+void PlanScene::changeMode(int mode)
+{
+    const int old = m_interactionMode;
+    m_interactionMode = mode;
+    interactionModeChanged(old, mode);
+}
+
+void PlanScene::setInteractionMode(int mode)
+{
+    if (mode == m_interactionMode || isBuiltInMode(m_interactionMode) || isBuiltInMode(mode) || mode < 0)
+        return;
+    changeMode(mode);
+}
+
+void PlanScene::repaintBackground()
+{
+    invalidate(sceneRect(), BackgroundLayer);
+}
+
+void PlanScene::setCompositor(const std::shared_ptr<LayerCompositor>& compositor)
+{
+    if (compositor == m_compositor)
+        return;
+    QRectF dirty;
+    if (m_compositor) {
+        dirty = dirty.united(m_compositor->boundingRect());
+        disconnect(m_compositor.get(), nullptr, this, nullptr);
+    }
+    m_compositor = compositor;
+    if (m_compositor) {
+        dirty = dirty.united(m_compositor->boundingRect());
+        connect(m_compositor.get(), &LayerCompositor::invalidated, this,
+                [this](const QRectF& rect) { invalidate(rect, AllLayers); });
+    }
+    invalidate(dirty, BackgroundLayer);
+}
+
+void PlanScene::setOutsideBrush(const QBrush& brush)
+{
+    m_outsideBrush = brush;
+    repaintBackground();
+}
+
+void PlanScene::setBackgroundColour(const QColor& colour)
+{
+    if (colour == m_backgroundColour)
+        return;
+    m_backgroundColour = colour;
+    setBackgroundBrush(QBrush(colour));
+    repaintBackground();
+}
+
+void PlanScene::setGridColour(const QColor& colour)
+{
+    if (colour == m_gridColour)
+        return;
+    m_gridColour = colour;
+    repaintBackground();
+}
+
+void PlanScene::setGridStyle(int style)
+{
+    if (style == m_gridStyle)
+        return;
+    m_gridStyle = style;
+    repaintBackground();
+}
+
+void PlanScene::setGridSpacing(int spacing)
+{
+    if (spacing == 0 || spacing == m_gridSpacing.x())
+        return;
+    if (spacing > 0) {
+        m_gridSpacing = QPoint(spacing, spacing);
+        repaintBackground();
+        emit asymmetricGridSpacingChanged(m_gridSpacing);
+    }
+    emit gridSpacingChanged(uint(spacing));
+}
+
+void PlanScene::setGridSubdivisions(int subdivisions)
+{
+    if (subdivisions == 0 || subdivisions == m_gridSubdivisions.x())
+        return;
+    const int n = subdivisions > 0 ? subdivisions : 1;
+    if (QPoint(n, n) != m_gridSubdivisions) {
+        m_gridSubdivisions = QPoint(n, n);
+        repaintBackground();
+        emit asymmetricGridSubdivisionsChanged(m_gridSubdivisions);
+    }
+    emit gridSubdivisionsChanged(uint(subdivisions));
+}
+
+void PlanScene::applyCursorTo(QWidget* view, bool set)
+{
+    if (!view)
+        return;
+    QWidget* target = cursorWidget(view);
+    if (set)
+        target->setCursor(m_sceneCursor);
+    else
+        target->unsetCursor();
+}
+
+void PlanScene::setCursor(const QCursor& cursor)
+{
+    m_sceneCursor = cursor;
+    m_cursorSet = true;
+    if (m_currentView && !m_moveStarted)
+        applyCursorTo(m_currentView, true);
+}
+
+void PlanScene::unsetCursor()
+{
+    m_cursorSet = false;
+    if (m_currentView && !m_moveStarted)
+        applyCursorTo(m_currentView, false);
+}
+
+// --- Operations --------------------------------------------------------------------------
+
+void PlanScene::snapToGrid(const QPointF& point, QPointF& offset, double spacing)
+{
+    double sx = m_gridScale;
+    double sy = m_gridScale;
+    if (spacing != 0.0) {
+        sx = sy = spacing;
+    } else if (m_snapToGridSpacing) {
+        sx = m_gridSpacing.x() * m_gridScale;
+        sy = m_gridSpacing.y() * m_gridScale;
+    }
+    if (sx == 0.0 || sy == 0.0)
+        return;
+    offset.setX(std::floor((point.x() + offset.x()) / sx + 0.5) * sx - point.x());
+    offset.setY(std::floor((point.y() + offset.y()) / sy + 0.5) * sy - point.y());
+    if (m_snapThreshold != 0) {
+        const double limit = Korvel::dpiScaled(m_snapThreshold);
+        const double scale = viewScale();
+        if (std::abs(offset.x() * scale) > limit)
+            offset.setX(0);
+        if (std::abs(offset.y() * scale) > limit)
+            offset.setY(0);
+    }
+}
+
+double PlanScene::viewScale() const
+{
+    const auto all = views();
+    return all.size() == 1 ? all.first()->transform().m11() : 1.0;
+}
+
+void PlanScene::showRubberBand()
+{
+    m_rubberBandItem->setRect(m_rubberBandRect);
+    if (m_rubberBandItem->scene() != this)
+        addItem(m_rubberBandItem);
+}
+
+void PlanScene::removeRubberBand()
+{
+    if (m_rubberBandItem->scene() == this)
+        removeItem(m_rubberBandItem);
+}
+
+bool PlanScene::cancelInteraction(bool notify)
+{
+    switch (m_interactionMode) {
+    case ZoomRectPending:
+    case ZoomRect:
+        removeRubberBand();
+        changeMode(Idle);
+        return true;
+    case RubberBandPending:
+    case RubberBand: {
+        const bool wasDragging = m_interactionMode == RubberBand;
+        m_dragPoint = m_anchorPoint;
+        m_rubberBandRect = QRectF(0, 0, -1, -1);
+        if (notify && wasDragging)
+            selectInRect(m_anchorPoint, m_dragPoint, m_pressModifiers, SelectionCancel);
+        removeRubberBand();
+        changeMode(Idle);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void PlanScene::beginMove(QGraphicsSceneMouseEvent* event)
+{
+    // A move that was ended early through endMove leaves nothing behind for this one.
+    m_moveStarted = false;
+    m_axisLock = 0;
+    m_moveButton = event->button();
+    m_anchorPoint = event->scenePos();
+    m_moveCurrent = event->scenePos();
+    changeMode(Moving);
+}
+
+void PlanScene::endMove()
+{
+    if (m_interactionMode != Moving && m_interactionMode != CopyMoving)
+        return;
+    moveFinished();
+    m_moveStarted = false;
+    m_moveButton = 0;
+    m_movingRect = QRectF();
+    changeMode(Idle);
+}
+
+QPointF PlanScene::clampToMoveBounds(QPointF& offset, const QRectF& rect)
+{
+    const QRectF bounds = moveBounds(offset, rect);
+    if (bounds.isNull())
+        return QPointF(0, 0);
+    const QPointF original = offset;
+    if (bounds.left() > rect.left() + offset.x())
+        offset.setX(bounds.left() - rect.left());
+    if (rect.right() + offset.x() > bounds.right())
+        offset.setX(bounds.right() - rect.right());
+    if (bounds.top() > rect.top() + offset.y())
+        offset.setY(bounds.top() - rect.top());
+    if (rect.bottom() + offset.y() > bounds.bottom())
+        offset.setY(bounds.bottom() - rect.bottom());
+    return original - offset;
+}
+
+QPointF PlanScene::constrainDrag(QPointF& offset)
+{
+    QPointF total = offset + m_moveCurrent - m_anchorPoint;
+    const QPointF remainder = clampToMoveBounds(total, m_movingRect);
+    offset -= remainder;
+    return total;
+}
+
+void PlanScene::commitMove(bool final)
+{
+    if (m_moveTimerId != 0) {
+        killTimer(m_moveTimerId);
+        m_moveTimerId = 0;
+    }
+    QPointF offset = m_moveCurrent - m_anchorPoint;
+    clampToMoveBounds(offset, m_movingRect);
+    if (m_interactionMode == CopyMoving) {
+        moveItems(offset, m_moveCount, true);
+    } else if (m_interactionMode == Moving) {
+        if (!offset.isNull() && moveItems(offset, m_moveCount, final)) {
+            m_anchorPoint = m_moveCurrent;
+            m_movingRect.translate(offset);
+        }
+    }
+}
+
+void PlanScene::finishInteraction()
+{
+    if (m_interactionMode == Moving || m_interactionMode == CopyMoving) {
+        commitMove(true);
+        moveFinished();
+    }
+    if (m_interactionMode >= FirstCustomMode)
+        changeMode(Idle);
+}
+
+// --- Events ------------------------------------------------------------------------------
+
+bool PlanScene::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == GraphicsSceneEnterEvent::eventType()) {
+        auto* enter = static_cast<GraphicsSceneEnterEvent*>(event);
+        m_viewEntered = true;
+        if (enter->sourceView != m_currentView) {
+            if (m_cursorSet)
+                applyCursorTo(m_currentView, false);
+            m_currentView = enter->sourceView;
+            if (m_currentView && m_cursorSet)
+                applyCursorTo(m_currentView, true);
+        }
+        return true;
+    }
+    if (type == GraphicsSceneLeaveEvent::eventType()) {
+        m_viewEntered = false;
+        if (m_currentView) {
+            if (m_cursorSet)
+                applyCursorTo(m_currentView, false);
+            m_currentView = nullptr;
+        }
+        return true;
+    }
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && cancelInteraction(true)) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::WindowActivate:
+        windowActivated();
+        event->accept();
+        return true;
+    case QEvent::WindowDeactivate:
+        event->accept();
+        return true;
+    default:
+        break;
+    }
+    return QGraphicsScene::event(event);
+}
+
+void PlanScene::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_moveTimerId && m_moveTimerId != 0) {
+        commitMove(false);
+        return;
+    }
+    QGraphicsScene::timerEvent(event);
+}
+
+void PlanScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (isBuiltInMode(m_interactionMode))
+        return;
+    if (contextMenuRequested(event))
+        return;
+    QGraphicsScene::contextMenuEvent(event);
+    if (!event->isAccepted())
+        contextMenuIgnored(event);
+}
+
+void PlanScene::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (key == Qt::Key_D && (modifiers & Qt::ControlModifier)) {
+        if (beginDuplicate(modifiers)) {
+            changeMode(CopyMoving);
+            moveItems(QPointF(5, 5), m_moveCount, true);
+            changeMode(Idle);
+            event->accept();
+        }
+    } else if (key == Qt::Key_Escape) {
+        cancelInteraction(true);
+    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        deleteRequested(modifiers);
+        cancelInteraction(true);
+        event->accept();
+    } else if ((key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down) &&
+               m_interactionMode == Idle) {
+        QPointF d;
+        if (m_gridSpacing.x() == m_gridSpacing.y() && m_gridSubdivisions.x() == m_gridSubdivisions.y()) {
+            const double u = uniformStep(modifiers);
+            d = QPointF(u, u);
+        } else {
+            d = step(modifiers);
+        }
+        QPointF offset;
+        switch (key) {
+        case Qt::Key_Left:
+            offset = QPointF(-d.x(), 0);
+            break;
+        case Qt::Key_Up:
+            offset = QPointF(0, -d.y());
+            break;
+        case Qt::Key_Right:
+            offset = QPointF(d.x(), 0);
+            break;
+        default:
+            offset = QPointF(0, d.y());
+            break;
+        }
+        if (nudge(offset))
+            event->accept();
+    }
+    if (!event->isAccepted())
+        QGraphicsScene::keyPressEvent(event);
+}
+
+void PlanScene::keyReleaseEvent(QKeyEvent* event)
+{
+    if (m_axisLock != 0 && !(event->modifiers() & m_axisLockModifier))
+        m_axisLock = 0;
+}
+
+void PlanScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    const quint64 now = tickCount();
+    const int button = int(event->button());
+    const QPoint screenPos = event->screenPos();
+    if (button == m_lastPressButton && manhattan(screenPos, m_lastPressScreenPos) < 3) {
+        if (quint32(now - m_lastPressTime) <= quint32(QApplication::doubleClickInterval()))
+            ++m_clickCount;
+        else
+            m_clickCount = 1;
+    } else {
+        m_lastPressButton = button;
+        m_lastPressScreenPos = screenPos;
+        m_clickCount = 1;
+    }
+    m_lastPressTime = now;
+
+    if (m_interactionMode == Idle || m_interactionMode >= FirstCustomMode)
+        mousePressed(event, m_clickCount);
+
+    if (m_interactionMode == Idle && event->button() == Qt::MiddleButton) {
+        m_anchorPoint = event->scenePos();
+        m_dragPoint = m_anchorPoint;
+        m_rubberBandRect = QRectF(m_anchorPoint, QSizeF(0, 0));
+        showRubberBand();
+        changeMode(ZoomRectPending);
+    }
+
+    if (m_interactionMode < FirstCustomMode) {
+        if (event->buttons() == Qt::MouseButtons(event->button()))
+            m_interactionButton = button;
+        else
+            return;
+    }
+
+    if (m_rubberBandEnabled && !event->isAccepted() && m_interactionMode == Idle &&
+        event->button() == Qt::LeftButton) {
+        m_anchorPoint = event->scenePos();
+        if (m_liveSelection)
+            m_pressModifiers = event->modifiers();
+        m_dragPoint = m_anchorPoint;
+        m_rubberBandRect = QRectF(m_anchorPoint, QSizeF(0, 0));
+        showRubberBand();
+        changeMode(RubberBandPending);
+    }
+}
+
+void PlanScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    // Qt turns the second press of a double click into this event; count it as a press
+    // unless it follows the first one too closely to be a separate press.
+    if (tickCount() - m_lastPressTime > 50)
+        mousePressEvent(event);
+}
+
+void PlanScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_interactionMode == RubberBandPending || m_interactionMode == ZoomRectPending) {
+        const QPoint down = event->buttonDownScreenPos(Qt::MouseButton(m_interactionButton));
+        if (manhattan(event->screenPos(), down) >= QApplication::startDragDistance())
+            changeMode(m_interactionMode == RubberBandPending ? RubberBand : ZoomRect);
+    }
+
+    switch (m_interactionMode) {
+    case RubberBand:
+    case ZoomRect:
+        m_dragPoint = event->scenePos();
+        m_rubberBandRect = QRectF(m_anchorPoint, m_dragPoint).normalized();
+        m_rubberBandItem->setRect(m_rubberBandRect);
+        if (m_interactionMode == RubberBand && m_liveSelection)
+            selectInRect(m_anchorPoint, m_dragPoint, m_pressModifiers, SelectionUpdate);
+        break;
+    case Moving:
+    case CopyMoving:
+        moveStep(event);
+        break;
+    default:
+        mouseMoved(event);
+        break;
+    }
+}
+
+void PlanScene::moveStep(QGraphicsSceneMouseEvent* event)
+{
+    QPointF offset = event->scenePos() - m_moveCurrent;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!m_moveStarted) {
+        const QPoint down = event->buttonDownScreenPos(Qt::MouseButton(m_moveButton));
+        if (manhattan(event->screenPos(), down) < QApplication::startDragDistance())
+            return;
+        if ((modifiers & Qt::ControlModifier) && beginDuplicate(modifiers))
+            changeMode(CopyMoving);
+        m_axisLock = 0;
+        m_movingRect = movableRect();
+        if (m_movingRect.isEmpty())
+            return;
+        m_moveStarted = true;
+    }
+
+    if (m_axisLockModifier != Qt::NoModifier && (modifiers & m_axisLockModifier) == m_axisLockModifier) {
+        if (m_axisLock == 0)
+            m_axisLock = std::abs(offset.x()) >= std::abs(offset.y()) ? 1 : 2;
+        if (m_axisLock == 1)
+            offset.setY(0);
+        else
+            offset.setX(0);
+    } else {
+        m_axisLock = 0;
+    }
+
+    if (dragMove(offset, modifiers) && m_interactionMode == Moving && m_moveTimerId == 0 && m_moveCommitDelay != 0)
+        m_moveTimerId = startTimer(m_moveCommitDelay, Qt::CoarseTimer);
+    m_moveCurrent += offset;
+}
+
+void PlanScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (isBuiltInMode(m_interactionMode)) {
+        if (int(event->button()) != m_interactionButton)
+            return;
+        m_interactionButton = 0;
+    }
+
+    switch (m_interactionMode) {
+    case RubberBandPending:
+    case ZoomRectPending:
+        cancelInteraction(false);
+        mouseReleased(event);
+        break;
+    case RubberBand:
+        selectInRect(m_anchorPoint, m_dragPoint, m_liveSelection ? m_pressModifiers : event->modifiers(),
+                     SelectionFinish);
+        removeRubberBand();
+        m_pressModifiers = Qt::NoModifier;
+        changeMode(Idle);
+        break;
+    case ZoomRect: {
+        auto* view = qobject_cast<PlanView*>(m_currentView.data());
+        const QRectF rect = m_rubberBandRect;
+        removeRubberBand();
+        changeMode(Idle);
+        if (view && !rect.isEmpty())
+            view->zoomToRect(rect);
+        break;
+    }
+    case Moving:
+    case CopyMoving:
+        if (m_moveStarted && int(event->button()) == m_moveButton) {
+            const bool plainMove = m_interactionMode == Moving;
+            commitMove(true);
+            moveFinished();
+            if (plainMove)
+                ++m_moveCount;
+            m_moveStarted = false;
+            m_moveButton = 0;
+            m_movingRect = QRectF();
+            m_moveCurrent = QPointF(0, 0);
+            changeMode(Idle);
+        } else {
+            changeMode(Idle);
+            mouseReleased(event);
+        }
+        break;
+    default:
+        mouseReleased(event);
+        break;
+    }
+}
+
+// --- Painting ----------------------------------------------------------------------------
+
+void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
+{
+    const QRectF area = sceneRect();
+    QPainterPath outside;
+    outside.addRect(exposed);
+    QPainterPath inside;
+    inside.addRect(area);
+    outside = outside.subtracted(inside);
+    if (!outside.isEmpty()) {
+        const QBrush brush =
+            m_outsideBrush.style() == Qt::NoBrush ? QApplication::palette().brush(QPalette::Midlight) : m_outsideBrush;
+        painter->fillPath(outside, brush);
+    }
+
+    const QRectF clip = exposed.intersected(area);
+    painter->fillRect(clip, backgroundBrush());
+    if (m_compositor)
+        m_compositor->paint(painter, clip);
+
+    drawBackgroundBelowGrid(painter, exposed);
+    if (m_gridSpacing.x() != 0 && m_gridSpacing.y() != 0) {
+        if (m_gridStyle == GridLines)
+            drawGridLines(painter, exposed);
+        else if (m_gridStyle == GridDots)
+            drawGridDots(painter, exposed);
+    }
+    drawBackgroundAboveGrid(painter, exposed);
+}
+
+namespace {
+
+// The grid positions along one axis within [low, high], as whole scene coordinates.
+struct GridAxis
+{
+    double first;
+    double last;
+};
+
+GridAxis gridAxis(double low, double high, double spacing, bool clip)
+{
+    const auto k = static_cast<long long>(std::floor((low - 1) / spacing));
+    double first = std::trunc((k + 1) * spacing);
+    double last = std::trunc(std::floor(high / spacing) * spacing);
+    if (clip) {
+        if (first == low)
+            first = std::trunc(first + spacing);
+        if (last == high)
+            last = std::trunc(last - spacing);
+    }
+    return {first, last};
+}
+
+// The next grid position: the integer part of x + spacing, never standing still.
+double nextGridPosition(double x, double spacing)
+{
+    const double next = std::trunc(x + spacing);
+    return next > x ? next : x + 1;
+}
+
+} // namespace
+
+void PlanScene::drawGridLines(QPainter* painter, const QRectF& exposed)
+{
+    QRectF r = exposed.adjusted(-1, -1, 1, 1);
+    if (m_clipGridToSceneRect)
+        r = r.intersected(sceneRect());
+    if (r.isEmpty())
+        return;
+    const double gx = m_gridSpacing.x() * m_gridScale;
+    const double gy = m_gridSpacing.y() * m_gridScale;
+    if (!(gx > 0) || !(gy > 0))
+        return;
+    const double s = viewScale();
+    const double minimum = m_minimumGridPixels;
+    const bool minorVisible = s * gx >= minimum && s * gy >= minimum;
+    const bool majorVisible =
+        s * gx * m_gridSubdivisions.x() >= minimum && s * gy * m_gridSubdivisions.y() >= minimum;
+    if (!minorVisible && !majorVisible)
+        return;
+
+    QVector<QLineF> majors;
+    QVector<QLineF> minors;
+    const GridAxis xs = gridAxis(r.left(), r.right(), gx, m_clipGridToSceneRect);
+    for (double x = xs.first; x <= xs.last; x = nextGridPosition(x, gx)) {
+        const QLineF line(x, r.top(), x, r.bottom());
+        if (static_cast<long long>(std::abs(x) / gx) % m_gridSubdivisions.x() == 0)
+            majors.append(line);
+        else if (minorVisible)
+            minors.append(line);
+    }
+    const GridAxis ys = gridAxis(r.top(), r.bottom(), gy, m_clipGridToSceneRect);
+    for (double y = ys.first; y <= ys.last; y = nextGridPosition(y, gy)) {
+        const QLineF line(r.left(), y, r.right(), y);
+        if (static_cast<long long>(std::abs(y) / gy) % m_gridSubdivisions.y() == 0)
+            majors.append(line);
+        else if (minorVisible)
+            minors.append(line);
+    }
+
+    QColor faded = m_gridColour;
+    faded.setAlpha(m_minorGridAlpha);
+    painter->save();
+    if (!majors.isEmpty()) {
+        painter->setPen(QPen(minorVisible ? m_gridColour : faded, 0));
+        painter->drawLines(majors);
+    }
+    if (!minors.isEmpty()) {
+        painter->setPen(QPen(faded, 0));
+        painter->drawLines(minors);
+    }
+    painter->restore();
+}
+
+void PlanScene::drawGridDots(QPainter* painter, const QRectF& exposed)
+{
+    QRectF r = exposed.adjusted(-1, -1, 1, 1);
+    if (m_clipGridToSceneRect)
+        r = r.intersected(sceneRect());
+    if (r.isEmpty())
+        return;
+    const double gx = m_gridSpacing.x() * m_gridScale;
+    const double gy = m_gridSpacing.y() * m_gridScale;
+    if (!(gx > 0) || !(gy > 0))
+        return;
+    const long long firstX = static_cast<long long>(std::floor(r.left() / gx));
+    const long long lastX = static_cast<long long>(std::floor(r.right() / gx));
+    const long long firstY = static_cast<long long>(std::floor(r.top() / gy));
+    const long long lastY = static_cast<long long>(std::floor(r.bottom() / gy));
+    QVector<QPointF> dots;
+    dots.reserve(int(std::max(0LL, (lastX - firstX + 1) * (lastY - firstY + 1))));
+    for (long long i = firstX; i <= lastX; ++i) {
+        for (long long j = firstY; j <= lastY; ++j)
+            dots.append(QPointF(i * gx, j * gy));
+    }
+    painter->save();
+    painter->setPen(QPen(m_gridColour, 0));
+    painter->drawPoints(dots.constData(), int(dots.size()));
+    painter->restore();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// The view of a plan scene. Its zoom and centre follow a PlanTransformController; it
+// adds wheel and pinch zooming around the pointer, panning with Space, zoom to fit and
+// to a rectangle, margins around the plan, auto-scrolling near the edges during drags,
+// and tells its scene when the mouse enters and leaves.
+
+#include <optional>
+
+#include <QGraphicsView>
+#include <QPointer>
+#include <QTimer>
+
+#include "korvel_widgets/canvas/auto_scroll_controller.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class PlanScene;
+class QGestureEvent;
+class QShortcut;
+
+class PlanView : public TranslatableWidget<QGraphicsView, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit PlanView(QWidget* parent = nullptr);
+    ~PlanView() override;
+
+    virtual void setScene(PlanScene* scene);
+    virtual void zoomToFit();
+
+    PlanScene* planScene() const;
+    void setTransformController(PlanTransformController* controller);
+    PlanTransformController* transformController() const { return m_controller; }
+    // Mode 0 leaves the scene rectangle alone, 1 adds a margin in scene units, 2 makes
+    // the rectangle `margin` times the plan's size with the plan one size in.
+    void setSceneRectMargins(int mode, double margin);
+    int sceneRectMarginMode() const { return m_sceneRectMarginMode; }
+    double sceneRectMargin() const { return m_sceneRectMargin; }
+    void setZoomToFitMargin(int pixels) { m_zoomToFitMargin = pixels; }
+    void zoomToRect(const QRectF& rect);
+    void retranslateUi() override;
+
+    QAction* zoomToFitAction() const { return m_zoomToFitAction; }
+    AutoScrollController& autoScroll() { return m_autoScroll; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool resizePending() const;
+    bool mouseOverView() const;
+    QPointF cursorScenePosition() const;
+    QPointF viewportCentreInScene() const;
+    double controllerScale() const;
+    void applySceneRectMargins();
+    void followZoom(double percent);
+    void followCentre(const QPointF& centre);
+    void followDragMode(bool checked);
+    void syncCentre();
+    void keepScenePointUnder(const QPoint& viewPoint, const QPointF& scenePoint);
+    void applyZoomToFit();
+    void applyZoomToRect(QRectF rect);
+    bool handleGesture(QGestureEvent* event);
+    void forwardAutoScroll(const QPoint& step);
+
+    int m_zoomToFitMargin = 5;
+    AutoScrollController m_autoScroll;
+    QPointer<PlanScene> m_attachedScene;
+    bool m_zoomToFitPending = false;
+    std::optional<QRectF> m_pendingFitRect;
+    double m_pinchStartZoom = 100;
+    QTimer* m_centreSyncTimer;
+    bool m_updatingCentreFromView = false;
+    bool m_suppressCentreSync = false;
+    int m_sceneRectMarginMode = 0;
+    double m_sceneRectMargin = 1.0;
+    QAction* m_zoomToFitAction;
+    QPointer<PlanTransformController> m_controller;
+    QShortcut* m_selectAllShortcut;
+};

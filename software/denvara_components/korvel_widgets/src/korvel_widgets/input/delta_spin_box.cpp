@@ -1,0 +1,148 @@
+#include "korvel_widgets/input/delta_spin_box.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <limits>
+
+namespace {
+
+// Enters or leaves delta mode on either kind of box; `largest` is the value that the box
+// clamps to its maximum while the field is empty.
+template <class Box, class Value>
+void switchDeltaMode(Box& box, QLineEdit* edit, int& mode, QString& savedSuffix, bool on, Value largest)
+{
+    if (static_cast<int>(on) == mode)
+        return;
+    mode = on ? 1 : 0;
+    const QSignalBlocker blocker(&box);
+    if (on) {
+        savedSuffix = box.suffix();
+        box.setSuffix(QString());
+        box.setValue(largest);
+        edit->clear();
+    } else {
+        box.setSuffix(savedSuffix);
+        savedSuffix.clear();
+        edit->setText(box.text());
+    }
+}
+
+} // namespace
+
+DeltaSpinBox::DeltaSpinBox(QWidget* parent) : QSpinBox(parent)
+{
+    setKeyboardTracking(false);
+}
+
+void DeltaSpinBox::setDeltaMode(bool on)
+{
+    switchDeltaMode(*this, lineEdit(), m_deltaMode, m_savedSuffix, on, std::numeric_limits<int>::max());
+}
+
+QSize DeltaSpinBox::sizeHint() const
+{
+    m_sizing = true;
+    const QSize size = QSpinBox::sizeHint();
+    m_sizing = false;
+    return size;
+}
+
+void DeltaSpinBox::stepBy(int steps)
+{
+    if (m_deltaMode != 0) {
+        emit valueStepped(steps);
+        return;
+    }
+    QSpinBox::stepBy(steps);
+}
+
+QAbstractSpinBox::StepEnabled DeltaSpinBox::stepEnabled() const
+{
+    // Offsets can go either way whatever the shown value.
+    return StepUpEnabled | StepDownEnabled;
+}
+
+QString DeltaSpinBox::textFromValue(int value) const
+{
+    if (m_deltaMode == 0)
+        return QSpinBox::textFromValue(value);
+    // Measured with the suffix put aside, so that the box keeps its width in delta mode.
+    return m_sizing ? QSpinBox::textFromValue(value) + m_savedSuffix : QString();
+}
+
+RotationSpinBox::RotationSpinBox(QWidget* parent) : DeltaSpinBox(parent)
+{
+    setRange(-360, 360);
+    setWrapping(true);
+    setSuffix(QStringLiteral("\u00B0"));
+}
+
+int RotationSpinBox::normaliseAngle(int angle)
+{
+    if (angle >= -179 && angle <= 180)
+        return angle;
+    const int b = angle >= -179 ? angle : 181 - ((-angle - 179) % 360);
+    return (b + 179) % 360 - 179;
+}
+
+int RotationSpinBox::valueFromText(const QString& text) const
+{
+    return normaliseAngle(QSpinBox::valueFromText(text));
+}
+
+QString RotationSpinBox::textFromValue(int value) const
+{
+    if (m_sizing)
+        return QSpinBox::textFromValue(-360) + (m_deltaMode != 0 ? m_savedSuffix : QString());
+    if (m_deltaMode != 0)
+        return QString();
+    return QSpinBox::textFromValue(normaliseAngle(value));
+}
+
+DeltaDoubleSpinBox::DeltaDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setKeyboardTracking(false);
+}
+
+void DeltaDoubleSpinBox::setDeltaMode(bool on)
+{
+    switchDeltaMode(*this, lineEdit(), m_deltaMode, m_savedSuffix, on, std::numeric_limits<double>::max());
+}
+
+QSize DeltaDoubleSpinBox::sizeHint() const
+{
+    m_sizing = true;
+    const QSize size = QDoubleSpinBox::sizeHint();
+    m_sizing = false;
+    return size;
+}
+
+QSize DeltaDoubleSpinBox::minimumSizeHint() const
+{
+    m_sizing = true;
+    const QSize size = QDoubleSpinBox::minimumSizeHint();
+    m_sizing = false;
+    return size;
+}
+
+void DeltaDoubleSpinBox::stepBy(int steps)
+{
+    if (m_deltaMode != 0) {
+        emit valueStepped(steps);
+        return;
+    }
+    QDoubleSpinBox::stepBy(steps);
+}
+
+QAbstractSpinBox::StepEnabled DeltaDoubleSpinBox::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
+}
+
+QString DeltaDoubleSpinBox::textFromValue(double value) const
+{
+    if (m_deltaMode == 0)
+        return QDoubleSpinBox::textFromValue(value);
+    return m_sizing ? QDoubleSpinBox::textFromValue(value) + m_savedSuffix : QString();
+}

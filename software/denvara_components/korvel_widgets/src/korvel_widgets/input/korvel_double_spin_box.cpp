@@ -1,0 +1,93 @@
+#include "korvel_widgets/input/korvel_double_spin_box.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+KorvelDoubleSpinBox::KorvelDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setKeyboardTracking(false);
+}
+
+void KorvelDoubleSpinBox::setOption(int option, bool on)
+{
+    const int options = on ? m_options | option : m_options & ~option;
+    if (options == m_options)
+        return;
+    m_options = options;
+    updateGeometry();
+    update();
+}
+
+QSize KorvelDoubleSpinBox::sizeHint() const
+{
+    // Measured with every decimal, so that no value makes the box too narrow.
+    const int options = m_options;
+    m_options &= ~TrimTrailingZeros;
+    const QSize size = QDoubleSpinBox::sizeHint();
+    m_options = options;
+    return size;
+}
+
+QSize KorvelDoubleSpinBox::minimumSizeHint() const
+{
+    const int options = m_options;
+    m_options &= ~TrimTrailingZeros;
+    const QSize size = QDoubleSpinBox::minimumSizeHint();
+    m_options = options;
+    return size;
+}
+
+void KorvelDoubleSpinBox::focusInEvent(QFocusEvent* event)
+{
+    QDoubleSpinBox::focusInEvent(event);
+    selectAll();
+}
+
+QValidator::State KorvelDoubleSpinBox::validate(QString& text, int& pos) const
+{
+    const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+    if (state == QValidator::Acceptable)
+        m_cleared = false;
+    return state;
+}
+
+void KorvelDoubleSpinBox::stepBy(int steps)
+{
+    if (!m_cleared) {
+        QDoubleSpinBox::stepBy(steps);
+        return;
+    }
+    if ((m_options & DeltaStepsWhenCleared) != 0) {
+        emit valueStepped(steps);
+        return;
+    }
+    // Stepping out of the empty state starts from the minimum and always announces it,
+    // even when the minimum equals the value held before clearing.
+    m_cleared = false;
+    {
+        const QSignalBlocker blocker(this);
+        setValue(minimum());
+    }
+    emit valueChanged(value());
+    emit textChanged(text());
+}
+
+void KorvelDoubleSpinBox::clear()
+{
+    m_cleared = true;
+    QDoubleSpinBox::clear();
+}
+
+QString KorvelDoubleSpinBox::textFromValue(double value) const
+{
+    QString text = QDoubleSpinBox::textFromValue(value);
+    if ((m_options & TrimTrailingZeros) == 0)
+        return text;
+    static const QRegularExpression trailingZeros(QStringLiteral("(?<dot>\\.)(?<nonzero>\\d*?)(?<zero>0+)$"));
+    const QRegularExpressionMatch match = trailingZeros.match(text);
+    if (match.hasMatch())
+        text.truncate(match.capturedLength(QStringLiteral("nonzero")) == 0 ? match.capturedStart(QStringLiteral("dot"))
+                                                                           : match.capturedStart(QStringLiteral("zero")));
+    return text;
+}

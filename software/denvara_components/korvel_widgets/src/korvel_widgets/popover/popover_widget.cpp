@@ -1,0 +1,497 @@
+#include "korvel_widgets/popover/popover_widget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "korvel_widgets/input/korvel_tool_button.h"
+
+namespace Popover {
+
+void WidgetDelegate::setArrowEdge(int)
+{
+}
+
+QMargins WidgetDelegate::contentsMargins(bool)
+{
+    return {};
+}
+
+bool WidgetDelegate::closeButtonContains(const QRect&, const QPoint&)
+{
+    return false;
+}
+
+void WidgetDelegate::paint(QPainter* painter, const QRect& rect, int, int, bool, bool)
+{
+    const QPalette palette = QGuiApplication::palette();
+    painter->fillRect(rect, palette.brush(QPalette::Window));
+    // A window-coloured panel alone cannot be told from the window behind it.
+    painter->save();
+    painter->setPen(palette.color(QPalette::Mid));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+namespace {
+
+WidgetDelegate& defaultDelegate()
+{
+    static WidgetDelegate instance;
+    return instance;
+}
+
+WidgetDelegate* delegateInForce = nullptr;
+
+} // namespace
+
+void setWidgetDelegate(WidgetDelegate* delegate)
+{
+    delegateInForce = delegate;
+}
+
+WidgetDelegate* widgetDelegate()
+{
+    return delegateInForce != nullptr ? delegateInForce : &defaultDelegate();
+}
+
+} // namespace Popover
+
+namespace {
+
+// The open popovers, oldest first; the last is the current one.
+QList<QPointer<PopoverWidget>>& popoverStack()
+{
+    static QList<QPointer<PopoverWidget>> stack;
+    return stack;
+}
+
+constexpr int NoArrow = 0;
+
+} // namespace
+
+PopoverPointer::PopoverPointer(PopoverWidget* popover) : m_pointer(std::make_unique<QPointer<PopoverWidget>>(popover))
+{
+}
+
+PopoverPointer::PopoverPointer(const PopoverPointer& other)
+{
+    if (other.m_pointer)
+        m_pointer = std::make_unique<QPointer<PopoverWidget>>(*other.m_pointer);
+}
+
+PopoverPointer& PopoverPointer::operator=(const PopoverPointer& other)
+{
+    if (this != &other && other.m_pointer)
+        m_pointer = std::make_unique<QPointer<PopoverWidget>>(*other.m_pointer);
+    return *this;
+}
+
+PopoverWidget* PopoverPointer::popover() const
+{
+    return m_pointer ? m_pointer->data() : nullptr;
+}
+
+QWidget* PopoverPointer::contentWidget() const
+{
+    const PopoverWidget* widget = popover();
+    return widget != nullptr ? widget->content() : nullptr;
+}
+
+PopoverWidget::PopoverWidget(QWidget* window, QWidget* anchor, Popover::WidgetDelegate* delegate)
+    : QWidget(window), m_anchor(anchor), m_delegate(delegate), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setSpacing(0);
+    m_arrowEdge = Qt::TopEdge;
+    m_delegate->setArrowEdge(m_arrowEdge);
+    refreshMargins();
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    anchor->installEventFilter(this);
+}
+
+PopoverWidget::~PopoverWidget()
+{
+    popoverStack().removeAll(QPointer<PopoverWidget>(this));
+    popoverStack().removeAll(QPointer<PopoverWidget>());
+    // Deleted while open (with its window, say): the content must not go with it.
+    giveContentBack();
+}
+
+QList<PopoverWidget*> PopoverWidget::openPopovers()
+{
+    QList<PopoverWidget*> open;
+    for (const QPointer<PopoverWidget>& popover : popoverStack()) {
+        if (popover)
+            open.append(popover.data());
+    }
+    return open;
+}
+
+PopoverWidget* PopoverWidget::currentPopover()
+{
+    const QList<PopoverWidget*> open = openPopovers();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+PopoverPointer PopoverWidget::popup(QWidget* content, QWidget* anchor, const QRect& rect, Qt::Edge side, bool closable,
+                                    Popover::WidgetDelegate* delegate)
+{
+    if (content == nullptr || anchor == nullptr || content->isVisible())
+        return {};
+    QWidget* window = anchor->window();
+    auto* popover = new PopoverWidget(window, anchor, delegate != nullptr ? delegate : Popover::widgetDelegate());
+    popover->setClosable(closable);
+
+    popover->m_contentParent = content->parentWidget();
+    popover->m_content = content;
+    popover->m_layout->addWidget(content);
+    // A content given back by an earlier popover was hidden by that re-parenting.
+    content->setVisible(true);
+
+    switch (side) {
+    case Qt::TopEdge:
+        popover->setArrowEdge(Qt::BottomEdge);
+        break;
+    case Qt::LeftEdge:
+        popover->setArrowEdge(Qt::RightEdge);
+        break;
+    case Qt::RightEdge:
+        popover->setArrowEdge(Qt::LeftEdge);
+        break;
+    default:
+        popover->setArrowEdge(Qt::TopEdge);
+        break;
+    }
+
+    popover->adjustSize();
+    popover->m_anchorRect = QRect(anchor->mapTo(window, rect.topLeft()), anchor->mapTo(window, rect.bottomRight()));
+    popover->place();
+    popover->raise();
+    popover->show();
+    return PopoverPointer(popover);
+}
+
+void PopoverWidget::setArrowEdge(int edge)
+{
+    if (edge == m_arrowEdge)
+        return;
+    m_arrowEdge = edge;
+    m_delegate->setArrowEdge(edge);
+    refreshMargins();
+}
+
+void PopoverWidget::setClosable(bool closable)
+{
+    if (closable == m_closable)
+        return;
+    m_closable = closable;
+    setAttribute(Qt::WA_MouseTracking, closable);
+    refreshMargins();
+    update();
+}
+
+void PopoverWidget::refreshMargins()
+{
+    m_layout->setContentsMargins(m_delegate->contentsMargins(m_closable));
+}
+
+void PopoverWidget::place()
+{
+    const QWidget* parent = parentWidget();
+    const QSize size = this->size();
+    const QSize hint = sizeHint();
+    const QSize minimum = minimumSizeHint();
+    if (parent == nullptr) {
+        setArrowEdge(NoArrow);
+        m_arrowOffset = 0;
+        setGeometry(QRect(QPoint(0, 0), hint));
+        return;
+    }
+
+    const QRect a = m_anchorRect;
+    int edge = m_arrowEdge;
+    int offset = 0;
+    QRect geometry(QPoint(0, 0), size);
+    // Moves a start coordinate back inside [0, room), noting by how much in offset.
+    auto clampInto = [&offset](int start, int length, int room) {
+        if (start < 0) {
+            offset = start;
+            return 0;
+        }
+        if (start + length >= room) {
+            offset = start + length - room;
+            return room - length;
+        }
+        return start;
+    };
+
+    if (edge == Qt::TopEdge || edge == Qt::BottomEdge) {
+        const int above = a.top();
+        const int below = parent->height() - (a.bottom() + 1);
+        if (above < minimum.height() && below < minimum.height()) {
+            edge = NoArrow;
+        } else {
+            const bool goAbove = edge == Qt::TopEdge
+                                     ? below < minimum.height() || (below < hint.height() && above > below)
+                                     : above >= minimum.height() && (above >= hint.height() || above >= below);
+            const int width = std::max(minimum.width(), std::min(parent->width(), size.width()));
+            int y = 0;
+            int height = 0;
+            if (!goAbove) {
+                y = a.bottom() + 1;
+                height = std::min(size.height(), parent->height() - y);
+                edge = Qt::TopEdge;
+            } else {
+                y = a.top() - size.height();
+                height = size.height();
+                if (y < 0) {
+                    y = 0;
+                    height = a.top();
+                }
+                edge = Qt::BottomEdge;
+            }
+            const int x = clampInto(a.center().x() - width / 2, width, parent->width());
+            geometry = QRect(x, y, width, height);
+        }
+    } else if (edge == Qt::LeftEdge || edge == Qt::RightEdge) {
+        const int left = a.left();
+        const int right = parent->width() - (a.right() + 1);
+        if (left < minimum.width() && right < minimum.width()) {
+            edge = NoArrow;
+        } else {
+            const bool goLeft = edge == Qt::LeftEdge
+                                    ? right < minimum.width() || (right < hint.width() && left > right)
+                                    : left >= minimum.width() && (left >= hint.width() || left >= right);
+            const int height = std::max(minimum.height(), std::min(parent->height(), size.height()));
+            int x = 0;
+            int width = 0;
+            if (!goLeft) {
+                x = a.right() + 1;
+                width = std::min(size.width(), parent->width() - x);
+                edge = Qt::LeftEdge;
+            } else {
+                x = a.left() - size.width();
+                width = size.width();
+                if (x < 0) {
+                    x = 0;
+                    width = a.left();
+                }
+                edge = Qt::RightEdge;
+            }
+            const int y = clampInto(a.center().y() - height / 2, height, parent->height());
+            geometry = QRect(x, y, width, height);
+        }
+    }
+    // Once without an arrow, a popover stays in the window's corner.
+    setArrowEdge(edge);
+    m_arrowOffset = offset;
+    setGeometry(geometry);
+}
+
+bool PopoverWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        const QSize before = size();
+        adjustSize();
+        if (size() != before)
+            place();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool PopoverWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A closed popover waiting for deletion still watches its anchor; it must not close
+    // the popovers that are open now.
+    if (watched == m_anchor && event->type() == QEvent::Hide && openPopovers().contains(this))
+        closeDownTo([this](PopoverWidget* popover) { return popover == this; });
+    return QWidget::eventFilter(watched, event);
+}
+
+void PopoverWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_delegate->paint(&painter, rect(), m_arrowEdge, m_arrowOffset, m_closable, m_closeHovered);
+}
+
+void PopoverWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    popoverStack().removeAll(QPointer<PopoverWidget>(this));
+    popoverStack().append(this);
+    if (m_content && m_content->focusPolicy() != Qt::NoFocus)
+        m_content->setFocus(Qt::OtherFocusReason);
+}
+
+void PopoverWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    popoverStack().removeAll(QPointer<PopoverWidget>(this));
+    giveContentBack();
+}
+
+void PopoverWidget::giveContentBack()
+{
+    if (m_content) {
+        m_content->setParent(m_contentParent.data());
+        m_content = nullptr;
+    }
+    m_contentParent = nullptr;
+}
+
+void PopoverWidget::closeAndDetach()
+{
+    // Deleted on close; detached so that its window no longer lays it out or paints it.
+    close();
+    setParent(nullptr);
+}
+
+void PopoverWidget::closeDownTo(const std::function<bool(PopoverWidget*)>& isLast)
+{
+    while (PopoverWidget* top = currentPopover()) {
+        const bool last = isLast(top);
+        top->closeAndDetach();
+        if (last)
+            return;
+    }
+}
+
+void PopoverWidget::closePopovers(QWidget* widget)
+{
+    closeDownTo([widget](PopoverWidget* popover) {
+        const QWidget* content = popover->content();
+        return widget != nullptr && content != nullptr && content->isAncestorOf(widget);
+    });
+}
+
+void PopoverWidget::closeForeign(const PopoverPointer& handle)
+{
+    const PopoverWidget* popover = handle.popover();
+    if (popover == nullptr)
+        return;
+    const QPointer<QWidget> target = popover->content();
+    if (!target) {
+        closePopovers(nullptr);
+        return;
+    }
+    closeDownTo([&target](PopoverWidget* open) {
+        const QWidget* content = open->content();
+        return content != nullptr && target && content->isAncestorOf(target);
+    });
+}
+
+bool PopoverWidget::handleOutsideClick(QWidget* receiver, QEvent* event)
+{
+    PopoverWidget* current = currentPopover();
+    if (current == nullptr)
+        return false;
+    return current->handleCurrentEvent(receiver, event);
+}
+
+bool PopoverWidget::handleCurrentEvent(QWidget* receiver, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (receiver == this) {
+            if (m_closeHovered)
+                closeAndDetach();
+            return false;
+        }
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (rect().contains(mapFromGlobal(global)))
+            return false;
+        const QWidget* popup = QApplication::activePopupWidget();
+        if (popup != nullptr && popup->frameGeometry().contains(global))
+            return false;
+        // A click on the anchor only closes: it must not open the popover again.
+        const QWidget* window = parentWidget();
+        const bool onAnchor = window != nullptr && m_anchorRect.contains(window->mapFromGlobal(global));
+        closeAndDetach();
+        return onAnchor;
+    }
+    case QEvent::MouseMove: {
+        if (!m_closable)
+            return false;
+        const bool hovered = receiver == this
+                             && m_delegate->closeButtonContains(rect(), static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (hovered != m_closeHovered) {
+            m_closeHovered = hovered;
+            update();
+        }
+        return false;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            closeAndDetach();
+        return false;
+    case QEvent::Resize:
+    case QEvent::Close:
+    case QEvent::NonClientAreaMouseButtonPress:
+        if (receiver != nullptr && receiver == window())
+            closePopovers(nullptr);
+        return false;
+    case QEvent::Wheel: {
+        // Nothing behind an open popover scrolls.
+        const QPoint global = static_cast<QWheelEvent*>(event)->globalPosition().toPoint();
+        return !rect().contains(mapFromGlobal(global));
+    }
+    default:
+        return false;
+    }
+}
+
+PopoverWidgetAction::PopoverWidgetAction(QObject* parent) : PopoverWidgetAction(nullptr, QKeySequence(), parent)
+{
+}
+
+PopoverWidgetAction::PopoverWidgetAction(QWidget* content, QObject* parent) : PopoverWidgetAction(content, QKeySequence(), parent)
+{
+}
+
+PopoverWidgetAction::PopoverWidgetAction(QWidget* content, const QKeySequence& shortcut, QObject* parent)
+    : QWidgetAction(parent), m_shortcut(shortcut), m_content(content)
+{
+    setEnabled(content != nullptr);
+    connect(this, &QAction::changed, this, [this] {
+        if (!isEnabled() && m_content && m_content->isVisible())
+            PopoverWidget::closePopovers(m_content.data());
+    });
+}
+
+void PopoverWidgetAction::setPopoverWidget(QWidget* content)
+{
+    m_content = content;
+    setEnabled(content != nullptr);
+}
+
+QWidget* PopoverWidgetAction::createWidget(QWidget* parent)
+{
+    auto* button = new KorvelToolButton(parent);
+    button->setDefaultAction(this);
+    if (const auto* bar = qobject_cast<QToolBar*>(parent)) {
+        button->setToolButtonStyle(bar->toolButtonStyle());
+        button->setIconSize(bar->iconSize());
+    }
+    if (!m_shortcut.isEmpty())
+        button->setShortcut(m_shortcut);
+    connect(button, &QToolButton::clicked, this, &PopoverWidgetAction::showPopover);
+    return button;
+}
+
+void PopoverWidgetAction::showPopover()
+{
+    auto* button = qobject_cast<QToolButton*>(sender());
+    if (!m_content || button == nullptr)
+        return;
+    PopoverWidget::popup(m_content.data(), button->parentWidget(), button->geometry(), m_edge, true, nullptr);
+}

@@ -1,0 +1,58 @@
+#include "korvel_widgets/util/widget_utils.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void fitRectToScreen(QRect& rect, QWidget* widget)
+{
+    const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    if (rect.width() > available.width())
+        rect.setWidth(available.width());
+    if (rect.height() > available.height())
+        rect.setHeight(available.height());
+    rect.moveCenter(available.center());
+}
+
+void ensureRectOnScreen(QRect& rect)
+{
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->availableGeometry().intersects(rect))
+            return;
+    }
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        rect.moveCenter(primary->availableGeometry().center());
+}
+
+void loadApplicationFont(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QFontDatabase::addApplicationFontFromData(file.readAll());
+    file.close();
+}
+
+void setToolTipWithShortcut(QAction* action, const QKeySequence& fallback, const QString& text)
+{
+    QString shortcut;
+    if (!action->shortcut().isEmpty())
+        shortcut = action->shortcut().toString(QKeySequence::NativeText);
+    else if (!fallback.isEmpty())
+        shortcut = fallback.toString(QKeySequence::NativeText);
+
+    if (shortcut.isEmpty()) {
+        if (!text.isEmpty())
+            action->setToolTip(text);
+        return;
+    }
+    const QString base = text.isEmpty() ? action->toolTip() : text;
+    action->setToolTip(base + QLatin1String("   ") + shortcut);
+}

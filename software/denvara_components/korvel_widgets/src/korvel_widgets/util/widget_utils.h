@@ -1,0 +1,23 @@
+#pragma once
+
+// Stateless helpers shared by windows and actions: keeping window rectangles on the
+// screens that exist, loading shipped fonts and tool tips that show a shortcut.
+
+#include <QKeySequence>
+#include <QRect>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+// Shrinks the rectangle to the available geometry of the widget's screen (the primary
+// screen without a widget) and centres it there.
+void fitRectToScreen(QRect& rect, QWidget* widget);
+// Leaves a rectangle that meets some screen alone; one that meets none is centred on
+// the primary screen with its size kept.
+void ensureRectOnScreen(QRect& rect);
+// Adds a font file to the application's fonts; a missing or unreadable file is skipped.
+void loadApplicationFont(const QString& filePath);
+// Gives the action the tool tip "text   shortcut" (the action's own shortcut, else the
+// fallback); without any shortcut a non-empty text becomes the tool tip as it is.
+void setToolTipWithShortcut(QAction* action, const QKeySequence& fallback, const QString& text);

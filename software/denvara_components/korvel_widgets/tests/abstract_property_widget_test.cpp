@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include <chrono>
+#include <map>
+
+#include "korvel_widgets/input/delta_spin_box.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "korvel_widgets/input/segmented_control.h"
+#include "korvel_widgets/property/abstract_property_widget.h"
+
+namespace property_widget_test {
+
+// A model of fixed properties that records the edits it is given.
+class FakeModel : public AbstractPropertyModel
+{
+public:
+    FakeModel(std::map<int, QVariant> values, std::map<int, Flags> flagsById = {})
+        : m_values(std::move(values)), m_flags(std::move(flagsById))
+    {
+    }
+
+    QVariant value(int id) const override
+    {
+        const auto found = m_values.find(id);
+        return found != m_values.end() ? found->second : QVariant();
+    }
+    bool setValue(int id, const QVariant& value) override
+    {
+        edits.push_back({id, value});
+        return acceptEdits;
+    }
+    bool adjustValue(int id, const QVariant& offset) override
+    {
+        adjustments.push_back({id, offset});
+        return true;
+    }
+    Flags flags(int id) const override
+    {
+        const auto found = m_flags.find(id);
+        return found != m_flags.end() ? found->second : AbstractPropertyModel::flags(id);
+    }
+    QList<int> propertyIds() const override
+    {
+        QList<int> ids;
+        for (const auto& entry : m_values)
+            ids.append(entry.first);
+        return ids;
+    }
+
+    std::vector<std::pair<int, QVariant>> edits;
+    std::vector<std::pair<int, QVariant>> adjustments;
+    bool acceptEdits = true;
+
+private:
+    std::map<int, QVariant> m_values;
+    std::map<int, Flags> m_flags;
+};
+
+// A page that writes down every call of its hooks.
+class LoggingPage : public AbstractPropertyWidget
+{
+public:
+    void updateEditor(int id, const QVariant& value) override
+    {
+        log.append(QStringLiteral("value %1 %2").arg(id).arg(value.isValid() ? value.toString() : QStringLiteral("-")));
+    }
+    void updateEditorState(int id, AbstractPropertyModel::Flags flags) override
+    {
+        log.append(QStringLiteral("flags %1 %2").arg(id).arg(int(flags)));
+    }
+    void propertyModelChanged(AbstractPropertyModel* previous, AbstractPropertyModel* current) override
+    {
+        log.append(QStringLiteral("model %1 %2").arg(previous ? previous->objectName() : QStringLiteral("-"),
+                                                     current ? current->objectName() : QStringLiteral("-")));
+    }
+
+    QStringList log;
+};
+
+TEST(AbstractPropertyWidget, BaseModelHasNoValuesAndEveryPropertyShownAndEditable)
+{
+    AbstractPropertyModel model;
+    EXPECT_FALSE(model.value(1).isValid());
+    EXPECT_FALSE(model.setValue(1, 2));
+    EXPECT_FALSE(model.adjustValue(1, 2));
+    EXPECT_EQ(int(model.flags(1)), 3);
+    EXPECT_TRUE(model.propertyIds().isEmpty());
+}
+
+TEST(AbstractPropertyWidget, RebindingResetsTheOldPropertiesThenShowsTheNewOnes)
+{
+    FakeModel a({{1, 10}, {2, QStringLiteral("x")}});
+    a.setObjectName(QStringLiteral("A"));
+    FakeModel b({{3, 30}}, {{3, AbstractPropertyModel::Visible}});
+    b.setObjectName(QStringLiteral("B"));
+    LoggingPage page;
+    page.setPropertyModel(&a);
+    EXPECT_EQ(page.log, (QStringList{"value 1 10", "flags 1 3", "value 2 x", "flags 2 3", "model - A"}));
+
+    page.log.clear();
+    page.setPropertyModel(&a);
+    EXPECT_TRUE(page.log.isEmpty());
+    emit a.valueChanged(1, 11);
+    EXPECT_EQ(page.log, (QStringList{"value 1 11"}));
+
+    page.log.clear();
+    page.setPropertyModel(&b);
+    EXPECT_EQ(page.log, (QStringList{"value 1 -", "flags 1 0", "value 2 -", "flags 2 0", "value 3 30", "flags 3 2", "model A B"}));
+    page.log.clear();
+    emit a.valueChanged(1, 12);
+    emit b.flagsChanged(3, AbstractPropertyModel::Editable);
+    EXPECT_EQ(page.log, (QStringList{"flags 3 1"}));
+
+    page.log.clear();
+    page.setPropertyModel(nullptr);
+    EXPECT_EQ(page.log, (QStringList{"value 3 -", "flags 3 0", "model B -"}));
+}
+
+TEST(AbstractPropertyWidget, EditsGoToTheBoundModelOnly)
+{
+    LoggingPage page;
+    EXPECT_FALSE(page.setValue(1, 5));
+    EXPECT_FALSE(page.adjustModelValue(1, 5));
+    page.refreshProperty(1);
+    EXPECT_TRUE(page.log.isEmpty());
+
+    auto* model = new FakeModel(std::map<int, QVariant>{{1, 10}});
+    page.setPropertyModel(model);
+    EXPECT_TRUE(page.setValue(1, 5));
+    EXPECT_TRUE(page.adjustModelValue(1, -2));
+    ASSERT_EQ(model->edits.size(), 1u);
+    EXPECT_EQ(model->edits[0].second, QVariant(5));
+    ASSERT_EQ(model->adjustments.size(), 1u);
+    EXPECT_EQ(model->adjustments[0].second, QVariant(-2));
+
+    model->acceptEdits = false;
+    page.log.clear();
+    EXPECT_FALSE(page.setValue(1, 7));
+    page.refreshProperty(1);
+    EXPECT_EQ(page.log, (QStringList{"value 1 10"}));
+
+    // A model that goes away unbinds the page without touching the editors.
+    delete model;
+    page.log.clear();
+    EXPECT_EQ(page.propertyModel(), nullptr);
+    EXPECT_FALSE(page.setValue(1, 5));
+    EXPECT_TRUE(page.log.isEmpty());
+}
+
+TEST(AbstractPropertyWidget, UpdatesNeverEchoAndKeepABlockedEditorBlocked)
+{
+    QComboBox combo;
+    combo.addItem(QStringLiteral("a"), 1);
+    combo.addItem(QStringLiteral("b"), 2);
+    QSignalSpy comboSpy(&combo, &QComboBox::currentIndexChanged);
+    AbstractPropertyWidget::updateComboBox(&combo, 2);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    AbstractPropertyWidget::updateComboBox(&combo, 9);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    AbstractPropertyWidget::updateComboBox(&combo, 1);
+    AbstractPropertyWidget::updateComboBox(&combo, QVariant());
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_EQ(comboSpy.count(), 0);
+
+    QLineEdit edit;
+    edit.blockSignals(true);
+    AbstractPropertyWidget::updateLineEdit(&edit, QStringLiteral("name"));
+    EXPECT_TRUE(edit.signalsBlocked());
+    EXPECT_EQ(edit.text(), QStringLiteral("name"));
+    edit.blockSignals(false);
+    QSignalSpy editSpy(&edit, &QLineEdit::textChanged);
+    AbstractPropertyWidget::updateLineEdit(&edit, QVariant());
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_FALSE(edit.signalsBlocked());
+    EXPECT_EQ(editSpy.count(), 0);
+
+    QTextEdit text;
+    AbstractPropertyWidget::updateTextEdit(&text, QStringLiteral("notes"));
+    EXPECT_EQ(text.toPlainText(), QStringLiteral("notes"));
+    AbstractPropertyWidget::updateTextEdit(&text, QVariant());
+    EXPECT_TRUE(text.toPlainText().isEmpty());
+}
+
+TEST(AbstractPropertyWidget, CheckBoxShowsMixedValuesAsPartialOnlyUntilAValueArrives)
+{
+    QCheckBox box;
+    QSignalSpy spy(&box, &QCheckBox::stateChanged);
+    AbstractPropertyWidget::updateCheckBox(&box, QVariant());
+    EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+    AbstractPropertyWidget::updateCheckBox(&box, true);
+    EXPECT_EQ(box.checkState(), Qt::Checked);
+    EXPECT_FALSE(box.isTristate());
+    box.click();
+    box.click();
+    EXPECT_NE(box.checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(spy.count(), 2);
+
+    QPushButton button;
+    AbstractPropertyWidget::updateCheckableButton(&button, true);
+    EXPECT_FALSE(button.isChecked());
+    button.setCheckable(true);
+    AbstractPropertyWidget::updateCheckableButton(&button, true);
+    EXPECT_TRUE(button.isChecked());
+    AbstractPropertyWidget::updateCheckableButton(&button, QVariant());
+    EXPECT_TRUE(button.isChecked());
+}
+
+TEST(AbstractPropertyWidget, SpinBoxesShowMixedValuesEmpty)
+{
+    QSpinBox plain;
+    plain.setRange(3, 50);
+    AbstractPropertyWidget::updateSpinBox(&plain, 20);
+    EXPECT_EQ(plain.value(), 20);
+    AbstractPropertyWidget::updateSpinBox(&plain, QVariant());
+    EXPECT_EQ(plain.value(), 3);
+    EXPECT_TRUE(plain.text().isEmpty());
+
+    DeltaSpinBox delta;
+    delta.setRange(0, 100);
+    QSignalSpy deltaSpy(&delta, &QSpinBox::valueChanged);
+    AbstractPropertyWidget::updateIntSpinBox(&delta, QVariant());
+    EXPECT_TRUE(delta.isDeltaMode());
+    AbstractPropertyWidget::updateIntSpinBox(&delta, 42);
+    EXPECT_FALSE(delta.isDeltaMode());
+    EXPECT_EQ(delta.text(), QStringLiteral("42"));
+    EXPECT_EQ(deltaSpy.count(), 0);
+
+    auto strategy = std::make_shared<Korvel::LengthStrategy>();
+    strategy->setUnit(Korvel::LengthUnit::Millimeters);
+    LengthSpinBox length(strategy);
+    length.setRange(0, 10000);
+    QSignalSpy lengthSpy(&length, &LengthSpinBox::valueChanged);
+    AbstractPropertyWidget::updateLengthSpinBox(&length, 2500);
+    EXPECT_EQ(length.value(), 2500);
+    AbstractPropertyWidget::updateLengthSpinBox(&length, QVariant());
+    EXPECT_TRUE(length.spinBox()->isCleared());
+    EXPECT_EQ(lengthSpy.count(), 0);
+}
+
+TEST(AbstractPropertyWidget, SegmentedControlFindsTheSegmentByData)
+{
+    SegmentedControl control;
+    control.addSegment(QStringLiteral("Off"), 0);
+    control.addSegment(QStringLiteral("On"), 1);
+    QSignalSpy spy(&control, &SegmentedControl::currentIndexChanged);
+    AbstractPropertyWidget::updateSegmentedControl(&control, 1);
+    EXPECT_EQ(control.currentIndex(), 1);
+    AbstractPropertyWidget::updateSegmentedControl(&control, 5);
+    EXPECT_EQ(control.currentIndex(), -1);
+    AbstractPropertyWidget::updateSegmentedControl(&control, 0);
+    AbstractPropertyWidget::updateSegmentedControl(&control, QVariant());
+    EXPECT_EQ(control.currentIndex(), -1);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST(AbstractPropertyWidget, TimeEditTakesDurationsAndNumbersAndClearsOtherwise)
+{
+    NaturalTimeEditWidget edit;
+    QSignalSpy spy(&edit, &NaturalTimeEditWidget::timeChanged);
+    struct Row
+    {
+        QVariant value;
+        millisecs time;
+        const char* checks;
+    };
+    const millisecs longTime = int64_t{3000} * 3600000;
+    const Row rows[] = {
+        {QVariant::fromValue(std::chrono::milliseconds(65000)), 65000, "a duration"},
+        {QVariant(90000), 90000, "an int"},
+        {QVariant::fromValue(std::chrono::milliseconds(longTime)), longTime, "a duration past 596 hours"},
+        {QVariant(qlonglong(longTime)), longTime, "a 64-bit number past 596 hours"},
+        {QVariant(QPoint(1, 2)), NaturalTimeEditWidget::NoTime, "a type that is no time clears"},
+        {QVariant(), NaturalTimeEditWidget::NoTime, "no value clears"},
+    };
+    for (const Row& row : rows) {
+        AbstractPropertyWidget::updateNaturalTimeEdit(&edit, row.value);
+        EXPECT_EQ(edit.time(), row.time) << row.checks;
+    }
+    EXPECT_TRUE(edit.text().isEmpty());
+    AbstractPropertyWidget::updateNaturalTimeEdit(&edit, QVariant::fromValue(std::chrono::milliseconds(longTime)));
+    EXPECT_EQ(edit.text(), QStringLiteral("3000:00:00.00"));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+} // namespace property_widget_test

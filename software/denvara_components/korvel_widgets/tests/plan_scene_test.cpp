@@ -1,0 +1,727 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QPalette>
+#include <limits>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+
+#include "korvel_widgets/canvas/layer_compositor.h"
+#include "korvel_widgets/canvas/plan_scene.h"
+#include "korvel_widgets/canvas/plan_scene_events.h"
+#include "korvel_widgets/canvas/plan_tool_tip.h"
+#include "signal_log.h"
+
+namespace {
+
+using widgets_test::SignalLog;
+
+struct SelectCall
+{
+    QPointF a;
+    QPointF b;
+    Qt::KeyboardModifiers modifiers;
+    int phase;
+    QList<QGraphicsItem*> items;
+};
+
+struct MoveCall
+{
+    QPointF offset;
+    int moveCount;
+    bool final;
+};
+
+// A scene whose hooks record their calls and answer as the test says.
+class RecordingScene : public PlanScene
+{
+public:
+    using PlanScene::PlanScene;
+
+    // Hooks the tests answer.
+    bool acceptPress = false;
+    bool startMoveOnPress = false;
+    bool duplicate = false;
+    bool dragAsksCommit = false;
+    bool moveApplies = true;
+    bool nudgeHandled = true;
+    QRectF movable{0, 0, 10, 10};
+    std::optional<QRectF> bounds;
+
+    std::vector<int> clickCounts;
+    int releases = 0;
+    int moves = 0;
+    std::vector<SelectCall> selects;
+    std::vector<MoveCall> moveCalls;
+    std::vector<QPointF> dragOffsets;
+    std::vector<QPointF> nudges;
+    std::vector<std::pair<int, int>> modeChanges;
+    int deletes = 0;
+    int finishedMoves = 0;
+    int contextRequests = 0;
+    int contextIgnored = 0;
+
+    using PlanScene::keyPressEvent;
+    using PlanScene::step;
+
+protected:
+    void mousePressed(QGraphicsSceneMouseEvent* event, int clickCount) override
+    {
+        clickCounts.push_back(clickCount);
+        if (acceptPress)
+            event->accept();
+        if (startMoveOnPress) {
+            event->accept();
+            beginMove(event);
+        }
+    }
+    void mouseMoved(QGraphicsSceneMouseEvent*) override { ++moves; }
+    void mouseReleased(QGraphicsSceneMouseEvent*) override { ++releases; }
+    void selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase) override
+    {
+        PlanScene::selectInRect(a, b, modifiers, phase);
+        selects.back().a = a;
+        selects.back().b = b;
+        selects.back().phase = phase;
+    }
+    void applySelection(const QList<QGraphicsItem*>& items, Qt::KeyboardModifiers modifiers) override
+    {
+        selects.push_back({{}, {}, modifiers, -1, items});
+    }
+    void interactionModeChanged(int oldMode, int newMode) override { modeChanges.emplace_back(oldMode, newMode); }
+    bool beginDuplicate(Qt::KeyboardModifiers) override { return duplicate; }
+    QRectF movableRect() override { return movable; }
+    bool dragMove(const QPointF& offset, Qt::KeyboardModifiers) override
+    {
+        dragOffsets.push_back(offset);
+        return dragAsksCommit;
+    }
+    QRectF moveBounds(const QPointF& offset, const QRectF& rect) override
+    {
+        return bounds ? *bounds : PlanScene::moveBounds(offset, rect);
+    }
+    bool moveItems(const QPointF& offset, int moveCount, bool final) override
+    {
+        moveCalls.push_back({offset, moveCount, final});
+        return moveApplies;
+    }
+    void moveFinished() override { ++finishedMoves; }
+    bool nudge(const QPointF& offset) override
+    {
+        nudges.push_back(offset);
+        return nudgeHandled;
+    }
+    void deleteRequested(Qt::KeyboardModifiers) override { ++deletes; }
+    bool contextMenuRequested(QGraphicsSceneContextMenuEvent*) override
+    {
+        ++contextRequests;
+        return false;
+    }
+    void contextMenuIgnored(QGraphicsSceneContextMenuEvent*) override { ++contextIgnored; }
+};
+
+// Sends scene mouse events at scene points; screen points equal scene points.
+class PlanSceneTest : public ::testing::Test
+{
+protected:
+    PlanSceneTest() { scene.setSceneRect(0, 0, 1000, 1000); }
+
+    void press(Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        held |= button;
+        downAt[button] = at.toPoint();
+        send(QEvent::GraphicsSceneMousePress, button, at, modifiers);
+    }
+    void move(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        send(QEvent::GraphicsSceneMouseMove, Qt::NoButton, at, modifiers);
+    }
+    void release(Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        held &= ~button;
+        send(QEvent::GraphicsSceneMouseRelease, button, at, modifiers);
+    }
+    void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QEvent::Type type = QEvent::KeyPress)
+    {
+        QKeyEvent event(type, keyCode, modifiers);
+        QCoreApplication::sendEvent(&scene, &event);
+    }
+
+    void send(QEvent::Type type, Qt::MouseButton button, QPointF at, Qt::KeyboardModifiers modifiers)
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(button);
+        event.setButtons(held);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setModifiers(modifiers);
+        for (const auto& [b, p] : downAt) {
+            event.setButtonDownScreenPos(b, p);
+            event.setButtonDownScenePos(b, p);
+        }
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(&scene, &event);
+    }
+
+    RecordingScene scene;
+    Qt::MouseButtons held;
+    std::map<Qt::MouseButton, QPoint> downAt;
+};
+
+TEST_F(PlanSceneTest, ClickCountGrowsForRepeatedNearbyPressesOfOneButton)
+{
+    press(Qt::LeftButton, {100, 100});
+    release(Qt::LeftButton, {100, 100});
+    press(Qt::LeftButton, {101, 101});
+    release(Qt::LeftButton, {101, 101});
+    press(Qt::LeftButton, {100, 101});
+    release(Qt::LeftButton, {100, 101});
+    press(Qt::RightButton, {100, 101});
+    release(Qt::RightButton, {100, 101});
+    press(Qt::RightButton, {110, 101});
+    release(Qt::RightButton, {110, 101});
+    EXPECT_EQ(scene.clickCounts, (std::vector<int>{1, 2, 3, 1, 1}));
+}
+
+TEST_F(PlanSceneTest, PressAndReleaseWithoutDraggingCancelsTheRubberBand)
+{
+    press(Qt::LeftButton, {100, 100});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBandPending);
+    EXPECT_EQ(scene.rubberBandItem()->scene(), &scene);
+    EXPECT_EQ(scene.rubberBandItem()->pen().color(), QColor(49, 106, 197));
+    EXPECT_TRUE(scene.rubberBandItem()->pen().isCosmetic());
+    EXPECT_EQ(scene.rubberBandItem()->brush().color(), QColor(49, 106, 197, 70));
+    EXPECT_EQ(scene.rubberBandItem()->zValue(), std::numeric_limits<double>::max());
+    move({101, 100});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBandPending);
+    EXPECT_EQ(scene.moves, 1) << "pending modes still pass moves to the hook";
+    release(Qt::LeftButton, {101, 100});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    EXPECT_EQ(scene.releases, 1);
+    EXPECT_TRUE(scene.selects.empty());
+    EXPECT_EQ(scene.rubberBandItem()->scene(), nullptr);
+}
+
+TEST_F(PlanSceneTest, RubberBandSelectsTheItemsInsideIt)
+{
+    auto* inside = scene.addRect(120, 120, 10, 10);
+    auto* across = scene.addRect(190, 190, 30, 30);
+    scene.addRect(400, 400, 10, 10);
+    press(Qt::LeftButton, {100, 100});
+    move({200, 200});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBand);
+    EXPECT_EQ(scene.rubberBandItem()->rect(), QRectF(100, 100, 100, 100));
+    EXPECT_TRUE(scene.selects.empty()) << "no live selection by default";
+    release(Qt::LeftButton, {200, 200}, Qt::ShiftModifier);
+    ASSERT_EQ(scene.selects.size(), 1u);
+    EXPECT_EQ(scene.selects[0].phase, PlanScene::SelectionFinish);
+    EXPECT_EQ(scene.selects[0].modifiers, Qt::ShiftModifier);
+    EXPECT_EQ(scene.selects[0].items, QList<QGraphicsItem*>{inside});
+    EXPECT_EQ(scene.releases, 0);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+
+    scene.setRubberBandIntersects(true);
+    press(Qt::LeftButton, {100, 100});
+    move({200, 200});
+    release(Qt::LeftButton, {200, 200});
+    EXPECT_EQ(scene.selects.back().items, (QList<QGraphicsItem*>{inside, across}));
+}
+
+TEST_F(PlanSceneTest, LiveRubberBandPreviewsAndEscapeCancelsAtTheAnchor)
+{
+    scene.setLiveSelection(true);
+    press(Qt::LeftButton, {100, 100}, Qt::ControlModifier);
+    move({150, 160});
+    ASSERT_EQ(scene.selects.size(), 1u);
+    EXPECT_EQ(scene.selects[0].phase, PlanScene::SelectionUpdate);
+    EXPECT_EQ(scene.selects[0].modifiers, Qt::ControlModifier);
+
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&scene, &shortcut);
+    EXPECT_TRUE(shortcut.isAccepted());
+    ASSERT_EQ(scene.selects.size(), 2u);
+    EXPECT_EQ(scene.selects[1].phase, PlanScene::SelectionCancel);
+    EXPECT_EQ(scene.selects[1].a, QPointF(100, 100));
+    EXPECT_EQ(scene.selects[1].b, QPointF(100, 100));
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+
+    QKeyEvent again(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    again.ignore();
+    QCoreApplication::sendEvent(&scene, &again);
+    EXPECT_FALSE(again.isAccepted()) << "nothing to cancel: the shortcut may run";
+}
+
+TEST_F(PlanSceneTest, ReleaseOfAnotherButtonDoesNotEndTheRubberBand)
+{
+    press(Qt::LeftButton, {100, 100});
+    move({150, 150});
+    press(Qt::RightButton, {150, 150});
+    release(Qt::RightButton, {150, 150});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBand);
+    move({160, 170});
+    release(Qt::LeftButton, {160, 170});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    ASSERT_EQ(scene.selects.size(), 1u);
+    EXPECT_EQ(scene.selects[0].b, QPointF(160, 170));
+}
+
+TEST_F(PlanSceneTest, PressAcceptedByTheHookStartsNoRubberBand)
+{
+    scene.acceptPress = true;
+    press(Qt::LeftButton, {100, 100});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    scene.acceptPress = false;
+    release(Qt::LeftButton, {100, 100});
+    scene.setRubberBandEnabled(false);
+    press(Qt::LeftButton, {300, 300});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+}
+
+TEST_F(PlanSceneTest, DragMovesAndCommitsOnRelease)
+{
+    scene.startMoveOnPress = true;
+    press(Qt::LeftButton, {100, 100});
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Moving);
+    move({101, 100});
+    EXPECT_TRUE(scene.dragOffsets.empty()) << "below the drag distance nothing moves";
+    move({130, 120});
+    move({140, 125});
+    EXPECT_EQ(scene.dragOffsets, (std::vector<QPointF>{{30, 20}, {10, 5}}));
+    release(Qt::LeftButton, {140, 125});
+    ASSERT_EQ(scene.moveCalls.size(), 1u);
+    EXPECT_EQ(scene.moveCalls[0].offset, QPointF(40, 25));
+    EXPECT_EQ(scene.moveCalls[0].moveCount, 0);
+    EXPECT_TRUE(scene.moveCalls[0].final);
+    EXPECT_EQ(scene.finishedMoves, 1);
+    EXPECT_EQ(scene.moveCount(), 1);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+}
+
+TEST_F(PlanSceneTest, EmptyMovableRectangleMovesNothing)
+{
+    scene.startMoveOnPress = true;
+    scene.movable = QRectF();
+    press(Qt::LeftButton, {100, 100});
+    move({150, 150});
+    EXPECT_TRUE(scene.dragOffsets.empty());
+    release(Qt::LeftButton, {150, 150});
+    EXPECT_TRUE(scene.moveCalls.empty());
+    EXPECT_EQ(scene.releases, 1);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+}
+
+TEST_F(PlanSceneTest, AltLocksTheDragToTheAxisOfTheFirstOffset)
+{
+    scene.startMoveOnPress = true;
+    press(Qt::LeftButton, {100, 100});
+    move({120, 110}, Qt::AltModifier);
+    EXPECT_EQ(scene.axisLock(), 1);
+    move({125, 140}, Qt::AltModifier);
+    EXPECT_EQ(scene.axisLock(), 1);
+    EXPECT_EQ(scene.dragOffsets, (std::vector<QPointF>{{20, 0}, {5, 0}}));
+    // A release of Alt carries the state before it, which the event reports without Alt.
+    key(Qt::Key_Alt, Qt::AltModifier, QEvent::KeyRelease);
+    EXPECT_EQ(scene.axisLock(), 0);
+    move({125, 150}, Qt::AltModifier);
+    EXPECT_EQ(scene.axisLock(), 2) << "a new lock takes the axis of the larger offset";
+    EXPECT_EQ(scene.dragOffsets.back(), QPointF(0, 50));
+}
+
+TEST_F(PlanSceneTest, MoveBoundsNarrowerThanTheMovingRectangleKeepItsRightEdge)
+{
+    scene.startMoveOnPress = true;
+    scene.movable = QRectF(100, 100, 50, 50);
+    scene.bounds = QRectF(90, 0, 30, 1000);
+    press(Qt::LeftButton, {100, 100});
+    move({80, 100});
+    release(Qt::LeftButton, {80, 100});
+    ASSERT_EQ(scene.moveCalls.size(), 1u);
+    // The right edge (150) lands on the bound's right edge (120).
+    EXPECT_EQ(scene.moveCalls[0].offset, QPointF(-30, 0));
+
+    QPointF offset(0, 0);
+    scene.bounds = QRectF();
+    EXPECT_EQ(scene.clampToMoveBounds(offset, QRectF(0, 0, 10, 10)), QPointF(0, 0)) << "null bounds clamp nothing";
+}
+
+TEST_F(PlanSceneTest, CommitTimerAppliesThePendingMoveBeforeRelease)
+{
+    scene.startMoveOnPress = true;
+    scene.dragAsksCommit = true;
+    scene.setMoveCommitDelay(1);
+    press(Qt::LeftButton, {100, 100});
+    move({130, 100});
+    QElapsedTimer timer;
+    timer.start();
+    while (scene.moveCalls.empty() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_EQ(scene.moveCalls.size(), 1u);
+    EXPECT_EQ(scene.moveCalls[0].offset, QPointF(30, 0));
+    EXPECT_FALSE(scene.moveCalls[0].final);
+    move({135, 100});
+    scene.dragAsksCommit = false;
+    release(Qt::LeftButton, {135, 100});
+    ASSERT_EQ(scene.moveCalls.size(), 2u);
+    EXPECT_EQ(scene.moveCalls[1].offset, QPointF(5, 0)) << "the anchor advanced with the applied move";
+    EXPECT_TRUE(scene.moveCalls[1].final);
+}
+
+TEST_F(PlanSceneTest, RefusedMoveOffersTheWholeOffsetAgain)
+{
+    scene.startMoveOnPress = true;
+    scene.moveApplies = false;
+    press(Qt::LeftButton, {100, 100});
+    move({130, 100});
+    scene.commitMove(false);
+    move({140, 100});
+    release(Qt::LeftButton, {140, 100});
+    ASSERT_EQ(scene.moveCalls.size(), 2u);
+    EXPECT_EQ(scene.moveCalls[1].offset, QPointF(40, 0));
+}
+
+TEST_F(PlanSceneTest, ControlDragDuplicatesAndDoesNotCountAsAMove)
+{
+    scene.startMoveOnPress = true;
+    scene.duplicate = true;
+    press(Qt::LeftButton, {100, 100});
+    move({120, 100}, Qt::ControlModifier);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::CopyMoving);
+    release(Qt::LeftButton, {120, 100});
+    ASSERT_EQ(scene.moveCalls.size(), 1u);
+    EXPECT_TRUE(scene.moveCalls[0].final);
+    EXPECT_EQ(scene.moveCount(), 0);
+}
+
+TEST_F(PlanSceneTest, ControlDPlacesCopiesFiveUnitsAway)
+{
+    scene.duplicate = true;
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(scene.moveCalls.size(), 1u);
+    EXPECT_EQ(scene.moveCalls[0].offset, QPointF(5, 5));
+    EXPECT_TRUE(scene.moveCalls[0].final);
+    EXPECT_EQ(scene.modeChanges, (std::vector<std::pair<int, int>>{{0, 8}, {8, 0}}));
+
+    scene.duplicate = false;
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(scene.moveCalls.size(), 1u);
+}
+
+TEST_F(PlanSceneTest, ArrowKeysNudgeByGridOrUnitSteps)
+{
+    key(Qt::Key_Right);
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(20);
+    key(Qt::Key_Left);
+    key(Qt::Key_Up, Qt::ShiftModifier);
+    scene.setGridScale(2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(scene.nudges, (std::vector<QPointF>{{1, 0}, {-20, 0}, {0, -1}, {0, 40}}));
+
+    scene.setInvertSnapModifier(true);
+    EXPECT_EQ(scene.step(Qt::NoModifier), QPointF(2, 2));
+    EXPECT_EQ(scene.step(Qt::ShiftModifier), QPointF(40, 40));
+}
+
+TEST_F(PlanSceneTest, DeleteAndBackspaceAskTheHook)
+{
+    press(Qt::LeftButton, {100, 100});
+    move({150, 150});
+    key(Qt::Key_Delete);
+    EXPECT_EQ(scene.deletes, 1);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(scene.deletes, 2);
+}
+
+TEST_F(PlanSceneTest, CustomModesOnlyOutsideBuiltInInteractions)
+{
+    scene.setInteractionMode(5);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    scene.setInteractionMode(130);
+    EXPECT_EQ(scene.interactionMode(), 130);
+    scene.setInteractionMode(0);
+    press(Qt::LeftButton, {100, 100});
+    move({150, 150});
+    scene.setInteractionMode(130);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::RubberBand);
+    release(Qt::LeftButton, {150, 150});
+    scene.setInteractionMode(140);
+    scene.finishInteraction();
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+}
+
+TEST_F(PlanSceneTest, GridSettersAnnounceWhatChanged)
+{
+    SignalLog<uint> spacing(&scene, &PlanScene::gridSpacingChanged);
+    SignalLog<QPoint> spacingPair(&scene, &PlanScene::asymmetricGridSpacingChanged);
+    SignalLog<uint> subdivisions(&scene, &PlanScene::gridSubdivisionsChanged);
+    SignalLog<QPoint> subdivisionPair(&scene, &PlanScene::asymmetricGridSubdivisionsChanged);
+
+    scene.setGridSpacing(0);
+    scene.setGridSpacing(10);
+    EXPECT_EQ(spacing.count(), 0);
+    scene.setGridSpacing(25);
+    EXPECT_EQ(scene.gridSpacing(), QPoint(25, 25));
+    EXPECT_EQ(spacingPair.lastValue(), QPoint(25, 25));
+    EXPECT_EQ(spacing.lastValue(), 25u);
+    scene.setGridSpacing(-4);
+    EXPECT_EQ(scene.gridSpacing(), QPoint(25, 25));
+    EXPECT_EQ(spacing.count(), 2);
+    EXPECT_EQ(spacingPair.count(), 1);
+
+    scene.setGridSubdivisions(4);
+    EXPECT_EQ(subdivisionPair.lastValue(), QPoint(4, 4));
+    scene.setGridSubdivisions(-3);
+    EXPECT_EQ(scene.gridSubdivisions(), QPoint(1, 1));
+    EXPECT_EQ(subdivisionPair.lastValue(), QPoint(1, 1));
+    EXPECT_EQ(subdivisions.lastValue(), uint(-3));
+    scene.setGridSubdivisions(-5);
+    EXPECT_EQ(subdivisionPair.count(), 2) << "(1, 1) again is no change";
+    EXPECT_EQ(subdivisions.count(), 3);
+}
+
+TEST_F(PlanSceneTest, SnapsWithinTheThresholdOnScreen)
+{
+    QGraphicsView view(&scene);
+    view.scale(2, 2);
+    scene.setSnapThreshold(8);
+    QPointF offset(0, 0);
+    scene.snapToGrid(QPointF(3, 0), offset, 20);
+    EXPECT_EQ(offset, QPointF(-3, 0));
+    offset = QPointF(0, 0);
+    scene.snapToGrid(QPointF(5, 0), offset, 20);
+    EXPECT_EQ(offset, QPointF(0, 0));
+
+    scene.setSnapThreshold(0);
+    scene.setSnapToGridSpacing(true);
+    scene.setGridSpacing(25);
+    offset = QPointF(0, 0);
+    scene.snapToGrid(QPointF(13, 37), offset);
+    EXPECT_EQ(offset, QPointF(12, -12));
+    scene.setSnapToGridSpacing(false);
+    offset = QPointF(0.2, 0);
+    scene.snapToGrid(QPointF(13.1, 36.7), offset);
+    EXPECT_NEAR(offset.x(), -0.1, 1e-9);
+    EXPECT_NEAR(offset.y(), 0.3, 1e-9);
+}
+
+TEST_F(PlanSceneTest, SceneCursorFollowsTheViewTheMouseIsIn)
+{
+    QGraphicsView first(&scene);
+    QGraphicsView second(&scene);
+    scene.setCursor(Qt::CrossCursor);
+    GraphicsSceneEnterEvent enterFirst(&first, QPointF(1, 1));
+    QCoreApplication::sendEvent(&scene, &enterFirst);
+    EXPECT_EQ(first.viewport()->cursor().shape(), Qt::CrossCursor);
+    GraphicsSceneEnterEvent enterSecond(&second, QPointF(1, 1));
+    QCoreApplication::sendEvent(&scene, &enterSecond);
+    EXPECT_FALSE(first.viewport()->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(second.viewport()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(scene.currentView(), &second);
+
+    // While items move, cursor changes wait for the next enter or cursor call.
+    scene.startMoveOnPress = true;
+    press(Qt::LeftButton, {100, 100});
+    move({150, 150});
+    scene.setCursor(Qt::SizeAllCursor);
+    EXPECT_EQ(second.viewport()->cursor().shape(), Qt::CrossCursor);
+    release(Qt::LeftButton, {150, 150});
+    scene.setCursor(Qt::SizeAllCursor);
+    EXPECT_EQ(second.viewport()->cursor().shape(), Qt::SizeAllCursor);
+
+    GraphicsSceneLeaveEvent leave(&second);
+    QCoreApplication::sendEvent(&scene, &leave);
+    EXPECT_EQ(scene.currentView(), nullptr);
+    EXPECT_FALSE(second.viewport()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(PlanSceneTest, EndMoveLetsTheCursorFollowAgain)
+{
+    QGraphicsView view(&scene);
+    GraphicsSceneEnterEvent enter(&view, QPointF(1, 1));
+    QCoreApplication::sendEvent(&scene, &enter);
+    scene.startMoveOnPress = true;
+    press(Qt::LeftButton, {100, 100});
+    move({150, 150});
+    scene.endMove();
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    EXPECT_EQ(scene.finishedMoves, 1);
+    scene.setCursor(Qt::PointingHandCursor);
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(PlanSceneTest, ContextMenuIsIgnoredDuringBuiltInInteractions)
+{
+    QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+    event.setScenePos(QPointF(50, 50));
+    press(Qt::LeftButton, {100, 100});
+    QCoreApplication::sendEvent(&scene, &event);
+    EXPECT_EQ(scene.contextRequests, 0);
+    release(Qt::LeftButton, {100, 100});
+    QCoreApplication::sendEvent(&scene, &event);
+    EXPECT_EQ(scene.contextRequests, 1);
+    EXPECT_EQ(scene.contextIgnored, 1);
+}
+
+TEST_F(PlanSceneTest, SelectionRectangleIsCachedUntilTheSelectionChanges)
+{
+    auto* a = scene.addRect(0, 0, 10, 10);
+    auto* b = scene.addRect(50, 50, 10, 10);
+    a->setFlag(QGraphicsItem::ItemIsSelectable);
+    b->setFlag(QGraphicsItem::ItemIsSelectable);
+    a->setSelected(true);
+    b->setSelected(true);
+    const QRectF united = a->sceneBoundingRect().united(b->sceneBoundingRect());
+    EXPECT_EQ(scene.selectionRect(), united);
+    b->setPos(100, 0);
+    EXPECT_EQ(scene.selectionRect(), united) << "moving selected items keeps the cached rectangle";
+    b->setSelected(false);
+    EXPECT_EQ(scene.selectionRect(), a->sceneBoundingRect());
+}
+
+TEST(PlanToolTipTest, BoxExtendsTowardsItsCorner)
+{
+    PlanToolTip tip;
+    tip.setText(QStringLiteral("42 fixtures"));
+    EXPECT_EQ(tip.textItem()->font().weight(), QFont::Bold);
+    EXPECT_EQ(tip.brush().color(), QColor(0xA6, 0xBA, 0xCF));
+    EXPECT_TRUE(tip.flags() & QGraphicsItem::ItemIgnoresTransformations);
+    const QRectF text = tip.textItem()->boundingRect();
+    const QSizeF box(text.width() + 5, text.height() + 5);
+    struct Row
+    {
+        Qt::Corner corner;
+        QPointF topLeft;
+    };
+    const Row rows[] = {{Qt::BottomRightCorner, {0, 0}},
+                        {Qt::TopLeftCorner, {-box.width(), -box.height()}},
+                        {Qt::TopRightCorner, {0, -box.height()}},
+                        {Qt::BottomLeftCorner, {-box.width(), 0}}};
+    for (const Row& row : rows) {
+        tip.setCorner(row.corner);
+        EXPECT_EQ(tip.rect(), QRectF(row.topLeft, box)) << "corner " << row.corner;
+        EXPECT_EQ(tip.textItem()->pos(), row.topLeft + QPointF(3, 3)) << "corner " << row.corner;
+    }
+}
+
+// --- Painting ------------------------------------------------------------------------------
+
+// A view of the scene at a given scale, rendered to an image.
+class PlanScenePaintTest : public ::testing::Test
+{
+protected:
+    PlanScenePaintTest()
+    {
+        scene.setSceneRect(0, 0, 200, 200);
+        scene.setBackgroundColour(Qt::white);
+        scene.setOutsideBrush(QColor(200, 0, 0));
+        view.setFrameStyle(0);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setTransformationAnchor(QGraphicsView::NoAnchor);
+        view.setResizeAnchor(QGraphicsView::NoAnchor);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setSceneRect(-20, -20, 300, 300);
+        view.resize(320, 320);
+    }
+
+    QImage render(double scale)
+    {
+        view.setTransform(QTransform::fromScale(scale, scale));
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->minimum());
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->minimum());
+        return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The pixel showing a scene point.
+    QRgb at(const QImage& image, QPointF scenePoint) const
+    {
+        const QPoint p = view.mapFromScene(scenePoint);
+        return image.pixel(p);
+    }
+
+    RecordingScene scene;
+    QGraphicsView view{&scene};
+};
+
+TEST_F(PlanScenePaintTest, FadedMajorLinesOnlyWhenZoomedOut)
+{
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    scene.setGridSubdivisions(5);
+    const QRgb faded = qRgb(127, 127, 127);
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+
+    QImage image = render(0.4);
+    EXPECT_NEAR(qRed(at(image, {50, 75})), qRed(faded), 1) << "major lines 20 px apart, faded";
+    EXPECT_EQ(at(image, {30, 75}), white) << "minor lines 4 px apart are hidden";
+
+    image = render(1);
+    EXPECT_EQ(at(image, {50, 75}), black);
+    EXPECT_NEAR(qRed(at(image, {30, 75})), qRed(faded), 1);
+    EXPECT_EQ(at(image, {35, 75}), white);
+}
+
+TEST_F(PlanScenePaintTest, ClippedGridLeavesTheSceneEdgesFree)
+{
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    const QImage image = render(1);
+    EXPECT_EQ(at(image, {0, 55}), qRgb(255, 255, 255));
+    EXPECT_EQ(at(image, {55, 0}), qRgb(255, 255, 255));
+    EXPECT_NE(at(image, {10, 55}), qRgb(255, 255, 255));
+    EXPECT_EQ(at(image, {-10, 55}), qRgb(200, 0, 0)) << "outside the scene rectangle";
+}
+
+TEST_F(PlanScenePaintTest, GridFinerThanOneSceneUnitStillEnds)
+{
+    // Half a scene unit per line: whole-coordinate stepping alone would stand still.
+    scene.setGridStyle(PlanScene::GridLines);
+    scene.setGridSpacing(10);
+    scene.setGridScale(0.05);
+    view.setSceneRect(0, 0, 200, 200);
+    const QImage image = render(20);
+    EXPECT_EQ(at(image, {2, 3.5}), qRgb(0, 0, 0));
+}
+
+TEST_F(PlanScenePaintTest, DotsAtEveryGridPositionAtAnyZoom)
+{
+    scene.setGridStyle(PlanScene::GridDots);
+    scene.setGridSpacing(10);
+    scene.setGridColour(Qt::blue);
+    QImage image = render(1);
+    EXPECT_EQ(at(image, {40, 60}), qRgb(0, 0, 255));
+    EXPECT_EQ(at(image, {45, 60}), qRgb(255, 255, 255));
+    image = render(0.2);
+    EXPECT_EQ(at(image, {40, 60}), qRgb(0, 0, 255));
+}
+
+TEST_F(PlanScenePaintTest, OutsideUsesThePaletteWithoutABrushAndLayersPaintInside)
+{
+    scene.setOutsideBrush(QBrush());
+    auto compositor = std::make_shared<LayerCompositor>();
+    QTemporaryDir dir;
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(0, 160, 0));
+    const QString path = dir.filePath(QStringLiteral("layer.png"));
+    ASSERT_TRUE(picture.save(path));
+    auto layer = compositor->createImageLayer();
+    layer->setRect(QRectF(100, 100, 50, 50));
+    layer->setFillMode(3);
+    layer->loadImage(path, QRect());
+    scene.setCompositor(compositor);
+    const QImage image = render(1);
+    EXPECT_EQ(at(image, {-10, 50}), QApplication::palette().color(QPalette::Midlight).rgb());
+    EXPECT_EQ(at(image, {50, 50}), qRgb(255, 255, 255));
+    EXPECT_EQ(at(image, {120, 120}), qRgb(0, 160, 0));
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+#include "korvel_widgets/canvas/plan_scene.h"
+#include "korvel_widgets/canvas/plan_scene_events.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "signal_log.h"
+
+namespace {
+
+using widgets_test::SignalLog;
+using ZoomLog = SignalLog<double, PlanTransformController::ZoomOperation>;
+
+TEST(PlanTransformControllerTest, ZoomStopsAndSteps)
+{
+    PlanTransformController controller;
+    controller.setZoomRange(1, 100);
+    controller.setZoomStops({1, 2, 5, 10, 20, 50, 100});
+    ZoomLog log(&controller, &PlanTransformController::zoomLevelChanged);
+    controller.setZoom(7);
+    controller.zoomIn();
+    EXPECT_EQ(controller.zoom(), 10);
+    EXPECT_EQ(std::get<1>(log.last()), PlanTransformController::ZoomInToStop);
+    controller.setZoom(7);
+    controller.zoomOut();
+    EXPECT_EQ(controller.zoom(), 5);
+    EXPECT_EQ(std::get<1>(log.last()), PlanTransformController::ZoomOutToStop);
+    controller.setZoom(100);
+    const int before = log.count();
+    controller.zoomIn();
+    EXPECT_EQ(log.count(), before);
+    EXPECT_FALSE(controller.zoomInAction()->isEnabled());
+    controller.setZoom(1);
+    controller.zoomOut();
+    EXPECT_EQ(controller.zoom(), 1);
+    EXPECT_FALSE(controller.zoomOutAction()->isEnabled());
+}
+
+TEST(PlanTransformControllerTest, RelativeStepsClampingAndActualSize)
+{
+    PlanTransformController controller;
+    ZoomLog log(&controller, &PlanTransformController::zoomLevelChanged);
+    controller.zoomIn();
+    EXPECT_DOUBLE_EQ(controller.zoom(), 105);
+    EXPECT_EQ(std::get<1>(log.last()), PlanTransformController::ZoomStep);
+    controller.zoomActual();
+    EXPECT_EQ(std::get<1>(log.last()), PlanTransformController::ZoomActual);
+    controller.zoomOut();
+    EXPECT_NEAR(controller.zoom(), 95.238, 0.001);
+    controller.zoomBy(0.5);
+    EXPECT_NEAR(controller.zoom(), 100 / 1.05 * std::sqrt(1.05), 1e-9);
+
+    controller.setZoom(1000);
+    EXPECT_EQ(controller.zoom(), 400);
+    EXPECT_FALSE(controller.zoomInAction()->isEnabled());
+    EXPECT_TRUE(controller.zoomOutAction()->isEnabled());
+    const int count = log.count();
+    controller.setZoom(400);
+    EXPECT_EQ(log.count(), count) << "the same zoom announces nothing";
+    controller.setZoomRange(20, 200);
+    EXPECT_EQ(controller.zoom(), 200);
+    EXPECT_EQ(std::get<1>(log.last()), PlanTransformController::ZoomSet);
+
+    SignalLog<QPointF> centre(&controller, &PlanTransformController::centerChanged);
+    controller.setCenter(QPointF(1, 2));
+    controller.setCenter(QPointF(1, 2));
+    EXPECT_EQ(centre.count(), 1);
+}
+
+TEST(PlanTransformControllerTest, ActionsCarryTextsShortcutsAndToolTips)
+{
+    PlanTransformController controller;
+    const QString zoomIn = QKeySequence(QKeySequence::ZoomIn).toString(QKeySequence::NativeText);
+    ASSERT_GE(controller.zoomInAction()->shortcuts().size(), 2);
+    EXPECT_EQ(controller.zoomInAction()->shortcuts().at(1), QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    EXPECT_EQ(controller.zoomInAction()->toolTip(),
+              "Zoom In   " + controller.zoomInAction()->shortcut().toString(QKeySequence::NativeText));
+    EXPECT_EQ(controller.zoomActualAction()->toolTip(),
+              "Zoom Actual   " + QKeySequence(Qt::CTRL | Qt::Key_0).toString(QKeySequence::NativeText));
+    EXPECT_EQ(controller.scrollDragAction()->text(), QStringLiteral("Scroll Drag"));
+    EXPECT_TRUE(controller.scrollDragAction()->isCheckable());
+    controller.zoomInAction()->trigger();
+    EXPECT_DOUBLE_EQ(controller.zoom(), 105);
+}
+
+// A plan scene that counts the view events it receives.
+class CountingScene : public PlanScene
+{
+public:
+    using PlanScene::PlanScene;
+    int enters = 0;
+    int leaves = 0;
+    std::vector<QPointF> autoScrolls;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == GraphicsSceneEnterEvent::eventType())
+            ++enters;
+        else if (event->type() == GraphicsSceneLeaveEvent::eventType())
+            ++leaves;
+        else if (event->type() == ViewAutoScrollEvent::eventType())
+            autoScrolls.push_back(static_cast<ViewAutoScrollEvent*>(event)->sceneDelta);
+        return PlanScene::event(event);
+    }
+};
+
+class PlanViewTest : public ::testing::Test
+{
+protected:
+    PlanViewTest()
+    {
+        scene.setSceneRect(0, 0, 1000, 500);
+        view.setTransformController(&controller);
+        view.setScene(&scene);
+        view.resize(400, 300);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    void wheel(QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(at, view.viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    }
+
+    void key(QEvent::Type type, int keyCode, bool autoRepeat = false)
+    {
+        QKeyEvent event(type, keyCode, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+
+    PlanTransformController controller;
+    CountingScene scene;
+    PlanView view;
+};
+
+TEST_F(PlanViewTest, ViewFollowsTheControllerZoomAndCentre)
+{
+    controller.setZoom(200);
+    EXPECT_DOUBLE_EQ(view.transform().m11(), 2);
+    EXPECT_DOUBLE_EQ(view.transform().m22(), 2);
+    controller.setCenter(QPointF(600, 300));
+    const QPointF shown = view.mapToScene(view.viewport()->rect().center());
+    EXPECT_NEAR(shown.x(), 600, 2);
+    EXPECT_NEAR(shown.y(), 300, 2);
+}
+
+TEST_F(PlanViewTest, ControlWheelZoomsAroundThePointer)
+{
+    const QPoint at(100, 80);
+    const QPointF before = view.mapToScene(at);
+    wheel(at, QPoint(0, 120), Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(controller.zoom(), 105);
+    EXPECT_DOUBLE_EQ(view.transform().m11(), 1.05);
+    const QPointF after = view.mapToScene(at);
+    EXPECT_NEAR(after.x(), before.x(), 1.0);
+    EXPECT_NEAR(after.y(), before.y(), 1.0);
+
+    wheel(at, QPoint(0, 60), Qt::ControlModifier);
+    EXPECT_NEAR(controller.zoom(), 105 * std::sqrt(1.05), 1e-9);
+}
+
+TEST_F(PlanViewTest, ShiftWheelScrollsSideways)
+{
+    view.horizontalScrollBar()->setValue(300);
+    view.verticalScrollBar()->setValue(100);
+    wheel(QPoint(100, 100), QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_GT(view.horizontalScrollBar()->value(), 300);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 100);
+    EXPECT_EQ(controller.zoom(), 100);
+}
+
+TEST_F(PlanViewTest, SpacePansWithoutItemsAndBlocksWheelZoom)
+{
+    key(QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag);
+    EXPECT_FALSE(view.isInteractive());
+    EXPECT_TRUE(controller.scrollDragAction()->isChecked());
+    wheel(QPoint(100, 100), QPoint(0, 120), Qt::ControlModifier);
+    EXPECT_EQ(controller.zoom(), 100);
+    key(QEvent::KeyRelease, Qt::Key_Space, true);
+    EXPECT_EQ(view.dragMode(), QGraphicsView::ScrollHandDrag) << "auto-repeat releases keep panning";
+    key(QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(view.dragMode(), QGraphicsView::NoDrag);
+    EXPECT_TRUE(view.isInteractive());
+}
+
+TEST_F(PlanViewTest, ZoomToFitUsesTheViewportLessMarginsAndScrollBars)
+{
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const int extent = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    view.resize(800 + extent, 600 + extent);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.viewport()->size(), QSize(800, 600));
+    view.zoomToFit();
+    EXPECT_NEAR(controller.zoom(), 79, 1e-9);
+    EXPECT_NEAR(controller.center().x(), 500, 1e-9);
+    EXPECT_NEAR(controller.center().y(), 250, 1e-9);
+}
+
+TEST_F(PlanViewTest, SmallZoomRectangleGivesTheMaximumZoomCentredOnIt)
+{
+    view.zoomToRect(QRectF(500, 200, 4, 4));
+    EXPECT_GT(controller.zoom(), 390);
+    EXPECT_LE(controller.zoom(), 400);
+    EXPECT_DOUBLE_EQ(view.transform().m11(), controller.zoom() / 100);
+    const QPointF shown = view.mapToScene(view.viewport()->rect().center());
+    EXPECT_NEAR(shown.x(), 502, 1);
+    EXPECT_NEAR(shown.y(), 202, 1);
+}
+
+TEST_F(PlanViewTest, LargeZoomRectangleIsClampedToTheMinimumZoom)
+{
+    controller.setZoom(20);
+    view.zoomToRect(QRectF(-5000, -5000, 20000, 20000));
+    EXPECT_EQ(controller.zoom(), 20);
+    EXPECT_DOUBLE_EQ(view.transform().m11(), 0.2) << "the view keeps the zoom the controller holds";
+}
+
+TEST_F(PlanViewTest, MiddleButtonZoomRectangleZoomsTheViewTheMouseIsIn)
+{
+    GraphicsSceneEnterEvent enter(&view, QPointF(0, 0));
+    QCoreApplication::sendEvent(&scene, &enter);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::MiddleButton);
+        event.setButtons(buttons);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButtonDownScreenPos(Qt::MiddleButton, QPoint(100, 100));
+        QCoreApplication::sendEvent(&scene, &event);
+    };
+    const QSize viewport = view.viewport()->size();
+    send(QEvent::GraphicsSceneMousePress, {100, 100}, Qt::MiddleButton);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::ZoomRectPending);
+    send(QEvent::GraphicsSceneMouseMove, {300, 250}, Qt::MiddleButton);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::ZoomRect);
+    send(QEvent::GraphicsSceneMouseRelease, {300, 250}, Qt::NoButton);
+    EXPECT_EQ(scene.interactionMode(), PlanScene::Idle);
+    // 200 by 150 units into the viewport, less the two pixels fitInView keeps on each side.
+    const double expected = std::min((viewport.width() - 4) / 200.0, (viewport.height() - 4) / 150.0) * 100;
+    EXPECT_NEAR(controller.zoom(), expected, 0.5);
+    const QPointF shown = view.mapToScene(view.viewport()->rect().center());
+    EXPECT_NEAR(shown.x(), 200, 2);
+    EXPECT_NEAR(shown.y(), 175, 2);
+}
+
+TEST_F(PlanViewTest, FitRequestFromTheSceneZooms)
+{
+    const QSize viewport = view.viewport()->size();
+    FitInViewRequestEvent request(QRectF(0, 0, 800, 600));
+    QCoreApplication::sendEvent(&view, &request);
+    const double expected = std::min((viewport.width() - 4) / 800.0, (viewport.height() - 4) / 600.0) * 100;
+    EXPECT_NEAR(controller.zoom(), expected, 0.5);
+}
+
+TEST(PlanViewDeferredTest, ZoomToFitBeforeShowingWaitsForTheFirstResize)
+{
+    PlanTransformController controller;
+    PlanScene scene;
+    scene.setSceneRect(0, 0, 1000, 1000);
+    PlanView view;
+    view.setTransformController(&controller);
+    view.setScene(&scene);
+    view.zoomToFit();
+    EXPECT_EQ(controller.zoom(), 100);
+    view.resize(400, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(controller.zoom(), 40);
+    EXPECT_GT(controller.zoom(), 30);
+    EXPECT_DOUBLE_EQ(view.transform().m11(), controller.zoom() / 100);
+}
+
+TEST(PlanViewMarginsTest, MarginModesWidenTheViewSceneRectangle)
+{
+    PlanScene scene;
+    scene.setSceneRect(0, 0, 100, 50);
+    PlanView view;
+    view.setScene(&scene);
+    view.setSceneRectMargins(2, 3);
+    EXPECT_EQ(view.sceneRect(), QRectF(-100, -50, 300, 150));
+    view.setSceneRectMargins(1, 10);
+    EXPECT_EQ(view.sceneRect(), QRectF(-10, -10, 120, 70));
+    scene.setSceneRect(0, 0, 200, 100);
+    EXPECT_EQ(view.sceneRect(), QRectF(-10, -10, 220, 120)) << "re-applied to a new scene rectangle";
+}
+
+TEST_F(PlanViewTest, ReplacingTheSceneUnderTheMouseMovesEnterAndLeave)
+{
+    view.viewport()->setAttribute(Qt::WA_UnderMouse, true);
+    CountingScene other;
+    view.setScene(&other);
+    EXPECT_EQ(scene.leaves, 1);
+    EXPECT_EQ(other.enters, 1);
+    EXPECT_EQ(other.currentView(), &view);
+    view.setScene(nullptr);
+    EXPECT_EQ(other.leaves, 1);
+    EXPECT_TRUE(view.transform().isIdentity());
+    view.viewport()->setAttribute(Qt::WA_UnderMouse, false);
+}
+
+TEST_F(PlanViewTest, AutoScrollStepsReachTheSceneInSceneUnits)
+{
+    controller.setZoom(200);
+    emit view.autoScroll().scrolled(QPoint(16, -8));
+    ASSERT_EQ(scene.autoScrolls.size(), 1u);
+    EXPECT_NEAR(scene.autoScrolls[0].x(), 8, 1e-9);
+    EXPECT_NEAR(scene.autoScrolls[0].y(), -4, 1e-9);
+}
+
+TEST_F(PlanViewTest, ScrollingReachesTheControllerOncePerEventLoopTurn)
+{
+    SignalLog<QPointF> centre(&controller, &PlanTransformController::centerChanged);
+    QCoreApplication::processEvents();
+    centre.clear();
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + 50);
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + 50);
+    EXPECT_EQ(centre.count(), 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(centre.count(), 1);
+    const QPointF shown = view.mapToScene(view.viewport()->rect().center());
+    EXPECT_NEAR(centre.lastValue().x(), shown.x(), 1);
+}
+
+TEST_F(PlanViewTest, ZoomToFitActionAndTexts)
+{
+    EXPECT_EQ(view.zoomToFitAction()->text(), QStringLiteral("Zoom To Fit"));
+    EXPECT_EQ(view.zoomToFitAction()->toolTip(),
+              "Zoom To Fit   " + QKeySequence(Qt::CTRL | Qt::Key_F).toString(QKeySequence::NativeText));
+    view.zoomToFitAction()->trigger();
+    EXPECT_LT(controller.zoom(), 50);
+}
+
+} // namespace

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+
+#include "core/calendar_texts.h"
+#include "korvel_widgets/input/day_in_month_spin_box.h"
+#include "korvel_widgets/input/month_combo_box.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "korvel_widgets/input/natural_time_validator.h"
+
+namespace time_date_test {
+
+constexpr millisecs Hour = 3600000;
+
+TEST(NaturalTimeValidator, ParsesClockUnitAndPackedForms)
+{
+    struct Row
+    {
+        const char* text;
+        millisecs time;
+    };
+    const Row rows[] = {
+        {"", 0},
+        {"1:30", 90000},
+        {"1:02:03.5", Hour + 2 * 60000 + 3500},
+        {"1h30m", Hour + 30 * 60000},
+        {"1.5h", Hour + 30 * 60000},
+        {"2m30", 150000},
+        {"45s", 45000},
+        {"1.25s", 1250},
+        {"1.234", 1230},
+        {"45", 45000},
+        {"90", 90000},
+        {"130", 90000},
+        {"13000", Hour + 30 * 60000},
+        {"1:", 60000},
+        {"0.05", 50},
+        {"0.5", 500},
+        {"2.5m", 150000},
+        {"1h", Hour},
+        {"x", 0},
+    };
+    for (const Row& row : rows) {
+        const std::optional<millisecs> time = NaturalTimeValidator::parse(QString::fromLatin1(row.text));
+        ASSERT_TRUE(time.has_value()) << row.text;
+        EXPECT_EQ(*time, row.time) << row.text;
+    }
+}
+
+// Durations past the 32-bit limit (about 596 hours) keep their value.
+TEST(NaturalTimeValidator, LongDurationsAreHeldIn64Bits)
+{
+    struct Row
+    {
+        const char* text;
+        millisecs time;
+    };
+    const Row rows[] = {
+        {"596:31:24", int64_t{596} * Hour + 31 * 60000 + 24000},
+        {"700h", 700 * Hour},
+        {"1000:00:00.5", 1000 * Hour + 500},
+        {"100000000h", int64_t{100000000} * Hour},
+    };
+    for (const Row& row : rows) {
+        const std::optional<millisecs> time = NaturalTimeValidator::parse(QString::fromLatin1(row.text));
+        ASSERT_TRUE(time.has_value()) << row.text;
+        EXPECT_EQ(*time, row.time) << row.text;
+        EXPECT_GT(*time, 0) << row.text;
+    }
+    // Beyond 64 bits a text is refused rather than wrapped.
+    for (const char* text : {"99999999999999999999", "2562047788016h", "9999999999999999:00:00", "99999999999999999m"})
+        EXPECT_FALSE(NaturalTimeValidator::parse(QString::fromLatin1(text)).has_value()) << text;
+}
+
+TEST(NaturalTimeValidator, RefusesOtherLettersAndAThirdColonGroup)
+{
+    NaturalTimeValidator validator;
+    struct Row
+    {
+        const char* text;
+        QValidator::State state;
+    };
+    const Row rows[] = {
+        {"1:30", QValidator::Acceptable},
+        {"1h30m15s", QValidator::Acceptable},
+        {"1:2:3:4", QValidator::Invalid},
+        {"12x", QValidator::Invalid},
+        {"1d", QValidator::Invalid},
+        {"99999999999999999999", QValidator::Invalid},
+    };
+    for (const Row& row : rows) {
+        QString text = QString::fromLatin1(row.text);
+        int pos = text.size();
+        EXPECT_EQ(validator.validate(text, pos), row.state) << row.text;
+    }
+}
+
+TEST(NaturalTimeValidator, FixupShowsTheParsedTime)
+{
+    NaturalTimeValidator validator;
+    QString text = QStringLiteral("1h30m");
+    validator.fixup(text);
+    EXPECT_EQ(text, QStringLiteral("1:30:00.00"));
+}
+
+TEST(NaturalTimeEditWidget, StartsAtZeroAndClearsToNoTimeSilently)
+{
+    NaturalTimeEditWidget edit;
+    EXPECT_EQ(edit.text(), QStringLiteral("0.00"));
+    EXPECT_EQ(edit.time(), 0);
+    QSignalSpy changed(&edit, &NaturalTimeEditWidget::timeChanged);
+    edit.clear();
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_EQ(edit.time(), NaturalTimeEditWidget::NoTime);
+    edit.setTime(65000);
+    EXPECT_EQ(edit.text(), QStringLiteral("1:05.00"));
+    EXPECT_EQ(changed.count(), 0);
+    edit.setText(QStringLiteral("nonsense"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1:05.00"));
+}
+
+TEST(NaturalTimeEditWidget, ShowsTimesInCompactClockFormWithItsPrecision)
+{
+    NaturalTimeEditWidget edit;
+    struct Row
+    {
+        millisecs time;
+        int precision;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {0, 2, "0.00"},
+        {5000, 2, "5.00"},
+        {65000, 2, "1:05.00"},
+        {Hour + 2 * 60000 + 5500, 2, "1:02:05.50"},
+        {Hour, 2, "1:00:00.00"},
+        {1239, 1, "1.2"},
+        {1239, 3, "1.239"},
+        {1239, 0, "1"},
+        {700 * Hour + 1234, 2, "700:00:01.23"},
+    };
+    for (const Row& row : rows) {
+        edit.setPrecision(row.precision);
+        edit.setTime(row.time);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(row.shown)) << row.time;
+    }
+}
+
+TEST(NaturalTimeEditWidget, AnnouncesEachCompleteValueWhileTyping)
+{
+    NaturalTimeEditWidget edit;
+    QSignalSpy changed(&edit, &NaturalTimeEditWidget::timeChanged);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("130"));
+    EXPECT_TRUE(edit.isEditing());
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QList<millisecs> announced;
+    for (const QList<QVariant>& call : changed)
+        announced.append(call.at(0).value<millisecs>());
+    EXPECT_EQ(announced, (QList<millisecs>{1000, 13000, 90000}));
+    EXPECT_EQ(edit.text(), QStringLiteral("1:30.00"));
+    EXPECT_FALSE(edit.isEditing());
+
+    changed.clear();
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("1:30"));
+    announced.clear();
+    for (const QList<QVariant>& call : changed)
+        announced.append(call.at(0).value<millisecs>());
+    // Each differs from the one before it, so each is announced.
+    EXPECT_EQ(announced, (QList<millisecs>{1000, 60000, 63000, 90000}));
+}
+
+TEST(NaturalTimeEditWidget, TypedLongDurationIsAnnouncedWhole)
+{
+    NaturalTimeEditWidget edit;
+    QSignalSpy changed(&edit, &NaturalTimeEditWidget::timeChanged);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("700h"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).value<millisecs>(), 700 * Hour);
+    EXPECT_EQ(edit.time(), 700 * Hour);
+    EXPECT_EQ(edit.text(), QStringLiteral("700:00:00.00"));
+}
+
+TEST(NaturalTimeEditWidget, RefusedKeystrokesLeaveTheText)
+{
+    NaturalTimeEditWidget edit;
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("1:2:3:4q"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1:2:34"));
+}
+
+TEST(NaturalTimeEditWidget, SetTimeWhileTypingKeepsTheUsersText)
+{
+    NaturalTimeEditWidget edit;
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("12"));
+    edit.setTime(5000);
+    EXPECT_EQ(edit.time(), 5000);
+    EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), QStringLiteral("5.00"));
+}
+
+TEST(NaturalTimeEditWidget, FirstClickSelectsAllAndTheSecondPlacesTheCursor)
+{
+    NaturalTimeEditWidget edit;
+    edit.setTime(65000);
+    edit.resize(edit.sizeHint());
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(&edit, &focusIn);
+    QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(8, edit.height() / 2));
+    EXPECT_EQ(edit.selectedText(), edit.text());
+    QTest::mouseClick(&edit, Qt::LeftButton, Qt::NoModifier, QPoint(8, edit.height() / 2));
+    EXPECT_FALSE(edit.hasSelectedText());
+}
+
+TEST(NaturalTimeEditWidget, SizeHintFitsTheLongestClockText)
+{
+    NaturalTimeEditWidget edit;
+    const int advance = edit.fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000"));
+    EXPECT_GE(edit.sizeHint().width(), advance + 4);
+    EXPECT_GE(edit.sizeHint().height(), std::max(edit.fontMetrics().height(), 14) + 2);
+    // Narrower than a plain line edit's room for seventeen characters.
+    EXPECT_LT(edit.sizeHint().width(), QLineEdit().sizeHint().width());
+}
+
+TEST(DayInMonthSpinBox, RangeFollowsTheMonthAndFebruary)
+{
+    DayInMonthSpinBox box;
+    EXPECT_EQ(box.spinBox()->maximum(), 31);
+    EXPECT_TRUE(box.spinBox()->wrapping());
+    EXPECT_EQ(box.day(), 1);
+    box.setDay(31);
+    QSignalSpy changed(&box, &DayInMonthSpinBox::dayChanged);
+    box.setMonth(Korvel::April);
+    EXPECT_EQ(box.day(), 30);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 30);
+
+    box.setMonth(Korvel::February);
+    EXPECT_EQ(box.day(), 28);
+    box.setFebruaryHas29Days(true);
+    EXPECT_EQ(box.spinBox()->maximum(), 29);
+    box.setMonth(Korvel::March);
+    box.setFebruaryHas29Days(false);
+    EXPECT_EQ(box.spinBox()->maximum(), 31);
+    changed.clear();
+    box.setDay(12);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(MonthComboBox, ListsTheMonthsAndSelectsSilently)
+{
+    MonthComboBox box;
+    ASSERT_EQ(box.comboBox()->count(), 12);
+    EXPECT_EQ(box.month(), Korvel::January);
+    EXPECT_EQ(box.comboBox()->itemText(11), monthNames(Korvel::December));
+    QSignalSpy selected(&box, &MonthComboBox::monthSelected);
+    box.setMonth(Korvel::March);
+    EXPECT_EQ(box.month(), Korvel::March);
+    EXPECT_EQ(selected.count(), 0);
+    box.comboBox()->setCurrentIndex(5);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).value<Korvel::Month>(), Korvel::June);
+    box.comboBox()->setCurrentIndex(-1);
+    EXPECT_EQ(box.month(), Korvel::NoMonth);
+    box.setMonth(Korvel::NoMonth);
+    EXPECT_EQ(box.comboBox()->currentIndex(), -1);
+}
+
+TEST(MonthComboBox, LanguageChangeSetsEveryTextAgainWithoutASelection)
+{
+    MonthComboBox box;
+    box.comboBox()->setItemText(0, QStringLiteral("stale"));
+    box.comboBox()->setItemText(4, QStringLiteral("stale"));
+    QSignalSpy selected(&box, &MonthComboBox::monthSelected);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&box, &change);
+    EXPECT_EQ(box.comboBox()->itemText(0), monthNames(Korvel::January));
+    EXPECT_EQ(box.comboBox()->itemText(4), monthNames(Korvel::May));
+    EXPECT_EQ(selected.count(), 0);
+}
+
+} // namespace time_date_test
