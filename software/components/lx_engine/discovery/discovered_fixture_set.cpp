@@ -51,11 +51,11 @@ DiscoveredFixtureRow::DiscoveredFixtureRow(int32_t start, int32_t footprint, int
 
 void DiscoveredFixtureSet::addRow(const DiscoveredFixtureRow& row)
 {
-    modelKeys.fold(static_cast<int32_t>(row.modelKey));
-    personalities.fold(row.personality);
-    footprints.fold(row.footprint);
+    modelKeys.gather(static_cast<int32_t>(row.modelKey));
+    personalities.gather(row.personality);
+    footprints.gather(row.footprint);
     if (row.fixtureId != -1)
-        fixtureIds.fold(row.fixtureId);
+        fixtureIds.gather(row.fixtureId);
 
     const auto sameStart = std::find_if(rows.begin(), rows.end(),
                                         [&row](const DiscoveredFixtureRow& existing) { return existing.start == row.start; });

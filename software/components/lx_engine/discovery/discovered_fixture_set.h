@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include "archive/archive_ids.h"
+#include "editor/selection_sets.h"
 
 // The DMX channels of one universe that ranges cover, and those that a second range
 // covers again.
@@ -31,28 +32,6 @@ public:
 
     boost::dynamic_bitset<uint32_t> used;
     boost::dynamic_bitset<uint32_t> overlap;
-};
-
-// What every row of a discovered set has in common for one field: state 0 nothing seen,
-// 2 one common value, 1 different values (for good).
-struct DiscoveredCommonValue
-{
-    static constexpr int32_t NONE = 0;
-    static constexpr int32_t DIFFERENT = 1;
-    static constexpr int32_t COMMON = 2;
-
-    void fold(int32_t v)
-    {
-        if (state == NONE) {
-            value = v;
-            state = COMMON;
-        } else if (state == COMMON && value != v) {
-            state = DIFFERENT;
-        }
-    }
-
-    int32_t value = 0;
-    int32_t state = NONE;
 };
 
 // A value that the commit of discovered fixtures reads per device: nothing, a number or a text.
@@ -99,8 +78,8 @@ public:
 
     std::vector<DiscoveredFixtureRow> rows;
     UniverseChannelMasks channels;
-    DiscoveredCommonValue modelKeys;
-    DiscoveredCommonValue personalities;
-    DiscoveredCommonValue footprints;
-    DiscoveredCommonValue fixtureIds;
+    SelectionSets::CommonValue modelKeys;
+    SelectionSets::CommonValue personalities;
+    SelectionSets::CommonValue footprints;
+    SelectionSets::CommonValue fixtureIds;
 };

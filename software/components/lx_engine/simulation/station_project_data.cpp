@@ -167,7 +167,7 @@ bool stationCoversSpace(int32_t stationSpace, int32_t spaceId)
 
 bitvector spacesOfStation(const TouchStation& station)
 {
-    bitvector spaces(STATION_SPACE_BITS);
+    bitvector spaces(SelectionSets::SPACE_BITS);
     const int32_t stationSpace = stationSpaceOf(station);
     for (auto it = Archive::iterate<Space>(); it.advance();) {
         const uint32_t id = it.current().objectId();

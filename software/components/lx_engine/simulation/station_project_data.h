@@ -6,19 +6,18 @@
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
+#include "editor/selection_sets.h"
 #include "simulation/touch_project_data.h"
 #include "stream/bitvector.h"
 
 class TouchStation;
 
-// The number of space slots the playback engine keeps; space vectors hold one bit each.
-inline constexpr size_t STATION_SPACE_BITS = 30;
 
 // The engine input for one simulated touch station, read from the stored project. Always
 // a new object; filled only when the station exists.
 std::unique_ptr<Touch::ProjectData> buildStationProjectData(uint32_t stationId);
 
-// The spaces (ids below STATION_SPACE_BITS) that the station covers.
+// The spaces (ids below SelectionSets::SPACE_BITS) that the station covers.
 bitvector spacesOfStation(const TouchStation& station);
 
 // Whether the station covers the space: it has no space, or it is in the space or in one of

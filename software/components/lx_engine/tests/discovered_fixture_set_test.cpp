@@ -37,9 +37,9 @@ TEST(DiscoveredFixtureSet, SameStartAndTypeMergeIntoOneRow)
     EXPECT_FALSE(set.channels.isUsed(0));
     EXPECT_FALSE(set.channels.isUsed(5));
     EXPECT_TRUE(overlapping(set.channels).empty());
-    EXPECT_EQ(set.modelKeys.state, DiscoveredCommonValue::COMMON);
+    EXPECT_EQ(set.modelKeys.state, SelectionSets::CommonValue::Uniform);
     EXPECT_EQ(set.modelKeys.value, int32_t(TypeA));
-    EXPECT_EQ(set.fixtureIds.state, DiscoveredCommonValue::NONE) << "no row has a fixture";
+    EXPECT_EQ(set.fixtureIds.state, SelectionSets::CommonValue::NoneSeen) << "no row has a fixture";
     EXPECT_EQ(set.newFixtureCount(), 1);
 }
 
@@ -50,9 +50,9 @@ TEST(DiscoveredFixtureSet, DifferentTypesAtOneStartOverlap)
     set.addDevice(1, 2, 1, TypeB, 0x2222, {});
     ASSERT_EQ(set.rows.size(), 2u);
     EXPECT_EQ(overlapping(set.channels), (std::vector<int>{1, 2}));
-    EXPECT_EQ(set.modelKeys.state, DiscoveredCommonValue::DIFFERENT);
-    EXPECT_EQ(set.footprints.state, DiscoveredCommonValue::DIFFERENT);
-    EXPECT_EQ(set.personalities.state, DiscoveredCommonValue::COMMON);
+    EXPECT_EQ(set.modelKeys.state, SelectionSets::CommonValue::Mixed);
+    EXPECT_EQ(set.footprints.state, SelectionSets::CommonValue::Mixed);
+    EXPECT_EQ(set.personalities.state, SelectionSets::CommonValue::Uniform);
 
     // Only the first row with a start is looked at: a second device of type B at start 1
     // does not join the type-B row.
@@ -131,7 +131,7 @@ TEST_F(DiscoveredFixtureDeviceTest, MatchedDevicesCarryTheirFixture)
     ASSERT_EQ(single.values.size(), 1u);
     EXPECT_EQ(std::get<int32_t>(single.values[0]), -1);
     EXPECT_EQ(set.rows[1].personality, DiscoveredFixtureRow::NO_SINGLE_PATCH_GROUP);
-    EXPECT_EQ(set.fixtureIds.state, DiscoveredCommonValue::DIFFERENT);
+    EXPECT_EQ(set.fixtureIds.state, SelectionSets::CommonValue::Mixed);
     EXPECT_EQ(set.newFixtureCount(), 1);
     for (int c = 10; c < 15; ++c)
         EXPECT_TRUE(set.channels.isUsed(c)) << c;

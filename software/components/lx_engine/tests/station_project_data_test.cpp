@@ -143,7 +143,7 @@ TEST_F(StationProjectDataTest, StationWithoutSpaceCoversEverySpace)
 
     const auto station = Archive::get<TouchStation>(2);
     const bitvector spaces = spacesOfStation(*station);
-    EXPECT_EQ(spaces.size(), STATION_SPACE_BITS);
+    EXPECT_EQ(spaces.size(), SelectionSets::SPACE_BITS);
     EXPECT_EQ(spaces.count(), 4u);
 }
 
