@@ -1,8 +1,10 @@
 #include "lx_engine_registration.h"
 
 #include "schedule/schedule_engine.h"
+#include "simulation/mobile_devices.h"
 
 void registerLxEngineTypes()
 {
     PlaybackAPI::ScheduleSuppressedChangeEvent::eventType();
+    Mobile::registerMobileMetaTypes();
 }

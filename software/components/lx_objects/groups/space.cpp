@@ -1,6 +1,10 @@
 #include "groups/space.h"
 
+#include <set>
+
 #include <QtCore/QCoreApplication>
+
+#include "archive/typed_access.h"
 
 #include "output/stream_context.h"
 #include "stream/in_stream.h"
@@ -47,4 +51,22 @@ void Space::write(OutStream& out) const
     out << outline;
     out << spaceType;
     out << pixelMatrixId;
+}
+
+bool Space::isInside(int32_t otherId) const
+{
+    std::set<Archive::ObjectId> passed;
+    Archive::ConstObjectPtr<Space> ancestor;
+    const Space* space = this;
+    while (true) {
+        const Archive::ObjectId parent = space->location.spaceId;
+        if (static_cast<int32_t>(parent) == otherId)
+            return true;
+        if (parent == Archive::INVALID_OBJECT || !passed.insert(parent).second)
+            return false;
+        ancestor = Archive::get<Space>(parent);
+        if (!ancestor)
+            return false;
+        space = ancestor.get();
+    }
 }

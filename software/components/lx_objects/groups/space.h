@@ -36,6 +36,10 @@ public:
     void read(InStream& in) override;
     void write(OutStream& out) const override;
 
+    // Whether the space otherId is this space's parent or one of its ancestors, walking the
+    // stored spaces. A damaged file whose parents form a cycle is walked once.
+    bool isInside(int32_t otherId) const;
+
     UserObjectId userId;
     // 0xAARRGGBB.
     uint32_t colour = 0;

@@ -19,4 +19,24 @@ QString outputProtocolName(uint32_t universeKind);
 QString kinetPowerSupplyName(uint32_t objectId, bool withNumber = false, bool useLabel = false,
                              bool* usedDefault = nullptr);
 
+// The names of spaces, groups, scenes, tag sets and tags as the calling thread sees them:
+// the stored name, or when it is empty the kind's default with the user number; with
+// withNumber, the user number and ": " in front. Id -1 and a missing object give an empty
+// text. usedDefault, when given, tells whether the stored name was empty.
+// The project space (id 0) defaults to "Project Space".
+QString spaceName(uint32_t objectId, bool withNumber = false, bool* usedDefault = nullptr);
+// Ids 65532 to 65535 name the built-in pseudo-groups; a user number 0 gets no prefix.
+QString groupName(uint32_t objectId, bool withNumber = false, bool* usedDefault = nullptr);
+// The "Off" scene is always "Off", without a number.
+QString sceneName(uint32_t objectId, bool withNumber = false, bool* usedDefault = nullptr);
+QString tagName(uint32_t objectId, bool* usedDefault = nullptr);
+
+struct TagSetNameResult
+{
+    QString text;
+    bool usedDefault = false;
+};
+// A custom tag set defaults to "Custom %1", every other kind to its kind's name.
+TagSetNameResult tagSetName(uint32_t objectId, bool withNumber = false);
+
 } // namespace ObjectNames

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+namespace ScriptApi {
+
+// A typed value that triggers capture and hand on to conditions and actions, and that
+// scripts read and write: an integer with an optional full-scale range, a real held as a
+// signed 16.16 fixed-point number, a string, an IPv4 address, or a value of unknown type.
+class Variant
+{
+public:
+    enum Kind : int32_t
+    {
+        Integer = 0,
+        Real = 1,
+        String = 2,
+        Ipv4Address = 3,
+        Unknown = 4,
+    };
+
+    static constexpr int32_t UNBOUND = -1;
+
+    Variant() = default;
+    Variant(const Variant& other);
+    Variant(Variant&& other) noexcept;
+    Variant& operator=(const Variant& other);
+    Variant& operator=(Variant&& other) noexcept;
+    ~Variant();
+
+    static Variant integer(int32_t value, int32_t range = UNBOUND);
+    static Variant real(int32_t fixed16_16);
+    static Variant address(uint32_t ipv4);
+    // text null: a string value that holds no text at all.
+    static Variant string(const char* text, int32_t range = UNBOUND);
+    static Variant unknown(int32_t range = UNBOUND);
+
+    // Sets the integer and its full-scale value (UNBOUND for none).
+    void setInteger(int32_t value, int32_t range);
+    // A real and an address leave the value unbound.
+    void setReal(int32_t fixed16_16);
+    void setAddress(uint32_t ipv4);
+    // Copies the text up to its zero byte; the range stays as it was.
+    void setString(const char* text);
+
+    Kind kind() const { return m_kind; }
+    int32_t range() const { return m_range; }
+    // The integer, the 16.16 real or the address; 0 for a string or an unknown value.
+    int32_t value() const { return m_kind == String || m_kind == Unknown ? 0 : m_slot.value; }
+    // Null for a value that is not a string or holds no text.
+    const char* text() const { return m_kind == String ? m_slot.text : nullptr; }
+
+    // Equal kinds and equal ranges, then: the same 32-bit value (a real by its exact bit
+    // pattern), the same bytes up to the zero byte, or both of unknown type. A string that
+    // holds no text equals only another such string.
+    bool operator==(const Variant& other) const;
+    bool operator!=(const Variant& other) const { return !(*this == other); }
+
+private:
+    void release();
+    void copyFrom(const Variant& other);
+
+    Kind m_kind = Unknown;
+    union Slot {
+        char* text;
+        int32_t value;
+    } m_slot{nullptr};
+    int32_t m_range = UNBOUND;
+};
+
+} // namespace ScriptApi
