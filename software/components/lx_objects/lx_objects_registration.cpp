@@ -129,6 +129,8 @@
 #include "groups/space.h"
 #include "programming/look.h"
 #include "programming/timeline_el.h"
+#include "programming/timeline.h"
+#include "programming/timeline_fragment.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "presets/structured_parameter_records.h"
@@ -403,6 +405,13 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         TypeRegistration{DynamicText::TAG, QStringLiteral("DynamicText"), nullptr},
         TypeRegistration{DynamicText::PART_TAG, QStringLiteral("DynamicTextPart"), nullptr},
         TypeRegistration{ParticleSystem::TAG, QStringLiteral("ParticleSystem"), nullptr},
+        // Timelines with their placed elements, settings and waypoint sections.
+        persistentClassRegistration<Timeline>(),
+        valueTypeRegistration<TimelineFragment>(),
+        valueTypeRegistration<TimelineProperties>(),
+        valueTypeRegistration<TimelineOptions>(),
+        valueTypeRegistration<WaypointSection>(),
+        TypeRegistration{WaypointSection::POINT_TAG, QStringLiteral("WaypointSectionPoint"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
