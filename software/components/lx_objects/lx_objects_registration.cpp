@@ -412,6 +412,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<TimelineOptions>(),
         valueTypeRegistration<WaypointSection>(),
         TypeRegistration{WaypointSection::POINT_TAG, QStringLiteral("WaypointSectionPoint"), nullptr},
+        TypeRegistration{AbLoopRegion::TAG, QStringLiteral("AbLoopRegion"), nullptr},
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

@@ -304,10 +304,10 @@ void Timeline::read(InStream& in)
 
     loopRegion = AbLoopRegion();
     if (version > LOOP_REGION_AFTER) {
-        in.openTag(623);
+        in.openTag(AbLoopRegion::TAG);
         qint32 start = 0, end = 0;
         in >> start >> end;
-        in.closeTag(623);
+        in.closeTag(AbLoopRegion::TAG);
         loopRegion = AbLoopRegion{start, end};
     }
     if (version < DROPPED_MAP_BEFORE) {
@@ -441,9 +441,9 @@ void Timeline::write(OutStream& out) const
     }
     out.closeTag(StreamTag::Map);
 
-    out.openTag(623, true);
+    out.openTag(AbLoopRegion::TAG, true);
     out << qint32(loopRegion.start) << qint32(loopRegion.end);
-    out.closeTag(623);
+    out.closeTag(AbLoopRegion::TAG);
 
     out.openTag(StreamTag::Vector, true);
     out << quint32(rows.size());

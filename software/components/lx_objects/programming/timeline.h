@@ -98,8 +98,11 @@ struct WaypointSection : Archive::PersistentValue<332, "WaypointSection">
     std::map<uint16_t, Point> points;
 };
 
+// Framed with tag 623 in its timeline's stream.
 struct AbLoopRegion
 {
+    static constexpr int32_t TAG = 623;
+
     bool isSet() const { return start != INT_MAX && end != INT_MAX; }
     bool operator==(const AbLoopRegion&) const = default;
 

@@ -10,7 +10,7 @@ using stream_version_test::StreamBytes;
 
 // A framed element record without a kind and without row keys, as a stream of the
 // version (from 100) holds it: before 351 its value carries an empty palette, from 352
-// a template number.
+// a 16-bit template number.
 inline QByteArray noKindElementBytes(uint16_t version)
 {
     StreamBytes bytes;
@@ -18,7 +18,7 @@ inline QByteArray noKindElementBytes(uint16_t version)
     if (version < 351)
         bytes.tag(6).u32(0);
     if (version >= 352)
-        bytes.u32(0xFFFFFFFF);
+        bytes.u16(0xFFFF);
     return bytes;
 }
 
