@@ -130,6 +130,11 @@
 #include "programming/look.h"
 #include "programming/timeline_el.h"
 #include "programming/timeline.h"
+#include "programming/cue_list.h"
+#include "programming/playback_group.h"
+#include "project/text_slot_values.h"
+#include "view_states/plan_item_mask_state.h"
+#include "dali/dali_macro.h"
 #include "programming/timeline_fragment.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -413,6 +418,14 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<WaypointSection>(),
         TypeRegistration{WaypointSection::POINT_TAG, QStringLiteral("WaypointSectionPoint"), nullptr},
         TypeRegistration{AbLoopRegion::TAG, QStringLiteral("AbLoopRegion"), nullptr},
+        // Cue lists with their cues and macros, playback groups, text slots, plan masks.
+        persistentClassRegistration<Cuelist>(),
+        valueTypeRegistration<Cue>(),
+        valueTypeRegistration<CueMacro>(),
+        valueTypeRegistration<DaliMacro>(),
+        persistentClassRegistration<PlaybackGroup>(),
+        persistentClassRegistration<TextSlotValues>(),
+        persistentClassRegistration<PlanItemMaskState>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

@@ -2,10 +2,12 @@
 #include <stdexcept>
 
 #include "archive/archive_access.h"
+#include "archive/typed_access.h"
 #include "os/debug_print.h"
 #include "os/failed_check.h"
 #include "output/frame_array.h"
 #include "presets/structured_parameter_records.h"
+#include "programming/cue_list.h"
 #include "programming/timeline.h"
 
 namespace TimelineEditing {
@@ -809,7 +811,14 @@ void repairTimelines(Archive::DatabaseId databaseId, std::map<Archive::ObjectId,
         const Archive::ObjectId objectId = it.current().objectId();
         TimelineRepairLog log;
         timeline->repairAndIndex(databaseId, keys[objectId], log);
-        if (!log.empty())
-            logs[objectId] = std::move(log);
+        if (log.empty())
+            continue;
+        logs[objectId] = std::move(log);
+        // The builder compiles the emptied list again.
+        const auto stored = Archive::getCurrent(Cuelist::ARRAY_ID, objectId, databaseId);
+        if (dynamic_cast<const Cuelist*>(stored.get()) != nullptr) {
+            if (auto cues = Archive::edit<Cuelist>(objectId, databaseId))
+                cues->clear();
+        }
     }
 }
