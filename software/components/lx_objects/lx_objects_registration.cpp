@@ -135,6 +135,7 @@
 #include "project/text_slot_values.h"
 #include "view_states/plan_item_mask_state.h"
 #include "dali/dali_macro.h"
+#include "output/composition.h"
 #include "programming/timeline_fragment.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -426,6 +427,9 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<PlaybackGroup>(),
         persistentClassRegistration<TextSlotValues>(),
         persistentClassRegistration<PlanItemMaskState>(),
+        // Compositions and adjustments of video controllers.
+        persistentClassRegistration<Composition>(),
+        persistentClassRegistration<Adjustment>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
