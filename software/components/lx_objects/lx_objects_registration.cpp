@@ -136,6 +136,7 @@
 #include "view_states/plan_item_mask_state.h"
 #include "dali/dali_macro.h"
 #include "output/composition.h"
+#include "output/media_clip.h"
 #include "programming/timeline_fragment.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -430,6 +431,9 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         // Compositions and adjustments of video controllers.
         persistentClassRegistration<Composition>(),
         persistentClassRegistration<Adjustment>(),
+        // Imported media and DMX recordings.
+        persistentClassRegistration<MediaClip>(),
+        persistentClassRegistration<DmxRecording>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
