@@ -351,6 +351,9 @@ bool Timeline::constrainEnd(const TimelineFragment& fragment, int32_t& end, int3
 int Timeline::setElementStart(uint32_t elementId, int32_t& time, TimelineChangeKeys& keys)
 {
     TimelineFragment& fragment = fragmentOrThrow(elementId);
+    // Elements on a DALI interface have no start of their own to move.
+    if (!fragment.getTimelineEl().linkedRows.empty())
+        KORVEL_TRAP((*fragment.getTimelineEl().linkedRows.begin()).isDaliInterface());
     int result = 0;
     int32_t start = time;
     const int32_t oldStart = fragment.getStart();

@@ -210,6 +210,14 @@ TEST_F(TimelineEditing, StartsClampToTheMinimumDurationAndToNeighbours)
     EXPECT_EQ(timeline.sequencePointAt(1000)->startingIds, (std::vector<uint32_t>{id}));
 }
 
+TEST_F(TimelineEditing, StartsOfDaliInterfaceElementsAreACallerError)
+{
+    const uint32_t id = add(0, 1000, {FixOrGroupKey::make(FixOrGroupKey::Kind(6), 1)});
+    int32_t start = 500;
+    EXPECT_DEATH(timeline.setElementStart(id, start, keys),
+                 "Trap: '\\(\\*fragment.getTimelineEl\\(\\).linkedRows.begin\\(\\)\\).isDaliInterface\\(\\)' is TRUE");
+}
+
 TEST_F(TimelineEditing, MovesStopAtNeighboursAndReportNoChangeWhenStuck)
 {
     const uint32_t before = add(0, 1000);
