@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "containers/sortvector.h"
+#include "lx_objects_registration.h"
+#include "stream/type_registry.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/timeline_fragment.h"
@@ -45,6 +47,18 @@ TEST(TimelineFragment, DefaultsAndValueConstructor)
     EXPECT_EQ(placed.getFrameArrayId(), 12);
     EXPECT_EQ(placed.getExtraValue(), 30u);
     EXPECT_EQ(placed.getTimelineEl(), element);
+}
+
+TEST(TimelineFragment, TheRegistryCreatesFragmentsWithTheirDefaults)
+{
+    registerLxObjectsTypes();
+    const std::unique_ptr<Archive::ObjectBase> created(Archive::TypeRegistry::create(196));
+    const auto* object = dynamic_cast<Archive::ValueObject<TimelineFragment>*>(created.get());
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->value.getStart(), INT_MAX);
+    EXPECT_EQ(object->value.getExtraValue(), 30u);
+    EXPECT_EQ(Archive::TypeRegistry::typeName(196), QStringLiteral("TimelineFragment"));
+    EXPECT_EQ(Archive::TypeRegistry::typeName(110), QStringLiteral("Timeline"));
 }
 
 TEST(TimelineFragment, StreamFormAndNegativeStartsOfOldStreams)
