@@ -129,6 +129,15 @@
 #include "groups/space.h"
 #include "programming/look.h"
 #include "programming/timeline_el.h"
+#include "programming/timeline.h"
+#include "programming/cue_list.h"
+#include "programming/playback_group.h"
+#include "project/text_slot_values.h"
+#include "view_states/plan_item_mask_state.h"
+#include "dali/dali_macro.h"
+#include "output/composition.h"
+#include "output/media_clip.h"
+#include "programming/timeline_fragment.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "presets/structured_parameter_records.h"
@@ -403,6 +412,28 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         TypeRegistration{DynamicText::TAG, QStringLiteral("DynamicText"), nullptr},
         TypeRegistration{DynamicText::PART_TAG, QStringLiteral("DynamicTextPart"), nullptr},
         TypeRegistration{ParticleSystem::TAG, QStringLiteral("ParticleSystem"), nullptr},
+        // Timelines with their placed elements, settings and waypoint sections.
+        persistentClassRegistration<Timeline>(),
+        valueTypeRegistration<TimelineFragment>(),
+        valueTypeRegistration<TimelineProperties>(),
+        valueTypeRegistration<TimelineOptions>(),
+        valueTypeRegistration<WaypointSection>(),
+        TypeRegistration{WaypointSection::POINT_TAG, QStringLiteral("WaypointSectionPoint"), nullptr},
+        TypeRegistration{AbLoopRegion::TAG, QStringLiteral("AbLoopRegion"), nullptr},
+        // Cue lists with their cues and macros, playback groups, text slots, plan masks.
+        persistentClassRegistration<Cuelist>(),
+        valueTypeRegistration<Cue>(),
+        valueTypeRegistration<CueMacro>(),
+        valueTypeRegistration<DaliMacro>(),
+        persistentClassRegistration<PlaybackGroup>(),
+        persistentClassRegistration<TextSlotValues>(),
+        persistentClassRegistration<PlanItemMaskState>(),
+        // Compositions and adjustments of video controllers.
+        persistentClassRegistration<Composition>(),
+        persistentClassRegistration<Adjustment>(),
+        // Imported media and DMX recordings.
+        persistentClassRegistration<MediaClip>(),
+        persistentClassRegistration<DmxRecording>(),
     };
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });

@@ -27,8 +27,13 @@
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
 #include "project/project_replication.h"
+#include "project/text_slot_values.h"
+#include "programming/cue_list.h"
+#include "programming/playback_group.h"
+#include "programming/timeline.h"
 #include "view_states/interface_manager_state.h"
 #include "view_states/onboarding_state.h"
+#include "view_states/plan_item_mask_state.h"
 #include "view_states/project_view_states.h"
 #include "view_states/tab_bar_view_states.h"
 
@@ -95,11 +100,11 @@ void ensureDaliDefaults(DatabaseId databaseId)
     ProjectDefaults::ensureObject<DaliProjectProperties>(0, 9, databaseId);
 }
 
-// 0/10 CustomProperties and 0/11 TextSlotValues, both empty. The text-slot values wait
-// for their class.
+// 0/10 CustomProperties and 0/11 TextSlotValues, both empty.
 void ensureCustomPropertiesAndTextSlots(DatabaseId databaseId)
 {
     ProjectDefaults::ensureObject<CustomProperties>(0, 10, databaseId);
+    ProjectDefaults::ensureObject<TextSlotValues>(0, TextSlotValues::OBJECT_ID, databaseId);
 }
 
 void ensureDirectConnectAddresses(DatabaseId databaseId)
@@ -189,7 +194,7 @@ void ensureObjectFolders(DatabaseId databaseId)
 // 4 ReportWidgetState, 5 ExportWizardState, 6 PixelMatrixViewState, 7 DaliViewState,
 // 12 ScheduleViewState, 8 TimelineViewState, 9 TriggerViewState, 11 PatchViewState,
 // 13 OnboardingState, 14 PlanItemMaskState, in this order, then 15
-// FixtureToolTipOptionsState. The plan-item mask state waits for its class.
+// FixtureToolTipOptionsState.
 void ensureViewStates(DatabaseId databaseId)
 {
     ProjectDefaults::ensureObject<ColourDataState>(35, ColourDataState::OBJECT_ID, databaseId);
@@ -205,12 +210,18 @@ void ensureViewStates(DatabaseId databaseId)
     ProjectDefaults::ensureObject<TriggerViewState>(35, TriggerViewState::OBJECT_ID, databaseId);
     ProjectDefaults::ensureObject<PatchViewState>(35, PatchViewState::OBJECT_ID, databaseId);
     ProjectDefaults::ensureObject<OnboardingState>(35, OnboardingState::OBJECT_ID, databaseId);
+    ProjectDefaults::ensureObject<PlanItemMaskState>(35, PlanItemMaskState::OBJECT_ID, databaseId);
     ProjectDefaults::ensureObject<FixtureToolTipOptionsState>(35, 15, databaseId);
 }
 
 // 15/n: an empty Cuelist with object number n for every stored Timeline n of array 14,
-// walked in array order. Waits for the timeline and cue-list classes.
-void rebuildCueLists(DatabaseId) {}
+// walked in array order; a timeline's existing cue list stays.
+void rebuildCueLists(DatabaseId databaseId)
+{
+    auto it = Archive::iterate<Timeline>(databaseId);
+    while (it.advance())
+        ProjectDefaults::ensureObject<Cuelist>(Cuelist::ARRAY_ID, it.current().objectId(), databaseId);
+}
 
 void ensureBuiltInTables(DatabaseId databaseId)
 {
@@ -279,7 +290,15 @@ void createFunctions(Archive::DatabaseId databaseId)
 }
 
 // Playback groups k = 1..8 named by the letter of code 64 + k, added to array 54 with a
-// newly allocated object number. Waits for the playback-group class.
-void createPlaybackGroups(Archive::DatabaseId) {}
+// newly allocated object number.
+void createPlaybackGroups(Archive::DatabaseId databaseId)
+{
+    for (int32_t k = 1; k <= 8; ++k) {
+        auto group = Archive::ObjectPtr<PlaybackGroup>::fromNewObject(new PlaybackGroup());
+        group->id = UserObjectId(k, QString(QChar(64 + k)));
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(PlaybackGroup::ARRAY_ID, id, group, databaseId);
+    }
+}
 
 } // namespace ProjectDefaults

@@ -17,7 +17,12 @@
 #include "project/project_initialiser.h"
 #include "project/project_properties.h"
 #include "project/project_replication.h"
+#include "project/text_slot_values.h"
+#include "programming/cue_list.h"
+#include "programming/playback_group.h"
+#include "programming/timeline.h"
 #include "view_states/onboarding_state.h"
+#include "view_states/plan_item_mask_state.h"
 #include "view_states/project_view_states.h"
 #include "timecode_buses/timecode_buses.h"
 
@@ -215,6 +220,107 @@ TEST_F(ProjectDefaultsTest, NewProjectTakesTheInitialisersChoices)
     EXPECT_EQ(properties->projectLevel, 12);
     EXPECT_EQ(properties->location, initialiser.location);
     EXPECT_EQ(properties->locale, ProjectProperties::defaultDateFormat());
+}
+
+TEST_F(ProjectDefaultsTest, TextSlotsAndPlanItemMasksHaveTheirPlaces)
+{
+    ensureDefaults();
+    const auto textSlots = Archive::get<TextSlotValues>(TextSlotValues::OBJECT_ID, m_databaseId);
+    ASSERT_TRUE(textSlots);
+    EXPECT_TRUE(textSlots->slotValues.empty());
+    const auto masks = Archive::get<PlanItemMaskState>(PlanItemMaskState::OBJECT_ID, m_databaseId);
+    ASSERT_TRUE(masks);
+    EXPECT_TRUE(masks->maskedItems.empty());
+}
+
+TEST_F(ProjectDefaultsTest, EveryTimelineGetsACueListOfItsOwnId)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        for (Archive::ObjectId wanted : {2u, 5u}) {
+            auto timeline = Archive::ObjectPtr<Timeline>::fromNewObject(new Timeline());
+            Archive::ObjectId id = wanted;
+            Archive::add(Timeline::ARRAY_ID, id, timeline, m_databaseId);
+        }
+        // Timeline 5 already has cues: they stay.
+        auto kept = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist());
+        kept->insertCue(0, 10);
+        Archive::ObjectId id = 5;
+        Archive::add(Cuelist::ARRAY_ID, id, kept, m_databaseId);
+        context.commit();
+    }
+    ensureDefaults();
+    EXPECT_EQ(Archive::objectCount(Cuelist::ARRAY_ID, m_databaseId), 2);
+    const auto created = Archive::get<Cuelist>(2, m_databaseId);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->cues.empty());
+    const auto existing = Archive::get<Cuelist>(5, m_databaseId);
+    ASSERT_TRUE(existing);
+    EXPECT_EQ(existing->cues.size(), 1u);
+}
+
+TEST_F(ProjectDefaultsTest, NewProjectGetsEightPlaybackGroups)
+{
+    ensureDefaults();
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::apply(m_databaseId, PellixProjectInitialiser());
+        context.commit();
+    }
+    EXPECT_EQ(Archive::objectCount(PlaybackGroup::ARRAY_ID, m_databaseId), 8);
+    std::vector<std::pair<int32_t, QString>> groups;
+    auto it = Archive::iterate<PlaybackGroup>(m_databaseId);
+    while (it.advance())
+        groups.emplace_back(it->id.number(), it->id.name());
+    ASSERT_EQ(groups.size(), 8u);
+    EXPECT_EQ(groups.front(), (std::pair<int32_t, QString>{1, QStringLiteral("A")}));
+    EXPECT_EQ(groups.back(), (std::pair<int32_t, QString>{8, QStringLiteral("H")}));
+}
+
+TEST_F(ProjectDefaultsTest, RepairingTimelinesClearsTheCueListsOfRepairedOnes)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        for (Archive::ObjectId wanted : {1u, 2u}) {
+            auto timeline = Archive::ObjectPtr<Timeline>::fromNewObject(new Timeline());
+            timeline->setLength(10000);
+            Archive::ObjectId id = wanted;
+            Archive::add(Timeline::ARRAY_ID, id, timeline, m_databaseId);
+            auto cues = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist());
+            cues->insertCue(0, 0);
+            id = wanted;
+            Archive::add(Cuelist::ARRAY_ID, id, cues, m_databaseId);
+        }
+        context.commit();
+    }
+    {
+        // Timeline 2 holds two overlapping elements, as a damaged file might, and a media
+        // element whose clip does not exist.
+        Archive::EditContext context(m_databaseId);
+        auto timeline = Archive::edit<Timeline>(2, m_databaseId);
+        TimelineChangeKeys keys;
+        TimelineEl element;
+        element.value.setKind(8);
+        element.linkedRows.insert(FixOrGroupKey::fixture(1));
+        timeline->addElement(element, 0, 2000, 0, 0, -1, -1, keys);
+        timeline->addElement(element, 1000, 3000, 0, 0, -1, -1, keys);
+        context.commit();
+    }
+    std::map<Archive::ObjectId, TimelineChangeKeys> keys;
+    std::map<Archive::ObjectId, TimelineRepairLog> logs;
+    {
+        Archive::EditContext context(m_databaseId);
+        repairTimelines(m_databaseId, keys, logs);
+        context.commit();
+    }
+    EXPECT_EQ(logs.size(), 1u);
+    ASSERT_TRUE(logs.count(2));
+    EXPECT_EQ(Archive::get<Timeline>(2, m_databaseId)->elementTimes(1), (std::pair<int32_t, int32_t>{2000, 3000}));
+    EXPECT_TRUE(Archive::get<Cuelist>(2, m_databaseId)->cues.empty());
+    EXPECT_EQ(Archive::get<Cuelist>(1, m_databaseId)->cues.size(), 1u);
+    EXPECT_EQ(keys.size(), 2u);
+    // Every timeline is indexed.
+    EXPECT_EQ(Archive::get<Timeline>(2, m_databaseId)->getSequence().size(), 3u);
 }
 
 TEST(ProjectInitialiser, StartsWithANewUuidAndCentimeters)

@@ -15,6 +15,17 @@ void ContentTargetInstance::write(OutStream& out) const
     out << position << byteValue;
 }
 
+uint32_t ContentTarget::addInstance()
+{
+    for (uint32_t key = 0; key < MAX_INSTANCES; ++key) {
+        if (instances.count(uint8_t(key)) == 0) {
+            instances[uint8_t(key)] = ContentTargetInstance();
+            return key;
+        }
+    }
+    return NO_INSTANCE;
+}
+
 void ContentTarget::read(InStream& in)
 {
     const uint16_t version = in.version();

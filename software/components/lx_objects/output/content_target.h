@@ -28,6 +28,13 @@ struct ContentTargetInstance : Archive::PersistentValue<257, "ContentTargetInsta
 // by a mask; one entry of a composition's content-target map.
 struct ContentTarget : Archive::PersistentValue<253, "ContentTarget">
 {
+    static constexpr uint32_t MAX_INSTANCES = 8;
+    static constexpr uint32_t NO_INSTANCE = 0xffffffff;
+
+    // A default instance under the smallest free key 0-7; NO_INSTANCE when all are used.
+    uint32_t addInstance();
+    void clearInstances() { instances.clear(); }
+
     // The fields inside frame 253, with the conversions of older layouts.
     void read(InStream& in);
     void write(OutStream& out) const;

@@ -74,6 +74,8 @@ public:
 
     constexpr Kind kind() const { return Kind(byte(0)); }
     constexpr bool isNull() const { return byte(0) == 0; }
+    // Kind byte 6: a DALI interface.
+    constexpr bool isDaliInterface() const { return byte(0) == 6; }
     constexpr uint16_t objectId() const { return uint16_t(byte(1) << 8 | byte(2)); }
     // Bytes 3-4: the element id of a kind-2 key.
     constexpr uint16_t elementId() const { return uint16_t(byte(3) << 8 | byte(4)); }
