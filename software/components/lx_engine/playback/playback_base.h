@@ -4,9 +4,29 @@
 #include <memory>
 #include <vector>
 
+#include "archive/object_ptr.h"
 #include "playback/override_values.h"
+#include "stream/bitvector.h"
 
 class Look;
+class PlaybackEngine;
+class StaticScene;
+
+// The clock of one media cue of a playback: the video and sequence play elements of the
+// cue step by it. The playback and the elements using it share it, so an element never
+// reads a clock whose playback is gone; the playback drops it from its list at the first
+// frame at which no element uses it.
+struct VideoTimer
+{
+    // Playback position at which the cue started.
+    int32_t startTime = 0;
+    // Position minus startTime, never negative; updated every frame.
+    int32_t elapsed = 0;
+    // Play elements using the clock.
+    int32_t users = 0;
+    // Key of the look that created it.
+    int32_t cueKey = 0;
+};
 
 // The effect clock of a playback's play elements: the playback's elapsed media time, the
 // engine's raw frame time or the playback position (by the playback's flags) less the
@@ -20,49 +40,102 @@ struct FxTimer
 };
 
 // One running source of look elements: a timeline, a static scene, the override
-// playback or the preview playback. The engine core drives playbacks through these
-// operations and reads the state below for the PlaybackAPI queries. The bodies here are
-// the least the engine core needs (state flags only, no look elements); the playbacks
-// themselves give them their full behaviour.
+// playback or the preview playback. It keeps a clock, a rate-scaled position derived from
+// engine time whose pauses and rate changes stay continuous, and its running and onstage
+// state; the values it plays live in the play elements it hands to the fixture elements'
+// parameters, so releasing and stopping act on those through the engine.
+//
+// Every operation runs on the engine thread. Times are engine units of 10 ms, rates 16.16.
 class PlaybackBase
 {
 public:
     // Media of a playback with this flag follow the raw frame time, not engine time.
     static constexpr uint32_t FollowsRawTime = 0x1;
+    static constexpr uint32_t DEFAULT_RELEASE_FADE = 200;
 
-    explicit PlaybackBase(uint32_t flags = 0, int16_t priority = 0) : flags(flags), priority(priority) {}
+    explicit PlaybackBase(uint32_t flags = 0, int16_t priority = 0, uint32_t objectId = 0)
+        : flags(flags), priority(priority), objectId(objectId)
+    {
+    }
+    // Frees the cue clocks still listed (elements still holding one keep it alive).
     virtual ~PlaybackBase() = default;
     PlaybackBase(const PlaybackBase&) = delete;
     PlaybackBase& operator=(const PlaybackBase&) = delete;
 
-    // One frame of the playback at the engine's current time.
-    virtual void tick() {}
-    // Rewinds: the playback has not started.
+    // The engine whose time, elements and events the playback uses; null plays alone (the
+    // clock then stands at time 0 and element-wide operations do nothing).
+    PlaybackEngine* engine = nullptr;
+
+    // One frame of the playback at the engine's current time: update, latch onstage, the
+    // media clock and the cue clocks.
+    virtual void tick();
+    // Back to normal speed at position 0, then as tick.
     virtual void reset();
     // Ends at once, dropping its elements.
     virtual void stop();
-    // Releases at the time with the fade (OWN_TIME: the playback's own release fade).
+    // Removes every play element of the playback at once.
+    virtual void clearElements();
+    // Recomputes the source time and the position.
+    virtual void update();
+    // Releases the playback's elements at the position with the fade (OWN_TIME: the
+    // default); delay dates the trigger event, keepRunning leaves it running, explicit marks
+    // a release asked for by a command.
+    virtual void release(int64_t time, int32_t delay, int32_t fade, bool keepRunning, bool isExplicit);
+    // Releases at the position of the engine time with the fade.
     virtual void releaseAt(int64_t time, int32_t fade);
     // Plays a look with the fade under a key (-1 for none).
     virtual void playLook(const std::shared_ptr<const Look>& look, int32_t fade, int32_t key);
+    // Applies a look from the start time under the key with the fade (OWN_TIME: each
+    // element's own), placing elements beside this playback's own when samePlayback is set
+    // and reusing the cue clock of the key when reuseClock is set.
+    virtual void applyLook(const Look& look, int32_t startTime, int32_t key, int32_t fade, bool samePlayback,
+                           bool reuseClock);
     // Applies override values to the fixture elements of the list.
     virtual void applyOverrideToList(const std::vector<uint32_t>& elementIds, const OverrideValues& values);
 
+    // The position of a source time at the current rate; normal speed adds without rounding.
+    int64_t positionAt(int64_t time) const;
+    // When set, only the fixture elements whose bit is set are touched by the playback.
+    void setFixelMask(std::shared_ptr<const bitvector> mask) { fixelMask = std::move(mask); }
+    // Whether the fixture element may be touched (an id beyond the mask is outside it).
+    bool masks(int64_t fixelId) const;
+    // A new cue clock at the start time for the look key, listed with the playback.
+    std::shared_ptr<VideoTimer> addCueClock(int32_t startTime, int32_t cueKey);
+    bool released() const { return hasStarted && !running; }
+
     uint32_t flags = 0;
     int16_t priority = 0;
-    bool running = false;
-    bool onstage = false;
-    bool hasStarted = false;
-    // 16.16 playback rate.
-    int32_t rate = 0x10000;
+    uint32_t releaseFadeTime = DEFAULT_RELEASE_FADE;
+    uint16_t audioBand = 0;
+    // 0 left, 1 right, 2 both.
+    uint16_t audioChannel = 2;
+    bool audioPeak = false;
+    // Timeline options carried along and not used by the playback.
+    uint16_t timelineOption1 = 120;
+    uint8_t timelineOption2 = 4;
+    uint8_t timelineOption3 = 4;
     // 0 engine time, 1 time of day, 100-111 timecode input, 200-203 audio bus.
     int32_t timeSource = 0;
     int32_t timeOffset = 0;
-    uint16_t audioBand = 0;
-    uint16_t audioChannel = 0;
-    bool audioPeak = false;
+    std::vector<std::shared_ptr<VideoTimer>> cueClocks;
+    bool running = false;
+    bool onstage = false;
+    bool hasStarted = false;
+    uint32_t objectId = 0;
+    // Source time at which the current rate took effect.
+    int64_t rateBaseTime = 0;
+    // The source time of the current frame, after the pause offset.
+    int64_t sourceTime = 0;
+    // The source time at which the position was last computed.
+    int64_t heldTime = 0;
+    // Time during which the playback did not advance.
+    int64_t pauseOffset = 0;
+    // 16.16 playback rate.
+    int32_t rate = 0x10000;
+    int64_t positionAtBase = 0;
     // Engine time units into the playback's own time.
     int64_t position = 0;
+    std::shared_ptr<const bitvector> fixelMask;
     // The clock of the effects of this playback's play elements.
     FxTimer fxTimer;
     // Set by any play element of the playback that produced output in the current frame.
@@ -76,6 +149,8 @@ class TimelinePlayback : public PlaybackBase
 {
 public:
     using PlaybackBase::PlaybackBase;
+
+    void release(int64_t time, int32_t delay, int32_t fade, bool keepRunning, bool isExplicit) override;
 
     // Starts at the time; a first-cue fade of OWN_TIME keeps the first cue's own fade.
     virtual void start(int64_t time, int32_t firstCueFade);
@@ -98,7 +173,8 @@ public:
     int32_t length = 0;
 };
 
-// The playback of one static scene (array 6), in the engine's slot of the scene's id.
+// The playback of one static scene (array 6), in the engine's slot of the scene's id. It
+// plays the scene's look once in the first frame after a start whose position is above 0.
 class StaticScenePlayback : public PlaybackBase
 {
 public:
@@ -106,4 +182,21 @@ public:
 
     // Starts (restarting a running scene) with the first look's fade (OWN_TIME: its own).
     virtual void start(int64_t time, int32_t fade);
+    // The scene changed: its new look plays at once with its own fade.
+    void setScene(Archive::ConstObjectPtr<StaticScene> handle);
+
+    void update() override;
+    void clearElements() override;
+    void release(int64_t time, int32_t delay, int32_t fade, bool keepRunning, bool isExplicit) override;
+
+    Archive::ConstObjectPtr<StaticScene> scene;
+    bool lookApplied = false;
+    int32_t firstLookFade = 0;
+};
+
+// The override playback of a space: a plain playback whose class marks it.
+class OverridePlayback : public PlaybackBase
+{
+public:
+    using PlaybackBase::PlaybackBase;
 };

@@ -19,6 +19,7 @@
 #include "archive/object_ptr.h"
 #include "playback/engine_limits.h"
 #include "playback/group_fader.h"
+#include "playback/input_block.h"
 #include "playback/playback_command.h"
 #include "playback/slot_table.h"
 
@@ -268,6 +269,7 @@ public:
     void setEnginePlayback(int index, std::unique_ptr<PlaybackBase> playback);
     // Registered by their subsystems; none (the default) leaves the step out.
     void setTriggerManager(TriggerManagerInterface* manager) { m_triggerManager.store(manager); }
+    TriggerManagerInterface* triggerManager() const { return m_triggerManager.load(); }
     void setIoModuleClock(IoModuleClockInterface* clock) { m_ioModuleClock.store(clock); }
     void setInputReader(const InputReaderInterface* reader) { m_inputReader.store(reader); }
 
@@ -347,7 +349,7 @@ private:
     std::unique_ptr<PlaybackProjectReader> m_projectReader;
     std::atomic<TriggerManagerInterface*> m_triggerManager{nullptr};
     std::atomic<IoModuleClockInterface*> m_ioModuleClock{nullptr};
-    std::atomic<const InputReaderInterface*> m_inputReader{nullptr};
+    std::atomic<const InputReaderInterface*> m_inputReader{&InputBlock::instance()};
 
     // Change intake.
     mutable std::recursive_mutex m_changeMutex;
