@@ -103,20 +103,6 @@ void PlaybackBase::playLook(const std::shared_ptr<const Look>& look, int32_t fad
         applyLook(*look, static_cast<int32_t>(position), key, fade, false, false);
 }
 
-void PlaybackBase::applyLook(const Look&, int32_t, int32_t, int32_t, bool, bool)
-{
-    ++lookCounter;
-}
-
-void PlaybackBase::applyOverrideToList(const std::vector<uint32_t>& elementIds, const OverrideValues&)
-{
-    if (!elementIds.empty()) {
-        running = true;
-        onstage = true;
-        hasStarted = true;
-    }
-}
-
 // --- Timeline ---------------------------------------------------------------------------
 
 void TimelinePlayback::release(int64_t time, int32_t delay, int32_t fade, bool keepRunning, bool isExplicit)

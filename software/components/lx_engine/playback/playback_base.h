@@ -9,7 +9,11 @@
 #include "stream/bitvector.h"
 
 class Look;
+class PlayFixElement;
+class PlayParam;
 class PlaybackEngine;
+struct Lkel;
+struct LookContext;
 class StaticScene;
 
 // The clock of one media cue of a playback: the video and sequence play elements of the
@@ -26,6 +30,9 @@ struct VideoTimer
     int32_t users = 0;
     // Key of the look that created it.
     int32_t cueKey = 0;
+
+    // The clock's time for the effect timing of the elements stepping by it.
+    int32_t time() const { return elapsed; }
 };
 
 // The effect clock of a playback's play elements: the playback's elapsed media time, the
@@ -90,8 +97,21 @@ public:
     // and reusing the cue clock of the key when reuseClock is set.
     virtual void applyLook(const Look& look, int32_t startTime, int32_t key, int32_t fade, bool samePlayback,
                            bool reuseClock);
-    // Applies override values to the fixture elements of the list.
+    // Applies override values to the fixture elements of the list; -2 values of the later
+    // elements take the first one's level.
     virtual void applyOverrideToList(const std::vector<uint32_t>& elementIds, const OverrideValues& values);
+    void applyOverrideToSet(const bitvector& fixels, const OverrideValues& values);
+    void applyOverrideToListInSet(const std::vector<uint32_t>& elementIds, const bitvector& fixels,
+                                  const OverrideValues& values);
+    // Override values on one fixture element: levels 16.16, -1 leaves a parameter alone,
+    // -2 keeps its current level (reported into readBack), -3 takes its default.
+    void applyOverride(int32_t fixel, int32_t fade, uint8_t path, const OverrideValues& values,
+                       OverrideValues* readBack);
+    // A plain value element at once, in front of the elements of equal priority.
+    void addValueElement(int32_t value, int32_t fade, uint8_t path, uint32_t direction, PlayFixElement& player,
+                         PlayParam& param);
+    // The DALI values of a static scene's look; played by DALI element players only.
+    void applyDaliLook(uint32_t sceneId, int32_t fade);
 
     // The position of a source time at the current rate; normal speed adds without rounding.
     int64_t positionAt(int64_t time) const;
@@ -102,6 +122,21 @@ public:
     // A new cue clock at the start time for the look key, listed with the playback.
     std::shared_ptr<VideoTimer> addCueClock(int32_t startTime, int32_t cueKey);
     bool released() const { return hasStarted && !running; }
+
+private:
+    PlayFixElement* playerOf(int64_t fixelId) const;
+    uint32_t keyOf(const Lkel& lkel, const LookContext& ctx) const;
+    bool selectFixel(int32_t id, LookContext& ctx);
+    void flushFixel(LookContext& ctx);
+    void addLookElement(const Lkel& lkel, LookContext& ctx);
+    void addReference(const Lkel& lkel, LookContext& ctx);
+    void addFrameReference(const Lkel& lkel, LookContext& ctx, PlayParam& param);
+    void addPixelMatrix(const Lkel& lkel, LookContext& ctx);
+    void addDmxRecording(const Lkel& lkel, LookContext& ctx);
+    const std::vector<uint32_t>* sequenceValues(const Lkel& lkel, const LookContext& ctx) const;
+    std::shared_ptr<VideoTimer> ensureCueClock(LookContext& ctx);
+
+public:
 
     uint32_t flags = 0;
     int16_t priority = 0;
