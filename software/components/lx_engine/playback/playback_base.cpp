@@ -103,55 +103,6 @@ void PlaybackBase::playLook(const std::shared_ptr<const Look>& look, int32_t fad
         applyLook(*look, static_cast<int32_t>(position), key, fade, false, false);
 }
 
-// --- Timeline ---------------------------------------------------------------------------
-
-void TimelinePlayback::release(int64_t time, int32_t delay, int32_t fade, bool keepRunning, bool isExplicit)
-{
-    PlaybackBase::release(time, delay, fade == EngineFixed::OWN_TIME ? int32_t(releaseFadeTime) : fade, keepRunning,
-                          isExplicit);
-    if (!keepRunning)
-        running = false;
-}
-
-void TimelinePlayback::start(int64_t, int32_t)
-{
-    running = true;
-    onstage = true;
-    hasStarted = true;
-    paused = false;
-    holding = false;
-    position = 0;
-}
-
-void TimelinePlayback::setPaused(bool value)
-{
-    paused = value;
-}
-
-void TimelinePlayback::setRate(int32_t value)
-{
-    rate = value;
-}
-
-void TimelinePlayback::setPosition(int32_t value)
-{
-    position = value;
-}
-
-void TimelinePlayback::moveToFraction(int32_t fraction)
-{
-    if (timeSource != 0)
-        return;
-    position = (int64_t{fraction} * length + 0x8000) >> 16;
-}
-
-int32_t TimelinePlayback::clampJump(int32_t delta) const
-{
-    if (delta >= 0)
-        return delta;
-    return static_cast<int32_t>(std::max<int64_t>(delta, -position));
-}
-
 // --- Static scene -----------------------------------------------------------------------
 
 void StaticScenePlayback::start(int64_t startTime, int32_t fadeTime)

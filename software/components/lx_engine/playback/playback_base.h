@@ -1,11 +1,14 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "archive/object_ptr.h"
 #include "playback/override_values.h"
+#include "programming/look.h"
 #include "stream/bitvector.h"
 
 class Look;
@@ -179,33 +182,116 @@ public:
     uint16_t lookCounter = 0;
 };
 
-// The playback of one timeline (array 14), in the engine's slot of the timeline's id.
+// What a timeline playback plays: the cues compiled from a timeline, in ascending time,
+// each a look with its time (10 ms units from the timeline's start) and the macros that
+// run when the cue is reached.
+struct PlayCueMacro
+{
+    static constexpr uint32_t FLAG = 2;
+    static constexpr uint32_t DALI = 5;
+    static constexpr uint32_t SYNC = 6;
+    uint32_t kind = 0;
+    uint64_t argument = 0;
+};
+
+struct PlayCue
+{
+    Look look;
+    int32_t time = 0;
+    std::vector<PlayCueMacro> macros;
+};
+
+struct PlayCuelist
+{
+    std::vector<PlayCue> cues;
+};
+
+// A flag of the timeline as time synchronisation reads it: its time in ms and its
+// synchronisation reference (low 16 bits 0xFFFF: the flag's own time).
+struct TimelineSyncFlag
+{
+    uint32_t id = 0;
+    int32_t timeMs = 0;
+    uint32_t reference = 0xFFFF;
+};
+
+// The playback of one timeline (array 14), in the engine's slot of the timeline's id. It
+// follows its time source, plays each cue's look as the position passes it, runs the
+// cue's macros and ends, loops, holds or halts by the timeline's flags.
 class TimelinePlayback : public PlaybackBase
 {
 public:
+    // Timeline flags.
+    static constexpr uint32_t MacrosOnlyAtEnd = 0x2;
+    static constexpr uint32_t Loop = 0x4;
+    static constexpr uint32_t ExternalEndReleases = 0x8;
+    static constexpr uint32_t ReleaseHaltsTimecode = 0x10;
+    static constexpr uint32_t EndKeepsLook = 0x20;
+
     using PlaybackBase::PlaybackBase;
 
+    void stop() override;
+    void clearElements() override;
+    void update() override;
     void release(int64_t time, int32_t delay, int32_t fade, bool keepRunning, bool isExplicit) override;
 
     // Starts at the time; a first-cue fade of OWN_TIME keeps the first cue's own fade.
     virtual void start(int64_t time, int32_t firstCueFade);
     virtual void setPaused(bool paused);
     virtual void setRate(int32_t rate);
+    // Moves to a position measured from the start of the run.
     virtual void setPosition(int32_t position);
-    // Moves to a 16.16 fraction of the timeline's own length; nothing while the timeline
+    // Moves to a 16.16 fraction of the time of the last cue; nothing while the timeline
     // follows an external time source.
     virtual void moveToFraction(int32_t fraction);
     // A backward jump of the clock limited so that it goes back no further than the start
     // of the timeline's run.
     virtual int32_t clampJump(int32_t delta) const;
     // The position shown to users, in engine time units.
-    virtual int64_t displayTime() const { return position; }
+    virtual int64_t displayTime() const;
 
+    // The cues changed: they are played again up to the position.
+    void setCuelist(std::shared_ptr<const PlayCuelist> cues);
+    // The engine time at which the position was (or will be) reached.
+    int64_t timeForPosition(int64_t p, bool ignoreSource = false) const;
+    // Adjusts the rate so that the next synchronised flag is reached at its time.
+    void syncToFlag(uint64_t argument);
+
+    // The target time of a timed synchronisation reference and its window; false when
+    // the reference names no timed entry. Set by the engine, which knows the timed records
+    // and the astronomical clock.
+    struct SyncTarget
+    {
+        int64_t time = 0;
+        int64_t windowStart = 0;
+        int64_t windowEnd = 0;
+    };
+    std::function<bool(uint32_t reference, SyncTarget& target)> resolveTimedReference;
+
+    std::shared_ptr<const PlayCuelist> cuelist;
+    std::vector<TimelineSyncFlag> syncFlags;
+    int32_t lastCueTime = 0;
+    // The timeline's length in engine time units.
+    int32_t length = 0;
+    int32_t playbackGroup = -1;
+    int32_t currentCue = -1;
     bool paused = false;
     bool holding = false;
-    int32_t playbackGroup = -1;
-    // The timeline's length in engine time units, for moveToFraction.
-    int32_t length = 0;
+    bool halted = false;
+    int64_t startPosition = 0;
+    int64_t positionSinceStart = 0;
+    int32_t firstCueFade = INT_MAX;
+
+private:
+    bool external() const { return timeSource >= 1; }
+    bool simulating() const;
+    int64_t readSource() const;
+    bool processCues();
+    void playCue(int64_t time);
+    void runMacros(int64_t at);
+    bool endOfCues();
+    void begin(int64_t newStart, int32_t eventDelay, bool restart, int32_t eventFlag, int32_t fade);
+    const std::vector<PlayCue>& cues() const;
 };
 
 // The playback of one static scene (array 6), in the engine's slot of the scene's id. It

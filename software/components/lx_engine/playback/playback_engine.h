@@ -236,6 +236,12 @@ public:
     // A timecode input's time in 10 ms units; a frame rate of 0 or less reads as time 0
     // within the second.
     int64_t timecodeTime(int bus) const;
+    // The state byte of a timecode input; 1 and 2 are a running timecode.
+    uint8_t timecodeState(int bus) const
+    {
+        const InputReaderInterface* inputs = m_inputReader.load();
+        return inputs ? inputs->timecodeState(bus) : 0;
+    }
 
     // --- Group faders (under groupFaderMutex) ------------------------------------------
     void setIntensityMaster(GroupFaderKey key, int64_t time, int32_t level, int32_t fade, int32_t delay);
