@@ -93,6 +93,12 @@ void PlayEl::destroy(PlayEl* element)
     case PlayElKind::SequenceFlicker:
         destroyIn<SequencePlayEl<FlickerResultHolder>>(element);
         return;
+    case PlayElKind::Video:
+        destroyIn<VideoPlayEl>(element);
+        return;
+    case PlayElKind::DmxRecord:
+        destroyIn<DmxRecordPlayEl>(element);
+        return;
     default:
         break;
     }
@@ -167,6 +173,9 @@ int32_t PlayEl::value() const
         return const_cast<SequencePlayEl<FlickerResultHolder>*>(
                    static_cast<const SequencePlayEl<FlickerResultHolder>*>(this))
             ->currentValue();
+    case PlayElKind::Video:
+    case PlayElKind::DmxRecord:
+        return const_cast<VideoPlayEl*>(static_cast<const VideoPlayEl*>(this))->currentValue();
     default:
         return 0;
     }
@@ -247,6 +256,9 @@ bool PlayEl::refreshByState(PlayParam& param)
             return static_cast<SequencePlayEl<VideoTimer>*>(this)->refresh(param);
         case PlayElKind::SequenceFlicker:
             return static_cast<SequencePlayEl<FlickerResultHolder>*>(this)->refresh(param);
+        case PlayElKind::Video:
+        case PlayElKind::DmxRecord:
+            return static_cast<VideoPlayEl*>(this)->refresh(param);
         default:
             break;
         }
@@ -267,6 +279,9 @@ bool PlayEl::refreshByState(PlayParam& param)
             return static_cast<SequencePlayEl<VideoTimer>*>(this)->refreshReleasing(param);
         case PlayElKind::SequenceFlicker:
             return static_cast<SequencePlayEl<FlickerResultHolder>*>(this)->refreshReleasing(param);
+        case PlayElKind::Video:
+        case PlayElKind::DmxRecord:
+            return static_cast<VideoPlayEl*>(this)->refreshReleasing(param);
         default:
             break;
         }

@@ -420,3 +420,174 @@ template class TransparencyLtpPlayEl<uint8_t>;
 template class TransparencyLtpPlayEl<uint16_t>;
 template class SequencePlayEl<VideoTimer>;
 template class SequencePlayEl<FlickerResultHolder>;
+
+// --- Frame sources ------------------------------------------------------------------------
+
+VideoPlayEl::VideoPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, bool is16Bit,
+                         std::shared_ptr<VideoTimer> cueClock, std::shared_ptr<const FrameData> frames)
+    : PlayElHvs(kind, playback, key), clock(std::move(cueClock)), source(std::move(frames)), wide(is16Bit)
+{
+    timer = clock.get();
+    if (clock)
+        ++clock->users;
+}
+
+VideoPlayEl::~VideoPlayEl()
+{
+    if (clock && clock->users > 0)
+        --clock->users;
+}
+
+PlayElPtr VideoPlayEl::create(PlaybackBase* playback, uint32_t key, bool is16Bit, std::shared_ptr<VideoTimer> clock,
+                              std::shared_ptr<const FrameData> source, bool recording)
+{
+    if (recording) {
+        void* memory = PlayElPool<DmxRecordPlayEl>::allocate();
+        return PlayElPtr(new (memory)
+                             DmxRecordPlayEl(PlayElKind::DmxRecord, playback, key, is16Bit, std::move(clock),
+                                             std::move(source)));
+    }
+    void* memory = PlayElPool<VideoPlayEl>::allocate();
+    return PlayElPtr(new (memory)
+                         VideoPlayEl(PlayElKind::Video, playback, key, is16Bit, std::move(clock), std::move(source)));
+}
+
+void VideoPlayEl::initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue, int32_t offset,
+                             int32_t period)
+{
+    curves = &param.curves();
+    const int32_t parameterKind = lkel.funcId();
+    PlayElHvs::setTiming(parameterKind, param, cue.startTime, cue.fade, cue.delay, lkel.fadeCurve());
+    if (cue.player)
+        selectPath(lkel.getType(), parameterKind, *cue.player, cue.intensityDirection);
+    channelOffset = offset;
+    bool invert = false;
+    bool bounce = false;
+    if (period == -1) {
+        period = static_cast<int32_t>(std::min<uint64_t>(lkel.scaledValue(), 0x7fffffff));
+        invert = lkel.optionFlags() & 0x02;
+        bounce = lkel.optionFlags() & 0x04;
+    }
+    if (timer)
+        initialisePeriod(period, invert, bounce);
+    if (lkel.optionFlags() & 0x02)
+        m_flags |= PlayEl::InvertFx;
+}
+
+int32_t VideoPlayEl::sample()
+{
+    if (!source || channelOffset < 0)
+        return 0;
+    const uint32_t frame = source->frameAt(step());
+    const uint32_t channel = static_cast<uint32_t>(channelOffset);
+    const int32_t b = source->at(frame, channel);
+    if (m_kind == PlayElKind::DmxRecord)
+        return wide ? (b << 8) | source->at(frame, channel + 1) : b;
+    return wide ? b * 257 : b;
+}
+
+int32_t VideoPlayEl::currentValue()
+{
+    if (notReady())
+        return startValue;
+    const int32_t s = sample();
+    if (m_fadeTime != 0) {
+        const int32_t elapsed = now() - m_startTime;
+        if (elapsed >= m_fadeTime) {
+            m_fadeTime = 0;
+        } else if (!isReleasing()) {
+            const int32_t c = fadeShare(elapsed, m_fadeTime);
+            fractionMemory = static_cast<uint16_t>(c / 2);
+            return std::clamp(
+                PlayCurves::interpolate(curves ? curves->crossfadePath(path()) : PlayCurves::neutral().crossfadePath(1),
+                                        startValue, s, c),
+                0, 0xFFFF);
+        }
+    }
+    fractionMemory = 0x8000;
+    return s;
+}
+
+bool VideoPlayEl::refresh(PlayParam& param)
+{
+    const int32_t time = now();
+    if (param.winningPlayback) {
+        // Blending under an element that is still fading in above.
+        if (time < m_startTime || !touched()) {
+            clearTouched();
+        } else {
+            int64_t w = 2 * int64_t{fractionMemory};
+            int64_t t = kWhole;
+            for (int i = param.modifierCount - 1; i >= 0; --i) {
+                PlayEl& m = *param.modifiers[i];
+                const int32_t f = m.fadeFraction();
+                if (m.isTransparency())
+                    t = roundedMul(t, kWhole - f);
+                else
+                    w = roundedMul(w, kWhole - f);
+            }
+            if (w / 2 > weightMemory)
+                w = roundedMul(w, 2 * int64_t{weightMemory});
+            weightMemory = static_cast<uint16_t>(std::min<int64_t>(w / 2, 0xFFFF));
+            if (w < 655) {
+                clearTouched();
+            } else {
+                const int32_t own = currentValue();
+                const int32_t weight = static_cast<int32_t>(roundedMul(t, w));
+                param.base = static_cast<uint16_t>(std::clamp(
+                    PlayCurves::interpolate(param.curves().crossfadePath(1), param.base, own, weight), 0, 0xFFFF));
+                param.baseWithoutTransparency = param.base;
+                markOnStage();
+            }
+        }
+    } else {
+        weightMemory = 0x8000;
+        if (time < m_startTime && !(m_flags & PreviousWinner)) {
+            param.pendingElement = this;
+            return true;
+        }
+        if (!(m_flags & Started)) {
+            startValue = (m_kind == PlayElKind::DmxRecord && param.isScaled()) ? param.lastBase : param.startValue;
+            if (m_playback == param.previousWinner)
+                m_flags |= PreviousWinner;
+            m_flags |= Started;
+        }
+        int32_t v = currentValue();
+        int32_t b = v;
+        applyModifiers(param, v, b);
+        markOnStage();
+        param.base = static_cast<uint16_t>(v);
+        param.baseWithoutTransparency = static_cast<uint16_t>(b);
+        param.winningPlayback = m_playback;
+        param.winningElement = this;
+        if (m_kind == PlayElKind::DmxRecord && param.paramClass() == PlayParam::Class::HueTable)
+            param.fxTotal = wide ? 0xFFFF : 255;
+    }
+    if (m_fadeTime == 0)
+        return false;
+    param.appendModifier(this);
+    return true;
+}
+
+bool VideoPlayEl::refreshReleasing(PlayParam& param)
+{
+    const int32_t time = now();
+    if (param.pendingElement && param.pendingElement->playback() == m_playback && !param.winningPlayback
+        && param.modifierCount > 0) {
+        // Holding on wrap while the looping playback's next cue waits.
+        m_startTime = time;
+        m_fadeTime = 0;
+        markOnStage();
+        param.base = static_cast<uint16_t>(currentValue());
+        param.winningPlayback = m_playback;
+        return false;
+    }
+    if (time >= m_startTime && touched() && time - m_startTime < m_fadeTime) {
+        if (param.winningPlayback)
+            return true;
+        param.appendModifier(this);
+        return true;
+    }
+    finish();
+    return true;
+}

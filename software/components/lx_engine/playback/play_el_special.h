@@ -115,6 +115,68 @@ protected:
     friend class PlayEl;
 };
 
+// Pre-rendered frames read whole into memory: frames of frameSize bytes, one after the
+// other. A channel or frame outside the data reads as 0.
+struct FrameData
+{
+    uint32_t frameSize = 0;
+    uint32_t frames = 0;
+    std::vector<uint8_t> bytes;
+
+    uint8_t at(uint32_t frame, uint32_t channel) const
+    {
+        const uint64_t index = uint64_t{frame} * frameSize + channel;
+        return channel < frameSize && index < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
+    }
+    // The frame shown at an effect phase 0..0x10000.
+    uint32_t frameAt(uint32_t phase) const
+    {
+        return frames == 0 ? 0 : static_cast<uint32_t>((uint64_t{phase} * (frames - 1) + 0x8000) >> 16);
+    }
+};
+
+// A frame source on a parameter: the channel's byte of the frame chosen by the effect
+// phase, stepped by a cue clock. A recording of DMX data reads coarse and fine channels
+// for a 16-bit parameter.
+class VideoPlayEl : public PlayElHvs, public FxTimingEl<VideoTimer>
+{
+public:
+    static PlayElPtr create(PlaybackBase* playback, uint32_t key, bool is16Bit, std::shared_ptr<VideoTimer> clock,
+                            std::shared_ptr<const FrameData> source, bool recording = false);
+
+    // A period of -1 takes the look element's effect period and options.
+    void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue, int32_t channelOffset, int32_t period);
+    bool notReady() const { return now() < m_startTime || !source; }
+    int32_t sample();
+    int32_t currentValue();
+    bool refresh(PlayParam& param);
+    bool refreshReleasing(PlayParam& param);
+
+    std::shared_ptr<VideoTimer> clock;
+    std::shared_ptr<const FrameData> source;
+    const PlayCurves* curves = nullptr;
+    int32_t channelOffset = 0;
+    uint16_t startValue = 0;
+    uint16_t weightMemory = 0x8000;
+    uint16_t fractionMemory = 0;
+    bool wide = false;
+
+protected:
+    VideoPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, bool is16Bit,
+                std::shared_ptr<VideoTimer> clock, std::shared_ptr<const FrameData> source);
+    ~VideoPlayEl();
+    friend class PlayEl;
+};
+
+// A recording of DMX data: a frame source whose 16-bit form reads two channels.
+class DmxRecordPlayEl : public VideoPlayEl
+{
+protected:
+    using VideoPlayEl::VideoPlayEl;
+    friend class PlayEl;
+    friend class VideoPlayEl;
+};
+
 // The element factories of look application, by the kind of look element.
 PlayElPtr createLayerElement(uint32_t lkelKind, PlaybackBase* playback, uint32_t key, const Lkel& lkel,
                              PlayParam& param, const LookContext& cue);

@@ -377,3 +377,86 @@ TEST(TransparencyLtpPlayEl, HalfOpacityLayerOverAWinner)
 }
 
 } // namespace playback_look_test
+
+namespace playback_look_test {
+
+// A frame source element added straight to a parameter, as a frame reference would add it.
+PlayEl* addFrames(LookRig& r, PlaybackBase& playback, int32_t id, std::shared_ptr<const FrameData> frames,
+                  int32_t channel, bool recording, int32_t period = 100)
+{
+    PlayParam& param = r.param(id);
+    std::shared_ptr<VideoTimer> clock = playback.cueClocks.empty() ? playback.addCueClock(0, 0) : playback.cueClocks[0];
+    PlayElPtr element = VideoPlayEl::create(&playback, 1, param.is16Bit(), clock, std::move(frames), recording);
+    LookContext cue;
+    cue.player = r.player;
+    Lkel lkel = r.element(id, 0, recording ? Lkel::LKEL_DMX_RECORDING : Lkel::LKEL_FRAME_REF);
+    static_cast<VideoPlayEl*>(element.get())->initialise(lkel, param, cue, channel, period);
+    PlayEl* raw = element.get();
+    param.addElement(std::move(element), false);
+    return raw;
+}
+
+TEST(VideoPlayEl, SamplesTheFrameOfTheClocksPhase)
+{
+    LookRig r;
+    PlaybackBase playback;
+    r.attach(playback);
+    auto frames = std::make_shared<FrameData>();
+    frames->frameSize = 4;
+    frames->frames = 3;
+    frames->bytes = {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33};
+    addFrames(r, playback, kCyan, frames, 2, false);
+    ASSERT_EQ(playback.cueClocks[0]->users, 1);
+    struct Case
+    {
+        int32_t elapsed;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{0, 12}, Case{50, 22}, Case{99, 32}}) {
+        playback.cueClocks[0]->elapsed = c.elapsed;
+        r.player->refresh();
+        EXPECT_EQ(r.param(kCyan).output, c.expected) << c.elapsed;
+    }
+    r.param(kCyan).removePlayback(&playback);
+    EXPECT_EQ(playback.cueClocks[0]->users, 0);
+}
+
+TEST(VideoPlayEl, MissingSourceHoldsTheStartValueAndChannelsBeyondReadZero)
+{
+    LookRig r;
+    PlaybackBase playback;
+    r.attach(playback);
+    addFrames(r, playback, kCyan, nullptr, 0, false);
+    r.player->refresh();
+    EXPECT_EQ(r.param(kCyan).output, 0);
+
+    auto frames = std::make_shared<FrameData>();
+    frames->frameSize = 2;
+    frames->frames = 1;
+    frames->bytes = {200, 201};
+    r.param(kCyan).removePlayback(&playback);
+    addFrames(r, playback, kCyan, frames, 5, false);
+    r.player->refresh();
+    EXPECT_EQ(r.param(kCyan).output, 0);
+}
+
+TEST(DmxRecordPlayEl, SixteenBitParametersReadCoarseAndFine)
+{
+    LookRig r;
+    PlaybackBase playback;
+    r.attach(playback);
+    auto frames = std::make_shared<FrameData>();
+    frames->frameSize = 3;
+    frames->frames = 1;
+    frames->bytes = {0x12, 0x34, 0x56};
+    PlayEl* element = addFrames(r, playback, kPan, frames, 1, true);
+    EXPECT_EQ(element->kind(), PlayElKind::DmxRecord);
+    r.player->refresh();
+    EXPECT_EQ(r.param(kPan).output, 0x3456);
+    PlayEl* video = addFrames(r, playback, kCyan, frames, 1, false);
+    EXPECT_EQ(video->kind(), PlayElKind::Video);
+    r.player->refresh();
+    EXPECT_EQ(r.param(kCyan).output, 0x34);
+}
+
+} // namespace playback_look_test
