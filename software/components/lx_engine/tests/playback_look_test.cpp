@@ -460,3 +460,40 @@ TEST(DmxRecordPlayEl, SixteenBitParametersReadCoarseAndFine)
 }
 
 } // namespace playback_look_test
+
+namespace playback_look_test {
+
+TEST(StaticScenePlaybackLook, FirstPlayUsesTheStartFadeThenTheLooksOwn)
+{
+    LookRig r;
+    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(r.rig.database);
+        auto scene = Archive::create<StaticScene>(r.rig.database);
+        scene->look.elements = {r.element(0, 180)};
+        sceneId = scene->objectId();
+        context.commit();
+    }
+    StaticScenePlayback playback(0, 0, static_cast<uint32_t>(sceneId));
+    r.attach(playback);
+    playback.setScene(Archive::get<StaticScene>(sceneId, r.rig.database));
+    r.engine.frame(100);
+    playback.start(100, 35);
+    EXPECT_TRUE(r.param(0).elements().empty()) << "not in the frame of the start";
+    r.engine.frame(106);
+    playback.tick();
+    const PlayEl* element = only(r.param(0));
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->fadeTime(), 35);
+    EXPECT_EQ(element->playback(), &playback);
+
+    // The scene changed while running: its look is played again at once with its own fade.
+    playback.setScene(Archive::get<StaticScene>(sceneId, r.rig.database));
+    EXPECT_TRUE(r.param(0).elements().empty()) << "the old elements go without a fade";
+    r.engine.frame(107);
+    playback.tick();
+    ASSERT_TRUE(only(r.param(0)));
+    EXPECT_EQ(only(r.param(0))->fadeTime(), 0);
+}
+
+} // namespace playback_look_test
