@@ -57,6 +57,8 @@ public:
     // peaks or the levels.
     virtual uint8_t audioLevel(int bus, int band, int channel, bool peak) const = 0;
     virtual Timecode timecode(int bus) const = 0;
+    // The state byte of a timecode bus; states 1 and 2 are a running timecode.
+    virtual uint8_t timecodeState(int) const { return 0; }
     // Frames per second of the bus.
     virtual int timecodeFrameRate(int bus) const = 0;
 };

@@ -1,24 +1,50 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
+class Look;
 class PlayFixElement;
+struct FlickerResultHolder;
+struct VideoTimer;
 
-// The state of one application of a look that play elements read while they set
-// themselves up: when the look's elements start, their effect phase reference, the fade
-// and delay of the element being added, the direction of the fixture element's
-// intensity and the fixture element's player. The look application fills the rest of
-// what it keeps while it walks a look beside these.
+// The state of one application of a look: what the caller asked for, the cue clock of the
+// look's media, and what the walk keeps about the fixture element it is filling. Play
+// elements read the timing fields while they set themselves up.
 struct LookContext
 {
+    // The look being applied.
+    const Look* look = nullptr;
+    // The caller's key of the look (a cue index, 0 for a scene, -1 for previews).
+    uint32_t key = 0;
+    // The fade asked for by the caller; INT_MAX takes each element's own times.
+    int32_t fadeOverride = INT_MAX;
+    // Elements go beside this playback's own elements on the parameter.
+    bool samePlayback = false;
     // Playback position at which the look's elements start.
     int32_t startTime = 0;
+    // The clock of this look's media elements, created on first need.
+    std::shared_ptr<VideoTimer> cueClock;
     // The effect phase reference time of the look's elements.
     int32_t mediaOffset = 0;
+    // Set when a fixture element is selected, cleared at its first intensity element.
+    bool newFixel = false;
+    // The fixture element being filled, -1 for none.
+    int32_t fixel = -1;
     // Fade and delay of the element being added.
     int32_t fade = 0;
     int32_t delay = 0;
     // 0 none, 1 the intensity rises from zero, 2 it falls to zero.
     uint32_t intensityDirection = 0;
     PlayFixElement* player = nullptr;
+    // When not 0, the key of every element added for this fixture element.
+    uint32_t keyOverride = 0;
+    // Where the search for the next element's parameter starts in the player's list.
+    size_t paramCursor = 0;
+    // The flicker of the fixture element, which flicker-colour sequences follow.
+    std::shared_ptr<FlickerResultHolder> flickerHolder;
+    // An element for an emitter channel of the fixture type was added.
+    bool hueTableSeen = false;
 };

@@ -6,6 +6,7 @@
 #include "playback/look_context.h"
 #include "playback/play_curves.h"
 #include "playback/play_el_pool.h"
+#include "playback/play_el_special.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
 #include "os/log_dispatch.h"
@@ -44,6 +45,14 @@ int32_t fadePosition(int32_t elapsed, int32_t fade)
 
 } // namespace
 
+template <class Element>
+void PlayEl::destroyIn(PlayEl* element)
+{
+    auto* typed = static_cast<Element*>(element);
+    typed->~Element();
+    PlayElPool<Element>::release(typed);
+}
+
 void PlayElDeleter::operator()(PlayEl* element) const
 {
     PlayEl::destroy(element);
@@ -66,16 +75,46 @@ void PlayEl::destroy(PlayEl* element)
         PlayElPool<LtpPlayEl<uint16_t>>::release(ltp);
         return;
     }
+    case PlayElKind::FlickerLtp8:
+        destroyIn<FlickerLtpPlayEl<uint8_t>>(element);
+        return;
+    case PlayElKind::FlickerLtp16:
+        destroyIn<FlickerLtpPlayEl<uint16_t>>(element);
+        return;
+    case PlayElKind::TransparencyLtp8:
+        destroyIn<TransparencyLtpPlayEl<uint8_t>>(element);
+        return;
+    case PlayElKind::TransparencyLtp16:
+        destroyIn<TransparencyLtpPlayEl<uint16_t>>(element);
+        return;
+    case PlayElKind::SequenceVideo:
+        destroyIn<SequencePlayEl<VideoTimer>>(element);
+        return;
+    case PlayElKind::SequenceFlicker:
+        destroyIn<SequencePlayEl<FlickerResultHolder>>(element);
+        return;
+    case PlayElKind::Video:
+        destroyIn<VideoPlayEl>(element);
+        return;
+    case PlayElKind::DmxRecord:
+        destroyIn<DmxRecordPlayEl>(element);
+        return;
     default:
         break;
     }
-    KORVEL_TRAP(element->m_kind > PlayElKind::Ltp16);
+    // Elements of the classes not built here are never created.
+    KORVEL_TRAP(true);
 }
 
 // --- Dispatch ---------------------------------------------------------------------------
 
 bool PlayEl::crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to, int32_t path, const PlayCurves& curves)
 {
+    if (m_kind == PlayElKind::TransparencyLtp8)
+        return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->layerCrossfade(value, weight, from, to, path, curves);
+    if (m_kind == PlayElKind::TransparencyLtp16)
+        return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->layerCrossfade(value, weight, from, to, path,
+                                                                                   curves);
     markOnStage();
     const int32_t elapsed = now() - m_startTime;
     if (elapsed < 0) {
@@ -96,6 +135,10 @@ bool PlayEl::crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to
 
 int32_t PlayEl::fadeFraction()
 {
+    if (m_kind == PlayElKind::TransparencyLtp8)
+        return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->layerFadeFraction();
+    if (m_kind == PlayElKind::TransparencyLtp16)
+        return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->layerFadeFraction();
     markOnStage();
     const int32_t d = now() - m_startTime;
     if (state() == Releasing) {
@@ -115,6 +158,24 @@ int32_t PlayEl::value() const
         return static_cast<const LtpPlayEl<uint8_t>*>(this)->startValue;
     case PlayElKind::Ltp16:
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->startValue;
+    case PlayElKind::FlickerLtp8:
+        return static_cast<const LtpPlayEl<uint8_t>*>(this)->startValue;
+    case PlayElKind::FlickerLtp16:
+        return static_cast<const LtpPlayEl<uint16_t>*>(this)->startValue;
+    case PlayElKind::TransparencyLtp8:
+        return static_cast<const LtpPlayEl<uint8_t>*>(this)->target;
+    case PlayElKind::TransparencyLtp16:
+        return static_cast<const LtpPlayEl<uint16_t>*>(this)->target;
+    case PlayElKind::SequenceVideo:
+        return const_cast<SequencePlayEl<VideoTimer>*>(static_cast<const SequencePlayEl<VideoTimer>*>(this))
+            ->currentValue();
+    case PlayElKind::SequenceFlicker:
+        return const_cast<SequencePlayEl<FlickerResultHolder>*>(
+                   static_cast<const SequencePlayEl<FlickerResultHolder>*>(this))
+            ->currentValue();
+    case PlayElKind::Video:
+    case PlayElKind::DmxRecord:
+        return const_cast<VideoPlayEl*>(static_cast<const VideoPlayEl*>(this))->currentValue();
     default:
         return 0;
     }
@@ -126,6 +187,12 @@ int32_t PlayEl::overriddenFx() const
     case PlayElKind::Ltp8:
         return static_cast<const LtpPlayEl<uint8_t>*>(this)->fxOverridden;
     case PlayElKind::Ltp16:
+        return static_cast<const LtpPlayEl<uint16_t>*>(this)->fxOverridden;
+    case PlayElKind::FlickerLtp8:
+    case PlayElKind::TransparencyLtp8:
+        return static_cast<const LtpPlayEl<uint8_t>*>(this)->fxOverridden;
+    case PlayElKind::FlickerLtp16:
+    case PlayElKind::TransparencyLtp16:
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->fxOverridden;
     default:
         return 0;
@@ -176,9 +243,22 @@ bool PlayEl::refreshByState(PlayParam& param)
     case Active:
         switch (m_kind) {
         case PlayElKind::Ltp8:
+        case PlayElKind::FlickerLtp8:
             return static_cast<LtpPlayEl<uint8_t>*>(this)->refresh(param);
         case PlayElKind::Ltp16:
+        case PlayElKind::FlickerLtp16:
             return static_cast<LtpPlayEl<uint16_t>*>(this)->refresh(param);
+        case PlayElKind::TransparencyLtp8:
+            return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->refreshLayer(param);
+        case PlayElKind::TransparencyLtp16:
+            return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->refreshLayer(param);
+        case PlayElKind::SequenceVideo:
+            return static_cast<SequencePlayEl<VideoTimer>*>(this)->refresh(param);
+        case PlayElKind::SequenceFlicker:
+            return static_cast<SequencePlayEl<FlickerResultHolder>*>(this)->refresh(param);
+        case PlayElKind::Video:
+        case PlayElKind::DmxRecord:
+            return static_cast<VideoPlayEl*>(this)->refresh(param);
         default:
             break;
         }
@@ -186,9 +266,22 @@ bool PlayEl::refreshByState(PlayParam& param)
     case Releasing:
         switch (m_kind) {
         case PlayElKind::Ltp8:
+        case PlayElKind::FlickerLtp8:
             return static_cast<LtpPlayEl<uint8_t>*>(this)->refreshReleasing(param);
         case PlayElKind::Ltp16:
+        case PlayElKind::FlickerLtp16:
             return static_cast<LtpPlayEl<uint16_t>*>(this)->refreshReleasing(param);
+        case PlayElKind::TransparencyLtp8:
+            return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->refreshLayerReleasing(param);
+        case PlayElKind::TransparencyLtp16:
+            return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->refreshLayerReleasing(param);
+        case PlayElKind::SequenceVideo:
+            return static_cast<SequencePlayEl<VideoTimer>*>(this)->refreshReleasing(param);
+        case PlayElKind::SequenceFlicker:
+            return static_cast<SequencePlayEl<FlickerResultHolder>*>(this)->refreshReleasing(param);
+        case PlayElKind::Video:
+        case PlayElKind::DmxRecord:
+            return static_cast<VideoPlayEl*>(this)->refreshReleasing(param);
         default:
             break;
         }
@@ -196,7 +289,8 @@ bool PlayEl::refreshByState(PlayParam& param)
     default:
         return refreshFinished(param);
     }
-    KORVEL_TRAP(m_kind > PlayElKind::Ltp16);
+    // Elements of the classes not built here are never created.
+    KORVEL_TRAP(true);
     return true;
 }
 
@@ -349,6 +443,8 @@ template <class T>
 int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
 {
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
+    if (m_kind == (sizeof(T) == 1 ? PlayElKind::FlickerLtp8 : PlayElKind::FlickerLtp16))
+        return static_cast<FlickerLtpPlayEl<T>*>(this)->flickerFx(param);
     const uint32_t phase = step();
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
     const int32_t fx = PlayCurves::scaled(param.curves().fxTable(fxTableIndex), fxCurrent, static_cast<int32_t>(phase));

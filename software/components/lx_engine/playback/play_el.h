@@ -116,6 +116,8 @@ public:
     }
 
     static void destroy(PlayEl* element);
+    template <class Element>
+    static void destroyIn(PlayEl* element);
 
 protected:
     PlayEl(PlayElKind kind, PlaybackBase* playback) : m_playback(playback), m_kind(kind) {}
@@ -198,6 +200,12 @@ public:
 
 protected:
     LtpPlayEl(PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer) : PlayElHvs(KIND, playback, key)
+    {
+        timer = fxTimer;
+    }
+    // For the classes that refine the plain element.
+    LtpPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer)
+        : PlayElHvs(kind, playback, key)
     {
         timer = fxTimer;
     }

@@ -130,6 +130,8 @@ PlaybackEngine::PlaybackEngine()
     m_enginePlaybacks[OverridePlaybackIndex] = std::make_unique<PlaybackBase>();
     m_enginePlaybacks[PreviewPlaybackIndex] = std::make_unique<PlaybackBase>(PlaybackBase::FollowsRawTime, PREVIEW_PRIORITY);
     m_enginePlaybacks[ThirdPlaybackIndex] = std::make_unique<PlaybackBase>();
+    for (const std::unique_ptr<PlaybackBase>& playback : m_enginePlaybacks)
+        playback->engine = this;
 }
 
 PlaybackEngine::~PlaybackEngine()
@@ -970,6 +972,8 @@ void PlaybackEngine::setProjectReader(std::unique_ptr<PlaybackProjectReader> rea
 void PlaybackEngine::setEnginePlayback(int index, std::unique_ptr<PlaybackBase> playback)
 {
     KORVEL_ASSERT(!isRunning());
-    if (index >= 0 && index < ENGINE_PLAYBACK_COUNT && playback)
+    if (index >= 0 && index < ENGINE_PLAYBACK_COUNT && playback) {
+        playback->engine = this;
         m_enginePlaybacks[index] = std::move(playback);
+    }
 }

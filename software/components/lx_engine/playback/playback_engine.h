@@ -19,6 +19,7 @@
 #include "archive/object_ptr.h"
 #include "playback/engine_limits.h"
 #include "playback/group_fader.h"
+#include "playback/input_block.h"
 #include "playback/playback_command.h"
 #include "playback/slot_table.h"
 
@@ -235,6 +236,12 @@ public:
     // A timecode input's time in 10 ms units; a frame rate of 0 or less reads as time 0
     // within the second.
     int64_t timecodeTime(int bus) const;
+    // The state byte of a timecode input; 1 and 2 are a running timecode.
+    uint8_t timecodeState(int bus) const
+    {
+        const InputReaderInterface* inputs = m_inputReader.load();
+        return inputs ? inputs->timecodeState(bus) : 0;
+    }
 
     // --- Group faders (under groupFaderMutex) ------------------------------------------
     void setIntensityMaster(GroupFaderKey key, int64_t time, int32_t level, int32_t fade, int32_t delay);
@@ -268,6 +275,7 @@ public:
     void setEnginePlayback(int index, std::unique_ptr<PlaybackBase> playback);
     // Registered by their subsystems; none (the default) leaves the step out.
     void setTriggerManager(TriggerManagerInterface* manager) { m_triggerManager.store(manager); }
+    TriggerManagerInterface* triggerManager() const { return m_triggerManager.load(); }
     void setIoModuleClock(IoModuleClockInterface* clock) { m_ioModuleClock.store(clock); }
     void setInputReader(const InputReaderInterface* reader) { m_inputReader.store(reader); }
 
@@ -347,7 +355,7 @@ private:
     std::unique_ptr<PlaybackProjectReader> m_projectReader;
     std::atomic<TriggerManagerInterface*> m_triggerManager{nullptr};
     std::atomic<IoModuleClockInterface*> m_ioModuleClock{nullptr};
-    std::atomic<const InputReaderInterface*> m_inputReader{nullptr};
+    std::atomic<const InputReaderInterface*> m_inputReader{&InputBlock::instance()};
 
     // Change intake.
     mutable std::recursive_mutex m_changeMutex;

@@ -31,6 +31,15 @@ public:
         bool operator==(const Call&) const = default;
     };
 
+    // Two empty cues far apart: the timeline runs until it is released.
+    RecordingTimeline()
+    {
+        auto list = std::make_shared<PlayCuelist>();
+        list->cues.resize(2);
+        list->cues[1].time = 10000000;
+        setCuelist(list);
+    }
+
     void start(int64_t time, int32_t firstCueFade) override
     {
         calls.push_back({"start", time, firstCueFade});

@@ -325,6 +325,7 @@ TEST_F(PlaybackApi, StateQueriesAndGroupQueries)
 
     EXPECT_FALSE(PlaybackAPI::anyTimelineOnstageInGroup(-1));
     PlaybackAPI::startTimeline(8, 0);
+    other->onstage = true; // its elements gave output in the last frame
     EXPECT_TRUE(PlaybackAPI::anyTimelineOnstageInGroup(-1));
     EXPECT_TRUE(PlaybackAPI::anyTimelineOnstageInGroup(2));
     EXPECT_FALSE(PlaybackAPI::anyTimelineOnstageInGroup(1));
@@ -335,7 +336,9 @@ TEST_F(PlaybackApi, StateQueriesAndGroupQueries)
     EXPECT_TRUE(PlaybackAPI::timelineIsReleased(8));
     EXPECT_FALSE(PlaybackAPI::anySceneOnstageInGroup(-1));
 
+    m_timeline->length = 100000;
     m_timeline->start(0, own);
+    m_timeline->onstage = true;
     m_timeline->setPaused(true);
     m_timeline->setRate(0x8000);
     m_timeline->setPosition(250);
@@ -343,7 +346,8 @@ TEST_F(PlaybackApi, StateQueriesAndGroupQueries)
     int64_t position = 0;
     int32_t source = -1;
     ASSERT_TRUE(PlaybackAPI::timelineState(2, flags, position, source));
-    EXPECT_EQ(flags, PlaybackAPI::Running | PlaybackAPI::Paused | PlaybackAPI::Onstage | PlaybackAPI::RateChanged);
+    EXPECT_EQ(flags, PlaybackAPI::Running | PlaybackAPI::Paused | PlaybackAPI::Holding | PlaybackAPI::Onstage
+                         | PlaybackAPI::RateChanged);
     EXPECT_EQ(position, 2500);
     EXPECT_EQ(source, 0);
     EXPECT_EQ(PlaybackAPI::timelinePosition(2), 2500);
@@ -353,9 +357,13 @@ TEST_F(PlaybackApi, StateQueriesAndGroupQueries)
 TEST_F(PlaybackApi, PositionFractionsUseTheTimelineLengthWhenQueued)
 {
     m_reader->lengths[2] = 1000;
-    m_timeline->length = 400;
+    auto cues = std::make_shared<PlayCuelist>();
+    cues->cues.resize(2);
+    cues->cues[1].time = 400;
+    m_timeline->setCuelist(cues);
+    m_timeline->start(0, own);
     PlaybackAPI::setTimelinePositionFraction(2, 0, 0x8000);
-    EXPECT_EQ(m_timeline->position, 200) << "direct: the playback's own length";
+    EXPECT_EQ(m_timeline->position, 200) << "direct: the time of the last cue";
 
     ASSERT_TRUE(PlaybackAPI::startEngine());
     PlaybackAPI::setTimelinePositionFraction(2, 0, 0x4000);

@@ -138,7 +138,7 @@ TEST_F(CommandExecution, JumpsInTimelineSimulationGoBackNoFurtherThanTheRun)
 
     m_engine.advance(5000);
     m_engine.setTimelineSimulationMode(true);
-    m_timeline->position = 100;
+    m_timeline->positionSinceStart = 100;
     runHalves(PlaybackCommand::JumpTime, -300, 2);
     m_engine.advance(5000);
     EXPECT_EQ(m_engine.engineTime(), 5000 - 200 - 100);

@@ -1,0 +1,536 @@
+// Playing looks: how a playback turns the elements of a look, its release table and the
+// values of overrides into play elements on the parameters of the fixture elements.
+
+#include <algorithm>
+#include <climits>
+
+#include "archive/typed_access.h"
+#include "os/debug_print.h"
+#include "os/log_dispatch.h"
+#include "playback/look_context.h"
+#include "playback/play_el.h"
+#include "playback/play_el_special.h"
+#include "playback/play_fix_element.h"
+#include "playback/play_param.h"
+#include "playback/playback_base.h"
+#include "playback/playback_engine.h"
+#include "programming/lkel.h"
+#include "programming/look.h"
+#include "scenes/static_scene.h"
+
+namespace {
+
+constexpr int32_t kFullLevel = 0x10000;
+constexpr int32_t kIntensity = 0;
+
+// The group of intensity and colour parameters that a masked playback returns to their
+// defaults as one.
+bool inColourGroup(int32_t id)
+{
+    return (id >= 0 && id <= 6) || (id >= 23 && id <= 27);
+}
+
+bool elementHasFx(const Lkel& lkel)
+{
+    return lkel.subIndex() != 0 && lkel.fiveBitField() != 0;
+}
+
+// Whether the parameter's top element is a plain value element running an effect.
+bool topRunsFx(const PlayParam& param)
+{
+    if (param.elements().empty())
+        return false;
+    const PlayEl* top = param.elements().front().get();
+    switch (top->kind()) {
+    case PlayElKind::Ltp8: {
+        const auto* ltp = static_cast<const LtpPlayEl<uint8_t>*>(top);
+        return ltp->fxCurrent != 0 && ltp->fxTableIndex != 0;
+    }
+    case PlayElKind::Ltp16: {
+        const auto* ltp = static_cast<const LtpPlayEl<uint16_t>*>(top);
+        return ltp->fxCurrent != 0 && ltp->fxTableIndex != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+PlayFixElement* PlaybackBase::playerOf(int64_t fixelId) const
+{
+    return engine ? engine->elementPlayer(fixelId) : nullptr;
+}
+
+uint32_t PlaybackBase::keyOf(const Lkel& lkel, const LookContext& ctx) const
+{
+    if (ctx.keyOverride != 0)
+        return ctx.keyOverride;
+    return (uint32_t{lookCounter} << 16) | lkel.orderKey();
+}
+
+void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, int32_t fade, bool samePlayback,
+                             bool reuseClock)
+{
+    LookContext ctx;
+    ctx.look = &look;
+    ctx.key = static_cast<uint32_t>(key);
+    ctx.fadeOverride = fade;
+    ctx.samePlayback = samePlayback;
+    ctx.fixel = -1;
+    ctx.fade = fade;
+    ctx.delay = 0;
+    if (reuseClock) {
+        for (const std::shared_ptr<VideoTimer>& clock : cueClocks) {
+            if (clock->cueKey == key) {
+                clock->startTime = startTime;
+                ctx.cueClock = clock;
+                break;
+            }
+        }
+    }
+    ctx.startTime = timeSource == 1 ? static_cast<int32_t>(position) : startTime;
+    const int64_t mediaBase =
+        (flags & FollowsRawTime) && engine ? static_cast<int64_t>(engine->rawFrameTime()) : int64_t{startTime};
+    ctx.mediaOffset = static_cast<int32_t>(mediaBase - fxTimer.mediaStartTime);
+
+    // Release table: the elements of earlier looks of this playback that this look ends.
+    for (const auto& [releaseKey, layer] : look.releaseSets) {
+        for (const auto& [releaseFade, runs] : layer) {
+            for (const FixelRun& run : runs) {
+                for (size_t bit = run.bits.find_first(); bit != bitvector::npos; bit = run.bits.find_next(bit)) {
+                    const int64_t fixel = int64_t{run.base} + static_cast<int64_t>(bit);
+                    if (!masks(fixel)) {
+                        debugPrint("Skipping release lkel for fixelId %d\n", static_cast<int>(fixel));
+                        continue;
+                    }
+                    PlayFixElement* player = playerOf(fixel);
+                    if (!player)
+                        continue;
+                    for (int32_t id : {0, 1, 2, 3, 4}) {
+                        if (PlayParam* param = player->param(id))
+                            param->releaseKey(this, ctx.startTime, static_cast<uint16_t>(releaseKey), releaseFade);
+                    }
+                }
+            }
+        }
+    }
+
+    for (const Lkel& lkel : look.elements) {
+        switch (lkel.getType()) {
+        case Lkel::LKEL_PIXEL_MATRIX:
+            addPixelMatrix(lkel, ctx);
+            ctx.fixel = -1;
+            break;
+        case Lkel::LKEL_DMX_RECORDING:
+            addDmxRecording(lkel, ctx);
+            break;
+        case Lkel::LKEL_REFERENCE:
+            if (lkel.fixelId() == Lkel::NO_FIXEL) {
+                // A whole-scene reference only carries the scene's DALI values.
+                applyDaliLook(lkel.valueOrId(), fade);
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (static_cast<int32_t>(lkel.fixelId()) != ctx.fixel && !masks(lkel.fixelId())) {
+                debugPrint("Skipping lkel for fixelId %d\n", static_cast<int>(lkel.fixelId()));
+                break;
+            }
+            addLookElement(lkel, ctx);
+            break;
+        }
+    }
+    flushFixel(ctx);
+
+    if (fixelMask) {
+        const int32_t fillFade = fade == INT_MAX ? static_cast<int32_t>(look.fadeTime()) : fade;
+        for (size_t fixel = fixelMask->find_first(); fixel != bitvector::npos; fixel = fixelMask->find_next(fixel)) {
+            PlayFixElement* player = playerOf(static_cast<int64_t>(fixel));
+            if (!player)
+                continue;
+            bool groupDecided = false;
+            for (PlayParam& param : player->params()) {
+                const int32_t id = param.kind();
+                if (inColourGroup(id)) {
+                    if (groupDecided)
+                        continue;
+                    groupDecided = true;
+                    if (!param.hasElementOf(this)) {
+                        const OverrideValues defaults{-3, -3, -3, -3, -3, 0, 0};
+                        applyOverride(static_cast<int32_t>(fixel), fillFade, 0, defaults, nullptr);
+                    }
+                    continue;
+                }
+                if (player->typeListsEmitter(id) || param.elements().empty() || param.hasElementOf(this))
+                    continue;
+                addValueElement(param.defaultValue(), fillFade, 0, 0, *player, param);
+            }
+        }
+    }
+    ++lookCounter;
+}
+
+bool PlaybackBase::selectFixel(int32_t id, LookContext& ctx)
+{
+    if (id == ctx.fixel)
+        return ctx.player != nullptr;
+    flushFixel(ctx);
+    ctx.fade = ctx.fadeOverride;
+    ctx.delay = 0;
+    ctx.intensityDirection = 0;
+    ctx.fixel = id;
+    ctx.newFixel = true;
+    ctx.keyOverride = 0;
+    ctx.flickerHolder = nullptr;
+    ctx.hueTableSeen = false;
+    ctx.player = playerOf(id);
+    ctx.paramCursor = 0;
+    return ctx.player != nullptr;
+}
+
+void PlaybackBase::flushFixel(LookContext& ctx)
+{
+    PlayFixElement* player = ctx.player;
+    if (ctx.fixel < 0 || !player || !(player->elementFlags() & PlayFixElement::ColourByEmitters) || ctx.hueTableSeen)
+        return;
+    // Emitter-mixed colour with no emitter element in the look: the emitters go to 0 so
+    // that the colour comes from the mix alone.
+    const int32_t savedOverride = ctx.fadeOverride;
+    ctx.fadeOverride = 0; // keep the context's fade and delay
+    ctx.paramCursor = 0;
+    const uint32_t savedKey = ctx.keyOverride;
+    ctx.keyOverride = 0;
+    for (int32_t id = 0; id < 256; ++id) {
+        if (!player->typeListsEmitter(id))
+            continue;
+        Lkel lkel;
+        lkel.words[0] = static_cast<uint32_t>(ctx.fixel) & 0xFFFF;
+        lkel.words[1] = static_cast<uint32_t>(id) & 0xFF;
+        addLookElement(lkel, ctx);
+    }
+    ctx.fadeOverride = savedOverride;
+    ctx.keyOverride = savedKey;
+}
+
+void PlaybackBase::addLookElement(const Lkel& lkel, LookContext& ctx)
+{
+    if (!selectFixel(lkel.fixelId(), ctx))
+        return;
+    PlayFixElement& player = *ctx.player;
+    const Lkel::Type kind = lkel.getType();
+
+    if (kind == Lkel::LKEL_REFERENCE) {
+        addReference(lkel, ctx);
+        return;
+    }
+
+    const int32_t id = lkel.funcId();
+    if (player.typeListsEmitter(id))
+        ctx.hueTableSeen = true;
+    std::vector<PlayParam>& params = player.params();
+    while (ctx.paramCursor < params.size() && params[ctx.paramCursor].kind() < id)
+        ++ctx.paramCursor;
+    if (ctx.paramCursor >= params.size() || params[ctx.paramCursor].kind() != id) {
+        // Elements of a fixture element come in ascending parameter order: one behind the
+        // search ends the fixture element's elements.
+        ctx.paramCursor = params.size();
+        return;
+    }
+    PlayParam& param = params[ctx.paramCursor];
+
+    if (id == kIntensity && (kind != Lkel::LKEL_RELEASE || ctx.newFixel)) {
+        int32_t target = 0;
+        if (kind == Lkel::LKEL_FRAME_REF || kind == Lkel::LKEL_SEQUENCE_REF || kind == Lkel::LKEL_FLICKER
+            || kind == Lkel::LKEL_PIXEL_MATRIX)
+            target = param.maxValue();
+        else if (kind != Lkel::LKEL_RELEASE)
+            target = lkel.valueOrId();
+        const bool hasFx = elementHasFx(lkel);
+        if (target == 0 && !hasFx && kind != Lkel::LKEL_TEXT)
+            ctx.intensityDirection = 2;
+        else if (param.output == 0 && !topRunsFx(param) && kind != Lkel::LKEL_TEXT)
+            ctx.intensityDirection = 1;
+        else
+            ctx.intensityDirection = 0;
+        ctx.newFixel = false;
+    }
+
+    if (ctx.fadeOverride == INT_MAX) {
+        ctx.fade = static_cast<int32_t>(lkel.timeA());
+        ctx.delay = static_cast<int32_t>(lkel.timeB());
+    }
+    const uint32_t key = keyOf(lkel, ctx);
+
+    switch (kind) {
+    case Lkel::LKEL_VALUE: {
+        PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
+                                            : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
+        if (param.is16Bit())
+            static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialise(lkel, param, ctx);
+        else
+            static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialise(lkel, param, ctx);
+        param.addElement(std::move(element), ctx.samePlayback);
+        break;
+    }
+    case Lkel::LKEL_TRANSPARENCY:
+    case Lkel::LKEL_TEXT_TRANSPARENCY:
+    case Lkel::LKEL_TEXT:
+        if (PlayElPtr element = createLayerElement(kind, this, key, lkel, param, ctx))
+            param.addElement(std::move(element), ctx.samePlayback);
+        break;
+    case Lkel::LKEL_RELEASE:
+        param.releaseKey(this, ctx.startTime, static_cast<uint16_t>(key), ctx.fade);
+        break;
+    case Lkel::LKEL_FRAME_REF:
+        addFrameReference(lkel, ctx, param);
+        break;
+    case Lkel::LKEL_LIVE_VIDEO:
+        debugPrint("AddLkel failed for LiveVideoEl\n");
+        break;
+    case Lkel::LKEL_SEQUENCE_REF: {
+        const std::vector<uint32_t>* values = sequenceValues(lkel, ctx);
+        if (!values)
+            break;
+        param.addElement(createClockSequence(this, key, ensureCueClock(ctx), *values, lkel, param, ctx),
+                         ctx.samePlayback);
+        break;
+    }
+    case Lkel::LKEL_FLICKER: {
+        if (id != kIntensity) {
+            // Project data, not a programming error: the look is played without it.
+            logPrintf(0, "Flicker look element on parameter %d of fixture element %d skipped: flicker drives "
+                         "intensity only\n", id, ctx.fixel);
+            break;
+        }
+        std::shared_ptr<FlickerResultHolder> holder;
+        param.addElement(createFlicker(this, key, lkel, param, ctx, holder), ctx.samePlayback);
+        ctx.flickerHolder = holder;
+        break;
+    }
+    case Lkel::LKEL_FLICKER_COLOUR: {
+        if (!ctx.flickerHolder)
+            break;
+        const std::vector<uint32_t>* values = sequenceValues(lkel, ctx);
+        if (!values)
+            break;
+        param.addElement(createFlickerSequence(this, key, ctx.flickerHolder, *values, lkel, param, ctx),
+                         ctx.samePlayback);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PlaybackBase::addReference(const Lkel& lkel, LookContext& ctx)
+{
+    if (ctx.keyOverride != 0) {
+        // A reference inside a referenced scene could lead back to itself.
+        logPrintf(0, "Nested scene reference of fixture element %d skipped\n", ctx.fixel);
+        return;
+    }
+    const Archive::ConstObjectPtr<StaticScene> scene =
+        Archive::get<StaticScene>(static_cast<Archive::ObjectId>(lkel.valueOrId()));
+    if (!scene)
+        return;
+    const std::vector<Lkel>& elements = scene->look.elements;
+    auto first = std::find_if(elements.begin(), elements.end(),
+                              [&](const Lkel& e) { return e.fixelId() == lkel.fixelId(); });
+    if (first == elements.end())
+        return;
+    const int32_t savedOverride = ctx.fadeOverride;
+    if (ctx.fadeOverride == INT_MAX) {
+        ctx.fade = static_cast<int32_t>(lkel.timeA());
+        ctx.delay = static_cast<int32_t>(lkel.timeB());
+        ctx.fadeOverride = 0;
+    }
+    ctx.keyOverride = keyOf(lkel, ctx);
+    ctx.paramCursor = 0;
+    for (auto it = first; it != elements.end() && it->fixelId() == lkel.fixelId(); ++it) {
+        if (it->getType() == Lkel::LKEL_REFERENCE) {
+            logPrintf(0, "Nested scene reference of fixture element %d skipped\n", ctx.fixel);
+            continue;
+        }
+        addLookElement(*it, ctx);
+    }
+    ctx.fadeOverride = savedOverride;
+}
+
+const std::vector<uint32_t>* PlaybackBase::sequenceValues(const Lkel& lkel, const LookContext& ctx) const
+{
+    const uint32_t index = lkel.valueOrId();
+    if (!ctx.look || index >= ctx.look->sequences.size()) {
+        logPrintf(0, "Sequence %u of a look element of fixture element %d is missing; element skipped\n", index,
+                  ctx.fixel);
+        return nullptr;
+    }
+    const std::vector<uint32_t>* values = ctx.look->sequences[index].find(lkel.funcId());
+    if (!values || values->empty()) {
+        logPrintf(0, "Sequence %u has no values for parameter %d of fixture element %d; element skipped\n", index,
+                  lkel.funcId(), ctx.fixel);
+        return nullptr;
+    }
+    return values;
+}
+
+std::shared_ptr<VideoTimer> PlaybackBase::ensureCueClock(LookContext& ctx)
+{
+    if (!ctx.cueClock)
+        ctx.cueClock = addCueClock(ctx.startTime, static_cast<int32_t>(ctx.key));
+    return ctx.cueClock;
+}
+
+void PlaybackBase::addFrameReference(const Lkel&, LookContext&, PlayParam&)
+{
+    // Frame arrays are read through frame files, which this build does not have yet: the
+    // element adds nothing, as for a frame array that cannot be found.
+}
+
+void PlaybackBase::addPixelMatrix(const Lkel&, LookContext&)
+{
+    // The spread of a frame source over a pixel matrix needs frame files (see above).
+}
+
+void PlaybackBase::addDmxRecording(const Lkel& lkel, LookContext& ctx)
+{
+    selectFixel(lkel.fixelId(), ctx);
+}
+
+void PlaybackBase::applyDaliLook(uint32_t, int32_t)
+{
+    // DALI values are played by the DALI element players, which this build does not have.
+}
+
+void PlaybackBase::addValueElement(int32_t value, int32_t fade, uint8_t path, uint32_t direction,
+                                   PlayFixElement& player, PlayParam& param)
+{
+    const uint32_t key = 0xFFFFFFFFu;
+    PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, key, &fxTimer)
+                                        : LtpPlayEl<uint8_t>::create(this, key, &fxTimer);
+    const int32_t now = static_cast<int32_t>(position);
+    if (param.is16Bit())
+        static_cast<LtpPlayEl<uint16_t>*>(element.get())->initialiseValue(param, value, now, fade, path, direction,
+                                                                          player);
+    else
+        static_cast<LtpPlayEl<uint8_t>*>(element.get())->initialiseValue(param, value, now, fade, path, direction,
+                                                                         player);
+    param.addElement(std::move(element), false);
+}
+
+void PlaybackBase::applyOverride(int32_t fixel, int32_t fade, uint8_t path, const OverrideValues& values,
+                                 OverrideValues* readBack)
+{
+    PlayFixElement* player = playerOf(fixel);
+    if (!player)
+        return;
+    uint32_t direction = 0;
+    if (values.intensity != -1) {
+        if (PlayParam* intensity = player->param(kIntensity)) {
+            int32_t value = 0;
+            int32_t elementFade = fade;
+            uint8_t elementPath = path;
+            if (values.intensity == -2) {
+                const int32_t level = intensity->levelOfValue(intensity->output);
+                if (readBack)
+                    readBack->intensity = level;
+                value = intensity->output;
+                elementFade = 0;
+                elementPath = 0;
+            } else if (values.intensity == -3) {
+                value = intensity->defaultValue();
+            } else {
+                value = intensity->valueOfLevel(values.intensity);
+            }
+            if (value == 0)
+                direction = 2;
+            else if (intensity->output == 0 && !topRunsFx(*intensity))
+                direction = 1;
+            addValueElement(value, elementFade, elementPath, direction, *player, *intensity);
+        }
+    }
+    struct Channel
+    {
+        int32_t id;
+        int32_t value;
+        int32_t OverrideValues::*field;
+        bool inverted;
+    };
+    const Channel channels[] = {
+        {1, values.red, &OverrideValues::red, true},
+        {2, values.green, &OverrideValues::green, true},
+        {3, values.blue, &OverrideValues::blue, true},
+        {4, values.colourTemperature, &OverrideValues::colourTemperature, false},
+    };
+    for (const Channel& channel : channels) {
+        if (channel.value == -1)
+            continue;
+        PlayParam* param = player->param(channel.id);
+        if (!param)
+            continue;
+        int32_t value = 0;
+        int32_t elementFade = fade;
+        uint8_t elementPath = path;
+        if (channel.value == -2) {
+            const int32_t level = param->levelOfValue(param->output);
+            if (readBack)
+                readBack->*channel.field = channel.inverted ? kFullLevel - level : level;
+            value = param->output;
+            elementFade = 0;
+            elementPath = 0;
+        } else if (channel.value == -3) {
+            value = param->defaultValue();
+        } else {
+            value = param->valueOfLevel(channel.inverted ? kFullLevel - channel.value : channel.value);
+        }
+        addValueElement(value, elementFade, elementPath, direction, *player, *param);
+    }
+    if (player->elementFlags() & PlayFixElement::ColourByEmitters) {
+        for (PlayParam& param : player->params()) {
+            if (player->typeListsEmitter(param.kind()))
+                addValueElement(0, fade, path, direction, *player, param);
+        }
+    }
+}
+
+namespace {
+
+int32_t overrideFade(const OverrideValues& values)
+{
+    return values.fadeTime == INT_MAX ? 0 : values.fadeTime;
+}
+
+uint8_t overridePath(const OverrideValues& values)
+{
+    return values.crossfadePath < 0 ? 0 : static_cast<uint8_t>(values.crossfadePath & 0x0F);
+}
+
+} // namespace
+
+void PlaybackBase::applyOverrideToSet(const bitvector& fixels, const OverrideValues& values)
+{
+    for (size_t fixel = fixels.find_first(); fixel != bitvector::npos; fixel = fixels.find_next(fixel))
+        applyOverride(static_cast<int32_t>(fixel), overrideFade(values), overridePath(values), values, nullptr);
+}
+
+void PlaybackBase::applyOverrideToList(const std::vector<uint32_t>& elementIds, const OverrideValues& values)
+{
+    // -2 values of the later fixture elements take the first one's level, read back into
+    // the record.
+    OverrideValues record = values;
+    bool first = true;
+    for (uint32_t fixel : elementIds) {
+        applyOverride(static_cast<int32_t>(fixel), overrideFade(values), overridePath(values), record,
+                      first ? &record : nullptr);
+        first = false;
+    }
+}
+
+void PlaybackBase::applyOverrideToListInSet(const std::vector<uint32_t>& elementIds, const bitvector& fixels,
+                                            const OverrideValues& values)
+{
+    for (uint32_t fixel : elementIds) {
+        if (fixel < fixels.size() && fixels.test(fixel))
+            applyOverride(static_cast<int32_t>(fixel), overrideFade(values), overridePath(values), values, nullptr);
+    }
+}

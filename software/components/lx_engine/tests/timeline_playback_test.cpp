@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "playback/engine_neighbours.h"
+#include "playback/playback_base.h"
+#include "playback/playback_command.h"
+#include "playback/playback_engine.h"
+
+namespace timeline_playback_test {
+
+class TimelineEvents : public TriggerManagerInterface
+{
+public:
+    void tick(int) override {}
+    void reset() override {}
+    void raiseTimelineStarted(int32_t id, int32_t flag, int32_t delay) override
+    {
+        events.push_back("start " + std::to_string(id) + " flag " + std::to_string(flag) + " delay "
+                         + std::to_string(delay));
+    }
+    void dispatchTimelineEnd(int32_t id, int32_t delay) override
+    {
+        events.push_back("end " + std::to_string(id) + " delay " + std::to_string(delay));
+    }
+    void raiseTimelineFlag(int32_t id, uint16_t flag, int64_t time) override
+    {
+        events.push_back("flag " + std::to_string(id) + " " + std::to_string(flag) + " at " + std::to_string(time));
+    }
+    void raiseTimelineEnded(int32_t id, int32_t flag, int32_t) override
+    {
+        events.push_back("released " + std::to_string(id) + " flag " + std::to_string(flag));
+    }
+    void raiseSceneStarted(int32_t, int32_t) override {}
+    void raiseSceneEnded(int32_t, int32_t) override {}
+    std::vector<std::string> events;
+};
+
+// A timeline that records the looks it applies.
+class Timeline : public TimelinePlayback
+{
+public:
+    explicit Timeline(uint32_t flags = 0) : TimelinePlayback(flags, 0, 5) {}
+    void applyLook(const Look&, int32_t startTime, int32_t key, int32_t fade, bool samePlayback, bool) override
+    {
+        applied.push_back({key, startTime, fade, samePlayback});
+        ++lookCounter;
+    }
+    struct Applied
+    {
+        int32_t key, startTime, fade;
+        bool samePlayback;
+        bool operator==(const Applied&) const = default;
+    };
+    std::vector<Applied> applied;
+};
+
+struct Clock
+{
+    PlaybackEngine engine;
+    TimelineEvents events;
+    Clock() { engine.setTriggerManager(&events); }
+    void at(uint64_t time) { engine.frame(time); }
+};
+
+std::shared_ptr<PlayCuelist> cuesAt(std::initializer_list<int32_t> times, uint16_t flagAtSecond = 0)
+{
+    auto list = std::make_shared<PlayCuelist>();
+    for (int32_t time : times) {
+        PlayCue cue;
+        cue.time = time;
+        list->cues.push_back(cue);
+    }
+    if (flagAtSecond && list->cues.size() > 1)
+        list->cues[1].macros.push_back({PlayCueMacro::FLAG, flagAtSecond});
+    return list;
+}
+
+TEST(TimelinePlayback, CueAtZeroPlaysInTheFrameOfTheStart)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cuesAt({0, 100, 200}, 9));
+    clock.at(1000);
+    timeline.start(1000, INT_MAX);
+    ASSERT_EQ(timeline.applied.size(), 1u);
+    EXPECT_EQ(timeline.applied[0], (Timeline::Applied{0, 0, INT_MAX, true}));
+    EXPECT_TRUE(timeline.running);
+    EXPECT_TRUE(timeline.holding);
+
+    clock.at(1150);
+    timeline.tick();
+    EXPECT_EQ(timeline.currentCue, 1);
+    EXPECT_EQ(timeline.applied.back(), (Timeline::Applied{1, 100, INT_MAX, true}));
+    EXPECT_EQ(clock.events.events,
+              (std::vector<std::string>{"start 5 flag 0 delay 0", "flag 5 9 at 1100"}));
+}
+
+TEST(TimelinePlayback, JumpBackReplaysCuesSilently)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cuesAt({0, 100, 200, 300}, 9));
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    clock.at(250);
+    timeline.tick();
+    EXPECT_EQ(timeline.currentCue, 2);
+    clock.events.events.clear();
+    timeline.applied.clear();
+
+    timeline.setPosition(120);
+    EXPECT_EQ(timeline.position, 120);
+    EXPECT_EQ(timeline.currentCue, 1);
+    EXPECT_EQ(timeline.applied, (std::vector<Timeline::Applied>{{0, 0, 0, false}, {1, 100, 0, false}}));
+    EXPECT_TRUE(clock.events.events.empty()) << "no macros run on a jump back";
+}
+
+TEST(TimelinePlayback, LoopRestartsByTheOvershoot)
+{
+    Clock clock;
+    Timeline timeline(TimelinePlayback::Loop);
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cuesAt({0, 100}));
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    clock.at(130);
+    timeline.tick();
+    EXPECT_EQ(timeline.startPosition, 100);
+    EXPECT_EQ(timeline.positionSinceStart, 30);
+    EXPECT_TRUE(timeline.running);
+    EXPECT_TRUE(timeline.holding);
+    ASSERT_GE(clock.events.events.size(), 4u);
+    EXPECT_EQ(clock.events.events[1], "released 5 flag 1") << "a looping end is not an explicit release";
+    EXPECT_EQ(clock.events.events[2], "end 5 delay 30");
+    EXPECT_EQ(clock.events.events[3], "start 5 flag 1 delay 30");
+    EXPECT_EQ(timeline.currentCue, 0) << "the new run played its first cue";
+}
+
+TEST(TimelinePlayback, EndWithoutLoopReleasesAndFinishes)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cuesAt({0, 100}));
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    clock.at(120);
+    timeline.tick();
+    EXPECT_FALSE(timeline.running);
+    EXPECT_FALSE(timeline.holding);
+    EXPECT_EQ(timeline.displayTime(), 0) << "not running: the offset";
+}
+
+TEST(TimelinePlayback, EmptyCueListStopsAtTheFirstUpdateAndIdleReleaseDoesNothing)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(std::make_shared<PlayCuelist>());
+    timeline.releaseAt(0, INT_MAX);
+    EXPECT_TRUE(clock.events.events.empty());
+    timeline.start(0, INT_MAX);
+    timeline.holding = true;
+    timeline.tick();
+    EXPECT_FALSE(timeline.running);
+    EXPECT_FALSE(timeline.holding);
+}
+
+TEST(TimelinePlayback, SimulationRaisesNoEventsAndIgnoresTheOffset)
+{
+    Clock clock;
+    clock.engine.setTimelineSimulationMode(true);
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.timeOffset = 500;
+    timeline.setCuelist(cuesAt({0, 100, 200}, 9));
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    clock.at(150);
+    timeline.tick();
+    EXPECT_EQ(timeline.position, 150);
+    EXPECT_EQ(timeline.currentCue, 1);
+    EXPECT_TRUE(clock.events.events.empty());
+}
+
+TEST(TimelinePlayback, RateChangesKeepThePositionContinuous)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cuesAt({0, 100000}));
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    clock.at(400);
+    timeline.tick();
+    timeline.setRate(0x8000);
+    timeline.tick();
+    EXPECT_EQ(timeline.position, 400);
+    clock.at(600);
+    timeline.tick();
+    EXPECT_EQ(timeline.position, 500);
+
+    // Cancelling a synchronisation returns to normal speed without a jump.
+    timeline.syncToFlag(0xFFFF);
+    EXPECT_EQ(timeline.rate, 0x10000);
+    timeline.tick();
+    EXPECT_EQ(timeline.position, 500);
+}
+
+TEST(TimelinePlayback, SyncToFlagReachesTheNextFlagAtItsTime)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cuesAt({0, 100000}));
+    timeline.syncFlags = {{1, 1000, 0xFFFF}, {2, 3000, 0xFFFF}};
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    clock.at(100);
+    timeline.tick();
+    // Flag 1 at position 100 was reached at time 100; flag 2 (position 300) is due at
+    // time 300: the rate stays normal.
+    timeline.syncToFlag(1);
+    EXPECT_EQ(timeline.rate, 0x10000);
+
+    // The target equal to the flag's own time gives no rate: the speed is kept.
+    timeline.syncFlags = {{1, 1000, 0xFFFF}, {2, 1000, 0xFFFF}};
+    timeline.setRate(0x8000);
+    timeline.syncToFlag(1);
+    EXPECT_EQ(timeline.rate, 0x8000);
+
+    // Flag 1 was reached late (a pause held the timeline back by 50): to reach flag 2 on
+    // time the timeline runs 200 units in 150.
+    timeline.setRate(0x10000);
+    timeline.syncFlags = {{1, 1000, 0xFFFF}, {2, 3000, 0xFFFF}};
+    timeline.pauseOffset = 50;
+    timeline.syncToFlag(1);
+    EXPECT_EQ(timeline.rate, 200 * 0x10000 / 150);
+}
+
+TEST(TimelinePlayback, ExplicitReleaseHaltsAStoppedTimecode)
+{
+    Clock clock;
+    PlaybackCommand mode(PlaybackCommand::SetTimeSourceMode);
+    mode.p0 = 1;
+    clock.engine.execute(mode);
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.timeSource = 100;
+    timeline.setCuelist(cuesAt({0, 100000}));
+    timeline.start(0, INT_MAX);
+    EXPECT_TRUE(timeline.running);
+    timeline.releaseAt(0, INT_MAX);
+    EXPECT_TRUE(timeline.halted) << "state 0: the timecode is stopped";
+    EXPECT_FALSE(timeline.running);
+}
+
+} // namespace timeline_playback_test
