@@ -69,7 +69,6 @@ IpConfigurationWidget::~IpConfigurationWidget() = default;
 void IpConfigurationWidget::buildForm()
 {
     Ui::IpConfigurationForm& f = *m_form;
-    setObjectName(QStringLiteral("Form"));
     f.gridLayout = new QGridLayout(this);
     f.gridLayout->setObjectName(QStringLiteral("gridLayout"));
     f.gridLayout->setContentsMargins(0, 0, 0, 0);
