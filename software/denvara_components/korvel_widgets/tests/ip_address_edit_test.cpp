@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoStack>
+
+#include "input_test_support.h"
+#include "korvel_widgets/input/ip_address_edit.h"
+#include "widget_pictures.h"
+
+namespace ip_edit_test {
+
+using input_test::sendKey;
+
+constexpr quint32 ip(quint32 a, quint32 b, quint32 c, quint32 d)
+{
+    return (a << 24) | (b << 16) | (c << 8) | d;
+}
+
+struct IpEditFixture : ::testing::Test
+{
+    QWidget window;
+    IPAddressEdit* edit = new IPAddressEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+
+    IpEditFixture()
+    {
+        other->move(0, 40);
+        window.resize(200, 80);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        focusEdit();
+    }
+    void focusEdit()
+    {
+        edit->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    void focusOther()
+    {
+        other->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    void type(const QString& digits)
+    {
+        for (const QChar c : digits)
+            sendKey(edit, c == QLatin1Char('.') ? int(Qt::Key_Period) : Qt::Key_0 + (c.unicode() - '0'), QString(c));
+    }
+};
+
+TEST_F(IpEditFixture, DigitsFillSectionsAndOverflowToTheNextOne)
+{
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0"));
+    QSignalSpy edited(edit, &IPAddressEdit::addressEdited);
+    type(QStringLiteral("1921681"));
+    EXPECT_EQ(edit->text(), QStringLiteral("192.168.1.0"));
+    EXPECT_EQ(edit->address(), ip(192, 168, 1, 0));
+    EXPECT_EQ(edit->currentSection(), 2);
+    // Every keystroke that changed an octet is one undo step.
+    EXPECT_EQ(edit->undoStack()->count(), 7);
+    EXPECT_EQ(edited.count(), 7);
+
+    sendKey(edit, Qt::Key_Z, QString(), Qt::ControlModifier);
+    EXPECT_EQ(edit->address(), ip(192, 168, 0, 0));
+    EXPECT_EQ(edit->text(), QStringLiteral("192.168.0.0"));
+    edit->redo();
+    EXPECT_EQ(edit->text(), QStringLiteral("192.168.1.0"));
+
+    // Letters, spaces and Delete do nothing; the text always forms an address.
+    sendKey(edit, Qt::Key_A, QStringLiteral("a"));
+    sendKey(edit, Qt::Key_Space, QStringLiteral(" "));
+    sendKey(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("192.168.1.0"));
+}
+
+TEST_F(IpEditFixture, ZeroThenADigitMovesOnAndTheLastSectionDropsOverflow)
+{
+    type(QStringLiteral("05"));
+    EXPECT_EQ(edit->text(), QStringLiteral("0.5.0.0"));
+    EXPECT_EQ(edit->currentSection(), 1);
+    type(QStringLiteral("."));
+    EXPECT_EQ(edit->currentSection(), 2);
+    type(QStringLiteral("26")); // 26 fits; a further 6 would make 266
+    type(QStringLiteral("6"));
+    EXPECT_EQ(edit->text(), QStringLiteral("0.5.26.6"));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(edit->text(), QStringLiteral("0.5.26.65"));
+    type(QStringLiteral("9")); // 659 is no octet and there is no section after the last
+    EXPECT_EQ(edit->text(), QStringLiteral("0.5.26.65"));
+    sendKey(edit, Qt::Key_Left);
+    EXPECT_EQ(edit->currentSection(), 2);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("26"));
+}
+
+TEST_F(IpEditFixture, BackspaceClearsRestoresAndStepsBack)
+{
+    edit->setAddress(ip(10, 1, 2, 3));
+    sendKey(edit, Qt::Key_Right);
+    sendKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+    sendKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(edit->undoStack()->count(), 1);
+    edit->undo();
+    EXPECT_EQ(edit->address(), ip(10, 1, 2, 3));
+    EXPECT_EQ(edit->currentSection(), 1);
+
+    // Backspace over a selected section leaves 0 selected; a second backspace moves to the
+    // previous section and makes it 0.
+    sendKey(edit, Qt::Key_Right);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("2"));
+    sendKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("10.1.0.3"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0"));
+    sendKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("10.0.0.3"));
+    EXPECT_EQ(edit->currentSection(), 1);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0"));
+}
+
+TEST_F(IpEditFixture, PasteTakesAWholeAddressOrOneOctetAndIgnoresTheRest)
+{
+    edit->setAddress(ip(1, 2, 3, 4));
+    sendKey(edit, Qt::Key_Right);
+    QApplication::clipboard()->setText(QStringLiteral("42"));
+    edit->paste();
+    EXPECT_EQ(edit->address(), ip(1, 42, 3, 4));
+    QApplication::clipboard()->setText(QStringLiteral("10.0.0.001"));
+    edit->paste();
+    EXPECT_EQ(edit->address(), ip(10, 0, 0, 1));
+    EXPECT_EQ(edit->undoStack()->count(), 2);
+
+    QSignalSpy edited(edit, &IPAddressEdit::addressEdited);
+    for (const char* bad : {"abc", "256", "1.2.3", "1.2.3.4.5", "300.1.1.1", ""}) {
+        QApplication::clipboard()->setText(QString::fromLatin1(bad));
+        edit->paste();
+        EXPECT_EQ(edit->address(), ip(10, 0, 0, 1)) << bad;
+    }
+    EXPECT_EQ(edit->undoStack()->count(), 2);
+    EXPECT_EQ(edited.count(), 0);
+
+    edit->undo();
+    EXPECT_EQ(edit->address(), ip(1, 42, 3, 4));
+    edit->undo();
+    EXPECT_EQ(edit->address(), ip(1, 2, 3, 4));
+}
+
+TEST_F(IpEditFixture, EmptyWhenZeroReadsEmptyOnlyWithoutFocus)
+{
+    QSignalSpy edited(edit, &IPAddressEdit::addressEdited);
+    edit->setOption(IPAddressEdit::EmptyWhenZero, true);
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0.0.0")); // it has the focus
+    focusOther();
+    EXPECT_EQ(edit->text(), QString());
+    focusEdit();
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0"));
+    focusOther();
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(edited.count(), 0);
+    edit->setOption(IPAddressEdit::EmptyWhenZero, false);
+    EXPECT_EQ(edit->text(), QStringLiteral("0.0.0.0"));
+}
+
+TEST_F(IpEditFixture, SetAddressClearsTheHistoryAndEmitsNothing)
+{
+    type(QStringLiteral("7"));
+    ASSERT_EQ(edit->undoStack()->count(), 1);
+    QSignalSpy edited(edit, &IPAddressEdit::addressEdited);
+    edit->setAddress(ip(172, 16, 0, 254));
+    EXPECT_EQ(edit->text(), QStringLiteral("172.16.0.254"));
+    EXPECT_EQ(edit->undoStack()->count(), 0);
+    EXPECT_EQ(edited.count(), 0);
+
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+    QSignalSpy finished(edit, &QLineEdit::editingFinished);
+    sendKey(edit, Qt::Key_Return);
+    EXPECT_EQ(returned.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    widget_pictures::save(&window, QStringLiteral("ip_address_edit"));
+}
+
+} // namespace ip_edit_test
