@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QToolButton>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>

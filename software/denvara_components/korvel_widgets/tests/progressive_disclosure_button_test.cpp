@@ -6,7 +6,7 @@
 #include <QStyleFactory>
 
 #include "input_test_support.h"
-#include "korvel_widgets/painting/dpi_scaled.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/progressive_disclosure_button.h"
 #include "widget_pictures.h"
 

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "korvel_widgets/painting/dpi_scaled.h"
+#include "korvel_widgets/painting/painting_utils.h"
 
 ProgressiveDisclosureButton::ProgressiveDisclosureButton(QWidget* parent)
     : QAbstractButton(parent)
