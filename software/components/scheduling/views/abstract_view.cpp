@@ -229,7 +229,7 @@ std::vector<ViewLayout::Area> AbstractView::overflowAreas() const
     std::vector<ViewLayout::Area> areas;
     if (!m_transform->lanesLimited())
         return areas;
-    for (const QRect& run : occupiedRuns(m_transform->lanesThatFit()))
+    for (const QRect& run : crowdedRects(m_transform->lanesThatFit()))
         areas.push_back({run, ViewLayout::OverflowArea, 0});
     return areas;
 }
@@ -274,7 +274,19 @@ void AbstractView::relayout()
     m_wired = true;
     updateScrollBars();
     fitLanes();
-    setItemLayout(itemLayout());
+    const Views::ItemLayout layout = itemLayout();
+    const Views::ItemLayout& current = Views::ItemCache::itemLayout();
+    if (layout.size != current.size || layout.orientation != current.orientation || layout.count != current.count) {
+        // Re-shaping the grid deletes the items: place the instances again on the new grid.
+        std::vector<Instance> shown;
+        for (const auto& item : items())
+            if (item->instance && item->showsStart())
+                shown.push_back(*item->instance);
+        m_selection->forgetItems();
+        setItemLayout(layout);
+        for (const Instance& instance : shown)
+            addInstance(instance);
+    }
     m_layoutDirty = true;
     viewport()->update();
     m_mouseHandler->setLayout(logicalSize(), m_transform->orientation());

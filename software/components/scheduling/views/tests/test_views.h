@@ -52,7 +52,7 @@ public:
 
     QSize logicalSize() const override { return QSize(7, 1440); }
     QSize scrollStep() const override { return QSize(1, 60); }
-    Views::ItemLayout itemLayout() const override { return {logicalSize(), 2, ViewTransform::kUnlimitedLanes}; }
+    Views::ItemLayout itemLayout() const override { return {logicalSize(), 2, logicalSize().width()}; }
     void buildLayout(ViewLayout& layout) override
     {
         layout.addHeaderLines(*header(2));
@@ -119,7 +119,7 @@ public:
     int weeks() const { return std::max(1, dateMapper().dateCount() / 7); }
     QSize logicalSize() const override { return QSize(7, weeks()); }
     QSize scrollStep() const override { return QSize(1, 1); }
-    Views::ItemLayout itemLayout() const override { return {logicalSize(), 1, ViewTransform::kUnlimitedLanes}; }
+    Views::ItemLayout itemLayout() const override { return {logicalSize(), 1, logicalSize().height()}; }
     void buildLayout(ViewLayout& layout) override
     {
         layout.addMajorRows(weeks(), 1);
