@@ -11,6 +11,7 @@
 #include "event/abstract_model.h"
 #include "model/date_mapper.h"
 #include "views/abstract_view.h"
+#include "views/column_view.h"
 #include "views/header_builders.h"
 #include "views/mouse_handler.h"
 #include "views/view_transform.h"
@@ -38,63 +39,20 @@ inline QDateTime at(int year, int month, int day, int hour, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
 
-class WeekView : public AbstractView
+class WeekView : public AbstractColumnView
 {
 public:
-    explicit WeekView(QWidget* parent = nullptr) : AbstractView(2, parent)
+    explicit WeekView(QWidget* parent = nullptr) : AbstractColumnView(parent)
     {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setDateMapper(std::make_unique<FullWeekDateMapper>());
-        setHeaderBuilder(std::make_unique<TimeOfDayHeaderBuilder>(font(), 5));
         setHeaderBuilder(std::make_unique<DayOfWeekHeaderBuilder>(font()));
         relayout();
     }
 
-    QSize logicalSize() const override { return QSize(7, 1440); }
-    QSize scrollStep() const override { return QSize(1, 60); }
-    Views::ItemLayout itemLayout() const override { return {logicalSize(), 2, logicalSize().width()}; }
     void buildLayout(ViewLayout& layout) override
     {
         layout.addHeaderLines(*header(2));
-        layout.addMajorColumns(7, 1);
-    }
-
-    std::vector<Views::Item> itemsForInstance(const Instance& instance) const override
-    {
-        std::vector<Views::Item> items;
-        const QDate first = dateMapper().firstDate();
-        if (!first.isValid())
-            return items;
-        const QDateTime end = instance.end();
-        const int lastDay = instance.start.date().daysTo(end.date()) - (end.time() == QTime(0, 0) ? 1 : 0);
-        for (int offset = 0; offset <= std::max(0, lastDay); ++offset) {
-            const QDate date = instance.start.date().addDays(offset);
-            if (!dateMapper().contains(date))
-                continue;
-            const int from = offset == 0 ? instance.start.time().msecsSinceStartOfDay() / 60000 : 0;
-            const int to = offset == lastDay || lastDay <= 0 ? (end.date() == date ? end.time().msecsSinceStartOfDay() / 60000 : 1440)
-                                                             : 1440;
-            int kind = Views::Item::Whole;
-            if (lastDay > 0)
-                kind = offset == 0 ? Views::Item::FirstPiece : offset == lastDay ? Views::Item::LastPiece : Views::Item::MiddlePiece;
-            items.emplace_back(int(first.daysTo(date)), from, std::max(1, to - from), instance, kind);
-        }
-        return items;
-    }
-
-    QDateTime dateTimeAt(const QPoint& cell) const override
-    {
-        const QDate first = dateMapper().firstDate();
-        if (!first.isValid() || cell.y() < 0 || cell.y() > 1440)
-            return {};
-        return QDateTime(first.addDays(cell.x()), QTime(0, 0), Qt::UTC).addSecs(cell.y() * 60);
-    }
-    QPoint cellOf(const QDateTime& dateTime) const override
-    {
-        const auto index = dateMapper().indexOf(dateTime.date());
-        if (!index || !dateMapper().contains(dateTime.date()))
-            return QPoint(0, 0);
-        return QPoint(*index, dateTime.time().msecsSinceStartOfDay() / 60000);
+        layout.addMajorColumns(columnCount(), 1);
     }
 };
 
