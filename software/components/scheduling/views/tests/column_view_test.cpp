@@ -32,23 +32,6 @@ protected:
     QDate first;
 };
 
-struct Piece
-{
-    int x, y, length, kind;
-};
-
-void expectPieces(const std::vector<Views::Item>& items, const std::vector<Piece>& expected)
-{
-    ASSERT_EQ(items.size(), expected.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(items[i].x, expected[i].x);
-        EXPECT_EQ(items[i].y, expected[i].y);
-        EXPECT_EQ(items[i].length, expected[i].length);
-        EXPECT_EQ(items[i].pieceKind, expected[i].kind);
-    }
-}
-
 TEST_F(ColumnViewTest, InstancesBecomeOnePiecePerShownDay)
 {
     ASSERT_TRUE(first.isValid());
@@ -92,29 +75,6 @@ TEST_F(ColumnViewTest, AMapperWithoutDaysKeepsTheColumns)
     EXPECT_EQ(view.columnCount(), 1);
     EXPECT_EQ(view.itemLayout().count, 1);
 }
-
-// Sets the process time zone for one scope.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_old;
-    bool m_had;
-};
 
 TEST_F(ColumnViewTest, LateEventsStayOnTheirWallClockDayInEveryZone)
 {

@@ -12,11 +12,18 @@
 #include "model/date_mapper.h"
 #include "views/abstract_view.h"
 #include "views/column_view.h"
+#include "views/grid_view.h"
 #include "views/header_builders.h"
 #include "views/mouse_handler.h"
 #include "views/view_transform.h"
 
 #include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include <QtCore/QByteArray>
 
 namespace views_test {
 
@@ -56,81 +63,30 @@ public:
     }
 };
 
-class MonthView : public AbstractView
+class MonthView : public AbstractGridView
 {
 public:
-    explicit MonthView(QWidget* parent = nullptr) : AbstractView(1, parent)
+    explicit MonthView(QWidget* parent = nullptr) : AbstractGridView(parent)
     {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setDateMapper(std::make_unique<WeekAlignedMonthDateMapper>());
         setHeaderBuilder(std::make_unique<DayOfWeekHeaderBuilder>(font()));
-        relayout();
+        setGridSize(QSize(7, 1));
     }
 
-    void dateRangeChanged(const QDate&) override
-    {
-        relayout();
-        invalidateLayout();
-    }
-
-    int weeks() const { return std::max(1, dateMapper().dateCount() / 7); }
-    QSize logicalSize() const override { return QSize(7, weeks()); }
-    QSize scrollStep() const override { return QSize(1, 1); }
-    Views::ItemLayout itemLayout() const override { return {logicalSize(), 1, logicalSize().height()}; }
+    int weeks() const { return gridSize().height(); }
     void buildLayout(ViewLayout& layout) override
     {
         layout.addMajorRows(weeks(), 1);
         layout.addMajorColumns(7, 1);
-        const QDate first = dateMapper().firstDate();
-        for (int index = 0; first.isValid() && index < weeks() * 7; ++index) {
+        for (const DayLabel& day : dayLabels(Qt::AlignLeft | Qt::AlignTop)) {
             ViewLayout::Label label;
-            label.text = QStaticText(QString::number(first.addDays(index).day()));
-            label.alignment = Qt::AlignLeft | Qt::AlignTop;
-            label.position = QPoint(index % 7, index / 7);
+            label.text = day.text;
+            label.alignment = Qt::Alignment(day.alignment);
+            label.position = day.cell;
             layout.labels.push_back(label);
         }
         for (const auto& area : overflowAreas())
             layout.areas.push_back(area);
-    }
-
-    std::vector<Views::Item> itemsForInstance(const Instance& instance) const override
-    {
-        std::vector<Views::Item> items;
-        const auto firstIndex = dateMapper().indexOf(instance.start.date());
-        const QDateTime end = instance.end();
-        const auto lastIndex = dateMapper().indexOf(end.time() == QTime(0, 0) && end.date() > instance.start.date()
-                                                        ? end.date().addDays(-1)
-                                                        : end.date());
-        if (!firstIndex || !lastIndex)
-            return items;
-        const int from = std::max(0, *firstIndex);
-        const int to = std::min(weeks() * 7 - 1, *lastIndex);
-        for (int week = from / 7; week <= to / 7; ++week) {
-            const int a = std::max(from, week * 7);
-            const int b = std::min(to, week * 7 + 6);
-            const bool startsHere = a == *firstIndex;
-            const bool endsHere = b == *lastIndex;
-            const int kind = startsHere && endsHere ? Views::Item::Whole
-                : startsHere                        ? Views::Item::FirstPiece
-                : endsHere                          ? Views::Item::LastPiece
-                                                    : Views::Item::MiddlePiece;
-            items.emplace_back(a % 7, week, b - a + 1, instance, kind);
-        }
-        return items;
-    }
-
-    QDateTime dateTimeAt(const QPoint& cell) const override
-    {
-        const QDate first = dateMapper().firstDate();
-        if (!first.isValid())
-            return {};
-        return QDateTime(first.addDays(cell.y() * 7 + cell.x()), QTime(0, 0), Qt::UTC);
-    }
-    QPoint cellOf(const QDateTime& dateTime) const override
-    {
-        const auto index = dateMapper().indexOf(dateTime.date());
-        return index ? QPoint(*index % 7, *index / 7) : QPoint(0, 0);
     }
 };
 
@@ -163,6 +119,46 @@ public:
 
     std::vector<Instance> instances;
     std::vector<std::pair<QDate, QDate>> loads;
+};
+
+// The cells, length and piece kind expected of each item, in order.
+struct Piece
+{
+    int x, y, length, kind;
+};
+
+inline void expectPieces(const std::vector<Views::Item>& items, const std::vector<Piece>& expected)
+{
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QPoint(items[i].x, items[i].y), QPoint(expected[i].x, expected[i].y));
+        EXPECT_EQ(items[i].length, expected[i].length);
+        EXPECT_EQ(items[i].pieceKind, expected[i].kind);
+    }
+}
+
+// Sets the process time zone for one scope.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
 };
 
 } // namespace views_test
