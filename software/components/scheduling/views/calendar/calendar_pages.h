@@ -32,7 +32,11 @@ public:
     int year() const { return m_year; }
     // Emits only when the month or the year changed.
     void setValue(Korvel::Month month, int year);
-    void setCurrentMonth();
+    // The date's month and year; an invalid date is ignored.
+    void setDate(const QDate& date);
+    void setToday();
+    void setCurrentMonth() { setToday(); }
+    // Always emit; an unset value moves to the current month.
     void next();
     void previous();
 
