@@ -56,9 +56,14 @@ void MonthAndYear::previous()
     emit valueChanged(m_month, m_year);
 }
 
+DateSelection::DateSelection(QObject* parent) : QObject(parent)
+{
+    setSelectedDate(QDateTime::currentDateTime().date());
+}
+
 void DateSelection::setSelectedDate(const QDate& date)
 {
-    if (date == m_date)
+    if (m_selectionMode != 1 || date == m_date)
         return;
     m_date = date;
     emit selectedDateChanged();
