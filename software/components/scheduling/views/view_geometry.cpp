@@ -403,7 +403,7 @@ std::vector<QRect> DragPreview::rects() const
     return result;
 }
 
-int ClickTracker::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp)
+int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp)
 {
     const QPointF delta = globalPosition - m_position;
     const bool samePlace = std::abs(delta.x()) + std::abs(delta.y()) < 3;
@@ -421,41 +421,56 @@ int ClickTracker::press(Qt::MouseButton button, const QPointF& globalPosition, q
     return m_count;
 }
 
-void GridSnapper::update(const QSizeF& cellPixelSize)
+void SnapGrid::setAxes(int axes)
 {
-    if (cellPixelSize == m_cellPixelSize)
+    if (axes == m_axes)
+        return;
+    m_axes = axes;
+    computeSteps();
+}
+
+void SnapGrid::setCellSize(const QSizeF& cellPixelSize)
+{
+    if (cellPixelSize.isEmpty()
+        || (qFuzzyCompare(cellPixelSize.width(), m_cellPixelSize.width())
+            && qFuzzyCompare(cellPixelSize.height(), m_cellPixelSize.height())))
         return;
     m_cellPixelSize = cellPixelSize;
-    auto stepFor = [this](double pixels) {
-        if (pixels <= 0)
-            return 1;
-        const double limit = Korvel::dpiScaled(m_minimumDistance) / pixels;
+    computeSteps();
+}
+
+void SnapGrid::computeSteps()
+{
+    const double distance = Korvel::dpiScaled(m_minimumDistance);
+    auto stepFor = [distance](double pixels) {
+        const double ratio = distance / pixels;
         int step = 1;
         for (int candidate : {1, 3, 5, 10, 15, 30, 60})
-            if (candidate <= limit)
+            if (candidate <= ratio)
                 step = candidate;
         return step;
     };
-    m_stepX = (m_axes & 1) ? stepFor(cellPixelSize.width()) : 1;
-    m_stepY = (m_axes & 2) ? stepFor(cellPixelSize.height()) : 1;
+    m_stepX = (m_axes & 1) ? stepFor(m_cellPixelSize.width()) : 1;
+    m_stepY = (m_axes & 2) ? stepFor(m_cellPixelSize.height()) : 1;
 }
 
-int GridSnapper::snapValue(int value, int step, Mode mode)
+int SnapGrid::snapValue(int value, int step, int mode)
 {
     if (step <= 1)
         return value;
-    switch (mode) {
-    case Floor: return (value - (value < 0 ? step - 1 : 0)) / step * step;
-    case Nearest: return (value + (value < 0 ? -step / 2 : step / 2)) / step * step;
-    case Ceiling: return (value + (value >= 0 ? step - 1 : 0)) / step * step;
-    }
-    return value;
+    if (mode == Nearest)
+        value += value >= 0 ? step / 2 : -(step / 2);
+    else if (mode == Floor)
+        value -= value < 0 ? step - 1 : 0;
+    else
+        value += value >= 0 ? step - 1 : 0;
+    return value / step * step;
 }
 
-QPoint GridSnapper::snap(const QPoint& cell, Mode mode) const
+QPoint SnapGrid::snap(const QPoint& cell, int mode) const
 {
-    return QPoint((m_axes & 1) ? snapValue(cell.x(), m_stepX, mode) : cell.x(),
-                  (m_axes & 2) ? snapValue(cell.y(), m_stepY, mode) : cell.y());
+    // An axis that does not snap has step 1 and stays as it is.
+    return QPoint(snapValue(cell.x(), (m_axes & 1) ? m_stepX : 1, mode), snapValue(cell.y(), (m_axes & 2) ? m_stepY : 1, mode));
 }
 
 } // namespace Scheduling

@@ -169,7 +169,7 @@ private:
 };
 
 // Counts clicks of one button at one place.
-class ClickTracker
+class ClickCounter
 {
 public:
     int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp);
@@ -183,31 +183,37 @@ private:
     qint64 m_time = 0;
 };
 
-// Snaps cells on the time axis to a step that follows the zoom.
-class GridSnapper
+// Snaps cells to a step that keeps snap positions at least a minimum on-screen distance
+// apart, so the step follows the zoom. Bit 0 of the axes snaps columns, bit 1 rows.
+class SnapGrid
 {
 public:
     enum Mode
     {
-        Floor,
-        Nearest,
-        Ceiling,
+        Floor = 0,
+        Nearest = 1,
+        Ceiling = 2,
     };
 
-    void setAxes(int axes) { m_axes = axes; }
+    // Recomputes the steps when the axes change.
+    void setAxes(int axes);
     int axes() const { return m_axes; }
+    // Takes effect at the next change of cell size or axes.
     void setMinimumDistance(int pixels) { m_minimumDistance = uint8_t(pixels < 2 ? 1 : std::min(pixels, 255)); }
-    // Recomputes the steps when the cell pixel size changed.
-    void update(const QSizeF& cellPixelSize);
+    int minimumDistance() const { return m_minimumDistance; }
+    // Ignores empty and (fuzzily) unchanged sizes; otherwise recomputes the steps.
+    void setCellSize(const QSizeF& cellPixelSize);
     QPoint step() const { return QPoint(m_stepX, m_stepY); }
     int stepAlong(int orientation) const { return orientation == 1 ? m_stepX : m_stepY; }
-    QPoint snap(const QPoint& cell, Mode mode) const;
-    static int snapValue(int value, int step, Mode mode);
+    QPoint snap(const QPoint& cell, int mode) const;
+    static int snapValue(int value, int step, int mode);
 
 private:
-    int m_axes = 2;
-    uint8_t m_minimumDistance = 20;
-    QSizeF m_cellPixelSize;
+    void computeSteps();
+
+    int m_axes = 3;
+    uint8_t m_minimumDistance = 3;
+    QSizeF m_cellPixelSize{1, 1};
     int m_stepX = 1;
     int m_stepY = 1;
 };
