@@ -46,7 +46,7 @@ public:
     QDateTime dateTimeAt(const QPoint& cell) const override;
     QPoint cellOf(const QDateTime& dateTime) const override { return cellAt(dateTime, false); }
     // An end inside a day covers that day, so it maps to the cell after it.
-    QPoint cellAt(const QDateTime& dateTime, bool end) const;
+    QPoint cellAt(const QDateTime& dateTime, bool end) const override;
 
 private:
     QPoint cellOfPosition(int position) const;

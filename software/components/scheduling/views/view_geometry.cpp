@@ -296,6 +296,185 @@ QPoint fromLinear(long long value, int orientation, const QSize& size, bool isEn
 
 } // namespace view_geometry_detail
 
+namespace Views {
+
+void SpanGeometry::setItemActive(bool active)
+{
+    if (!m_item)
+        return;
+    m_item->setPaintFlag(Item::ShownInPlace, active);
+    for (Item* part : m_item->siblings)
+        part->setPaintFlag(Item::ShownInPlace, active);
+}
+
+void SpanGeometry::computeRects(const QPoint& a, const QPoint& b)
+{
+    m_rects.clear();
+    const int rows = m_gridSize.height();
+    const int columns = m_gridSize.width();
+    if (m_orientation == 2) {
+        if (a.x() == b.x()) {
+            const int top = std::min(a.y(), b.y());
+            m_rects.emplace_back(a.x(), top, 1, a.y() == b.y() ? 1 : std::abs(a.y() - b.y()));
+            return;
+        }
+        const QPoint& s = a.x() < b.x() ? a : b;
+        const QPoint& e = a.x() < b.x() ? b : a;
+        m_rects.emplace_back(s.x(), s.y(), 1, rows - s.y());
+        for (int column = s.x() + 1; column < e.x(); ++column)
+            m_rects.emplace_back(column, 0, 1, rows);
+        m_rects.emplace_back(e.x(), 0, 1, e.y());
+        return;
+    }
+    if (a.y() == b.y()) {
+        const int left = std::min(a.x(), b.x());
+        m_rects.emplace_back(left, a.y(), a.x() == b.x() ? 1 : std::abs(a.x() - b.x()), 1);
+        return;
+    }
+    const QPoint& s = a.y() < b.y() ? a : b;
+    const QPoint& e = a.y() < b.y() ? b : a;
+    m_rects.emplace_back(s.x(), s.y(), columns - s.x(), 1);
+    for (int row = s.y() + 1; row < e.y(); ++row)
+        m_rects.emplace_back(0, row, columns, 1);
+    m_rects.emplace_back(0, e.y(), e.x(), 1);
+}
+
+void SpanGeometry::setSpan(const QPoint& a, const QPoint& b)
+{
+    computeRects(a, b);
+    m_valid = !m_rects.empty();
+}
+
+void SpanGeometry::resetAndSetSpan(const QPoint& a, const QPoint& b)
+{
+    reset();
+    setSpan(a, b);
+}
+
+void SpanGeometry::beginItem(Item* item)
+{
+    reset();
+    m_item = item;
+    if (item && item->instance && m_mapper) {
+        m_initialStart = m_mapper->cellAt(item->instance->start, false);
+        m_initialEnd = m_mapper->cellAt(item->instance->end(), true);
+    }
+    computeRects(m_initialStart, m_initialEnd);
+    m_valid = false;
+}
+
+QPoint SpanGeometry::wrapped(QPoint cell) const
+{
+    const int rows = m_gridSize.height();
+    const int columns = m_gridSize.width();
+    if (m_orientation == 2) {
+        if (cell.y() < 0)
+            cell += QPoint(-1, rows);
+        else if (cell.y() > rows)
+            cell += QPoint(1, -rows);
+    } else {
+        if (cell.x() < 0)
+            cell += QPoint(columns, -1);
+        else if (cell.x() > columns)
+            cell += QPoint(-columns, 1);
+    }
+    return cell;
+}
+
+void SpanGeometry::moveBy(const QPoint& delta)
+{
+    if (delta.isNull()) {
+        m_valid = false;
+        setItemActive(true);
+        return;
+    }
+    QPoint start = wrapped(m_initialStart + delta);
+    QPoint end = wrapped(m_initialEnd + delta);
+    if (m_orientation == 2) {
+        start.setX(std::min(start.x(), m_gridSize.width() - 1));
+        end.setX(std::max(end.x(), 0));
+    } else {
+        start.setY(std::min(start.y(), m_gridSize.height() - 1));
+        end.setY(std::max(end.y(), 0));
+    }
+    computeRects(start, end);
+    m_valid = true;
+    setItemActive(false);
+}
+
+void SpanGeometry::setEnd(const QPoint& p)
+{
+    if (m_item && p == m_initialEnd) {
+        m_valid = false;
+        setItemActive(false);
+        return;
+    }
+    const QPoint start = startCell();
+    QPoint end = p;
+    if (m_item) {
+        if (m_orientation == 2) {
+            const bool later = p.x() > start.x() || p.y() > start.y() + 1;
+            end = QPoint(std::max(start.x(), p.x()), later ? p.y() : start.y() + 1);
+        } else {
+            const bool later = p.y() > start.y() || p.x() > start.x() + 1;
+            end = QPoint(later ? p.x() : start.x() + 1, std::max(start.y(), p.y()));
+        }
+    }
+    computeRects(start, end);
+    m_valid = !m_rects.empty();
+    setItemActive(true);
+}
+
+void SpanGeometry::setStart(const QPoint& p)
+{
+    if (m_item && p == m_initialStart) {
+        m_valid = false;
+        setItemActive(false);
+        return;
+    }
+    const QPoint end = endCell();
+    QPoint start = p;
+    if (m_item) {
+        if (m_orientation == 2) {
+            start.setX(std::min(p.x(), end.x()));
+            if (p.x() >= end.x())
+                start.setY(std::min(p.y(), end.y() - 1));
+        } else {
+            start.setY(std::min(p.y(), end.y()));
+            if (p.y() >= end.y())
+                start.setX(std::min(p.x(), end.x() - 1));
+        }
+    }
+    computeRects(start, end);
+    m_valid = !m_rects.empty();
+    setItemActive(true);
+}
+
+void SpanGeometry::reset()
+{
+    setItemActive(true);
+    m_item = nullptr;
+    m_initialStart = QPoint();
+    m_initialEnd = QPoint();
+    m_valid = false;
+    m_rects.clear();
+}
+
+QPoint SpanGeometry::startCell() const
+{
+    return m_rects.empty() ? QPoint() : m_rects.front().topLeft();
+}
+
+QPoint SpanGeometry::endCell() const
+{
+    if (m_rects.empty())
+        return QPoint();
+    const QRect& last = m_rects.back();
+    return m_orientation == 2 ? QPoint(last.x(), last.y() + last.height()) : QPoint(last.x() + last.width(), last.y());
+}
+
+} // namespace Views
+
 void DragPreview::setItemShown(bool shown)
 {
     if (!m_item)

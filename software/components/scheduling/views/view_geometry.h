@@ -16,6 +16,7 @@
 
 #include "event/instance.h"
 #include "model/view_item.h"
+#include "views/view_coordinate_mapper.h"
 #include "stream/bitvector.h"
 
 class MouseAreaGuide;
@@ -121,6 +122,57 @@ private:
     MouseAreaGuideCacheInterface* m_guides = nullptr;
     bool m_multiSelection = true;
 };
+
+namespace Views {
+
+// The cells of the span a gesture creates, moves or resizes: one rectangle per column
+// (time running down) or row (time running across) it touches, earliest first. While an
+// item is moved in place it is drawn inactive, so the preview shows the new place.
+class SpanGeometry
+{
+public:
+    void setGrid(const QSize& gridSize, int orientation)
+    {
+        m_gridSize = gridSize;
+        m_orientation = orientation;
+    }
+    void setCoordinateMapper(const ViewCoordinateMapper* mapper) { m_mapper = mapper; }
+
+    void setSpan(const QPoint& a, const QPoint& b);
+    void resetAndSetSpan(const QPoint& a, const QPoint& b);
+    // Takes the item's span from its instance, not yet shown.
+    void beginItem(Item* item);
+    void moveBy(const QPoint& delta);
+    void setStart(const QPoint& cell);
+    void setEnd(const QPoint& cell);
+    void reset();
+
+    QPoint startCell() const;
+    QPoint endCell() const;
+    bool isValid() const { return m_valid; }
+    bool isAccepted() const { return m_accepted; }
+    Item* item() const { return m_item; }
+    QPoint initialStart() const { return m_initialStart; }
+    QPoint initialEnd() const { return m_initialEnd; }
+    const std::vector<QRect>& rects() const { return m_rects; }
+
+private:
+    void computeRects(const QPoint& a, const QPoint& b);
+    QPoint wrapped(QPoint cell) const;
+    void setItemActive(bool active);
+
+    QPoint m_initialStart;
+    QPoint m_initialEnd;
+    Item* m_item = nullptr;
+    QSize m_gridSize{1, 1};
+    int m_orientation = 2;
+    const ViewCoordinateMapper* m_mapper = nullptr;
+    bool m_valid = false;
+    bool m_accepted = true;
+    std::vector<QRect> m_rects;
+};
+
+} // namespace Views
 
 // What a drag shows while it lasts: a moved or resized item, or a new range.
 class DragPreview
