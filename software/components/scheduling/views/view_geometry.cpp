@@ -13,29 +13,110 @@ namespace Scheduling {
 
 namespace Views {
 
+namespace {
+
+// The lane slot across the item band under the offset o, or -1 in a gap, on a boundary
+// or before the band.
+int slotAt(double offset, double thickness, double spacing)
+{
+    const double pitch = thickness + spacing;
+    if (pitch <= 0)
+        return -1;
+    const double ratio = offset / pitch;
+    const double whole = std::floor(ratio);
+    const double fraction = ratio - whole;
+    return fraction > 0 && fraction < 1 - spacing / pitch ? int(whole) : -1;
+}
+
+} // namespace
+
 Item* ItemGeometry::itemAt(const QPointF& logicalPoint) const
 {
     if (!m_cache)
         return nullptr;
-    const int orientation = m_cache->itemLayout().orientation;
+    if (logicalPoint.x() <= 0 || logicalPoint.y() <= 0)
+        return nullptr;
     const QPoint cell(int(std::floor(logicalPoint.x())), int(std::floor(logicalPoint.y())));
-    const double along = orientation == 2 ? logicalPoint.y() : logicalPoint.x();
-    const double acrossFraction = orientation == 2 ? logicalPoint.x() - cell.x() : logicalPoint.y() - cell.y();
-    const int column = orientation == 2 ? cell.x() : cell.y();
-    const int lanesThatFit = m_transform ? m_transform->lanesThatFit() : ViewTransform::kUnlimitedLanes;
-    for (const auto& owned : m_cache->items()) {
-        Item* item = owned.get();
-        const int itemColumn = orientation == 2 ? item->x : item->y;
-        if (itemColumn != column || along < item->startAlong(orientation) || along >= item->endAlong(orientation))
-            continue;
-        const int lanes = std::min(m_cache->laneCountOf(*item), lanesThatFit);
-        if (lanes < 1 || item->lane >= lanes)
-            continue;
-        const int lane = std::clamp(int(std::floor(acrossFraction * lanes)), 0, lanes - 1);
-        if (lanes == 1 || lane == item->lane)
-            return item;
+    const double fx = logicalPoint.x() - cell.x();
+    const double fy = logicalPoint.y() - cell.y();
+    const std::vector<Item*> lanes = m_cache->lanesAt(cell);
+    if (lanes.empty())
+        return nullptr;
+
+    const bool lanesAcross = m_cache->laneOrientation() == 1; // side by side: time runs down
+    const QSizeF cellSize = m_transform ? m_transform->cellPixelSize() : QSizeF(1, 1);
+    const QMarginsF margins = m_transform ? m_transform->scaledMargins() : QMarginsF();
+    const double spacing = m_transform ? m_transform->scaledLaneSpacing() : 0.0;
+    const double usable = m_transform ? m_transform->innerCellSize(lanesAcross ? Qt::Horizontal : Qt::Vertical)
+                                      : (lanesAcross ? cellSize.width() : cellSize.height());
+    const double offset = lanesAcross ? cellSize.width() * fx - margins.left() : cellSize.height() * fy - margins.top();
+    const bool fixedThickness = m_transform && m_transform->isLaneStretchingOff();
+    const bool limited = m_transform && m_transform->lanesLimited();
+
+    int k = -1;
+    if (!fixedThickness) {
+        // The renderer shares the band among the lanes that fit.
+        const int n = std::min<int>(int(lanes.size()), limited ? m_transform->lanesThatFit() : int(lanes.size()));
+        if (n >= 1)
+            k = slotAt(offset, (usable - (n - 1) * spacing) / n, spacing);
+    } else {
+        const double thickness = m_transform->scaledLaneExtent();
+        k = slotAt(offset, thickness, spacing);
+        if (limited && k >= 0) {
+            const double fitting = (usable + spacing) / (thickness + spacing);
+            if (fitting - k < 1)
+                k = -1;
+        }
     }
-    return nullptr;
+    if (k < 0 || k >= int(lanes.size()) || !lanes[std::size_t(k)])
+        return nullptr;
+    Item* candidate = lanes[std::size_t(k)];
+
+    const double px = cellSize.width() * fx;
+    const double py = cellSize.height() * fy;
+    const bool left = px < margins.left();
+    const bool right = !left && px > cellSize.width() - margins.right();
+    const bool top = py < margins.top();
+    const bool bottom = !top && py > cellSize.height() - margins.bottom();
+    if (!left && !right && !top && !bottom)
+        return candidate;
+    const int kind = candidate->pieceKind;
+    const bool continuesAfter = kind == Item::FirstPiece || kind == Item::MiddlePiece;
+    const bool continuesBefore = kind == Item::MiddlePiece || kind == Item::LastPiece;
+    if (!lanesAcross) {
+        if (top || bottom)
+            return nullptr;
+        if (right)
+            return cell.x() + 1 < candidate->x + candidate->length || continuesAfter ? candidate : nullptr;
+        return candidate->x < cell.x() || continuesBefore ? candidate : nullptr;
+    }
+    if (left || right)
+        return nullptr;
+    if (bottom)
+        return cell.y() + 1 < candidate->y + candidate->length || continuesAfter ? candidate : nullptr;
+    return candidate->y < cell.y() || continuesBefore ? candidate : nullptr;
+}
+
+Item* ItemGeometry::activeItemAt(const QPointF& logicalPoint) const
+{
+    Item* item = itemAt(logicalPoint);
+    return item && item->isVisible() ? item : nullptr;
+}
+
+std::vector<Item*> ItemGeometry::itemsStartingNear(int halfWidth, const QPoint& cell) const
+{
+    if (!m_cache)
+        return {};
+    const QPoint reach = m_cache->orientation() == 1 ? QPoint(halfWidth, 0) : QPoint(0, halfWidth);
+    return m_cache->itemsStartingBetween(cell - reach, cell + reach);
+}
+
+std::vector<Item*> ItemGeometry::itemsEndingNear(int halfWidth, const QPoint& cell) const
+{
+    if (!m_cache)
+        return {};
+    const QPoint reach = m_cache->orientation() == 1 ? QPoint(halfWidth, 0) : QPoint(0, halfWidth);
+    return m_cache->itemsEndingBetween(cell - reach, cell + reach);
 }
 
 std::vector<ItemGeometry::Edge> ItemGeometry::edgesNear(const QPoint& cell, int radius, const Item* excluded,

@@ -39,8 +39,14 @@ public:
     {
     }
 
-    // The lane under the point's fraction across its column is taken into account.
+    // The item drawn under a fractional cell position: the lane under the point across
+    // the flow, and the item margins, which belong to an item only where it goes on.
     Item* itemAt(const QPointF& logicalPoint) const;
+    // None for an item drawn inactive.
+    Item* activeItemAt(const QPointF& logicalPoint) const;
+    // Items whose start (end) lies within halfWidth cells of the cell along the flow.
+    std::vector<Item*> itemsStartingNear(int halfWidth, const QPoint& cell) const;
+    std::vector<Item*> itemsEndingNear(int halfWidth, const QPoint& cell) const;
 
     struct Edge
     {
