@@ -56,7 +56,7 @@ AbstractView::AbstractView(int orientation, QWidget* parent)
     connect(guides, &MouseAreaGuideCache::guideRemoved, this, [this](int id) {
         if (m_selection->selectedGuide() == id) {
             const QSignalBlocker blocker(m_selection.get());
-            m_selection->clearSelectedGuide();
+            m_selection->deselectGuide();
         }
         viewport()->update();
     });
@@ -190,7 +190,7 @@ void AbstractView::addInstance(const Instance& instance)
 
 void AbstractView::clearItems()
 {
-    m_selection->clearSelection();
+    m_selection->clear();
     m_mouseHandler->cancel();
     viewport()->setCursor(m_mouseHandler->cursorShape());
     clear();
@@ -212,7 +212,7 @@ void AbstractView::itemsChanged()
 
 void AbstractView::selectInstances(const std::set<Instance>& instances)
 {
-    m_selection->setItemsSelected(itemsOf(instances));
+    m_selection->setItemsSelected(itemsOf(instances), SelectionHandler::Select | SelectionHandler::ClearFirst);
 }
 
 std::set<Instance> AbstractView::selectedInstances() const
@@ -714,7 +714,7 @@ void AbstractView::resizeEvent(QResizeEvent* event)
 void AbstractView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    m_selection->clearSelection();
+    m_selection->clear();
     setZoomLimits();
     fitLanes();
     m_transform->setViewportRect(viewport()->rect());
@@ -725,7 +725,7 @@ void AbstractView::showEvent(QShowEvent* event)
 void AbstractView::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
-    m_selection->clearSelection();
+    m_selection->clear();
     emit visibilityChanged(false);
 }
 

@@ -188,7 +188,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
     if (!isResizeCursor()) {
         Views::Item* item = itemAt(pos);
         if (m_selection)
-            m_selection->selectItem(item, event->modifiers());
+            m_selection->pressAt(item, event->modifiers());
         if (!m_enabled)
             return true;
         m_pressPosition = event->globalPosition();
@@ -224,7 +224,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
         m_pressCell = cellAt(pos, AlongRound);
         m_preview.beginResize(m_hoveredItem);
         if (m_selection)
-            m_selection->selectItem(m_hoveredItem, event->modifiers());
+            m_selection->pressAt(m_hoveredItem, event->modifiers());
         m_state = EdgePressed;
     }
     return true;
@@ -398,7 +398,7 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
     if (int(event->button()) != m_pressedButton)
         return false;
     if (m_selection)
-        m_selection->applyPendingChange();
+        m_selection->applyPending();
     const QPoint pos = event->position().toPoint();
     switch (m_state) {
     case DrawingRange: {

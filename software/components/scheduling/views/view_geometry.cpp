@@ -223,111 +223,20 @@ std::vector<std::pair<MouseAreaGuide*, QLineF>> GuideGeometry::lines(const QRect
 
 } // namespace Views
 
-void SelectionHandler::mark(Views::Item* item, bool selected)
+void SelectionHandler::setEventBit(const Views::Item* item, bool on)
 {
-    item->setPaintFlag(Views::Item::Selected, selected);
-    for (Views::Item* sibling : item->siblings)
-        sibling->setPaintFlag(Views::Item::Selected, selected);
-}
-
-void SelectionHandler::clearSelection()
-{
-    const bool had = !m_items.empty() || m_guide;
-    for (Views::Item* item : m_items)
-        mark(item, false);
-    m_items.clear();
-    m_pending = nullptr;
-    clearSelectedGuide();
-    if (had)
-        emit selectionChanged();
-}
-
-void SelectionHandler::selectItem(Views::Item* item, Qt::KeyboardModifiers modifiers)
-{
-    if (!item) {
-        clearSelection();
+    if (!item->instance || item->instance->eventId < 0)
         return;
+    const std::size_t bit = std::size_t(item->instance->eventId);
+    if (m_events.size() <= bit) {
+        if (!on)
+            return;
+        m_events.resize(bit + 1);
     }
-    if (std::find(m_items.begin(), m_items.end(), item) != m_items.end()
-        || std::any_of(item->siblings.begin(), item->siblings.end(), [&](Views::Item* s) {
-               return std::find(m_items.begin(), m_items.end(), s) != m_items.end();
-           })) {
-        m_pending = item;
-        m_pendingModifiers = modifiers;
-        return;
-    }
-    const bool adding = m_multiSelection && (modifiers & Qt::ControlModifier);
-    if (!adding) {
-        for (Views::Item* selected : m_items)
-            mark(selected, false);
-        m_items.clear();
-    }
-    clearSelectedGuide();
-    m_items.push_back(item);
-    mark(item, true);
-    emit selectionChanged();
+    m_events.set(bit, on);
 }
 
-void SelectionHandler::applyPendingChange()
-{
-    Views::Item* item = m_pending;
-    m_pending = nullptr;
-    if (!item)
-        return;
-    if (m_multiSelection && (m_pendingModifiers & Qt::ControlModifier)) {
-        auto it = std::find(m_items.begin(), m_items.end(), item);
-        if (it == m_items.end())
-            for (Views::Item* sibling : item->siblings)
-                if ((it = std::find(m_items.begin(), m_items.end(), sibling)) != m_items.end())
-                    break;
-        if (it != m_items.end()) {
-            mark(*it, false);
-            m_items.erase(it);
-            emit selectionChanged();
-        }
-        return;
-    }
-    if (m_items.size() == 1 && (m_items.front() == item
-                                || std::find(item->siblings.begin(), item->siblings.end(), m_items.front()) != item->siblings.end()))
-        return;
-    for (Views::Item* selected : m_items)
-        mark(selected, false);
-    m_items = {item};
-    mark(item, true);
-    emit selectionChanged();
-}
-
-void SelectionHandler::setItemsSelected(const std::vector<Views::Item*>& items)
-{
-    for (Views::Item* selected : m_items)
-        mark(selected, false);
-    m_items.clear();
-    for (Views::Item* item : items) {
-        const bool already = std::any_of(item->siblings.begin(), item->siblings.end(), [&](Views::Item* s) {
-            return std::find(m_items.begin(), m_items.end(), s) != m_items.end();
-        });
-        if (already)
-            continue;
-        m_items.push_back(item);
-        mark(item, true);
-    }
-    emit selectionChanged();
-}
-
-void SelectionHandler::selectGuide(int id)
-{
-    for (Views::Item* selected : m_items)
-        mark(selected, false);
-    m_items.clear();
-    clearSelectedGuide();
-    m_guide = id;
-    if (m_guides)
-        if (MouseAreaGuide* guide = m_guides->guide(id))
-            guide->setSelected(true);
-    emit selectionChanged();
-}
-
-void SelectionHandler::clearSelectedGuide()
+void SelectionHandler::dropGuide()
 {
     if (!m_guide)
         return;
@@ -337,18 +246,122 @@ void SelectionHandler::clearSelectedGuide()
     m_guide.reset();
 }
 
-bitvector SelectionHandler::selectedEvents() const
+void SelectionHandler::clear()
 {
-    bitvector events;
-    for (const Views::Item* item : m_items) {
-        if (!item->instance || item->instance->eventId < 0)
-            continue;
-        const std::size_t bit = std::size_t(item->instance->eventId);
-        if (events.size() <= bit)
-            events.resize(bit + 1);
-        events.set(bit);
+    if (m_items.empty() && !m_guide)
+        return;
+    dropGuide();
+    for (Views::Item* item : m_items)
+        item->setPaintFlag(Views::Item::Selected, false);
+    m_events.clear();
+    m_items.clear();
+    emit selectionChanged();
+}
+
+void SelectionHandler::pressAt(Views::Item* item, Qt::KeyboardModifiers modifiers)
+{
+    if (item)
+        pressItem(item, modifiers);
+    else
+        clear();
+}
+
+void SelectionHandler::pressItem(Views::Item* item, Qt::KeyboardModifiers modifiers)
+{
+    dropGuide();
+    const bool toggle = m_multiSelection && (modifiers & Qt::ControlModifier);
+    if (!item->isSelected()) {
+        if (!toggle)
+            clear();
+        setItemSelected(item, Select);
+        return;
     }
-    return events;
+    m_pending = {{item, toggle ? 2 : Select | ClearFirst}};
+}
+
+void SelectionHandler::applyPending()
+{
+    const auto pending = std::move(m_pending);
+    m_pending.clear();
+    for (const auto& [item, operation] : pending)
+        setItemSelected(item, operation);
+}
+
+void SelectionHandler::setItemSelected(Views::Item* item, int operation)
+{
+    if (!item)
+        return;
+    if (operation & ClearFirst) {
+        const QSignalBlocker blocker(this);
+        clear();
+    }
+    const bool on = operation & Select;
+    item->setPaintFlag(Views::Item::Selected, on);
+    for (Views::Item* part : item->siblings)
+        part->setPaintFlag(Views::Item::Selected, on);
+    setEventBit(item, on);
+    if (on) {
+        m_items.push_back(item);
+        m_items.insert(m_items.end(), item->siblings.begin(), item->siblings.end());
+    } else {
+        m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                                     [item](Views::Item* selected) {
+                                         return selected == item
+                                             || std::find(item->siblings.begin(), item->siblings.end(), selected)
+                                             != item->siblings.end();
+                                     }),
+                      m_items.end());
+    }
+    emit selectionChanged();
+}
+
+void SelectionHandler::setItemsSelected(const std::vector<Views::Item*>& items, int operation)
+{
+    if (operation & ClearFirst) {
+        const QSignalBlocker blocker(this);
+        clear();
+    } else {
+        dropGuide();
+    }
+    const bool on = operation & Select;
+    for (Views::Item* item : items) {
+        if (!item)
+            continue;
+        if (on && !item->isSelected()) {
+            setEventBit(item, true);
+            item->setPaintFlag(Views::Item::Selected, true);
+            m_items.push_back(item);
+        } else if (!on && item->isSelected()) {
+            setEventBit(item, false);
+            m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+            item->setPaintFlag(Views::Item::Selected, false);
+        }
+    }
+    emit selectionChanged();
+}
+
+void SelectionHandler::selectGuide(int id)
+{
+    for (Views::Item* item : m_items)
+        item->setPaintFlag(Views::Item::Selected, false);
+    m_items.clear();
+    m_events.clear();
+    if (m_guide == id)
+        return;
+    dropGuide();
+    m_guide = id;
+    if (m_guides)
+        if (MouseAreaGuide* guide = m_guides->guide(id))
+            guide->setSelected(true);
+    emit selectionChanged();
+}
+
+void SelectionHandler::deselectGuide()
+{
+    if (!m_guide)
+        return;
+    dropGuide();
+    emit selectionChanged();
 }
 
 namespace view_geometry_detail {

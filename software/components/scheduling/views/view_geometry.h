@@ -90,40 +90,59 @@ private:
 
 } // namespace Views
 
-// The selected items and the selected guide of a view.
+// The selected items and the selected guide of a view. A press on an unselected item
+// selects it at once; a press on a selected one keeps the selection for a drag and
+// changes it only on release.
 class SelectionHandler : public QObject
 {
     Q_OBJECT
 
 public:
+    // Operation flags of setItemSelected and setItemsSelected.
+    enum Operation
+    {
+        Select = 1,
+        ClearFirst = 4,
+    };
+
     explicit SelectionHandler(QObject* parent = nullptr) : QObject(parent) {}
 
     void setGuides(MouseAreaGuideCacheInterface* guides) { m_guides = guides; }
     void setMultiSelection(bool allowed) { m_multiSelection = allowed; }
 
-    void clearSelection();
-    // Null clears; a press on an unselected item replaces the selection (Control adds
-    // when allowed); a press on a selected one waits for the release.
-    void selectItem(Views::Item* item, Qt::KeyboardModifiers modifiers);
-    void applyPendingChange();
+    void clear();
+    // An item is pressed (none clears); Control adds or removes when multiple selection is on.
+    void pressAt(Views::Item* item, Qt::KeyboardModifiers modifiers);
+    void pressItem(Views::Item* item, Qt::KeyboardModifiers modifiers);
+    // On release: the change a press on a selected item held back.
+    void applyPending();
     void selectGuide(int id);
-    void clearSelectedGuide();
-    void setItemsSelected(const std::vector<Views::Item*>& items);
+    void deselectGuide();
+    // The item with its linked parts.
+    void setItemSelected(Views::Item* item, int operation);
+    // Only the listed items; linked parts are left alone. Emits once.
+    void setItemsSelected(const std::vector<Views::Item*>& items, int operation);
     const std::vector<Views::Item*>& selectedItems() const { return m_items; }
-    bitvector selectedEvents() const;
+    const bitvector& selectedEvents() const { return m_events; }
     std::optional<int> selectedGuide() const { return m_guide; }
     // Forgets items without touching them (they are about to be destroyed).
-    void forgetItems() { m_items.clear(); m_pending = nullptr; }
+    void forgetItems()
+    {
+        m_items.clear();
+        m_events.clear();
+        m_pending.clear();
+    }
 
 signals:
     void selectionChanged();
 
 private:
-    void mark(Views::Item* item, bool selected);
+    void setEventBit(const Views::Item* item, bool on);
+    void dropGuide();
 
     std::vector<Views::Item*> m_items;
-    Views::Item* m_pending = nullptr;
-    Qt::KeyboardModifiers m_pendingModifiers;
+    bitvector m_events;
+    std::vector<std::pair<Views::Item*, int>> m_pending;
     std::optional<int> m_guide;
     MouseAreaGuideCacheInterface* m_guides = nullptr;
     bool m_multiSelection = true;
