@@ -8,8 +8,8 @@ namespace Scheduling {
 
 namespace {
 
-// The wall-clock reading of a date-time, whatever its time spec: instances carry local
-// wall-clock times in the UTC spec, and converting them would move them across days.
+// The wall-clock reading of a date-time, whatever its zone: instances carry local
+// wall-clock times marked Qt::UTC, and converting them would move them across days.
 QDateTime wallClock(const QDateTime& dateTime)
 {
     if (!dateTime.isValid() || dateTime.timeSpec() == Qt::UTC)

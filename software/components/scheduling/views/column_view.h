@@ -18,7 +18,7 @@ int minutesOfDay(const QTime& time);
 
 // Whole days side by side: one column per day of the date range, one row per minute.
 // Every instance becomes one item per shown day it touches. Date-times are wall-clock
-// readings in the UTC time spec, so a day never depends on the machine's time zone.
+// readings marked Qt::UTC, so a day never depends on the machine's time zone.
 // Subclasses supply the background.
 class AbstractColumnView : public AbstractView
 {
