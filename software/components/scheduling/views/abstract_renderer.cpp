@@ -259,7 +259,7 @@ void AbstractRenderer::paintItems(QPainter& painter, const QRectF& rect, const V
         }
         const QRect logical = item.rect(o);
         const QPoint centre(logical.left() + logical.width() / 2, logical.top() + logical.height() / 2);
-        const int m = std::min(items.lanesAt(centre), m_transform->lanesThatFit());
+        const int m = std::min(items.laneCountAt(centre), m_transform->lanesThatFit());
         if (m < 1)
             continue;
         if (m > 1) {

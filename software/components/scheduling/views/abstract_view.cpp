@@ -56,7 +56,7 @@ AbstractView::AbstractView(int orientation, QWidget* parent)
     connect(guides, &MouseAreaGuideCache::guideRemoved, this, [this](int id) {
         if (m_selection->selectedGuide() == id) {
             const QSignalBlocker blocker(m_selection.get());
-            m_selection->clearSelectedGuide();
+            m_selection->deselectGuide();
         }
         viewport()->update();
     });
@@ -190,7 +190,7 @@ void AbstractView::addInstance(const Instance& instance)
 
 void AbstractView::clearItems()
 {
-    m_selection->clearSelection();
+    m_selection->clear();
     m_mouseHandler->cancel();
     viewport()->setCursor(m_mouseHandler->cursorShape());
     clear();
@@ -212,7 +212,7 @@ void AbstractView::itemsChanged()
 
 void AbstractView::selectInstances(const std::set<Instance>& instances)
 {
-    m_selection->setItemsSelected(itemsOf(instances));
+    m_selection->setItemsSelected(itemsOf(instances), SelectionHandler::Select | SelectionHandler::ClearFirst);
 }
 
 std::set<Instance> AbstractView::selectedInstances() const
@@ -229,7 +229,7 @@ std::vector<ViewLayout::Area> AbstractView::overflowAreas() const
     std::vector<ViewLayout::Area> areas;
     if (!m_transform->lanesLimited())
         return areas;
-    for (const QRect& run : occupiedRuns(m_transform->lanesThatFit()))
+    for (const QRect& run : crowdedRects(m_transform->lanesThatFit()))
         areas.push_back({run, ViewLayout::OverflowArea, 0});
     return areas;
 }
@@ -274,7 +274,19 @@ void AbstractView::relayout()
     m_wired = true;
     updateScrollBars();
     fitLanes();
-    setItemLayout(itemLayout());
+    const Views::ItemLayout layout = itemLayout();
+    const Views::ItemLayout& current = Views::ItemCache::itemLayout();
+    if (layout.size != current.size || layout.orientation != current.orientation || layout.count != current.count) {
+        // Re-shaping the grid deletes the items: place the instances again on the new grid.
+        std::vector<Instance> shown;
+        for (const auto& item : items())
+            if (item->instance && item->showsStart())
+                shown.push_back(*item->instance);
+        m_selection->forgetItems();
+        setItemLayout(layout);
+        for (const Instance& instance : shown)
+            addInstance(instance);
+    }
     m_layoutDirty = true;
     viewport()->update();
     m_mouseHandler->setLayout(logicalSize(), m_transform->orientation());
@@ -702,7 +714,7 @@ void AbstractView::resizeEvent(QResizeEvent* event)
 void AbstractView::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
-    m_selection->clearSelection();
+    m_selection->clear();
     setZoomLimits();
     fitLanes();
     m_transform->setViewportRect(viewport()->rect());
@@ -713,7 +725,7 @@ void AbstractView::showEvent(QShowEvent* event)
 void AbstractView::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
-    m_selection->clearSelection();
+    m_selection->clear();
     emit visibilityChanged(false);
 }
 

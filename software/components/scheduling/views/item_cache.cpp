@@ -1,118 +1,279 @@
 #include "views/item_cache.h"
 
 #include <algorithm>
-#include <limits>
-#include <map>
+#include <cassert>
 
 namespace Scheduling::Views {
 
-void ItemCache::addItems(std::vector<Item> items)
+namespace {
+
+// Earlier start first, then the longer instance, then the smaller event id.
+bool laneOrderBefore(const Item* a, const Item* b)
 {
-    std::vector<Item*> added;
-    for (Item& item : items) {
-        m_items.push_back(std::make_unique<Item>(std::move(item)));
-        added.push_back(m_items.back().get());
-    }
-    if (added.size() > 1)
-        for (Item* item : added)
-            for (Item* other : added)
-                if (other != item)
-                    item->siblings.push_back(other);
-    assignLanes();
+    if (a->instanceStart() != b->instanceStart())
+        return a->instanceStart() < b->instanceStart();
+    if (a->instanceDuration() != b->instanceDuration())
+        return a->instanceDuration() > b->instanceDuration();
+    const int32_t ia = a->instance ? a->instance->eventId : -1;
+    const int32_t ib = b->instance ? b->instance->eventId : -1;
+    if (ia != ib)
+        return ia < ib;
+    return a < b;
 }
 
-void ItemCache::clear()
+} // namespace
+
+ItemCache::ItemCache()
 {
-    m_items.clear();
-    m_groupLanes.clear();
+    m_items.reserve(50);
+    m_regions.resize(1);
+    resetRegions();
+}
+
+void ItemCache::resetRegions()
+{
+    for (auto& regions : m_regions)
+        regions.assign(1, Region{0, m_extent, 0});
 }
 
 void ItemCache::setItemLayout(const ItemLayout& layout)
 {
     m_layout = layout;
-    assignLanes();
+    m_items.clear();
+    m_regions.clear();
+    m_orientation = layout.orientation;
+    if (layout.count < 1)
+        return;
+    m_regions.resize(std::size_t(layout.count));
+    m_extent = layout.orientation == 2 ? layout.size.height() : layout.size.width();
+    resetRegions();
 }
 
-int ItemCache::columnOf(const Item& item) const
+void ItemCache::clear()
 {
-    return m_layout.orientation == 2 ? item.x : item.y;
+    m_items.clear();
+    resetRegions();
 }
 
-void ItemCache::assignLanes()
+void ItemCache::addItems(std::vector<Item> items)
 {
-    const int orientation = m_layout.orientation;
-    m_groupLanes.assign(m_items.size(), 1);
-    std::map<int, std::vector<std::size_t>> byColumn;
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        byColumn[columnOf(*m_items[i])].push_back(i);
-    for (auto& [column, indexes] : byColumn) {
-        std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t a, std::size_t b) {
-            const Item& ia = *m_items[a];
-            const Item& ib = *m_items[b];
-            if (ia.startAlong(orientation) != ib.startAlong(orientation))
-                return ia.startAlong(orientation) < ib.startAlong(orientation);
-            return ia.length > ib.length;
-        });
-        // Greedy lanes over groups of transitively overlapping items.
-        std::vector<int> laneEnds;
-        std::vector<std::size_t> group;
-        int groupEnd = std::numeric_limits<int>::min();
-        auto closeGroup = [&] {
-            for (std::size_t index : group)
-                m_groupLanes[index] = std::max<int>(1, int(laneEnds.size()));
-            group.clear();
-            laneEnds.clear();
-        };
-        for (std::size_t index : indexes) {
-            Item& item = *m_items[index];
-            const int start = item.startAlong(orientation);
-            const int end = std::max(item.endAlong(orientation), start + 1);
-            if (!group.empty() && start >= groupEnd)
-                closeGroup();
-            int lane = 0;
-            while (lane < int(laneEnds.size()) && laneEnds[std::size_t(lane)] > start)
-                ++lane;
-            if (lane == int(laneEnds.size()))
-                laneEnds.push_back(end);
-            else
-                laneEnds[std::size_t(lane)] = end;
-            item.lane = lane;
-            group.push_back(index);
-            groupEnd = std::max(groupEnd, end);
-        }
-        closeGroup();
+    std::vector<Item*> kept;
+    for (Item& item : items)
+        if (Item* added = addItem(std::make_unique<Item>(std::move(item))))
+            kept.push_back(added);
+    for (Item* item : kept) {
+        item->siblings.clear();
+        if (kept.size() > 1)
+            for (Item* other : kept)
+                if (other != item)
+                    item->siblings.push_back(other);
     }
+}
+
+Item* ItemCache::addItem(std::unique_ptr<Item> item)
+{
+    if (!item || !item->instance)
+        return nullptr;
+    const QPoint start(item->x, item->y);
+    const int s = flowOf(start);
+    const int e = s + item->length;
+    const int outer = outerOf(start);
+    if (s < 0 || s > m_extent - 1 || e < 0 || e > m_extent || outer < 0 || outer >= int(m_regions.size()))
+        return nullptr;
+    Item* raw = item.get();
+    merge(raw);
+    m_items.push_back(std::move(item));
+    return raw;
+}
+
+void ItemCache::merge(Item* item)
+{
+    const QPoint start(item->x, item->y);
+    const int outer = outerOf(start);
+    assert(outer < int(m_regions.size()));
+    const int s = flowOf(start);
+    const int e = s + item->length;
+    std::vector<Region>& regions = m_regions[std::size_t(outer)];
+
+    auto containing = [&](int value) -> std::size_t {
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            if (regions[i].start <= value && value < regions[i].end)
+                return i;
+        return regions.size() - 1;
+    };
+    std::size_t g = containing(s);
+    std::size_t d = containing(e);
+    if (regions[g].laneCount == 0) {
+        regions.insert(regions.begin() + std::ptrdiff_t(g), Region{regions[g].start, s, 0});
+        ++g;
+        ++d;
+        regions[g].start = s;
+    }
+    if (regions[d].laneCount != 0) {
+        regions[g].end = regions[d].end;
+    } else {
+        regions.insert(regions.begin() + std::ptrdiff_t(d) + 1, Region{e, regions[d].end, 0});
+        regions[g].end = e;
+    }
+    if (d > g)
+        regions.erase(regions.begin() + std::ptrdiff_t(g) + 1, regions.begin() + std::ptrdiff_t(d) + 1);
+    Region& merged = regions[g];
+
+    std::vector<Item*> pending{item};
+    for (const auto& held : m_items) {
+        const QPoint cell(held->x, held->y);
+        if (outerOf(cell) == outer && flowOf(cell) >= merged.start && flowOf(cell) < merged.end)
+            pending.push_back(held.get());
+    }
+    std::sort(pending.begin(), pending.end(), laneOrderBefore);
+    int lane = 0;
+    while (!pending.empty()) {
+        int laneEnd = merged.start;
+        std::vector<Item*> rest;
+        for (Item* candidate : pending) {
+            const int from = flowOf(QPoint(candidate->x, candidate->y));
+            if (from >= laneEnd) {
+                candidate->lane = lane;
+                laneEnd = from + candidate->length;
+            } else {
+                rest.push_back(candidate);
+            }
+        }
+        pending.swap(rest);
+        ++lane;
+    }
+    merged.laneCount = lane;
+}
+
+const ItemCache::Region* ItemCache::regionAt(const QPoint& cell) const
+{
+    const int outer = outerOf(cell);
+    if (outer < 0 || outer >= int(m_regions.size()))
+        return nullptr;
+    const int flow = flowOf(cell);
+    for (const Region& region : m_regions[std::size_t(outer)])
+        if (region.start <= flow && flow < region.end)
+            return &region;
+    return nullptr;
+}
+
+std::vector<Item*> ItemCache::itemsAt(const QPoint& cell) const
+{
+    std::vector<Item*> found;
+    for (const auto& item : m_items)
+        if (item->rect(m_orientation).contains(cell))
+            found.push_back(item.get());
+    return found;
+}
+
+std::vector<Item*> ItemCache::lanesAt(const QPoint& cell) const
+{
+    const Region* region = regionAt(cell);
+    if (!region || region->laneCount == 0)
+        return {};
+    std::vector<Item*> lanes(std::size_t(region->laneCount), nullptr);
+    for (const auto& item : m_items)
+        if (item->lane >= 0 && item->lane < region->laneCount && item->rect(m_orientation).contains(cell))
+            lanes[std::size_t(item->lane)] = item.get();
+    return lanes;
+}
+
+int ItemCache::laneCountAt(const QPoint& cell) const
+{
+    const Region* region = regionAt(cell);
+    return region ? region->laneCount : 0;
+}
+
+std::vector<int> ItemCache::maximumLaneCounts() const
+{
+    std::vector<int> counts;
+    counts.reserve(m_regions.size());
+    for (const auto& regions : m_regions) {
+        int largest = 0;
+        for (const Region& region : regions)
+            largest = std::max(largest, region.laneCount);
+        counts.push_back(largest);
+    }
+    return counts;
 }
 
 int ItemCache::largestLaneCount() const
 {
     int largest = 0;
-    for (int lanes : m_groupLanes)
-        largest = std::max(largest, lanes);
+    for (int count : maximumLaneCounts())
+        largest = std::max(largest, count);
     return largest;
 }
 
-int ItemCache::laneCountOf(const Item& item) const
+std::vector<std::vector<std::pair<int, int>>> ItemCache::crowdedRegions(int n) const
 {
-    for (std::size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].get() == &item)
-            return m_groupLanes[i];
-    return 0;
+    std::vector<std::vector<std::pair<int, int>>> crowded(m_regions.size());
+    for (std::size_t outer = 0; outer < m_regions.size(); ++outer)
+        for (const Region& region : m_regions[outer])
+            if (region.laneCount > n)
+                crowded[outer].push_back({region.start, region.end});
+    return crowded;
 }
 
-int ItemCache::lanesAt(const QPoint& cell) const
+std::vector<QRect> ItemCache::crowdedRects(int n) const
 {
-    const int orientation = m_layout.orientation;
-    int lanes = 0;
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const Item& item = *m_items[i];
-        const int along = orientation == 2 ? cell.y() : cell.x();
-        const int across = orientation == 2 ? cell.x() : cell.y();
-        if (columnOf(item) == across && item.startAlong(orientation) <= along
-            && along < std::max(item.endAlong(orientation), item.startAlong(orientation) + 1))
-            lanes = std::max(lanes, m_groupLanes[i]);
+    std::vector<QRect> rects;
+    const auto crowded = crowdedRegions(n);
+    for (std::size_t outer = 0; outer < crowded.size(); ++outer)
+        for (const auto& [start, end] : crowded[outer])
+            rects.push_back(m_orientation == 2 ? QRect(int(outer), start, 1, end - start)
+                                               : QRect(start, int(outer), end - start, 1));
+    return rects;
+}
+
+bool ItemCache::cellBefore(const QPoint& a, const QPoint& b) const
+{
+    if (outerOf(a) != outerOf(b))
+        return outerOf(a) < outerOf(b);
+    return flowOf(a) < flowOf(b);
+}
+
+std::vector<Item*> ItemCache::itemsWithCellBetween(QPoint a, QPoint b, bool ends) const
+{
+    if (cellBefore(b, a))
+        std::swap(a, b);
+    std::vector<Item*> found;
+    for (const auto& item : m_items) {
+        QPoint cell(item->x, item->y);
+        if (ends)
+            cell += m_orientation == 1 ? QPoint(item->length, 0) : QPoint(0, item->length);
+        if (!cellBefore(cell, a) && !cellBefore(b, cell))
+            found.push_back(item.get());
     }
-    return lanes;
+    return found;
+}
+
+std::vector<Item*> ItemCache::itemsStartingBetween(const QPoint& a, const QPoint& b) const
+{
+    return itemsWithCellBetween(a, b, false);
+}
+
+std::vector<Item*> ItemCache::itemsEndingBetween(const QPoint& a, const QPoint& b) const
+{
+    return itemsWithCellBetween(a, b, true);
+}
+
+std::vector<Item*> ItemCache::firstItemsOf(const std::vector<Instance>& instances) const
+{
+    std::vector<Instance> wanted = instances;
+    std::vector<Item*> found;
+    for (const auto& item : m_items) {
+        if (wanted.empty())
+            break;
+        if (!item->instance)
+            continue;
+        const auto it = std::find(wanted.begin(), wanted.end(), *item->instance);
+        if (it != wanted.end()) {
+            found.push_back(item.get());
+            wanted.erase(it);
+        }
+    }
+    return found;
 }
 
 std::vector<Item*> ItemCache::itemsOf(const std::set<Instance>& instances) const
@@ -122,42 +283,6 @@ std::vector<Item*> ItemCache::itemsOf(const std::set<Instance>& instances) const
         if (item->instance && instances.count(*item->instance))
             found.push_back(item.get());
     return found;
-}
-
-std::vector<Item*> ItemCache::itemsAt(const QPoint& cell) const
-{
-    std::vector<Item*> found;
-    for (const auto& item : m_items)
-        if (item->rect(m_layout.orientation).contains(cell))
-            found.push_back(item.get());
-    return found;
-}
-
-std::vector<QRect> ItemCache::occupiedRuns(int laneLimit) const
-{
-    const int orientation = m_layout.orientation;
-    std::map<int, std::vector<std::pair<int, int>>> spans;
-    for (const auto& item : m_items)
-        if (item->lane >= laneLimit)
-            spans[columnOf(*item)].push_back({item->startAlong(orientation), item->endAlong(orientation)});
-    std::vector<QRect> runs;
-    for (auto& [column, list] : spans) {
-        std::sort(list.begin(), list.end());
-        int start = list.front().first;
-        int end = list.front().second;
-        auto emitRun = [&] {
-            runs.push_back(orientation == 2 ? QRect(column, start, 1, end - start) : QRect(start, column, end - start, 1));
-        };
-        for (std::size_t i = 1; i < list.size(); ++i) {
-            if (list[i].first > end) {
-                emitRun();
-                start = list[i].first;
-            }
-            end = std::max(end, list[i].second);
-        }
-        emitRun();
-    }
-    return runs;
 }
 
 } // namespace Scheduling::Views

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QPoint>
@@ -13,49 +14,85 @@
 
 namespace Scheduling::Views {
 
-// How the cache lays its items out: the logical grid, the orientation along which time
-// runs inside a column, and how many lanes a column may hold.
+// The grid a view asks the cache for: its size in cells (columns x rows), the axis along
+// which time flows inside one lane, and how many outer indices (columns or rows) it has.
 struct ItemLayout
 {
-    QSize logicalSize{1, 1};
+    QSize size{1, 1};
     int orientation = 2;
-    int lanes = 2147483647;
+    int count = 1;
 };
 
-// The items a calendar view shows. Items that overlap in time within one column (or
-// band) share it side by side in lanes; every item of an overlapping group knows how
-// many lanes the group needs.
+// The items a calendar view shows, placed in a cell grid. Items that overlap in time
+// within one outer index (a column when time runs down, a row when it runs across) share
+// it side by side in lanes; every stretch of an outer index remembers how many lanes it
+// needs. The lanes of a stretch are recomputed whenever an item joins it.
 class ItemCache
 {
 public:
+    // A stretch [start, end) of one outer index; laneCount 0 means free.
+    struct Region
+    {
+        int start = 0;
+        int end = 0;
+        int laneCount = 0;
+    };
+
+    ItemCache();
     virtual ~ItemCache() = default;
 
-    // The items of one instance know each other as siblings.
+    // Deletes every item and re-shapes the grid; a count below 1 leaves no outer index.
+    void setItemLayout(const ItemLayout& layout);
+    // Items that do not fit the grid (or show no instance) are dropped; the accepted
+    // items of one call know each other as siblings.
     void addItems(std::vector<Item> items);
+    // Takes the item, or drops it when it does not fit; returns it when kept.
+    Item* addItem(std::unique_ptr<Item> item);
     void clear();
     bool isEmpty() const { return m_items.empty(); }
     const std::vector<std::unique_ptr<Item>>& items() const { return m_items; }
 
-    // 1: lanes lie along x (time runs down); 2: along y (time runs across).
-    int laneOrientation() const { return m_layout.orientation == 2 ? 1 : 2; }
-    int largestLaneCount() const;
-    int lanesAt(const QPoint& cell) const;
-    int laneCountOf(const Item& item) const;
-    std::vector<Item*> itemsOf(const std::set<Instance>& instances) const;
-    std::vector<Item*> itemsAt(const QPoint& cell) const;
-    // Per column, runs [start, end) along the time axis where an item lies in a lane at
-    // or beyond the limit.
-    std::vector<QRect> occupiedRuns(int laneLimit) const;
-    void setItemLayout(const ItemLayout& layout);
+    int orientation() const { return m_orientation; }
+    int extent() const { return m_extent; }
     const ItemLayout& itemLayout() const { return m_layout; }
+    // 1: lanes stack along x (time runs down); 2: along y (time runs across).
+    int laneOrientation() const { return m_orientation == 2 ? 1 : 2; }
+
+    std::vector<Item*> itemsAt(const QPoint& cell) const;
+    // One entry per lane of the region under the cell: the item of that lane covering the
+    // cell, or null. Empty outside the grid or in a free region.
+    std::vector<Item*> lanesAt(const QPoint& cell) const;
+    int laneCountAt(const QPoint& cell) const;
+    // The lane count of the region holding the item.
+    int laneCountOf(const Item& item) const { return laneCountAt(QPoint(item.x, item.y)); }
+    std::vector<int> maximumLaneCounts() const;
+    int largestLaneCount() const;
+    // Per outer index, the (start, end) of every region needing more than n lanes.
+    std::vector<std::vector<std::pair<int, int>>> crowdedRegions(int n) const;
+    // The same regions as cell rectangles of the grid.
+    std::vector<QRect> crowdedRects(int n) const;
+    // Cells are ordered outer index first; the bounds are put in order and are inclusive.
+    std::vector<Item*> itemsStartingBetween(const QPoint& a, const QPoint& b) const;
+    std::vector<Item*> itemsEndingBetween(const QPoint& a, const QPoint& b) const;
+    // For each instance, the first item showing it.
+    std::vector<Item*> firstItemsOf(const std::vector<Instance>& instances) const;
+    // Every item showing one of the instances.
+    std::vector<Item*> itemsOf(const std::set<Instance>& instances) const;
+    const std::vector<std::vector<Region>>& overlapRegions() const { return m_regions; }
 
 private:
-    int columnOf(const Item& item) const;
-    void assignLanes();
+    int outerOf(const QPoint& cell) const { return m_orientation == 2 ? cell.x() : cell.y(); }
+    int flowOf(const QPoint& cell) const { return m_orientation == 2 ? cell.y() : cell.x(); }
+    const Region* regionAt(const QPoint& cell) const;
+    void resetRegions();
+    void merge(Item* item);
+    bool cellBefore(const QPoint& a, const QPoint& b) const;
+    std::vector<Item*> itemsWithCellBetween(QPoint a, QPoint b, bool ends) const;
 
+    std::vector<std::vector<Region>> m_regions;
+    int m_orientation = 2;
+    int m_extent = 1;
     std::vector<std::unique_ptr<Item>> m_items;
-    // Lane counts of the overlapping group of each item, by item index.
-    std::vector<int> m_groupLanes;
     ItemLayout m_layout;
 };
 

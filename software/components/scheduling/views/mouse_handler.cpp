@@ -16,6 +16,7 @@ namespace Scheduling {
 
 MouseHandler::MouseHandler() : m_transform(std::make_shared<ViewTransform>(2))
 {
+    m_snapper.setMinimumDistance(20);
     m_snapper.setAxes(2);
 }
 
@@ -125,7 +126,7 @@ QPoint MouseHandler::clampCell(const QPoint& cell, bool openEnds) const
     return m_orientation == 2 ? QPoint(col, at) : QPoint(at, col);
 }
 
-QPoint MouseHandler::gridSnap(const QPoint& cell, GridSnapper::Mode mode) const
+QPoint MouseHandler::gridSnap(const QPoint& cell, SnapGrid::Mode mode) const
 {
     return m_snapper.snap(cell, mode);
 }
@@ -173,7 +174,7 @@ bool MouseHandler::isResizeCursor() const
 bool MouseHandler::mousePress(QMouseEvent* event)
 {
     m_clicks.press(event->button(), event->globalPosition(), qint64(event->timestamp()));
-    m_snapper.update(m_transform->cellPixelSize());
+    m_snapper.setCellSize(m_transform->cellPixelSize());
     m_freeMovement = event->modifiers() & Qt::ShiftModifier;
     if ((m_state == Idle || m_state >= FirstSubclassState) && pressed(event, m_clicks.clickCount()))
         return true;
@@ -187,12 +188,12 @@ bool MouseHandler::mousePress(QMouseEvent* event)
     if (!isResizeCursor()) {
         Views::Item* item = itemAt(pos);
         if (m_selection)
-            m_selection->selectItem(item, event->modifiers());
+            m_selection->pressAt(item, event->modifiers());
         if (!m_enabled)
             return true;
         m_pressPosition = event->globalPosition();
         if (item) {
-            m_pressCell = m_freeMovement ? cellAt(pos) : gridSnap(cellAt(pos, AlongRound), GridSnapper::Nearest);
+            m_pressCell = m_freeMovement ? cellAt(pos) : gridSnap(cellAt(pos, AlongRound), SnapGrid::Nearest);
             m_preview.beginMove(item);
             m_state = ItemPressed;
         } else {
@@ -201,7 +202,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
                 m_pressCell = snap->cell;
                 m_pressSnap = snap->cell;
             } else {
-                m_pressCell = m_freeMovement ? cell : gridSnap(cell, GridSnapper::Floor);
+                m_pressCell = m_freeMovement ? cell : gridSnap(cell, SnapGrid::Floor);
             }
             m_state = EmptyPressed;
         }
@@ -223,7 +224,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
         m_pressCell = cellAt(pos, AlongRound);
         m_preview.beginResize(m_hoveredItem);
         if (m_selection)
-            m_selection->selectItem(m_hoveredItem, event->modifiers());
+            m_selection->pressAt(m_hoveredItem, event->modifiers());
         m_state = EdgePressed;
     }
     return true;
@@ -236,7 +237,7 @@ void MouseHandler::computeRange(const QPoint& pos, QPoint& start, QPoint& end) c
     auto snapped = [&](const QPoint& cell) {
         if (const auto snap = edgeSnap(cell, true, true, nullptr, true))
             return clampCell(snap->cell, true);
-        return clampCell(m_freeMovement ? cell : gridSnap(cell, GridSnapper::Nearest), true);
+        return clampCell(m_freeMovement ? cell : gridSnap(cell, SnapGrid::Nearest), true);
     };
     if (linear(pointer) >= linear(m_pressCell)) {
         start = m_pressCell;
@@ -274,7 +275,7 @@ void MouseHandler::updateMove(const QPoint& pos)
         snap && ((linear(snap->cell) - current >= 0) == (offset >= 0))) {
         proposed = linear(snap->cell);
     } else if (!m_freeMovement) {
-        const long long snappedValue = linear(gridSnap(proposedCell, GridSnapper::Nearest));
+        const long long snappedValue = linear(gridSnap(proposedCell, SnapGrid::Nearest));
         proposed = std::llabs(proposed - current) < std::llabs(proposed - snappedValue) ? current : snappedValue;
     }
     const long long delta = proposed - itemStart;
@@ -296,7 +297,7 @@ void MouseHandler::updateResize(const QPoint& pos)
         snap && (draggingEnd ? linear(snap->cell) > fixed : linear(snap->cell) < fixed)) {
         edge = linear(snap->cell);
     } else if (!m_freeMovement) {
-        const long long snappedValue = linear(gridSnap(pointer, GridSnapper::Nearest));
+        const long long snappedValue = linear(gridSnap(pointer, SnapGrid::Nearest));
         edge = std::llabs(edge - current) < std::llabs(edge - snappedValue) ? current : snappedValue;
     }
     if (draggingEnd && edge <= fixed)
@@ -320,7 +321,7 @@ void MouseHandler::updateGuide(const QPoint& pos)
     }
     QPoint cell = cellAt(pos, AlongRound);
     if (!m_freeMovement)
-        cell = gridSnap(cell, GridSnapper::Nearest);
+        cell = gridSnap(cell, SnapGrid::Nearest);
     cell = clampCell(cell, false);
     const QPointF pixel = m_transform->transform().map(QPointF(cell));
     const QPoint scroll = m_transform->scrollOffset();
@@ -330,7 +331,7 @@ void MouseHandler::updateGuide(const QPoint& pos)
 
 bool MouseHandler::mouseMove(QMouseEvent* event)
 {
-    m_snapper.update(m_transform->cellPixelSize());
+    m_snapper.setCellSize(m_transform->cellPixelSize());
     m_freeMovement = event->modifiers() & Qt::ShiftModifier;
     const QPoint pos = event->position().toPoint();
     switch (m_state) {
@@ -397,7 +398,7 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
     if (int(event->button()) != m_pressedButton)
         return false;
     if (m_selection)
-        m_selection->applyPendingChange();
+        m_selection->applyPending();
     const QPoint pos = event->position().toPoint();
     switch (m_state) {
     case DrawingRange: {

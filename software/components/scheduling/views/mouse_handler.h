@@ -88,7 +88,7 @@ public:
     Views::Item* hoveredItem() const { return m_hoveredItem; }
     int hitPart() const { return m_hitPart; }
     std::optional<int> hoveredGuide() const { return m_hoveredGuide; }
-    const GridSnapper& snapper() const { return m_snapper; }
+    const SnapGrid& snapper() const { return m_snapper; }
 
 protected:
     void setState(int state) { m_state = state; }
@@ -120,7 +120,7 @@ private:
     long long linear(const QPoint& cell) const;
     QPoint fromLinear(long long value) const;
     int snapStep() const { return m_snapper.stepAlong(m_orientation); }
-    QPoint gridSnap(const QPoint& cell, GridSnapper::Mode mode) const;
+    QPoint gridSnap(const QPoint& cell, SnapGrid::Mode mode) const;
     std::optional<Snap> edgeSnap(const QPoint& cell, bool starts, bool ends, const Views::Item* excluded,
                                  bool excludePressEdge) const;
     bool dragDistanceReached(QMouseEvent* event) const;
@@ -135,7 +135,7 @@ private:
     int m_state = Idle;
     bool m_enabled = true;
     bool m_snapping = true;
-    ClickTracker m_clicks;
+    ClickCounter m_clicks;
     int m_pressedButton = 0;
     QPointF m_pressPosition;
     QPoint m_pressCell;
@@ -143,7 +143,7 @@ private:
     std::optional<QPoint> m_pressSnap;
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
     DragPreview m_preview;
-    GridSnapper m_snapper;
+    SnapGrid m_snapper;
     Views::Item* m_hoveredItem = nullptr;
     int m_hitPart = NoPart;
     std::optional<int> m_hoveredGuide;

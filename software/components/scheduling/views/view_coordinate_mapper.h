@@ -13,6 +13,12 @@ public:
     // Invalid outside the grid.
     virtual QDateTime dateTimeAt(const QPoint& cell) const = 0;
     virtual QPoint cellOf(const QDateTime& dateTime) const = 0;
+    // With end set, the cell the date-time ends before (exclusive end).
+    virtual QPoint cellAt(const QDateTime& dateTime, bool end) const
+    {
+        (void)end;
+        return cellOf(dateTime);
+    }
 };
 
 } // namespace Scheduling

@@ -16,6 +16,7 @@
 
 #include "event/instance.h"
 #include "model/view_item.h"
+#include "views/view_coordinate_mapper.h"
 #include "stream/bitvector.h"
 
 class MouseAreaGuide;
@@ -38,8 +39,14 @@ public:
     {
     }
 
-    // The lane under the point's fraction across its column is taken into account.
+    // The item drawn under a fractional cell position: the lane under the point across
+    // the flow, and the item margins, which belong to an item only where it goes on.
     Item* itemAt(const QPointF& logicalPoint) const;
+    // None for an item drawn inactive.
+    Item* activeItemAt(const QPointF& logicalPoint) const;
+    // Items whose start (end) lies within halfWidth cells of the cell along the flow.
+    std::vector<Item*> itemsStartingNear(int halfWidth, const QPoint& cell) const;
+    std::vector<Item*> itemsEndingNear(int halfWidth, const QPoint& cell) const;
 
     struct Edge
     {
@@ -83,44 +90,114 @@ private:
 
 } // namespace Views
 
-// The selected items and the selected guide of a view.
+// The selected items and the selected guide of a view. A press on an unselected item
+// selects it at once; a press on a selected one keeps the selection for a drag and
+// changes it only on release.
 class SelectionHandler : public QObject
 {
     Q_OBJECT
 
 public:
+    // Operation flags of setItemSelected and setItemsSelected.
+    enum Operation
+    {
+        Select = 1,
+        ClearFirst = 4,
+    };
+
     explicit SelectionHandler(QObject* parent = nullptr) : QObject(parent) {}
 
     void setGuides(MouseAreaGuideCacheInterface* guides) { m_guides = guides; }
     void setMultiSelection(bool allowed) { m_multiSelection = allowed; }
 
-    void clearSelection();
-    // Null clears; a press on an unselected item replaces the selection (Control adds
-    // when allowed); a press on a selected one waits for the release.
-    void selectItem(Views::Item* item, Qt::KeyboardModifiers modifiers);
-    void applyPendingChange();
+    void clear();
+    // An item is pressed (none clears); Control adds or removes when multiple selection is on.
+    void pressAt(Views::Item* item, Qt::KeyboardModifiers modifiers);
+    void pressItem(Views::Item* item, Qt::KeyboardModifiers modifiers);
+    // On release: the change a press on a selected item held back.
+    void applyPending();
     void selectGuide(int id);
-    void clearSelectedGuide();
-    void setItemsSelected(const std::vector<Views::Item*>& items);
+    void deselectGuide();
+    // The item with its linked parts.
+    void setItemSelected(Views::Item* item, int operation);
+    // Only the listed items; linked parts are left alone. Emits once.
+    void setItemsSelected(const std::vector<Views::Item*>& items, int operation);
     const std::vector<Views::Item*>& selectedItems() const { return m_items; }
-    bitvector selectedEvents() const;
+    const bitvector& selectedEvents() const { return m_events; }
     std::optional<int> selectedGuide() const { return m_guide; }
     // Forgets items without touching them (they are about to be destroyed).
-    void forgetItems() { m_items.clear(); m_pending = nullptr; }
+    void forgetItems()
+    {
+        m_items.clear();
+        m_events.clear();
+        m_pending.clear();
+    }
 
 signals:
     void selectionChanged();
 
 private:
-    void mark(Views::Item* item, bool selected);
+    void setEventBit(const Views::Item* item, bool on);
+    void dropGuide();
 
     std::vector<Views::Item*> m_items;
-    Views::Item* m_pending = nullptr;
-    Qt::KeyboardModifiers m_pendingModifiers;
+    bitvector m_events;
+    std::vector<std::pair<Views::Item*, int>> m_pending;
     std::optional<int> m_guide;
     MouseAreaGuideCacheInterface* m_guides = nullptr;
     bool m_multiSelection = true;
 };
+
+namespace Views {
+
+// The cells of the span a gesture creates, moves or resizes: one rectangle per column
+// (time running down) or row (time running across) it touches, earliest first. While an
+// item is moved in place it is drawn inactive, so the preview shows the new place.
+class SpanGeometry
+{
+public:
+    void setGrid(const QSize& gridSize, int orientation)
+    {
+        m_gridSize = gridSize;
+        m_orientation = orientation;
+    }
+    void setCoordinateMapper(const ViewCoordinateMapper* mapper) { m_mapper = mapper; }
+
+    void setSpan(const QPoint& a, const QPoint& b);
+    void resetAndSetSpan(const QPoint& a, const QPoint& b);
+    // Takes the item's span from its instance, not yet shown.
+    void beginItem(Item* item);
+    void moveBy(const QPoint& delta);
+    void setStart(const QPoint& cell);
+    void setEnd(const QPoint& cell);
+    void reset();
+
+    QPoint startCell() const;
+    QPoint endCell() const;
+    bool isValid() const { return m_valid; }
+    bool isAccepted() const { return m_accepted; }
+    Item* item() const { return m_item; }
+    QPoint initialStart() const { return m_initialStart; }
+    QPoint initialEnd() const { return m_initialEnd; }
+    const std::vector<QRect>& rects() const { return m_rects; }
+
+private:
+    void computeRects(const QPoint& a, const QPoint& b);
+    QPoint wrapped(QPoint cell) const;
+    void setItemActive(bool active);
+
+    QPoint m_initialStart;
+    QPoint m_initialEnd;
+    Item* m_item = nullptr;
+    QSize m_gridSize{1, 1};
+    int m_orientation = 2;
+    const ViewCoordinateMapper* m_mapper = nullptr;
+    bool m_valid = false;
+    bool m_accepted = true;
+    std::vector<QRect> m_rects;
+};
+
+} // namespace Views
 
 // What a drag shows while it lasts: a moved or resized item, or a new range.
 class DragPreview
@@ -169,7 +246,7 @@ private:
 };
 
 // Counts clicks of one button at one place.
-class ClickTracker
+class ClickCounter
 {
 public:
     int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp);
@@ -183,31 +260,37 @@ private:
     qint64 m_time = 0;
 };
 
-// Snaps cells on the time axis to a step that follows the zoom.
-class GridSnapper
+// Snaps cells to a step that keeps snap positions at least a minimum on-screen distance
+// apart, so the step follows the zoom. Bit 0 of the axes snaps columns, bit 1 rows.
+class SnapGrid
 {
 public:
     enum Mode
     {
-        Floor,
-        Nearest,
-        Ceiling,
+        Floor = 0,
+        Nearest = 1,
+        Ceiling = 2,
     };
 
-    void setAxes(int axes) { m_axes = axes; }
+    // Recomputes the steps when the axes change.
+    void setAxes(int axes);
     int axes() const { return m_axes; }
+    // Takes effect at the next change of cell size or axes.
     void setMinimumDistance(int pixels) { m_minimumDistance = uint8_t(pixels < 2 ? 1 : std::min(pixels, 255)); }
-    // Recomputes the steps when the cell pixel size changed.
-    void update(const QSizeF& cellPixelSize);
+    int minimumDistance() const { return m_minimumDistance; }
+    // Ignores empty and (fuzzily) unchanged sizes; otherwise recomputes the steps.
+    void setCellSize(const QSizeF& cellPixelSize);
     QPoint step() const { return QPoint(m_stepX, m_stepY); }
     int stepAlong(int orientation) const { return orientation == 1 ? m_stepX : m_stepY; }
-    QPoint snap(const QPoint& cell, Mode mode) const;
-    static int snapValue(int value, int step, Mode mode);
+    QPoint snap(const QPoint& cell, int mode) const;
+    static int snapValue(int value, int step, int mode);
 
 private:
-    int m_axes = 2;
-    uint8_t m_minimumDistance = 20;
-    QSizeF m_cellPixelSize;
+    void computeSteps();
+
+    int m_axes = 3;
+    uint8_t m_minimumDistance = 3;
+    QSizeF m_cellPixelSize{1, 1};
     int m_stepX = 1;
     int m_stepY = 1;
 };

@@ -19,35 +19,51 @@ void MonthAndYear::setValue(Korvel::Month month, int year)
     emit valueChanged(month, year);
 }
 
-void MonthAndYear::setCurrentMonth()
+void MonthAndYear::setDate(const QDate& date)
 {
-    const QDate today = QDate::currentDate();
-    setValue(Korvel::Month(today.month() - 1), today.year());
+    if (date.isValid())
+        setValue(Korvel::Month(date.month() - 1), date.year());
+}
+
+void MonthAndYear::setToday()
+{
+    setDate(QDate::currentDate());
 }
 
 void MonthAndYear::next()
 {
     if (m_month == Korvel::NoMonth)
         return setCurrentMonth();
-    if (m_month == Korvel::December)
-        setValue(Korvel::January, m_year + 1);
-    else
-        setValue(Korvel::Month(m_month + 1), m_year);
+    if (m_month == Korvel::December) {
+        m_month = Korvel::January;
+        ++m_year;
+    } else {
+        m_month = Korvel::Month(m_month + 1);
+    }
+    emit valueChanged(m_month, m_year);
 }
 
 void MonthAndYear::previous()
 {
     if (m_month == Korvel::NoMonth)
         return setCurrentMonth();
-    if (m_month == Korvel::January)
-        setValue(Korvel::December, m_year - 1);
-    else
-        setValue(Korvel::Month(m_month - 1), m_year);
+    if (m_month == Korvel::January) {
+        m_month = Korvel::December;
+        --m_year;
+    } else {
+        m_month = Korvel::Month(m_month - 1);
+    }
+    emit valueChanged(m_month, m_year);
+}
+
+DateSelection::DateSelection(QObject* parent) : QObject(parent)
+{
+    setSelectedDate(QDateTime::currentDateTime().date());
 }
 
 void DateSelection::setSelectedDate(const QDate& date)
 {
-    if (date == m_date)
+    if (m_selectionMode != 1 || date == m_date)
         return;
     m_date = date;
     emit selectedDateChanged();

@@ -32,7 +32,11 @@ public:
     int year() const { return m_year; }
     // Emits only when the month or the year changed.
     void setValue(Korvel::Month month, int year);
-    void setCurrentMonth();
+    // The date's month and year; an invalid date is ignored.
+    void setDate(const QDate& date);
+    void setToday();
+    void setCurrentMonth() { setToday(); }
+    // Always emit; an unset value moves to the current month.
     void next();
     void previous();
 
@@ -44,19 +48,23 @@ private:
     int m_year = 0;
 };
 
+// The date the user picked; starts at today. Only mode 1 lets the date change.
 class DateSelection : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DateSelection(QObject* parent = nullptr) : QObject(parent) {}
+    explicit DateSelection(QObject* parent = nullptr);
     QDate selectedDate() const { return m_date; }
     void setSelectedDate(const QDate& date);
+    int selectionMode() const { return m_selectionMode; }
+    void setSelectionMode(int mode) { m_selectionMode = mode; }
 
 signals:
     void selectedDateChanged();
 
 private:
+    int m_selectionMode = 1;
     QDate m_date;
 };
 

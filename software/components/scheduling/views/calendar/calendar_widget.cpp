@@ -20,13 +20,13 @@ CalendarWidget::CalendarWidget(std::unique_ptr<Calendar::NavigationBar> navigati
     : QFrame(parent), m_monthAndYear(std::make_shared<Calendar::MonthAndYear>()),
       m_selection(new Calendar::DateSelection(this))
 {
-    m_monthAndYear->setCurrentMonth();
+    m_monthAndYear->setToday();
     if (!navigationBar)
         navigationBar = std::make_unique<Calendar::BasicNavigationBar>();
     m_navigationBar = navigationBar.release();
     m_navigationBar->setParent(this);
     m_navigationBar->setCalendarWidget(this);
-    m_navigationBar->setMonthAndYear(m_monthAndYear);
+    m_navigationBar->setValue(m_monthAndYear);
     connect(m_monthAndYear.get(), &Calendar::MonthAndYear::valueChanged, this,
             [this](Korvel::Month month, int year) { emit currentPageChanged(year, month); });
     connect(m_selection, &Calendar::DateSelection::selectedDateChanged, this, &CalendarWidget::selectionChanged);

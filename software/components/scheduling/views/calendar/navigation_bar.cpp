@@ -12,16 +12,21 @@
 
 namespace Scheduling::Calendar {
 
-NavigationBar::NavigationBar(QWidget* parent)
-    : QToolBar(parent), m_previousAction(new QAction(this)), m_nextAction(new QAction(this))
+NavigationBar::NavigationBar(QWidget* parent) : NavigationBar(std::make_shared<MonthAndYear>(), parent) {}
+
+NavigationBar::NavigationBar(std::shared_ptr<MonthAndYear> value, QWidget* parent)
+    : QToolBar(parent), m_previousAction(new QAction(this)), m_nextAction(new QAction(this)), m_monthAndYear(std::move(value))
 {
     m_previousAction->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     m_nextAction->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    connect(m_previousAction, &QAction::triggered, this, [this] { previous(); });
-    connect(m_nextAction, &QAction::triggered, this, [this] { next(); });
+    connect(m_previousAction, &QAction::triggered, this, [this] { showPrevious(); });
+    connect(m_nextAction, &QAction::triggered, this, [this] { showNext(); });
+    if (m_monthAndYear)
+        connect(m_monthAndYear.get(), &MonthAndYear::valueChanged, this,
+                [this](Korvel::Month month, int year) { onValueChanged(month, year); });
 }
 
-void NavigationBar::setMonthAndYear(std::shared_ptr<MonthAndYear> value)
+void NavigationBar::setValue(std::shared_ptr<MonthAndYear> value)
 {
     if (m_monthAndYear)
         disconnect(m_monthAndYear.get(), nullptr, this, nullptr);
@@ -29,8 +34,8 @@ void NavigationBar::setMonthAndYear(std::shared_ptr<MonthAndYear> value)
     if (!m_monthAndYear)
         return;
     connect(m_monthAndYear.get(), &MonthAndYear::valueChanged, this,
-            [this](Korvel::Month month, int year) { monthAndYearChanged(month, year); });
-    monthAndYearChanged(m_monthAndYear->month(), m_monthAndYear->year());
+            [this](Korvel::Month month, int year) { onValueChanged(month, year); });
+    onValueChanged(m_monthAndYear->month(), m_monthAndYear->year());
 }
 
 void NavigationBar::retranslateItems()
@@ -41,16 +46,52 @@ void NavigationBar::retranslateItems()
 
 BasicNavigationBar::BasicNavigationBar(QWidget* parent) : NavigationBar(parent), m_label(new QLabel(this))
 {
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addAction(previousAction());
-    addWidget(m_label);
-    addAction(nextAction());
+    build();
 }
 
-void BasicNavigationBar::monthAndYearChanged(Korvel::Month month, int year)
+BasicNavigationBar::BasicNavigationBar(std::shared_ptr<MonthAndYear> value, QWidget* parent)
+    : NavigationBar(std::move(value), parent), m_label(new QLabel(this))
 {
-    m_label->setText(month == Korvel::NoMonth ? QString() : monthNames(month) + QLatin1Char(' ') + QString::number(year));
+    build();
+}
+
+void BasicNavigationBar::build()
+{
+    // Two expanding spacers keep the title centred between the buttons.
+    auto spacer = [this] {
+        auto* widget = new QWidget(this);
+        widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+        return widget;
+    };
+    addAction(previousAction());
+    addWidget(spacer());
+    addWidget(m_label);
+    addWidget(spacer());
+    addAction(nextAction());
+    retranslate();
+}
+
+bool BasicNavigationBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        const bool blocked = blockSignals(true);
+        retranslate();
+        blockSignals(blocked);
+    }
+    return NavigationBar::event(event);
+}
+
+void BasicNavigationBar::retranslate()
+{
+    nextAction()->setToolTip(tr("Next month"));
+    previousAction()->setToolTip(tr("Previous month"));
+    if (monthAndYear())
+        onValueChanged(monthAndYear()->month(), monthAndYear()->year());
+}
+
+void BasicNavigationBar::onValueChanged(Korvel::Month month, int year)
+{
+    m_label->setText(monthNames(month) + QLatin1Char(' ') + QString::number(year));
 }
 
 QString BasicNavigationBar::text() const
@@ -58,13 +99,13 @@ QString BasicNavigationBar::text() const
     return m_label->text();
 }
 
-void BasicNavigationBar::next()
+void BasicNavigationBar::showNext()
 {
     if (monthAndYear())
         monthAndYear()->next();
 }
 
-void BasicNavigationBar::previous()
+void BasicNavigationBar::showPrevious()
 {
     if (monthAndYear())
         monthAndYear()->previous();
@@ -144,12 +185,12 @@ void MonthSelectNavigationBar::step(int direction)
     m_busy = false;
 }
 
-void MonthSelectNavigationBar::next()
+void MonthSelectNavigationBar::showNext()
 {
     step(1);
 }
 
-void MonthSelectNavigationBar::previous()
+void MonthSelectNavigationBar::showPrevious()
 {
     step(-1);
 }
@@ -165,7 +206,7 @@ void MonthSelectNavigationBar::onSelectedMonthChanged()
         monthAndYear()->setValue(*selected, *m_selectingYear);
 }
 
-void MonthSelectNavigationBar::monthAndYearChanged(Korvel::Month month, int year)
+void MonthSelectNavigationBar::onValueChanged(Korvel::Month month, int year)
 {
     if (m_selectingYear && !m_busy) {
         m_stack->setCurrentWidget(m_monthButton);

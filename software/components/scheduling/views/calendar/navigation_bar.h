@@ -33,14 +33,17 @@ class NavigationBar : public QToolBar
     Q_OBJECT
 
 public:
+    // With a month value of its own, unset until the host hands over the shared one.
     explicit NavigationBar(QWidget* parent = nullptr);
+    NavigationBar(std::shared_ptr<MonthAndYear> value, QWidget* parent);
 
-    virtual void monthAndYearChanged(Korvel::Month month, int year) = 0;
-    virtual void next() = 0;
-    virtual void previous() = 0;
+    virtual void onValueChanged(Korvel::Month month, int year) = 0;
+    virtual void showNext() = 0;
+    virtual void showPrevious() = 0;
     virtual void retranslate() {}
 
-    void setMonthAndYear(std::shared_ptr<MonthAndYear> value);
+    // Follows the new value (none makes the buttons do nothing) and shows it at once.
+    void setValue(std::shared_ptr<MonthAndYear> value);
     const std::shared_ptr<MonthAndYear>& monthAndYear() const { return m_monthAndYear; }
     void setCalendarWidget(CalendarWidget* widget) { m_calendarWidget = widget; }
     CalendarWidget* calendarWidget() const { return m_calendarWidget; }
@@ -65,11 +68,19 @@ class BasicNavigationBar : public NavigationBar
 
 public:
     explicit BasicNavigationBar(QWidget* parent = nullptr);
+    BasicNavigationBar(std::shared_ptr<MonthAndYear> value, QWidget* parent);
 
-    void monthAndYearChanged(Korvel::Month month, int year) override;
-    void next() override;
-    void previous() override;
+    void onValueChanged(Korvel::Month month, int year) override;
+    void showNext() override;
+    void showPrevious() override;
+    void retranslate() override;
     QString text() const;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void build();
 
 private:
     QLabel* m_label;
@@ -84,9 +95,9 @@ class MonthSelectNavigationBar : public NavigationBar
 public:
     explicit MonthSelectNavigationBar(QWidget* parent = nullptr);
 
-    void monthAndYearChanged(Korvel::Month month, int year) override;
-    void next() override;
-    void previous() override;
+    void onValueChanged(Korvel::Month month, int year) override;
+    void showNext() override;
+    void showPrevious() override;
     void retranslate() override;
 
     std::optional<int> selectingYear() const { return m_selectingYear; }

@@ -211,7 +211,8 @@ TEST(MouseHandlerTest, DraggingAGuideMovesItInContentPixels)
 
 TEST(SnapperTest, StepsFollowTheCellSize)
 {
-    GridSnapper snapper;
+    SnapGrid snapper;
+    snapper.setMinimumDistance(20);
     snapper.setAxes(2);
     struct Row
     {
@@ -219,21 +220,49 @@ TEST(SnapperTest, StepsFollowTheCellSize)
         int step;
     };
     for (const Row row : {Row{30, 1}, Row{5, 3}, Row{1, 15}, Row{0.5, 30}, Row{0.2, 60}, Row{0.01, 60}}) {
-        snapper.update(QSizeF(100, row.pixelsPerMinute));
+        snapper.setCellSize(QSizeF(100, row.pixelsPerMinute));
         EXPECT_EQ(snapper.stepAlong(2), row.step) << row.pixelsPerMinute;
         EXPECT_EQ(snapper.stepAlong(1), 1);
     }
-    EXPECT_EQ(GridSnapper::snapValue(7, 5, GridSnapper::Floor), 5);
-    EXPECT_EQ(GridSnapper::snapValue(-7, 5, GridSnapper::Floor), -10);
-    EXPECT_EQ(GridSnapper::snapValue(8, 5, GridSnapper::Nearest), 10);
-    EXPECT_EQ(GridSnapper::snapValue(-8, 5, GridSnapper::Nearest), -10);
-    EXPECT_EQ(GridSnapper::snapValue(6, 5, GridSnapper::Ceiling), 10);
-    EXPECT_EQ(GridSnapper::snapValue(-6, 5, GridSnapper::Ceiling), -5);
+    EXPECT_EQ(SnapGrid::snapValue(7, 5, SnapGrid::Floor), 5);
+    EXPECT_EQ(SnapGrid::snapValue(-7, 5, SnapGrid::Floor), -10);
+    EXPECT_EQ(SnapGrid::snapValue(8, 5, SnapGrid::Nearest), 10);
+    EXPECT_EQ(SnapGrid::snapValue(-8, 5, SnapGrid::Nearest), -10);
+    EXPECT_EQ(SnapGrid::snapValue(6, 5, SnapGrid::Ceiling), 10);
+    EXPECT_EQ(SnapGrid::snapValue(-6, 5, SnapGrid::Ceiling), -5);
 }
 
-TEST(ClickTrackerTest, CountsClicksOfOneButtonAtOnePlace)
+TEST(SnapperTest, StepsAndModesAtTheDefaultDistance)
 {
-    ClickTracker tracker;
+    SnapGrid grid;
+    EXPECT_EQ(grid.axes(), 3);
+    grid.setMinimumDistance(20);
+    grid.setAxes(2);
+    for (const auto& [pixels, step] : {std::pair{0.3, 60}, {2.0, 10}, {25.0, 1}}) {
+        grid.setCellSize(QSizeF(100, pixels));
+        EXPECT_EQ(grid.step(), QPoint(1, step)) << pixels;
+    }
+    // A view not laid out yet leaves the steps alone; switching axes recomputes them.
+    grid.setCellSize(QSizeF(0, 0));
+    EXPECT_EQ(grid.step(), QPoint(1, 1));
+    grid.setCellSize(QSizeF(2, 2));
+    grid.setAxes(1);
+    EXPECT_EQ(grid.step(), QPoint(10, 1));
+    grid.setAxes(3);
+    grid.setCellSize(QSizeF(4, 4));
+    EXPECT_EQ(grid.snap(QPoint(-7, 7), 0), QPoint(-10, 5));
+    grid.setCellSize(QSizeF(4, 6));
+    EXPECT_EQ(grid.step(), QPoint(5, 3));
+    EXPECT_EQ(grid.snap(QPoint(-7, 7), SnapGrid::Floor), QPoint(-10, 6));
+    EXPECT_EQ(grid.snap(QPoint(-7, 7), SnapGrid::Nearest), QPoint(-5, 6));
+    EXPECT_EQ(grid.snap(QPoint(7, 7), SnapGrid::Ceiling), QPoint(10, 9));
+    EXPECT_EQ(grid.snap(QPoint(-8, -8), SnapGrid::Nearest), QPoint(-10, -9));
+    EXPECT_EQ(grid.snap(QPoint(7, 7), 5), QPoint(10, 9));
+}
+
+TEST(ClickCounterTest, CountsClicksOfOneButtonAtOnePlace)
+{
+    ClickCounter tracker;
     EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 10), 1000), 1);
     EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(11, 11), 1100), 2);
     EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(11, 11), 1150), 1);

@@ -11,11 +11,19 @@
 #include "event/abstract_model.h"
 #include "model/date_mapper.h"
 #include "views/abstract_view.h"
+#include "views/column_view.h"
+#include "views/grid_view.h"
 #include "views/header_builders.h"
 #include "views/mouse_handler.h"
 #include "views/view_transform.h"
 
 #include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include <QtCore/QByteArray>
 
 namespace views_test {
 
@@ -38,141 +46,47 @@ inline QDateTime at(int year, int month, int day, int hour, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
 
-class WeekView : public AbstractView
+class WeekView : public AbstractColumnView
 {
 public:
-    explicit WeekView(QWidget* parent = nullptr) : AbstractView(2, parent)
+    explicit WeekView(QWidget* parent = nullptr) : AbstractColumnView(parent)
     {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setDateMapper(std::make_unique<FullWeekDateMapper>());
-        setHeaderBuilder(std::make_unique<TimeOfDayHeaderBuilder>(font(), 5));
         setHeaderBuilder(std::make_unique<DayOfWeekHeaderBuilder>(font()));
         relayout();
     }
 
-    QSize logicalSize() const override { return QSize(7, 1440); }
-    QSize scrollStep() const override { return QSize(1, 60); }
-    Views::ItemLayout itemLayout() const override { return {logicalSize(), 2, ViewTransform::kUnlimitedLanes}; }
     void buildLayout(ViewLayout& layout) override
     {
         layout.addHeaderLines(*header(2));
-        layout.addMajorColumns(7, 1);
-    }
-
-    std::vector<Views::Item> itemsForInstance(const Instance& instance) const override
-    {
-        std::vector<Views::Item> items;
-        const QDate first = dateMapper().firstDate();
-        if (!first.isValid())
-            return items;
-        const QDateTime end = instance.end();
-        const int lastDay = instance.start.date().daysTo(end.date()) - (end.time() == QTime(0, 0) ? 1 : 0);
-        for (int offset = 0; offset <= std::max(0, lastDay); ++offset) {
-            const QDate date = instance.start.date().addDays(offset);
-            if (!dateMapper().contains(date))
-                continue;
-            const int from = offset == 0 ? instance.start.time().msecsSinceStartOfDay() / 60000 : 0;
-            const int to = offset == lastDay || lastDay <= 0 ? (end.date() == date ? end.time().msecsSinceStartOfDay() / 60000 : 1440)
-                                                             : 1440;
-            int kind = Views::Item::Whole;
-            if (lastDay > 0)
-                kind = offset == 0 ? Views::Item::FirstPiece : offset == lastDay ? Views::Item::LastPiece : Views::Item::MiddlePiece;
-            items.emplace_back(int(first.daysTo(date)), from, std::max(1, to - from), instance, kind);
-        }
-        return items;
-    }
-
-    QDateTime dateTimeAt(const QPoint& cell) const override
-    {
-        const QDate first = dateMapper().firstDate();
-        if (!first.isValid() || cell.y() < 0 || cell.y() > 1440)
-            return {};
-        return QDateTime(first.addDays(cell.x()), QTime(0, 0), Qt::UTC).addSecs(cell.y() * 60);
-    }
-    QPoint cellOf(const QDateTime& dateTime) const override
-    {
-        const auto index = dateMapper().indexOf(dateTime.date());
-        if (!index || !dateMapper().contains(dateTime.date()))
-            return QPoint(0, 0);
-        return QPoint(*index, dateTime.time().msecsSinceStartOfDay() / 60000);
+        layout.addMajorColumns(columnCount(), 1);
     }
 };
 
-class MonthView : public AbstractView
+class MonthView : public AbstractGridView
 {
 public:
-    explicit MonthView(QWidget* parent = nullptr) : AbstractView(1, parent)
+    explicit MonthView(QWidget* parent = nullptr) : AbstractGridView(parent)
     {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setDateMapper(std::make_unique<WeekAlignedMonthDateMapper>());
         setHeaderBuilder(std::make_unique<DayOfWeekHeaderBuilder>(font()));
-        relayout();
+        setGridSize(QSize(7, 1));
     }
 
-    void dateRangeChanged(const QDate&) override
-    {
-        relayout();
-        invalidateLayout();
-    }
-
-    int weeks() const { return std::max(1, dateMapper().dateCount() / 7); }
-    QSize logicalSize() const override { return QSize(7, weeks()); }
-    QSize scrollStep() const override { return QSize(1, 1); }
-    Views::ItemLayout itemLayout() const override { return {logicalSize(), 1, ViewTransform::kUnlimitedLanes}; }
+    int weeks() const { return gridSize().height(); }
     void buildLayout(ViewLayout& layout) override
     {
         layout.addMajorRows(weeks(), 1);
         layout.addMajorColumns(7, 1);
-        const QDate first = dateMapper().firstDate();
-        for (int index = 0; first.isValid() && index < weeks() * 7; ++index) {
+        for (const DayLabel& day : dayLabels(Qt::AlignLeft | Qt::AlignTop)) {
             ViewLayout::Label label;
-            label.text = QStaticText(QString::number(first.addDays(index).day()));
-            label.alignment = Qt::AlignLeft | Qt::AlignTop;
-            label.position = QPoint(index % 7, index / 7);
+            label.text = day.text;
+            label.alignment = Qt::Alignment(day.alignment);
+            label.position = day.cell;
             layout.labels.push_back(label);
         }
         for (const auto& area : overflowAreas())
             layout.areas.push_back(area);
-    }
-
-    std::vector<Views::Item> itemsForInstance(const Instance& instance) const override
-    {
-        std::vector<Views::Item> items;
-        const auto firstIndex = dateMapper().indexOf(instance.start.date());
-        const QDateTime end = instance.end();
-        const auto lastIndex = dateMapper().indexOf(end.time() == QTime(0, 0) && end.date() > instance.start.date()
-                                                        ? end.date().addDays(-1)
-                                                        : end.date());
-        if (!firstIndex || !lastIndex)
-            return items;
-        const int from = std::max(0, *firstIndex);
-        const int to = std::min(weeks() * 7 - 1, *lastIndex);
-        for (int week = from / 7; week <= to / 7; ++week) {
-            const int a = std::max(from, week * 7);
-            const int b = std::min(to, week * 7 + 6);
-            const bool startsHere = a == *firstIndex;
-            const bool endsHere = b == *lastIndex;
-            const int kind = startsHere && endsHere ? Views::Item::Whole
-                : startsHere                        ? Views::Item::FirstPiece
-                : endsHere                          ? Views::Item::LastPiece
-                                                    : Views::Item::MiddlePiece;
-            items.emplace_back(a % 7, week, b - a + 1, instance, kind);
-        }
-        return items;
-    }
-
-    QDateTime dateTimeAt(const QPoint& cell) const override
-    {
-        const QDate first = dateMapper().firstDate();
-        if (!first.isValid())
-            return {};
-        return QDateTime(first.addDays(cell.y() * 7 + cell.x()), QTime(0, 0), Qt::UTC);
-    }
-    QPoint cellOf(const QDateTime& dateTime) const override
-    {
-        const auto index = dateMapper().indexOf(dateTime.date());
-        return index ? QPoint(*index % 7, *index / 7) : QPoint(0, 0);
     }
 };
 
@@ -205,6 +119,46 @@ public:
 
     std::vector<Instance> instances;
     std::vector<std::pair<QDate, QDate>> loads;
+};
+
+// The cells, length and piece kind expected of each item, in order.
+struct Piece
+{
+    int x, y, length, kind;
+};
+
+inline void expectPieces(const std::vector<Views::Item>& items, const std::vector<Piece>& expected)
+{
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QPoint(items[i].x, items[i].y), QPoint(expected[i].x, expected[i].y));
+        EXPECT_EQ(items[i].length, expected[i].length);
+        EXPECT_EQ(items[i].pieceKind, expected[i].kind);
+    }
+}
+
+// Sets the process time zone for one scope.
+class ZoneScope
+{
+public:
+    explicit ZoneScope(const char* zone) : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
 };
 
 } // namespace views_test
