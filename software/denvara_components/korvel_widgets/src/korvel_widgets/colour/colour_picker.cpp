@@ -30,7 +30,7 @@ using colour_picker_detail::toByte;
 ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent)
 {
     m_channels.fill(INDETERMINATE);
-    struct RowSpec
+    struct RowDescription
     {
         const char* text;
         const char* disambiguation;
@@ -38,7 +38,7 @@ ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent)
         ColourSlider::Component component;
         const char* spinBox;
     };
-    const RowSpec specs[ChannelCount] = {
+    const RowDescription rowDescriptions[ChannelCount] = {
         {"R", "Red abbreviation", "redSlider", ColourSlider::Red, "redSpinBox"},
         {"G", "Green abbreviation", "greenSlider", ColourSlider::Green, "greenSpinBox"},
         {"B", "Blue abbreviation", "blueSlider", ColourSlider::Blue, "blueSpinBox"},
@@ -56,12 +56,12 @@ ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent)
     const int gridRows[ChannelCount] = {0, 1, 2, 4, 5, 6, 8, 9};
     for (int c = 0; c < ChannelCount; ++c) {
         Row& row = m_rows[c];
-        row.label = new QLabel(tr(specs[c].text, specs[c].disambiguation));
+        row.label = new QLabel(tr(rowDescriptions[c].text, rowDescriptions[c].disambiguation));
         row.label->setAlignment(Qt::AlignCenter);
-        row.slider = new ColourSlider(specs[c].component, Qt::Horizontal);
-        row.slider->setObjectName(QLatin1String(specs[c].slider));
-        row.spinBox = new ColourSpinBox(specs[c].component, this);
-        row.spinBox->setObjectName(QLatin1String(specs[c].spinBox));
+        row.slider = new ColourSlider(rowDescriptions[c].component, Qt::Horizontal);
+        row.slider->setObjectName(QLatin1String(rowDescriptions[c].slider));
+        row.spinBox = new ColourSpinBox(rowDescriptions[c].component, this);
+        row.spinBox->setObjectName(QLatin1String(rowDescriptions[c].spinBox));
         grid->addWidget(row.label, gridRows[c], 0);
         grid->addWidget(row.slider, gridRows[c], 1);
         grid->addWidget(row.spinBox, gridRows[c], 2);
