@@ -9,7 +9,7 @@
 #include "korvel_widgets/input/search_field.h"
 #include "korvel_widgets/input/searchable_combo_box.h"
 #include "korvel_widgets/input/show_more_combo_box.h"
-#include "korvel_widgets/widgets/shrink_wrapped_list_view.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widget_pictures.h"
 
 namespace combo_test {

@@ -84,10 +84,15 @@ TEST_F(SliderFixture, DraggingNearTheMarkerSnapsToTheDefaultUnlessAltIsHeld)
 TEST_F(SliderFixture, DoubleClickOnTheHandleReturnsToTheDefault)
 {
     const QPoint groove(slider.width() - 5, slider.height() / 2);
+    // A real double click ends with a release; without it the application would go on
+    // believing the button held, which later tests of pointer state would see.
     QTest::mouseDClick(&slider, Qt::LeftButton, Qt::NoModifier, groove);
+    QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, groove);
     EXPECT_NE(slider.value(), 100);
     slider.setValue(200);
-    QTest::mouseDClick(&slider, Qt::LeftButton, Qt::NoModifier, handleRect().center());
+    const QPoint handle = handleRect().center();
+    QTest::mouseDClick(&slider, Qt::LeftButton, Qt::NoModifier, handle);
+    QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, handle);
     EXPECT_EQ(slider.value(), 100);
 }
 

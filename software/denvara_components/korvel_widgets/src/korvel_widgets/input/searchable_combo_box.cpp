@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "korvel_widgets/input/search_field.h"
-#include "korvel_widgets/widgets/shrink_wrapped_list_view.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 
 namespace Korvel {
 

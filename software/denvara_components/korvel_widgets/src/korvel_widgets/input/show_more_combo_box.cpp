@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "korvel_widgets/input/searchable_combo_box.h"
-#include "korvel_widgets/widgets/shrink_wrapped_list_view.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 
 bool ShowMoreComboBoxFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
