@@ -5,10 +5,14 @@
 #include <QtCore/QCoreApplication>
 
 #include "archive/typed_access.h"
+#include "naming/enum_display_names.h"
 #include "output/background_element.h"
+#include "output/composition.h"
 #include "output/fixture_model.h"
 #include "output/layout.h"
+#include "output/media_clip.h"
 #include "project/project_properties.h"
+#include "stations/touch_station.h"
 
 namespace pellix_resource_manager_detail {
 
@@ -49,9 +53,36 @@ void visitBackgrounds(const std::vector<uint32_t>& elementIds, const QString& di
     }
 }
 
+// A numbered object as lists show it: its name, or the kind's text with its number while
+// it has none.
+QString numberedDisplayName(const UserObjectId& id, const char* unnamedText)
+{
+    if (!id.name().isEmpty())
+        return id.name();
+    return QCoreApplication::translate("QObject", unnamedText).arg(id.number());
+}
+
+// A station without a name is known by its model and number.
+QString stationDisplayName(const Station& station)
+{
+    const UserObjectId& id = station.userObjectId;
+    if (!id.name().isEmpty())
+        return id.name();
+    return station.model.name + QLatin1Char(' ') + QString::number(id.number());
+}
+
 // Bit 32: entries 0 and 1 of every TouchStation, named by the station's display name.
-// Waits for the touch-station class.
-void visitTouchStations(DatabaseId, const Visit&) {}
+void visitTouchStations(DatabaseId databaseId, const Visit& visit)
+{
+    auto stations = Archive::iterateCurrent<TouchStation>(databaseId);
+    while (stations.advance()) {
+        const QString name = stationDisplayName(*stations);
+        for (uint8_t zone : {uint8_t(0), uint8_t(1)}) {
+            visit({stations->welcomeImageResource(zone), stations->welcomeImageName(zone), name,
+                   ResourceUsage::TouchStations});
+        }
+    }
+}
 
 // Bit 2: the default layout backgrounds that the project properties list.
 void visitDefaultBackgrounds(DatabaseId databaseId, const Visit& visit)
@@ -72,12 +103,22 @@ void visitLayoutBackgrounds(DatabaseId databaseId, const Visit& visit)
 }
 
 // Bit 4: every MediaClip's resource UUID and file, named through "%1" by the clip's name.
-// Waits for the media-clip class.
-void visitMediaClips(DatabaseId, const Visit&) {}
+void visitMediaClips(DatabaseId databaseId, const Visit& visit)
+{
+    auto clips = Archive::iterateCurrent<MediaClip>(databaseId);
+    while (clips.advance()) {
+        visit({clips->mediaResource, clips->sourcePath, QCoreApplication::translate("QObject", "%1").arg(clips->id.name()),
+               ResourceUsage::MediaClips});
+    }
+}
 
 // Bit 64: every DmxRecording's resource UUID and file, named by the recording's name.
-// Waits for the recording class.
-void visitDmxRecordings(DatabaseId, const Visit&) {}
+void visitDmxRecordings(DatabaseId databaseId, const Visit& visit)
+{
+    auto recordings = Archive::iterateCurrent<DmxRecording>(databaseId);
+    while (recordings.advance())
+        visit({recordings->dataResource, recordings->sourceText, recordings->name, ResourceUsage::DmxRecordings});
+}
 
 // Fixture types without a resource UUID have no definition file of the project's own.
 void visitFixtureTypes(DatabaseId databaseId, const Visit& visit)
@@ -94,13 +135,31 @@ void visitFixtureTypes(DatabaseId databaseId, const Visit& visit)
 }
 
 // Bit 16: each Adjustment's mask UUID and file, indexed only when the mask source kind is
-// 2 (a file), named by the adjustment's display name. Waits for the adjustment class.
-void visitAdjustments(DatabaseId, const Visit&) {}
+// 2 (a file), named by the adjustment's display name.
+void visitAdjustments(DatabaseId databaseId, const Visit& visit)
+{
+    auto adjustments = Archive::iterateCurrent<Adjustment>(databaseId);
+    while (adjustments.advance()) {
+        const OutputMask& mask = adjustments->mask;
+        visit({mask.resourceUuid, mask.resourceName, numberedDisplayName(adjustments->userId, "Adjustment %1"),
+               ResourceUsage::Masks, mask.kind == OutputMask::FromResource});
+    }
+}
 
-// Bit 16: each Composition entry whose source kind is 2, named by the composition's
+// Bit 16: each Composition entry's mask UUID, indexed only when its source kind is 2, named by the composition's
 // display name, " - " and the entry's content target (the high four bits of its key).
-// Waits for the composition class.
-void visitCompositions(DatabaseId, const Visit&) {}
+void visitCompositions(DatabaseId databaseId, const Visit& visit)
+{
+    auto compositions = Archive::iterateCurrent<Composition>(databaseId);
+    while (compositions.advance()) {
+        const QString name = numberedDisplayName(compositions->userId, "Composition %1");
+        for (const auto& [key, target] : compositions->contentTargets) {
+            visit({target.mask.resourceUuid, target.mask.resourceName,
+                   name + QLatin1String(" - ") + contentTargetIndexName(key >> 4), ResourceUsage::Masks,
+                   target.mask.kind == OutputMask::FromResource});
+        }
+    }
+}
 
 // Every reference, in the order in which the index registers them.
 void visitReferences(DatabaseId databaseId, const Visit& visit)

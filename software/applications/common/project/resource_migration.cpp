@@ -8,8 +8,10 @@
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
+#include "interface/interface_theme.h"
 #include "output/background_element.h"
 #include "output/layout.h"
+#include "output/media_clip.h"
 #include "project/project_properties.h"
 #include "project/pellix_project_resource_manager.h"
 
@@ -39,12 +41,24 @@ Archive::ObjectPtr<ProjectProperties> editProperties(DatabaseId databaseId)
     return Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, databaseId);
 }
 
-// The clip's resource UUID and path become the resolved ones. Waits for the media-clip
-// class.
-void setClipResource(DatabaseId, Archive::ObjectId, const QUuid&, const QString&) {}
+// The clip's resource UUID and path become the resolved ones. A clip that is gone is
+// left alone.
+void setClipResource(DatabaseId databaseId, Archive::ObjectId clipId, const QUuid& uuid, const QString& path)
+{
+    auto clip = Archive::edit<MediaClip>(clipId, databaseId);
+    if (!clip)
+        return;
+    clip->mediaResource = uuid;
+    clip->sourcePath = path;
+}
 
-// Removes the ResourceKeys object (0/12). Waits for the resource-keys class.
-void removeResourceKeys(DatabaseId) {}
+// Removes the ResourceKeys object (0/12), which the UUIDs now replace.
+void removeResourceKeys(DatabaseId databaseId)
+{
+    const auto keys = Archive::getCurrent<ResourceKeys>(ResourceKeys::OBJECT_ID, databaseId);
+    if (keys)
+        Archive::remove(ResourceKeys::ARRAY_ID, keys, databaseId);
+}
 
 } // namespace resource_migration_detail
 

@@ -24,6 +24,7 @@
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
+#include "project/project_replication.h"
 #include "stream/version_exception.h"
 #include "view_states/project_view_states.h"
 
@@ -86,9 +87,14 @@ int32_t newestProvenanceKey(DatabaseId databaseId, const ProjectFileHeader& head
     return provenance ? int32_t(provenance->lastRecordId()) : header.provenanceKey;
 }
 
-// Sets the ProjectReplication (42/0) UUID to the project UUID. Waits for the replication
-// class.
-void updateReplication(DatabaseId, const QUuid&) {}
+// Sets the ProjectReplication (42/0) UUID to the project UUID, so that the default
+// replication follows a project saved under a new identity.
+void updateReplication(DatabaseId databaseId, const QUuid& projectUuid)
+{
+    auto replication = Archive::edit<ProjectReplication>(ProjectReplication::DEFAULT_REPLICATION, databaseId);
+    if (replication)
+        replication->replicationUuid = projectUuid;
+}
 
 // Stores the project file's name (without folders) in the project properties, whose
 // second name is the file name, when it differs.

@@ -4,10 +4,13 @@
 
 #include "archive/typed_access.h"
 #include "output/background_element.h"
+#include "output/composition.h"
 #include "output/fixture_model.h"
 #include "output/layout.h"
+#include "output/media_clip.h"
 #include "project/project_properties.h"
 #include "project_test_support.h"
+#include "stations/touch_station.h"
 
 namespace pellix_project_resource_manager_test {
 
@@ -47,6 +50,14 @@ protected:
         model->spec.legacy = legacy;
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::add(FixtureModel::ARRAY_ID, id, model, m_databaseId);
+    }
+
+    template <class T>
+    void addObject(T* object)
+    {
+        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(T::ARRAY_ID, id, handle, m_databaseId);
     }
 
     // setUp on the project's table inside an edit context, as activation runs it.
@@ -156,6 +167,98 @@ TEST_F(PellixProjectResourceManagerTest, ConflictNamesOfFixtureTypesMarkLegacyTy
     ASSERT_EQ(table.conflicts().size(), 1u);
     EXPECT_EQ(table.conflicts()[0].displayName, QStringLiteral("Wash (Legacy)"));
     EXPECT_EQ(table.conflicts()[0].usageBit, 128);
+}
+
+TEST_F(PellixProjectResourceManagerTest, StationsClipsRecordingsAndMasksAreIndexedAndCounted)
+{
+    const QString first = path(QStringLiteral("first.bin"));
+    const QString second = path(QStringLiteral("second.bin"));
+    writeFile(first, "first content");
+    writeFile(second, "second content");
+    const QUuid stationUuid = QUuid::createUuid();
+    const QUuid clipUuid = QUuid::createUuid();
+    const QUuid recordingUuid = QUuid::createUuid();
+    const QUuid maskUuid = QUuid::createUuid();
+    {
+        Archive::EditContext context(m_databaseId);
+        auto* lobby = new TouchStation();
+        lobby->userObjectId = UserObjectId(1, QStringLiteral("Lobby"));
+        lobby->setWelcomeImageResource(0, stationUuid);
+        lobby->setWelcomeImageName(0, first);
+        lobby->setWelcomeImageResource(1, stationUuid);
+        lobby->setWelcomeImageName(1, second);
+        addObject(lobby);
+        auto* panel = new TouchStation();
+        panel->userObjectId = UserObjectId(3, QString());
+        panel->model.name = QStringLiteral("Panel");
+        panel->setWelcomeImageResource(0, stationUuid);
+        panel->setWelcomeImageName(0, second);
+        addObject(panel);
+
+        for (const auto& [name, file] : {std::pair{"Intro", first}, std::pair{"Outro", second}}) {
+            auto* clip = new MediaClip();
+            clip->id = UserObjectId(1, QString::fromLatin1(name));
+            clip->mediaResource = clipUuid;
+            clip->sourcePath = file;
+            addObject(clip);
+        }
+        for (const auto& [name, file] : {std::pair{"Show", first}, std::pair{"Rehearsal", second}}) {
+            auto* recording = new DmxRecording();
+            recording->name = QString::fromLatin1(name);
+            recording->dataResource = recordingUuid;
+            recording->sourceText = file;
+            addObject(recording);
+        }
+
+        // A file mask is indexed; a generated one with the same UUID is only counted.
+        for (uint8_t kind : {uint8_t(OutputMask::FromResource), uint8_t(OutputMask::Generated)}) {
+            auto* adjustment = new Adjustment();
+            adjustment->userId = UserObjectId(5, QString());
+            adjustment->mask.kind = kind;
+            adjustment->mask.resourceUuid = maskUuid;
+            adjustment->mask.resourceName = kind == OutputMask::FromResource ? first : second;
+            addObject(adjustment);
+        }
+        auto* composition = new Composition();
+        composition->userId = UserObjectId(2, QString());
+        ContentTarget target;
+        target.mask.kind = OutputMask::FromResource;
+        target.mask.resourceUuid = maskUuid;
+        target.mask.resourceName = second;
+        composition->contentTargets[0x12] = target;
+        addObject(composition);
+        context.commit();
+    }
+
+    const PellixProjectResourceManager& table = setUpTable();
+    const struct
+    {
+        QUuid uuid;
+        uint32_t usage;
+        int countIndex;
+        uint32_t count;
+    } counted[] = {
+        {stationUuid, ResourceUsage::TouchStations, 5, 3},
+        {clipUuid, ResourceUsage::MediaClips, 2, 2},
+        {recordingUuid, ResourceUsage::DmxRecordings, 6, 2},
+        {maskUuid, ResourceUsage::Masks, 4, 3},
+    };
+    for (const auto& row : counted) {
+        const ResourceEntry* entry = table.find(row.uuid);
+        ASSERT_NE(entry, nullptr) << row.usage;
+        EXPECT_EQ(entry->externalPath, first) << row.usage;
+        EXPECT_EQ(entry->usageFlags, row.usage);
+        EXPECT_EQ(entry->useCounts[row.countIndex], row.count) << row.usage;
+    }
+
+    const std::vector<PellixProjectResourceManager::ConflictEntry> expected = {
+        {QStringLiteral("Lobby"), stationUuid, second, uint16_t(ResourceUsage::TouchStations)},
+        {QStringLiteral("Panel 3"), stationUuid, second, uint16_t(ResourceUsage::TouchStations)},
+        {QStringLiteral("Outro"), clipUuid, second, uint16_t(ResourceUsage::MediaClips)},
+        {QStringLiteral("Rehearsal"), recordingUuid, second, uint16_t(ResourceUsage::DmxRecordings)},
+        {QStringLiteral("Composition 2 - Secondary"), maskUuid, second, uint16_t(ResourceUsage::Masks)},
+    };
+    EXPECT_EQ(table.conflicts(), expected);
 }
 
 TEST_F(PellixProjectResourceManagerTest, MovingTheWorkingFolderMovesFolderCopiesOnly)

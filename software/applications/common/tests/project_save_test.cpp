@@ -12,6 +12,7 @@
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_properties.h"
 #include "project/project_provenance.h"
+#include "project/project_replication.h"
 #include "project/save_info.h"
 #include "project_test_support.h"
 #include "view_states/project_view_states.h"
@@ -68,6 +69,25 @@ TEST_F(ProjectSaveTest, PlainSaveWritesTheDatabaseAndTheUsedResources)
         EXPECT_TRUE(known) << name;
     }
     EXPECT_EQ(readFile(file).left(4), QByteArray("Dolk"));
+}
+
+TEST_F(ProjectSaveTest, SavePreparationGivesTheDefaultReplicationTheProjectUuid)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureObject<ProjectReplication>(ProjectReplication::ARRAY_ID,
+                                                          ProjectReplication::DEFAULT_REPLICATION, m_databaseId);
+        Archive::edit<ProjectReplication>(ProjectReplication::DEFAULT_REPLICATION, m_databaseId)->replicationUuid =
+            QUuid::createUuid();
+        context.commit();
+    }
+    const QUuid projectUuid = QUuid::createUuid();
+    m_project->projectUuidChanged(projectUuid);
+    QString error;
+    ASSERT_TRUE(m_project->updateProvenance(path(QStringLiteral("Hall.vnproj")), {}, error)) << error.toStdString();
+    const auto replication = Archive::get<ProjectReplication>(ProjectReplication::DEFAULT_REPLICATION, m_databaseId);
+    ASSERT_TRUE(replication);
+    EXPECT_EQ(replication->replicationUuid, projectUuid);
 }
 
 TEST_F(ProjectSaveTest, ASavedFileOpensWithItsResourcesInTheWorkingFolder)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "archive/typed_access.h"
+#include "interface/interface_theme.h"
 #include "output/background_element.h"
 #include "output/layout.h"
+#include "output/media_clip.h"
 #include "project/project_properties.h"
 #include "project_test_support.h"
 
@@ -117,6 +119,40 @@ TEST_F(ResourceMigrationTest, DefaultBackgroundsGoToTheProjectProperties)
                                                          m_databaseId);
     EXPECT_EQ(element->name(), m_absolute);
     EXPECT_EQ(element->extraByte(), 2);
+}
+
+TEST_F(ResourceMigrationTest, MediaClipsTakeTheirResolvedFilesAndTheKeyTableGoes)
+{
+    const QString formerPath = QStringLiteral("unchanged.mov");
+    Archive::ObjectId moved = Archive::INVALID_OBJECT;
+    Archive::ObjectId unresolved = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(m_databaseId);
+        for (Archive::ObjectId* id : {&moved, &unresolved}) {
+            auto clip = Archive::ObjectPtr<MediaClip>::fromNewObject(new MediaClip());
+            clip->sourcePath = formerPath;
+            Archive::add(MediaClip::ARRAY_ID, *id, clip, m_databaseId);
+        }
+        ProjectDefaults::ensureObject<ResourceKeys>(ResourceKeys::ARRAY_ID, ResourceKeys::OBJECT_ID, m_databaseId);
+        context.commit();
+    }
+    ASSERT_TRUE(Archive::get<ResourceKeys>(ResourceKeys::OBJECT_ID, m_databaseId));
+
+    ResourceMigration migration(m_project->folderPath(), m_databaseId);
+    {
+        Archive::EditContext context(m_databaseId);
+        // Key 4 names a missing file; the third clip does not exist.
+        migration.run(61, m_keys, {}, {{moved, 3}, {unresolved, 4}, {moved + 40, 5}});
+        context.commit();
+    }
+    const auto clip = Archive::get<MediaClip>(moved, m_databaseId);
+    EXPECT_EQ(clip->mediaResource, migration.keyMap().at(3));
+    EXPECT_EQ(clip->sourcePath, QStringLiteral("intro.mov"));
+    const auto untouched = Archive::get<MediaClip>(unresolved, m_databaseId);
+    EXPECT_TRUE(untouched->mediaResource.isNull());
+    EXPECT_EQ(untouched->sourcePath, formerPath);
+    EXPECT_EQ(Archive::objectCount(MediaClip::ARRAY_ID, m_databaseId), 2);
+    EXPECT_FALSE(Archive::get<ResourceKeys>(ResourceKeys::OBJECT_ID, m_databaseId));
 }
 
 TEST_F(ResourceMigrationTest, NewerProjectsAreLeftAlone)
