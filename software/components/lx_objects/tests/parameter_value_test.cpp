@@ -9,6 +9,7 @@
 #include "presets/custom_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/parameter_value.h"
+#include "preset_test_support.h"
 #include "stream_version_test_support.h"
 
 namespace parameter_value_test {
@@ -22,18 +23,8 @@ constexpr RGBData unsetColour;
 
 const int32_t everyKind[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 100, 300, 301, 302, 303};
 
-RGBData colourOf(uint32_t s)
-{
-    return RGBData(uint8_t(s), uint8_t(s * 3), uint8_t(s * 7), uint8_t(200 + s), uint8_t(s * 11), RGBData::COMPLETE);
-}
-
-ColourGradient gradientOf(uint32_t s)
-{
-    ColourGradient g;
-    g.pointIndex(uint16_t(s), colourOf(s));
-    g.pointIndex(uint16_t(1000 + s), colourOf(s + 1));
-    return g;
-}
+using preset_test_support::colourOf;
+using preset_test_support::gradientOf;
 
 // A value of the kind whose every field is set, differently for each s (1 to 9), and
 // never to a field's unset marker.

@@ -5,6 +5,7 @@
 #include <QtCore/QVariant>
 
 #include "presets/structured_parameter_records.h"
+#include "preset_test_support.h"
 #include "stream_version_test_support.h"
 
 namespace structured_parameter_records_test {
@@ -16,18 +17,8 @@ constexpr RGBData red(255, 0, 0, 255, 128, RGBData::COMPLETE);
 constexpr RGBData blue(0, 0, 255, 255, 128, RGBData::COMPLETE);
 constexpr RGBData green(0, 255, 0, 255, 128, RGBData::COMPLETE);
 
-RGBData colourOf(uint32_t s)
-{
-    return RGBData(uint8_t(s), uint8_t(s * 3), uint8_t(s * 7), uint8_t(200 + s), uint8_t(s * 11), RGBData::COMPLETE);
-}
-
-ColourGradient gradientOf(uint32_t s)
-{
-    ColourGradient g;
-    g.pointIndex(uint16_t(s), colourOf(s));
-    g.pointIndex(uint16_t(1000 + s), colourOf(s + 1));
-    return g;
-}
+using preset_test_support::colourOf;
+using preset_test_support::gradientOf;
 
 ContourParameters contourOf(uint16_t type, uint32_t s)
 {
