@@ -176,6 +176,8 @@ public:
     QPoint endCell() const;
     bool isValid() const { return m_valid; }
     bool isAccepted() const { return m_accepted; }
+    // Only a subclass of the mouse handler clears it, to have a refused place drawn apart.
+    void setAccepted(bool accepted) { m_accepted = accepted; }
     Item* item() const { return m_item; }
     QPoint initialStart() const { return m_initialStart; }
     QPoint initialEnd() const { return m_initialEnd; }
@@ -198,52 +200,6 @@ private:
 };
 
 } // namespace Views
-
-// What a drag shows while it lasts: a moved or resized item, or a new range.
-class DragPreview
-{
-public:
-    void setLayout(const QSize& logicalSize, int orientation)
-    {
-        m_logicalSize = logicalSize;
-        m_orientation = orientation;
-    }
-    void beginMove(Views::Item* item);
-    void beginResize(Views::Item* item);
-    void beginRange(const QPoint& cell);
-    void setStart(const QPoint& cell);
-    void setEnd(const QPoint& cell);
-    // Clamped to the grid; hides the item while the offset is not zero.
-    void moveBy(const QPoint& offset);
-    void end();
-
-    bool isActive() const { return m_active; }
-    bool isAccepted() const { return m_accepted; }
-    void setAccepted(bool accepted) { m_accepted = accepted; }
-    QPoint startCell() const { return m_start; }
-    QPoint endPoint() const { return m_end; }
-    Views::Item* item() const { return m_item; }
-    QPoint offset() const { return m_offset; }
-    // Where the dragged item's own start lies.
-    QPoint itemStartCell() const { return m_itemStart; }
-    std::vector<QRect> rects() const;
-
-private:
-    void setItemShown(bool shown);
-    int timeOf(const QPoint& cell) const { return m_orientation == 2 ? cell.y() : cell.x(); }
-    int columnOf(const QPoint& cell) const { return m_orientation == 2 ? cell.x() : cell.y(); }
-
-    QPoint m_start;
-    QPoint m_end;
-    QPoint m_itemStart;
-    QPoint m_itemEnd;
-    QPoint m_offset;
-    Views::Item* m_item = nullptr;
-    QSize m_logicalSize{1, 1};
-    int m_orientation = 2;
-    bool m_active = false;
-    bool m_accepted = true;
-};
 
 // Counts clicks of one button at one place.
 class ClickCounter

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QtCore/QLocale>
 #include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
@@ -8,6 +10,7 @@
 #include "views/header_builders.h"
 #include "views/mouse_area_guide.h"
 #include "views/view_transform.h"
+#include "korvel_widgets/painting/painting_utils.h"
 
 using namespace Scheduling;
 
@@ -222,4 +225,47 @@ TEST(ViewTransformTest, SameTransformIsNotRecomputed)
     EXPECT_TRUE(transform.isLaneStretchingOff());
     EXPECT_EQ(ViewTransform::withoutVerticalTranslation(t).dy(), 0);
     EXPECT_EQ(ViewTransform::withoutHorizontalTranslation(t).dx(), 0);
+}
+
+TEST(ViewTransformTest, ContentAreaAndItemMetrics)
+{
+    ViewTransform transform(1);
+    EXPECT_TRUE(transform.fillsCell());
+    EXPECT_FALSE(transform.hasMaximumItems());
+    EXPECT_EQ(transform.maximumItems(), INT_MAX);
+    EXPECT_EQ(transform.cellSize(), QSizeF(1, 1));
+
+    transform.setContentMargins(3, 4, 5, 6);
+    transform.setHeaderSize(20, 10);
+    transform.setViewportRect(QRect(0, 0, 200, 100));
+    EXPECT_EQ(transform.contentOrigin(), QPoint(23, 14));
+    EXPECT_EQ(transform.contentEnd(), QPoint(195, 94));
+
+    QTransform t;
+    t.scale(30, 20);
+    t.translate(-2, -1);
+    transform.setTransform(t);
+    EXPECT_EQ(transform.toView(), t);
+    EXPECT_EQ(transform.fromView(), t.inverted());
+    EXPECT_EQ(transform.withoutVerticalScroll().dy(), 0);
+    EXPECT_EQ(transform.withoutVerticalScroll().dx(), -60);
+    EXPECT_EQ(transform.withoutHorizontalScroll().dx(), 0);
+
+    transform.setItemMargins(2, 1, 2, 1);
+    transform.setItemSpacing(4);
+    transform.setItemThickness(8);
+    EXPECT_TRUE(transform.fillsCell()) << "the thickness alone leaves the cell shared";
+    transform.setFillsCell(false);
+    EXPECT_TRUE(transform.hasFixedThickness());
+    const double scale = Korvel::dpiScaled(1);
+    EXPECT_DOUBLE_EQ(transform.itemThicknessPx(), 8 * scale);
+    EXPECT_DOUBLE_EQ(transform.itemSpacingPx(), 4 * scale);
+    EXPECT_DOUBLE_EQ(transform.itemMarginsPx().left(), 2 * scale);
+    EXPECT_DOUBLE_EQ(transform.usableCellExtent(1), 30 - 4 * scale);
+    EXPECT_DOUBLE_EQ(transform.usableCellExtent(2), 20 - 2 * scale);
+
+    transform.setMaximumItems(2);
+    EXPECT_EQ(transform.maximumItems(), 2);
+    transform.clearMaximumItems();
+    EXPECT_EQ(transform.maximumItems(), INT_MAX);
 }

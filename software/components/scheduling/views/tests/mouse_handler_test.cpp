@@ -320,7 +320,7 @@ TEST(MouseHandlerTest, ARangeAcrossDaysIsPreviewedPerColumn)
     f.move(f.point(2.5, 23 * 60));
     f.move(f.point(2.5, 9 * 60 + 1));
     ASSERT_TRUE(f.handler->isShowingPreview());
-    const auto rects = f.handler->dragPreview().rects();
+    const auto rects = f.handler->spanGeometry().rects();
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0], QRect(1, 22 * 60, 1, 120)) << "to the end of the first day";
     EXPECT_EQ(rects[1].left(), 2);
@@ -343,4 +343,76 @@ TEST(MouseHandlerTest, LeavingDropsTheHoveredItem)
     QCoreApplication::sendEvent(f.view.viewport(), &leave);
     EXPECT_EQ(f.handler->hoveredItem(), nullptr);
     EXPECT_FALSE(f.view.items().front()->isHovered());
+}
+
+TEST(MouseHandlerTest, AMovedItemIsPreviewedAsASpanAndGreyedInPlace)
+{
+    Fixture f;
+    const Instance instance(4, at(2024, 6, 4, 23), 2 * 3600);
+    f.view.addInstance(instance);
+    f.view.itemsChanged();
+    f.view.verticalScrollBar()->setValue(20 * 60);
+    QCoreApplication::processEvents();
+    const QPoint from = f.point(1.5, 23 * 60 + 20);
+    f.move(from, Qt::NoButton);
+    f.press(from);
+    f.move(f.point(1.5, 23 * 60 + 50));
+    EXPECT_EQ(f.handler->state(), MouseHandler::MovingItem);
+    // Half an hour later: the span runs into the next column and on past 01:00.
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    EXPECT_EQ(f.handler->spanGeometry().rects(), (std::vector<QRect>{QRect(1, 23 * 60 + 30, 1, 30), QRect(2, 0, 1, 90)}));
+    for (const auto& item : f.view.items())
+        EXPECT_FALSE(item->isVisible()) << "every part of the moved instance is greyed";
+    // Back onto the press cell: nothing is previewed and the item is drawn normally.
+    f.move(from);
+    EXPECT_FALSE(f.handler->isShowingPreview());
+    EXPECT_TRUE(f.view.items().front()->isVisible());
+    f.move(f.point(2.5, 23 * 60 + 20));
+    f.release(f.point(2.5, 23 * 60 + 20));
+    ASSERT_EQ(f.handler->moves.size(), 1u);
+    EXPECT_EQ(f.handler->moves[0].second, at(2024, 6, 5, 23));
+    for (const auto& item : f.view.items())
+        EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(f.handler->isShowingPreview());
+}
+
+TEST(MouseHandlerTest, ResizingBackOntoItsEndChangesNothing)
+{
+    Fixture f;
+    f.view.addInstance(Instance(3, at(2024, 6, 4, 9), 3600));
+    f.view.itemsChanged();
+    f.move(f.point(1.5, 10 * 60 - 3), Qt::NoButton);
+    f.move(f.point(1.5, 10 * 60 - 2), Qt::NoButton);
+    ASSERT_EQ(f.handler->hitPart(), MouseHandler::EndVertical);
+    f.press(f.point(1.5, 10 * 60 - 2));
+    f.move(f.point(1.5, 10 * 60 + 30));
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    EXPECT_EQ(f.handler->spanGeometry().endCell(), QPoint(1, 10 * 60 + 30));
+    f.move(f.point(1.5, 10 * 60));
+    EXPECT_FALSE(f.handler->isShowingPreview());
+    f.release(f.point(1.5, 10 * 60));
+    EXPECT_TRUE(f.handler->ends.empty());
+    EXPECT_TRUE(f.view.items().front()->isVisible());
+}
+
+TEST(MouseHandlerTest, AnItemReachingOutOfTheWeekKeepsItsLength)
+{
+    Fixture f;
+    // From Sunday 22:00 before the shown week to Monday 10:00.
+    const Instance instance(6, at(2024, 6, 2, 22), 12 * 3600);
+    f.view.addInstance(instance);
+    f.view.itemsChanged();
+    const QPoint from = f.point(0.5, 9 * 60);
+    f.move(from, Qt::NoButton);
+    f.press(from);
+    f.move(f.point(0.5, 9 * 60 + 30));
+    f.move(f.point(0.5, 10 * 60));
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    const auto& rects = f.handler->spanGeometry().rects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], QRect(-1, 23 * 60, 1, 60)) << "the part before the week stays outside the grid";
+    EXPECT_EQ(rects[1], QRect(0, 0, 1, 11 * 60));
+    f.release(f.point(0.5, 10 * 60));
+    ASSERT_EQ(f.handler->moves.size(), 1u);
+    EXPECT_EQ(f.handler->moves[0].second, at(2024, 6, 2, 23));
 }
