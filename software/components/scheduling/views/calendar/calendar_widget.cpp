@@ -30,9 +30,8 @@ CalendarWidget::CalendarWidget(std::unique_ptr<Calendar::NavigationBar> navigati
     connect(m_monthAndYear.get(), &Calendar::MonthAndYear::valueChanged, this,
             [this](Korvel::Month month, int year) { emit currentPageChanged(year, month); });
     connect(m_selection, &Calendar::DateSelection::selectedDateChanged, this, &CalendarWidget::selectionChanged);
-    m_daysPage = std::make_shared<Calendar::DaysOfMonthPage>(m_monthAndYear.get(), m_selection);
-    m_pageView = new Calendar::PageView(this);
-    m_pageView->setPage(m_daysPage);
+    m_daysPage = std::make_shared<Calendar::DaysOfMonthPage>(m_monthAndYear, m_selection);
+    m_pageView = new Calendar::PageView(m_daysPage.get(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigationBar);
@@ -48,8 +47,9 @@ CalendarWidget::~CalendarWidget()
 void CalendarWidget::setRenderer(std::unique_ptr<AbstractRenderer> renderer)
 {
     m_renderer = std::shared_ptr<AbstractRenderer>(std::move(renderer));
-    if (m_renderer)
-        m_renderer->setPalette(palette());
+    if (!m_renderer)
+        return;
+    m_renderer->setPalette(palette());
     m_daysPage->setRenderer(m_renderer);
     if (m_overlayPage)
         m_overlayPage->setRenderer(m_renderer);
@@ -57,20 +57,19 @@ void CalendarWidget::setRenderer(std::unique_ptr<AbstractRenderer> renderer)
 
 void CalendarWidget::setPageMargins(int left, int top, int right, int bottom)
 {
-    const QMargins margins(left, top, right, bottom);
-    m_daysPage->setMargins(margins);
+    m_daysPage->setContentMargins(left, top, right, bottom);
     if (m_overlayPage)
-        m_overlayPage->setMargins(margins);
+        m_overlayPage->setContentMargins(left, top, right, bottom);
 }
 
-void CalendarWidget::setHeaderVisible(bool visible)
+void CalendarWidget::setHeaderFormat(int format)
 {
-    m_daysPage->setHeaderVisible(visible);
+    m_daysPage->setHeaderFormat(format);
 }
 
-void CalendarWidget::setHighlightToday(bool highlight)
+void CalendarWidget::setShowToday(bool show)
 {
-    m_daysPage->setHighlightToday(highlight);
+    m_daysPage->setShowToday(show);
 }
 
 void CalendarWidget::setMinimumCellSize(const QSize& size)
@@ -81,9 +80,9 @@ void CalendarWidget::setMinimumCellSize(const QSize& size)
 void CalendarWidget::setHoverEnabled(bool enabled)
 {
     m_pageView->setAttribute(Qt::WA_MouseTracking, enabled);
-    m_daysPage->setHover(enabled);
+    m_daysPage->setHoverEnabled(enabled);
     if (m_overlayPage)
-        m_overlayPage->setHover(enabled);
+        m_overlayPage->setHoverEnabled(enabled);
 }
 
 void CalendarWidget::showPage(std::shared_ptr<Calendar::Page> page)
@@ -94,19 +93,17 @@ void CalendarWidget::showPage(std::shared_ptr<Calendar::Page> page)
     if (!m_overlayPage)
         return showDaysPage();
     m_overlayPage->setRenderer(m_renderer);
-    m_overlayPage->setSize(m_daysPage->size());
-    m_overlayPage->setMargins(m_daysPage->margins());
-    m_overlayPage->setHover(m_pageView->testAttribute(Qt::WA_MouseTracking));
-    m_pageView->setPage(m_overlayPage);
+    const QMargins margins = m_daysPage->contentMargins();
+    m_overlayPage->setContentMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+    m_overlayPage->setHoverEnabled(m_pageView->testAttribute(Qt::WA_MouseTracking));
+    m_pageView->setPage(m_overlayPage.get());
 }
 
 void CalendarWidget::showDaysPage()
 {
     if (!m_overlayPage)
         return;
-    m_daysPage->setRenderer(m_renderer);
-    m_daysPage->setSize(m_overlayPage->size());
-    m_pageView->setPage(m_daysPage);
+    m_pageView->setPage(m_daysPage.get());
     m_overlayPage.reset();
 }
 

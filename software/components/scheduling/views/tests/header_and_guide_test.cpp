@@ -40,8 +40,9 @@ TEST(HeaderTest, TimeOfDayLabelsFollowTheContentHeight)
     for (const Row r : {Row{24, 24, 60}, Row{100, 96, 15}, Row{3.5, 1, 1440}, Row{48, 48, 30}, Row{7, 6, 240}}) {
         builder.setContentSize(QSizeF(100, r.rows * row));
         ASSERT_EQ(header->sections().size(), r.labels) << r.rows;
-        if (r.labels > 1)
+        if (r.labels > 1) {
             EXPECT_EQ(header->sections()[1].position, r.step) << r.rows;
+        }
         EXPECT_EQ(header->sections()[0].position, 0);
     }
     builder.setContentSize(QSizeF(100, 100 * row));
