@@ -178,7 +178,7 @@ bool MouseHandler::isResizeCursor() const
 
 bool MouseHandler::mousePress(QMouseEvent* event)
 {
-    m_clicks.press(event->button(), event->globalPosition(), qint64(event->timestamp()));
+    m_clicks.registerPress(*event);
     m_snapper.setCellSize(m_transform->cellPixelSize());
     m_freeMovement = event->modifiers() & Qt::ShiftModifier;
     if ((m_state == Idle || m_state >= FirstSubclassState) && pressed(event, m_clicks.clickCount()))
@@ -471,7 +471,8 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
 
 bool MouseHandler::mouseDoubleClick(QMouseEvent* event)
 {
-    if (qint64(event->timestamp()) - m_clicks.lastPress() <= 50)
+    // The press this double click follows already handled it.
+    if ((ClickCounter::now() - m_clicks.lastPress()) / ClickCounter::kTicksPerMillisecond <= 50)
         return false;
     return mousePress(event);
 }

@@ -1,7 +1,9 @@
 #include "views/view_geometry.h"
 
+#include <chrono>
 #include <cmath>
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
 #include "korvel_widgets/painting/painting_utils.h"
@@ -543,12 +545,23 @@ QPoint SpanGeometry::endCell() const
 
 } // namespace Views
 
-int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp)
+qint64 ClickCounter::now()
+{
+    using namespace std::chrono;
+    return duration_cast<duration<qint64, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
+}
+
+int ClickCounter::registerPress(const QMouseEvent& event)
+{
+    return press(event.button(), event.globalPosition(), now());
+}
+
+int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 time)
 {
     const QPointF delta = globalPosition - m_position;
     const bool samePlace = std::abs(delta.x()) + std::abs(delta.y()) < 3;
     if (button == m_button && samePlace && m_count > 0) {
-        if (timestamp - m_time > qint64(QApplication::doubleClickInterval()))
+        if ((time - m_time) / kTicksPerMillisecond > qint64(QApplication::doubleClickInterval()))
             m_count = 1;
         else
             ++m_count;
@@ -557,7 +570,7 @@ int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, q
         m_button = button;
         m_position = globalPosition;
     }
-    m_time = timestamp;
+    m_time = time;
     return m_count;
 }
 

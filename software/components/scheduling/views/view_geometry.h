@@ -21,6 +21,7 @@
 
 class MouseAreaGuide;
 class MouseAreaGuideCacheInterface;
+class QMouseEvent;
 
 namespace Scheduling {
 
@@ -201,13 +202,20 @@ private:
 
 } // namespace Views
 
-// Counts clicks of one button at one place.
+// Counts clicks of one button at one place. Times are monotonic clock readings in units
+// of 100 ns.
 class ClickCounter
 {
 public:
-    int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp);
+    static constexpr qint64 kTicksPerMillisecond = 10000;
+
+    // A press now; returns the count of the series.
+    int registerPress(const QMouseEvent& event);
+    // A press at the given clock reading.
+    int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 time);
     int clickCount() const { return m_count; }
     qint64 lastPress() const { return m_time; }
+    static qint64 now();
 
 private:
     QPointF m_position;

@@ -262,12 +262,22 @@ TEST(SnapperTest, StepsAndModesAtTheDefaultDistance)
 
 TEST(ClickCounterTest, CountsClicksOfOneButtonAtOnePlace)
 {
+    constexpr qint64 ms = ClickCounter::kTicksPerMillisecond;
     ClickCounter tracker;
-    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 10), 1000), 1);
-    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(11, 11), 1100), 2);
-    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(11, 11), 1150), 1);
-    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200), 1);
-    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200 + QApplication::doubleClickInterval() + 1), 1);
+    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 10), 1000 * ms), 1);
+    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(11, 11), 1100 * ms), 2);
+    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 11), 1150 * ms), 3) << "distance from the first press";
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(11, 11), 1160 * ms), 1);
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200 * ms), 1);
+    const qint64 interval = QApplication::doubleClickInterval();
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), (1200 + interval) * ms + ms - 1), 2) << "whole milliseconds";
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), (1200 + 2 * interval + 1) * ms + ms), 1);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    const qint64 before = ClickCounter::now();
+    EXPECT_EQ(tracker.registerPress(press), 1);
+    EXPECT_GE(tracker.lastPress(), before);
+    EXPECT_LE(tracker.lastPress(), ClickCounter::now());
 }
 
 TEST(MouseHandlerTest, OnATinyItemTheEndEdgeWins)
