@@ -195,7 +195,7 @@ std::optional<int> GuideGeometry::hitTest(const QPointF& point, double tolerance
         if (current->orientation() == candidate->orientation()) {
             if (candidate->position() < current->position())
                 best = int(id);
-        } else if (candidate->orientation() == 1) {
+        } else if (current->orientation() != m_preferredOrientation) {
             best = int(id);
         }
     }
@@ -207,6 +207,7 @@ std::vector<std::pair<MouseAreaGuide*, QLineF>> GuideGeometry::lines(const QRect
     std::vector<std::pair<MouseAreaGuide*, QLineF>> result;
     if (!m_guides)
         return result;
+    result.reserve(std::size_t(m_guides->count()));
     const bitvector ids = m_guides->ids();
     for (std::size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
         MouseAreaGuide* guide = m_guides->guide(int(id));

@@ -75,18 +75,29 @@ public:
     {
     }
 
-    // The guide when it is visible, interactive and enabled.
+    // The guide when it is visible, interactive and enabled (movable).
     MouseAreaGuide* guide(int id) const;
-    // The guide whose line lies within tolerance pixels of the widget point.
+    MouseAreaGuide* interactiveGuide(int id) const { return guide(id); }
+    // The guide whose line lies within tolerance pixels of the widget point. Among guides
+    // of one orientation the smaller position wins; of two orientations the preferred one.
     std::optional<int> hitTest(const QPointF& point, double tolerance) const;
+    MouseAreaGuide* guideAt(const QPointF& point, double tolerance) const
+    {
+        const std::optional<int> id = hitTest(point, tolerance);
+        return id ? guide(*id) : nullptr;
+    }
+    int preferredOrientation() const { return m_preferredOrientation; }
+    void setPreferredOrientation(int orientation) { m_preferredOrientation = orientation; }
     // Every visible guide whose line crosses the rectangle, with its line across it.
     std::vector<std::pair<MouseAreaGuide*, QLineF>> lines(const QRectF& rect) const;
+    std::vector<std::pair<MouseAreaGuide*, QLineF>> guideLines(const QRectF& rect) const { return lines(rect); }
     // The widget coordinate of a guide's line along its axis.
     double linePosition(const MouseAreaGuide& guide) const;
 
 private:
     std::shared_ptr<ViewTransform> m_transform;
     const MouseAreaGuideCacheInterface* m_guides;
+    int m_preferredOrientation = 1;
 };
 
 } // namespace Views

@@ -319,6 +319,9 @@ TEST(GuideGeometryTest, PrefersTheSmallerPositionAndHorizontalLines)
     auto vertical = std::make_unique<MouseAreaGuide>(int(f.view.viewTransform()->cellPixelSize().width() * 2.5), 2);
     const int verticalId = f.view.addGuide(std::move(vertical));
     EXPECT_NE(f.view.guideGeometry().hitTest(QPointF(f.point(2.5, 9 * 60 + 2)), 10), std::optional<int>(verticalId));
+    Views::GuideGeometry verticalFirst(f.view.viewTransform(), &f.view);
+    verticalFirst.setPreferredOrientation(2);
+    EXPECT_EQ(verticalFirst.guideAt(QPointF(f.point(2.5, 9 * 60 + 2)), 10), f.view.guide(verticalId)) << "the preferred orientation wins";
     f.view.guide(1)->setInteractive(false);
     EXPECT_EQ(f.view.guideGeometry().guide(1), nullptr);
 }
