@@ -1,6 +1,7 @@
 #include "views/calendar/calendar_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
@@ -32,6 +33,11 @@ CalendarWidget::CalendarWidget(std::unique_ptr<Calendar::NavigationBar> navigati
     connect(m_selection, &Calendar::DateSelection::selectedDateChanged, this, &CalendarWidget::selectionChanged);
     m_daysPage = std::make_shared<Calendar::DaysOfMonthPage>(m_monthAndYear, m_selection);
     m_pageView = new Calendar::PageView(m_daysPage.get(), this);
+    // Until the application installs its own: the basic look in the widget's palette,
+    // and cells that hold a two-digit day number.
+    setRenderer(std::make_unique<BasicRenderer>());
+    const QSizeF dayCell = dayNumberCellSize(font());
+    m_daysPage->setMinimumCellSize(QSize(int(std::ceil(dayCell.width())), int(std::ceil(dayCell.height()))));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigationBar);
@@ -118,8 +124,12 @@ QSizeF CalendarWidget::dayNumberCellSize(const QFont& font)
 
 bool CalendarWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::StyleChange && m_renderer)
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) && m_renderer) {
         m_renderer->setPalette(palette());
+        m_daysPage->markDirty();
+        if (m_overlayPage)
+            m_overlayPage->markDirty();
+    }
     return QFrame::event(event);
 }
 

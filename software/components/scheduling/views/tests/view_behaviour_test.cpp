@@ -213,6 +213,9 @@ TEST(CalendarWidgetTest, RendersAMonth)
     QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
     EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(widget.daysPage()->minimumSize().isEmpty()) << "cells hold a two-digit day number";
+    EXPECT_EQ(widget.pageView()->minimumSize(), widget.daysPage()->minimumSize());
+    EXPECT_EQ(widget.daysPage()->renderer()->palette().color(QPalette::Base), testPalette().color(QPalette::Base));
     image.save(QDir::temp().filePath("issue61/calendar_widget.png"));
     // Clicking a day selects it.
     QSignalSpy selection(&widget, &CalendarWidget::selectionChanged);
