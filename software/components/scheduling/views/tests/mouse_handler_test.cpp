@@ -429,3 +429,39 @@ TEST(MouseHandlerTest, AnItemReachingOutOfTheWeekKeepsItsLength)
     ASSERT_EQ(f.handler->moves.size(), 1u);
     EXPECT_EQ(f.handler->moves[0].second, at(2024, 6, 2, 23));
 }
+
+TEST(MouseHandlerTest, AnItemMovedAlongAMonthRowWrapsIntoTheNextWeek)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    MonthView view;
+    auto owned = std::make_unique<RecordingMouseHandler>();
+    RecordingMouseHandler* handler = owned.get();
+    view.setMouseHandler(std::move(owned));
+    view.resize(760, 560);
+    view.setCurrentDate(QDate(2024, 6, 12));
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.firstVisibleDate(), QDate(2024, 5, 27));
+    // Friday 7 June and Saturday 8 June.
+    view.addInstance(Instance(9, at(2024, 6, 7, 0), 2 * 86400));
+    view.itemsChanged();
+    auto point = [&view](double column, double row) {
+        const auto& transform = *view.viewTransform();
+        return (QPointF(transform.contentOrigin()) + transform.toView().map(QPointF(column, row))).toPoint();
+    };
+    auto move = [&view](const QPoint& at) {
+        QMouseEvent event(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    // Along the row the pointer's cell is rounded: from 4.3 to 6.3 is two days on.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, point(4.3, 1.5));
+    ASSERT_EQ(handler->state(), MouseHandler::ItemPressed);
+    move(point(5.3, 1.5));
+    move(point(6.3, 1.5));
+    ASSERT_TRUE(handler->isShowingPreview());
+    EXPECT_EQ(handler->spanGeometry().rects(), (std::vector<QRect>{QRect(6, 1, 1, 1), QRect(0, 2, 1, 1)}));
+    EXPECT_EQ(handler->spanGeometry().endCell(), QPoint(1, 2));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point(6.3, 1.5));
+    ASSERT_EQ(handler->moves.size(), 1u);
+    EXPECT_EQ(handler->moves[0].second, at(2024, 6, 9, 0));
+}
