@@ -11,6 +11,11 @@
 
 namespace Scheduling {
 
+QString schedulingTr(const char* sourceText, const char* disambiguation, int n)
+{
+    return QCoreApplication::translate("Scheduling", sourceText, disambiguation, n);
+}
+
 namespace scheduling_types_detail {
 
 // The display-name tables: source text by value, translated on use.
@@ -60,7 +65,7 @@ QString nameAt(const std::array<const char*, N>& table, unsigned index)
 {
     if (index >= N)
         return {};
-    return QCoreApplication::translate("Scheduling", table[index]);
+    return schedulingTr(table[index]);
 }
 
 // Astronomical tag kind -> AstroType, by kind 0..6.

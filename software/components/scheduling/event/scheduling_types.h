@@ -134,6 +134,9 @@ std::vector<int> dayIndexesOfFlags(DayFlags days);
 DayFlags dayFlagsFromIndex(int index);
 
 // Display names, translated in the context "Scheduling".
+// Translates in the "Scheduling" context, shared by the component's name tables.
+QString schedulingTr(const char* sourceText, const char* disambiguation = nullptr, int n = -1);
+
 QString eventEndTypeName(EventEndType type);
 QString recurrenceTypeName(RecurrenceType type);
 QString recurrenceEndTypeName(RecurrenceEndType type);

@@ -15,10 +15,10 @@ int EventSummaryModel::rowCount(const QModelIndex& parent) const
 QString EventSummaryModel::label(int row)
 {
     switch (row) {
-    case 0: return QCoreApplication::translate("Scheduling", "Task");
-    case 1: return QCoreApplication::translate("Scheduling", "Start");
-    case 2: return QCoreApplication::translate("Scheduling", "End");
-    case 3: return QCoreApplication::translate("Scheduling", "Recurrence");
+    case 0: return schedulingTr("Task");
+    case 1: return schedulingTr("Start");
+    case 2: return schedulingTr("End");
+    case 3: return schedulingTr("Recurrence");
     default: return {};
     }
 }

@@ -283,17 +283,17 @@ void AbstractRenderer::paintItems(QPainter& painter, const QRectF& rect, const V
     painter.restore();
 }
 
-void AbstractRenderer::paintPreviewPass(QPainter& painter, const QRectF& rect, const DragPreview& preview)
+void AbstractRenderer::paintPreviewPass(QPainter& painter, const QRectF& rect, const Views::SpanGeometry& span)
 {
-    if (!preview.isActive())
+    if (!span.isValid())
         return;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     const QPointF origin = m_transform->contentOrigin();
-    for (const QRect& logical : preview.rects()) {
-        const QRectF r = m_transform->transform().mapRect(QRectF(logical)).translated(origin);
+    for (const QRect& cells : span.rects()) {
+        const QRectF r = m_transform->toView().mapRect(QRectF(cells)).translated(origin);
         if (r.intersects(rect))
-            paintPreview(painter, r, preview.isAccepted());
+            paintPreview(painter, r, span.isAccepted());
     }
     painter.restore();
 }

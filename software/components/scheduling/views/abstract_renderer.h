@@ -17,12 +17,12 @@ class QPainter;
 
 namespace Scheduling {
 
-class DragPreview;
 class ViewTransform;
 
 namespace Views {
 class GuideGeometry;
 class ItemCache;
+class SpanGeometry;
 } // namespace Views
 
 // Paints a calendar view: fixes what is painted and in which order, and turns logical
@@ -67,7 +67,7 @@ public:
     // The passes, each on the content rectangle (the viewport minus the headers).
     void paintLayout(QPainter& painter, const QRectF& rect, const ViewLayout& layout);
     void paintItems(QPainter& painter, const QRectF& rect, const Views::ItemCache& items);
-    void paintPreviewPass(QPainter& painter, const QRectF& rect, const DragPreview& preview);
+    void paintPreviewPass(QPainter& painter, const QRectF& rect, const Views::SpanGeometry& span);
     void paintGuides(QPainter& painter, const QRectF& rect, const Views::GuideGeometry& guides);
     // One header in the part of the viewport reserved for it.
     void paintHeader(QPainter& painter, const QRectF& area, const ViewHeader& header);

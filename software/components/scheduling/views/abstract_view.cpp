@@ -695,7 +695,7 @@ void AbstractView::paintEvent(QPaintEvent*)
     painter.setClipRect(content);
     m_renderer->paintLayout(painter, content, m_layout);
     m_renderer->paintItems(painter, content, *this);
-    m_renderer->paintPreviewPass(painter, content, m_mouseHandler->dragPreview());
+    m_renderer->paintPreviewPass(painter, content, m_mouseHandler->spanGeometry());
     m_renderer->paintGuides(painter, content, *m_guideGeometry);
     painter.restore();
 }

@@ -113,4 +113,13 @@ QPoint AbstractColumnView::cellOf(const QDateTime& dateTime) const
     return QPoint(*column, std::max(0, minutesOfDay(wall.time())));
 }
 
+QPoint AbstractColumnView::cellAt(const QDateTime& dateTime, bool) const
+{
+    const QDateTime wall = wallClock(dateTime);
+    const auto column = wall.isValid() ? dateMapper().indexOf(wall.date()) : std::nullopt;
+    if (!column)
+        return QPoint(0, 0);
+    return QPoint(*column, std::max(0, minutesOfDay(wall.time())));
+}
+
 } // namespace Scheduling

@@ -39,6 +39,10 @@ public:
     QDateTime dateTimeAt(const QPoint& cell) const override;
     // (0, 0) for a date without a column.
     QPoint cellOf(const QDateTime& dateTime) const override;
+    // The column counted from the first date, so a day outside the range lies beyond the
+    // grid and the span of an item that reaches out there keeps its length. An end at
+    // 00:00 is row 0 of the next day's column.
+    QPoint cellAt(const QDateTime& dateTime, bool end) const override;
 
     int columnCount() const { return m_columnCount; }
 

@@ -33,7 +33,7 @@ void MouseHandler::setLayout(const QSize& logicalSize, int orientation)
 {
     m_logicalSize = logicalSize;
     m_orientation = orientation;
-    m_preview.setLayout(logicalSize, orientation);
+    m_span.setGrid(logicalSize, orientation);
 }
 
 void MouseHandler::setEnabled(bool enabled)
@@ -70,6 +70,11 @@ QPoint MouseHandler::cellAt(const QPoint& widgetPos, AlongMode mode) const
 Views::Item* MouseHandler::itemAt(const QPoint& widgetPos) const
 {
     return m_itemGeometry ? m_itemGeometry->itemAt(logicalAt(widgetPos)) : nullptr;
+}
+
+Views::Item* MouseHandler::activeItemAt(const QPoint& widgetPos) const
+{
+    return m_itemGeometry ? m_itemGeometry->activeItemAt(logicalAt(widgetPos)) : nullptr;
 }
 
 QDateTime MouseHandler::dateTimeAt(const QPoint& cell) const
@@ -173,7 +178,7 @@ bool MouseHandler::isResizeCursor() const
 
 bool MouseHandler::mousePress(QMouseEvent* event)
 {
-    m_clicks.press(event->button(), event->globalPosition(), qint64(event->timestamp()));
+    m_clicks.registerPress(*event);
     m_snapper.setCellSize(m_transform->cellPixelSize());
     m_freeMovement = event->modifiers() & Qt::ShiftModifier;
     if ((m_state == Idle || m_state >= FirstSubclassState) && pressed(event, m_clicks.clickCount()))
@@ -186,7 +191,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
 
     if (!isResizeCursor()) {
-        Views::Item* item = itemAt(pos);
+        Views::Item* item = activeItemAt(pos);
         if (m_selection)
             m_selection->pressAt(item, event->modifiers());
         if (!m_enabled)
@@ -194,7 +199,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
         m_pressPosition = event->globalPosition();
         if (item) {
             m_pressCell = m_freeMovement ? cellAt(pos) : gridSnap(cellAt(pos, AlongRound), SnapGrid::Nearest);
-            m_preview.beginMove(item);
+            m_span.beginItem(item);
             m_state = ItemPressed;
         } else {
             const QPoint cell = cellAt(pos);
@@ -222,7 +227,7 @@ bool MouseHandler::mousePress(QMouseEvent* event)
     if (m_hoveredItem && m_hitPart != NoPart && m_enabled) {
         m_pressPosition = event->globalPosition();
         m_pressCell = cellAt(pos, AlongRound);
-        m_preview.beginResize(m_hoveredItem);
+        m_span.beginItem(m_hoveredItem);
         if (m_selection)
             m_selection->pressAt(m_hoveredItem, event->modifiers());
         m_state = EdgePressed;
@@ -258,17 +263,17 @@ void MouseHandler::computeRange(const QPoint& pos, QPoint& start, QPoint& end) c
 
 void MouseHandler::updateMove(const QPoint& pos)
 {
-    Views::Item* item = m_preview.item();
+    Views::Item* item = m_span.item();
     if (!item)
         return;
     const QPoint pointer = clampCell(m_freeMovement ? cellAt(pos) : cellAt(pos, AlongRound), false);
     const long long offset = linear(pointer) - linear(m_pressCell);
-    const long long itemStart = linear(m_preview.itemStartCell());
+    const long long itemStart = linear(m_span.initialStart());
     if (offset == 0) {
-        m_preview.moveBy(QPoint());
+        m_span.moveBy(QPoint());
         return;
     }
-    const long long current = linear(m_preview.startCell());
+    const long long current = m_span.isValid() ? linear(m_span.startCell()) : itemStart;
     long long proposed = itemStart + offset;
     const QPoint proposedCell = fromLinear(proposed);
     if (const auto snap = edgeSnap(proposedCell, true, true, item, false);
@@ -278,19 +283,24 @@ void MouseHandler::updateMove(const QPoint& pos)
         const long long snappedValue = linear(gridSnap(proposedCell, SnapGrid::Nearest));
         proposed = std::llabs(proposed - current) < std::llabs(proposed - snappedValue) ? current : snappedValue;
     }
-    const long long delta = proposed - itemStart;
-    m_preview.moveBy(m_orientation == 2 ? QPoint(0, int(delta)) : QPoint(int(delta), 0));
+    // The span stays on the grid, except for the part of an item that already lay
+    // outside it.
+    const long long duration = linear(m_span.initialEnd()) - itemStart;
+    const long long columns = m_orientation == 2 ? m_logicalSize.width() : m_logicalSize.height();
+    const long long total = columns * columnLength();
+    proposed = std::clamp(proposed, std::min(0LL, itemStart), std::max(itemStart, total - duration));
+    m_span.moveBy(proposed == itemStart ? QPoint() : fromLinear(proposed) - m_span.initialStart());
 }
 
 void MouseHandler::updateResize(const QPoint& pos)
 {
-    Views::Item* item = m_preview.item();
+    Views::Item* item = m_span.item();
     if (!item)
         return;
     const bool draggingEnd = m_hitPart == EndVertical || m_hitPart == EndHorizontal;
     const QPoint pointer = clampCell(cellAt(pos, AlongRound), true);
-    const long long fixed = draggingEnd ? linear(m_preview.startCell()) : linear(m_preview.endPoint());
-    const long long current = draggingEnd ? linear(m_preview.endPoint()) : linear(m_preview.startCell());
+    const long long fixed = draggingEnd ? linear(m_span.startCell()) : linear(m_span.endCell());
+    const long long current = draggingEnd ? linear(m_span.endCell()) : linear(m_span.startCell());
     long long edge = linear(pointer);
     const long long step = snapStep();
     if (const auto snap = edgeSnap(pointer, true, true, item, false);
@@ -304,10 +314,13 @@ void MouseHandler::updateResize(const QPoint& pos)
         edge = fixed + step;
     if (!draggingEnd && edge >= fixed)
         edge = fixed - step;
+    // The item's own edge, however its cell is written, hides the preview.
+    const QPoint initial = draggingEnd ? m_span.initialEnd() : m_span.initialStart();
+    const QPoint cell = edge == linear(initial) ? initial : fromLinear(edge);
     if (draggingEnd)
-        m_preview.setEnd(fromLinear(edge));
+        m_span.setEnd(cell);
     else
-        m_preview.setStart(fromLinear(edge));
+        m_span.setStart(cell);
 }
 
 void MouseHandler::updateGuide(const QPoint& pos)
@@ -342,17 +355,14 @@ bool MouseHandler::mouseMove(QMouseEvent* event)
         if (dragDistanceReached(event)) {
             QPoint start, end;
             computeRange(pos, start, end);
-            m_preview.beginRange(start);
-            m_preview.setStart(start);
-            m_preview.setEnd(end);
+            m_span.resetAndSetSpan(start, end);
             m_state = DrawingRange;
         }
         return true;
     case DrawingRange: {
         QPoint start, end;
         computeRange(pos, start, end);
-        m_preview.setStart(start);
-        m_preview.setEnd(end);
+        m_span.setSpan(start, end);
         return true;
     }
     case ItemPressed:
@@ -402,49 +412,46 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     switch (m_state) {
     case DrawingRange: {
-        m_preview.end();
+        m_span.reset();
         QPoint start, end;
         computeRange(pos, start, end);
         const QDateTime from = dateTimeAt(start);
         const QDateTime to = dateTimeAt(end);
-        if (from != to)
+        if (from.isValid() && to.isValid() && from != to)
             rangeSelected(std::min(from, to), std::max(from, to));
         break;
     }
-    case ItemPressed: m_preview.end(); break;
     case MovingItem: {
         updateMove(pos);
-        Views::Item* item = m_preview.item();
-        if (m_preview.isActive() && item && item->instance && m_mapper) {
+        Views::Item* item = m_span.item();
+        if (m_span.isValid() && item && item->instance && m_mapper) {
+            // Shifted by whole cells, so the time of day within a cell is kept.
             const Instance instance = *item->instance;
-            const QDateTime cellStart = dateTimeAt(m_mapper->cellOf(instance.start));
-            const QDateTime previewStart = dateTimeAt(m_preview.startCell());
-            const QDateTime newStart = instance.start.addSecs(cellStart.secsTo(previewStart));
-            m_preview.end();
-            itemMoved(instance, newStart);
-        } else {
-            m_preview.end();
+            const QDateTime from = dateTimeAt(m_span.initialStart());
+            const QDateTime to = dateTimeAt(m_span.startCell());
+            m_span.reset();
+            if (from.isValid() && to.isValid())
+                itemMoved(instance, instance.start.addSecs(from.secsTo(to)));
         }
         break;
     }
     case ResizingItem: {
         updateResize(pos);
-        Views::Item* item = m_preview.item();
-        if (m_preview.isActive() && item && item->instance) {
+        Views::Item* item = m_span.item();
+        if (m_span.isValid() && item && item->instance) {
             const Instance instance = *item->instance;
             const bool endEdge = m_hitPart == EndVertical || m_hitPart == EndHorizontal;
-            const QDateTime at = dateTimeAt(endEdge ? m_preview.endPoint() : m_preview.startCell());
-            m_preview.end();
-            if (endEdge)
-                itemEndChanged(instance, at);
-            else
-                itemStartChanged(instance, at);
-        } else {
-            m_preview.end();
+            const QDateTime at = dateTimeAt(endEdge ? m_span.endCell() : m_span.startCell());
+            m_span.reset();
+            if (at.isValid()) {
+                if (endEdge)
+                    itemEndChanged(instance, at);
+                else
+                    itemStartChanged(instance, at);
+            }
         }
         break;
     }
-    case EdgePressed: m_preview.end(); break;
     case DraggingGuide:
         updateGuide(pos);
         if (m_hoveredGuide && m_guideGeometry)
@@ -453,6 +460,7 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
         break;
     default: break;
     }
+    m_span.reset();
     m_pressPosition = QPointF();
     m_pressCell = QPoint();
     m_pressSnap.reset();
@@ -463,7 +471,8 @@ bool MouseHandler::mouseRelease(QMouseEvent* event)
 
 bool MouseHandler::mouseDoubleClick(QMouseEvent* event)
 {
-    if (qint64(event->timestamp()) - m_clicks.lastPress() <= 50)
+    // The press this double click follows already handled it.
+    if ((ClickCounter::now() - m_clicks.lastPress()) / ClickCounter::kTicksPerMillisecond <= 50)
         return false;
     return mousePress(event);
 }
@@ -541,7 +550,7 @@ void MouseHandler::hover(const QPoint& pos)
         m_cursorShape = Qt::ArrowCursor;
     }
     if (!isResizeCursor() && !m_hoveredGuide)
-        setHoveredItem(itemAt(pos));
+        setHoveredItem(activeItemAt(pos));
 }
 
 void MouseHandler::leave()
@@ -552,7 +561,7 @@ void MouseHandler::leave()
 
 void MouseHandler::cancel()
 {
-    m_preview.end();
+    m_span.reset();
     if (m_hoveredGuide && m_guideGeometry)
         if (MouseAreaGuide* guide = m_guideGeometry->guide(*m_hoveredGuide)) {
             guide->setHovered(false);

@@ -69,11 +69,15 @@ public:
     void wheel(QWheelEvent* event);
     void leave();
     void cancel();
-    bool isShowingPreview() const { return m_preview.isActive(); }
+    bool isShowingPreview() const { return m_span.isValid(); }
     Qt::CursorShape cursorShape() const { return m_cursorShape; }
 
     void setSelectionHandler(std::shared_ptr<SelectionHandler> handler) { m_selection = std::move(handler); }
-    void setCoordinateMapper(const ViewCoordinateMapper* mapper) { m_mapper = mapper; }
+    void setCoordinateMapper(const ViewCoordinateMapper* mapper)
+    {
+        m_mapper = mapper;
+        m_span.setCoordinateMapper(mapper);
+    }
     void setViewTransform(std::shared_ptr<ViewTransform> transform);
     void setItemGeometry(std::shared_ptr<Views::ItemGeometry> geometry) { m_itemGeometry = std::move(geometry); }
     void setGuideGeometry(std::shared_ptr<Views::GuideGeometry> geometry) { m_guideGeometry = std::move(geometry); }
@@ -84,7 +88,8 @@ public:
     void setEnabled(bool enabled);
     bool isSnapping() const { return m_snapping; }
     void setSnapping(bool snapping) { m_snapping = snapping; }
-    const DragPreview& dragPreview() const { return m_preview; }
+    // The span a gesture is drawing, moving or resizing; the view paints it while valid.
+    const Views::SpanGeometry& spanGeometry() const { return m_span; }
     Views::Item* hoveredItem() const { return m_hoveredItem; }
     int hitPart() const { return m_hitPart; }
     std::optional<int> hoveredGuide() const { return m_hoveredGuide; }
@@ -94,8 +99,10 @@ protected:
     void setState(int state) { m_state = state; }
     QPoint cellAt(const QPoint& widgetPos) const;
     Views::Item* itemAt(const QPoint& widgetPos) const;
+    // None for an item drawn inactive.
+    Views::Item* activeItemAt(const QPoint& widgetPos) const;
     QDateTime dateTimeAt(const QPoint& cell) const;
-    DragPreview& preview() { return m_preview; }
+    Views::SpanGeometry& span() { return m_span; }
 
 private:
     enum AlongMode
@@ -142,7 +149,7 @@ private:
     bool m_freeMovement = false;
     std::optional<QPoint> m_pressSnap;
     Qt::CursorShape m_cursorShape = Qt::ArrowCursor;
-    DragPreview m_preview;
+    Views::SpanGeometry m_span;
     SnapGrid m_snapper;
     Views::Item* m_hoveredItem = nullptr;
     int m_hitPart = NoPart;

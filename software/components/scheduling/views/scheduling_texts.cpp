@@ -1,13 +1,6 @@
 #include "views/scheduling_texts.h"
 
-#include <QtCore/QCoreApplication>
-
 namespace Scheduling {
-
-QString schedulingTr(const char* sourceText, const char* disambiguation, int n)
-{
-    return QCoreApplication::translate("Scheduling", sourceText, disambiguation, n);
-}
 
 QString timeTypeName(TimeType type)
 {

@@ -1,7 +1,9 @@
 #include "views/view_geometry.h"
 
+#include <chrono>
 #include <cmath>
 
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 
 #include "korvel_widgets/painting/painting_utils.h"
@@ -193,7 +195,7 @@ std::optional<int> GuideGeometry::hitTest(const QPointF& point, double tolerance
         if (current->orientation() == candidate->orientation()) {
             if (candidate->position() < current->position())
                 best = int(id);
-        } else if (candidate->orientation() == 1) {
+        } else if (current->orientation() != m_preferredOrientation) {
             best = int(id);
         }
     }
@@ -205,6 +207,7 @@ std::vector<std::pair<MouseAreaGuide*, QLineF>> GuideGeometry::lines(const QRect
     std::vector<std::pair<MouseAreaGuide*, QLineF>> result;
     if (!m_guides)
         return result;
+    result.reserve(std::size_t(m_guides->count()));
     const bitvector ids = m_guides->ids();
     for (std::size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {
         MouseAreaGuide* guide = m_guides->guide(int(id));
@@ -363,32 +366,6 @@ void SelectionHandler::deselectGuide()
     dropGuide();
     emit selectionChanged();
 }
-
-namespace view_geometry_detail {
-
-// Cells as a position along one line of time through every column in order.
-long long linear(const QPoint& cell, int orientation, const QSize& size)
-{
-    const int length = orientation == 2 ? size.height() : size.width();
-    const int column = orientation == 2 ? cell.x() : cell.y();
-    const int along = orientation == 2 ? cell.y() : cell.x();
-    return (long long)column * length + along;
-}
-
-// An end that falls on a column boundary stays at the end of the earlier column.
-QPoint fromLinear(long long value, int orientation, const QSize& size, bool isEnd)
-{
-    const int length = std::max(1, orientation == 2 ? size.height() : size.width());
-    long long column = value / length;
-    long long along = value % length;
-    if (isEnd && along == 0 && column > 0) {
-        --column;
-        along = length;
-    }
-    return orientation == 2 ? QPoint(int(column), int(along)) : QPoint(int(along), int(column));
-}
-
-} // namespace view_geometry_detail
 
 namespace Views {
 
@@ -569,119 +546,23 @@ QPoint SpanGeometry::endCell() const
 
 } // namespace Views
 
-void DragPreview::setItemShown(bool shown)
+qint64 ClickCounter::now()
 {
-    if (!m_item)
-        return;
-    m_item->setPaintFlag(Views::Item::ShownInPlace, shown);
-    for (Views::Item* sibling : m_item->siblings)
-        sibling->setPaintFlag(Views::Item::ShownInPlace, shown);
+    using namespace std::chrono;
+    return duration_cast<duration<qint64, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
 }
 
-void DragPreview::beginMove(Views::Item* item)
+int ClickCounter::registerPress(const QMouseEvent& event)
 {
-    beginResize(item);
+    return press(event.button(), event.globalPosition(), now());
 }
 
-void DragPreview::beginResize(Views::Item* item)
-{
-    m_item = item;
-    m_offset = QPoint();
-    const int o = m_orientation;
-    const Views::Item* first = item;
-    const Views::Item* last = item;
-    auto column = [o](const Views::Item* i) { return o == 2 ? i->x : i->y; };
-    for (const Views::Item* sibling : item->siblings) {
-        if (column(sibling) < column(first))
-            first = sibling;
-        if (column(sibling) > column(last))
-            last = sibling;
-    }
-    m_start = o == 2 ? QPoint(first->x, first->y) : QPoint(first->x, first->y);
-    m_end = o == 2 ? QPoint(last->x, last->endAlong(o)) : QPoint(last->endAlong(o), last->y);
-    m_itemStart = m_start;
-    m_itemEnd = m_end;
-    m_active = true;
-}
-
-void DragPreview::beginRange(const QPoint& cell)
-{
-    m_item = nullptr;
-    m_offset = QPoint();
-    m_start = cell;
-    m_end = m_orientation == 2 ? cell + QPoint(0, 1) : cell + QPoint(1, 0);
-    m_active = true;
-}
-
-void DragPreview::setStart(const QPoint& cell)
-{
-    using namespace view_geometry_detail;
-    m_start = cell;
-    if (m_item && linear(m_end, m_orientation, m_logicalSize) - linear(m_start, m_orientation, m_logicalSize) < 1)
-        m_start = fromLinear(linear(m_end, m_orientation, m_logicalSize) - 1, m_orientation, m_logicalSize, false);
-}
-
-void DragPreview::setEnd(const QPoint& cell)
-{
-    using namespace view_geometry_detail;
-    m_end = cell;
-    if (m_item && linear(m_end, m_orientation, m_logicalSize) - linear(m_start, m_orientation, m_logicalSize) < 1)
-        m_end = fromLinear(linear(m_start, m_orientation, m_logicalSize) + 1, m_orientation, m_logicalSize, true);
-}
-
-void DragPreview::moveBy(const QPoint& offset)
-{
-    using namespace view_geometry_detail;
-    const QSize& size = m_logicalSize;
-    const int o = m_orientation;
-    const long long total = (long long)size.width() * size.height();
-    const long long start = linear(m_itemStart, o, size);
-    const long long end = linear(m_itemEnd, o, size);
-    const long long shift = linear(offset, o, size);
-    const long long moved = std::clamp(start + shift, 0LL, std::max(0LL, total - (end - start)));
-    m_start = fromLinear(moved, o, size, false);
-    m_end = fromLinear(moved + (end - start), o, size, true);
-    m_offset = offset;
-    setItemShown(moved == start);
-}
-
-void DragPreview::end()
-{
-    setItemShown(true);
-    m_item = nullptr;
-    m_active = false;
-    m_offset = QPoint();
-}
-
-std::vector<QRect> DragPreview::rects() const
-{
-    using namespace view_geometry_detail;
-    std::vector<QRect> result;
-    if (!m_active)
-        return result;
-    const int o = m_orientation;
-    const int length = o == 2 ? m_logicalSize.height() : m_logicalSize.width();
-    long long a = linear(m_start, o, m_logicalSize);
-    long long b = linear(m_end, o, m_logicalSize);
-    if (b < a)
-        std::swap(a, b);
-    while (a < b) {
-        const long long column = a / length;
-        const long long columnEnd = std::min(b, (column + 1) * length);
-        const int from = int(a - column * length);
-        const int to = int(columnEnd - column * length);
-        result.push_back(o == 2 ? QRect(int(column), from, 1, to - from) : QRect(from, int(column), to - from, 1));
-        a = columnEnd;
-    }
-    return result;
-}
-
-int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp)
+int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, qint64 time)
 {
     const QPointF delta = globalPosition - m_position;
     const bool samePlace = std::abs(delta.x()) + std::abs(delta.y()) < 3;
     if (button == m_button && samePlace && m_count > 0) {
-        if (timestamp - m_time > qint64(QApplication::doubleClickInterval()))
+        if ((time - m_time) / kTicksPerMillisecond > qint64(QApplication::doubleClickInterval()))
             m_count = 1;
         else
             ++m_count;
@@ -690,7 +571,7 @@ int ClickCounter::press(Qt::MouseButton button, const QPointF& globalPosition, q
         m_button = button;
         m_position = globalPosition;
     }
-    m_time = timestamp;
+    m_time = time;
     return m_count;
 }
 

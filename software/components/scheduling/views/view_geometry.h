@@ -21,6 +21,7 @@
 
 class MouseAreaGuide;
 class MouseAreaGuideCacheInterface;
+class QMouseEvent;
 
 namespace Scheduling {
 
@@ -74,18 +75,29 @@ public:
     {
     }
 
-    // The guide when it is visible, interactive and enabled.
+    // The guide when it is visible, interactive and enabled (movable).
     MouseAreaGuide* guide(int id) const;
-    // The guide whose line lies within tolerance pixels of the widget point.
+    MouseAreaGuide* interactiveGuide(int id) const { return guide(id); }
+    // The guide whose line lies within tolerance pixels of the widget point. Among guides
+    // of one orientation the smaller position wins; of two orientations the preferred one.
     std::optional<int> hitTest(const QPointF& point, double tolerance) const;
+    MouseAreaGuide* guideAt(const QPointF& point, double tolerance) const
+    {
+        const std::optional<int> id = hitTest(point, tolerance);
+        return id ? guide(*id) : nullptr;
+    }
+    int preferredOrientation() const { return m_preferredOrientation; }
+    void setPreferredOrientation(int orientation) { m_preferredOrientation = orientation; }
     // Every visible guide whose line crosses the rectangle, with its line across it.
     std::vector<std::pair<MouseAreaGuide*, QLineF>> lines(const QRectF& rect) const;
+    std::vector<std::pair<MouseAreaGuide*, QLineF>> guideLines(const QRectF& rect) const { return lines(rect); }
     // The widget coordinate of a guide's line along its axis.
     double linePosition(const MouseAreaGuide& guide) const;
 
 private:
     std::shared_ptr<ViewTransform> m_transform;
     const MouseAreaGuideCacheInterface* m_guides;
+    int m_preferredOrientation = 1;
 };
 
 } // namespace Views
@@ -176,6 +188,8 @@ public:
     QPoint endCell() const;
     bool isValid() const { return m_valid; }
     bool isAccepted() const { return m_accepted; }
+    // Only a subclass of the mouse handler clears it, to have a refused place drawn apart.
+    void setAccepted(bool accepted) { m_accepted = accepted; }
     Item* item() const { return m_item; }
     QPoint initialStart() const { return m_initialStart; }
     QPoint initialEnd() const { return m_initialEnd; }
@@ -199,59 +213,20 @@ private:
 
 } // namespace Views
 
-// What a drag shows while it lasts: a moved or resized item, or a new range.
-class DragPreview
-{
-public:
-    void setLayout(const QSize& logicalSize, int orientation)
-    {
-        m_logicalSize = logicalSize;
-        m_orientation = orientation;
-    }
-    void beginMove(Views::Item* item);
-    void beginResize(Views::Item* item);
-    void beginRange(const QPoint& cell);
-    void setStart(const QPoint& cell);
-    void setEnd(const QPoint& cell);
-    // Clamped to the grid; hides the item while the offset is not zero.
-    void moveBy(const QPoint& offset);
-    void end();
-
-    bool isActive() const { return m_active; }
-    bool isAccepted() const { return m_accepted; }
-    void setAccepted(bool accepted) { m_accepted = accepted; }
-    QPoint startCell() const { return m_start; }
-    QPoint endPoint() const { return m_end; }
-    Views::Item* item() const { return m_item; }
-    QPoint offset() const { return m_offset; }
-    // Where the dragged item's own start lies.
-    QPoint itemStartCell() const { return m_itemStart; }
-    std::vector<QRect> rects() const;
-
-private:
-    void setItemShown(bool shown);
-    int timeOf(const QPoint& cell) const { return m_orientation == 2 ? cell.y() : cell.x(); }
-    int columnOf(const QPoint& cell) const { return m_orientation == 2 ? cell.x() : cell.y(); }
-
-    QPoint m_start;
-    QPoint m_end;
-    QPoint m_itemStart;
-    QPoint m_itemEnd;
-    QPoint m_offset;
-    Views::Item* m_item = nullptr;
-    QSize m_logicalSize{1, 1};
-    int m_orientation = 2;
-    bool m_active = false;
-    bool m_accepted = true;
-};
-
-// Counts clicks of one button at one place.
+// Counts clicks of one button at one place. Times are monotonic clock readings in units
+// of 100 ns.
 class ClickCounter
 {
 public:
-    int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 timestamp);
+    static constexpr qint64 kTicksPerMillisecond = 10000;
+
+    // A press now; returns the count of the series.
+    int registerPress(const QMouseEvent& event);
+    // A press at the given clock reading.
+    int press(Qt::MouseButton button, const QPointF& globalPosition, qint64 time);
     int clickCount() const { return m_count; }
     qint64 lastPress() const { return m_time; }
+    static qint64 now();
 
 private:
     QPointF m_position;

@@ -52,4 +52,8 @@ struct ViewLayout
     void addHeaderLines(const ViewHeader& header);
 };
 
+// What a calendar page fills for its renderer: grid lines, cell texts and cell
+// rectangles, the same lists a view's background has.
+using CellPaintList = ViewLayout;
+
 } // namespace Scheduling

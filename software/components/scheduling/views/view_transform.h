@@ -27,21 +27,45 @@ public:
     // Stores it only when it differs; then its inverse and the cell pixel size.
     void setTransform(const QTransform& transform);
 
-    void setViewportOffset(const QPoint& offset) { m_viewportOffset = offset; }
-    QPoint viewportOffset() const { return m_viewportOffset; }
+    // The same three under their other names: logical to pixel, pixel to logical and
+    // the size of one cell in pixels.
+    const QTransform& toView() const { return m_transform; }
+    const QTransform& fromView() const { return m_inverse; }
+    QSizeF cellSize() const { return m_cellPixelSize; }
+
+    // Pixels kept free around the cell area (left, top, right, bottom); the left and top
+    // ones are the viewport offset.
+    QMargins contentMargins() const { return m_contentMargins; }
+    void setContentMargins(int left, int top, int right, int bottom)
+    {
+        m_contentMargins = QMargins(left, top, right, bottom);
+    }
+    void setViewportOffset(const QPoint& offset)
+    {
+        m_contentMargins.setLeft(offset.x());
+        m_contentMargins.setTop(offset.y());
+    }
+    QPoint viewportOffset() const { return QPoint(m_contentMargins.left(), m_contentMargins.top()); }
     QSize headerSize() const { return m_headerSize; }
     void setHeaderSize(int width, int height) { m_headerSize = QSize(width, height); }
-    QPoint contentOrigin() const { return m_viewportOffset + QPoint(m_headerSize.width(), m_headerSize.height()); }
-    void setViewportRect(const QRect& rect) { m_viewportEnd = QPoint(rect.right() + 1, rect.bottom() + 1); }
+    QPoint contentOrigin() const { return viewportOffset() + QPoint(m_headerSize.width(), m_headerSize.height()); }
+    void setViewportRect(const QRect& rect) { m_viewportEnd = QPoint(rect.left() + rect.width(), rect.top() + rect.height()); }
     QPoint viewportEnd() const { return m_viewportEnd; }
-    QPoint viewportEndMinusOffset() const { return m_viewportEnd - m_viewportOffset; }
+    // The viewport end less the right and bottom content margins.
+    QPoint contentEnd() const { return m_viewportEnd - QPoint(m_contentMargins.right(), m_contentMargins.bottom()); }
+    QPoint viewportEndMinusOffset() const { return contentEnd(); }
 
     void setItemMargins(int left, int top, int right, int bottom) { m_margins = QMargins(left, top, right, bottom); }
     QMargins itemMargins() const { return m_margins; }
     QMarginsF scaledMargins() const;
+    QMarginsF itemMarginsPx() const { return scaledMargins(); }
     void setLaneSpacing(int spacing) { m_laneSpacing = spacing; }
     int laneSpacing() const { return m_laneSpacing; }
+    void setItemSpacing(int spacing) { m_laneSpacing = spacing; }
+    int itemSpacing() const { return m_laneSpacing; }
     double scaledLaneSpacing() const;
+    double itemSpacingPx() const { return scaledLaneSpacing(); }
+    // Sets the thickness and stops the items of a cell from sharing its extent.
     void setFixedLaneExtent(int extent)
     {
         m_fixedLaneExtent = extent;
@@ -50,9 +74,22 @@ public:
     int fixedLaneExtent() const { return m_fixedLaneExtent; }
     double scaledLaneExtent() const;
     bool isLaneStretchingOff() const { return m_stretchLanes == 0; }
+    // Set: the items of a cell share its extent across the flow; clear: each has the
+    // fixed item thickness.
+    bool fillsCell() const { return m_stretchLanes != 0; }
+    void setFillsCell(bool fills) { m_stretchLanes = fills ? 1 : 0; }
+    bool hasFixedThickness() const { return !fillsCell(); }
+    int itemThickness() const { return m_fixedLaneExtent; }
+    void setItemThickness(int thickness) { m_fixedLaneExtent = thickness; }
+    double itemThicknessPx() const { return scaledLaneExtent(); }
 
     // The cell pixel size along an axis minus the scaled margins across it.
     double innerCellSize(Qt::Orientation axis) const;
+    // The same by flow orientation: 1 the cell width, otherwise its height.
+    double usableCellExtent(int orientation) const
+    {
+        return innerCellSize(orientation == 1 ? Qt::Horizontal : Qt::Vertical);
+    }
 
     int lanesThatFit() const { return m_lanesValid ? m_lanesThatFit : kUnlimitedLanes; }
     bool lanesLimited() const { return m_lanesValid; }
@@ -62,12 +99,21 @@ public:
         m_lanesValid = true;
     }
     void clearLanesThatFit() { m_lanesValid = false; }
+    // The optional limit of items per cell, under its other name.
+    int maximumItems() const { return lanesThatFit(); }
+    bool hasMaximumItems() const { return lanesLimited(); }
+    void setMaximumItems(int count) { setLanesThatFit(count); }
+    void clearMaximumItems() { clearLanesThatFit(); }
 
     // Minus the transform's translation times the unit size, as integers.
     static QPoint scrollOffset(const QTransform& transform);
     QPoint scrollOffset() const { return scrollOffset(m_transform); }
     static QTransform withoutVerticalTranslation(const QTransform& transform);
     static QTransform withoutHorizontalTranslation(const QTransform& transform);
+    // The transform for a header that scrolls along one axis only: the top header keeps
+    // the horizontal scroll, the side header the vertical one.
+    QTransform withoutVerticalScroll() const { return withoutVerticalTranslation(m_transform); }
+    QTransform withoutHorizontalScroll() const { return withoutHorizontalTranslation(m_transform); }
 
     // Counts inverse computations, so that callers can tell an unchanged transform was
     // not recomputed.
@@ -77,7 +123,7 @@ private:
     QTransform m_transform;
     QTransform m_inverse;
     QSizeF m_cellPixelSize{1, 1};
-    QPoint m_viewportOffset;
+    QMargins m_contentMargins;
     QSize m_headerSize{0, 0};
     QPoint m_viewportEnd;
     QMargins m_margins;

@@ -1,143 +1,473 @@
 #include "views/calendar/calendar_pages.h"
 
-#include <QtCore/QLocale>
+#include <algorithm>
+#include <cmath>
+
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
-#include "core/calendar_texts.h"
 #include "model/date_mapper.h"
 #include "views/abstract_renderer.h"
+#include "views/view_transform.h"
 
 namespace Scheduling::Calendar {
 
-void MonthAndYear::setValue(Korvel::Month month, int year)
-{
-    if (month == m_month && year == m_year)
-        return;
-    m_month = month;
-    m_year = year;
-    emit valueChanged(month, year);
-}
-
-void MonthAndYear::setDate(const QDate& date)
-{
-    if (date.isValid())
-        setValue(Korvel::Month(date.month() - 1), date.year());
-}
-
-void MonthAndYear::setToday()
-{
-    setDate(QDate::currentDate());
-}
-
-void MonthAndYear::next()
-{
-    if (m_month == Korvel::NoMonth)
-        return setCurrentMonth();
-    if (m_month == Korvel::December) {
-        m_month = Korvel::January;
-        ++m_year;
-    } else {
-        m_month = Korvel::Month(m_month + 1);
-    }
-    emit valueChanged(m_month, m_year);
-}
-
-void MonthAndYear::previous()
-{
-    if (m_month == Korvel::NoMonth)
-        return setCurrentMonth();
-    if (m_month == Korvel::January) {
-        m_month = Korvel::December;
-        --m_year;
-    } else {
-        m_month = Korvel::Month(m_month - 1);
-    }
-    emit valueChanged(m_month, m_year);
-}
-
-DateSelection::DateSelection(QObject* parent) : QObject(parent)
-{
-    setSelectedDate(QDateTime::currentDateTime().date());
-}
-
-void DateSelection::setSelectedDate(const QDate& date)
-{
-    if (m_selectionMode != 1 || date == m_date)
-        return;
-    m_date = date;
-    emit selectedDateChanged();
-}
-
-void Page::setRenderer(std::shared_ptr<AbstractRenderer> renderer)
-{
-    m_renderer = std::move(renderer);
-    emit update();
-}
-
-void Page::setSize(const QSize& size)
-{
-    if (size == m_size)
-        return;
-    m_size = size;
-    recompute();
-    emit update();
-}
-
-void Page::setMargins(const QMargins& margins)
-{
-    if (margins == m_margins)
-        return;
-    m_margins = margins;
-    recompute();
-    emit minimumSizeChanged();
-    emit update();
-}
-
-void Page::setHover(bool hover)
-{
-    if (hover == m_hover)
-        return;
-    m_hover = hover;
-    emit update();
-}
-
-QRect Page::contentRect() const
-{
-    return QRect(QPoint(0, 0), m_size).marginsRemoved(m_margins);
-}
-
 namespace calendar_pages_detail {
 
-QPalette paletteOf(const std::shared_ptr<AbstractRenderer>& renderer)
+// Horizontally and vertically centred, as every text of a page is drawn.
+constexpr Qt::Alignment kCentred = Qt::Alignment(132);
+
+void addText(CellPaintList& content, const QString& text, const QPoint& cell, int kind)
 {
-    return renderer ? renderer->palette() : QPalette();
+    ViewLayout::Label label;
+    label.text = QStaticText(text);
+    label.alignment = kCentred;
+    label.position = cell;
+    label.kind = kind;
+    content.labels.push_back(std::move(label));
+}
+
+void addRect(CellPaintList& content, const QRect& rect, int kind, int layer)
+{
+    content.areas.push_back({rect, kind, layer});
+}
+
+// Months compared together with their years.
+int monthNumber(const QDate& date)
+{
+    return date.year() * 12 + date.month() - 1;
 }
 
 } // namespace calendar_pages_detail
 
-DaysOfMonthPage::DaysOfMonthPage(MonthAndYear* monthAndYear, DateSelection* selection, QObject* parent)
-    : Page(parent), m_monthAndYear(monthAndYear), m_selection(selection)
+using calendar_pages_detail::addRect;
+using calendar_pages_detail::addText;
+
+Page::Page(QObject* parent)
+    : QObject(parent), m_transform(std::make_shared<ViewTransform>(1)), m_renderer(std::make_shared<BasicRenderer>())
 {
-    connect(monthAndYear, &MonthAndYear::valueChanged, this, &Page::update);
-    connect(selection, &DateSelection::selectedDateChanged, this, &Page::update);
+    m_renderer->setViewTransform(m_transform);
 }
 
-void DaysOfMonthPage::setHighlightToday(bool highlight)
+Page::~Page() = default;
+
+void Page::setSize(const QSize& size)
 {
-    if (highlight == m_highlightToday)
-        return;
-    m_highlightToday = highlight;
-    emit update();
+    m_size = size;
+    m_transform->setViewportRect(QRect(QPoint(0, 0), size));
+    resized(size);
+    updateTransform();
 }
 
-void DaysOfMonthPage::setHeaderVisible(bool visible)
+QMargins Page::contentMargins() const
 {
-    if (visible == m_headerVisible)
+    return m_transform->contentMargins();
+}
+
+void Page::setContentMargins(int left, int top, int right, int bottom)
+{
+    if (m_transform->contentMargins() == QMargins(left, top, right, bottom))
         return;
-    m_headerVisible = visible;
-    emit minimumSizeChanged();
-    emit update();
+    m_transform->setContentMargins(left, top, right, bottom);
+    resized(m_size);
+    updateTransform();
+    emit minimumSizeChanged(minimumSize());
+    markDirty();
+}
+
+void Page::setRenderer(std::shared_ptr<AbstractRenderer> renderer)
+{
+    if (!renderer)
+        return;
+    m_renderer = std::move(renderer);
+    m_renderer->setViewTransform(m_transform);
+    markDirty();
+}
+
+void Page::setHoverEnabled(bool enabled)
+{
+    if (enabled == m_hoverEnabled)
+        return;
+    m_hoverEnabled = enabled;
+    clearHover();
+}
+
+void Page::clearHover()
+{
+    const bool had = m_hasHover;
+    m_hasHover = false;
+    if (had)
+        markDirty();
+}
+
+void Page::markDirty()
+{
+    m_dirty = true;
+    emit update(QRect());
+}
+
+void Page::updateTransform()
+{
+    const QPoint origin = m_transform->contentOrigin();
+    const QMargins margins = m_transform->contentMargins();
+    // Nothing to show before the view gives the page a size: a zero scale, which hits
+    // no cell.
+    const double width = std::max(0, m_size.width() - margins.right() - origin.x());
+    const double height = std::max(0, m_size.height() - margins.bottom() - origin.y());
+    QTransform scale;
+    scale.scale(width / std::max(1, columnCount()), height / std::max(1, rowCount()));
+    m_transform->setTransform(scale);
+}
+
+std::optional<QPoint> Page::cellAtPoint(const QPointF& point) const
+{
+    // Before the page is laid out the transform cannot be inverted.
+    if (!m_transform->toView().isInvertible() || m_transform->cellSize().isEmpty())
+        return std::nullopt;
+    const QPointF logical = m_transform->fromView().map(point - QPointF(m_transform->contentOrigin()));
+    const QPoint cell(int(std::floor(logical.x())), int(std::floor(logical.y())));
+    if (cell.x() < 0 || cell.x() > columnCount() - 1 || cell.y() < 0 || cell.y() > rowCount() - 1)
+        return std::nullopt;
+    return cell;
+}
+
+void Page::mouseMoveAt(const QPointF& point)
+{
+    if (!m_hoverEnabled)
+        return;
+    const std::optional<QPoint> cell = cellAtPoint(point);
+    if (cell.has_value() == m_hasHover && (!cell || *cell == m_hoveredCell))
+        return;
+    m_hasHover = cell.has_value();
+    if (cell)
+        m_hoveredCell = *cell;
+    markDirty();
+}
+
+void Page::mousePressAt(const QPointF& point)
+{
+    if (const std::optional<QPoint> cell = cellAtPoint(point))
+        activateCell(*cell);
+}
+
+void Page::paint(QPainter& painter, const QRect& rect)
+{
+    if (m_dirty) {
+        m_content.clear();
+        buildContent(m_content);
+        m_dirty = false;
+    }
+    // One renderer may serve several pages: it draws through the transform of the page
+    // it paints.
+    if (m_renderer->viewTransform() != m_transform)
+        m_renderer->setViewTransform(m_transform);
+    m_renderer->paintLayout(painter, QRectF(QRect(QPoint(0, 0), m_size)), m_content);
+    paintOverlay(*m_renderer, painter, rect);
+}
+
+PageView::PageView(Page* page, QWidget* parent) : QWidget(parent), m_page(page)
+{
+    connectPage();
+}
+
+void PageView::connectPage()
+{
+    if (!m_page)
+        return;
+    connect(m_page, qOverload<const QRect&>(&Page::update), this, &PageView::onPageUpdate);
+    connect(m_page, &Page::minimumSizeChanged, this, qOverload<const QSize&>(&QWidget::setMinimumSize));
+}
+
+void PageView::onPageUpdate(const QRect& region)
+{
+    if (region.isNull())
+        QWidget::update();
+    else
+        QWidget::update(region);
+}
+
+void PageView::setPage(Page* page)
+{
+    if (page == m_page)
+        return;
+    if (m_page) {
+        disconnect(m_page, nullptr, this, nullptr);
+        m_page->clearHover();
+    }
+    m_page = page;
+    connectPage();
+    // A page shown again may have been laid out for another size meanwhile.
+    if (m_page)
+        m_page->setSize(size());
+    QWidget::update();
+}
+
+void PageView::leaveEvent(QEvent* event)
+{
+    if (m_page)
+        m_page->clearHover();
+    QWidget::leaveEvent(event);
+}
+
+void PageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_page)
+        m_page->mouseMoveAt(event->position());
+}
+
+void PageView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_page)
+        m_page->mousePressAt(event->position());
+}
+
+void PageView::paintEvent(QPaintEvent* event)
+{
+    if (!m_page)
+        return;
+    QPainter painter(this);
+    m_page->paint(painter, event->rect());
+}
+
+void PageView::resizeEvent(QResizeEvent* event)
+{
+    if (m_page)
+        m_page->setSize(size());
+    QWidget::resizeEvent(event);
+}
+
+void PageView::showEvent(QShowEvent* event)
+{
+    if (m_page)
+        m_page->setSize(size());
+    QWidget::showEvent(event);
+}
+
+HorizontalHeaderBuilder::HorizontalHeaderBuilder(const DateMapper& mapper) : m_firstDate(mapper.firstDate()) {}
+
+QString HorizontalHeaderBuilder::label(int section) const
+{
+    const int first = m_firstDate.isValid() ? m_firstDate.dayOfWeek() : int(QLocale().firstDayOfWeek());
+    const int weekday = (first - 1 + section) % 7 + 1;
+    switch (m_labelFormat) {
+    case NoText: return QString();
+    case FirstLetter: return QLocale().dayName(weekday, QLocale::LongFormat).left(1);
+    case ShortName: return QLocale().dayName(weekday, QLocale::ShortFormat);
+    default: return QLocale().dayName(weekday, QLocale::LongFormat);
+    }
+}
+
+void HorizontalHeaderBuilder::addSections()
+{
+    const int count = std::max(1, m_columnCount);
+    for (int i = 0; i < count; ++i) {
+        ViewHeader::Section section;
+        section.position = i;
+        ViewHeader::Label text;
+        text.text = QStaticText(label(i));
+        text.alignment = calendar_pages_detail::kCentred;
+        section.labels.push_back(std::move(text));
+        m_header->addSection(section);
+    }
+}
+
+void HorizontalHeaderBuilder::relabel()
+{
+    if (!m_header)
+        return;
+    auto& sections = m_header->sections();
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        for (auto& text : sections[i].labels)
+            text.text = QStaticText(label(int(i)));
+    emit m_header->layoutChanged();
+}
+
+std::shared_ptr<ViewHeader> HorizontalHeaderBuilder::build()
+{
+    m_header = std::make_shared<ViewHeader>(1);
+    m_header->setExtent(m_thickness);
+    addSections();
+    return m_header;
+}
+
+void HorizontalHeaderBuilder::setExtent(int thickness)
+{
+    if (thickness == m_thickness)
+        return;
+    m_thickness = thickness;
+    if (m_header)
+        m_header->setExtent(thickness);
+}
+
+void HorizontalHeaderBuilder::setLogicalSize(const QSize& size)
+{
+    if (size.width() == m_columnCount)
+        return;
+    m_columnCount = size.width();
+    if (!m_header)
+        return;
+    m_header->clear();
+    addSections();
+}
+
+void HorizontalHeaderBuilder::setDateMapper(const DateMapper* mapper)
+{
+    const QDate first = mapper ? mapper->firstDate() : QDate();
+    if (first == m_firstDate)
+        return;
+    m_firstDate = first;
+    relabel();
+}
+
+void HorizontalHeaderBuilder::setLabelFormat(int format)
+{
+    if (format == m_labelFormat)
+        return;
+    m_labelFormat = format;
+    if (format != NoText)
+        relabel();
+    if (m_header)
+        m_header->setVisible(format != NoText);
+}
+
+DaysOfMonthPage::DaysOfMonthPage(std::shared_ptr<MonthAndYear> monthAndYear, DateSelection* selection, QObject* parent)
+    : Page(parent), m_layout(std::move(monthAndYear)), m_selection(selection)
+{
+    auto builder = std::make_unique<HorizontalHeaderBuilder>(m_layout.dateMapper());
+    m_headerBuilder = builder.get();
+    setHeaderBuilder(std::move(builder));
+    m_headerBuilder->setLogicalSize(m_layout.gridSize());
+    connect(header(1), &ViewHeader::visibilityChanged, this, &DaysOfMonthPage::headersChanged);
+    connect(&m_layout, &DaysLayout::layoutChanged, this, &DaysOfMonthPage::onLayoutChanged);
+    if (m_selection)
+        connect(m_selection, &DateSelection::selectedDateChanged, this, &DaysOfMonthPage::onSelectedDateChanged);
+}
+
+DaysOfMonthPage::~DaysOfMonthPage() = default;
+
+QSize DaysOfMonthPage::minimumSize() const
+{
+    const QMargins margins = contentMargins();
+    const int columns = header(2)->isVisible() ? 8 : 7;
+    const int rows = header(1)->isVisible() ? m_layout.weekCount() + 1 : m_layout.weekCount();
+    return QSize(margins.left() + margins.right() + m_minimumCellSize.width() * columns,
+                 margins.top() + margins.bottom() + m_minimumCellSize.height() * rows);
+}
+
+void DaysOfMonthPage::buildContent(CellPaintList& content)
+{
+    content.clear();
+    const QDate selected = m_selection ? m_selection->selectedDate() : QDate();
+    const QDate today = QDate::currentDate();
+    const MonthAndYear& shown = *m_layout.monthAndYear();
+    const int shownMonth = shown.year() * 12 + int(shown.month());
+    const int weeks = m_layout.weekCount();
+    for (int row = 0; row < weeks; ++row) {
+        const auto numbers = m_layout.dayNumbers(row);
+        for (int column = 0; column < 7; ++column) {
+            const QPoint cell(column, row);
+            const QDate date = m_layout.dateAt(cell);
+            int kind = OrdinaryDay;
+            if (date.isValid() && date == selected)
+                kind = SelectedDay;
+            else if (hasHover() && cell == hoveredCell())
+                kind = HoveredDay;
+            else if (calendar_pages_detail::monthNumber(date) < shownMonth)
+                kind = EarlierMonthDay;
+            else if (calendar_pages_detail::monthNumber(date) > shownMonth)
+                kind = LaterMonthDay;
+            else if (date == today)
+                kind = Today;
+            else if (date.dayOfWeek() == Qt::Saturday || date.dayOfWeek() == Qt::Sunday)
+                kind = WeekendDay;
+            addText(content, QString::number(numbers[std::size_t(column)]), cell, kind);
+        }
+    }
+
+    const int firstDay = m_layout.firstDayIndex();
+    if (firstDay % 7 != 0)
+        addRect(content, QRect(0, 0, firstDay, 1), 2, 0);
+    const int lastColumn = m_layout.lastDayColumn();
+    const int lastRow = m_layout.lastDayRow();
+    if (lastColumn < 6)
+        addRect(content, QRect(lastColumn + 1, lastRow, 6 - lastColumn, 1), 3, 0);
+    if (lastRow < weeks - 1)
+        addRect(content, QRect(0, lastRow + 1, 7, weeks - 1 - lastRow), 3, 0);
+
+    if (m_showToday) {
+        const QPoint cell = m_layout.cellOf(today);
+        if (cell.x() >= 0 && cell.y() >= 0)
+            addRect(content, QRect(cell, QSize(1, 1)), 4, 1);
+    }
+    if (hasHover())
+        addRect(content, QRect(hoveredCell(), QSize(1, 1)), 0, 1);
+    const QPoint selectedCell = m_layout.cellOf(selected);
+    if (selectedCell.x() >= 0 && selectedCell.y() >= 0)
+        addRect(content, QRect(selectedCell, QSize(1, 1)), 100, 1);
+}
+
+void DaysOfMonthPage::activateCell(const QPoint& cell)
+{
+    const QDate date = m_layout.dateAt(cell);
+    if (m_selection && date != m_selection->selectedDate())
+        m_selection->setSelectedDate(date);
+}
+
+void DaysOfMonthPage::resized(const QSize& size)
+{
+    const QMargins margins = contentMargins();
+    const int width = std::max(0, size.width() - margins.left() - margins.right());
+    const int height = std::max(0, size.height() - margins.top() - margins.bottom());
+    builder(2)->setExtent(width / (columnCount() + 1));
+    builder(1)->setExtent(height / (rowCount() + 1));
+    headersChanged();
+}
+
+void DaysOfMonthPage::paintOverlay(AbstractRenderer& renderer, QPainter& painter, const QRect&)
+{
+    // The headers are laid out on the whole page, not on the part being repainted, so
+    // that a partial repaint draws them where they are.
+    const QRect page(QPoint(0, 0), size());
+    const QMargins margins = contentMargins();
+    const ViewHeader* top = header(1);
+    const ViewHeader* left = header(2);
+    const int topThickness = top->isVisible() ? top->extent() : 0;
+    const int leftThickness = left->isVisible() ? left->extent() : 0;
+    if (left->isVisible() && !left->sections().empty())
+        renderer.paintHeader(painter, QRectF(page.adjusted(margins.left(), margins.top() + topThickness, 0, -margins.bottom())),
+                             *left);
+    if (top->isVisible() && !top->sections().empty())
+        renderer.paintHeader(painter, QRectF(page.adjusted(margins.left() + leftThickness, margins.top(), -margins.right(), 0)),
+                             *top);
+}
+
+void DaysOfMonthPage::headersChanged()
+{
+    const QSize extents = headerSize();
+    viewTransform()->setHeaderSize(extents.width(), extents.height());
+    updateTransform();
+    markDirty();
+}
+
+void DaysOfMonthPage::onLayoutChanged()
+{
+    m_headerBuilder->setLogicalSize(m_layout.gridSize());
+    updateTransform();
+    markDirty();
+}
+
+void DaysOfMonthPage::onSelectedDateChanged()
+{
+    if (m_selection)
+        m_layout.setDate(m_selection->selectedDate());
+    markDirty();
+}
+
+void DaysOfMonthPage::setHeaderFormat(int format)
+{
+    m_headerBuilder->setLabelFormat(format);
+    headersChanged();
+    emit minimumSizeChanged(minimumSize());
 }
 
 void DaysOfMonthPage::setMinimumCellSize(const QSize& size)
@@ -145,194 +475,67 @@ void DaysOfMonthPage::setMinimumCellSize(const QSize& size)
     if (size == m_minimumCellSize)
         return;
     m_minimumCellSize = size;
-    emit minimumSizeChanged();
+    emit minimumSizeChanged(minimumSize());
 }
 
-int DaysOfMonthPage::headerHeight() const
+void DaysOfMonthPage::setShowToday(bool show)
 {
-    return m_headerVisible ? m_minimumCellSize.height() : 0;
-}
-
-QSize DaysOfMonthPage::minimumSize() const
-{
-    return Page::minimumSize() + QSize(7 * m_minimumCellSize.width(), rows() * m_minimumCellSize.height() + headerHeight());
-}
-
-QDate DaysOfMonthPage::firstDate() const
-{
-    if (m_monthAndYear->month() == Korvel::NoMonth)
-        return {};
-    return WeekAlignedMonthDateMapper(QDate(m_monthAndYear->year(), m_monthAndYear->month() + 1, 1), true).firstDate();
-}
-
-QRect DaysOfMonthPage::cellRect(int index) const
-{
-    const QRect content = contentRect().adjusted(0, headerHeight(), 0, 0);
-    const int column = index % 7;
-    const int row = index / 7;
-    const int left = content.left() + column * content.width() / 7;
-    const int right = content.left() + (column + 1) * content.width() / 7;
-    const int top = content.top() + row * content.height() / rows();
-    const int bottom = content.top() + (row + 1) * content.height() / rows();
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QDate DaysOfMonthPage::dateAt(const QPoint& point) const
-{
-    const QDate first = firstDate();
-    for (int index = 0; first.isValid() && index < 7 * rows(); ++index)
-        if (cellRect(index).contains(point))
-            return first.addDays(index);
-    return {};
-}
-
-void DaysOfMonthPage::click(const QPoint& point)
-{
-    const QDate date = dateAt(point);
-    if (date.isValid())
-        m_selection->setSelectedDate(date);
-}
-
-void DaysOfMonthPage::paint(QPainter& painter)
-{
-    const QPalette palette = calendar_pages_detail::paletteOf(renderer());
-    const QRect whole(QPoint(0, 0), size());
-    if (renderer())
-        renderer()->paintBackground(painter, whole);
-    else
-        painter.fillRect(whole, palette.base());
-    const QDate first = firstDate();
-    if (!first.isValid())
+    if (show == m_showToday)
         return;
-    const QRect content = contentRect();
-    if (m_headerVisible) {
-        painter.setPen(palette.color(QPalette::Text));
-        for (int column = 0; column < 7; ++column) {
-            const QRect cell = cellRect(column).translated(0, -headerHeight());
-            painter.drawText(QRect(cell.left(), content.top(), cell.width(), headerHeight()), Qt::AlignCenter,
-                             QLocale().dayName(first.addDays(column).dayOfWeek(), QLocale::NarrowFormat));
-        }
-    }
-    const QDate today = QDate::currentDate();
-    for (int index = 0; index < 7 * rows(); ++index) {
-        const QDate date = first.addDays(index);
-        const QRect cell = cellRect(index);
-        const bool inMonth = date.month() == m_monthAndYear->month() + 1;
-        if (date == m_selection->selectedDate()) {
-            painter.fillRect(cell.adjusted(1, 1, -1, -1), palette.highlight());
-            painter.setPen(palette.color(QPalette::HighlightedText));
-        } else {
-            painter.setPen(palette.color(inMonth ? QPalette::Text : QPalette::PlaceholderText));
-        }
-        if (m_highlightToday && date == today) {
-            QFont bold = painter.font();
-            bold.setBold(true);
-            painter.save();
-            painter.setFont(bold);
-            painter.drawText(cell, Qt::AlignCenter, QString::number(date.day()));
-            painter.restore();
-        } else {
-            painter.drawText(cell, Qt::AlignCenter, QString::number(date.day()));
-        }
-    }
+    m_showToday = show;
+    markDirty();
 }
 
-void MonthsOfYearPage::selectMonth(Korvel::Month month)
+MonthsOfYearPage::MonthsOfYearPage(QLocale::FormatType monthNameFormat, QObject* parent)
+    : Page(parent), m_monthNameFormat(monthNameFormat)
 {
-    if (m_selected == month)
+}
+
+void MonthsOfYearPage::activateCell(const QPoint& cell)
+{
+    setSelectedMonth(Korvel::Month(cell.x() + 4 * cell.y()));
+}
+
+void MonthsOfYearPage::setSelectedMonth(Korvel::Month month)
+{
+    if (unsigned(month) > 11u)
+        return clearSelection();
+    if (m_selectedMonth == month)
         return;
-    m_selected = month;
+    m_selectedMonth = month;
     emit selectedMonthChanged();
-    emit update();
+    markDirty();
 }
 
 void MonthsOfYearPage::clearSelection()
 {
-    if (!m_selected)
+    if (!m_selectedMonth)
         return;
-    m_selected.reset();
+    m_selectedMonth.reset();
     emit selectedMonthChanged();
-    emit update();
+    markDirty();
 }
 
-QRect MonthsOfYearPage::monthRect(int month) const
+void MonthsOfYearPage::buildContent(CellPaintList& content)
 {
-    const QRect content = contentRect();
-    const int column = month % 3;
-    const int row = month / 3;
-    const int left = content.left() + column * content.width() / 3;
-    const int right = content.left() + (column + 1) * content.width() / 3;
-    const int top = content.top() + row * content.height() / 4;
-    const int bottom = content.top() + (row + 1) * content.height() / 4;
-    return QRect(left, top, right - left, bottom - top);
-}
-
-void MonthsOfYearPage::click(const QPoint& point)
-{
-    for (int month = 0; month < 12; ++month)
-        if (monthRect(month).contains(point))
-            return selectMonth(Korvel::Month(month));
-}
-
-void MonthsOfYearPage::paint(QPainter& painter)
-{
-    const QPalette palette = calendar_pages_detail::paletteOf(renderer());
-    const QRect whole(QPoint(0, 0), size());
-    if (renderer())
-        renderer()->paintBackground(painter, whole);
-    else
-        painter.fillRect(whole, palette.base());
-    for (int month = 0; month < 12; ++month) {
-        const QRect cell = monthRect(month);
-        if (m_selected == Korvel::Month(month)) {
-            painter.fillRect(cell.adjusted(1, 1, -1, -1), palette.highlight());
-            painter.setPen(palette.color(QPalette::HighlightedText));
-        } else {
-            painter.setPen(palette.color(QPalette::Text));
+    content.clear();
+    const QLocale locale;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const int month = column + 4 * row;
+            const QPoint cell(column, row);
+            int kind = OrdinaryMonth;
+            if (m_selectedMonth && int(*m_selectedMonth) == month)
+                kind = SelectedMonth;
+            else if (hasHover() && cell == hoveredCell())
+                kind = HoveredMonth;
+            addText(content, locale.monthName(month + 1, m_monthNameFormat), cell, kind);
         }
-        painter.drawText(cell, Qt::AlignCenter, QLocale().monthName(month + 1, QLocale::ShortFormat));
     }
-}
-
-void PageView::setPage(std::shared_ptr<Page> page)
-{
-    if (page == m_page)
-        return;
-    if (m_page)
-        disconnect(m_page.get(), nullptr, this, nullptr);
-    m_page = std::move(page);
-    if (m_page) {
-        m_page->setSize(size());
-        connect(m_page.get(), &Page::update, this, qOverload<>(&QWidget::update));
-        connect(m_page.get(), &Page::minimumSizeChanged, this, &QWidget::updateGeometry);
-    }
-    updateGeometry();
-    update();
-}
-
-QSize PageView::minimumSizeHint() const
-{
-    return m_page ? m_page->minimumSize() : QSize();
-}
-
-void PageView::paintEvent(QPaintEvent*)
-{
-    if (!m_page)
-        return;
-    QPainter painter(this);
-    m_page->paint(painter);
-}
-
-void PageView::resizeEvent(QResizeEvent*)
-{
-    if (m_page)
-        m_page->setSize(size());
-}
-
-void PageView::mousePressEvent(QMouseEvent* event)
-{
-    if (m_page)
-        m_page->click(event->position().toPoint());
+    if (hasHover())
+        addRect(content, QRect(hoveredCell(), QSize(1, 1)), 0, 0);
+    if (m_selectedMonth)
+        addRect(content, QRect(int(*m_selectedMonth) % 4, int(*m_selectedMonth) / 4, 1, 1), 100, 0);
 }
 
 } // namespace Scheduling::Calendar

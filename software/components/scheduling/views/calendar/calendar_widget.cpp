@@ -1,6 +1,7 @@
 #include "views/calendar/calendar_widget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QtCore/QEvent>
 #include <QtGui/QFontMetricsF>
@@ -30,9 +31,13 @@ CalendarWidget::CalendarWidget(std::unique_ptr<Calendar::NavigationBar> navigati
     connect(m_monthAndYear.get(), &Calendar::MonthAndYear::valueChanged, this,
             [this](Korvel::Month month, int year) { emit currentPageChanged(year, month); });
     connect(m_selection, &Calendar::DateSelection::selectedDateChanged, this, &CalendarWidget::selectionChanged);
-    m_daysPage = std::make_shared<Calendar::DaysOfMonthPage>(m_monthAndYear.get(), m_selection);
-    m_pageView = new Calendar::PageView(this);
-    m_pageView->setPage(m_daysPage);
+    m_daysPage = std::make_shared<Calendar::DaysOfMonthPage>(m_monthAndYear, m_selection);
+    m_pageView = new Calendar::PageView(m_daysPage.get(), this);
+    // Until the application installs its own: the basic look in the widget's palette,
+    // and cells that hold a two-digit day number.
+    setRenderer(std::make_unique<BasicRenderer>());
+    const QSizeF dayCell = dayNumberCellSize(font());
+    m_daysPage->setMinimumCellSize(QSize(int(std::ceil(dayCell.width())), int(std::ceil(dayCell.height()))));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigationBar);
@@ -48,8 +53,9 @@ CalendarWidget::~CalendarWidget()
 void CalendarWidget::setRenderer(std::unique_ptr<AbstractRenderer> renderer)
 {
     m_renderer = std::shared_ptr<AbstractRenderer>(std::move(renderer));
-    if (m_renderer)
-        m_renderer->setPalette(palette());
+    if (!m_renderer)
+        return;
+    m_renderer->setPalette(palette());
     m_daysPage->setRenderer(m_renderer);
     if (m_overlayPage)
         m_overlayPage->setRenderer(m_renderer);
@@ -57,20 +63,19 @@ void CalendarWidget::setRenderer(std::unique_ptr<AbstractRenderer> renderer)
 
 void CalendarWidget::setPageMargins(int left, int top, int right, int bottom)
 {
-    const QMargins margins(left, top, right, bottom);
-    m_daysPage->setMargins(margins);
+    m_daysPage->setContentMargins(left, top, right, bottom);
     if (m_overlayPage)
-        m_overlayPage->setMargins(margins);
+        m_overlayPage->setContentMargins(left, top, right, bottom);
 }
 
-void CalendarWidget::setHeaderVisible(bool visible)
+void CalendarWidget::setHeaderFormat(int format)
 {
-    m_daysPage->setHeaderVisible(visible);
+    m_daysPage->setHeaderFormat(format);
 }
 
-void CalendarWidget::setHighlightToday(bool highlight)
+void CalendarWidget::setShowToday(bool show)
 {
-    m_daysPage->setHighlightToday(highlight);
+    m_daysPage->setShowToday(show);
 }
 
 void CalendarWidget::setMinimumCellSize(const QSize& size)
@@ -81,9 +86,9 @@ void CalendarWidget::setMinimumCellSize(const QSize& size)
 void CalendarWidget::setHoverEnabled(bool enabled)
 {
     m_pageView->setAttribute(Qt::WA_MouseTracking, enabled);
-    m_daysPage->setHover(enabled);
+    m_daysPage->setHoverEnabled(enabled);
     if (m_overlayPage)
-        m_overlayPage->setHover(enabled);
+        m_overlayPage->setHoverEnabled(enabled);
 }
 
 void CalendarWidget::showPage(std::shared_ptr<Calendar::Page> page)
@@ -94,19 +99,17 @@ void CalendarWidget::showPage(std::shared_ptr<Calendar::Page> page)
     if (!m_overlayPage)
         return showDaysPage();
     m_overlayPage->setRenderer(m_renderer);
-    m_overlayPage->setSize(m_daysPage->size());
-    m_overlayPage->setMargins(m_daysPage->margins());
-    m_overlayPage->setHover(m_pageView->testAttribute(Qt::WA_MouseTracking));
-    m_pageView->setPage(m_overlayPage);
+    const QMargins margins = m_daysPage->contentMargins();
+    m_overlayPage->setContentMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+    m_overlayPage->setHoverEnabled(m_pageView->testAttribute(Qt::WA_MouseTracking));
+    m_pageView->setPage(m_overlayPage.get());
 }
 
 void CalendarWidget::showDaysPage()
 {
     if (!m_overlayPage)
         return;
-    m_daysPage->setRenderer(m_renderer);
-    m_daysPage->setSize(m_overlayPage->size());
-    m_pageView->setPage(m_daysPage);
+    m_pageView->setPage(m_daysPage.get());
     m_overlayPage.reset();
 }
 
@@ -121,8 +124,12 @@ QSizeF CalendarWidget::dayNumberCellSize(const QFont& font)
 
 bool CalendarWidget::event(QEvent* event)
 {
-    if (event->type() == QEvent::StyleChange && m_renderer)
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) && m_renderer) {
         m_renderer->setPalette(palette());
+        m_daysPage->markDirty();
+        if (m_overlayPage)
+            m_overlayPage->markDirty();
+    }
     return QFrame::event(event);
 }
 

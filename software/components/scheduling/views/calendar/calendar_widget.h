@@ -26,12 +26,15 @@ public:
     CalendarWidget(std::unique_ptr<Calendar::NavigationBar> navigationBar, QWidget* parent = nullptr);
     ~CalendarWidget() override;
 
+    // Every page draws through it.
     void setRenderer(std::unique_ptr<AbstractRenderer> renderer);
     void setPageMargins(int left, int top, int right, int bottom);
-    void setHeaderVisible(bool visible);
-    void setHighlightToday(bool highlight);
+    // The day names above the days: 0 none, 1 a letter, 2 short names, 3 long names.
+    void setHeaderFormat(int format);
+    void setShowToday(bool show);
     void setMinimumCellSize(const QSize& size);
     void setHoverEnabled(bool enabled);
+    // Shows the page in the days page's place until showDaysPage.
     void showPage(std::shared_ptr<Calendar::Page> page);
     void showDaysPage();
     static QSizeF dayNumberCellSize(const QFont& font);

@@ -1,6 +1,21 @@
 #include "views/calendar/days_layout.h"
 
+#include <QtCore/QDateTime>
+
 namespace Scheduling::Calendar {
+
+DateSelection::DateSelection(QObject* parent) : QObject(parent)
+{
+    setSelectedDate(QDateTime::currentDateTime().date());
+}
+
+void DateSelection::setSelectedDate(const QDate& date)
+{
+    if (m_selectionMode != 1 || date == m_date)
+        return;
+    m_date = date;
+    emit selectedDateChanged();
+}
 
 DaysLayout::DaysLayout(QObject* parent) : DaysLayout(std::make_shared<MonthAndYear>(), parent) {}
 

@@ -9,9 +9,29 @@
 #include <QtCore/QSize>
 
 #include "model/date_mapper.h"
-#include "views/calendar/calendar_pages.h"
+#include "views/calendar/month_and_year.h"
 
 namespace Scheduling::Calendar {
+
+// The date the user picked; starts at today. Only mode 1 lets the date change.
+class DateSelection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DateSelection(QObject* parent = nullptr);
+    QDate selectedDate() const { return m_date; }
+    void setSelectedDate(const QDate& date);
+    int selectionMode() const { return m_selectionMode; }
+    void setSelectionMode(int mode) { m_selectionMode = mode; }
+
+signals:
+    void selectedDateChanged();
+
+private:
+    int m_selectionMode = 1;
+    QDate m_date;
+};
 
 // One month as six whole weeks of seven day cells, following a shared month value.
 // Cell (column, row) shows the day at position row x 7 + column of the weeks.
@@ -28,6 +48,7 @@ public:
     void setDate(const QDate& date) { m_monthAndYear->setDate(date); }
     void setToday() { m_monthAndYear->setToday(); }
 
+    const WeekAlignedMonthDateMapper& dateMapper() const { return m_mapper; }
     QSize gridSize() const { return QSize(7, weekCount()); }
     int weekCount() const { return m_mapper.dateCount() / 7; }
     // Invalid outside the grid.

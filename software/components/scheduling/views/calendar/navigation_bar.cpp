@@ -112,7 +112,7 @@ void BasicNavigationBar::showPrevious()
 }
 
 MonthSelectNavigationBar::MonthSelectNavigationBar(QWidget* parent)
-    : NavigationBar(parent), m_monthsPage(std::make_shared<MonthsOfYearPage>()), m_selectMonthAction(new QAction(this)),
+    : NavigationBar(parent), m_monthsPage(std::make_shared<MonthsOfYearPage>(QLocale::ShortFormat)), m_selectMonthAction(new QAction(this)),
       m_monthButton(new QToolButton(this)), m_yearLabel(new QLabel(this)), m_stack(new QStackedWidget(this))
 {
     m_monthButton->setDefaultAction(m_selectMonthAction);
@@ -157,7 +157,7 @@ void MonthSelectNavigationBar::onSelectMonth()
     if (monthAndYear()) {
         m_busy = true;
         if (monthAndYear()->month() != Korvel::NoMonth)
-            m_monthsPage->selectMonth(monthAndYear()->month());
+            m_monthsPage->setSelectedMonth(monthAndYear()->month());
         m_busy = false;
         m_selectingYear = monthAndYear()->year();
         refreshYearLabel();
@@ -179,7 +179,7 @@ void MonthSelectNavigationBar::step(int direction)
     refreshYearLabel();
     m_busy = true;
     if (monthAndYear() && *m_selectingYear == monthAndYear()->year() && monthAndYear()->month() != Korvel::NoMonth)
-        m_monthsPage->selectMonth(monthAndYear()->month());
+        m_monthsPage->setSelectedMonth(monthAndYear()->month());
     else
         m_monthsPage->clearSelection();
     m_busy = false;

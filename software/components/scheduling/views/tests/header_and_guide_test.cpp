@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <QtCore/QLocale>
 #include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
@@ -8,6 +10,7 @@
 #include "views/header_builders.h"
 #include "views/mouse_area_guide.h"
 #include "views/view_transform.h"
+#include "korvel_widgets/painting/painting_utils.h"
 
 using namespace Scheduling;
 
@@ -37,8 +40,9 @@ TEST(HeaderTest, TimeOfDayLabelsFollowTheContentHeight)
     for (const Row r : {Row{24, 24, 60}, Row{100, 96, 15}, Row{3.5, 1, 1440}, Row{48, 48, 30}, Row{7, 6, 240}}) {
         builder.setContentSize(QSizeF(100, r.rows * row));
         ASSERT_EQ(header->sections().size(), r.labels) << r.rows;
-        if (r.labels > 1)
+        if (r.labels > 1) {
             EXPECT_EQ(header->sections()[1].position, r.step) << r.rows;
+        }
         EXPECT_EQ(header->sections()[0].position, 0);
     }
     builder.setContentSize(QSizeF(100, 100 * row));
@@ -222,4 +226,47 @@ TEST(ViewTransformTest, SameTransformIsNotRecomputed)
     EXPECT_TRUE(transform.isLaneStretchingOff());
     EXPECT_EQ(ViewTransform::withoutVerticalTranslation(t).dy(), 0);
     EXPECT_EQ(ViewTransform::withoutHorizontalTranslation(t).dx(), 0);
+}
+
+TEST(ViewTransformTest, ContentAreaAndItemMetrics)
+{
+    ViewTransform transform(1);
+    EXPECT_TRUE(transform.fillsCell());
+    EXPECT_FALSE(transform.hasMaximumItems());
+    EXPECT_EQ(transform.maximumItems(), INT_MAX);
+    EXPECT_EQ(transform.cellSize(), QSizeF(1, 1));
+
+    transform.setContentMargins(3, 4, 5, 6);
+    transform.setHeaderSize(20, 10);
+    transform.setViewportRect(QRect(0, 0, 200, 100));
+    EXPECT_EQ(transform.contentOrigin(), QPoint(23, 14));
+    EXPECT_EQ(transform.contentEnd(), QPoint(195, 94));
+
+    QTransform t;
+    t.scale(30, 20);
+    t.translate(-2, -1);
+    transform.setTransform(t);
+    EXPECT_EQ(transform.toView(), t);
+    EXPECT_EQ(transform.fromView(), t.inverted());
+    EXPECT_EQ(transform.withoutVerticalScroll().dy(), 0);
+    EXPECT_EQ(transform.withoutVerticalScroll().dx(), -60);
+    EXPECT_EQ(transform.withoutHorizontalScroll().dx(), 0);
+
+    transform.setItemMargins(2, 1, 2, 1);
+    transform.setItemSpacing(4);
+    transform.setItemThickness(8);
+    EXPECT_TRUE(transform.fillsCell()) << "the thickness alone leaves the cell shared";
+    transform.setFillsCell(false);
+    EXPECT_TRUE(transform.hasFixedThickness());
+    const double scale = Korvel::dpiScaled(1);
+    EXPECT_DOUBLE_EQ(transform.itemThicknessPx(), 8 * scale);
+    EXPECT_DOUBLE_EQ(transform.itemSpacingPx(), 4 * scale);
+    EXPECT_DOUBLE_EQ(transform.itemMarginsPx().left(), 2 * scale);
+    EXPECT_DOUBLE_EQ(transform.usableCellExtent(1), 30 - 4 * scale);
+    EXPECT_DOUBLE_EQ(transform.usableCellExtent(2), 20 - 2 * scale);
+
+    transform.setMaximumItems(2);
+    EXPECT_EQ(transform.maximumItems(), 2);
+    transform.clearMaximumItems();
+    EXPECT_EQ(transform.maximumItems(), INT_MAX);
 }

@@ -262,12 +262,22 @@ TEST(SnapperTest, StepsAndModesAtTheDefaultDistance)
 
 TEST(ClickCounterTest, CountsClicksOfOneButtonAtOnePlace)
 {
+    constexpr qint64 ms = ClickCounter::kTicksPerMillisecond;
     ClickCounter tracker;
-    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 10), 1000), 1);
-    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(11, 11), 1100), 2);
-    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(11, 11), 1150), 1);
-    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200), 1);
-    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200 + QApplication::doubleClickInterval() + 1), 1);
+    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 10), 1000 * ms), 1);
+    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(11, 11), 1100 * ms), 2);
+    EXPECT_EQ(tracker.press(Qt::LeftButton, QPointF(10, 11), 1150 * ms), 3) << "distance from the first press";
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(11, 11), 1160 * ms), 1);
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), 1200 * ms), 1);
+    const qint64 interval = QApplication::doubleClickInterval();
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), (1200 + interval) * ms + ms - 1), 2) << "whole milliseconds";
+    EXPECT_EQ(tracker.press(Qt::RightButton, QPointF(20, 11), (1200 + 2 * interval + 1) * ms + ms), 1);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    const qint64 before = ClickCounter::now();
+    EXPECT_EQ(tracker.registerPress(press), 1);
+    EXPECT_GE(tracker.lastPress(), before);
+    EXPECT_LE(tracker.lastPress(), ClickCounter::now());
 }
 
 TEST(MouseHandlerTest, OnATinyItemTheEndEdgeWins)
@@ -309,6 +319,9 @@ TEST(GuideGeometryTest, PrefersTheSmallerPositionAndHorizontalLines)
     auto vertical = std::make_unique<MouseAreaGuide>(int(f.view.viewTransform()->cellPixelSize().width() * 2.5), 2);
     const int verticalId = f.view.addGuide(std::move(vertical));
     EXPECT_NE(f.view.guideGeometry().hitTest(QPointF(f.point(2.5, 9 * 60 + 2)), 10), std::optional<int>(verticalId));
+    Views::GuideGeometry verticalFirst(f.view.viewTransform(), &f.view);
+    verticalFirst.setPreferredOrientation(2);
+    EXPECT_EQ(verticalFirst.guideAt(QPointF(f.point(2.5, 9 * 60 + 2)), 10), f.view.guide(verticalId)) << "the preferred orientation wins";
     f.view.guide(1)->setInteractive(false);
     EXPECT_EQ(f.view.guideGeometry().guide(1), nullptr);
 }
@@ -320,7 +333,7 @@ TEST(MouseHandlerTest, ARangeAcrossDaysIsPreviewedPerColumn)
     f.move(f.point(2.5, 23 * 60));
     f.move(f.point(2.5, 9 * 60 + 1));
     ASSERT_TRUE(f.handler->isShowingPreview());
-    const auto rects = f.handler->dragPreview().rects();
+    const auto rects = f.handler->spanGeometry().rects();
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0], QRect(1, 22 * 60, 1, 120)) << "to the end of the first day";
     EXPECT_EQ(rects[1].left(), 2);
@@ -343,4 +356,112 @@ TEST(MouseHandlerTest, LeavingDropsTheHoveredItem)
     QCoreApplication::sendEvent(f.view.viewport(), &leave);
     EXPECT_EQ(f.handler->hoveredItem(), nullptr);
     EXPECT_FALSE(f.view.items().front()->isHovered());
+}
+
+TEST(MouseHandlerTest, AMovedItemIsPreviewedAsASpanAndGreyedInPlace)
+{
+    Fixture f;
+    const Instance instance(4, at(2024, 6, 4, 23), 2 * 3600);
+    f.view.addInstance(instance);
+    f.view.itemsChanged();
+    f.view.verticalScrollBar()->setValue(20 * 60);
+    QCoreApplication::processEvents();
+    const QPoint from = f.point(1.5, 23 * 60 + 20);
+    f.move(from, Qt::NoButton);
+    f.press(from);
+    f.move(f.point(1.5, 23 * 60 + 50));
+    EXPECT_EQ(f.handler->state(), MouseHandler::MovingItem);
+    // Half an hour later: the span runs into the next column and on past 01:00.
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    EXPECT_EQ(f.handler->spanGeometry().rects(), (std::vector<QRect>{QRect(1, 23 * 60 + 30, 1, 30), QRect(2, 0, 1, 90)}));
+    for (const auto& item : f.view.items())
+        EXPECT_FALSE(item->isVisible()) << "every part of the moved instance is greyed";
+    // Back onto the press cell: nothing is previewed and the item is drawn normally.
+    f.move(from);
+    EXPECT_FALSE(f.handler->isShowingPreview());
+    EXPECT_TRUE(f.view.items().front()->isVisible());
+    f.move(f.point(2.5, 23 * 60 + 20));
+    f.release(f.point(2.5, 23 * 60 + 20));
+    ASSERT_EQ(f.handler->moves.size(), 1u);
+    EXPECT_EQ(f.handler->moves[0].second, at(2024, 6, 5, 23));
+    for (const auto& item : f.view.items())
+        EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(f.handler->isShowingPreview());
+}
+
+TEST(MouseHandlerTest, ResizingBackOntoItsEndChangesNothing)
+{
+    Fixture f;
+    f.view.addInstance(Instance(3, at(2024, 6, 4, 9), 3600));
+    f.view.itemsChanged();
+    f.move(f.point(1.5, 10 * 60 - 3), Qt::NoButton);
+    f.move(f.point(1.5, 10 * 60 - 2), Qt::NoButton);
+    ASSERT_EQ(f.handler->hitPart(), MouseHandler::EndVertical);
+    f.press(f.point(1.5, 10 * 60 - 2));
+    f.move(f.point(1.5, 10 * 60 + 30));
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    EXPECT_EQ(f.handler->spanGeometry().endCell(), QPoint(1, 10 * 60 + 30));
+    f.move(f.point(1.5, 10 * 60));
+    EXPECT_FALSE(f.handler->isShowingPreview());
+    f.release(f.point(1.5, 10 * 60));
+    EXPECT_TRUE(f.handler->ends.empty());
+    EXPECT_TRUE(f.view.items().front()->isVisible());
+}
+
+TEST(MouseHandlerTest, AnItemReachingOutOfTheWeekKeepsItsLength)
+{
+    Fixture f;
+    // From Sunday 22:00 before the shown week to Monday 10:00.
+    const Instance instance(6, at(2024, 6, 2, 22), 12 * 3600);
+    f.view.addInstance(instance);
+    f.view.itemsChanged();
+    const QPoint from = f.point(0.5, 9 * 60);
+    f.move(from, Qt::NoButton);
+    f.press(from);
+    f.move(f.point(0.5, 9 * 60 + 30));
+    f.move(f.point(0.5, 10 * 60));
+    ASSERT_TRUE(f.handler->isShowingPreview());
+    const auto& rects = f.handler->spanGeometry().rects();
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0], QRect(-1, 23 * 60, 1, 60)) << "the part before the week stays outside the grid";
+    EXPECT_EQ(rects[1], QRect(0, 0, 1, 11 * 60));
+    f.release(f.point(0.5, 10 * 60));
+    ASSERT_EQ(f.handler->moves.size(), 1u);
+    EXPECT_EQ(f.handler->moves[0].second, at(2024, 6, 2, 23));
+}
+
+TEST(MouseHandlerTest, AnItemMovedAlongAMonthRowWrapsIntoTheNextWeek)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    MonthView view;
+    auto owned = std::make_unique<RecordingMouseHandler>();
+    RecordingMouseHandler* handler = owned.get();
+    view.setMouseHandler(std::move(owned));
+    view.resize(760, 560);
+    view.setCurrentDate(QDate(2024, 6, 12));
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.firstVisibleDate(), QDate(2024, 5, 27));
+    // Friday 7 June and Saturday 8 June.
+    view.addInstance(Instance(9, at(2024, 6, 7, 0), 2 * 86400));
+    view.itemsChanged();
+    auto point = [&view](double column, double row) {
+        const auto& transform = *view.viewTransform();
+        return (QPointF(transform.contentOrigin()) + transform.toView().map(QPointF(column, row))).toPoint();
+    };
+    auto move = [&view](const QPoint& at) {
+        QMouseEvent event(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.viewport(), &event);
+    };
+    // Along the row the pointer's cell is rounded: from 4.3 to 6.3 is two days on.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, point(4.3, 1.5));
+    ASSERT_EQ(handler->state(), MouseHandler::ItemPressed);
+    move(point(5.3, 1.5));
+    move(point(6.3, 1.5));
+    ASSERT_TRUE(handler->isShowingPreview());
+    EXPECT_EQ(handler->spanGeometry().rects(), (std::vector<QRect>{QRect(6, 1, 1, 1), QRect(0, 2, 1, 1)}));
+    EXPECT_EQ(handler->spanGeometry().endCell(), QPoint(1, 2));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point(6.3, 1.5));
+    ASSERT_EQ(handler->moves.size(), 1u);
+    EXPECT_EQ(handler->moves[0].second, at(2024, 6, 9, 0));
 }

@@ -179,7 +179,7 @@ TEST(CalendarWidgetTest, PickingAMonthOfAnotherYear)
     EXPECT_FALSE(navigation->monthsPage()->selectedMonth());
     EXPECT_EQ(widget.monthAndYear()->year(), 2024) << "stepping years does not change the month shown";
 
-    navigation->monthsPage()->selectMonth(Korvel::May);
+    navigation->monthsPage()->setSelectedMonth(Korvel::May);
     EXPECT_EQ(widget.monthAndYear()->month(), Korvel::May);
     EXPECT_EQ(widget.monthAndYear()->year(), 2026);
     EXPECT_EQ(navigation->selectMonthAction()->text(), monthNames(4) + " 2026");
@@ -213,13 +213,18 @@ TEST(CalendarWidgetTest, RendersAMonth)
     QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
     EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(widget.daysPage()->minimumSize().isEmpty()) << "cells hold a two-digit day number";
+    EXPECT_EQ(widget.pageView()->minimumSize(), widget.daysPage()->minimumSize());
+    EXPECT_EQ(widget.daysPage()->renderer()->palette().color(QPalette::Base), testPalette().color(QPalette::Base));
     image.save(QDir::temp().filePath("issue61/calendar_widget.png"));
     // Clicking a day selects it.
     QSignalSpy selection(&widget, &CalendarWidget::selectionChanged);
-    const QRect cell = widget.daysPage()->cellRect(3);
-    QTest::mouseClick(widget.pageView(), Qt::LeftButton, {}, cell.center());
+    const auto& transform = *widget.daysPage()->viewTransform();
+    const QPointF centre = QPointF(transform.contentOrigin()) + transform.toView().map(QPointF(3.5, 0.5));
+    const QDate clicked = widget.daysPage()->layout().dateAt(QPoint(3, 0));
+    QTest::mouseClick(widget.pageView(), Qt::LeftButton, {}, centre.toPoint());
     EXPECT_EQ(selection.count(), 1);
-    EXPECT_EQ(widget.dateSelection()->selectedDate(), widget.daysPage()->firstDate().addDays(3));
+    EXPECT_EQ(widget.dateSelection()->selectedDate(), clicked);
 }
 
 TEST(ModelViewHelperTest, RangeCoversTheVisibleViewsOnly)
