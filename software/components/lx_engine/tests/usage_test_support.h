@@ -6,6 +6,7 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
+#include "archive/typed_access.h"
 
 namespace usage_test {
 
@@ -38,8 +39,25 @@ protected:
         context.commit();
     }
 
+    // Adds a copy of the object at the id, in the caller's edit context.
+    template <class T>
+    static void store(const T& object, Archive::ObjectId id)
+    {
+        auto copy = Archive::ObjectPtr<T>::fromNewObject(new T(object), 0, 0);
+        Archive::add(Archive::arrayOf<T>(), id, copy);
+    }
+
     Archive::DatabaseId m_database = Archive::NO_DATABASE;
     Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
+
+// The object as it would be stored under the id; the maintenance operations read it
+// without looking it up.
+template <class T>
+T withId(T object, Archive::ObjectId id)
+{
+    object.setObjectId(id);
+    return object;
+}
 
 } // namespace usage_test
