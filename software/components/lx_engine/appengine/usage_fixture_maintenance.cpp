@@ -121,6 +121,8 @@ void updateFixtureInstance(const FixtureInstance& instance)
 {
     using namespace usage_fixture_maintenance;
     const int32_t instanceId = idOf(instance);
+    if (instanceId == -1)
+        return;
     {
         auto record = editRecord<FixtureInstanceUsage>();
         record->instancesByFixture.write()[instance.fixtureId].insert(uint32_t(instanceId));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
@@ -51,13 +53,15 @@ protected:
     Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
-// The object as it would be stored under the id; the maintenance operations read it
-// without looking it up.
+// A copy of the object as it would be stored under the id; the maintenance operations
+// read it without looking it up. (A copy of an archive object belongs to no array, so
+// the id is set on the copy that the caller keeps.)
 template <class T>
-T withId(T object, Archive::ObjectId id)
+std::shared_ptr<T> withId(const T& object, Archive::ObjectId id)
 {
-    object.setObjectId(id);
-    return object;
+    auto copy = std::make_shared<T>(object);
+    copy->setObjectId(id);
+    return copy;
 }
 
 } // namespace usage_test
