@@ -1,5 +1,6 @@
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
+#include "device_types/device_model.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
 
@@ -47,9 +48,10 @@ DeviceFeatures featuresOf(uint8_t typeCode)
     }
 }
 
+// The DALI interface slots of a device type ('j' one, 's' four).
 int slotCountOf(uint8_t typeCode)
 {
-    return typeCode == 'j' ? 1 : typeCode == 's' ? 4 : 0;
+    return int(remoteDeviceKindFromLetter(typeCode));
 }
 
 int32_t asId(uint32_t value)

@@ -1,5 +1,6 @@
 #include "appengine/usage_bits.h"
 #include "appengine/usage_tracker.h"
+#include "device_types/device_model.h"
 #include "archive/typed_access.h"
 #include "output/controller.h"
 #include "output/edmx_pass_through_bus.h"
@@ -170,7 +171,7 @@ void addUniversesOfRemoteDevice(int32_t deviceId, bitvector& universes)
         break;
     case 'j':
     case 's':
-        for (int slot = 0; slot < (device->typeCode() == 'j' ? 1 : 4); ++slot) {
+        for (int slot = 0; slot < int(remoteDeviceKindFromLetter(device->typeCode())); ++slot) {
             const uint32_t daliInterface = device->slotValue(slot);
             if (daliInterface != RemoteDevice::NONE)
                 addUniverse(universes, lookup(*record->kind512Universes, daliInterface, int32_t(-1)));
