@@ -25,14 +25,18 @@ int32_t spaceIdOf(const SpaceLocation& location)
     return int32_t(location.spaceId);
 }
 
-// The bit of objectId in the user set of (tag, kind), with the entries made as needed.
+// The bit of objectId in the user set of (tag, kind). Setting makes the entries as
+// needed; clearing makes only the tag's entry and touches an existing set alone.
 void markTagUser(TagUsage& record, uint32_t tagId, int32_t kind, int32_t objectId, bool on)
 {
-    bitvector& users = record.usersOfTag.write()[tagId][uint32_t(kind)];
-    if (on)
-        UsageBits::setGrowing(users, size_t(uint32_t(objectId)));
-    else
-        UsageBits::resetIfInside(users, size_t(uint32_t(objectId)));
+    auto& kinds = record.usersOfTag.write()[tagId];
+    if (on) {
+        UsageBits::setGrowing(kinds[uint32_t(kind)], size_t(uint32_t(objectId)));
+        return;
+    }
+    const auto users = kinds.find(uint32_t(kind));
+    if (users != kinds.end())
+        UsageBits::resetIfInside(users->second, size_t(uint32_t(objectId)));
 }
 
 } // namespace usage_space_maintenance
