@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "appengine/usage_space_members.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
@@ -30,15 +32,16 @@ bool isDali(const Fixture& fixture)
     return fixture.daliColourType != Fixture::NOT_DALI;
 }
 
-// The space whose instance set holds the instance; -1 when none does.
-int32_t spaceHoldingInstance(const SpaceUsage& spaces, uint32_t instanceId)
+// The space whose instance set holds the instance (-1 for instances placed in no space);
+// nothing when no set holds it.
+std::optional<int32_t> spaceHoldingInstance(const SpaceUsage& spaces, uint32_t instanceId)
 {
     for (const auto& [spaceId, kinds] : *spaces.membersByKind) {
         const auto it = kinds.find(UsageSpaceMembers::INSTANCE_KIND);
         if (it != kinds.end() && UsageBits::testInside(it->second, instanceId))
             return int32_t(spaceId);
     }
-    return -1;
+    return std::nullopt;
 }
 
 // After an instance left the space of its fixture's entry: when no other instance of the
@@ -61,9 +64,9 @@ void followRemainingInstances(SpaceUsage& spaces, int32_t fixtureId, int32_t rem
     for (const uint32_t instance : byFixture->second) {
         if (int32_t(instance) == removedInstance)
             continue;
-        const int32_t space = spaceHoldingInstance(spaces, instance);
-        if (space != -1) {
-            spaces.fixtureSpaces.write().setSpace(fixtureId, space);
+        const std::optional<int32_t> space = spaceHoldingInstance(spaces, instance);
+        if (space) {
+            spaces.fixtureSpaces.write().setSpace(fixtureId, *space);
             return;
         }
     }
