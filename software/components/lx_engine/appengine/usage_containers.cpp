@@ -142,6 +142,21 @@ void FixtureSpaceIndex::removeInstance(int32_t fixtureId)
     m_byFixture.erase(it);
 }
 
+void FixtureSpaceIndex::setSpace(int32_t fixtureId, int32_t spaceId)
+{
+    const auto it = m_byFixture.find(fixtureId);
+    if (it == m_byFixture.end() || it->second.spaceId == spaceId)
+        return;
+    auto [first, last] = m_bySpace.equal_range(it->second.spaceId);
+    for (; first != last; ++first)
+        if (first->second == fixtureId) {
+            m_bySpace.erase(first);
+            break;
+        }
+    m_bySpace.emplace(spaceId, fixtureId);
+    it->second.spaceId = spaceId;
+}
+
 std::optional<FixtureSpaceIndex::Entry> FixtureSpaceIndex::find(int32_t fixtureId) const
 {
     const auto it = m_byFixture.find(fixtureId);

@@ -324,6 +324,8 @@ public:
     void addInstance(int32_t fixtureId, int32_t spaceId);
     // Removes one recorded instance; the entry goes with the last.
     void removeInstance(int32_t fixtureId);
+    // Moves the fixture's entry to another space; nothing for a fixture without entry.
+    void setSpace(int32_t fixtureId, int32_t spaceId);
     std::optional<Entry> find(int32_t fixtureId) const;
     std::set<int32_t> fixturesInSpace(int32_t spaceId) const;
 

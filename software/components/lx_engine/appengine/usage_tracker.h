@@ -11,6 +11,19 @@
 #include "archive/typed_access.h"
 #include "output/fix_or_group_key.h"
 
+class Fixture;
+class FixtureInstance;
+class FixtureModel;
+class RemoteDevice;
+class Scene;
+class Space;
+class Station;
+class Tag;
+class TagSet;
+class Timeline;
+class TimelineEl;
+class Universe;
+
 // The project's reverse-reference index: who uses which object, which user numbers are
 // taken, which GUI features the project needs. Free functions over the usage records,
 // run on the GUI thread inside the caller's edit context; they hold no state and no
@@ -225,20 +238,201 @@ int32_t integrationValue();
 
 namespace UsageTracker {
 
+// --- Fixtures, fixture instances and fixture types --------------------------------
+
+// A fixture was added: its number, its RDM UIDs, its fixture type's users and the DALI
+// feature. unclaimFixtureNumber is the exact reverse, for a fixture that was removed.
+void claimFixtureNumber(const Fixture& fixture);
+void unclaimFixtureNumber(const Fixture& fixture);
+// One RDM UID to its fixture (replacing any earlier owner), and its removal.
+void updateFixture(uint64_t uid, int32_t fixtureId);
+void removeFixtureRdmUid(uint64_t uid);
+// An instance added (or its data replaced after removeFixtureInstance): its fixture, its
+// layout and its space. removeFixtureInstance is given the instance as it was.
+void updateFixtureInstance(const FixtureInstance& instance);
+void removeFixtureInstance(const FixtureInstance& instance);
+// The instance's space alone: the commands that move an instance call the remove with
+// the instance as it was and the add with it as it is. The fixture's entry in the
+// fixture-space index follows: when no instance of the fixture is left in the entry's
+// space, the entry moves to the space of its lowest remaining instance.
+void addFixtureInstanceToSpace(const FixtureInstance& instance);
+void removeFixtureInstanceFromSpace(const FixtureInstance& instance);
+bool fixtureHasInstances(int32_t fixtureId);
+// A fixture type added to or removed from the project.
+void updateFixtureModel(const FixtureModel& fixtureModel);
+void removeFixtureModel(const FixtureModel& fixtureModel);
+// The group that collects the fixtures of a fixture type, by the type's library key.
+void updateModelGroup(uint32_t fixtureModelKey, int32_t groupId);
+void removeModelGroup(uint32_t fixtureModelKey);
+// Nothing for sampler -1.
+void setSamplerSource(int32_t samplerId, SamplerSource source);
+
+// --- Spaces, stations, scenes, tags and events ------------------------------------
+
+void updateSpace(const Space& space);
+void removeSpace(const Space& space);
+// Moves a space (kind 45) or a station (kind 50) between spaces.
+void moveToSpace(int32_t kind, int32_t objectId, int32_t fromSpace, int32_t toSpace);
+void updateStation(const Station& station);
+void removeStation(const Station& station);
+// The tags of a touch station's tagged skin map (tag id to skin).
+void addStationSkinTags(int32_t stationId, const std::map<uint32_t, uint8_t>& skinMap);
+void removeStationSkinTags(int32_t stationId, const std::map<uint32_t, uint8_t>& skinMap);
+void updateScene(const Scene& scene);
+void removeScene(const Scene& scene);
+// The scheduled events that start a scene; nothing for a scene without an event set.
+void addSceneEvent(int32_t eventId, int32_t sceneId);
+void removeSceneEvent(int32_t eventId, int32_t sceneId);
+void addTagSet(const TagSet& tagSet);
+void removeTagSet(const TagSet& tagSet);
+// A tag added to a tag set, and a tag removed.
+void setTagValue(const Tag& tag, int32_t tagSetId);
+void removeTag(const Tag& tag);
+// Weekday 0-6; others are ignored.
+void setDayTag(int32_t tagId, uint8_t day);
+// The object (kind, id) carries the tags of the bit set.
+void addTagUsers(const bitvector& tags, int32_t kind, int32_t objectId);
+void removeTagUsers(const bitvector& tags, int32_t kind, int32_t objectId);
+// The scheduled event uses the tags of the bit set.
+void updateTagReferences(const bitvector& tags, int32_t eventId);
+void removeTagReferences(const bitvector& tags, int32_t eventId);
+
+// --- Remote devices, universes, DALI and KiNET ------------------------------------
+
+void updateRemoteDevice(const RemoteDevice& device);
+// A DALI interface's provider entry goes only with the device that provides it.
+void removeRemoteDevice(const RemoteDevice& device);
+// Device id -1 erases the key's entry.
+void setRemoteDeviceKey(uint16_t key, int32_t deviceId);
+// Nothing for an empty serial text.
+void addRemoteDeviceSerial(int32_t deviceId, int32_t serialIndex, uint8_t typeCode, const QString& serialText);
+// A universe added, or its address or owner set (after universeUnpatched with its old
+// state). universeUnpatched erases only the entries that still name the universe.
+void universePatched(const Universe& universe);
+void universeUnpatched(const Universe& universe);
+void updateUniverseAddress(const Universe& universe, bool add);
+
+// --- Timelines and timeline elements ----------------------------------------------
+
+// Everything one element of the timeline refers to, as activation records it.
+void recordTimelineElement(const Timeline& timeline, uint32_t elementId);
+// After an element was added (no old record), removed (no new record) or changed. A
+// media element must still be in the timeline when its clip reference is removed.
+void updateTimelineElementReferences(int32_t timelineId, int32_t elementId, const TimelineEl* oldElement,
+                                     const TimelineEl* newElement);
+// The GUI features of the element's targets; nothing for no element.
+void updateElementFeatures(const TimelineEl* element, bool add);
+void updateTimelineTarget(uint64_t targetKey, int32_t timelineId, int32_t elementId, bool add);
+void updateElementLink(int32_t linkedId, int32_t timelineId, int32_t elementId, bool add);
+// The scene that plays a timeline; an existing entry is kept.
+void setTimelineValue(int32_t timelineId, int32_t sceneId);
+void removeTimelineValue(int32_t timelineId);
+
+// --- Queries: tags, scenes, stations and timelines --------------------------------
+// In the calling thread's view unless marked committed. Absent answers are -1, false,
+// 0 or an empty collection; collections are copies.
+
+// The tag set of a tag; -1 for none.
+int32_t tagSetOfTag(int32_t tagId);
+// Committed.
+uint64_t tagSetCountOfKind(uint8_t kind);
+std::map<uint32_t, bitvector> usersOfTag(int32_t tagId);
+// (tag, scene) references over all tags.
+int32_t sceneTagCount();
+// Committed.
+bitvector eventsForTag(int32_t tagId);
+// Committed.
+bitvector stationsWithSkinTag(int32_t tagId);
+// The days-of-week tag of weekday 0-6; -1 above 6 or for an uncovered day.
+int32_t dayOfWeekTag(uint8_t weekday);
+// Committed.
+bitvector eventsForScene(int32_t sceneId);
+// Committed.
+uint64_t touchStationCount();
+int32_t sceneOfTimeline(int32_t timelineId);
+// Timeline id to the elements whose targets include the key.
+std::map<uint32_t, UsageIdSet> elementsByTarget(uint64_t targetKey);
+UsageIdSet timelineElementsByTarget(uint64_t targetKey, int32_t timelineId);
+std::map<uint32_t, UsageIdSet> elementsUsingMediaClip(int32_t clipId);
+std::map<uint32_t, UsageIdSet> elementsUsingStaticScene(int32_t staticSceneId);
+bool isFontUsedByTimelines(int32_t fontId);
+// Timeline id to (16-bit target id to the number of its elements that address it).
+std::map<uint32_t, std::map<uint16_t, int32_t>> kind5TargetsOfTimelines();
+bool timelineLacksKind5Target(int32_t timelineId, uint16_t targetId);
+
+// --- Queries: fixtures, fixture types, groups, samplers and functions -------------
+
+// Committed.
+int32_t fixtureOfRdmUid(uint64_t uid);
+int32_t fixtureModelIdOfKey(uint32_t fixtureModelKey);
+int32_t groupForFixtureModel(uint32_t fixtureModelKey);
+// The source kind in the low 32 bits, its id in the high 32 bits; all bits set for none.
+uint64_t samplerSource(int32_t samplerId);
+std::map<int32_t, int32_t> functionUses();
+int32_t freeFunctionNumberCount();
+
+// --- Queries: settings-like facts -------------------------------------------------
+
+// Committed; (-1, -1, -1) for an element without owner.
+ObjectAddress ownerOfBackgroundElement(uint32_t elementId);
+UsageIdSet compositionsOfOwner(uint32_t ownerKey);
+
 // --- Space containment ------------------------------------------------------------
 
-// Whether a space is detached from its parent; the space family registers it at
-// start-up. Without one no space counts as detached.
-using DetachedSpaceTest = bool (*)(Archive::ObjectId spaceId);
-void setDetachedSpaceTest(DetachedSpaceTest test);
-
 // The spaces inside a space: recursion 0 the direct children, 1 every descendant, 2 every
-// descendant but detached spaces and what lies below them; with includeSelf the space
-// itself (never for -1).
+// descendant but detached spaces (stored space type 1, playing on their own) and what
+// lies below them; with includeSelf the space itself (never for -1). A damaged file whose
+// parents form a cycle is walked once.
 bitvector childSpaces(int32_t spaceId, int recursion, bool includeSelf);
-// The fixtures placed in the space (by the space of their first recorded instance), with
+// The descendants (recursion 1, without the spaces themselves) of every space of the set.
+bitvector descendantsOfSpaces(const bitvector& spaces);
+// The fixtures placed in the space (by the space of their fixture-space entry), with
 // recursion 1 or 2 also those of the spaces that childSpaces gives for it.
 bitvector fixturesInSpace(int32_t spaceId, int recursion);
+// The members of one kind placed directly in the space; empty for none.
+bitvector fixtureInstancesInSpace(int32_t spaceId);
+// Committed.
+bitvector scenesInSpace(int32_t spaceId);
+// Committed.
+bitvector stationsInSpace(int32_t spaceId);
+// Committed; -1 for a fixture without instances.
+int32_t spaceOfFixture(int32_t fixtureId);
+int32_t instanceCountOfFixture(int32_t fixtureId);
+void addInstancesOfFixture(int32_t fixtureId, bitvector& instances);
+void addInstancesOfFixtures(const bitvector& fixtures, bitvector& instances);
+// The layout recorded for the topmost space above the space; -1 when a space on the way
+// is missing, the parents form a cycle or no layout is recorded.
+int32_t layoutOfRootSpace(int32_t spaceId);
+
+// --- Queries: devices, universes and controllers ----------------------------------
+
+// Committed.
+int32_t remoteDeviceOfStation(int32_t stationId);
+// Committed.
+UsageIdSet remoteDevicesOfOwner(int32_t ownerId);
+// Committed; key: type letter in the low byte, number in the high byte.
+bool isRemoteDeviceNumberUsed(uint16_t key);
+// (device id, serial index) of the device of that type with that serial; (-1, -1).
+std::pair<int32_t, int32_t> deviceOfSerial(uint8_t typeCode, const QString& serialText);
+UsageIdSet universesOf(int32_t ownerId);
+int32_t findUniverse(int32_t ownerId, const UniverseAddress& address);
+bool isUniverseAddressUsed(int32_t ownerId, const UniverseAddress& address);
+int32_t universeOfDaliInterface(int32_t daliInterfaceId);
+bitvector universesOfRemoteDevice(int32_t deviceId);
+void addUniversesOfRemoteDevice(int32_t deviceId, bitvector& universes);
+bitvector universesOfRemoteDevices(const bitvector& devices);
+// The universe at a KiNET address: the supply's IPv4 address (host order) and its port.
+int32_t kinetUniverseAt(uint32_t supplyAddress, uint16_t port);
+bool isKinetPowerSupplyInUse(uint32_t supplyAddress);
+DaliInterfaceProvider daliInterfaceHost(int32_t daliInterfaceId);
+int32_t edmxBusOfUniverse(int32_t universeId);
+// The controller's patched-channel load, cached per controller; the cache is written only
+// outside an edit context, in one of its own.
+int32_t controllerLoad(int32_t controllerId);
+bool isLayoutOfController(int32_t layoutId);
+// Committed.
+bitvector kind1ControllerValues();
+int32_t controllerWithKind1Value(int32_t value, bool currentView);
 
 } // namespace UsageTracker
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
+#include "archive/typed_access.h"
 
 namespace usage_test {
 
@@ -38,8 +41,27 @@ protected:
         context.commit();
     }
 
+    // Adds a copy of the object at the id, in the caller's edit context.
+    template <class T>
+    static void store(const T& object, Archive::ObjectId id)
+    {
+        auto copy = Archive::ObjectPtr<T>::fromNewObject(new T(object), 0, 0);
+        Archive::add(Archive::arrayOf<T>(), id, copy);
+    }
+
     Archive::DatabaseId m_database = Archive::NO_DATABASE;
     Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
+
+// A copy of the object as it would be stored under the id; the maintenance operations
+// read it without looking it up. (A copy of an archive object belongs to no array, so
+// the id is set on the copy that the caller keeps.)
+template <class T>
+std::shared_ptr<T> withId(const T& object, Archive::ObjectId id)
+{
+    auto copy = std::make_shared<T>(object);
+    copy->setObjectId(id);
+    return copy;
+}
 
 } // namespace usage_test
