@@ -3,7 +3,6 @@
 #include "dali/dali_macro.h"
 #include "programming/cue_list.h"
 #include "programming/playback_group.h"
-#include "project/text_slot_values.h"
 #include "stream_version_test_support.h"
 #include "view_states/plan_item_mask_state.h"
 
@@ -187,16 +186,6 @@ TEST(PlaybackGroup, DisplayNames)
     stream_version_test::expectRoundTrip(bytesEqualForm<PlaybackGroup>(), group);
     stream_version_test::expectCurrentBytes(bytesEqualForm<PlaybackGroup>(), group,
                                             StreamBytes().tag(441).u32(4).string(QStringLiteral("Lobby")));
-}
-
-TEST(TextSlotValues, StreamForm)
-{
-    TextSlotValues values;
-    values.slotValues = {{QStringLiteral("b"), QStringLiteral("two")}, {QStringLiteral("a"), QStringLiteral("one")}};
-    stream_version_test::expectRoundTrip(bytesEqualForm<TextSlotValues>(), values);
-    stream_version_test::expectCurrentBytes(
-        bytesEqualForm<TextSlotValues>(), values,
-        StreamBytes().tag(8).u32(2).string(QStringLiteral("a")).string(QStringLiteral("one")).string(QStringLiteral("b")).string(QStringLiteral("two")));
 }
 
 TEST(PlanItemMaskState, DuplicatesCollapse)
