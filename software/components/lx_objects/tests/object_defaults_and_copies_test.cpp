@@ -116,7 +116,7 @@ TEST(ObjectCopies, TouchStationSharesNothing)
     copy->model.name[0] = QLatin1Char('X');
     copy->model.screenSize = QSize(1, 1);
     copy->pageSets[0].fixturePages.begin()->second.front().options = 0;
-    copy->pageSets[0].welcome.zoneB.value = QStringLiteral("changed");
+    copy->pageSets[0].welcome.zoneB.data = QStringLiteral("changed");
     copy->setProjectPageNames({});
     copy->theme.second = 6;
     copy->taggedSkins[8] = 0;
