@@ -418,7 +418,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<TimelineProperties>(),
         valueTypeRegistration<TimelineOptions>(),
         valueTypeRegistration<WaypointSection>(),
-        TypeRegistration{WaypointSection::POINT_TAG, QStringLiteral("WaypointSectionPoint"), nullptr},
+        valueTypeRegistration<WaypointTime>(),
         TypeRegistration{AbLoopRegion::TAG, QStringLiteral("AbLoopRegion"), nullptr},
         // Cue lists with their cues and macros, playback groups, text slots, plan masks.
         persistentClassRegistration<Cuelist>(),

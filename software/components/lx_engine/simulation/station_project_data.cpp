@@ -49,7 +49,7 @@ void pointImageZones(PageSet& pageSet, const TouchStation& station)
     WelcomePageZoneSettings* zones[] = {&pageSet.welcome.zoneA, &pageSet.welcome.zoneB};
     for (uint8_t slot = 0; slot < 2; ++slot) {
         if (zones[slot]->mode == Touch::Image)
-            zones[slot]->value = stationImageUrl(station.welcomeImageResource(slot));
+            zones[slot]->data = stationImageUrl(station.welcomeImageResource(slot));
     }
 }
 

@@ -166,7 +166,7 @@ TEST_F(StationProjectDataTest, StationInAChildSpaceCoversItsSubtree)
     const PageSet& pageSet = data->pageSets[0];
     EXPECT_TRUE(pageSet.projectPages.empty());
     EXPECT_EQ(pageSet.welcome.zoneA.mode, Touch::Nothing);
-    EXPECT_FALSE(pageSet.welcome.zoneA.value.isValid());
+    EXPECT_FALSE(pageSet.welcome.zoneA.data.isValid());
     ASSERT_EQ(pageSet.fixturePages.size(), 1u);
     EXPECT_EQ(pageSet.fixturePages.begin()->first, (Touch::FixturePageKey{0, 3}));
     EXPECT_EQ(pageSet.fixturePages.begin()->second, (PageSet::PageList{PageEntry{0, 0}}));
@@ -288,7 +288,7 @@ TEST_F(StationProjectDataTest, ImagesOfTheWelcomeZones)
     PageSet pageSet;
     pageSet.welcome.zoneA.mode = Touch::Nothing;
     pageSet.welcome.zoneB.mode = Touch::Image;
-    pageSet.welcome.zoneB.value = QStringLiteral("stale");
+    pageSet.welcome.zoneB.data = QStringLiteral("stale");
     touch->pageSets = {pageSet};
     touch->setWelcomeImageResource(0, lost);
     touch->setWelcomeImageResource(1, logo);
@@ -296,7 +296,7 @@ TEST_F(StationProjectDataTest, ImagesOfTheWelcomeZones)
 
     auto data = buildStationProjectData(2);
     ASSERT_EQ(data->pageSets.size(), 1u);
-    EXPECT_EQ(data->pageSets[0].welcome.zoneB.value.toString(),
+    EXPECT_EQ(data->pageSets[0].welcome.zoneB.data.toString(),
               QStringLiteral("image://projectImages/0a1b2c3d-0000-4000-8000-000000000001"))
         << "slot 1 takes the station's image for slot 1";
     EXPECT_EQ(data->pageSets[0].welcome.zoneA, pageSet.welcome.zoneA) << "a zone that shows no image is kept";

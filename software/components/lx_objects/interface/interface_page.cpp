@@ -102,6 +102,21 @@ Gradient InterfacePageSwitcher::defaultBackgroundGradient()
     return gradient;
 }
 
+Gradient InterfacePageSwitcher::readBackgroundGradient(InStream& in)
+{
+    Gradient stored;
+    stored.read(in);
+    if (!stored.stops().empty())
+        return stored;
+    // A switcher stored without stops has always been shown with the default dark stops;
+    // it keeps them, under the stored name when there is one, whatever the switcher
+    // read into held before.
+    Gradient shown = defaultBackgroundGradient();
+    if (!stored.name().isNull())
+        shown.setName(stored.name());
+    return shown;
+}
+
 void InterfacePageSwitcher::read(InStream& in)
 {
     if (in.version() >= kPageFramedIdVersion) {
@@ -120,7 +135,7 @@ void InterfacePageSwitcher::read(InStream& in)
         in >> dropped;
     }
     in >> configurationId;
-    backgroundGradient.read(in);
+    backgroundGradient = readBackgroundGradient(in);
     in >> backgroundOpacity >> buttonFontSize;
     if (in.version() >= 76)
         in >> fontFamily;

@@ -72,6 +72,8 @@ public:
 
     // The three-stop dark gradient a new switcher starts with.
     static Gradient defaultBackgroundGradient();
+    // The stored gradient; one stored without stops reads as the default stops.
+    static Gradient readBackgroundGradient(InStream& in);
 
     UserObjectId userObjectId;
     int32_t switcherStyleA = 0;

@@ -81,6 +81,13 @@ public:
     // theme's valid value.
     bool adoptValue(const InterfaceTheme* previous, uint32_t themeKind, const QString& key, const QVariant& current,
                     QVariant& output) const;
+    // The same rule as the interface objects offer each themed property to it when they
+    // move from the old theme (or none) to this one.
+    bool themedValue(const InterfaceTheme* oldTheme, int32_t controlKind, const QString& name,
+                     const QVariant& currentValue, QVariant& newValue) const
+    {
+        return adoptValue(oldTheme, uint32_t(controlKind), name, currentValue, newValue);
+    }
 
     QString name;
     ThemeImageSourceLookup firstImageSource;

@@ -75,25 +75,37 @@ void Gradient::write(OutStream& out) const
         out << stop.position << interface_gradient_detail::packedArgb(stop.colour);
 }
 
+void Gradient::replaceWith(QString name, std::set<GradientStop> stops)
+{
+    if (name.isNull() && stops.empty()) {
+        d = interface_gradient_detail::emptyGradientRecord();
+        return;
+    }
+    if (d.constData()->ref.loadRelaxed() != 1) {
+        // Shared: a fresh record, rather than a copy of stops about to be dropped.
+        d = QSharedDataPointer<GradientData>(new GradientData);
+    }
+    d->name = std::move(name);
+    d->stops = std::move(stops);
+}
+
 void Gradient::read(InStream& in)
 {
     QString name;
     quint32 count = 0;
     in >> name >> count;
-    if (!name.isNull())
-        setName(name);
-    if (count == 0)
-        return;
-    // A position and a packed colour each.
-    in.checkCount(count, 8 + 4);
     std::set<GradientStop> stops;
-    for (quint32 i = 0; i < count; ++i) {
-        double position = 0.0;
-        quint32 argb = 0;
-        in >> position >> argb;
-        stops.insert(interface_gradient_detail::stopOf(position, argb));
+    if (count != 0) {
+        // A position and a packed colour each.
+        in.checkCount(count, 8 + 4);
+        for (quint32 i = 0; i < count; ++i) {
+            double position = 0.0;
+            quint32 argb = 0;
+            in >> position >> argb;
+            stops.insert(interface_gradient_detail::stopOf(position, argb));
+        }
     }
-    setStops(std::move(stops));
+    replaceWith(std::move(name), std::move(stops));
 }
 
 QDataStream& operator<<(QDataStream& out, const Gradient& gradient)
@@ -111,12 +123,13 @@ QDataStream& operator>>(QDataStream& in, Gradient& gradient)
     in >> name >> count;
     if (in.status() != QDataStream::Ok)
         return in;
-    if (!name.isNull())
-        gradient.setName(name);
-    if (count <= 0)
+    if (count < 0) {
+        in.setStatus(QDataStream::ReadCorruptData);
         return in;
+    }
     // The data stream says nothing of how much data follows: stops are read until the
-    // count is reached or the data ends, and a list cut short changes nothing.
+    // count is reached or the data ends, and a list cut short leaves the gradient as it
+    // was, with the stream's error status set.
     std::set<GradientStop> stops;
     for (qint32 i = 0; i < count; ++i) {
         double position = 0.0;
@@ -126,6 +139,6 @@ QDataStream& operator>>(QDataStream& in, Gradient& gradient)
             return in;
         stops.insert(interface_gradient_detail::stopOf(position, uint32_t(argb)));
     }
-    gradient.setStops(std::move(stops));
+    gradient.replaceWith(std::move(name), std::move(stops));
     return in;
 }

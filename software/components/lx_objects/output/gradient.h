@@ -63,9 +63,10 @@ public:
     static bool stopsEqual(const std::set<GradientStop>& a, const std::set<GradientStop>& b);
 
     // Among the owning object's fields, without a frame: the name, the stop count and per
-    // stop its position and its colour packed as ARGB. Reading keeps the name when the one
-    // read is null and the stops when the count is 0; a stop read has level 128 and a
-    // complete mask.
+    // stop its position and its colour packed as ARGB. Reading replaces the whole gradient,
+    // so nothing of what the handle held before survives; a null name with no stops puts
+    // the handle back on the shared empty record. A stop read has level 128 and a complete
+    // mask.
     void read(InStream& in);
     void write(OutStream& out) const;
 
@@ -74,6 +75,9 @@ public:
     friend QDataStream& operator>>(QDataStream& in, Gradient& gradient);
 
 private:
+    // What a read leaves: exactly the name and the stops read.
+    void replaceWith(QString name, std::set<GradientStop> stops);
+
     QSharedDataPointer<GradientData> d;
 };
 

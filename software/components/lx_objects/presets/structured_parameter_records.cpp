@@ -127,12 +127,11 @@ void DynamicText::read(InStream& in)
     in >> count;
     in.checkCount(count, 5);
     for (quint32 i = 0; i < count; ++i) {
-        quint8 code = 0;
-        QString part;
+        DynamicTextPart part;
         in.openTag(PART_TAG);
-        in >> code >> part;
+        in >> part.kind >> part.text;
         in.closeTag(PART_TAG);
-        parts.emplace_back(code, part);
+        parts.push_back(std::move(part));
     }
     in.closeTag(StreamTag::List);
 }
@@ -142,26 +141,26 @@ void DynamicText::write(OutStream& out) const
     out << text;
     out.openTag(StreamTag::List, true);
     out << quint32(parts.size());
-    for (const auto& [code, part] : parts) {
+    for (const DynamicTextPart& part : parts) {
         out.openTag(PART_TAG, true);
-        out << quint8(code) << part;
+        out << quint8(part.kind) << part.text;
         out.closeTag(PART_TAG);
     }
     out.closeTag(StreamTag::List);
 }
 
-void TextProperties::mergeFrom(const TextProperties& change)
+void TextProperties::merge(const TextProperties& source)
 {
-    mergeScalar(fontId, change.fontId, -8);
-    mergeScalar(firstChoice, change.firstChoice, 5);
-    mergeScalar(firstFlag, change.firstFlag, ParameterMarker::FLAG);
-    mergeScalar(secondChoice, change.secondChoice, 3);
-    mergeScalar(thirdChoice, change.thirdChoice, 2);
-    mergeScalar(secondFlag, change.secondFlag, ParameterMarker::FLAG);
-    mergeScalar(thirdFlag, change.thirdFlag, ParameterMarker::FLAG);
-    mergeScalar(i32, change.i32, ParameterMarker::I32);
-    mergeScalar(fourthChoice, change.fourthChoice, 3);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
+    mergeScalar(fontId, source.fontId, UNSET_FONT);
+    mergeScalar(scrollDirection, source.scrollDirection, UNSET_SCROLL_DIRECTION);
+    mergeScalar(continuous, source.continuous, UNSET_FLAG);
+    mergeScalar(alignment, source.alignment, UNSET_ALIGNMENT);
+    mergeScalar(rotation, source.rotation, UNSET_ROTATION);
+    mergeScalar(flipVertical, source.flipVertical, UNSET_FLAG);
+    mergeScalar(flipHorizontal, source.flipHorizontal, UNSET_FLAG);
+    mergeScalar(verticalOffset, source.verticalOffset, UNSET_VERTICAL_OFFSET);
+    mergeScalar(slotUpdateMode, source.slotUpdateMode, UNSET_SLOT_UPDATE_MODE);
+    mergeScalar(edgeFade, source.edgeFade, UNSET_EDGE_FADE);
 }
 
 void TextProperties::read(InStream& in)
@@ -169,23 +168,24 @@ void TextProperties::read(InStream& in)
     quint32 font = 0;
     in >> font;
     fontId = int32_t(font);
-    StructuredRecords::readChoice(in, firstChoice);
-    StructuredRecords::readU8Flag(in, firstFlag);
-    StructuredRecords::readChoice(in, secondChoice);
-    StructuredRecords::readChoice(in, thirdChoice);
-    StructuredRecords::readU8Flag(in, secondFlag);
-    StructuredRecords::readU8Flag(in, thirdFlag);
-    qint32 value = 0;
-    in >> value;
-    i32 = value;
-    StructuredRecords::readChoice(in, fourthChoice);
-    in >> u16;
+    StructuredRecords::readChoice(in, scrollDirection);
+    StructuredRecords::readU8Flag(in, continuous);
+    StructuredRecords::readChoice(in, alignment);
+    StructuredRecords::readChoice(in, rotation);
+    StructuredRecords::readU8Flag(in, flipVertical);
+    StructuredRecords::readU8Flag(in, flipHorizontal);
+    qint32 offset = 0;
+    in >> offset;
+    verticalOffset = offset;
+    StructuredRecords::readChoice(in, slotUpdateMode);
+    in >> edgeFade;
 }
 
 void TextProperties::write(OutStream& out) const
 {
-    out << quint32(fontId) << quint8(firstChoice) << quint8(firstFlag) << quint8(secondChoice) << quint8(thirdChoice)
-        << quint8(secondFlag) << quint8(thirdFlag) << qint32(i32) << quint8(fourthChoice) << u16;
+    out << quint32(fontId) << quint8(scrollDirection) << quint8(continuous) << quint8(alignment) << quint8(rotation)
+        << quint8(flipVertical) << quint8(flipHorizontal) << qint32(verticalOffset) << quint8(slotUpdateMode)
+        << edgeFade;
 }
 
 // Kind 210.
@@ -594,11 +594,11 @@ void DynamicTextParameters::mergeFrom(const DynamicTextParameters& change)
 {
     mergeColour(firstColour, change.firstColour);
     mergeColour(secondColour, change.secondColour);
-    if (!change.dynamicText.isUnset() && !(change.dynamicText == dynamicText))
+    if (!change.dynamicText.firstPartIsKindZero() && !(change.dynamicText == dynamicText))
         dynamicText = change.dynamicText;
     mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
     mergeScalar(dynamicTextId, change.dynamicTextId, ParameterMarker::U16);
-    textProperties.mergeFrom(change.textProperties);
+    textProperties.merge(change.textProperties);
 }
 
 void DynamicTextParameters::read(InStream& in, const ParameterReadContext& context)

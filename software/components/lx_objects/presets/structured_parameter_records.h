@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -63,43 +64,73 @@ struct ContourParameters
     uint32_t strength = 0;
 };
 
+// One coded part of a dynamic text; the kinds are the text element's business.
+struct DynamicTextPart
+{
+    bool operator==(const DynamicTextPart&) const = default;
+
+    uint8_t kind = 0;
+    QString text;
+};
+
 // The text of a dynamic text element and its coded parts.
 struct DynamicText
 {
     static constexpr int32_t TAG = 197;
     static constexpr int32_t PART_TAG = 198;
 
-    // A change record leaves the text alone with a first part of code 0.
-    bool isUnset() const { return !parts.empty() && parts.front().first == 0; }
+    // A change record whose first part has kind 0 leaves the text alone.
+    bool firstPartIsKindZero() const { return !parts.empty() && parts.front().kind == 0; }
     bool operator==(const DynamicText&) const = default;
     // Framed with TAG.
     void read(InStream& in);
     void write(OutStream& out) const;
 
     QString text;
-    std::vector<std::pair<uint8_t, QString>> parts;
+    std::vector<DynamicTextPart> parts;
 };
 
+// How a dynamic text is drawn onto its pixels. Every field has an unset marker, a value no
+// real setting uses, by which a change record says that it leaves the field alone.
 struct TextProperties
 {
     static constexpr int32_t TAG = 195;
 
+    static constexpr int32_t UNSET_FONT = -8;
+    static constexpr int32_t UNSET_SCROLL_DIRECTION = 5;
+    static constexpr uint8_t UNSET_FLAG = 2;
+    static constexpr int32_t UNSET_ALIGNMENT = 3;
+    static constexpr int32_t UNSET_ROTATION = 2;
+    static constexpr int32_t UNSET_VERTICAL_OFFSET = INT_MAX;
+    static constexpr int32_t UNSET_SLOT_UPDATE_MODE = 3;
+    static constexpr uint16_t UNSET_EDGE_FADE = 0xffff;
+
     bool operator==(const TextProperties&) const = default;
-    void mergeFrom(const TextProperties& change);
-    // Framed with TAG.
+    // Takes every field the source sets, that is every field not at its marker.
+    void merge(const TextProperties& source);
+    // Framed with TAG. The four small 32-bit fields travel as one byte each.
     void read(InStream& in);
     void write(OutStream& out) const;
 
-    int32_t fontId = -1;          // a FontData (array 11); -1 none
-    int32_t firstChoice = 0;
-    uint8_t firstFlag = 0;
-    int32_t secondChoice = 0;
-    int32_t thirdChoice = 0;
-    uint8_t secondFlag = 0;
-    uint8_t thirdFlag = 0;
-    int32_t i32 = 0;
-    int32_t fourthChoice = 0;
-    uint16_t u16 = 4;
+    // A FontData (array 11); -1 none, nothing is drawn.
+    int32_t fontId = -1;
+    // 0 right to left, 1 left to right, 2 top to bottom, 3 bottom to top, 4 standing.
+    int32_t scrollDirection = 0;
+    // Repeats end to end without a gap instead of single passes.
+    uint8_t continuous = 0;
+    // 0 left, 1 centre, 2 right.
+    int32_t alignment = 0;
+    // 0 upright, 1 a quarter turn anticlockwise.
+    int32_t rotation = 0;
+    uint8_t flipVertical = 0;
+    uint8_t flipHorizontal = 0;
+    // Pixels by which a sideways-moving or standing text is shifted vertically.
+    int32_t verticalOffset = 0;
+    // What a text-slot change does: 0 rebuild at once; 1 at once when standing or
+    // continuous, otherwise marked pending; 2 nothing.
+    int32_t slotUpdateMode = 0;
+    // Width in pixels of the fade at the edges a moving text crosses; 0 none.
+    uint16_t edgeFade = 4;
 };
 
 // Kind 210's record. Copies share the image.

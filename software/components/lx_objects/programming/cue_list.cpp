@@ -117,6 +117,11 @@ Cue::Cue()
     cueLook.setFadeTime(DEFAULT_FADE);
 }
 
+Cue::Cue(int32_t time) : Cue()
+{
+    cueTime = time;
+}
+
 void Cue::read(InStream& in)
 {
     Archive::readFramed(in, cueLook);
@@ -159,12 +164,15 @@ void Cue::write(OutStream& out) const
 
 // --- Cuelist -------------------------------------------------------------------------------
 
-void Cuelist::read(InStream& in)
+void Cuelist::readCues(InStream& in, std::vector<Cue>& cues)
 {
-    cues.clear();
     in.openTag(StreamTag::Vector);
+    cues.clear();
     quint32 count = 0;
     in >> count;
+    // A cue holds at least its look frame, its macro vector and its time.
+    in.checkCount(count, 2 + 2 + 4 + 4);
+    cues.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         cues.emplace_back();
         Archive::readFramed(in, cues.back());
@@ -172,7 +180,7 @@ void Cuelist::read(InStream& in)
     in.closeTag(StreamTag::Vector);
 }
 
-void Cuelist::write(OutStream& out) const
+void Cuelist::writeCues(OutStream& out, const std::vector<Cue>& cues)
 {
     out.openTag(StreamTag::Vector, true);
     out << quint32(cues.size());
@@ -181,11 +189,20 @@ void Cuelist::write(OutStream& out) const
     out.closeTag(StreamTag::Vector);
 }
 
+void Cuelist::read(InStream& in)
+{
+    readCues(in, cues);
+}
+
+void Cuelist::write(OutStream& out) const
+{
+    writeCues(out, cues);
+}
+
 Cuelist::Position Cuelist::insertCue(Position position, int32_t time)
 {
     position = std::min(position, cues.size());
-    Cue cue;
-    cue.cueTime = time;
+    Cue cue(time);
     cues.insert(cues.begin() + std::ptrdiff_t(position), std::move(cue));
     return position;
 }

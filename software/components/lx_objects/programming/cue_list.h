@@ -54,7 +54,9 @@ struct Cue : Archive::PersistentValue<174, "Cue">
 {
     static constexpr uint32_t DEFAULT_FADE = 200;
 
+    // A default look with fade time 200, no macros, at INT_MAX or the given time.
     Cue();
+    explicit Cue(int32_t time);
 
     void read(InStream& in);
     void write(OutStream& out) const;
@@ -73,8 +75,14 @@ class Cuelist : public Archive::PersistentClass<Cuelist, 176, "Cuelist", 15>
 public:
     using Position = std::size_t;
 
+    // The cues and nothing else.
     void read(InStream& in) override;
     void write(OutStream& out) const override;
+
+    // The cue vector: the vector tag, the count and each cue framed with 174. Reading
+    // replaces every cue held before.
+    static void readCues(InStream& in, std::vector<Cue>& cues);
+    static void writeCues(OutStream& out, const std::vector<Cue>& cues);
 
     // A new cue with the time and a default look before the position; gives its position.
     Position insertCue(Position position, int32_t time);

@@ -133,39 +133,65 @@ void TimelineOptions::write(OutStream& out) const
 
 // --- WaypointSection -----------------------------------------------------------------
 
+void WaypointTime::read(InStream& in)
+{
+    in >> kind >> offset;
+}
+
+void WaypointTime::write(OutStream& out) const
+{
+    out << kind << offset;
+}
+
 void WaypointSection::read(InStream& in)
 {
-    qint32 readEarliest = 0, readLatest = 0;
-    in >> readEarliest >> readLatest;
-    earliest = readEarliest;
-    latest = readLatest;
-    points.clear();
+    in >> windowStart >> windowEnd;
     in.openTag(StreamTag::Map);
+    times.clear();
     quint32 count = 0;
     in >> count;
     for (quint32 i = 0; i < count; ++i) {
         quint16 key = 0;
-        quint8 kind = 0;
-        qint16 offset = 0;
         in >> key;
-        in.openTag(POINT_TAG);
-        in >> kind >> offset;
-        in.closeTag(POINT_TAG);
-        points[key] = Point{kind, offset};
+        // A new entry holds kind 255 and offset 0 until its frame is read.
+        Archive::readFramed(in, times[key]);
     }
     in.closeTag(StreamTag::Map);
 }
 
 void WaypointSection::write(OutStream& out) const
 {
-    out << qint32(earliest) << qint32(latest);
+    out << windowStart << windowEnd;
     out.openTag(StreamTag::Map, true);
-    out << quint32(points.size());
-    for (const auto& [key, point] : points) {
-        out << quint16(key);
-        out.openTag(POINT_TAG, true);
-        out << quint8(point.kind) << qint16(point.offset);
-        out.closeTag(POINT_TAG);
+    out << quint32(times.size());
+    for (const auto& [key, time] : times) {
+        out << key;
+        Archive::writeFramed(out, time);
+    }
+    out.closeTag(StreamTag::Map);
+}
+
+void Timeline::readWaypointSections(InStream& in, std::map<uint16_t, WaypointSection>& sections)
+{
+    in.openTag(StreamTag::Map);
+    sections.clear();
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count; ++i) {
+        quint16 key = 0;
+        in >> key;
+        Archive::readFramed(in, sections[key]);
+    }
+    in.closeTag(StreamTag::Map);
+}
+
+void Timeline::writeWaypointSections(OutStream& out, const std::map<uint16_t, WaypointSection>& sections)
+{
+    out.openTag(StreamTag::Map, true);
+    out << quint32(sections.size());
+    for (const auto& [key, section] : sections) {
+        out << key;
+        Archive::writeFramed(out, section);
     }
     out.closeTag(StreamTag::Map);
 }
@@ -289,17 +315,7 @@ void Timeline::read(InStream& in)
             in >> time >> waypointId;
             waypoints.insert(TimedMarker{time, waypointId});
         }
-        in.openTag(StreamTag::Map);
-        quint32 sectionTotal = 0;
-        in >> sectionTotal;
-        for (quint32 i = 0; i < sectionTotal; ++i) {
-            quint16 key = 0;
-            in >> key;
-            WaypointSection section;
-            Archive::readFramed(in, section);
-            waypointSections[key] = section;
-        }
-        in.closeTag(StreamTag::Map);
+        readWaypointSections(in, waypointSections);
     }
 
     loopRegion = AbLoopRegion();
@@ -433,13 +449,7 @@ void Timeline::write(OutStream& out) const
     out << quint32(waypoints.size());
     for (const TimedMarker& waypoint : waypoints.get<TimelineMarkerIndex::ByTime>())
         out << qint32(waypoint.time) << quint32(waypoint.id);
-    out.openTag(StreamTag::Map, true);
-    out << quint32(waypointSections.size());
-    for (const auto& [key, section] : waypointSections) {
-        out << quint16(key);
-        Archive::writeFramed(out, section);
-    }
-    out.closeTag(StreamTag::Map);
+    writeWaypointSections(out, waypointSections);
 
     out.openTag(AbLoopRegion::TAG, true);
     out << qint32(loopRegion.start) << qint32(loopRegion.end);

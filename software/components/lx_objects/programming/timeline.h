@@ -74,28 +74,35 @@ public:
     int32_t sourceOffset = 0;
 };
 
-// The time window of a group of waypoints and its points by key. Framed with tag 332, its
-// points with 333.
-struct WaypointSection : Archive::PersistentValue<332, "WaypointSection">
+// The time of one waypoint: a time reference, numbered like the astronomical events (0
+// sunrise, 1 sunset, 2 fixed time, 3 civil dawn, 4 civil dusk, 5 nautical dawn, 6
+// nautical dusk), and the minutes playback adds to the time of day it names. Framed with
+// 333, registered under the section's name.
+struct WaypointTime : Archive::PersistentValue<333, "WaypointSection">
 {
-    static constexpr int32_t POINT_TAG = 333;
+    bool operator==(const WaypointTime&) const = default;
 
-    struct Point
-    {
-        uint8_t kind = 255;
-        int16_t offset = 0;
-        bool operator==(const Point&) const = default;
-    };
-
-    bool operator==(const WaypointSection&) const = default;
-
-    // Unframed: the window, then the points in a map frame, each point framed with 333.
     void read(InStream& in);
     void write(OutStream& out) const;
 
-    int32_t earliest = INT_MAX;
-    int32_t latest = INT_MAX;
-    std::map<uint16_t, Point> points;
+    uint8_t kind = 255;
+    int16_t offset = 0;
+};
+
+// The time window of a group of waypoints (in ms) and its waypoint times by key. Framed
+// with 332.
+struct WaypointSection : Archive::PersistentValue<332, "WaypointSection">
+{
+    bool operator==(const WaypointSection&) const = default;
+
+    // Unframed: the window, then the times in a map frame, each time framed with 333.
+    // Reading empties the times first; a key read twice keeps the time read last.
+    void read(InStream& in);
+    void write(OutStream& out) const;
+
+    int32_t windowStart = INT_MAX;
+    int32_t windowEnd = INT_MAX;
+    std::map<uint16_t, WaypointTime> times;
 };
 
 // Framed with tag 623 in its timeline's stream.
@@ -243,6 +250,11 @@ public:
     // Ms.
     int32_t lookFadeTime() const { return int32_t(look.fadeTime()) * 10; }
     bool waypointSection(uint16_t key, WaypointSection& out) const;
+
+    // The waypoint-section map in a map frame, each section framed with 332. Reading
+    // empties the map first; a section key read twice keeps the section read last.
+    static void readWaypointSections(InStream& in, std::map<uint16_t, WaypointSection>& sections);
+    static void writeWaypointSections(OutStream& out, const std::map<uint16_t, WaypointSection>& sections);
     int32_t getLength() const { return properties.getLength(); }
     const std::map<int32_t, SequencePoint>& getSequence() const { return sequence; }
     const std::map<uint16_t, int32_t>& getDynamicTextIds() const { return dynamicTextIds; }

@@ -4,25 +4,37 @@
 #include "stream/out_stream.h"
 #include "stream/stream_tags.h"
 
-void TextSlotValues::read(InStream& in)
+void readStringMap(InStream& in, std::map<QString, QString>& map)
 {
-    slotValues.clear();
     in.openTag(StreamTag::Map);
+    map.clear();
     quint32 count = 0;
     in >> count;
     for (quint32 i = 0; i < count; ++i) {
-        QString name, text;
-        in >> name >> text;
-        slotValues[name] = text;
+        QString name;
+        in >> name;
+        // Written in key order, so the end is the place of nearly every entry read.
+        const auto entry = map.try_emplace(map.end(), std::move(name));
+        in >> entry->second;
     }
     in.closeTag(StreamTag::Map);
 }
 
-void TextSlotValues::write(OutStream& out) const
+void writeStringMap(OutStream& out, const std::map<QString, QString>& map)
 {
     out.openTag(StreamTag::Map, true);
-    out << quint32(slotValues.size());
-    for (const auto& [name, text] : slotValues)
+    out << quint32(map.size());
+    for (const auto& [name, text] : map)
         out << name << text;
     out.closeTag(StreamTag::Map);
+}
+
+void TextSlotValues::read(InStream& in)
+{
+    readStringMap(in, slotValues);
+}
+
+void TextSlotValues::write(OutStream& out) const
+{
+    writeStringMap(out, slotValues);
 }

@@ -1,5 +1,7 @@
 #include "stations/station.h"
 
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
@@ -38,4 +40,23 @@ void Station::write(OutStream& out) const
     writeFramedUserObjectId(out, userObjectId);
     Archive::writeFramed(out, location);
     Archive::writeFramed(out, model);
+}
+
+QString Station::displayName(int32_t stationId, bool withNumber, bool* nameWasEmpty)
+{
+    if (stationId == -1 || Archive::findArray(ARRAY_ID) == nullptr)
+        return QString();
+    const auto station = Archive::get<Station>(Archive::ObjectId(stationId));
+    if (!station)
+        return QString();
+    const int32_t number = station->userObjectId.number();
+    QString text = station->userObjectId.name();
+    const bool unnamed = text.isEmpty();
+    if (unnamed)
+        text = station->model.name + QLatin1Char(' ') + QString::number(number);
+    if (nameWasEmpty)
+        *nameWasEmpty = unnamed;
+    if (withNumber)
+        text = QString::number(number) + QStringLiteral(": ") + text;
+    return text;
 }

@@ -79,22 +79,52 @@ void PageIdentifier::write(OutStream& out) const
     out.closeTag(StreamTag::Optional);
 }
 
+// Default page and template values
+
+DefaultPageChoice::DefaultPageChoice(uint8_t type, const Touch::FixturePageKey& chosen)
+{
+    if (type >= Touch::FixtureTemplatesEnd || chosen.id == Archive::INVALID_OBJECT)
+        return;
+    target = chosen;
+    isSet = true;
+    templateType = type;
+}
+
+std::vector<int32_t> pageTemplateOptions(uint8_t templateType)
+{
+    if (templateType >= Touch::FixtureTemplatesEnd)
+        return {};
+    return {Touch::FirstOption, Touch::SecondOption};
+}
+
+uint8_t toggledOrientation(uint8_t orientation)
+{
+    switch (orientation) {
+    case Touch::Landscape:
+        return Touch::Portrait;
+    case Touch::Portrait:
+        return Touch::Landscape;
+    default:
+        return Touch::Unspecified;
+    }
+}
+
 // Welcome page
 
 void WelcomePageZoneSettings::read(InStream& in)
 {
-    in >> mode >> value;
+    in >> mode >> data;
 }
 
 void WelcomePageZoneSettings::write(OutStream& out) const
 {
-    out << mode << value;
+    out << mode << data;
 }
 
 WelcomePageSettings::WelcomePageSettings()
 {
     zoneA.mode = Touch::TextAndTime;
-    zoneA.value = translatedWelcomeText();
+    zoneA.data = translatedWelcomeText();
 }
 
 void WelcomePageSettings::read(InStream& in)
@@ -158,7 +188,7 @@ void PageSet::read(InStream& in)
         Archive::readFramed(in, welcome);
     if (in.version() < 464 && welcome.zoneA.mode == Touch::Nothing) {
         welcome.zoneA.mode = Touch::TextAndTime;
-        welcome.zoneA.value = translatedWelcomeText();
+        welcome.zoneA.data = translatedWelcomeText();
     }
 }
 
@@ -180,9 +210,9 @@ std::map<int, QString> PageSet::welcomeImages() const
 {
     std::map<int, QString> images;
     if (welcome.zoneA.mode == Touch::Image)
-        images.emplace(0, welcome.zoneA.value.toString());
+        images.emplace(0, welcome.zoneA.data.toString());
     if (welcome.zoneB.mode == Touch::Image)
-        images.emplace(1, welcome.zoneB.value.toString());
+        images.emplace(1, welcome.zoneB.data.toString());
     return images;
 }
 

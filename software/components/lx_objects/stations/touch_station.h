@@ -56,6 +56,31 @@ struct PageIdentifier : Archive::PersistentValue<550, "PageIdentifier">
     std::optional<Touch::FixturePageKey> target;
 };
 
+// The page a station opens by default: a fixture template and the object it shows, or
+// nothing.
+struct DefaultPageChoice
+{
+    // The empty choice: target 0, not set, template 255.
+    DefaultPageChoice() = default;
+    // The empty choice unless the template is a fixture template (0-4) and the target
+    // names an object (its id is not -1).
+    DefaultPageChoice(uint8_t templateType, const Touch::FixturePageKey& target);
+
+    bool operator==(const DefaultPageChoice&) const = default;
+
+    Touch::FixturePageKey target;
+    bool isSet = false;
+    uint8_t templateType = Touch::Invalid;
+};
+
+// The options a page template offers: FirstOption and SecondOption for the fixture
+// templates, none for the others.
+std::vector<int32_t> pageTemplateOptions(uint8_t templateType);
+
+// The orientation the simulated station's rotate control turns to: landscape and
+// portrait swap, anything else is Unspecified.
+uint8_t toggledOrientation(uint8_t orientation);
+
 // What one zone of the welcome page shows: a text for the text modes, an image for Image.
 // The value is held as it stands; an image is a project resource, never opened from here.
 struct WelcomePageZoneSettings : Archive::PersistentValue<555, "WelcomePageZoneSettings">
@@ -63,10 +88,12 @@ struct WelcomePageZoneSettings : Archive::PersistentValue<555, "WelcomePageZoneS
     void read(InStream& in);
     void write(OutStream& out) const;
 
+    // Equal when both the mode and the data are (QVariant equality).
     bool operator==(const WelcomePageZoneSettings&) const = default;
 
     uint8_t mode = Touch::Nothing;
-    QVariant value;
+    // The zone's text, image or other content.
+    QVariant data;
 };
 
 // The two zones of the welcome page.

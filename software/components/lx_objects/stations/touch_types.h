@@ -29,6 +29,7 @@ enum PageTemplateOptionFlag : uint32_t
     FirstOption = 1,
     SecondOption = 2,
 };
+using PageTemplateOption = PageTemplateOptionFlag;
 
 enum WelcomePageZoneMode : uint8_t
 {

@@ -120,4 +120,48 @@ TEST(BitmapFont, OldFixedTablesBecomeGlyphs)
     stream_version_test::expectVersionRows(form, rows);
 }
 
+// Old strips are read only within their stated bounds: a record whose columns reach past
+// the strip, or whose numbers would overflow the byte offset, loses its glyph instead of
+// reading beyond the data.
+TEST(BitmapFont, OldGlyphsOutsideTheStripAreDropped)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t h;
+        std::array<int32_t, 5> record;
+        bool kept;
+    };
+    const std::vector<uint8_t> strip = {1, 2, 3, 4, 5, 6};
+    const Row rows[] = {
+        {"ends on the last byte", 2, {2, 1, 0, 0, 0}, true},
+        {"one column too wide", 2, {2, 2, 0, 0, 0}, false},
+        {"starts at the end, no columns", 2, {3, 0, 0, 0, 0}, true},
+        {"starts past the end", 2, {4, 0, 0, 0, 0}, false},
+        {"negative width", 2, {0, -1, 0, 0, 0}, false},
+        {"offset overflows 32 bits", 2, {INT32_MAX, 1, 0, 0, 0}, false},
+        {"size overflows 32 bits", 2, {0, INT32_MAX, 0, 0, 0}, false},
+        {"height 0 takes no bytes", 0, {INT32_MAX, 3, 0, 0, 0}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        BitmapFont font;
+        const bool read = lx_objects_test::readBinary(legacyFont(row.h, {row.record}, strip), 136,
+                                                      [&](InStream& in) { font.read(in); });
+        ASSERT_TRUE(read);
+        EXPECT_EQ(font.glyphs.count(32), row.kept ? 1u : 0u);
+        if (row.kept && row.h == 2 && row.record[1] == 1) {
+            EXPECT_EQ(font.glyphs.at(32).pixelValues, (std::vector<uint8_t>{5, 6}));
+            EXPECT_EQ(font.glyphs.at(32).pixelMask.size(), 2u);
+        }
+        EXPECT_EQ(font.glyphs.size(), std::size_t(BitmapFont::LEGACY_GLYPH_COUNT - (row.kept ? 0 : 1)));
+    }
+
+    // A negative height gives no glyph any bytes of the strip.
+    BitmapFont font;
+    ASSERT_TRUE(lx_objects_test::readBinary(legacyFont(-2, {{0, 1, 0, 0, 0}}, strip), 136,
+                                            [&](InStream& in) { font.read(in); }));
+    EXPECT_TRUE(font.glyphs.empty());
+}
+
 } // namespace bitmap_font_test

@@ -3,7 +3,6 @@
 #include "dali/dali_macro.h"
 #include "programming/cue_list.h"
 #include "programming/playback_group.h"
-#include "project/text_slot_values.h"
 #include "stream_version_test_support.h"
 #include "view_states/plan_item_mask_state.h"
 
@@ -51,6 +50,35 @@ TEST(Cuelist, RoundTripAndBytes)
     stream_version_test::expectCurrentBytes(
         bytesEqualForm<Cuelist>(), one,
         StreamBytes().tag(6).u32(1).tag(174).append(framedLook(cue.cueLook)).tag(6).u32(1).tag(274).u16(6).u32(9).u32(7));
+}
+
+TEST(Cuelist, CueVectorOfTwoCuesAndReplacingRead)
+{
+    std::vector<Cue> cues{Cue(10), Cue(20)};
+    cues[1].cueMacros = {CueMacro(CueMacro::WAYPOINT, 0x00030001)};
+    const QByteArray look = framedLook(Cue().cueLook);
+    const QByteArray expected = StreamBytes()
+                                    .tag(6).u32(2)
+                                    .tag(174).append(look).tag(6).u32(0).u32(10)
+                                    .tag(174).append(look).tag(6).u32(1).tag(274).u16(6).u32(0x00030001).u32(20);
+    const QByteArray bytes = lx_objects_test::binaryBytes([&](OutStream& out) { Cuelist::writeCues(out, cues); });
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+
+    // Reading replaces every cue the vector held.
+    std::vector<Cue> target{Cue(5), Cue(6), Cue(7)};
+    ASSERT_TRUE(lx_objects_test::readBinary(bytes, currentStreamVersion,
+                                            [&](InStream& in) { Cuelist::readCues(in, target); }));
+    EXPECT_EQ(target, cues);
+    EXPECT_EQ(Cue(10).cueLook.fadeTime(), 200u);
+    EXPECT_TRUE(Cue(10).cueMacros.empty());
+
+    // A count the data cannot hold is refused before anything is sized.
+    EXPECT_EQ(lx_objects_test::runtimeErrorText([] {
+                  std::vector<Cue> damaged;
+                  lx_objects_test::readBinary(StreamBytes().tag(6).u32(0x10000000), currentStreamVersion,
+                                              [&](InStream& in) { Cuelist::readCues(in, damaged); });
+              }),
+              StreamError::ReadingFromFile);
 }
 
 // An empty look with fade 200 in the form of the version (below 184).
@@ -187,16 +215,6 @@ TEST(PlaybackGroup, DisplayNames)
     stream_version_test::expectRoundTrip(bytesEqualForm<PlaybackGroup>(), group);
     stream_version_test::expectCurrentBytes(bytesEqualForm<PlaybackGroup>(), group,
                                             StreamBytes().tag(441).u32(4).string(QStringLiteral("Lobby")));
-}
-
-TEST(TextSlotValues, StreamForm)
-{
-    TextSlotValues values;
-    values.slotValues = {{QStringLiteral("b"), QStringLiteral("two")}, {QStringLiteral("a"), QStringLiteral("one")}};
-    stream_version_test::expectRoundTrip(bytesEqualForm<TextSlotValues>(), values);
-    stream_version_test::expectCurrentBytes(
-        bytesEqualForm<TextSlotValues>(), values,
-        StreamBytes().tag(8).u32(2).string(QStringLiteral("a")).string(QStringLiteral("one")).string(QStringLiteral("b")).string(QStringLiteral("two")));
 }
 
 TEST(PlanItemMaskState, DuplicatesCollapse)

@@ -73,15 +73,43 @@ TEST(FontData, OlderStreams)
 TEST(FontData, CloneCopiesTheGlyphs)
 {
     FontData font = sampleFont();
+    font.fontOptionA = 7;
     font.glyphs.height = 1;
-    font.glyphs.glyphs[65].width = 3;
+    font.glyphs.metricA = 5;
+    font.glyphs.fallbackCharacter = '?';
+    BitmapGlyph& glyph = font.glyphs.glyphs[65];
+    glyph.width = 3;
+    glyph.pixelMask.resize(3);
+    glyph.pixelMask.set(1);
+    glyph.pixelValues = {200};
     font.setObjectId(4);
+    const FontData original = font;
+
     std::unique_ptr<Archive::ObjectBase> clone(font.clone());
     auto& copy = static_cast<FontData&>(*clone);
     EXPECT_EQ(copy.objectId(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(copy.userObjectId, font.userObjectId);
+    EXPECT_EQ(copy.fontFamilyName, font.fontFamilyName);
+    EXPECT_EQ(copy.fontOptionA, 7);
     EXPECT_EQ(copy.glyphs, font.glyphs);
-    copy.glyphs.glyphs[65].width = 9;
-    EXPECT_EQ(font.glyphs.glyphs.at(65).width, 3);
+    EXPECT_EQ(copy.glyphs.fallbackCharacter, '?') << "copied, although never streamed";
+
+    // Every part of the copy is its own.
+    copy.userObjectId.setName(QStringLiteral("Other"));
+    copy.fontFamilyName[0] = QLatin1Char('X');
+    BitmapGlyph& copied = copy.glyphs.glyphs[65];
+    copied.width = 9;
+    copied.pixelMask.set(0);
+    copied.pixelValues[0] = 1;
+    copy.glyphs.glyphs[66].width = 1;
+    copy.glyphs.fallbackCharacter = 0xFFFD;
+    EXPECT_EQ(font.userObjectId, original.userObjectId);
+    EXPECT_EQ(font.fontFamilyName, QStringLiteral("S"));
+    EXPECT_EQ(font.glyphs, original.glyphs);
+    EXPECT_EQ(font.glyphs.glyphs.at(65).pixelValues, std::vector<uint8_t>{200});
+    EXPECT_FALSE(font.glyphs.glyphs.at(65).pixelMask.test(0));
+    EXPECT_EQ(font.glyphs.fallbackCharacter, '?');
+    EXPECT_EQ(FontData().glyphs.fallbackCharacter, 0xFFFD);
 }
 
 } // namespace font_data_test

@@ -100,18 +100,48 @@ TEST(Gradient, StopsAreASetOrderedByPositionThenColour)
     EXPECT_EQ(stop->colour.red, 0x20);
 }
 
-TEST(Gradient, ReadingKeepsWhatTheStreamLeavesOut)
+// A read replaces the whole gradient: no stop or name of what the handle held before
+// survives, whichever of the two the stream leaves empty.
+TEST(Gradient, ReadingLeavesNothingStale)
 {
     Gradient used;
     used.setName(QStringLiteral("Mine"));
     used.setStops(stopsOf({{0.5, red}}));
-    const Gradient keptStops = readGradient(StreamBytes().string(QStringLiteral("Theirs")).u32(0), used);
-    EXPECT_EQ(keptStops.name(), QStringLiteral("Theirs"));
-    EXPECT_EQ(keptStops.stops(), used.stops());
-    const Gradient keptName = readGradient(StreamBytes().string(QString()).u32(1).f64(0.1).u32(0xff0000ff), used);
-    EXPECT_EQ(keptName.name(), QStringLiteral("Mine"));
-    EXPECT_EQ(keptName.stops(), stopsOf({{0.1, blue}}));
-    EXPECT_EQ(used.stops(), stopsOf({{0.5, red}})) << "reading into a copy left the original alone";
+    const Gradient sharer = used;
+
+    const Gradient noStops = readGradient(StreamBytes().string(QStringLiteral("Theirs")).u32(0), used);
+    EXPECT_EQ(noStops.name(), QStringLiteral("Theirs"));
+    EXPECT_TRUE(noStops.stops().empty());
+
+    const Gradient nullName = readGradient(StreamBytes().string(QString()).u32(1).f64(0.1).u32(0xff0000ff), used);
+    EXPECT_TRUE(nullName.name().isNull());
+    EXPECT_EQ(nullName.stops(), stopsOf({{0.1, blue}}));
+
+    const Gradient empty = readGradient(StreamBytes().string(QString()).u32(0), used);
+    EXPECT_TRUE(empty.sharesRecordWith(Gradient())) << "back on the shared empty record";
+    EXPECT_TRUE(empty.name().isNull());
+    EXPECT_TRUE(empty.stops().empty());
+
+    // Reading into a handle changes no other handle of its record.
+    EXPECT_EQ(used.name(), QStringLiteral("Mine"));
+    EXPECT_EQ(used.stops(), stopsOf({{0.5, red}}));
+    EXPECT_TRUE(sharer.sharesRecordWith(used));
+
+    // The same on a Qt data stream.
+    for (const QString& name : {QString(), QStringLiteral("Theirs")}) {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << name << qint32(0);
+        }
+        Gradient target = used;
+        QDataStream in(bytes);
+        in >> target;
+        EXPECT_EQ(in.status(), QDataStream::Ok);
+        EXPECT_EQ(target.name(), name);
+        EXPECT_TRUE(target.stops().empty());
+        EXPECT_EQ(target.sharesRecordWith(Gradient()), name.isNull());
+    }
 
     EXPECT_EQ(lx_objects_test::runtimeErrorText(
                   [] { readGradient(StreamBytes().string(QString()).u32(0xffffffff).f64(0.1)); }),
@@ -181,6 +211,17 @@ TEST(Gradient, TravelsInQVariantsAndDataStreams)
     in >> target;
     EXPECT_NE(in.status(), QDataStream::Ok);
     EXPECT_EQ(target.stops(), g.stops());
+
+    // A negative count is damaged data, not an empty list.
+    QByteArray negative;
+    {
+        QDataStream out(&negative, QIODevice::WriteOnly);
+        out << QStringLiteral("x") << qint32(-1);
+    }
+    QDataStream damaged(negative);
+    damaged >> target;
+    EXPECT_EQ(damaged.status(), QDataStream::ReadCorruptData);
+    EXPECT_EQ(target, g);
 }
 
 } // namespace gradient_test

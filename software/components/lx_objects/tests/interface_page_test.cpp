@@ -187,6 +187,55 @@ TEST(InterfacePageSwitcher, OlderStreams)
     }
 }
 
+// Reading a switcher replaces its gradient: the stored stops when there are any, else the
+// default dark stops, never what the switcher held before.
+TEST(InterfacePageSwitcher, ReadGradientIsStoredOrDefaultNeverStale)
+{
+    Gradient stale;
+    stale.setName(QStringLiteral("stale"));
+    stale.setStops({{0.7, readColour(9, 9, 9, 9)}});
+    Gradient stored;
+    stored.setName(QStringLiteral("Mine"));
+    stored.setStops({{0.25, readColour(255, 0, 0, 128)}});
+
+    struct Row
+    {
+        const char* what;
+        Gradient written;
+        Gradient expected;
+    };
+    Gradient namedEmpty;
+    namedEmpty.setName(QStringLiteral("Named"));
+    Gradient namedDefault = InterfacePageSwitcher::defaultBackgroundGradient();
+    namedDefault.setName(QStringLiteral("Named"));
+    const Row rows[] = {
+        {"stored stops", stored, stored},
+        {"null name, no stops", Gradient(), InterfacePageSwitcher::defaultBackgroundGradient()},
+        {"a name, no stops", namedEmpty, namedDefault},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        InterfacePageSwitcher written;
+        written.backgroundGradient = row.written;
+        InterfacePageSwitcher target;
+        target.backgroundGradient = stale;
+        ASSERT_TRUE(lx_objects_test::readBinary(bodyBytes(written), currentStreamVersion,
+                                                [&](InStream& in) { target.read(in); }));
+        EXPECT_EQ(target.backgroundGradient.name(), row.expected.name());
+        EXPECT_EQ(target.backgroundGradient.stops(), row.expected.stops());
+    }
+    // A new switcher's default is its own, not a side effect of reading.
+    EXPECT_EQ(InterfacePageSwitcher().backgroundGradient.stops(),
+              InterfacePageSwitcher::defaultBackgroundGradient().stops());
+
+    // Pages have no default stops: an empty stored gradient reads as empty.
+    InterfacePage page = samplePage();
+    page.background = stale;
+    ASSERT_TRUE(lx_objects_test::readBinary(bodyBytes(samplePage()), currentStreamVersion,
+                                            [&](InStream& in) { page.read(in); }));
+    EXPECT_TRUE(page.background.sharesRecordWith(Gradient()));
+}
+
 TEST(InterfacePageSwitcher, ApplyThemeComparesGradientsAndColoursInTheirOwnType)
 {
     Gradient oldGradient;

@@ -426,10 +426,10 @@ TEST(StructuredParameterRecords, DynamicTextBefore103)
     EXPECT_EQ(p->secondColour, red);
     EXPECT_EQ(p->dynamicText.text, QStringLiteral("Hi"));
     ASSERT_EQ(p->dynamicText.parts.size(), 1u);
-    EXPECT_EQ(p->dynamicText.parts[0].first, 2);
+    EXPECT_EQ(p->dynamicText.parts[0].kind, 2);
     EXPECT_EQ(p->textProperties.fontId, 4);
-    EXPECT_EQ(p->textProperties.secondChoice, 2);
-    EXPECT_EQ(p->textProperties.u16, 5);
+    EXPECT_EQ(p->textProperties.alignment, 2);
+    EXPECT_EQ(p->textProperties.edgeFade, 5);
 
     const ParameterValue plain = read(0);
     EXPECT_EQ(plain.record<DynamicTextParameters>()->firstColour, red);
@@ -463,7 +463,7 @@ TEST(StructuredParameterRecords, MergeRules)
     target.assignFrom(change);
     EXPECT_EQ(target.record<DynamicTextParameters>()->dynamicText.text, QStringLiteral("ignored"));
     EXPECT_EQ(target.record<DynamicTextParameters>()->textProperties.fontId, 9);
-    EXPECT_EQ(target.record<DynamicTextParameters>()->textProperties.i32, -1001);
+    EXPECT_EQ(target.record<DynamicTextParameters>()->textProperties.verticalOffset, -1001);
 
     // Kind 210 applies as a whole.
     ParameterValue particles = sample(210, 2);

@@ -143,9 +143,9 @@ TEST(Timeline, RoundTripOfEveryStoredPart)
     timeline.insertFlag(4000, 9, UserObjectId(2, QString()));
     timeline.insertWaypoint(3000, 0x00010002);
     WaypointSection section;
-    section.earliest = 100;
-    section.latest = 200;
-    section.points[2] = WaypointSection::Point{1, -30};
+    section.windowStart = 100;
+    section.windowEnd = 200;
+    section.times[2] = WaypointTime{{}, 1, -30};
     timeline.waypointSections[1] = section;
     timeline.setLoopRegion(AbLoopRegion{1000, 5000});
     timeline.addRow();
@@ -339,6 +339,63 @@ TEST(Timeline, OlderStreams)
          }},
     };
     stream_version_test::expectVersionRows(timelineForm(), rows);
+}
+
+TEST(Timeline, WaypointSectionsStreamForm)
+{
+    using Sections = std::map<uint16_t, WaypointSection>;
+    const auto bytesOf = [](const Sections& sections) {
+        return lx_objects_test::binaryBytes([&](OutStream& out) { Timeline::writeWaypointSections(out, sections); });
+    };
+    const auto read = [](const QByteArray& bytes, Sections sections) {
+        EXPECT_TRUE(lx_objects_test::readBinary(bytes, currentStreamVersion,
+                                                [&](InStream& in) { Timeline::readWaypointSections(in, sections); }));
+        return sections;
+    };
+
+    // An empty map is its tag, a count of 0 and its close tag; a section without times
+    // still writes its inner map.
+    EXPECT_EQ(bytesOf({}).toHex(), QByteArray(StreamBytes().tag(8).u32(0)).toHex());
+    Sections sections;
+    sections[3].windowStart = 100;
+    sections[3].windowEnd = 200;
+    sections[3].times[2] = WaypointTime{{}, 1, -30};
+    sections[3].times[0] = WaypointTime{{}, 2, 15};
+    sections[9] = WaypointSection();
+    const QByteArray expected = StreamBytes()
+                                    .tag(8).u32(2)
+                                    .u16(3).tag(332).u32(100).u32(200)
+                                    .tag(8).u32(2)
+                                    .u16(0).tag(333).u8(2).u16(15)
+                                    .u16(2).tag(333).u8(1).u16(0xffe2)
+                                    .u16(9).tag(332).u32(0x7fffffff).u32(0x7fffffff).tag(8).u32(0);
+    EXPECT_EQ(bytesOf(sections).toHex(), expected.toHex());
+    EXPECT_EQ(read(expected, {}), sections);
+    EXPECT_EQ(WaypointTime().kind, 255);
+
+    // A key listed twice keeps the second listing whole; what the map held is gone.
+    Sections stale;
+    stale[7].windowStart = 1;
+    const Sections twice = read(StreamBytes()
+                                    .tag(8).u32(2)
+                                    .u16(3).tag(332).u32(1).u32(2).tag(8).u32(1).u16(5).tag(333).u8(0).u16(1)
+                                    .u16(3).tag(332).u32(3).u32(4).tag(8).u32(1).u16(6).tag(333).u8(4).u16(2),
+                                stale);
+    ASSERT_EQ(twice.size(), 1u);
+    EXPECT_EQ(twice.at(3).windowStart, 3);
+    EXPECT_EQ(twice.at(3).windowEnd, 4);
+    EXPECT_EQ(twice.at(3).times, (std::map<uint16_t, WaypointTime>{{6, WaypointTime{{}, 4, 2}}}));
+
+    // A timeline of version 119 has no waypoints; from 120 on they are read.
+    Timeline withSections;
+    withSections.waypointSections = sections;
+    withSections.addRow();
+    const auto form = timelineForm();
+    stream_version_test::StreamForm<Timeline> seeded = form;
+    seeded.make = [&] { return withSections; };
+    EXPECT_TRUE(stream_version_test::readVersion(seeded, oldTimelineBytes(119), 119).waypointSections.empty());
+    EXPECT_TRUE(stream_version_test::readVersion(seeded, oldTimelineBytes(120), 120).waypointSections.empty());
+    stream_version_test::expectRoundTrip(form, withSections);
 }
 
 TEST(Timeline, RowsOfStreamsBefore27ComeFromTheElements)

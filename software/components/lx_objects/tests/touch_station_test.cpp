@@ -91,9 +91,9 @@ TEST(TouchStation, NewStationDefaults)
     EXPECT_TRUE(pageSet.fixturePages.empty());
     EXPECT_EQ(pageSet.projectPages, (PageSet::PageList{{Touch::Welcome, 0}}));
     EXPECT_EQ(pageSet.welcome.zoneA.mode, Touch::TextAndTime);
-    EXPECT_EQ(pageSet.welcome.zoneA.value, QVariant(QStringLiteral("Welcome")));
+    EXPECT_EQ(pageSet.welcome.zoneA.data, QVariant(QStringLiteral("Welcome")));
     EXPECT_EQ(pageSet.welcome.zoneB.mode, Touch::Nothing);
-    EXPECT_FALSE(pageSet.welcome.zoneB.value.isValid());
+    EXPECT_FALSE(pageSet.welcome.zoneB.data.isValid());
     EXPECT_EQ(pageSet.defaultPage.pageTemplate, Touch::Invalid);
     EXPECT_FALSE(pageSet.defaultPage.target.has_value());
 }
@@ -169,7 +169,7 @@ TEST(TouchStation, WelcomeImagesAndPageNames)
 
     PageSet pageSet;
     pageSet.welcome.zoneB.mode = Touch::Image;
-    pageSet.welcome.zoneB.value = QStringLiteral("file:///etc/hosts");
+    pageSet.welcome.zoneB.data = QStringLiteral("file:///etc/hosts");
     EXPECT_EQ(pageSet.welcomeImages(), (std::map<int, QString>{{1, QStringLiteral("file:///etc/hosts")}}));
 }
 
@@ -325,7 +325,7 @@ TEST(TouchStation, OlderPageSets)
         EXPECT_EQ(read.projectPages.size(), row.projectPageCount);
         EXPECT_EQ(read.welcome.zoneA.mode, row.expectedZoneA);
         if (row.version < 443 || row.expectedZoneA == Touch::TextAndTime)
-            EXPECT_EQ(read.welcome.zoneA.value, QVariant(QStringLiteral("Welcome")));
+            EXPECT_EQ(read.welcome.zoneA.data, QVariant(QStringLiteral("Welcome")));
         ASSERT_EQ(read.fixturePages.size(), 1u) << "two entries of one id: the first stays";
         EXPECT_EQ(read.fixturePages.begin()->first, (Touch::FixturePageKey{0, 7}));
         EXPECT_EQ(read.fixturePages.begin()->second, (PageSet::PageList{{0, 1}}));

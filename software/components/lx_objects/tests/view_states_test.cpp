@@ -151,8 +151,9 @@ NewInterfacePageData samplePage()
 {
     NewInterfacePageData page;
     page.name = QStringLiteral("P");
-    page.gradient.name = QStringLiteral("G");
-    page.gradient.stops = {{0.0, 0xff000000u}, {1.0, 0xffffffffu}};
+    page.gradient.setName(QStringLiteral("G"));
+    page.gradient.setStops({{0.0, RGBData(0, 0, 0, 0xff, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE)},
+                            {1.0, RGBData(0xff, 0xff, 0xff, 0xff, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE)}});
     page.ids = {9, 2, 5};
     page.navigationButtons = {{{}, 1, 12}};
     page.value = -3;
@@ -237,13 +238,15 @@ TEST(ViewStates, InterfaceManagerOlderStreams)
     const auto v74 = readAt<InterfaceManagerState>(hex(tabs), 74);
     EXPECT_TRUE(v74.pages.empty());
 
-    // A null gradient name read keeps the name the page had; the stops are replaced.
+    // Reading a page replaces its gradient whole: a null name and no stops leave nothing
+    // of the gradient it held.
     NewInterfacePageData page;
-    page.gradient.name = QStringLiteral("kept");
-    page.gradient.stops = {{0.5, 1}};
+    page.gradient.setName(QStringLiteral("stale"));
+    page.gradient.setStops({{0.5, RGBData()}});
     EXPECT_TRUE(lx_objects_test::readBinary(hex(pageHex(false)), currentStreamVersion, [&](InStream& in) { page.read(in); }));
-    EXPECT_EQ(page.gradient.name, QStringLiteral("kept"));
-    EXPECT_TRUE(page.gradient.stops.empty());
+    EXPECT_TRUE(page.gradient.name().isNull());
+    EXPECT_TRUE(page.gradient.stops().empty());
+    EXPECT_TRUE(page.gradient.sharesRecordWith(Gradient()));
 }
 
 TEST(ViewStates, BrowserFactors)

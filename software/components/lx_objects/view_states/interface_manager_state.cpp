@@ -11,9 +11,6 @@ constexpr uint16_t kKeptPagesVersion = 350;
 constexpr uint16_t kInterfaceSizeVersion = 373;
 constexpr uint16_t kIdListVersion = 440;
 
-// A position (double) and a colour (uint32) per stop.
-constexpr quint64 kGradientStopBytes = 12;
-
 } // namespace InterfaceManagerStateDetail
 
 void NavigationButtonData::read(InStream& in)
@@ -26,30 +23,6 @@ void NavigationButtonData::read(InStream& in)
 void NavigationButtonData::write(OutStream& out) const
 {
     out << quint8(kind) << targetId;
-}
-
-void WizardGradient::read(InStream& in)
-{
-    QString storedName;
-    quint32 count = 0;
-    in >> storedName >> count;
-    in.checkCount(count, InterfaceManagerStateDetail::kGradientStopBytes);
-    if (!storedName.isNull())
-        name = storedName;
-    stops.clear();
-    for (quint32 i = 0; i < count; ++i) {
-        double position = 0;
-        quint32 colour = 0;
-        in >> position >> colour;
-        stops.emplace_back(position, colour);
-    }
-}
-
-void WizardGradient::write(OutStream& out) const
-{
-    out << name << quint32(stops.size());
-    for (const auto& [position, colour] : stops)
-        out << position << colour;
 }
 
 void NewInterfacePageData::read(InStream& in)

@@ -9,6 +9,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include "output/gradient.h"
 #include "view_states/abstract_tab_bar_state.h"
 
 // The remembered choices of the new-interface wizard, kept with the interface view's
@@ -27,20 +28,6 @@ struct NavigationButtonData : Archive::PersistentValue<272, "NavigationButtonDat
     uint32_t targetId = 0;
 };
 
-// A gradient as the wizard keeps it: a name and colour stops of a position and a
-// 0xAARRGGBB colour. Stored inline, without a frame.
-struct WizardGradient
-{
-    // The name, the stop count and the stops. A null name read leaves the name as it was.
-    void read(InStream& in);
-    void write(OutStream& out) const;
-
-    bool operator==(const WizardGradient&) const = default;
-
-    QString name;
-    std::vector<std::pair<double, uint32_t>> stops;
-};
-
 // The choices for one page.
 struct NewInterfacePageData : Archive::PersistentValue<271, "NewInterfacePageData">
 {
@@ -56,7 +43,8 @@ struct NewInterfacePageData : Archive::PersistentValue<271, "NewInterfacePageDat
     uint32_t secondId = Archive::INVALID_OBJECT;
     bool flag = false;
     QString text;
-    WizardGradient gradient;
+    // Starts on the shared empty gradient.
+    Gradient gradient;
     uint32_t thirdId = Archive::INVALID_OBJECT;
     uint8_t firstByte = 3;
     QByteArray secondData;

@@ -1,5 +1,9 @@
 #include "view_states/project_view_states.h"
 
+#include <algorithm>
+
+#include <QtCore/QtEndian>
+
 #include "stream/stream_containers.h"
 
 namespace ProjectViewStatesDetail {
@@ -50,6 +54,24 @@ void BrowserModelPath::read(InStream& in)
 void BrowserModelPath::write(OutStream& out) const
 {
     out << path;
+}
+
+bool BrowserModelPath::operator<(const BrowserModelPath& other) const
+{
+    return BrowserState::keyLess(path, other.path);
+}
+
+bool BrowserState::keyLess(const QByteArray& a, const QByteArray& b)
+{
+    const qsizetype wordsA = a.size() / 8;
+    const qsizetype wordsB = b.size() / 8;
+    for (qsizetype i = 0; i < std::min(wordsA, wordsB); ++i) {
+        const quint64 x = qFromLittleEndian<quint64>(a.constData() + 8 * i);
+        const quint64 y = qFromLittleEndian<quint64>(b.constData() + 8 * i);
+        if (x != y)
+            return x < y;
+    }
+    return wordsA < wordsB;
 }
 
 void BrowserState::read(InStream& in)

@@ -41,7 +41,8 @@ struct BrowserModelPath : Archive::PersistentValue<269, "BrowserModelPath">
     void write(OutStream& out) const;
 
     bool operator==(const BrowserModelPath& other) const { return path == other.path; }
-    bool operator<(const BrowserModelPath& other) const { return path < other.path; }
+    // The order of BrowserState::keyLess.
+    bool operator<(const BrowserModelPath& other) const;
 
     QByteArray path;
 };
@@ -56,6 +57,12 @@ public:
     // second one too; from version 760 the switch.
     void read(InStream& in) override;
     void write(OutStream& out) const override;
+
+    // Keys compared as sequences of little-endian 64-bit words, as many as each key has
+    // whole 8-byte groups; the first unequal word decides, else the shorter sequence is
+    // less. Bytes after the last whole word take no part, so keys that differ only there
+    // are one key.
+    static bool keyLess(const QByteArray& a, const QByteArray& b);
 
     std::set<BrowserModelPath> expandedPaths;
     double firstFactor = 1.0;
