@@ -118,6 +118,18 @@ void ContourParameters::write(OutStream& out) const
 
 // Dynamic text.
 
+void DynamicTextPart::read(InStream& in)
+{
+    quint8 c = 0;
+    in >> c >> text;
+    code = c;
+}
+
+void DynamicTextPart::write(OutStream& out) const
+{
+    out << quint8(code) << text;
+}
+
 void DynamicText::read(InStream& in)
 {
     in >> text;
@@ -127,12 +139,11 @@ void DynamicText::read(InStream& in)
     in >> count;
     in.checkCount(count, 5);
     for (quint32 i = 0; i < count; ++i) {
-        quint8 code = 0;
-        QString part;
+        DynamicTextPart part;
         in.openTag(PART_TAG);
-        in >> code >> part;
+        part.read(in);
         in.closeTag(PART_TAG);
-        parts.emplace_back(code, part);
+        parts.emplace_back(part.code, part.text);
     }
     in.closeTag(StreamTag::List);
 }
@@ -144,7 +155,7 @@ void DynamicText::write(OutStream& out) const
     out << quint32(parts.size());
     for (const auto& [code, part] : parts) {
         out.openTag(PART_TAG, true);
-        out << quint8(code) << part;
+        DynamicTextPart{code, part}.write(out);
         out.closeTag(PART_TAG);
     }
     out.closeTag(StreamTag::List);
@@ -247,6 +258,12 @@ void ParticleSystem::writeImage(OutStream& out, const Image& image)
 void ParticleSystem::read(InStream& in, const ParameterReadContext& context)
 {
     in.openTag(TAG);
+    readFields(in, context.version);
+    in.closeTag(TAG);
+}
+
+void ParticleSystem::readFields(InStream& in, uint16_t version)
+{
     in >> firstU32 >> secondU32 >> thirdU32 >> u16 >> firstFloat;
     readImage(in, image);
     in >> firstColour >> firstPoint >> secondPoint;
@@ -258,19 +275,24 @@ void ParticleSystem::read(InStream& in, const ParameterReadContext& context)
     for (float& f : threeFloats)
         in >> f;
     in >> secondColour >> thirdColour;
-    if (context.version >= FLAG_FROM)
+    if (version >= FLAG_FROM)
         in >> flag;
     else
         flag = false;
     in >> secondU16;
     for (float& f : lastFloats)
         in >> f;
-    in.closeTag(TAG);
 }
 
 void ParticleSystem::write(OutStream& out) const
 {
     out.openTag(TAG, true);
+    writeFields(out);
+    out.closeTag(TAG);
+}
+
+void ParticleSystem::writeFields(OutStream& out) const
+{
     out << firstU32 << secondU32 << thirdU32 << u16 << firstFloat;
     writeImage(out, image);
     out << firstColour << firstPoint << secondPoint;
@@ -284,7 +306,6 @@ void ParticleSystem::write(OutStream& out) const
     out << secondColour << thirdColour << flag << secondU16;
     for (const float f : lastFloats)
         out << f;
-    out.closeTag(TAG);
 }
 
 // Kind 200.

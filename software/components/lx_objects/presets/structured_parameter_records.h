@@ -32,6 +32,8 @@ inline constexpr RGBData PARAMETER_COMPLETE_COLOUR{0, 0, 0, 255, 128, RGBData::C
 struct ContourParameters
 {
     static constexpr int32_t TAG = 194;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "ContourParameters";
     static constexpr uint16_t NONE = 9;
     static constexpr int16_t I16_MARKER = 0x7fff;
     static constexpr uint16_t LAST_U16_MARKER = 3;
@@ -63,11 +65,27 @@ struct ContourParameters
     uint32_t strength = 0;
 };
 
+// One coded part of a dynamic text, framed by DynamicText::PART_TAG.
+struct DynamicTextPart
+{
+    static constexpr int32_t TYPE_NUMBER = 198;
+    static constexpr const char* TYPE_NAME = "DynamicTextPart";
+
+    // Unframed: the code, then the text.
+    void read(InStream& in);
+    void write(OutStream& out) const;
+
+    uint8_t code = 0;
+    QString text;
+};
+
 // The text of a dynamic text element and its coded parts.
 struct DynamicText
 {
     static constexpr int32_t TAG = 197;
-    static constexpr int32_t PART_TAG = 198;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "DynamicText";
+    static constexpr int32_t PART_TAG = DynamicTextPart::TYPE_NUMBER;
 
     // A change record leaves the text alone with a first part of code 0.
     bool isUnset() const { return !parts.empty() && parts.front().first == 0; }
@@ -83,6 +101,8 @@ struct DynamicText
 struct TextProperties
 {
     static constexpr int32_t TAG = 195;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "TextProperties";
 
     bool operator==(const TextProperties&) const = default;
     void mergeFrom(const TextProperties& change);
@@ -116,6 +136,9 @@ struct ParticleSystem
     bool fragmentFieldsDiffer(const ParticleSystem& other) const { return !(*this == other); }
     void read(InStream& in, const ParameterReadContext& context);
     void write(OutStream& out) const;
+    // The same without the TAG frame; the flag is stored from FLAG_FROM on.
+    void readFields(InStream& in, uint16_t version);
+    void writeFields(OutStream& out) const;
     // The image as width, height, format and the first plane's bytes. Bytes of another
     // length than the plane (or a size or format that gives none) leave the image empty.
     static void readImage(InStream& in, Image& image);

@@ -145,15 +145,41 @@ void WaypointSection::read(InStream& in)
     in >> count;
     for (quint32 i = 0; i < count; ++i) {
         quint16 key = 0;
-        quint8 kind = 0;
-        qint16 offset = 0;
         in >> key;
+        Point point;
         in.openTag(POINT_TAG);
-        in >> kind >> offset;
+        point.read(in);
         in.closeTag(POINT_TAG);
-        points[key] = Point{kind, offset};
+        points[key] = point;
     }
     in.closeTag(StreamTag::Map);
+}
+
+void WaypointSection::Point::read(InStream& in)
+{
+    quint8 k = 0;
+    qint16 o = 0;
+    in >> k >> o;
+    kind = k;
+    offset = o;
+}
+
+void WaypointSection::Point::write(OutStream& out) const
+{
+    out << quint8(kind) << qint16(offset);
+}
+
+void AbLoopRegion::read(InStream& in)
+{
+    qint32 s = 0, e = 0;
+    in >> s >> e;
+    start = s;
+    end = e;
+}
+
+void AbLoopRegion::write(OutStream& out) const
+{
+    out << qint32(start) << qint32(end);
 }
 
 void WaypointSection::write(OutStream& out) const
@@ -164,7 +190,7 @@ void WaypointSection::write(OutStream& out) const
     for (const auto& [key, point] : points) {
         out << quint16(key);
         out.openTag(POINT_TAG, true);
-        out << quint8(point.kind) << qint16(point.offset);
+        point.write(out);
         out.closeTag(POINT_TAG);
     }
     out.closeTag(StreamTag::Map);
@@ -305,10 +331,8 @@ void Timeline::read(InStream& in)
     loopRegion = AbLoopRegion();
     if (version > LOOP_REGION_AFTER) {
         in.openTag(AbLoopRegion::TAG);
-        qint32 start = 0, end = 0;
-        in >> start >> end;
+        loopRegion.read(in);
         in.closeTag(AbLoopRegion::TAG);
-        loopRegion = AbLoopRegion{start, end};
     }
     if (version < DROPPED_MAP_BEFORE) {
         in.openTag(StreamTag::Map);
@@ -442,7 +466,7 @@ void Timeline::write(OutStream& out) const
     out.closeTag(StreamTag::Map);
 
     out.openTag(AbLoopRegion::TAG, true);
-    out << qint32(loopRegion.start) << qint32(loopRegion.end);
+    loopRegion.write(out);
     out.closeTag(AbLoopRegion::TAG);
 
     out.openTag(StreamTag::Vector, true);
