@@ -1,4 +1,5 @@
 #include "archive/project_database.h"
+#include "io/project_folder_names.h"
 
 #include <iterator>
 
@@ -109,7 +110,7 @@ const DatabaseDescriptor& projectDatabaseDescriptor()
         d.binary = true;
         d.binaryExtension = QStringLiteral("dolk");
         d.textExtension = QStringLiteral("dolkt");
-        d.headerFileName = QStringLiteral(".pellix_project");
+        d.headerFileName = QString::fromLatin1(ProjectFolderNames::databaseMarkerFileName);
         d.streamVersion = currentStreamVersion;
         d.idleInterval = INT_MAX;
         d.maximumDelay = INT_MAX;
