@@ -105,6 +105,15 @@ TEST(ArchiveProjectDatabase, ArrayTableInDeclarationOrder)
     EXPECT_EQ(overrides[1].capacity, 1);
 }
 
+TEST_F(ArchiveRegistryTest, SelectableArraysHaveOneBitPerObjectNumber)
+{
+    const std::vector<std::pair<Archive::ArrayId, std::size_t>> expected = {
+        {19, 40}, {2, 2000}, {3, 2000}, {4, 4000}, {5, 1867}, {7, 256},
+        {20, 40}, {48, 500}, {45, 30}, {50, 100}, {30, 80},
+    };
+    EXPECT_EQ(Archive::selectionArraySizes(), expected);
+}
+
 TEST_F(ArchiveRegistryTest, NoCurrentDatabaseMeansError3WithDatabaseIdMinusOne)
 {
     try {
