@@ -141,9 +141,24 @@
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "presets/structured_parameter_records.h"
+#include "interface/skin_property_object.h"
+#include "output/controller_legacy_records.h"
+#include "record_type_traits.h"
+#include "stations/touch_types.h"
+
+namespace lx_objects_registration_detail {
+
+template <typename Property>
+Archive::TypeRegistration skinPropertyRegistration(const char* name)
+{
+    return {Property::TYPE_NUMBER, QString::fromLatin1(name), &Archive::makeObject<SkinPropertyObject<Property>>};
+}
+
+} // namespace lx_objects_registration_detail
 
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
+    using lx_objects_registration_detail::skinPropertyRegistration;
     using namespace Archive;
     std::vector<TypeRegistration> registrations = {
         valueTypeRegistration<RangeMode>(),
@@ -205,6 +220,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         // node keys.
         persistentClassRegistration<Controller>(),
         valueTypeRegistration<ControllerSerial>(),
+        valueTypeRegistration<ControllerPlanTransform>(),
         persistentClassRegistration<RemoteDevice>(),
         valueTypeRegistration<RDKey>(),
         valueTypeRegistration<NodeKey>(),
@@ -214,11 +230,13 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<ThirdPartyDevices::DeviceConfig>(),
         valueTypeRegistration<ThirdPartyDevices::AdvatekConfig>(),
         valueTypeRegistration<ThirdPartyDevices::CommonSettings>(),
-        // Web-interface properties (their old entry records are registered by the core).
+        // Web-interface properties with the entries of their old layout.
         persistentClassRegistration<WebInterfaceProperties>(),
+        valueTypeRegistration<WebInterfaceProperties::LegacyEntry>(),
         // DALI interfaces with their groups and device instances, DALI scenes and their
         // directory, emergency-test settings, the DALI integration, ballast monitoring.
         persistentClassRegistration<DaliInterface>(),
+        valueTypeRegistration<DaliInterfaceLegacyEntry>(),
         valueTypeRegistration<DaliGroup>(),
         valueTypeRegistration<DaliDeviceInstances>(),
         valueTypeRegistration<DaliDeviceInstances::Instance>(),
@@ -238,6 +256,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<Fixture>(),
         valueTypeRegistration<DaliFixtureProperties>(),
         persistentClassRegistration<FixtureElement>(),
+        valueTypeRegistration<FixtureElementLegacyPatch>(),
         persistentClassRegistration<FixtureInstance>(),
         valueTypeRegistration<SpaceLocation>(),
         persistentClassRegistration<FixtureSampler>(),
@@ -321,12 +340,12 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<Lkel>(),
         valueTypeRegistration<ColourGradient>(),
         persistentClassRegistration<CustomPreset>(),
-        TypeRegistration{CustomPresetValueMap::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
-        TypeRegistration{CustomPresetValue::TAG, QString::fromLatin1(CustomPreset::TYPE_NAME), nullptr},
+        valueTypeRegistration<CustomPresetValueMap>(),
+        valueTypeRegistration<CustomPresetValue>(),
         // Bitmap fonts and their glyphs; older streams frame the fixed glyph table by 205.
         valueTypeRegistration<BitmapFont>(),
         valueTypeRegistration<BitmapGlyph>(),
-        TypeRegistration{BitmapFont::LEGACY_METRICS_TAG, QStringLiteral("LegacyBitmapFontMetrics"), nullptr},
+        valueTypeRegistration<LegacyBitmapFontMetrics>(),
         // Object folders, onboarding, preset-template numbers; custom properties and
         // replications.
         persistentClassRegistration<ObjectFolder>(),
@@ -371,21 +390,25 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<InterfaceSkin>(),
         valueTypeRegistration<InterfaceSkinSet>(),
         valueTypeRegistration<SkinPropertyKey>(),
-        // Skins make their properties by value kind, never through the registry.
-        TypeRegistration{SkinProperty::TYPE_NUMBER, QStringLiteral("SkinProperty"), nullptr},
-        TypeRegistration{IntSkinProperty::TYPE_NUMBER, QStringLiteral("IntSkinProperty"), nullptr},
-        TypeRegistration{DoubleSkinProperty::TYPE_NUMBER, QStringLiteral("DoubleSkinProperty"), nullptr},
-        TypeRegistration{BoolSkinProperty::TYPE_NUMBER, QStringLiteral("BoolSkinProperty"), nullptr},
-        TypeRegistration{StringSkinProperty::TYPE_NUMBER, QStringLiteral("StringSkinProperty"), nullptr},
-        TypeRegistration{ColourSkinProperty::TYPE_NUMBER, QStringLiteral("ColourSkinProperty"), nullptr},
-        TypeRegistration{ImageSkinProperty::TYPE_NUMBER, QStringLiteral("ImageSkinProperty"), nullptr},
+        // Skins make their properties by value kind; the registry makes them held in an
+        // object of the database's family. The base is abstract.
+        TypeRegistration{SkinProperty::TYPE_NUMBER, QString::fromLatin1(SkinProperty::TYPE_NAME), nullptr},
+        skinPropertyRegistration<IntSkinProperty>("IntSkinProperty"),
+        skinPropertyRegistration<DoubleSkinProperty>("DoubleSkinProperty"),
+        skinPropertyRegistration<BoolSkinProperty>("BoolSkinProperty"),
+        skinPropertyRegistration<StringSkinProperty>("StringSkinProperty"),
+        skinPropertyRegistration<ColourSkinProperty>("ColourSkinProperty"),
+        skinPropertyRegistration<ImageSkinProperty>("ImageSkinProperty"),
         persistentClassRegistration<InterfaceTheme>(),
         valueTypeRegistration<ThemeImageSourceLookup>(),
         persistentClassRegistration<ResourceKeys>(),
         persistentClassRegistration<InterfaceFont>(),
         persistentClassRegistration<FontData>(),
         persistentClassRegistration<Theme>(),
+        valueTypeRegistration<ThemeLegacyEntries::Entry>(),
         valueTypeRegistration<StationModel>(),
+        valueTypeRegistration<StationModel::ModelClass>(),
+        valueTypeRegistration<Touch::PageTemplateType>(),
         persistentClassRegistration<Station>(),
         valueTypeRegistration<PageSet>(),
         persistentClassRegistration<TouchStation>(),
@@ -397,21 +420,22 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         // DALI values and scenes; each release layer of a look is framed under its name.
         persistentClassRegistration<Group>(),
         persistentClassRegistration<Space>(),
-        TypeRegistration{SpaceGroupRef::TAG, QStringLiteral("SpaceGroupRef"), nullptr},
+        valueTypeRegistration<SpaceGroupRef>(),
         valueTypeRegistration<Look>(),
-        TypeRegistration{Look::RELEASE_LAYER_TAG, QString::fromLatin1(Look::TYPE_NAME), nullptr},
+        valueTypeRegistration<Look::ReleaseLayer>(),
         valueTypeRegistration<LookSequence>(),
         valueTypeRegistration<LookFragment>(),
         valueTypeRegistration<TimelineEl>(),
         valueTypeRegistration<DaliEl>(),
+        valueTypeRegistration<DaliElLegacyRecord>(),
         persistentClassRegistration<Scene>(),
         persistentClassRegistration<StaticScene>(),
         // The shared records of the parameter kinds 200-219, framed by their numbers.
-        TypeRegistration{ContourParameters::TAG, QStringLiteral("ContourParameters"), nullptr},
-        TypeRegistration{TextProperties::TAG, QStringLiteral("TextProperties"), nullptr},
-        TypeRegistration{DynamicText::TAG, QStringLiteral("DynamicText"), nullptr},
-        TypeRegistration{DynamicText::PART_TAG, QStringLiteral("DynamicTextPart"), nullptr},
-        TypeRegistration{ParticleSystem::TAG, QStringLiteral("ParticleSystem"), nullptr},
+        valueTypeRegistration<ContourParameters>(),
+        valueTypeRegistration<TextProperties>(),
+        valueTypeRegistration<DynamicText>(),
+        valueTypeRegistration<DynamicTextPart>(),
+        valueTypeRegistration<ParticleSystem>(),
         // Timelines with their placed elements, settings and waypoint sections.
         persistentClassRegistration<Timeline>(),
         valueTypeRegistration<TimelineFragment>(),
@@ -419,7 +443,7 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         valueTypeRegistration<TimelineOptions>(),
         valueTypeRegistration<WaypointSection>(),
         valueTypeRegistration<WaypointTime>(),
-        TypeRegistration{AbLoopRegion::TAG, QStringLiteral("AbLoopRegion"), nullptr},
+        valueTypeRegistration<AbLoopRegion>(),
         // Cue lists with their cues and macros, playback groups, text slots, plan masks.
         persistentClassRegistration<Cuelist>(),
         valueTypeRegistration<Cue>(),
@@ -442,29 +466,15 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 
 void registerLxObjectsTypes()
 {
-    // Names shared by several numbers keep their first registration, so the layers
-    // below register first, in dependency order.
+    // The layers below first. Which number a shared name (such as "Scheduling", shared
+    // with the scheduling layer's value types) maps to does not depend on this order: the
+    // registry gives every name its lowest number.
     registerKorvelCoreTypes();
+    registerSchedulingTypes();
     static std::once_flag registered;
     std::call_once(registered, [] {
-        // The scheduling value types share the name "Scheduling" with the event class of
-        // this layer, which has the lowest number and must own the name: both tables are
-        // registered together in ascending number.
-        const std::vector<Archive::TypeRegistration> scheduling = schedulingTypeRegistrations();
-        std::vector<Archive::TypeRegistration> registrations = lxObjectsTypeRegistrations();
-        for (const Archive::TypeRegistration& registration : scheduling) {
-            // Already there when the scheduling layer registered on its own first.
-            if (!Archive::TypeRegistry::isRegistered(registration.typeNumber))
-                registrations.push_back(registration);
-        }
-        std::stable_sort(registrations.begin(), registrations.end(),
-                         [](const Archive::TypeRegistration& a, const Archive::TypeRegistration& b) {
-                             return a.typeNumber < b.typeNumber;
-                         });
-        for (const Archive::TypeRegistration& registration : registrations)
+        for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations())
             Archive::TypeRegistry::registerType(registration);
-        // Their meta types; the numbers are taken already.
-        registerSchedulingTypes();
         // Known by name, so that these values travel in QVariants (and their data
         // streams) and in queued signals.
         qRegisterMetaType<Rdm::UniverseKey>();

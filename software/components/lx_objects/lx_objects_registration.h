@@ -4,8 +4,7 @@
 
 #include "stream/type_registry.h"
 
-// Every persistent class and value type of this component, in ascending type number
-// (so that a name shared by several numbers maps to the lowest of them).
+// Every persistent class and value type of this component, in ascending type number.
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations();
 
 // Registers them with the type registry. Call once at start-up before any stream is

@@ -25,12 +25,10 @@ void registerSchedulingTypes()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        // The event class of a higher layer shares the name "Scheduling" and registers
-        // first when that layer is in use; what it already holds is not registered again.
-        for (const Archive::TypeRegistration& registration : schedulingTypeRegistrations()) {
-            if (!Archive::TypeRegistry::isRegistered(registration.typeNumber))
-                Archive::TypeRegistry::registerType(registration);
-        }
+        // The event class of the project objects (354) shares the name "Scheduling" and
+        // owns it as the lowest number, whichever layer registers first.
+        for (const Archive::TypeRegistration& registration : schedulingTypeRegistrations())
+            Archive::TypeRegistry::registerType(registration);
         Scheduling::registerSchedulingMetaTypes();
     });
 }

@@ -8,7 +8,5 @@
 std::vector<Archive::TypeRegistration> schedulingTypeRegistrations();
 
 // Registers them with the type registry and their Qt meta types. Call once at start-up
-// before any stream is read; later calls do nothing. Where the project objects are in
-// use, registerLxObjectsTypes registers these too, in one ascending run with the event
-// class that owns the shared name "Scheduling": call that first (or alone).
+// before any stream is read; later calls do nothing. registerLxObjectsTypes calls it.
 void registerSchedulingTypes();

@@ -1,4 +1,5 @@
 #include "project/controller_frame_arrays.h"
+#include "io/project_folder_names.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -47,14 +48,14 @@ bool saveControllerFrameArrays(const WorkingFolder& project, FileArchive& archiv
     auto frameArrays = Archive::iterate<FrameArray>();
     while (frameArrays.advance()) {
         const QString uuid = frameArrays->fileUuid(int(controllerId)).toString(QUuid::WithBraces);
-        const QString entryName = QStringLiteral("framearrays") + QStringLiteral("/%1.fa").arg(uuid);
+        const QString entryName = QLatin1String(ProjectFolderNames::frameArraysFolderName) + QStringLiteral("/%1.fa").arg(uuid);
         QString source;
         bool added = false;
         if (heldFiles.contains(frameArrays->fileUuid(int(controllerId)))) {
             added = archive.addEmptyFile(entryName);
         } else {
             source =
-                project.folderPath() + QLatin1Char('/') + QStringLiteral("framearrays") + QStringLiteral("/%1.ffa").arg(uuid);
+                project.folderPath() + QLatin1Char('/') + QLatin1String(ProjectFolderNames::frameArraysFolderName) + QStringLiteral("/%1.ffa").arg(uuid);
             added = archive.addPath(source, entryName);
         }
         if (!added) {

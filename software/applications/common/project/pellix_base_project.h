@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "io/project_folder_names.h"
 
 #include "io/archive_project.h"
 #include "project/project_file_header.h"
@@ -13,7 +14,7 @@ public:
     // How many working folders may exist side by side.
     static constexpr int FOLDER_LIMIT = 6;
     // The sub-folder of a working folder that holds the project database.
-    static constexpr const char* DATABASE_FOLDER = "archive.dolk";
+    static constexpr const char* DATABASE_FOLDER = ProjectFolderNames::archiveFolderName;
 
     PellixBaseProject(int8_t projectType, int8_t editionId, bool keepFolder);
 

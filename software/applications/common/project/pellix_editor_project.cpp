@@ -1,4 +1,5 @@
 #include "project/pellix_editor_project.h"
+#include "io/project_folder_names.h"
 
 #include <QtCore/QFileInfo>
 
@@ -14,7 +15,7 @@ PellixEditorProject::~PellixEditorProject()
 QDateTime PellixEditorProject::lastModified(const QString& folderPath) const
 {
     const QFileInfo marker(folderPath + QLatin1Char('/') + QLatin1String(DATABASE_FOLDER)
-                           + QStringLiteral("/.pellix_project"));
+                           + QLatin1Char('/') + QLatin1String(ProjectFolderNames::databaseMarkerFileName));
     return marker.exists() ? marker.lastModified() : QDateTime();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "io/project_folder_names.h"
 #include <set>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
     static constexpr Archive::ArrayId ARRAY_ID = 37;
     static constexpr Archive::ObjectId OBJECT_ID = 27;
     // The working folder's sub-folder of resource files.
-    static constexpr const char* RESOURCES_FOLDER = "resources";
+    static constexpr const char* RESOURCES_FOLDER = ProjectFolderNames::resourcesFolderName;
 
     struct ConflictEntry
     {

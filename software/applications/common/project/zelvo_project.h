@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "io/project_folder_names.h"
 #include <vector>
 
 #include <QtCore/QSet>
@@ -24,7 +25,7 @@ class ZelvoProject : public PellixEditorProject
 public:
     // The folders of an existing working folder that are unpacked afresh on every open;
     // "resources" and "framearrays" stay and are overwritten by what the file holds.
-    static constexpr const char* CERTIFICATE_FOLDER = "custom_certificate";
+    static constexpr const char* CERTIFICATE_FOLDER = ProjectFolderNames::customCertificateFolderName;
 
     // editionId: the running edition's id. developerMode: the maker's edition opens the
     // projects of every edition.
@@ -45,8 +46,8 @@ public:
     };
 
     // The folders that Save As New copies into the new working folder, in this order.
-    static constexpr const char* RESOURCES_FOLDER = "resources";
-    static constexpr const char* FRAME_ARRAYS_FOLDER = "framearrays";
+    static constexpr const char* RESOURCES_FOLDER = ProjectFolderNames::resourcesFolderName;
+    static constexpr const char* FRAME_ARRAYS_FOLDER = ProjectFolderNames::frameArraysFolderName;
 
     // The header in front of content for a controller: the database's file UUID, content
     // kind 4, the newest provenance key, the product family's project type and this

@@ -1,6 +1,7 @@
 // The writing side of ZelvoProject: the packed content of a project file or of content
 // for a controller, and the preparation of database and working folder before a save.
 #include "project/zelvo_project.h"
+#include "io/project_folder_names.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
@@ -228,7 +229,7 @@ bool ZelvoProject::save(QIODevice& device, const SaveRequest& request, int64_t& 
         handler.advance(1);
         handler.setDetailText(tr("Saving manifest..."));
         if (!writeMigrationEntry(archive, request))
-            return fail(addFailure(QStringLiteral(".migration"), QString()));
+            return fail(addFailure(QLatin1String(ProjectFolderNames::migrationEntryName), QString()));
         handler.advance(1);
     }
 
@@ -289,7 +290,7 @@ QByteArray MigrationRecord::toBytes() const
 bool ZelvoProject::writeMigrationEntry(FileArchive& archive, const SaveRequest& request)
 {
     const MigrationRecord record{request.targetNumber, request.extraNumber};
-    return archive.addData(record.toBytes(), QStringLiteral(".migration"));
+    return archive.addData(record.toBytes(), QLatin1String(ProjectFolderNames::migrationEntryName));
 }
 
 std::vector<uint32_t> ZelvoProject::colourSwatchWords(const std::vector<ColourSwatch>& swatches)

@@ -10,7 +10,6 @@ constexpr uint16_t LAST_FORM_BYTE = 172;
 // Streams of this one version held a record per key, whose extra bool is dropped.
 constexpr uint16_t RECORD_MAP_VERSION = 194;
 constexpr uint16_t FLAG_FROM = 195;
-constexpr int32_t LEGACY_RECORD_TAG = 408;
 
 enum LegacyForm : uint8_t
 {
@@ -92,13 +91,10 @@ void DaliEl::read(InStream& in)
         in.checkCount(count, 3);
         for (quint32 i = 0; i < count; ++i) {
             uint8_t key = 0;
-            uint8_t v = 0;
-            bool dropped = false;
             in >> key;
-            in.openTag(LEGACY_RECORD_TAG);
-            in >> v >> dropped;
-            in.closeTag(LEGACY_RECORD_TAG);
-            daliChannelValues[key] = v;
+            DaliElLegacyRecord record;
+            Archive::readFramed(in, record);
+            daliChannelValues[key] = record.value;
         }
         in.closeTag(StreamTag::Map);
     } else {
@@ -114,4 +110,14 @@ void DaliEl::read(InStream& in)
 void DaliEl::write(OutStream& out) const
 {
     out << daliChannelValues << daliOption << daliFlag;
+}
+
+void DaliElLegacyRecord::read(InStream& in)
+{
+    in >> value >> dropped;
+}
+
+void DaliElLegacyRecord::write(OutStream& out) const
+{
+    out << value << dropped;
 }

@@ -12,6 +12,19 @@ class OutStream;
 // key: 0 the level; 1-3 red, green and blue held as 255 minus the component; 4 the
 // colour-temperature position between the device's limits (0-254); 5 and 6 the further
 // channels of six-channel colour devices. Keys without an entry have their default.
+// One channel value of the record map that streams of version 194 alone held, with a
+// flag that is dropped. The program only reads it; the write mirrors the read, so that
+// one made by the type registry streams like any other record.
+struct DaliElLegacyRecord : Archive::PersistentValue<408, "DaliEl">
+{
+    // Unframed: the value, then the flag.
+    void read(InStream& in);
+    void write(OutStream& out) const;
+
+    uint8_t value = 0;
+    bool dropped = false;
+};
+
 struct DaliEl : Archive::PersistentValue<275, "DaliEl">
 {
     static constexpr uint8_t LEVEL = 0;

@@ -35,6 +35,11 @@ void DaliInterfaceLegacyEntry::read(InStream& in)
     in >> first >> second;
 }
 
+void DaliInterfaceLegacyEntry::write(OutStream& out) const
+{
+    out << first << second;
+}
+
 DaliInterface::DaliInterface()
 {
     GroupMap& deviceGroups = m_groups[Dali::FrameType::ControlDevice];

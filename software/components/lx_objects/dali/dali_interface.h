@@ -68,10 +68,12 @@ private:
 };
 
 // One entry of the per-interface list of streams 166 to 363 (below), framed by its own
-// type number. Only ever read.
+// type number. The program only reads it; the write mirrors the read, so that one made
+// by the type registry streams like any other record.
 struct DaliInterfaceLegacyEntry : Archive::PersistentValue<400, "LegacyStreamedData">
 {
     void read(InStream& in);
+    void write(OutStream& out) const;
 
     uint32_t first = 0;
     uint32_t second = 0;

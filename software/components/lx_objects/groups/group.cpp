@@ -234,14 +234,8 @@ void Group::read(InStream& in)
             break;
         case uint8_t(GroupKind::Space): {
             in.openTag(SpaceGroupRef::TAG);
-            uint32_t space = 0;
-            uint32_t pixelMatrix = 0xFFFFFFFFu;
-            in >> space;
-            if (version >= SPACE_PIXEL_MATRIX_FROM)
-                in >> pixelMatrix;
+            m_space.read(in);
             in.closeTag(SpaceGroupRef::TAG);
-            m_space.spaceId = int32_t(space);
-            m_space.pixelMatrixId = int32_t(pixelMatrix);
             m_kind = GroupKind::Space;
             break;
         }
@@ -273,8 +267,24 @@ void Group::write(OutStream& out) const
         Archive::writeFramed(out, m_fixtureModelKey);
     } else if (m_kind == GroupKind::Space) {
         out.openTag(SpaceGroupRef::TAG, true);
-        out << uint32_t(m_space.spaceId) << uint32_t(m_space.pixelMatrixId);
+        m_space.write(out);
         out.closeTag(SpaceGroupRef::TAG);
     }
     out << keys;
+}
+
+void SpaceGroupRef::read(InStream& in)
+{
+    uint32_t space = 0;
+    uint32_t pixelMatrix = 0xFFFFFFFFu;
+    in >> space;
+    if (in.version() >= GroupStream::SPACE_PIXEL_MATRIX_FROM)
+        in >> pixelMatrix;
+    spaceId = int32_t(space);
+    pixelMatrixId = int32_t(pixelMatrix);
+}
+
+void SpaceGroupRef::write(OutStream& out) const
+{
+    out << uint32_t(spaceId) << uint32_t(pixelMatrixId);
 }

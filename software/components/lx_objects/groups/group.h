@@ -27,6 +27,13 @@ enum class GroupKind : uint8_t
 struct SpaceGroupRef
 {
     static constexpr int32_t TAG = 712;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "Group";
+
+    // Unframed: the space, then (from the group stream version that added it) the pixel
+    // matrix.
+    void read(InStream& in);
+    void write(OutStream& out) const;
 
     int32_t spaceId = -1;
     int32_t pixelMatrixId = -1;

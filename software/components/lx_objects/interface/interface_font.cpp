@@ -7,12 +7,6 @@
 #include "stream/out_stream.h"
 #include "stream/stream_tags.h"
 
-namespace {
-
-constexpr int kThemeLegacyEntryTag = 504;
-
-} // namespace
-
 void InterfaceFont::read(InStream& in)
 {
     in >> fontName >> fontNumber;
@@ -48,12 +42,9 @@ void Theme::read(InStream& in)
     in.checkCount(count, 2 + 4 + 1);
     std::vector<std::pair<uint8_t, QString>> entries;
     for (quint32 i = 0; i < count; ++i) {
-        QString text;
-        quint8 value = 0;
-        in.openTag(kThemeLegacyEntryTag);
-        in >> text >> value;
-        in.closeTag(kThemeLegacyEntryTag);
-        entries.emplace_back(value, text);
+        ThemeLegacyEntries::Entry entry;
+        Archive::readFramed(in, entry);
+        entries.emplace_back(entry.value, entry.text);
     }
     in.closeTag(StreamTag::Vector);
     quint8 droppedByte = 0;
@@ -67,4 +58,16 @@ void Theme::read(InStream& in)
 void Theme::write(OutStream& out) const
 {
     out << uuid << themeValue;
+}
+
+void ThemeLegacyEntries::Entry::read(InStream& in)
+{
+    quint8 byte = 0;
+    in >> text >> byte;
+    value = byte;
+}
+
+void ThemeLegacyEntries::Entry::write(OutStream& out) const
+{
+    out << text << quint8(value);
 }

@@ -36,6 +36,19 @@ public:
 // the load context under the object id for the project upgrade.
 struct ThemeLegacyEntries
 {
+    // One entry, framed by its own number among the records registered as
+    // "LegacyStreamedData". The program only reads it; the write mirrors the read, so
+    // that one made by the type registry streams like any other record.
+    struct Entry : Archive::PersistentValue<504, "LegacyStreamedData">
+    {
+        // Unframed: the text, then the value.
+        void read(InStream& in);
+        void write(OutStream& out) const;
+
+        QString text;
+        uint8_t value = 0;
+    };
+
     std::map<Archive::ObjectId, std::vector<std::pair<uint8_t, QString>>> entries;
 };
 

@@ -24,6 +24,20 @@ void BitmapFont::write(OutStream& out) const
     out << metricB << height << metricA;
 }
 
+void LegacyBitmapFontMetrics::read(InStream& in)
+{
+    in >> height >> metricB;
+    for (Record& r : records)
+        in >> r.x >> r.w >> r.a >> r.b >> r.c;
+}
+
+void LegacyBitmapFontMetrics::write(OutStream& out) const
+{
+    out << height << metricB;
+    for (const Record& r : records)
+        out << r.x << r.w << r.a << r.b << r.c;
+}
+
 void BitmapFont::read(InStream& in)
 {
     if (in.version() < GLYPH_MAP_FROM) {
@@ -36,22 +50,12 @@ void BitmapFont::read(InStream& in)
 
 void BitmapFont::readLegacyTable(InStream& in)
 {
-    struct Record
-    {
-        int32_t x = 0;
-        int32_t w = 0;
-        int32_t a = 0;
-        int32_t b = 0;
-        int32_t c = 0;
-    };
-    int32_t h = 0;
-    int32_t b = 0;
-    std::array<Record, LEGACY_GLYPH_COUNT> records;
-    in.openTag(LEGACY_METRICS_TAG);
-    in >> h >> b;
-    for (Record& r : records)
-        in >> r.x >> r.w >> r.a >> r.b >> r.c;
-    in.closeTag(LEGACY_METRICS_TAG);
+    using Record = LegacyBitmapFontMetrics::Record;
+    LegacyBitmapFontMetrics metrics;
+    Archive::readFramed(in, metrics);
+    const int32_t h = metrics.height;
+    const int32_t b = metrics.metricB;
+    const auto& records = metrics.records;
     std::vector<uint8_t> strip;
     readStreamValue(in, strip);
     int32_t dropped = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <tuple>
 #include <map>
 #include <vector>
 
@@ -27,15 +29,37 @@ struct BitmapGlyph : Archive::PersistentValue<335, "BitmapFont">
     bool operator==(const BitmapGlyph&) const = default;
 };
 
+// The fixed metrics table of the codes 32 to 255 that streams before version 137 hold
+// ahead of the pixel strip. The program only reads it; the write mirrors the read, so
+// that one made by the type registry streams like any other record.
+struct LegacyBitmapFontMetrics : Archive::PersistentValue<205, "LegacyBitmapFontMetrics">
+{
+    struct Record
+    {
+        int32_t x = 0;
+        int32_t w = 0;
+        int32_t a = 0;
+        int32_t b = 0;
+        int32_t c = 0;
+    };
+
+    // Unframed: height, metric B, then the 224 records.
+    void read(InStream& in);
+    void write(OutStream& out) const;
+
+    int32_t height = 0;
+    int32_t metricB = 0;
+    std::array<Record, 224> records{};
+};
+
 // A font rendered into one bitmap per character, from which dynamic text is drawn pixel by
 // pixel. Font data objects frame it with tag 204.
 struct BitmapFont : Archive::PersistentValue<204, "BitmapFont">
 {
     // Streams before this version hold the fixed table of the codes 32 to 255.
     static constexpr uint16_t GLYPH_MAP_FROM = 137;
-    static constexpr int LEGACY_METRICS_TAG = 205;
     static constexpr int LEGACY_FIRST_CODE = 32;
-    static constexpr int LEGACY_GLYPH_COUNT = 224;
+    static constexpr int LEGACY_GLYPH_COUNT = int(std::tuple_size_v<decltype(LegacyBitmapFontMetrics::records)>);
 
     int32_t metricA = 0;
     int32_t height = 0;

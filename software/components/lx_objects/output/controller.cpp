@@ -393,16 +393,7 @@ void Controller::readKind4Or5Block(InStream& in, ControllerLegacyRecords& legacy
             quint8 key = 0;
             in >> key;
             ControllerPlanTransform record;
-            in.openTag(258);
-            if (version >= 77)
-                in >> record.text;
-            in >> record.pointA >> record.size >> record.angle;
-            if (version < 150)
-                record.angle *= 360;
-            in >> record.pointB >> record.wordA >> record.wordB;
-            for (float& value : record.values)
-                in >> value;
-            in.closeTag(258);
+            Archive::readFramed(in, record);
             legacy.planTransforms[key] = record;
         }
         in.closeTag(StreamTag::Map);
@@ -868,4 +859,24 @@ QString Controller::displayName(Archive::ObjectId controllerId, bool withNumber,
     if (brand != 6)
         text += QStringLiteral(" (") + deviceTypeDisplayName(controller->kind(), brand) + QLatin1Char(')');
     return text;
+}
+
+void ControllerPlanTransform::read(InStream& in)
+{
+    const uint16_t version = in.version();
+    if (version >= 77)
+        in >> text;
+    in >> pointA >> size >> angle;
+    if (version < 150)
+        angle *= 360;
+    in >> pointB >> wordA >> wordB;
+    for (float& value : values)
+        in >> value;
+}
+
+void ControllerPlanTransform::write(OutStream& out) const
+{
+    out << text << pointA << size << angle << pointB << wordA << wordB;
+    for (const float value : values)
+        out << value;
 }

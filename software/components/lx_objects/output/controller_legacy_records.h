@@ -9,7 +9,11 @@
 #include <QtCore/QSize>
 #include <QtCore/QString>
 
+#include "archive/persistent_class.h"
 #include "output/edmx_pass_through_bus.h"
+
+class InStream;
+class OutStream;
 
 // What old controller streams carried that a controller no longer holds, as the reader
 // finds it, for the project upgrade that runs after a load.
@@ -31,9 +35,16 @@ struct ControllerStationRecord
     bool operator==(const ControllerStationRecord&) const = default;
 };
 
-// An old plan placement of a video controller (kinds 4 and 5, streams 62 to 171).
-struct ControllerPlanTransform
+// An old plan placement of a video controller (kinds 4 and 5, streams 62 to 171), framed
+// by its own number among the records registered as "LegacyStreamedData". The program
+// only reads it; the write (the latest layout) mirrors the read, so that one made by the
+// type registry streams like any other record.
+struct ControllerPlanTransform : Archive::PersistentValue<258, "LegacyStreamedData">
 {
+    // Unframed; the layout follows the stream's version.
+    void read(InStream& in);
+    void write(OutStream& out) const;
+
     QString text;
     QPointF pointA;
     QSize size;

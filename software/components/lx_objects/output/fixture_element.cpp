@@ -15,9 +15,6 @@ namespace fixture_element_detail {
 // The wheel functions whose unmoded ranges old streams kept as the element's own labels.
 constexpr uint32_t legacyLabelFunctions[] = {11, 13, 15, 19};
 
-// The type number that framed each legacy patch record of an element.
-constexpr int legacyPatchRecordType = 129;
-
 } // namespace fixture_element_detail
 
 void FixtureElement::reset()
@@ -133,7 +130,6 @@ void FixtureElement::readEmbeddedTypeElement(InStream& in, Archive::ObjectId obj
 
 void FixtureElement::readLegacyPatch(InStream& in, Archive::ObjectId objectId)
 {
-    constexpr int recordType = fixture_element_detail::legacyPatchRecordType;
     in.openTag(StreamTag::Set);
     quint32 count = 0;
     in >> count;
@@ -142,11 +138,9 @@ void FixtureElement::readLegacyPatch(InStream& in, Archive::ObjectId objectId)
     std::vector<PatchRecord> records;
     records.reserve(count);
     for (quint32 i = 0; i < count; ++i) {
-        PatchRecord record(PatchRecord::NO_FIXTURE, PatchRecord::NO_PATCH_GROUP, 0, 1);
-        in.openTag(recordType);
-        record.read(in);
-        in.closeTag(recordType);
-        records.push_back(record);
+        FixtureElementLegacyPatch entry;
+        Archive::readFramed(in, entry);
+        records.push_back(entry.record);
     }
     in.closeTag(StreamTag::Set);
     if (const auto legacy = LegacyStreamedData::fromStream(in)) {

@@ -25,6 +25,19 @@ struct FixtureElementLegacySection
     std::map<Archive::ObjectId, std::vector<PatchRecord>> patchRecords;
 };
 
+// One patch record of an element's own patch in streams before version 362, framed by
+// its own number among the records registered as "LegacyStreamedData". The program only
+// reads it; the write mirrors the read, so that one made by the type registry streams
+// like any other record.
+struct FixtureElementLegacyPatch : Archive::PersistentValue<129, "LegacyStreamedData">
+{
+    // Unframed: the patch record's four fields.
+    void read(InStream& in) { record.read(in); }
+    void write(OutStream& out) const { record.write(out); }
+
+    PatchRecord record{PatchRecord::NO_FIXTURE, PatchRecord::NO_PATCH_GROUP, 0, 1};
+};
+
 // One separately controllable part of one fixture: the fixture type's element of the same
 // index, with the user's own labels for the slots of its wheels. Stored in array 3.
 class FixtureElement : public Archive::PersistentClass<FixtureElement, 125, "FixtureElement", 3>

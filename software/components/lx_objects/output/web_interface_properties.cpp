@@ -36,6 +36,11 @@ void WebInterfaceProperties::LegacyEntry::read(InStream& in)
     in >> data >> value;
 }
 
+void WebInterfaceProperties::LegacyEntry::write(OutStream& out) const
+{
+    out << data << value;
+}
+
 void WebInterfaceProperties::read(InStream& in)
 {
     using namespace web_interface_properties_detail;

@@ -22,13 +22,15 @@ public:
     static constexpr Archive::ObjectId OBJECT_ID = 6;
 
     // One entry of the dropped list, framed as one of the legacy records registered under
-    // the name "LegacyStreamedData". Only ever read.
+    // the name "LegacyStreamedData". The program only reads it; the write mirrors the
+    // read, so that one made by the type registry streams like any other record.
     struct LegacyEntry : Archive::PersistentValue<456, "LegacyStreamedData">
     {
         QByteArray data;
         quint8 value = 0;
 
         void read(InStream& in);
+        void write(OutStream& out) const;
 
         bool operator==(const LegacyEntry&) const = default;
     };

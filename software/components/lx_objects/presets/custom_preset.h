@@ -30,6 +30,8 @@ public:
 
     // The stream tag of one value; the map's tag is 183 and the preset object's 182.
     static constexpr int TAG = 184;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "CustomPreset";
 
     CustomPresetValue() = default;
     CustomPresetValue(const CustomPresetValue& other);
@@ -62,6 +64,8 @@ class CustomPresetValueMap : public std::map<QString, CustomPresetValue>
 {
 public:
     static constexpr int TAG = 183;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "CustomPreset";
 
     using std::map<QString, CustomPresetValue>::map;
 

@@ -118,6 +118,18 @@ void ContourParameters::write(OutStream& out) const
 
 // Dynamic text.
 
+void DynamicTextPart::read(InStream& in)
+{
+    quint8 c = 0;
+    in >> c >> text;
+    kind = c;
+}
+
+void DynamicTextPart::write(OutStream& out) const
+{
+    out << quint8(kind) << text;
+}
+
 void DynamicText::read(InStream& in)
 {
     in >> text;
@@ -129,7 +141,7 @@ void DynamicText::read(InStream& in)
     for (quint32 i = 0; i < count; ++i) {
         DynamicTextPart part;
         in.openTag(PART_TAG);
-        in >> part.kind >> part.text;
+        part.read(in);
         in.closeTag(PART_TAG);
         parts.push_back(std::move(part));
     }
@@ -143,7 +155,7 @@ void DynamicText::write(OutStream& out) const
     out << quint32(parts.size());
     for (const DynamicTextPart& part : parts) {
         out.openTag(PART_TAG, true);
-        out << quint8(part.kind) << part.text;
+        part.write(out);
         out.closeTag(PART_TAG);
     }
     out.closeTag(StreamTag::List);
@@ -247,6 +259,12 @@ void ParticleSystem::writeImage(OutStream& out, const Image& image)
 void ParticleSystem::read(InStream& in, const ParameterReadContext& context)
 {
     in.openTag(TAG);
+    readFields(in, context.version);
+    in.closeTag(TAG);
+}
+
+void ParticleSystem::readFields(InStream& in, uint16_t version)
+{
     in >> firstU32 >> secondU32 >> thirdU32 >> u16 >> firstFloat;
     readImage(in, image);
     in >> firstColour >> firstPoint >> secondPoint;
@@ -258,19 +276,24 @@ void ParticleSystem::read(InStream& in, const ParameterReadContext& context)
     for (float& f : threeFloats)
         in >> f;
     in >> secondColour >> thirdColour;
-    if (context.version >= FLAG_FROM)
+    if (version >= FLAG_FROM)
         in >> flag;
     else
         flag = false;
     in >> secondU16;
     for (float& f : lastFloats)
         in >> f;
-    in.closeTag(TAG);
 }
 
 void ParticleSystem::write(OutStream& out) const
 {
     out.openTag(TAG, true);
+    writeFields(out);
+    out.closeTag(TAG);
+}
+
+void ParticleSystem::writeFields(OutStream& out) const
+{
     out << firstU32 << secondU32 << thirdU32 << u16 << firstFloat;
     writeImage(out, image);
     out << firstColour << firstPoint << secondPoint;
@@ -284,7 +307,6 @@ void ParticleSystem::write(OutStream& out) const
     out << secondColour << thirdColour << flag << secondU16;
     for (const float f : lastFloats)
         out << f;
-    out.closeTag(TAG);
 }
 
 // Kind 200.

@@ -33,6 +33,8 @@ inline constexpr RGBData PARAMETER_COMPLETE_COLOUR{0, 0, 0, 255, 128, RGBData::C
 struct ContourParameters
 {
     static constexpr int32_t TAG = 194;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "ContourParameters";
     static constexpr uint16_t NONE = 9;
     static constexpr int16_t I16_MARKER = 0x7fff;
     static constexpr uint16_t LAST_U16_MARKER = 3;
@@ -64,10 +66,17 @@ struct ContourParameters
     uint32_t strength = 0;
 };
 
-// One coded part of a dynamic text; the kinds are the text element's business.
+// One coded part of a dynamic text, framed by DynamicText::PART_TAG.
 struct DynamicTextPart
 {
     bool operator==(const DynamicTextPart&) const = default;
+
+    static constexpr int32_t TYPE_NUMBER = 198;
+    static constexpr const char* TYPE_NAME = "DynamicTextPart";
+
+    // Unframed: the kind, then the text.
+    void read(InStream& in);
+    void write(OutStream& out) const;
 
     uint8_t kind = 0;
     QString text;
@@ -77,7 +86,9 @@ struct DynamicTextPart
 struct DynamicText
 {
     static constexpr int32_t TAG = 197;
-    static constexpr int32_t PART_TAG = 198;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "DynamicText";
+    static constexpr int32_t PART_TAG = DynamicTextPart::TYPE_NUMBER;
 
     // A change record whose first part has kind 0 leaves the text alone.
     bool firstPartIsKindZero() const { return !parts.empty() && parts.front().kind == 0; }
@@ -95,6 +106,8 @@ struct DynamicText
 struct TextProperties
 {
     static constexpr int32_t TAG = 195;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "TextProperties";
 
     static constexpr int32_t UNSET_FONT = -8;
     static constexpr int32_t UNSET_SCROLL_DIRECTION = 5;
@@ -147,6 +160,9 @@ struct ParticleSystem
     bool fragmentFieldsDiffer(const ParticleSystem& other) const { return !(*this == other); }
     void read(InStream& in, const ParameterReadContext& context);
     void write(OutStream& out) const;
+    // The same without the TAG frame; the flag is stored from FLAG_FROM on.
+    void readFields(InStream& in, uint16_t version);
+    void writeFields(OutStream& out) const;
     // The image as width, height, format and the first plane's bytes. Bytes of another
     // length than the plane (or a size or format that gives none) leave the image empty.
     static void readImage(InStream& in, Image& image);

@@ -321,7 +321,7 @@ void Look::read(InStream& in)
             quint32 key = 0;
             in >> key;
             in.openTag(RELEASE_LAYER_TAG);
-            readReleaseLayer(in, releaseSets[key], version);
+            readReleaseLayerFields(in, releaseSets[key]);
             in.closeTag(RELEASE_LAYER_TAG);
         }
         in.closeTag(StreamTag::Map);
@@ -334,6 +334,21 @@ void Look::read(InStream& in)
         in >> daliValues;
 }
 
+void Look::readReleaseLayerFields(InStream& in, ReleaseLayer& layer)
+{
+    LookStream::readReleaseLayer(in, layer, in.version());
+}
+
+void Look::writeReleaseLayerFields(OutStream& out, const ReleaseLayer& layer)
+{
+    out << quint32(layer.size());
+    for (const auto& [subKey, runs] : layer) {
+        out << qint32(subKey) << quint32(runs.size());
+        for (const FixelRun& run : runs)
+            out << qint32(run.base) << run.bits;
+    }
+}
+
 void Look::write(OutStream& out) const
 {
     out << elements;
@@ -344,12 +359,7 @@ void Look::write(OutStream& out) const
     for (const auto& [key, layer] : releaseSets) {
         out << quint32(key);
         out.openTag(RELEASE_LAYER_TAG, true);
-        out << quint32(layer.size());
-        for (const auto& [subKey, runs] : layer) {
-            out << qint32(subKey) << quint32(runs.size());
-            for (const FixelRun& run : runs)
-                out << qint32(run.base) << run.bits;
-        }
+        writeReleaseLayerFields(out, layer);
         out.closeTag(RELEASE_LAYER_TAG);
     }
     out.closeTag(StreamTag::Map);

@@ -80,6 +80,10 @@ public:
     };
 
     using ReleaseLayer = std::map<int32_t, std::vector<FixelRun>>;
+    // One release layer, unframed (RELEASE_LAYER_TAG frames it); the layout follows the
+    // stream's version.
+    static void readReleaseLayerFields(InStream& in, ReleaseLayer& layer);
+    static void writeReleaseLayerFields(OutStream& out, const ReleaseLayer& layer);
 
     // Empties every container and resets the settings.
     void clear();

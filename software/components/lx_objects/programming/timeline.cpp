@@ -159,6 +159,19 @@ void WaypointSection::read(InStream& in)
     in.closeTag(StreamTag::Map);
 }
 
+void AbLoopRegion::read(InStream& in)
+{
+    qint32 s = 0, e = 0;
+    in >> s >> e;
+    start = s;
+    end = e;
+}
+
+void AbLoopRegion::write(OutStream& out) const
+{
+    out << qint32(start) << qint32(end);
+}
+
 void WaypointSection::write(OutStream& out) const
 {
     out << windowStart << windowEnd;
@@ -321,10 +334,8 @@ void Timeline::read(InStream& in)
     loopRegion = AbLoopRegion();
     if (version > LOOP_REGION_AFTER) {
         in.openTag(AbLoopRegion::TAG);
-        qint32 start = 0, end = 0;
-        in >> start >> end;
+        loopRegion.read(in);
         in.closeTag(AbLoopRegion::TAG);
-        loopRegion = AbLoopRegion{start, end};
     }
     if (version < DROPPED_MAP_BEFORE) {
         in.openTag(StreamTag::Map);
@@ -452,7 +463,7 @@ void Timeline::write(OutStream& out) const
     writeWaypointSections(out, waypointSections);
 
     out.openTag(AbLoopRegion::TAG, true);
-    out << qint32(loopRegion.start) << qint32(loopRegion.end);
+    loopRegion.write(out);
     out.closeTag(AbLoopRegion::TAG);
 
     out.openTag(StreamTag::Vector, true);

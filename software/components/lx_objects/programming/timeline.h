@@ -109,6 +109,12 @@ struct WaypointSection : Archive::PersistentValue<332, "WaypointSection">
 struct AbLoopRegion
 {
     static constexpr int32_t TAG = 623;
+    static constexpr int32_t TYPE_NUMBER = TAG;
+    static constexpr const char* TYPE_NAME = "AbLoopRegion";
+
+    // Unframed: start, then end.
+    void read(InStream& in);
+    void write(OutStream& out) const;
 
     bool isSet() const { return start != INT_MAX && end != INT_MAX; }
     bool operator==(const AbLoopRegion&) const = default;

@@ -105,6 +105,64 @@ TEST(ArchiveProjectDatabase, ArrayTableInDeclarationOrder)
     EXPECT_EQ(overrides[1].capacity, 1);
 }
 
+TEST_F(ArchiveRegistryTest, ProjectDatabaseHasTheTableArraysAndTheirCapacities)
+{
+    const Archive::DatabaseId db =
+        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    int present = 0;
+    int absent = 0;
+    for (Archive::ArrayId arrayId = 0; arrayId <= 100; ++arrayId)
+        (Archive::findArray(arrayId, db) ? present : absent) += 1;
+    EXPECT_EQ(present, 59);
+    EXPECT_EQ(absent, 42);
+    EXPECT_EQ(Archive::findArray(101, db), nullptr);
+
+    // "controller" hands out the numbers 0 to 39 and no more.
+    Archive::setCurrentDatabase(db);
+    Archive::EditContext context;
+    for (int i = 0; i < 40; ++i) {
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        auto object = makeObject(i);
+        Archive::add(19, id, object);
+        EXPECT_EQ(id, Archive::ObjectId(i));
+    }
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    auto object = makeObject(40);
+    EXPECT_ARCHIVE_ERROR(Archive::add(19, id, object), Archive::ErrorCode::IdAllocationFailedOnAdd);
+    context.abort();
+}
+
+TEST_F(ArchiveRegistryTest, OverrideDatabaseHoldsASchedulesArrayAndOneMiscObject)
+{
+    const Archive::DatabaseId db =
+        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::overrideDatabaseArrayDescriptors());
+    int present = 0;
+    for (Archive::ArrayId arrayId = 0; arrayId <= 100; ++arrayId)
+        present += Archive::findArray(arrayId, db) != nullptr;
+    EXPECT_EQ(present, 2);
+    ASSERT_NE(Archive::findArray(52, db), nullptr);
+
+    Archive::setCurrentDatabase(db);
+    Archive::EditContext context;
+    Archive::ObjectId first = Archive::INVALID_OBJECT;
+    auto object = makeObject(1);
+    Archive::add(0, first, object);
+    EXPECT_EQ(first, 0u);
+    Archive::ObjectId second = Archive::INVALID_OBJECT;
+    auto another = makeObject(2);
+    EXPECT_ARCHIVE_ERROR(Archive::add(0, second, another), Archive::ErrorCode::IdAllocationFailedOnAdd);
+    context.abort();
+}
+
+TEST_F(ArchiveRegistryTest, SelectableArraysHaveOneBitPerObjectNumber)
+{
+    const std::vector<std::pair<Archive::ArrayId, std::size_t>> expected = {
+        {19, 40}, {2, 2000}, {3, 2000}, {4, 4000}, {5, 1867}, {7, 256},
+        {20, 40}, {48, 500}, {45, 30}, {50, 100}, {30, 80},
+    };
+    EXPECT_EQ(Archive::selectionArraySizes(), expected);
+}
+
 TEST_F(ArchiveRegistryTest, NoCurrentDatabaseMeansError3WithDatabaseIdMinusOne)
 {
     try {

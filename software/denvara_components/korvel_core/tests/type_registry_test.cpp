@@ -8,6 +8,8 @@
 #include <string>
 
 #include "archive/object_base.h"
+#include "archive/object_tag.h"
+#include "archive/persistent_class.h"
 #include "stream/korvel_core_types.h"
 
 namespace type_registry_test {
@@ -40,6 +42,11 @@ void registerTestTypes()
         const QString shared = QStringLiteral("SharedByTwo");
         Archive::TypeRegistry::registerType({kFirstTestNumber + 1, shared, &Archive::makeObject<CountingObject>});
         Archive::TypeRegistry::registerType({kFirstTestNumber + 2, shared, &Archive::makeObject<CountingObject>});
+        // Registered highest first, as a component linked or called in another order would.
+        const QString reversed = QStringLiteral("SharedInReverse");
+        Archive::TypeRegistry::registerType({kFirstTestNumber + 5, reversed, nullptr});
+        Archive::TypeRegistry::registerType({kFirstTestNumber + 3, reversed, nullptr});
+        Archive::TypeRegistry::registerType({kFirstTestNumber + 4, reversed, nullptr});
     });
 }
 
@@ -57,7 +64,7 @@ TEST(TypeRegistry, DuplicateNumberIsALogicError)
     EXPECT_EQ(Archive::TypeRegistry::typeName(0), QStringLiteral("int32"));
 }
 
-TEST(TypeRegistry, SharedNameLooksUpTheFirstRegistered)
+TEST(TypeRegistry, SharedNameLooksUpItsLowestNumber)
 {
     registerTestTypes();
     const QString name = QStringLiteral("SharedByTwo");
@@ -70,6 +77,13 @@ TEST(TypeRegistry, SharedNameLooksUpTheFirstRegistered)
     std::unique_ptr<Archive::ObjectBase> made(Archive::TypeRegistry::create(kFirstTestNumber + 2));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->typeNumber(), kFirstTestNumber + 2);
+
+    // The order of registration does not decide who owns a shared name.
+    const QString reversed = QStringLiteral("SharedInReverse");
+    EXPECT_EQ(Archive::TypeRegistry::typeNumber(reversed), kFirstTestNumber + 3);
+    EXPECT_TRUE(Archive::TypeRegistry::ownsName(kFirstTestNumber + 3));
+    EXPECT_FALSE(Archive::TypeRegistry::ownsName(kFirstTestNumber + 5));
+    EXPECT_EQ(Archive::TypeRegistry::typeName(kFirstTestNumber + 5), reversed);
 }
 
 TEST(TypeRegistry, LookupFailuresNameWhatWasAskedFor)
@@ -83,7 +97,6 @@ TEST(TypeRegistry, LookupFailuresNameWhatWasAskedFor)
     const Row rows[] = {
         {"unknown name", [] { Archive::TypeRegistry::typeNumber(QStringLiteral("NoSuchType")); },
          "Bad registry lookup, string NoSuchType"},
-        {"name of the unnamed QPoint tag", [] { Archive::TypeRegistry::typeName(17); }, "Bad registry lookup, number 17"},
         {"name of the unregistered 15", [] { Archive::TypeRegistry::typeName(15); }, "Bad registry lookup, number 15"},
         {"creating an unknown type", [] { delete Archive::TypeRegistry::create(59999); }, "Bad registry lookup, id 59999"},
         {"creating a value kind", [] { delete Archive::TypeRegistry::create(0); },
@@ -105,6 +118,7 @@ TEST(TypeRegistry, FrameworkTypesAndValueKindsAreRegistered)
     };
     const Row rows[] = {
         {0, "int32"},      {2, "int8"},         {13, "string"},    {14, "QUuid"},       {16, "pair"},
+        {17, "QPoint"},
         {18, "NULL"},      {20, "QHash"},       {22, "QDateTime"}, {23, "QDate"},       {24, "bitvector"},
         {31, "QList"},     {32, "QVariant"},    {33, "QStringList"}, {35, "DateTime"},  {39, "variant"},
         {50, "OldFormatArchiveDatabase"},       {51, "ArchiveArray"}, {52, "ObjectBase"}, {53, "DirectoryBase"},
@@ -115,12 +129,18 @@ TEST(TypeRegistry, FrameworkTypesAndValueKindsAreRegistered)
         EXPECT_EQ(Archive::TypeRegistry::typeNumber(QLatin1StringView(row.name)), row.number) << row.name;
     }
     EXPECT_FALSE(Archive::TypeRegistry::isRegistered(15));
-    EXPECT_FALSE(Archive::TypeRegistry::isRegistered(17));
 
     std::unique_ptr<Archive::ObjectBase> plain(Archive::TypeRegistry::create(52));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->typeNumber(), 52);
     EXPECT_EQ(plain->objectId(), Archive::INVALID_OBJECT);
+
+    // An object tag is made holding the default tag, all three fields -1.
+    std::unique_ptr<Archive::ObjectBase> tag(Archive::TypeRegistry::create(55));
+    auto* held = dynamic_cast<Archive::ValueObject<ObjectTag>*>(tag.get());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->typeNumber(), 55);
+    EXPECT_EQ(held->value, ObjectTag());
 }
 
 } // namespace type_registry_test

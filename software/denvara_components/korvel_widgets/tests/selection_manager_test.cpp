@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 
+#include "archive/project_database.h"
 #include "korvel_widgets/selection/selection_manager.h"
 
 namespace {
@@ -184,6 +185,18 @@ TEST(IdChangeSet, VisitGoesThroughWantedArraysInOrder)
     copy.arrays()[5].set(1);
     EXPECT_NE(copy, set);
     EXPECT_TRUE(set < copy || copy < set);
+}
+
+TEST(SelectionManager, ProjectSelectionStartsWithAnEmptySetPerSelectableArray)
+{
+    const SelectionManager manager(Archive::selectionArraySizes());
+    for (const auto& [arrayId, bits] : Archive::selectionArraySizes()) {
+        EXPECT_EQ(manager.selection(arrayId).size(), bits) << arrayId;
+        EXPECT_TRUE(manager.selection(arrayId).none()) << arrayId;
+    }
+    EXPECT_EQ(manager.selection(4).size(), 4000u);
+    EXPECT_EQ(manager.selection(5).size(), 1867u);
+    EXPECT_TRUE(manager.selection(6).empty()); // static scenes are not selectable
 }
 
 } // namespace

@@ -11,6 +11,7 @@ namespace Archive {
 struct ObjectTag
 {
     static constexpr int32_t TYPE_NUMBER = 55;
+    static constexpr const char* TYPE_NAME = "ObjectTag";
 
     DatabaseId databaseId = NO_DATABASE;
     ArrayId arrayId = -1;

@@ -154,21 +154,39 @@ void readFramed(InStream& in, T& value)
 }
 
 // What the registry creates for a value type: an object that holds one default value,
-// reports the value type's number and streams the value's fields.
+// reports the value type's number and streams the value's fields, unframed, the way its
+// holder does: through the traits' own read and write where a record has them (one that
+// needs more than the stream), else the value's read and write, else its stream
+// operators; an enumeration as its underlying integer. A record that is only ever read
+// has no write.
 template <typename T>
 class ValueObject final : public ObjectBase
 {
 public:
     void read(InStream& in) override
     {
-        if constexpr (requires(T& v, InStream& s) { v.read(s); })
+        if constexpr (requires(T& v, InStream& s) { ValueTypeTraits<T>::read(s, v); })
+            ValueTypeTraits<T>::read(in, value);
+        else if constexpr (requires(T& v, InStream& s) { v.read(s); })
             value.read(in);
+        else if constexpr (std::is_enum_v<T>) {
+            std::underlying_type_t<T> raw{};
+            in >> raw;
+            value = T(raw);
+        } else if constexpr (requires(T& v, InStream& s) { s >> v; })
+            in >> value;
     }
 
     void write(OutStream& out) const override
     {
-        if constexpr (requires(const T& v, OutStream& s) { v.write(s); })
+        if constexpr (requires(const T& v, OutStream& s) { ValueTypeTraits<T>::write(s, v); })
+            ValueTypeTraits<T>::write(out, value);
+        else if constexpr (requires(const T& v, OutStream& s) { v.write(s); })
             value.write(out);
+        else if constexpr (std::is_enum_v<T>)
+            out << std::underlying_type_t<T>(value);
+        else if constexpr (requires(const T& v, OutStream& s) { s << v; })
+            out << value;
     }
 
     int32_t typeNumber() const override { return valueTypeNumber<T>(); }

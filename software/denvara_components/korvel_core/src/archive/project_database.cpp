@@ -1,4 +1,5 @@
 #include "archive/project_database.h"
+#include "io/project_folder_names.h"
 
 #include <iterator>
 
@@ -84,6 +85,10 @@ constexpr ArrayRow OverrideArrays[] = {
     {0, false, "misc", 1},
 };
 
+// Controllers, fixtures, fixture elements, fixture instances, groups, media clips,
+// remote devices, scenes, spaces, stations, universes.
+constexpr ArrayId SelectableArrays[] = {19, 2, 3, 4, 5, 7, 20, 48, 45, 50, 30};
+
 template <std::size_t N>
 ArrayDescriptorList makeList(const ArrayRow (&rows)[N])
 {
@@ -109,7 +114,7 @@ const DatabaseDescriptor& projectDatabaseDescriptor()
         d.binary = true;
         d.binaryExtension = QStringLiteral("dolk");
         d.textExtension = QStringLiteral("dolkt");
-        d.headerFileName = QStringLiteral(".pellix_project");
+        d.headerFileName = QString::fromLatin1(ProjectFolderNames::databaseMarkerFileName);
         d.streamVersion = currentStreamVersion;
         d.idleInterval = INT_MAX;
         d.maximumDelay = INT_MAX;
@@ -122,6 +127,21 @@ const ArrayDescriptorList& projectArrayDescriptors()
 {
     static const ArrayDescriptorList list = detail_project_database::makeList(detail_project_database::ProjectArrays);
     return list;
+}
+
+const std::vector<std::pair<ArrayId, std::size_t>>& selectionArraySizes()
+{
+    static const std::vector<std::pair<ArrayId, std::size_t>> sizes = [] {
+        std::vector<std::pair<ArrayId, std::size_t>> list;
+        for (const ArrayId arrayId : detail_project_database::SelectableArrays) {
+            for (const detail_project_database::ArrayRow& row : detail_project_database::ProjectArrays) {
+                if (row.arrayId == arrayId)
+                    list.emplace_back(arrayId, std::size_t(row.capacity));
+            }
+        }
+        return list;
+    }();
+    return sizes;
 }
 
 const ArrayDescriptorList& overrideDatabaseArrayDescriptors()

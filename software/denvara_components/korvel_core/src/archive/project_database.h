@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "archive/database_descriptor.h"
 
 namespace Archive {
@@ -14,5 +18,9 @@ const ArrayDescriptorList& projectArrayDescriptors();
 
 // The override database downloaded from a controller: 52 "schedule" and 0 "misc".
 const ArrayDescriptorList& overrideDatabaseArrayDescriptors();
+
+// The arrays whose objects can be selected, each with the bit count of its selection set,
+// which is the array's capacity, in the order the selection sets are made.
+const std::vector<std::pair<ArrayId, std::size_t>>& selectionArraySizes();
 
 } // namespace Archive

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include "io/project_folder_names.h"
 #include <memory>
 
 #include <QtCore/QDateTime>
@@ -23,7 +24,7 @@ class WorkingFolder
 {
 public:
     // The lock file inside each working folder.
-    static constexpr const char* LOCK_FILE_NAME = ".lock";
+    static constexpr const char* LOCK_FILE_NAME = ProjectFolderNames::lockFileSuffix;
 
     WorkingFolder(bool keepFolder, int folderLimit);
     // Releases the lock, then moves the folder to the rename target, or removes it unless

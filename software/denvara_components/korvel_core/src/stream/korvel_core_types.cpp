@@ -8,7 +8,9 @@
 
 #include "archive/directory_base.h"
 #include "archive/object_base.h"
+#include "archive/object_tag.h"
 #include "archive/persistent_class.h"
+#include "stream/object_tag_stream.h"
 #include "stream/stream_tags.h"
 #include "stream/type_registry.h"
 
@@ -21,24 +23,16 @@ struct FrameworkType
     Archive::ObjectFactory factory;
 };
 
-// The framework's own structures. The ObjectTag record is read in place and is no
-// ObjectBase, so the registry cannot make one. A DirectoryBase is no ObjectBase either;
-// the registry makes it wrapped in the object that carries a registered value.
+// The framework's own structures. An ObjectTag and a DirectoryBase are no ObjectBase;
+// the registry makes them wrapped in the object that carries a registered value.
 const FrameworkType kFrameworkTypes[] = {
     {StreamTag::OldFormatArchiveDatabase, "OldFormatArchiveDatabase", nullptr},
     {StreamTag::ArchiveArray, "ArchiveArray", nullptr},
     {StreamTag::ObjectBase, "ObjectBase", &Archive::makeObject<Archive::ObjectBase>},
     {StreamTag::DirectoryBase, "DirectoryBase", &Archive::makeObject<Archive::ValueObject<DirectoryBase>>},
     {StreamTag::ArchiveFileObjectPtr, "ArchiveFileObjectPtr", nullptr},
-    {StreamTag::ObjectTag, "ObjectTag", nullptr},
+    {StreamTag::ObjectTag, "ObjectTag", &Archive::makeObject<Archive::ValueObject<ObjectTag>>},
     {StreamTag::ArchiveDatabase, "ArchiveDatabase", nullptr},
-    // Records of old stream layouts, read in place by the classes that meet them; they
-    // share one name, which belongs to the lowest number.
-    {129, "LegacyStreamedData", nullptr},
-    {258, "LegacyStreamedData", nullptr},
-    {400, "LegacyStreamedData", nullptr},
-    {456, "LegacyStreamedData", nullptr},
-    {504, "LegacyStreamedData", nullptr},
 };
 
 } // namespace StreamDetail

@@ -9,7 +9,7 @@ constexpr KindName kValueKindNames[] = {
     {Vector, "vector"},     {List, "list"},           {Map, "map"},
     {Set, "set"},           {Float, "float"},         {Double, "double"},
     {Bool, "bool"},         {String, "string"},       {Uuid, "QUuid"},
-    {Pair, "pair"},         {Null, "NULL"},           {Bitset, "bitset"},
+    {Pair, "pair"},         {Point, "QPoint"},        {Null, "NULL"},           {Bitset, "bitset"},
     {Hash, "QHash"},        {ByteArray, "QByteArray"}, {QtDateTime, "QDateTime"},
     {QtDate, "QDate"},      {Bitvector, "bitvector"}, {QtTime, "QTime"},
     {Rect, "QRect"},        {Size, "QSize"},          {UInt64, "uint64"},

@@ -23,7 +23,6 @@ inline constexpr int Bool = 12;
 inline constexpr int String = 13;
 inline constexpr int Uuid = 14;
 inline constexpr int Pair = 16;
-// Carries QPoint values but has no registered name.
 inline constexpr int Point = 17;
 inline constexpr int Null = 18;
 inline constexpr int Bitset = 19;
@@ -56,17 +55,13 @@ inline constexpr int ArchiveFileObjectPtr = 54;
 inline constexpr int ObjectTag = 55;
 inline constexpr int ArchiveDatabase = 56;
 
-// The element name the text form gives tag 17. It is not in the registry (asking the
-// registry for 17 still fails), so no persistent type can claim it.
-inline constexpr const char* PointElementName = "QPoint";
-
 struct KindName
 {
     int tag;
     const char* name;
 };
 
-// The registered names of the value kinds 0-39, in tag order (15 and 17 absent).
+// The registered names of the value kinds 0-39, in tag order (15 is unassigned).
 std::span<const KindName> valueKindNames();
 
 } // namespace StreamTag

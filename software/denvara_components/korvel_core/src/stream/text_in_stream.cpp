@@ -224,8 +224,6 @@ int TextInStream::peekTag()
     requireGood();
     const qsizetype space = m_tagBuffer.indexOf(u' ');
     const QString name = space < 0 ? m_tagBuffer : m_tagBuffer.left(space);
-    if (name == QLatin1StringView(StreamTag::PointElementName))
-        return StreamTag::Point;
     if (space >= 0) {
         const auto type = TextStreamFormat::attributeValue(QStringView(m_tagBuffer).mid(space + 1),
                                                            QLatin1StringView(TextStreamFormat::typeAttribute));

@@ -82,14 +82,12 @@ QString shortestText(Real value)
 
 QString elementName(int tag)
 {
-    if (tag == StreamTag::Point)
-        return QString::fromLatin1(StreamTag::PointElementName);
     return Archive::TypeRegistry::typeName(tag);
 }
 
 QString typeAttributes(int tag)
 {
-    if (tag == StreamTag::Point || Archive::TypeRegistry::ownsName(tag))
+    if (Archive::TypeRegistry::ownsName(tag))
         return QString();
     return QStringLiteral(" %1=\"%2\"").arg(QLatin1StringView(typeAttribute)).arg(tag);
 }

@@ -46,7 +46,13 @@ void TypeRegistry::registerType(const TypeRegistration& registration)
                                    .toLatin1()
                                    .toStdString());
     byNumber.emplace(registration.typeNumber, registration);
-    registry_detail::registryByName().emplace(registration.name, registration.typeNumber);
+    // A name shared by several numbers belongs to the lowest of them, whichever component
+    // registers first: keeping the minimum makes the name map the same as one built after
+    // every registration, independent of link and call order.
+    auto& byName = registry_detail::registryByName();
+    const auto [named, inserted] = byName.emplace(registration.name, registration.typeNumber);
+    if (!inserted && registration.typeNumber < named->second)
+        named->second = registration.typeNumber;
 }
 
 int32_t TypeRegistry::typeNumber(const QString& name)

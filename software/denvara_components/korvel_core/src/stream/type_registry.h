@@ -31,8 +31,9 @@ struct TypeRegistration
 class TypeRegistry
 {
 public:
-    // A number that is already taken raises std::logic_error. A name may be shared; the
-    // first type registered under it keeps the name for lookups by name.
+    // A number that is already taken raises std::logic_error. A name may be shared; a
+    // lookup by name gives the lowest number registered under it, whatever the order of
+    // registration.
     static void registerType(const TypeRegistration& registration);
 
     // The lookups raise std::runtime_error for what is not registered.
