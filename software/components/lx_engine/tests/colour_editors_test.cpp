@@ -179,9 +179,9 @@ TEST_F(ColourEditorsTest, MixedLiveSelectionLeavesTheValuesAsTheyWere)
     const ValueLookup before = direct_->values();
     ASSERT_EQ(before.at(QStringLiteral("Green")), 40);
 
+    // The channels stay as last computed; only the values are asked again.
     selection.select({0, 1});
     editor->onSelectionChanged(false, true);
-    direct_->refreshEditableFunctions();
     int emitted = 0;
     QObject::connect(direct_.get(), &DirectColourEditor::valuesChanged, [&] { ++emitted; });
     direct_->refresh();
