@@ -142,6 +142,8 @@ QString ObjectNames::fixOrGroupKeyName(const FixOrGroupKey& key, bool qualifyEle
     case 19:
         if (id == SIMULATION_AUDIO_CONTROLLER)
             return QCoreApplication::translate("QObject", "Simulation audio");
+        if (!readObject<Controller>(id))
+            return {};
         return QCoreApplication::translate("QObject", "%1 audio").arg(controllerName(id, usedDefault));
     case 21:
         return pixtureGroupName(id, true, usedDefault);

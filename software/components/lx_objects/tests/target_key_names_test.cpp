@@ -50,6 +50,7 @@ TEST_F(TargetKeyNamesTest, EveryKindOfTimelineRow)
         {"pixel patch point", name(keyOf(18, PIXEL_CONTAINER, 0, 0, pixel, 0), false, false), "Main"},
         {"simulation audio", name(keyOf(19, 40), false, false), "Simulation audio"},
         {"controller audio", name(keyOf(19, 2), false, false), "3: Controller 3 audio", Default::True},
+        {"audio of a missing controller", name(keyOf(19, 9), false, false), ""},
         {"pixel group, always numbered", name(keyOf(21, 1), false, true), "8: Group 8", Default::True},
         {"space", name(keyOf(22, 5), false, false), "13: Foyer", Default::False},
         {"unknown kind", name(keyOf(23, 1), false, false), ""},
