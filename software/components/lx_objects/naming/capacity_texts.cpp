@@ -81,10 +81,9 @@ constexpr uint64_t GIGABYTE = 1024 * MEGABYTE;
 
 } // namespace capacity_texts_detail
 
-using namespace capacity_texts_detail;
-
 QString ObjectNames::capacityLeftText(Archive::ArrayId arrayId, int left)
 {
+    using namespace capacity_texts_detail;
     const QString noun = translatedNoun(arrayId, false, left);
     if (left != 0) {
         return QCoreApplication::translate("QObject", "You can only create %1 more %2 in this project.", nullptr, left)
@@ -95,12 +94,14 @@ QString ObjectNames::capacityLeftText(Archive::ArrayId arrayId, int left)
 
 QString ObjectNames::insufficientCapacityText(Archive::ArrayId arrayId, int requested)
 {
+    using namespace capacity_texts_detail;
     return QCoreApplication::translate("QObject", "There is insufficient capacity to create %1.")
         .arg(translatedNoun(arrayId, true, requested));
 }
 
 QString ObjectNames::logLevelName(int level)
 {
+    using namespace capacity_texts_detail;
     if (level < 0 || size_t(level) >= std::size(logLevelNames))
         return {};
     return QCoreApplication::translate("QObject", logLevelNames[level]);
@@ -108,6 +109,7 @@ QString ObjectNames::logLevelName(int level)
 
 QString ObjectNames::byteSizeText(uint64_t bytes)
 {
+    using namespace capacity_texts_detail;
     uint64_t divisor = GIGABYTE;
     const char* unit = "GB";
     if (bytes < GIGABYTE) {

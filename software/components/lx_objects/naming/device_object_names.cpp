@@ -36,12 +36,11 @@ bool isOneOf(uint8_t code, const uint8_t (&codes)[N])
 
 } // namespace device_object_names_detail
 
-using namespace object_names_support;
-using namespace device_object_names_detail;
-
 QString ObjectNames::kinetPowerSupplyName(Archive::ObjectId objectId, bool withNumber, bool useLabel,
                                           bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const auto supply = readObject<KinetPowerSupply>(objectId);
     if (!supply)
         return {};
@@ -52,6 +51,8 @@ QString ObjectNames::kinetPowerSupplyName(Archive::ObjectId objectId, bool withN
 QString ObjectNames::remoteDeviceName(Archive::ObjectId objectId, uint8_t brandIndex, bool withNumber, bool withType,
                                       bool* usedDefault, Archive::DatabaseId database)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const auto device = readObject<RemoteDevice>(objectId, database);
     if (!device)
         return {};
@@ -74,6 +75,8 @@ QString ObjectNames::remoteDeviceName(Archive::ObjectId objectId, uint8_t brandI
 
 QString ObjectNames::deviceKeyText(uint8_t typeCode, uint8_t number, uint8_t brandIndex)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const QString typeName =
         isOneOf(typeCode, UNNAMED_CODES) ? QStringLiteral("???") : deviceTypeDisplayName(typeCode, brandIndex);
     // The separator is not translated: it is part of how devices are keyed in logs too.
@@ -85,6 +88,8 @@ QString ObjectNames::deviceKeyText(uint8_t typeCode, uint8_t number, uint8_t bra
 
 QString ObjectNames::daliInterfaceName(Archive::ObjectId objectId, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const auto interface = readObject<DaliInterface>(objectId);
     if (!interface)
         return {};
@@ -95,6 +100,8 @@ QString ObjectNames::daliInterfaceName(Archive::ObjectId objectId, bool* usedDef
 QString ObjectNames::daliGroupName(Archive::ObjectId interfaceId, uint32_t groupNumber, bool withNumber,
                                    bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const auto interface = readObject<DaliInterface>(interfaceId);
     if (!interface || !interface->hasGroup(Dali::FrameType::ControlGear, groupNumber))
         return {};
@@ -105,6 +112,8 @@ QString ObjectNames::daliGroupName(Archive::ObjectId interfaceId, uint32_t group
 
 QString ObjectNames::pixelName(uint32_t pixelKey, bool withNumber)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const uint32_t containerId = pixelKey & 0xFF;
     const uint32_t index = pixelKey >> 8;
     if (containerId == PIXEL_CONTAINER_NONE || index == PIXEL_INDEX_NONE)
@@ -121,6 +130,8 @@ QString ObjectNames::pixelName(uint32_t pixelKey, bool withNumber)
 
 QString ObjectNames::patchPointName(Archive::ObjectId fixtureModelId, int32_t patchPointId, bool hideSingleGroup)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const auto model = readObject<FixtureModel>(fixtureModelId);
     if (model && hideSingleGroup && model->patchGroupTotals().size() == 1)
         return {};
@@ -130,6 +141,8 @@ QString ObjectNames::patchPointName(Archive::ObjectId fixtureModelId, int32_t pa
 
 QString ObjectNames::uploadFileName(Archive::ObjectId controllerId, const QString& suffix)
 {
+    using namespace object_names_support;
+    using namespace device_object_names_detail;
     const auto controller = readObject<Controller>(controllerId);
     QString name = controller ? controller->id().name() : QString();
     if (name.isEmpty() && controller)

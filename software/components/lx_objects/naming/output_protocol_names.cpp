@@ -83,10 +83,9 @@ QString remoteDevicePortText(const UniverseAddress& address, uint8_t brandIndex)
 
 } // namespace output_protocol_names_detail
 
-using namespace output_protocol_names_detail;
-
 QString ObjectNames::outputProtocolName(uint32_t universeKind, uint8_t /*brandIndex*/)
 {
+    using namespace output_protocol_names_detail;
     for (const ProtocolName& row : protocolNames) {
         if (row.kind == universeKind)
             return QString::fromLatin1(row.name);
@@ -96,6 +95,7 @@ QString ObjectNames::outputProtocolName(uint32_t universeKind, uint8_t /*brandIn
 
 QString ObjectNames::universeOutputDescription(const UniverseAddress& address, bool numberOnly, uint8_t brandIndex)
 {
+    using namespace output_protocol_names_detail;
     const uint16_t number = uint16_t(address.value());
     switch (address.kind()) {
     case UniverseAddress::ArtNet:
@@ -132,12 +132,14 @@ QString ObjectNames::universeOutputDescription(const UniverseAddress& address, b
 
 QString ObjectNames::universeName(Archive::ObjectId universeId, bool numberOnly, uint8_t brandIndex)
 {
+    using namespace output_protocol_names_detail;
     const auto universe = object_names_support::readObject<Universe>(universeId);
     return universe ? universeOutputDescription(universe->address(), numberOnly, brandIndex) : QString();
 }
 
 QString ObjectNames::rangeListValidator(uint32_t universeKind)
 {
+    using namespace output_protocol_names_detail;
     static const Validators validators;
     for (size_t i = 0; i < std::size(numberPatterns); ++i) {
         if (numberPatterns[i].kind == universeKind)

@@ -34,11 +34,10 @@ constexpr PseudoGroup pseudoGroups[] = {
 
 } // namespace project_object_names_detail
 
-using namespace object_names_support;
-using namespace project_object_names_detail;
-
 QString ObjectNames::adjustmentName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto adjustment = readObject<Adjustment>(objectId);
     if (!adjustment)
         return {};
@@ -51,6 +50,8 @@ QString ObjectNames::adjustmentName(Archive::ObjectId objectId, bool withNumber,
 QString ObjectNames::compositionName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault,
                                      Archive::DatabaseId database)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto composition = readObject<Composition>(objectId, database);
     if (!composition)
         return {};
@@ -62,6 +63,8 @@ QString ObjectNames::compositionName(Archive::ObjectId objectId, bool withNumber
 
 QString ObjectNames::layoutName(Archive::ObjectId objectId, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto layout = readObject<Layout>(objectId);
     if (!layout)
         return {};
@@ -71,6 +74,8 @@ QString ObjectNames::layoutName(Archive::ObjectId objectId, bool* usedDefault)
 
 QString ObjectNames::timelineName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto timeline = readObject<Timeline>(objectId);
     if (!timeline)
         return {};
@@ -80,6 +85,8 @@ QString ObjectNames::timelineName(Archive::ObjectId objectId, bool withNumber, b
 
 QString ObjectNames::staticSceneName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto scene = readObject<StaticScene>(objectId);
     if (!scene)
         return {};
@@ -89,6 +96,8 @@ QString ObjectNames::staticSceneName(Archive::ObjectId objectId, bool withNumber
 
 QString ObjectNames::sceneName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto scene = readObject<Scene>(objectId);
     if (!scene)
         return {};
@@ -105,6 +114,8 @@ QString ObjectNames::sceneName(Archive::ObjectId objectId, bool withNumber, bool
 
 QString ObjectNames::spaceName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto space = readObject<Space>(objectId);
     if (!space)
         return {};
@@ -117,6 +128,8 @@ QString ObjectNames::spaceName(Archive::ObjectId objectId, bool withNumber, bool
 
 QString ObjectNames::groupName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     for (const PseudoGroup& pseudo : pseudoGroups) {
         if (pseudo.id == objectId)
             return QCoreApplication::translate("QObject", pseudo.name);
@@ -131,6 +144,8 @@ QString ObjectNames::groupName(Archive::ObjectId objectId, bool withNumber, bool
 
 QString ObjectNames::pixtureGroupName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto group = readObject<PixtureGroup>(objectId);
     if (!group)
         return {};
@@ -140,6 +155,8 @@ QString ObjectNames::pixtureGroupName(Archive::ObjectId objectId, bool withNumbe
 
 QString ObjectNames::tagName(Archive::ObjectId objectId, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto tag = readObject<Tag>(objectId);
     if (!tag)
         return {};
@@ -149,12 +166,16 @@ QString ObjectNames::tagName(Archive::ObjectId objectId, bool* usedDefault)
 
 QString ObjectNames::tagDefaultName(Archive::ObjectId objectId)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto tag = readObject<Tag>(objectId);
     return tag ? numberedText("Tag %1", tag->userObjectId.number()) : QString();
 }
 
 ObjectNames::TagSetNameResult ObjectNames::tagSetName(Archive::ObjectId objectId, bool withNumber)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto tagSet = readObject<TagSet>(objectId);
     if (!tagSet)
         return {};
@@ -169,11 +190,15 @@ ObjectNames::TagSetNameResult ObjectNames::tagSetName(Archive::ObjectId objectId
 
 QString ObjectNames::tagSetTypeName(uint8_t type)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     return TagSet::typeName(TagSet::Type(type));
 }
 
 QString ObjectNames::mediaClipName(Archive::ObjectId objectId, bool* usedDefault)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto clip = readObject<MediaClip>(objectId);
     if (!clip)
         return {};
@@ -186,6 +211,8 @@ QString ObjectNames::mediaClipName(Archive::ObjectId objectId, bool* usedDefault
 
 QString ObjectNames::fixtureName(Archive::ObjectId objectId, bool withNumber)
 {
+    using namespace object_names_support;
+    using namespace project_object_names_detail;
     const auto fixture = readObject<Fixture>(objectId);
     if (!fixture)
         return {};

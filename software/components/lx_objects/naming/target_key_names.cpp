@@ -87,10 +87,9 @@ QString controllerName(Archive::ObjectId controllerId, bool* usedDefault)
 
 } // namespace target_key_names_detail
 
-using namespace target_key_names_detail;
-
 QString ObjectNames::fixOrGroupKeyName(const FixOrGroupKey& key, bool qualifyElement, bool nameOnly, bool* usedDefault)
 {
+    using namespace target_key_names_detail;
     const bool withNumber = !nameOnly;
     const Archive::ObjectId id = key.objectId();
     switch (key.byte(0)) {
@@ -156,6 +155,7 @@ QString ObjectNames::fixOrGroupKeyName(const FixOrGroupKey& key, bool qualifyEle
 
 QString ObjectNames::groupFaderKeyName(uint32_t key, bool withNumber, bool* usedDefault)
 {
+    using namespace target_key_names_detail;
     // The key's bytes as they lie in memory: byte 0 is the least significant on the
     // little-endian machines the key is made on.
     const uint8_t kind = uint8_t(key);
@@ -173,6 +173,7 @@ QString ObjectNames::groupFaderKeyName(uint32_t key, bool withNumber, bool* used
 
 QString ObjectNames::contentTargetLayerName(uint8_t layer)
 {
+    using namespace target_key_names_detail;
     return contentTargetIndexName(layer >> 4) + QStringLiteral(" [") + QString::number((layer & 0xF) + 1)
            + QLatin1Char(']');
 }
