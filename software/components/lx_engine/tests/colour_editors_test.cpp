@@ -34,6 +34,9 @@ TEST(DirectColourEditor, ValueLookupTravelsInVariants)
     const QAssociativeIterable iterable = variant.value<QAssociativeIterable>();
     EXPECT_EQ(iterable.size(), 2);
     EXPECT_EQ(iterable.value(QStringLiteral("Lime")).value<unsigned char>(), 9);
+    EXPECT_TRUE(QMetaType::canView(QMetaType::fromType<ValueLookup>(), QMetaType::fromType<QAssociativeIterable>()))
+        << "a mutable view too";
+    EXPECT_TRUE(QMetaType::fromName("ValueLookup").isValid());
 }
 
 // Hue-table fixture types (direct colour): type 0 with red, green and blue of its own
