@@ -9,7 +9,7 @@
 #include "kinet_test_support.h"
 #include "output/free_user_numbers.h"
 #include "output/kinet_power_supply.h"
-#include "output/object_names.h"
+#include "naming/object_names.h"
 #include "output/universe.h"
 
 namespace {

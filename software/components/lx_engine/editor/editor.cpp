@@ -332,7 +332,9 @@ void Editor::refreshFromProvider()
     m_engine->clearPreview();
     m_engine->setPreviewSpace(m_provider ? m_provider->lookOwnerId() : -1);
     if (m_provider) {
-        loadLook(m_provider->getLook());
+        // A provider whose owner is gone offers an empty look.
+        const LookReference reference = m_provider->getLook();
+        loadLook(reference.look() ? *reference.look() : Look());
         if (!m_previewSuspended) {
             Look complete;
             saveToLook(complete);
@@ -417,8 +419,7 @@ void Editor::collectCachedValues(ColourValues& result)
                 }
                 for (const uint32_t functionId : functions) {
                     if (functionId <= 255 && cached->second.contains(uint8_t(functionId)))
-                        result[modelId][functionId].insert(
-                            int32_t(cached->second.value(uint8_t(functionId))) * 65536 / 255);
+                        result[modelId][functionId].insert(levelToFraction(cached->second.value(uint8_t(functionId))));
                 }
             }
         }
@@ -446,11 +447,7 @@ void Editor::collectOutputValues(ColourValues& result)
                                 __FILE__);
                     return;
                 }
-                for (const uint32_t functionId : functions) {
-                    if (functionId <= 255 && cached->second.contains(uint8_t(functionId)))
-                        result[modelId][functionId].insert(
-                            int32_t(cached->second.value(uint8_t(functionId))) * 65536 / 255);
-                }
+                collectDaliOutput(cached->second, *lookup.model(), functions, result[modelId]);
                 continue;
             }
             bool haveIntensity = false;

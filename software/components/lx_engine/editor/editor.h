@@ -20,6 +20,8 @@
 #include "stream/bitvector.h"
 
 class FixtureElement;
+class FixtureElementLookup;
+class FixtureModel;
 class FixtureModelElement;
 struct Parameter;
 struct ParamRange;
@@ -29,7 +31,14 @@ namespace LookEditor {
 constexpr size_t ELEMENT_BITS = 2000;
 constexpr size_t FUNCTION_BITS = 64;
 constexpr uint32_t NO_FADE_TIME = INT_MAX;
+// The fade code of a DALI edit that keeps the element's own.
+constexpr uint8_t KEEP_DALI_FADE = 255;
 } // namespace LookEditor
+
+// DALI levels (0-255) and the editor's values (0-65536, 65536 full), both ways with
+// integer division: 65535 and 65536 give 255, 32768 gives 128; 255 gives 65536.
+uint8_t fractionToLevel(int32_t value);
+int32_t levelToFraction(uint8_t level);
 
 // The selection the editor follows: per array the selected object ids. The application
 // hands in its selection manager behind this; the engine never sees the widget layer.
@@ -59,14 +68,59 @@ public:
     virtual std::pair<uint16_t, bool> elementParameterOutput(int32_t elementId, int32_t functionId);
 };
 
-// The owner of the look being edited (the scene editor while it has a scene open).
-class LookProvider : public QObject
+// The look of its owner, read through a handle that keeps the owner alive while the
+// reference lives (a stored static scene or timeline in the scene editor).
+class LookReference
+{
+public:
+    class AbstractInternal
+    {
+    public:
+        virtual ~AbstractInternal() = default;
+        // Null when the handle holds no owner.
+        virtual const Look* look() const = 0;
+    };
+
+    // Handle: anything that dereferences to the owner (`Archive::ConstObjectPtr`,
+    // `std::shared_ptr`); Accessor: the owner's look member.
+    template <class Handle, class Accessor>
+    class Internal : public AbstractInternal
+    {
+    public:
+        Internal(Handle handle, Accessor accessor) : m_handle(std::move(handle)), m_accessor(std::move(accessor)) {}
+        const Look* look() const override { return m_handle ? &m_accessor(*m_handle) : nullptr; }
+
+    private:
+        Handle m_handle;
+        Accessor m_accessor;
+    };
+
+    LookReference() = default;
+    template <class Handle, class Accessor>
+    static LookReference make(Handle handle, Accessor accessor)
+    {
+        LookReference reference;
+        reference.m_internal = std::make_shared<Internal<Handle, Accessor>>(std::move(handle), std::move(accessor));
+        return reference;
+    }
+
+    // Null for an empty reference or a missing owner.
+    const Look* look() const { return m_internal ? m_internal->look() : nullptr; }
+
+private:
+    std::shared_ptr<const AbstractInternal> m_internal;
+};
+
+// The owner of the look being edited (the scene editor while it has a scene open). The
+// editor holds it by shared ownership.
+class LookProvider : public QObject, public std::enable_shared_from_this<LookProvider>
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+    virtual LookReference getLook() const = 0;
+    // The target of the look preview; -1 when nothing is edited.
     virtual int32_t lookOwnerId() const = 0;
-    virtual Look getLook() const = 0;
 
 signals:
     void lookChanged();
@@ -297,6 +351,11 @@ public:
     int32_t setParameterValue(uint32_t functionId, const EditValue& value);
     int32_t applyIcmyEdit(const IcmyEdit& edit, bool colour, bool colourTemperature);
     int32_t setGroupParameterValue(uint32_t modelId, uint32_t functionId, int32_t value);
+    // Merges the values into the DALI element's entry (made on its first edit with the fade
+    // code of the current fade time), deriving white and amber first when a direct-colour
+    // edit meets an entry of a device that has them; the entry goes into the next preview.
+    // 2 when the element had no entry yet, else 0.
+    int32_t setDaliValues(uint32_t elementId, const DaliEl& values, FixtureElementLookup& lookup, bool live);
     int32_t releaseFunction(uint32_t functionId);
     int32_t releaseFunctions(const std::vector<uint32_t>& functionIds);
 
@@ -323,6 +382,10 @@ private:
     FunctionCacheEntry* findEntry(uint32_t functionId);
     int32_t categoryMask(uint32_t functionId) const;
     bool isDirectColourElement(uint32_t elementId) const;
+    // The output values of a DALI element's direct-colour functions, with white and amber
+    // derived from its colour when the entry has no levels of its own for them.
+    static void collectDaliOutput(const DaliEl& levels, const FixtureModel& model, const std::set<uint32_t>& functions,
+                                  std::map<uint32_t, std::set<int32_t>>& result);
 
     int32_t m_lastEditedFunction = -1;
     int32_t m_sequenceNumber = 0;

@@ -414,6 +414,36 @@ void Editor::collectIcmyValues(std::vector<IcmyEdit>& result, bool withIntensity
         if (any && std::find(result.begin(), result.end(), edit) == result.end())
             result.push_back(edit);
     }
+    for (size_t id = m_daliSelection.find_first(); id != bitvector::npos; id = m_daliSelection.find_next(id)) {
+        const auto cached = m_daliCache.find(uint32_t(id));
+        // The colour editor shows nothing for an element without values or one that the
+        // direct-colour editor drives.
+        if (cached == m_daliCache.end() || cached->second.daliFlag)
+            return;
+        const DaliEl& levels = cached->second;
+        lookup.select(int32_t(id));
+        const FixtureModelElement* entry = lookup.modelElement();
+        IcmyEdit edit;
+        bool any = false;
+        const auto fill = [&](EditValue& value, uint8_t key) {
+            if (!levels.contains(key))
+                return;
+            value.rangeIndex = 0;
+            value.value = levelToFraction(levels.value(key));
+            any = true;
+        };
+        if (withIntensity && !levels.daliChannelValues.empty() && levels.daliChannelValues.begin()->first == DaliEl::LEVEL)
+            fill(edit.intensity, DaliEl::LEVEL);
+        if (entry && (entry->flags & (FixtureModelElement::CmyMixing | FixtureModelElement::HueTableMixing))) {
+            fill(edit.cyan, DaliEl::RED);
+            fill(edit.magenta, DaliEl::GREEN);
+            fill(edit.yellow, DaliEl::BLUE);
+        }
+        if (entry && entry->hasParameter(DaliEl::COLOUR_TEMPERATURE))
+            fill(edit.colourTemperature, DaliEl::COLOUR_TEMPERATURE);
+        if (any && std::find(result.begin(), result.end(), edit) == result.end())
+            result.push_back(edit);
+    }
 }
 
 // --- edits ---------------------------------------------------------------------------------
@@ -718,6 +748,22 @@ int32_t Editor::applyIcmyEdit(const IcmyEdit& edit, bool colour, bool colourTemp
             result |= applyEditValues(set, EditPart{4, edit.colourTemperature,
                                                     rangeOf(temperature, edit.colourTemperature)});
     }
+    if (m_daliSelection.any()) {
+        DaliEl levels;
+        levels.daliOption = LookEditor::KEEP_DALI_FADE;
+        if (edit.intensity.value != -1)
+            levels.setValue(DaliEl::LEVEL, fractionToLevel(edit.intensity.value));
+        if (colour && edit.cyan.value != -1 && edit.magenta.value != -1 && edit.yellow.value != -1) {
+            levels.setValue(DaliEl::RED, fractionToLevel(edit.cyan.value));
+            levels.setValue(DaliEl::GREEN, fractionToLevel(edit.magenta.value));
+            levels.setValue(DaliEl::BLUE, fractionToLevel(edit.yellow.value));
+        }
+        if (colourTemperature && edit.colourTemperature.value != -1)
+            levels.setValue(DaliEl::COLOUR_TEMPERATURE, fractionToLevel(edit.colourTemperature.value));
+        FixtureElementLookup lookup;
+        for (size_t id = m_daliSelection.find_first(); id != bitvector::npos; id = m_daliSelection.find_next(id))
+            result |= setDaliValues(uint32_t(id), levels, lookup, false);
+    }
     if (!set.empty()) {
         set.writeTo(m_previewLook);
         if (m_lastEditedFunction != 0) {
@@ -780,8 +826,11 @@ int32_t Editor::setGroupParameterValue(uint32_t modelId, uint32_t functionId, in
                     state.flags = ParamState::InLook;
                     result |= EffectInitialised;
                 }
-            } else if (inSet(m_daliSelection, elementId)) {
-                // DALI elements take their own road; they still announce the edit.
+            } else if (inSet(m_daliSelection, elementId) && functionId <= 0xFF) {
+                DaliEl levels;
+                levels.daliOption = LookEditor::KEEP_DALI_FADE;
+                levels.setValue(uint8_t(functionId), fractionToLevel(value));
+                result |= setDaliValues(elementId, levels, lookup, true);
                 daliSeen = true;
             }
         }
@@ -881,6 +930,20 @@ int32_t Editor::collectReleases(const std::vector<uint32_t>& functionIds, LkelSe
         }
         cached.empty = std::none_of(cached.functions.begin(), cached.functions.end(),
                                     [](const auto& f) { return f.second.inLook(); });
+    }
+    // A DALI element is sent whole: releasing any of its functions drops all its levels.
+    for (size_t id = m_daliSelection.find_first(); id != bitvector::npos; id = m_daliSelection.find_next(id)) {
+        const auto cached = m_daliCache.find(uint32_t(id));
+        if (cached == m_daliCache.end())
+            continue;
+        for (const uint32_t L : functionIds) {
+            if (L <= 0xFF && cached->second.contains(uint8_t(L))) {
+                Lkel lkel;
+                makeReleaseLkel(uint16_t(id), uint8_t(L), lkel);
+                set.insertOrReplace(lkel);
+            }
+        }
+        m_daliCache.erase(cached);
     }
     return result;
 }

@@ -7,7 +7,7 @@
 #include "groups/group.h"
 #include "groups/space.h"
 #include "io/resource_manager.h"
-#include "output/object_names.h"
+#include "naming/object_names.h"
 #include "project/project_properties.h"
 #include "scenes/scene.h"
 #include "spaces/space_tree.h"

@@ -9,79 +9,11 @@ namespace editor_test_cases {
 
 using namespace editor_test;
 
-// Records the arguments of every emission of a signal.
-template <class Arg>
-struct Recorder
-{
-    template <class Signal>
-    Recorder(Editor* editor, Signal signal)
-    {
-        QObject::connect(editor, signal, [this](Arg v) { values.push_back(v); });
-    }
-    int count() const { return int(values.size()); }
-    std::vector<Arg> values;
-};
-
-struct CountRecorder
-{
-    template <class Signal>
-    CountRecorder(Editor* editor, Signal signal)
-    {
-        QObject::connect(editor, signal, [this] { ++n; });
-    }
-    int count() const { return n; }
-    int n = 0;
-};
-
-class FakeSelection : public EditorSelectionSource
-{
-public:
-    bitvector selection(int32_t arrayId) const override { return arrayId == 3 ? elements : bitvector(); }
-    void select(std::initializer_list<size_t> ids)
-    {
-        elements = bitvector(2000);
-        for (size_t id : ids)
-            elements.set(id);
-    }
-    bitvector elements = bitvector(2000);
-};
-
-struct EngineLog
-{
-    std::vector<QString> calls;
-    std::vector<Look> looks;
-};
-
-class RecordingEngine : public EditorEngine
-{
-public:
-    explicit RecordingEngine(EngineLog& log) : m_log(log) {}
-    void clearPreview() override { m_log.calls.push_back("clear"); }
-    void setPreviewSpace(int32_t id) override { m_log.calls.push_back(QString("space %1").arg(id)); }
-    void previewLook(const Look& look, bool complete) override
-    {
-        m_log.calls.push_back(complete ? "complete" : "partial");
-        m_log.looks.push_back(look);
-    }
-    void waitForEngine() override { m_log.calls.push_back("wait"); }
-    bool elementOutput(int32_t, int32_t, ParamState& state) override
-    {
-        state.flags = ParamState::InLook;
-        state.value = 200;
-        state.effectKind = 0;
-        return true;
-    }
-    std::pair<uint16_t, bool> elementParameterOutput(int32_t, int32_t) override { return {0, false}; }
-
-private:
-    EngineLog& m_log;
-};
-
 class FakeProvider : public LookProvider
 {
 public:
     int32_t lookOwnerId() const override { return 7; }
-    Look getLook() const override { return look; }
+    LookReference getLook() const override { return referenceTo(look); }
     Look look;
 };
 

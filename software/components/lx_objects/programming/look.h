@@ -125,6 +125,8 @@ public:
     const LookSequence& sequenceAt(uint32_t index) const;
     void resetSequences() { sequences.clear(); }
     void appendFragment(const LookFragment& fragment) { fragments.push_back(fragment); }
+    // Inserts or replaces the DALI entry of the element.
+    void setDaliValues(uint32_t elementId, const DaliEl& values) { daliValues[elementId] = values; }
 
     // Unframed.
     void read(InStream& in);

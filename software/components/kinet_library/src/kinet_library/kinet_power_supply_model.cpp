@@ -4,7 +4,7 @@
 #include "archive/typed_access.h"
 #include "kinet_library/kinet_usage.h"
 #include "output/kinet_power_supply.h"
-#include "output/object_names.h"
+#include "naming/object_names.h"
 #include "output/universe.h"
 
 namespace {

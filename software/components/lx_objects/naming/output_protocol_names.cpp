@@ -1,0 +1,149 @@
+#include <variant>
+
+#include "naming/object_names.h"
+#include "naming/object_names_support.h"
+#include "output/remote_device.h"
+#include "output/universe.h"
+#include "output/universe_address.h"
+
+namespace output_protocol_names_detail {
+
+struct ProtocolName
+{
+    uint32_t kind;
+    const char* name;
+};
+
+// Protocol and product names stay as they are in every language.
+constexpr ProtocolName protocolNames[] = {
+    {UniverseAddress::Dmx, "DMX"},
+    {UniverseAddress::Velloc, "Velloc"},
+    {UniverseAddress::ArtNet, "Art-Net"},
+    {UniverseAddress::Kinet, "KiNET"},
+    {UniverseAddress::Sacn, "sACN"},
+    {UniverseAddress::Dvi, "DVI"},
+    {UniverseAddress::KuvDmx, "KUV DMX"},
+    {UniverseAddress::WykDmx, "WYK DMX"},
+    {UniverseAddress::WykSdi, "WYK SDI"},
+    {UniverseAddress::Dali, "DALI"},
+    {UniverseAddress::KVessaQuibbet, "kVessa Quibbet"},
+};
+
+// The node setting of a WYK device that switches its SDI port to UltraDMX.
+constexpr uint8_t ULTRA_DMX_SETTING = 11;
+constexpr uint32_t NO_OBJECT = 0xFFFFFFFFu;
+
+// The numbers each protocol accepts in a typed universe list.
+struct NumberPattern
+{
+    uint32_t kind;
+    const char* pattern;
+};
+constexpr NumberPattern numberPatterns[] = {
+    // 0 to 32767
+    {UniverseAddress::ArtNet, R"((\d{1,4}|[1-2]\d{4}|3[0-1]\d{3}|32[0-6]\d{2}|327[0-5]\d|3276[0-7]))"},
+    // 1 to 64
+    {UniverseAddress::Velloc, R"(([1-9]|[1-5][0-9]|6[0-4]))"},
+    // 1 to 63999
+    {UniverseAddress::Dmx, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))"},
+    {UniverseAddress::Sacn, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))"},
+    {UniverseAddress::KuvDmx, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-3]\d{3}))"},
+    // 1 to 65536
+    {UniverseAddress::Kinet, R"(([1-9]\d{0,3}|[1-5]\d{4}|6[0-4]\d{3}|65[0-4]\d{2}|655[0-2]\d|6553[0-6]))"},
+    // 1 to 20
+    {UniverseAddress::WykDmx, R"(([1-9]|1[0-9]|20))"},
+    {UniverseAddress::WykSdi, R"(([1-9]|1[0-9]|20))"},
+};
+constexpr const char* LIST_PATTERN = R"(^%1\s*(-\s*%1)?(,\s*%1\s*(-\s*%1)?)*$)";
+
+struct Validators
+{
+    Validators()
+    {
+        for (size_t i = 0; i < std::size(numberPatterns); ++i)
+            texts[i] = QString::fromLatin1(LIST_PATTERN).replace(QStringLiteral("%1"),
+                                                                  QString::fromLatin1(numberPatterns[i].pattern));
+    }
+    QString texts[std::size(numberPatterns)];
+};
+
+QString remoteDevicePortText(const UniverseAddress& address, uint8_t brandIndex)
+{
+    const auto device = object_names_support::readObject<RemoteDevice>(address.value());
+    if (!device)
+        return {};
+    QString portType = QStringLiteral("DMX");
+    if (address.kind() == UniverseAddress::WykSdi) {
+        const auto* node = std::get_if<RemoteDevice::NodeBlock>(&device->typeBlock());
+        portType = node && node->nodeByteA == ULTRA_DMX_SETTING ? QStringLiteral("UltraDMX") : QStringLiteral("SDI");
+    }
+    return QCoreApplication::translate("QObject", "%1 (%2 port %3)")
+        .arg(ObjectNames::remoteDeviceName(address.value(), brandIndex), portType, QString::number(address.port() + 1));
+}
+
+} // namespace output_protocol_names_detail
+
+QString ObjectNames::outputProtocolName(uint32_t universeKind, uint8_t /*brandIndex*/)
+{
+    using namespace output_protocol_names_detail;
+    for (const ProtocolName& row : protocolNames) {
+        if (row.kind == universeKind)
+            return QString::fromLatin1(row.name);
+    }
+    return QCoreApplication::translate("QObject", "Unknown");
+}
+
+QString ObjectNames::universeOutputDescription(const UniverseAddress& address, bool numberOnly, uint8_t brandIndex)
+{
+    using namespace output_protocol_names_detail;
+    const uint16_t number = uint16_t(address.value());
+    switch (address.kind()) {
+    case UniverseAddress::ArtNet:
+        if (numberOnly)
+            return QString::number(number);
+        return QCoreApplication::translate("QObject", "%1 Net %2 Sub-Net %3 Universe %4")
+            .arg(outputProtocolName(address.kind()), QString::number((number >> 8) & 0x7F),
+                 QString::number((number >> 4) & 0xF), QString::number(number & 0xF));
+    case UniverseAddress::Kinet:
+        if (address.value() == NO_OBJECT)
+            return QCoreApplication::translate("QObject", "No power supply assigned");
+        return QCoreApplication::translate("QObject", "%1 (port %2)")
+            .arg(kinetPowerSupplyName(address.value(), true, true), QString::number(address.port() + 1));
+    case UniverseAddress::KuvDmx:
+        if (address.value() == NO_OBJECT)
+            return QCoreApplication::translate("QObject", "No remote device assigned");
+        return remoteDeviceName(address.value(), brandIndex);
+    case UniverseAddress::WykDmx:
+    case UniverseAddress::WykSdi:
+        if (address.value() == NO_OBJECT)
+            return QCoreApplication::translate("QObject", "No remote device assigned");
+        return remoteDevicePortText(address, brandIndex);
+    case UniverseAddress::Dali:
+        return daliInterfaceName(address.value());
+    case UniverseAddress::KVessaQuibbet:
+        return QStringLiteral("kVessa Quibbet");
+    default:
+        if (numberOnly)
+            return QString::number(uint32_t(number) + 1);
+        return QCoreApplication::translate("QObject", "%1 universe %2")
+            .arg(outputProtocolName(address.kind()), QString::number(uint32_t(number) + 1));
+    }
+}
+
+QString ObjectNames::universeName(Archive::ObjectId universeId, bool numberOnly, uint8_t brandIndex)
+{
+    using namespace output_protocol_names_detail;
+    const auto universe = object_names_support::readObject<Universe>(universeId);
+    return universe ? universeOutputDescription(universe->address(), numberOnly, brandIndex) : QString();
+}
+
+QString ObjectNames::rangeListValidator(uint32_t universeKind)
+{
+    using namespace output_protocol_names_detail;
+    static const Validators validators;
+    for (size_t i = 0; i < std::size(numberPatterns); ++i) {
+        if (numberPatterns[i].kind == universeKind)
+            return validators.texts[i];
+    }
+    return QStringLiteral("*");
+}

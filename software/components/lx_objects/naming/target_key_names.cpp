@@ -1,0 +1,179 @@
+#include <algorithm>
+
+#include "naming/enum_display_names.h"
+#include "naming/object_names.h"
+#include "naming/object_names_support.h"
+#include "output/controller.h"
+#include "output/fix_or_group_key.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_model.h"
+#include "output/pixel_matrix.h"
+#include "output/pixture_container.h"
+
+namespace target_key_names_detail {
+
+// The controller id that stands for the simulation's own audio.
+constexpr uint16_t SIMULATION_AUDIO_CONTROLLER = 40;
+// Controllers are named without their model in brackets under this brand.
+constexpr uint8_t NO_TYPE_SUFFIX_BRAND = 6;
+constexpr uint32_t MAX_PIXEL_INDEX = 0xFFFFFF;
+constexpr uint32_t MAX_CONTAINER_ID = 0xFF;
+
+using object_names_support::readObject;
+
+uint16_t secondId(const FixOrGroupKey& key)
+{
+    return uint16_t(key.byte(3) << 8 | key.byte(4));
+}
+
+uint32_t pixelIndex(const FixOrGroupKey& key)
+{
+    return uint32_t(key.byte(3)) << 16 | uint32_t(key.byte(4)) << 8 | key.byte(5);
+}
+
+// The name the fixture type gives the element, or empty when the element, its fixture or
+// the fixture's type is missing.
+QString modelElementName(Archive::ObjectId elementId)
+{
+    const auto element = readObject<FixtureElement>(elementId);
+    const auto fixture = element ? readObject<Fixture>(element->fixtureId()) : Archive::ConstObjectPtr<Fixture>();
+    const auto model = fixture ? readObject<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
+    if (!model || element->elementIndex() >= model->elements.size())
+        return {};
+    return model->elements[element->elementIndex()].name;
+}
+
+QString fixtureElementName(const FixOrGroupKey& key, bool qualifyElement)
+{
+    if (!qualifyElement)
+        return modelElementName(secondId(key));
+    const auto fixture = readObject<Fixture>(key.objectId());
+    if (!fixture)
+        return {};
+    QString text = QString::number(fixture->userId.number()) + QStringLiteral(": ") + fixture->userId.name();
+    const auto element = readObject<FixtureElement>(secondId(key));
+    const auto model = readObject<FixtureModel>(fixture->fixtureType);
+    if (element && model) {
+        const QString elementName =
+            element->elementIndex() < model->elements.size() ? model->elements[element->elementIndex()].name : QString();
+        text += QStringLiteral(" - ") + elementName;
+    }
+    return text;
+}
+
+QString fixturePatchPointName(const FixOrGroupKey& key)
+{
+    const auto fixture = readObject<Fixture>(key.objectId());
+    const auto model = fixture ? readObject<FixtureModel>(fixture->fixtureType) : Archive::ConstObjectPtr<FixtureModel>();
+    return model ? model->patchGroupName(key.byte(3)) : QString();
+}
+
+QString pixelPatchPointName(const FixOrGroupKey& key)
+{
+    const auto container = readObject<PixtureContainer>(key.objectId());
+    if (!container)
+        return {};
+    const auto model = readObject<FixtureModel>(container->pixel(int32_t(pixelIndex(key))).fixtureModelId);
+    return model ? model->patchGroupName(key.byte(6)) : QString();
+}
+
+QString controllerName(Archive::ObjectId controllerId, bool* usedDefault)
+{
+    if (!readObject<Controller>(controllerId))
+        return {};
+    return Controller::displayName(controllerId, true, NO_TYPE_SUFFIX_BRAND, usedDefault);
+}
+
+} // namespace target_key_names_detail
+
+QString ObjectNames::fixOrGroupKeyName(const FixOrGroupKey& key, bool qualifyElement, bool nameOnly, bool* usedDefault)
+{
+    using namespace target_key_names_detail;
+    const bool withNumber = !nameOnly;
+    const Archive::ObjectId id = key.objectId();
+    switch (key.byte(0)) {
+    case 1:
+    case 7: {
+        const auto fixture = readObject<Fixture>(id);
+        if (!fixture)
+            return {};
+        return object_names_support::prefixed(fixture->userId.name(), fixture->userId.number(), withNumber);
+    }
+    case 2:
+        return fixtureElementName(key, qualifyElement);
+    case 3:
+        return groupName(id, withNumber, usedDefault);
+    case 4:
+        if (!readObject<PixelMatrix>(id))
+            return {};
+        return PixelMatrix::displayName(id, Archive::CURRENT_DATABASE, usedDefault);
+    case 5:
+        return QCoreApplication::translate("QObject", "Scenes");
+    case 6:
+        return daliInterfaceName(id, usedDefault);
+    case 8:
+        return daliGroupName(id, key.byte(3), withNumber, usedDefault);
+    case 9:
+    case 20:
+        return fixturePatchPointName(key);
+    case 10:
+        return controllerName(id, usedDefault);
+    case 11: {
+        const uint32_t index = std::min(pixelIndex(key), MAX_PIXEL_INDEX);
+        const uint32_t container = std::min<uint32_t>(id, MAX_CONTAINER_ID);
+        return pixelName(index << 8 | container, true);
+    }
+    case 12:
+        return compositionName(id, withNumber, usedDefault, Archive::CURRENT_DATABASE);
+    case 13:
+        return contentTargetIndexName(key.byte(3));
+    case 14:
+        return contentTargetLayerName(key.byte(4));
+    case 15:
+        return QCoreApplication::translate("QObject", "Adjustments");
+    case 16:
+        return adjustmentName(id, withNumber, usedDefault);
+    case 17:
+        return QCoreApplication::translate("QObject", "All Fixtures");
+    case 18:
+        return pixelPatchPointName(key);
+    case 19:
+        if (id == SIMULATION_AUDIO_CONTROLLER)
+            return QCoreApplication::translate("QObject", "Simulation audio");
+        if (!readObject<Controller>(id))
+            return {};
+        return QCoreApplication::translate("QObject", "%1 audio").arg(controllerName(id, usedDefault));
+    case 21:
+        return pixtureGroupName(id, true, usedDefault);
+    case 22:
+        return spaceName(id, withNumber, usedDefault);
+    default:
+        return {};
+    }
+}
+
+QString ObjectNames::groupFaderKeyName(uint32_t key, bool withNumber, bool* usedDefault)
+{
+    using namespace target_key_names_detail;
+    // The key's bytes as they lie in memory: byte 0 is the least significant on the
+    // little-endian machines the key is made on.
+    const uint8_t kind = uint8_t(key);
+    switch (kind) {
+    case 1:
+        return groupName(uint16_t(key >> 16), withNumber, usedDefault);
+    case 2:
+        return contentTargetIndexName(uint8_t(key >> 24));
+    case 3:
+        return spaceName(uint8_t(key >> 8), withNumber, usedDefault);
+    default:
+        return QStringLiteral("Invalid GroupFaderKey");
+    }
+}
+
+QString ObjectNames::contentTargetLayerName(uint8_t layer)
+{
+    using namespace target_key_names_detail;
+    return contentTargetIndexName(layer >> 4) + QStringLiteral(" [") + QString::number((layer & 0xF) + 1)
+           + QLatin1Char(']');
+}
