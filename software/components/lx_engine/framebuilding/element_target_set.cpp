@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "appengine/usage_tracker.h"
+#include "framebuilding/bounded_sets.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
 #include "groups/space.h"
-#include "os/log_message.h"
 #include "output/fixture.h"
 #include "output/pixel_matrix.h"
 
 namespace ElementTargetSetRules {
-
-constexpr unsigned LOG_CATEGORY = 4;
-constexpr int LOG_SEVERITY = 2;
 
 constexpr uint8_t CONTROLLER_KEY = 10;
 constexpr uint8_t CONTENT_TARGET_KEY = 13;
@@ -97,16 +94,10 @@ uint32_t ElementTargetSet::indexCount() const
 
 void ElementTargetSet::take(uint32_t elementId, std::vector<uint32_t>& list)
 {
-    if (elementId >= MASK_BITS) {
-        logMessage(ElementTargetSetRules::LOG_CATEGORY, ElementTargetSetRules::LOG_SEVERITY,
-                   "Fixture element %u is beyond the %u elements a timeline element can reach; skipped\n",
-                   elementId, MASK_BITS);
+    if (elementId < mask.size() && mask.test(elementId))
         return;
-    }
-    if (mask.test(elementId))
-        return;
-    mask.set(elementId);
-    list.push_back(elementId);
+    if (BoundedSets::setWithin(mask, elementId, "Fixture element"))
+        list.push_back(elementId);
 }
 
 void ElementTargetSet::setSlot(int32_t value)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "output/fix_or_group_key.h"
-#include "playback/engine_limits.h"
+#include "framebuilding/bounded_sets.h"
 #include "programming/timeline_el.h"
 #include "stream/bitvector.h"
 
@@ -20,7 +20,7 @@ class ElementTargetSet
 {
 public:
     // Element ids at or beyond this have no bit: they are skipped (and logged).
-    static constexpr uint32_t MASK_BITS = Pellix::MAX_FIXEL_OBJECTS;
+    static constexpr uint32_t MASK_BITS = BoundedSets::ELEMENTS;
 
     explicit ElementTargetSet(const TimelineEl& element);
 

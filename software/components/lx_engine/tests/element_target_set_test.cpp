@@ -257,3 +257,31 @@ TEST_F(ElementTargetSetTest, SpaceDepthWalkStopsAtACycle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BoundedSetsTest, IdsBeyondTheSetAreSkipped)
+{
+    struct Row
+    {
+        uint32_t size;
+        uint32_t id;
+        bool set;
+    } rows[] = {
+        {BoundedSets::ELEMENTS, 1999, true},
+        {BoundedSets::ELEMENTS, 2000, false},
+        {BoundedSets::SPACES, 29, true},
+        {BoundedSets::SPACES, 30, false},
+        {BoundedSets::FUNCTIONS, 63, true},
+        {BoundedSets::FUNCTIONS, 64, false},
+        {BoundedSets::FUNCTIONS, 0xFFFFFFFF, false},
+    };
+    for (const Row& row : rows) {
+        bitvector set(row.size);
+        EXPECT_EQ(BoundedSets::setWithin(set, row.id, "Test id"), row.set) << row.size << " " << row.id;
+        EXPECT_EQ(set.size(), row.size);
+        EXPECT_EQ(set.count(), row.set ? 1u : 0u);
+    }
+}
+
+} // namespace
