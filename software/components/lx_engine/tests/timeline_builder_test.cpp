@@ -14,6 +14,7 @@
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
+#include "core/progress_handler.h"
 #include "framebuilding/frame_array_files.h"
 #include "framebuilding/timeline_builder.h"
 #include "output/frame_array.h"
@@ -368,6 +369,44 @@ TEST_F(TimelineBuilderTest, StaleFilesGoButLinksAndOutsideFilesAreSafe)
     TimelineBuilder::initialise(project.path());
     TimelineBuilder::removeStaleFiles();
     EXPECT_TRUE(QFile::exists(outsideFile));
+}
+
+TEST_F(TimelineBuilderTest, WaitingStopsOnAbortOrCancelAndOtherwiseUntilIdle)
+{
+    const uint32_t id = addTimeline();
+    m_recorder.hold = true;
+    TimelineBuilder::Operations ops{2u << 28 | 10};
+    TimelineBuilder::queueBuild(id, ops);
+    ASSERT_TRUE(m_recorder.waitForHeld(1));
+
+    const bool abort = true;
+    TimelineBuilder::waitUntilIdle(&abort);
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 1u);
+
+    struct Progress
+    {
+        uint64_t done = 0;
+        uint64_t total = 0;
+        static void report(uint64_t done, uint64_t total, void* self)
+        {
+            static_cast<Progress*>(self)->done = done;
+            static_cast<Progress*>(self)->total = total;
+        }
+    } seen;
+    ProgressHandler cancelled(&Progress::report, nullptr, &seen);
+    cancelled.cancel();
+    TimelineBuilder::waitWithProgress(cancelled);
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 1u);
+
+    std::thread releaser([this] {
+        QThread::msleep(50);
+        m_recorder.release();
+    });
+    ProgressHandler progress(&Progress::report, nullptr, &seen);
+    TimelineBuilder::waitWithProgress(progress);
+    releaser.join();
+    EXPECT_EQ(TimelineBuilder::pendingCount(), 0u);
+    TimelineBuilder::waitUntilIdle();
 }
 
 TEST(RebuildProgressTest, ToolTipText)
