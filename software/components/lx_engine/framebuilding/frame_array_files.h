@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QFile>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include "output/pixel_matrix.h"
+#include "stream/bitvector.h"
+
+// Frame-array files: pre-rendered frames of a pixel matrix, memory-mapped so that the
+// renderers write them in place and playback samples single bytes without a copy or a
+// system call.
+//
+// Layout (".fa" main files and ".ffa" per-controller filtered copies alike):
+//   0  4  magic 0x5581669B, little-endian (bytes 9B 66 81 55)
+//   4  4  frame length in bytes, big-endian
+//   8  4  frame count, big-endian
+//  12     the frames, frame i at 12 + i x frame length
+// Files of the older layout carry the magic 0x6669555A and count triples in the length
+// field; they are read, never written.
+namespace FrameArrayFormat {
+constexpr uint32_t MAGIC = 0x5581669B;
+constexpr uint32_t OLD_MAGIC = 0x6669555A;
+constexpr uint32_t HEADER_SIZE = 12;
+// The largest file written; a longer request is cut to whole frames below it.
+constexpr uint64_t MAX_FILE_SIZE = 1932735283;
+
+// The frame count a file of frame length L can hold within MAX_FILE_SIZE.
+uint32_t framesWithinCap(uint32_t frameLength, uint32_t frameCount);
+void writeHeader(uchar* to, uint32_t frameLength, uint32_t frameCount);
+} // namespace FrameArrayFormat
+
+// One open frame-array file. Use count: 0 closed, n > 0 open for reading by n users,
+// -1 open for writing by its creator. The counts change only under the process-wide
+// mutex of FrameArrayFiles.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    bool openFile(const QString& path, bool readOnly);
+    bool map();
+    // A controller's filtered copy is opened under its ".ffa" name.
+    bool openForReading(const QString& folder, const QUuid& uuid, bool filtered = false);
+    bool create(const QString& folder, const QUuid& uuid, uint32_t frameLength, uint32_t frameCount, bool filtered);
+    void close();
+    // One use ends: readers count down, the writer counts up; the file closes at 0.
+    void releaseUse();
+
+    uchar* view() const { return m_view; }
+    uint32_t dataSize() const { return m_dataSize; }
+    int32_t useCount() const { return m_useCount; }
+    bool isOpen() const { return m_file.isOpen(); }
+    void setRemoveOnClose(bool remove) { m_removeOnClose = remove; }
+    bool removeOnClose() const { return m_removeOnClose; }
+    // The frame length in bytes and the frame count of the header; 0 when not mapped.
+    uint32_t frameLength() const;
+    uint32_t frameCount() const;
+    uchar* frame(uint32_t index) const;
+
+private:
+    uchar* m_view = nullptr;
+    uint32_t m_dataSize = 0;
+    int32_t m_useCount = 0;
+    bool m_removeOnClose = false;
+    bool m_readOnly = true;
+    QFile m_file;
+};
+
+// One use of a MappedFile: destroying it releases the use (under the files' mutex).
+class MappedFileRef
+{
+public:
+    explicit MappedFileRef(std::shared_ptr<MappedFile> file) : m_file(std::move(file)) {}
+    MappedFileRef(const MappedFileRef&) = delete;
+    MappedFileRef& operator=(const MappedFileRef&) = delete;
+    ~MappedFileRef();
+
+    MappedFile* file() const { return m_file.get(); }
+
+private:
+    std::shared_ptr<MappedFile> m_file;
+};
+
+namespace FrameArrayFiles {
+
+constexpr int SLOT_COUNT = 41;
+constexpr int CONTROLLER_SLOTS = 40;
+
+QString fileName(const QString& folder, const QUuid& uuid, bool filtered);
+
+// Used by playback; null on failure.
+std::shared_ptr<MappedFileRef> open(uint32_t frameArrayId, const QString& folder, int slot);
+// 0 the file is already present (nothing to write), 1 created and handed out in out,
+// -1 failed.
+int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid& uuid, uint32_t frameLength,
+                      uint32_t frameCount, std::shared_ptr<MappedFileRef>& out);
+// Lock-free read for playback; 0 outside the frame or beyond the bytes present.
+uint8_t sampleByte(const MappedFileRef* handle, uint32_t offset, int32_t position);
+
+// A byte run (offset, length) of a main frame copied into a filtered frame.
+using ByteRun = std::pair<uint32_t, uint32_t>;
+// The runs of the pixels made of a patched fixture element, and the filtered frame length.
+std::vector<ByteRun> filteredRuns(const PixelMatrix::PixelMap& pixels, const bitvector& patched,
+                                  uint32_t& filteredLength);
+bool writeFilteredCopy(uint32_t frameArrayId, const QString& folder, const QUuid& slotUuid, int controllerId,
+                       const PixelMatrix::PixelMap& pixels, const bitvector& patched);
+bool copyFilteredFrames(uint32_t frameArrayId, const QString& folder, const QUuid& slotUuid, int controllerId,
+                        uint32_t filteredLength, const std::vector<ByteRun>& runs);
+void markObsolete(uint32_t frameArrayId, const QString& folder);
+void restoreObsolete(uint32_t frameArrayId, const QString& folder);
+void closeAll();
+
+// For tests: the uuid the cache holds for a slot (-1 main), null without an entry.
+QUuid cachedUuid(uint32_t frameArrayId, int slot);
+
+} // namespace FrameArrayFiles

@@ -1,0 +1,140 @@
+#include "framebuilding/preset_timing_colour.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/colour_conversion.h"
+#include "output/fixture_model_element.h"
+
+int presetPeriod(uint8_t cycleTimeMode, uint32_t speed, int32_t durationMs)
+{
+    int64_t period = 0;
+    if (cycleTimeMode)
+        period = speed / 10;
+    else
+        // No cycles at all is taken as one over the whole element.
+        period = (durationMs / 10) / int64_t(std::max<uint32_t>(speed, 1));
+    return int(std::clamp<int64_t>(period, 1, INT32_MAX));
+}
+
+SpreadTiming spreadTiming(int spreadKind, int32_t period, uint32_t index, uint32_t count, uint32_t scale)
+{
+    const double x = double(count * scale) / 65536.0;
+    SpreadTiming timing{0, period, false};
+    // Without positions to spread over there is nothing to offset.
+    const bool canDivide = x > 0;
+    const auto offset = [&] { return canDivide ? int32_t(double(uint32_t(period) * index) / x) : 0; };
+    const auto stepPeriod = [&] { return canDivide ? int32_t(period / x) : period; };
+    switch (spreadKind) {
+    case 1:
+        timing.phaseOffset = offset();
+        break;
+    case 2:
+        timing.phaseOffset = offset();
+        timing.stepPeriod = stepPeriod();
+        break;
+    case 3:
+        timing.stepped = true;
+        break;
+    case 4:
+        timing.phaseOffset = offset();
+        timing.stepPeriod = stepPeriod();
+        timing.stepped = true;
+        break;
+    default:
+        break;
+    }
+    return timing;
+}
+
+IntensityCmy rgbDataToIntensityCmy(const RGBData& colour)
+{
+    uint32_t h = 0, s = 0, v = 0;
+    rgbToHsv8(colour.red, colour.green, colour.blue, h, s, v);
+    uint32_t r = 0, g = 0, b = 0;
+    hueToRgb8(h, s, 65536, r, g, b);
+    return {((255 - r) << 16) / 255, ((255 - g) << 16) / 255, ((255 - b) << 16) / 255, v};
+}
+
+uint32_t colourTemperatureOf(const RGBData& colour)
+{
+    return uint32_t(colour.level) * 65536 / 255;
+}
+
+namespace PresetColourDetail {
+
+std::array<uint32_t, 5> channelValues(const RGBData& colour)
+{
+    const IntensityCmy c = rgbDataToIntensityCmy(colour);
+    return {c.brightness, c.cyan, c.magenta, c.yellow, colourTemperatureOf(colour)};
+}
+
+} // namespace PresetColourDetail
+
+ColourPairSpans colourPairSpans(const RGBData& a, const RGBData& b)
+{
+    ColourPairSpans spans;
+    const bool hasA = isPresetColourSet(a);
+    const bool hasB = isPresetColourSet(b);
+    if (hasA && hasB) {
+        auto va = PresetColourDetail::channelValues(a);
+        auto vb = PresetColourDetail::channelValues(b);
+        // A black end takes the other end's colour, so only the intensity moves.
+        if (va[0] == 0)
+            std::copy(vb.begin() + 1, vb.end(), va.begin() + 1);
+        else if (vb[0] == 0)
+            std::copy(va.begin() + 1, va.end(), vb.begin() + 1);
+        for (size_t c = 0; c < spans.channels.size(); ++c)
+            spans.channels[c] = {vb[c], vb[c] > va[c] ? vb[c] - va[c] : va[c] - vb[c], va[c] < vb[c]};
+    } else if (hasA || hasB) {
+        const auto v = PresetColourDetail::channelValues(hasA ? a : b);
+        for (size_t c = 0; c < spans.channels.size(); ++c)
+            spans.channels[c] = {v[c], ChannelSpan::ONE_COLOUR, !hasA};
+    }
+    return spans;
+}
+
+namespace PresetColourDetail {
+
+const ParamRange* rangeOf(const FixtureModelElement& entry, uint8_t function)
+{
+    const Parameter* parameter = entry.parameter(function);
+    return parameter ? parameter->proportionalRange() : nullptr;
+}
+
+} // namespace PresetColourDetail
+
+uint16_t parameterValueAt(const FixtureModelElement& entry, uint8_t function, uint32_t fraction)
+{
+    const ParamRange* range = PresetColourDetail::rangeOf(entry, function);
+    return range ? range->valueAt(std::min<uint32_t>(fraction, 65536)) : 0;
+}
+
+uint8_t parameterRangeSpan(const FixtureModelElement& entry, uint8_t function, uint32_t span)
+{
+    const ParamRange* range = PresetColourDetail::rangeOf(entry, function);
+    if (!range || range->low == range->high)
+        return 0;
+    const int32_t value = parameterValueAt(entry, function, span);
+    const int32_t from = range->isInverted() ? range->high : range->low;
+    return uint8_t(std::abs(value - from) * 255 / (int32_t(range->high) - int32_t(range->low)));
+}
+
+void setLkelChannel(Lkel& element, uint8_t function, const ChannelSpan& span, const FixtureModelElement& entry,
+                    bool flag)
+{
+    element.setFuncId(function);
+    element.setValueOrId(parameterValueAt(entry, function, span.base));
+    bool up = false;
+    if (span.span == ChannelSpan::ONE_COLOUR) {
+        element.setSubIndex(1);
+        up = !span.rising;
+    } else {
+        element.setSubIndex(parameterRangeSpan(entry, function, span.span));
+        up = flag == span.rising;
+    }
+    if (up)
+        element.words[2] &= ~1u;
+    else
+        element.words[2] |= 1u;
+}

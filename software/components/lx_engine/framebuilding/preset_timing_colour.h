@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "output/rgb_data.h"
+#include "programming/lkel.h"
+
+class FixtureModelElement;
+
+// The timing rules of periodic effects and the conversion of preset colours into the
+// channels of look elements, shared by the preset builders and renderers.
+
+// The period of a periodic effect in 10 ms units, at least 1. With cycleTimeMode the
+// speed is a cycle time in ms, else a number of cycles over the element.
+int presetPeriod(uint8_t cycleTimeMode, uint32_t speed, int32_t durationMs);
+
+struct SpreadTiming
+{
+    int32_t phaseOffset = 0;
+    int32_t stepPeriod = 0;
+    bool stepped = false;
+};
+SpreadTiming spreadTiming(int spreadKind, int32_t period, uint32_t index, uint32_t count, uint32_t scale);
+
+// Cyan, magenta and yellow of the colour at full brightness (16-bit fractions) and its
+// brightness (16.16).
+struct IntensityCmy
+{
+    uint32_t cyan = 0;
+    uint32_t magenta = 0;
+    uint32_t yellow = 0;
+    uint32_t brightness = 0;
+};
+IntensityCmy rgbDataToIntensityCmy(const RGBData& colour);
+// The fifth byte scaled to 0..65536.
+uint32_t colourTemperatureOf(const RGBData& colour);
+// A preset colour counts when its level (the fourth byte) is not 0.
+inline bool isPresetColourSet(const RGBData& colour)
+{
+    return colour.alpha != 0;
+}
+
+struct ChannelSpan
+{
+    static constexpr uint32_t ONE_COLOUR = 0xFFFFFFFF;
+
+    uint32_t base = 0;
+    // The distance to the other colour; ONE_COLOUR when only one colour is present.
+    uint32_t span = 0;
+    bool rising = false;
+    bool operator==(const ChannelSpan&) const = default;
+};
+
+// Intensity, cyan, magenta, yellow, colour temperature.
+struct ColourPairSpans
+{
+    std::array<ChannelSpan, 5> channels;
+    const ChannelSpan& intensity() const { return channels[0]; }
+};
+ColourPairSpans colourPairSpans(const RGBData& a, const RGBData& b);
+
+// The DMX value of the function's range at fraction f (0..65536); 0 when the element
+// entry has no such function.
+uint16_t parameterValueAt(const FixtureModelElement& entry, uint8_t function, uint32_t fraction);
+// A span as a byte of the function's range; 0 when absent or the range is one value.
+uint8_t parameterRangeSpan(const FixtureModelElement& entry, uint8_t function, uint32_t span);
+
+// Writes one fixture function of an effect look element.
+void setLkelChannel(Lkel& element, uint8_t function, const ChannelSpan& span, const FixtureModelElement& entry,
+                    bool flag);

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "framebuilding/look_accumulator.h"
+
+namespace {
+
+Lkel makeElement(uint16_t fixel, uint8_t function, uint16_t slot, Lkel::Type type = Lkel::LKEL_VALUE,
+                 uint16_t value = 0)
+{
+    Lkel element;
+    element.setFixelId(fixel);
+    element.setFuncId(function);
+    element.setOrderKey(slot);
+    element.setType(type);
+    element.setValueOrId(value);
+    return element;
+}
+
+// The held held for one key, ascending.
+std::vector<uint32_t> slotsOf(const LookAccumulator& accumulator, const Lkel& like)
+{
+    std::vector<uint32_t> held;
+    const auto found = accumulator.elements().find(LookAccumulator::elementKey(like));
+    if (found != accumulator.elements().end())
+        for (const auto& [slot, stored] : found->second)
+            held.push_back(slot);
+    return held;
+}
+
+TEST(LookAccumulatorTest, ElementKeys)
+{
+    EXPECT_EQ(LookAccumulator::elementKey(makeElement(7, 3, 12)), (8u << 15) | 3u);
+    EXPECT_EQ(LookAccumulator::elementKey(makeElement(7, 3, 12, Lkel::LKEL_PIXEL_MATRIX)), 12u);
+    EXPECT_EQ(LookAccumulator::elementKey(makeElement(0xFFFF, 255, 4095)), (0x10000u << 15) | 255u);
+}
+
+TEST(LookAccumulatorTest, SameSlotReplacesAndKeepsTheCount)
+{
+    LookAccumulator accumulator;
+    accumulator.addElement(makeElement(1, 0, 5, Lkel::LKEL_VALUE, 100), 10);
+    accumulator.addElement(makeElement(1, 0, 5, Lkel::LKEL_VALUE, 200), 3);
+    EXPECT_EQ(accumulator.count(), 1);
+    const auto& stored = accumulator.elements().begin()->second.at(5);
+    EXPECT_EQ(stored.element.valueOrId(), 200);
+    EXPECT_EQ(stored.duration, 3);
+}
+
+TEST(LookAccumulatorTest, SlotAndDurationPrecedence)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t existingSlot;
+        Lkel::Type existingType;
+        int32_t existingDuration;
+        uint16_t newSlot;
+        Lkel::Type newType;
+        int32_t newDuration;
+        std::vector<uint32_t> held;
+    } rows[] = {
+        {"higher slot, as long: new dropped", 5, Lkel::LKEL_VALUE, 10, 3, Lkel::LKEL_VALUE, 10, {5}},
+        {"higher slot, shorter: both kept", 5, Lkel::LKEL_VALUE, 10, 3, Lkel::LKEL_VALUE, 11, {3, 5}},
+        {"lower slot, as long: old removed", 3, Lkel::LKEL_VALUE, 10, 5, Lkel::LKEL_VALUE, 10, {5}},
+        {"lower slot, longer: both kept", 3, Lkel::LKEL_VALUE, 10, 5, Lkel::LKEL_VALUE, 9, {3, 5}},
+        {"reference never blocks a lower slot", 5, Lkel::LKEL_REFERENCE, 10, 3, Lkel::LKEL_VALUE, 1, {3, 5}},
+        {"reference never removed by a higher slot", 3, Lkel::LKEL_REFERENCE, 0, 5, Lkel::LKEL_VALUE, 10, {3, 5}},
+        {"type 8 removes no lower slot", 3, Lkel::LKEL_VALUE, 0, 5, Lkel::LKEL_TRANSPARENCY, 10, {3, 5}},
+        {"type 9 removes no lower slot", 3, Lkel::LKEL_VALUE, 0, 5, Lkel::LKEL_TEXT_TRANSPARENCY, 10, {3, 5}},
+        {"type 8 above never blocks", 5, Lkel::LKEL_TRANSPARENCY, 10, 3, Lkel::LKEL_VALUE, 1, {3, 5}},
+        {"release is always kept", 3, Lkel::LKEL_RELEASE, 0, 5, Lkel::LKEL_VALUE, 10, {3, 5}},
+        {"release above never blocks", 5, Lkel::LKEL_RELEASE, 10, 3, Lkel::LKEL_VALUE, 1, {3, 5}},
+    };
+    for (const Row& row : rows) {
+        LookAccumulator accumulator;
+        accumulator.addElement(makeElement(4, 1, row.existingSlot, row.existingType), row.existingDuration);
+        const Lkel added = makeElement(4, 1, row.newSlot, row.newType);
+        accumulator.addElement(added, row.newDuration);
+        EXPECT_EQ(slotsOf(accumulator, added), row.held) << row.what;
+    }
+}
+
+TEST(LookAccumulatorTest, IntensityAndEngineRunElementsClearFixtureSets)
+{
+    LookAccumulator accumulator;
+    bitvector set(16);
+    set.set(7);
+    set.set(8);
+    accumulator.addFixtureSet(12, 0, set);
+    accumulator.addFixtureSet(12, 50, set);
+    accumulator.addFixtureSet(13, 0, set);
+
+    accumulator.addElement(makeElement(7, 0, 12), 0);
+    for (const auto& [fade, bits] : accumulator.fixtureSets().at(12)) {
+        EXPECT_FALSE(bits.test(7)) << fade;
+        EXPECT_TRUE(bits.test(8)) << fade;
+    }
+    EXPECT_TRUE(accumulator.fixtureSets().at(13).at(0).test(7));
+
+    // Another function leaves the sets as they are.
+    accumulator.addElement(makeElement(8, 2, 12), 0);
+    EXPECT_TRUE(accumulator.fixtureSets().at(12).at(0).test(8));
+
+    accumulator.addElement(makeElement(0xFFFF, 0, 12, Lkel::LKEL_PIXEL_MATRIX), 0);
+    EXPECT_EQ(accumulator.fixtureSets().count(12), 0u);
+    EXPECT_EQ(accumulator.fixtureSets().count(13), 1u);
+}
+
+TEST(LookAccumulatorTest, FixtureSetsResizeToTheGivenSetAndMerge)
+{
+    LookAccumulator accumulator;
+    bitvector wide(64);
+    wide.set(40);
+    wide.set(3);
+    accumulator.addFixtureSet(1, 0, wide);
+    bitvector narrow(10);
+    narrow.set(5);
+    accumulator.addFixtureSet(1, 0, narrow);
+    const bitvector& stored = accumulator.fixtureSets().at(1).at(0);
+    EXPECT_EQ(stored.size(), 10u);
+    EXPECT_TRUE(stored.test(3));
+    EXPECT_TRUE(stored.test(5));
+}
+
+TEST(LookAccumulatorTest, FixtureSetsLeaveInChunks)
+{
+    LookAccumulator accumulator;
+    bitvector set(400);
+    set.set(0);
+    set.set(100);
+    set.set(300);
+    accumulator.addFixtureSet(4, 20, set);
+    Look look;
+    accumulator.toLook(look, 0);
+
+    const auto& runs = look.releaseSets.at(4).at(20);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].base, 0);
+    EXPECT_EQ(runs[0].bits.num_blocks(), 4u);
+    EXPECT_TRUE(runs[0].bits.test(0));
+    EXPECT_TRUE(runs[0].bits.test(100));
+    EXPECT_EQ(runs[0].bits.count(), 2u);
+    EXPECT_EQ(runs[1].base, 288);
+    EXPECT_EQ(runs[1].bits.num_blocks(), 1u);
+    EXPECT_TRUE(runs[1].bits.test(300 - 288));
+    EXPECT_EQ(look.fadeTime(), 20u);
+}
+
+TEST(LookAccumulatorTest, LookRoundTripsThroughTheAccumulator)
+{
+    Look look;
+    Lkel a = makeElement(2, 0, 4095, Lkel::LKEL_VALUE, 1000);
+    a.setTimeA(30);
+    look.elements = {a, makeElement(2, 1, 4095), makeElement(5, 0, 4094)};
+    bitvector chunk(32);
+    chunk.set(1);
+    look.addReleaseRun(9, 40, 64, chunk);
+    LookSequence sequence;
+    sequence.appendValue(0, 7);
+    look.appendSequence(sequence);
+    LookFragment fragment;
+    fragment.firstValue = 500;
+    fragment.duration = 70;
+    fragment.element.linkedRows = {FixOrGroupKey::pixelMatrix(3), FixOrGroupKey::pixelMatrix(4)};
+    look.appendFragment(fragment);
+
+    LookAccumulator accumulator;
+    accumulator.addLook(look);
+    EXPECT_EQ(accumulator.addSequence(sequence), 1u);
+    Look out;
+    accumulator.toLook(out, 10);
+
+    EXPECT_EQ(out.elements, look.elements);
+    ASSERT_EQ(out.releaseSets.at(9).at(40).size(), 1u);
+    EXPECT_EQ(out.releaseSets.at(9).at(40)[0].base, 64);
+    EXPECT_TRUE(out.releaseSets.at(9).at(40)[0].bits.test(1));
+    EXPECT_EQ(out.sequences.size(), 2u);
+    ASSERT_EQ(out.fragments.size(), 1u);
+    EXPECT_EQ(out.fragments[0].firstValue, 500);
+    EXPECT_EQ(out.fragments[0].duration, 70);
+    EXPECT_EQ(out.fragments[0].element.linkedRows, std::set<FixOrGroupKey>{FixOrGroupKey::pixelMatrix(3)});
+    // The longest of element fade 30, set fade 40 and step fade 70.
+    EXPECT_EQ(out.fadeTime(), 70u);
+}
+
+TEST(LookAccumulatorTest, EmptyAccumulatorGivesAnEmptyLook)
+{
+    LookAccumulator accumulator;
+    Look look;
+    look.elements.push_back(makeElement(1, 1, 1));
+    accumulator.toLook(look, 25);
+    EXPECT_TRUE(look.elements.empty());
+    EXPECT_EQ(look.fadeTime(), 25u);
+    accumulator.toLook(look, 0);
+    EXPECT_EQ(look.fadeTime(), 0u);
+}
+
+TEST(LookAccumulatorTest, ElementsLeaveByKeyThenSlot)
+{
+    LookAccumulator accumulator;
+    accumulator.addElement(makeElement(9, 0, 1), 0);
+    accumulator.addElement(makeElement(1, 2, 7), 5);
+    accumulator.addElement(makeElement(1, 2, 3), 9);
+    accumulator.addElement(makeElement(0xFFFF, 0, 30, Lkel::LKEL_PIXEL_MATRIX), 0);
+    accumulator.addElementIfFree(makeElement(1, 2, 3, Lkel::LKEL_VALUE, 99));
+    accumulator.addElementIfFree(makeElement(1, 2, 4));
+    Look look;
+    accumulator.toLook(look, 0);
+    std::vector<std::pair<int, int>> order;
+    for (const Lkel& element : look.elements)
+        order.emplace_back(element.fixelId(), element.orderKey());
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0xFFFF, 30}, {1, 3}, {1, 4}, {1, 7}, {9, 1}}));
+    EXPECT_EQ(look.elements[1].valueOrId(), 0);  // the free-slot add did not replace it
+    EXPECT_EQ(accumulator.count(), 6);
+}
+
+TEST(LookAccumulatorTest, TargetsAndFixtureEntriesMerge)
+{
+    LookAccumulator accumulator;
+    TimelineEl first;
+    first.skewSteps = 2;
+    TimelineEl second;
+    second.skewSteps = 3;
+    accumulator.setTargetElement(FixOrGroupKey::pixelMatrix(1), first, 10, 20);
+    accumulator.setTargetElement(FixOrGroupKey::pixelMatrix(1), second, 11, 21);
+    EXPECT_EQ(accumulator.targetEntries().at(FixOrGroupKey::pixelMatrix(1)).element.skewSteps, 3);
+    EXPECT_EQ(accumulator.targetEntries().at(FixOrGroupKey::pixelMatrix(1)).length, 11);
+
+    accumulator.setFixtureEntry(5, 10, {{1}, 1, 0});
+    accumulator.setFixtureEntry(5, 10, {{2}, 2, 0});   // same priority: unchanged
+    EXPECT_EQ(accumulator.fixtureEntries().at(5).values, std::set<uint32_t>{1});
+    accumulator.setFixtureEntry(5, 11, {{3}, 3, 4});   // higher: replaces
+    EXPECT_EQ(accumulator.fixtureEntries().at(5), (LookAccumulator::FixtureEntry{{3}, 3, 4}));
+}
+
+} // namespace
