@@ -6,8 +6,6 @@
 #include "playback/playback_base.h"
 #include "project_load_test_support.h"
 
-using load_test::kPan;
-using load_test::kTilt;
 using load_test::SmallProject;
 
 namespace {
@@ -33,7 +31,7 @@ TEST(ProjectLoad, ALoadedStaticScenePlaysIntoTheHandCheckedRecord)
     SmallProject project;
     const auto element = project.elements[0];
     const auto sceneId = project.addStaticScene(
-        7, {project.value(element, kPan, 0x1234), project.value(element, kTilt, 0x80)});
+        7, {project.value(element, load_test::kPan, 0x1234), project.value(element, load_test::kTilt, 0x80)});
 
     PlaybackEngine engine;
     engine.loadProject(QStringLiteral("/tmp/project"), false);
@@ -84,7 +82,7 @@ TEST(ProjectLoad, ATimelineFromItsStoredCueListPlaysItsCues)
     SmallProject project;
     const auto element = project.elements[0];
     const auto timelineId =
-        project.addTimeline(31, {{0, {project.value(element, kTilt, 10)}}, {50, {project.value(element, kTilt, 200)}},
+        project.addTimeline(31, {{0, {project.value(element, load_test::kTilt, 10)}}, {50, {project.value(element, load_test::kTilt, 200)}},
                                  {100000, {}}});
     PlaybackEngine engine;
     engine.loadProject(QStringLiteral("/tmp/project"), false);
@@ -109,8 +107,8 @@ TEST(ProjectLoad, ATimelineFromItsStoredCueListPlaysItsCues)
 TEST(ProjectLoad, ScenePriorityIsTheScenesSecondNumber)
 {
     SmallProject project;
-    const auto low = project.addStaticScene(1, {project.value(project.elements[0], kTilt, 20)}, 1);
-    const auto high = project.addStaticScene(2, {project.value(project.elements[0], kTilt, 90)}, 5);
+    const auto low = project.addStaticScene(1, {project.value(project.elements[0], load_test::kTilt, 20)}, 1);
+    const auto high = project.addStaticScene(2, {project.value(project.elements[0], load_test::kTilt, 90)}, 5);
     PlaybackEngine engine;
     engine.loadProject(QStringLiteral("/tmp/project"), false);
     EXPECT_EQ(engine.scenePlayback(high)->priority, 5);
