@@ -537,6 +537,7 @@ void PlaybackEngine::processArchiveChanges()
     std::lock_guard lock(m_changeMutex);
     if (m_changeFlags == 0 || (m_changeFlags & HOLD_BIT))
         return;
+    applyArchiveChanges(m_changeFlags, m_pendingChanges);
     if (m_changeApplier)
         m_changeApplier(m_changeFlags, m_pendingChanges);
     applyScheduleChanges(m_changeFlags, m_pendingChanges);

@@ -332,6 +332,24 @@ private:
     void addTimelinePlayback(uint32_t id, const Cuelist& cuelist);
     void addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene);
     void reloadCurveTables();
+    // The change pass, step by step (changeMutex held).
+    struct ChangePass;
+    void applyArchiveChanges(uint32_t flags, std::map<int32_t, Archive::ArrayChangeSet>& pending);
+    void applyControllerChanges(const Archive::ArrayChangeSet& changes, ChangePass& pass);
+    void applyElementChanges(const Archive::ArrayChangeSet& changes);
+    void applyUniverseChanges(const Archive::ArrayChangeSet& changes, ChangePass& pass);
+    void applyFixtureChanges(const Archive::ArrayChangeSet& changes);
+    void applyGroupChanges(const Archive::ArrayChangeSet& changes);
+    void applyCuelistChanges(const Archive::ArrayChangeSet& changes);
+    void applyTimelineChanges(const Archive::ArrayChangeSet& changes);
+    void applyStaticSceneChanges(const Archive::ArrayChangeSet& changes);
+    void applyPixelMatrixChanges(const Archive::ArrayChangeSet& changes);
+    // The stored patch records of the elements, per universe, as removed and added again.
+    std::vector<UniversePatchChange> patchOfElements(const std::set<uint32_t>& elements) const;
+    // Clears the channels linked to the element.
+    void unlinkElement(uint32_t elementId);
+    // Links the elements' channels again, to their players' present parameters.
+    void relinkElements(const std::set<uint32_t>& elements);
     void run();
     void executeQueuedCommands();
     void dropQueuedCommands();
