@@ -4,6 +4,7 @@
 
 #include "archive/array_transponder.h"
 #include "output/dimmer_curve.h"
+#include "output/pixel_matrix.h"
 #include "playback/output_drivers.h"
 #include "playback/play_fix_element.h"
 #include "playback/playback_base.h"
@@ -224,6 +225,48 @@ TEST(ChangeIntakePass, ADeletedDimmerCurveLeavesTheEngine)
     rig.commit([&] { removeStored<DimmerCurve>(curve); });
     rig.frames(1);
     EXPECT_FALSE(rig.engine.dimmerCurve(curve));
+}
+
+} // namespace change_intake_test
+
+namespace change_intake_test {
+
+TEST(ChangeIntakePass, PixelMatrixEditsAreARemovalAndAnAddition)
+{
+    IntakeRig rig(2);
+    rig.commit([&] { Archive::edit<FixtureModel>(rig.project.typeId)->elements[0].flags |= 0x0001; });
+    Archive::ObjectId matrixId = 0;
+    rig.commit([&] {
+        auto matrix = Archive::create<PixelMatrix>(rig.project.database);
+        matrix->setSize(QSize(4, 1));
+        for (size_t i = 0; i < 2; ++i) {
+            matrix->addFixture(PixmatFixtureInfo(rig.project.fixtures[i], rig.project.elements[i],
+                                                 QPoint(static_cast<int>(i), 0)),
+                               rig.project.database);
+        }
+        matrixId = matrix->objectId();
+    });
+    rig.load();
+    const auto entryOf = [&]() -> const PixelMatrixIndexEntry* {
+        auto it = rig.engine.pixelMatrixIndex().find(static_cast<int32_t>(matrixId));
+        return it == rig.engine.pixelMatrixIndex().end() ? nullptr : &it->second;
+    };
+    ASSERT_NE(entryOf(), nullptr);
+    EXPECT_EQ(entryOf()->pixels, (std::map<int32_t, int32_t>{{static_cast<int32_t>(rig.project.elements[0]), 0},
+                                                             {static_cast<int32_t>(rig.project.elements[1]), 1}}));
+
+    rig.commit([&] {
+        Archive::edit<PixelMatrix>(matrixId)->removeFixture(
+            PixmatFixtureInfo(rig.project.fixtures[0], rig.project.elements[0], QPoint(0, 0)).key64(),
+            rig.project.database);
+    });
+    rig.frames(1);
+    ASSERT_NE(entryOf(), nullptr);
+    EXPECT_EQ(entryOf()->pixels.count(static_cast<int32_t>(rig.project.elements[0])), 0u);
+
+    rig.commit([&] { removeStored<PixelMatrix>(matrixId); });
+    rig.frames(1);
+    EXPECT_EQ(entryOf(), nullptr);
 }
 
 } // namespace change_intake_test
