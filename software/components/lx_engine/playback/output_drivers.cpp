@@ -91,12 +91,14 @@ void UniverseBasedOutputDriver::addUniverse(const Universe& universe, bool)
     if (!universeKey(universe.address(), key))
         return;
     auto [it, inserted] = m_entries.try_emplace(key);
-    if (!inserted) {
+    if (!inserted && it->second.users > 0) {
         // A second universe with the same key shares the first one's channels; counting
         // it keeps the entry until both are gone.
         ++it->second.users;
         return;
     }
+    // New, or a gap the DMX flush filled with zeros: the universe takes the entry.
+    it->second.users = 1;
     it->second.key = key;
     it->second.universeId = static_cast<int32_t>(universe.objectId());
     it->second.channels.assign(static_cast<size_t>(channelsPerUniverse()), OutputChannel());
@@ -427,6 +429,7 @@ bool DmxOutputDriver::flush()
             // The ports are numbered without gaps: a missing one outputs zeros.
             it->second.key = port;
             it->second.universeId = -1;
+            it->second.users = 0;
             it->second.channels.assign(512, OutputChannel());
         }
         if (live) {

@@ -186,6 +186,13 @@ TEST(OutputDrivers, DmxPortsAreNumberedWithoutGapsAndShrinkWithTheInterfaceCount
     // Two entries give two ports, 0 and 1; port 1 has no universe and outputs zeros.
     ASSERT_EQ(live.receiver.records.size(), 2u);
     EXPECT_EQ(live.receiver.records[1].bytes[67], 1);
+    // A universe on the filled gap takes it over and takes it away again.
+    const auto port1 = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Dmx, 1)));
+    set.create(*port1);
+    auto* dmx = static_cast<const DmxOutputDriver*>(set.driver(UniverseAddress::Dmx));
+    EXPECT_EQ(dmx->entries().at(1).universeId, static_cast<int32_t>(port1.objectId()));
+    set.removeUniverse(*port1);
+    EXPECT_EQ(dmx->entries().count(1), 0u);
 
     {
         Archive::EditContext context(db.database);

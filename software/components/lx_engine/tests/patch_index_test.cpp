@@ -136,3 +136,31 @@ TEST(PatchCache, FollowsTheUniverseArrayAndAnnouncesWhatChanged)
     cache.emitPatchChanged();
     cache.clear();
 }
+
+TEST(PatchCache, ATakenOverDmxUniverseCountsForTheControllerThatOutputsIt)
+{
+    for (bool keep : {false, true}) {
+        SmallProject project;
+        const auto consumer = static_cast<int32_t>(project.controller);
+        const auto owner = static_cast<int32_t>(project.addController(3));
+        {
+            Archive::EditContext context(project.database);
+            std::get<Controller::Kind1Block>(Archive::edit<Controller>(consumer)->kindBlock()).secondDmxPortController =
+                static_cast<uint32_t>(owner);
+            std::get<Controller::Kind3Block>(Archive::edit<Controller>(owner)->kindBlock()).kind3Flag = keep;
+            context.commit();
+        }
+        auto* dmx = new Universe(static_cast<uint32_t>(owner), UniverseAddress(UniverseAddress::Dmx, 0));
+        dmx->insertPatchRecord(PatchRecord(project.elements[0], 0, 0, 5));
+        const auto dmxId = static_cast<int32_t>(project.addObject(dmx));
+
+        PatchCache& cache = *PatchCache::instance();
+        cache.clear();
+        cache.rebuild();
+        ASSERT_EQ(cache.links().count(dmxId), 1u) << keep;
+        EXPECT_EQ(cache.links().at(dmxId).consumer, consumer);
+        EXPECT_EQ(cache.elementsOfController(consumer).elements().test(project.elements[0]), true) << keep;
+        EXPECT_EQ(cache.elementsOfController(owner).elements().test(project.elements[0]), keep) << keep;
+        cache.clear();
+    }
+}
