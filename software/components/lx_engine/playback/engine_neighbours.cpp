@@ -2,7 +2,12 @@
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
+#include "groups/group.h"
+#include "output/universe.h"
+#include "programming/cue_list.h"
+#include "programming/timeline.h"
 #include "project/project_properties.h"
+#include "scenes/static_scene.h"
 
 namespace {
 
@@ -43,24 +48,44 @@ int32_t PlaybackProjectReader::overridePriority() const
     return properties ? properties->playbackParameter : 0;
 }
 
-void PlaybackProjectReader::collectGroupElements(int32_t, bitvector& elements) const
+void PlaybackProjectReader::collectGroupElements(int32_t groupId, bitvector& elements) const
 {
-    elements.clear();
+    elements.reset();
+    if (groupId < 0 || !Archive::findArray(Group::ARRAY_ID))
+        return;
+    if (const auto group = Archive::get<Group>(static_cast<Archive::ObjectId>(groupId)))
+        group->collectFixtures(elements);
 }
 
-int32_t PlaybackProjectReader::lastCueTime(int32_t) const
+int32_t PlaybackProjectReader::lastCueTime(int32_t timelineId) const
 {
-    return 0;
+    if (timelineId < 0 || !Archive::findArray(Cuelist::ARRAY_ID))
+        return 0;
+    const auto cuelist = Archive::get<Cuelist>(static_cast<Archive::ObjectId>(timelineId));
+    return cuelist && !cuelist->cues.empty() ? cuelist->cues.back().cueTime : 0;
 }
 
-std::optional<int32_t> PlaybackProjectReader::playbackGroupOf(int32_t, int32_t) const
+std::optional<int32_t> PlaybackProjectReader::playbackGroupOf(int32_t arrayId, int32_t objectId) const
 {
+    if (objectId < 0 || !Archive::findArray(arrayId))
+        return std::nullopt;
+    const auto id = static_cast<Archive::ObjectId>(objectId);
+    if (arrayId == StaticScene::ARRAY_ID) {
+        if (const auto scene = Archive::get<StaticScene>(id))
+            return scene->playbackGroupId;
+    } else if (arrayId == Timeline::ARRAY_ID) {
+        if (const auto timeline = Archive::get<Timeline>(id))
+            return timeline->playbackGroupId == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(timeline->playbackGroupId);
+    }
     return std::nullopt;
 }
 
-int32_t PlaybackProjectReader::controllerOfUniverse(int32_t) const
+int32_t PlaybackProjectReader::controllerOfUniverse(int32_t universeId) const
 {
-    return -1;
+    if (universeId < 0 || !Archive::findArray(Universe::ARRAY_ID))
+        return -1;
+    const auto universe = Archive::get<Universe>(static_cast<Archive::ObjectId>(universeId));
+    return universe ? static_cast<int32_t>(universe->ownerValue()) : -1;
 }
 
 int32_t PlaybackProjectReader::spaceOfSceneObject(const Archive::ObjectBase&) const

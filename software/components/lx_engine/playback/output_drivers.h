@@ -1,7 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
+
+class FixtureModel;
+class FixtureModelElement;
+class PatchRecord;
+class PlayFixElement;
+class Universe;
+class UniverseAddress;
 
 // One channel of an output universe. It refers to where its level comes from rather than
 // holding a computed level, so the per-frame work needs no copying into the universes.
@@ -32,32 +41,234 @@ struct OutputChannel
             return static_cast<uint8_t>(source);
         return 0;
     }
+    bool patched() const { return (flags & PatchedMask) != 0; }
+    // Drops the source; a parked level stays.
+    void clear()
+    {
+        flags &= static_cast<uint8_t>(~(SourceIsAddress | SourceIsLevel | PixelFrame8 | PixelFrame4));
+        source = 0;
+    }
+    void linkTo(const uint8_t* byte)
+    {
+        source = reinterpret_cast<uintptr_t>(byte);
+        flags = static_cast<uint8_t>((flags & Parked) | SourceIsAddress);
+    }
 };
 
-// The output drivers of one controller: one driver per output protocol its universes use.
-// The engine core reaches universes' channels through this set; the protocol drivers fill
-// it. A set without drivers answers every universe with "none".
+// A driver's entry for one universe. Universes of one controller whose addresses give the
+// same key share the entry; it counts them, so removing one leaves the other's output.
+struct UniverseOutput
+{
+    uint32_t key = 0;
+    int32_t universeId = -1;
+    int32_t users = 1;
+    std::vector<OutputChannel> channels;
+};
+
+// The driver of one output protocol on one controller. The drivers open no connection of
+// their own: a flush turns each universe's channels into live-output records and posts
+// them to the live-output receiver.
+class OutputDriver
+{
+public:
+    explicit OutputDriver(int32_t controllerId) : m_controllerId(controllerId) {}
+    virtual ~OutputDriver() = default;
+    OutputDriver(const OutputDriver&) = delete;
+    OutputDriver& operator=(const OutputDriver&) = delete;
+
+    int32_t controllerId() const { return m_controllerId; }
+
+    virtual uint16_t addressKind() const = 0;
+    virtual void addUniverse(const Universe& universe, bool flag) = 0;
+    virtual void removeUniverse(const Universe& universe) = 0;
+    // Posts the records of the frame; true when the driver has something to output.
+    virtual bool flush() = 0;
+    // Re-reads the controller's settings that size the universes.
+    virtual void refreshController() {}
+    // Links the channels of the patch record's range to the element player's parameters.
+    virtual void patchElement(const Universe& universe, const FixtureModelElement& definition,
+                              const PatchRecord& record, PlayFixElement& player) = 0;
+    // Clears the channels of the record's range that exist.
+    virtual void unpatchRange(const Universe& universe, const PatchRecord& record) = 0;
+    // Makes the range's channels positions in a pixel frame, element by element of the type.
+    virtual void patchPixelModel(const Universe& universe, const FixtureModel& type, const PatchRecord& record,
+                                 int32_t firstPixel) = 0;
+    // Clears the range only when all of it exists.
+    virtual void clearRange(const Universe& universe, const PatchRecord& record) = 0;
+    virtual bool hasPatchedChannels(const Universe&) const { return false; }
+    // The universe's channel array; null when the driver has no entry for it.
+    virtual std::vector<OutputChannel>* channels(const Universe&) { return nullptr; }
+    // Exchanges the entry's channel array with the caller's.
+    virtual void swapChannels(const Universe&, std::vector<OutputChannel>&) {}
+    virtual bool parkChannel(const Universe&, int32_t, uint8_t) { return false; }
+    virtual void unparkChannel(const Universe&, int32_t) {}
+
+private:
+    int32_t m_controllerId;
+};
+
+// The common part of every protocol driver: one entry per universe key, in key order.
+class UniverseBasedOutputDriver : public OutputDriver
+{
+public:
+    using OutputDriver::OutputDriver;
+
+    // The universe's key; false when the protocol does not take the address.
+    virtual bool universeKey(const UniverseAddress& address, uint32_t& key) const = 0;
+    // How many channels a new entry has.
+    virtual int channelsPerUniverse() const { return 512; }
+
+    void addUniverse(const Universe& universe, bool flag) override;
+    void removeUniverse(const Universe& universe) override;
+    void patchElement(const Universe& universe, const FixtureModelElement& definition, const PatchRecord& record,
+                      PlayFixElement& player) override;
+    void unpatchRange(const Universe& universe, const PatchRecord& record) override;
+    void patchPixelModel(const Universe& universe, const FixtureModel& type, const PatchRecord& record,
+                         int32_t firstPixel) override;
+    void clearRange(const Universe& universe, const PatchRecord& record) override;
+    bool hasPatchedChannels(const Universe& universe) const override;
+    std::vector<OutputChannel>* channels(const Universe& universe) override;
+    void swapChannels(const Universe& universe, std::vector<OutputChannel>& channels) override;
+    bool parkChannel(const Universe& universe, int32_t channel, uint8_t level) override;
+    void unparkChannel(const Universe& universe, int32_t channel) override;
+
+    const std::map<uint32_t, UniverseOutput>& entries() const { return m_entries; }
+
+protected:
+    UniverseOutput* entryOf(const Universe& universe);
+    const UniverseOutput* entryOf(const Universe& universe) const;
+    // Every entry's array to the length, keeping the sources of the channels that stay.
+    void resizeEntries(int channels);
+    // Called after an entry was added or erased.
+    virtual void entriesChanged() {}
+    // Builds and posts one record of the entry's levels [first, first + count) at the
+    // offset, the address fields written by `address`; false without a receiver.
+    template <class Address>
+    bool post(uint16_t kind, const UniverseOutput& entry, size_t first, size_t count, int levelOffset,
+              size_t maskFirstBit, Address address);
+
+    std::map<uint32_t, UniverseOutput> m_entries;
+};
+
+class ArtNetOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    using UniverseBasedOutputDriver::UniverseBasedOutputDriver;
+    uint16_t addressKind() const override { return 4; }
+    bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
+    bool flush() override;
+};
+
+class SacnOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    using UniverseBasedOutputDriver::UniverseBasedOutputDriver;
+    uint16_t addressKind() const override { return 16; }
+    bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
+    bool flush() override;
+};
+
+class KinetOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    using UniverseBasedOutputDriver::UniverseBasedOutputDriver;
+    uint16_t addressKind() const override { return 8; }
+    bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
+    bool flush() override;
+};
+
+class DmxOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    explicit DmxOutputDriver(int32_t controllerId);
+    uint16_t addressKind() const override { return 1; }
+    bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
+    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
+    void refreshController() override;
+    bool flush() override;
+    uint32_t portCount() const { return m_portCount; }
+
+protected:
+    void entriesChanged() override { m_portCount = static_cast<uint32_t>(m_entries.size()); }
+
+private:
+    uint32_t m_portCount = 0;
+    int m_channelsPerUniverse = 512;
+};
+
+class KuvDmxOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    explicit KuvDmxOutputDriver(int32_t controllerId);
+    uint16_t addressKind() const override { return 64; }
+    bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
+    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
+    void refreshController() override;
+    bool flush() override;
+
+private:
+    int m_channelsPerUniverse = 512;
+};
+
+class WykOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    // Kind 128 (WYK DMX) or 256 (WYK SDI).
+    WykOutputDriver(int32_t controllerId, uint16_t kind);
+    uint16_t addressKind() const override { return m_dmx ? 128 : 256; }
+    bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
+    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
+    void refreshController() override;
+    bool flush() override;
+
+private:
+    bool m_dmx;
+    int m_channelsPerUniverse;
+};
+
+// The output drivers of one controller: one driver per address kind its universes use,
+// counted so that the driver goes when its last universe goes. Universe operations find
+// the driver by the universe's address kind; a kind without a driver does nothing.
 class OutputDrivers
 {
 public:
-    explicit OutputDrivers(int32_t controllerId) : m_controllerId(controllerId) {}
-    virtual ~OutputDrivers() = default;
+    explicit OutputDrivers(int32_t controllerId);
+    virtual ~OutputDrivers();
     OutputDrivers(const OutputDrivers&) = delete;
     OutputDrivers& operator=(const OutputDrivers&) = delete;
 
     int32_t controllerId() const { return m_controllerId; }
 
-    // Flushes every driver in ascending protocol order; true when any posted output.
-    virtual bool flushAll() { return false; }
-    // The universe's channel array, or null when no driver of the set has the universe.
-    virtual const std::vector<OutputChannel>* channels(int32_t universeId) const
-    {
-        (void)universeId;
-        return nullptr;
-    }
-    virtual bool parkChannel(int32_t /*universeId*/, int32_t /*channel*/, uint8_t /*level*/) { return false; }
-    virtual void unparkChannel(int32_t /*universeId*/, int32_t /*channel*/) {}
+    // Adds the universe to the driver of its kind, creating the driver on first use.
+    void create(const Universe& universe, bool flag = false);
+    void removeUniverse(const Universe& universe);
+    void refreshAll();
+    void patchElement(const Universe& universe, const FixtureModelElement& definition, const PatchRecord& record,
+                      PlayFixElement& player);
+    void unpatchRange(const Universe& universe, const PatchRecord& record);
+    void swapChannels(const Universe& universe, std::vector<OutputChannel>& channels);
+    std::vector<OutputChannel>* channels(const Universe& universe);
+    bool parkChannel(const Universe& universe, int32_t channel, uint8_t level);
+    void unparkChannel(const Universe& universe, int32_t channel);
+    OutputDriver* driver(uint16_t kind) const;
+    int32_t universeCount(uint16_t kind) const;
+
+    // Flushes every driver in ascending kind order; true when any had output.
+    virtual bool flushAll();
+    // By universe id, reading the stored universe (the road of the channel queries).
+    virtual const std::vector<OutputChannel>* channels(int32_t universeId) const;
+    virtual bool parkChannel(int32_t universeId, int32_t channel, uint8_t level);
+    virtual void unparkChannel(int32_t universeId, int32_t channel);
+
+    // A new driver of the kind; null for kinds that have none (Velloc, DVI, DALI, kVessa).
+    static std::unique_ptr<OutputDriver> makeDriver(uint16_t kind, int32_t controllerId);
 
 private:
+    struct Entry
+    {
+        std::unique_ptr<OutputDriver> driver;
+        int32_t universes = 0;
+    };
     int32_t m_controllerId;
+    std::map<uint16_t, Entry> m_drivers;
 };

@@ -1,5 +1,7 @@
 #include "playback/playback_api.h"
 
+#include <mutex>
+
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "audio_buses/audio_buses.h"
@@ -219,8 +221,18 @@ void setTimelinePosition(int32_t timelineId, int64_t time, int32_t position)
 void setTimelinePositionFraction(int32_t timelineId, int64_t time, int32_t fraction)
 {
     if (routesToQueue()) {
-        const int32_t position =
-            static_cast<int32_t>((int64_t{fraction} * timelineLength(timelineId) + 0x8000) >> 16);
+        // The same length as the direct road: the last cue of the cue list the playback
+        // plays, read under the change lock so that a cue-list edit is seen whole. A
+        // timeline without cues or on an external source does not move.
+        int32_t length = 0;
+        {
+            std::lock_guard lock(engine().changeMutex());
+            const TimelinePlayback* timeline = engine().timelinePlayback(timelineId);
+            if (!timeline || timeline->timeSource >= 1 || !timeline->cuelist || timeline->cuelist->cues.empty())
+                return;
+            length = timeline->lastCueTime;
+        }
+        const int32_t position = static_cast<int32_t>((int64_t{fraction} * length + 0x8000) >> 16);
         PlaybackCommand command = timeCommand(Kind::SetTimelinePosition, timelineId, time, position);
         send(command);
         return;

@@ -18,6 +18,8 @@ class PlaybackEngine;
 struct Lkel;
 struct LookContext;
 class StaticScene;
+class Cuelist;
+class Timeline;
 
 // The clock of one media cue of a playback: the video and sequence play elements of the
 // cue step by it. The playback and the elements using it share it, so an element never
@@ -252,6 +254,11 @@ public:
 
     // The cues changed: they are played again up to the position.
     void setCuelist(std::shared_ptr<const PlayCuelist> cues);
+    // Takes the options, source offset, playback group and length of the stored timeline
+    // (null: the timeline is missing; no group, no length).
+    void setTimeline(const Timeline* timeline);
+    // The playback of a stored cue list and the timeline of the same id.
+    static std::unique_ptr<TimelinePlayback> fromCuelist(const Cuelist& cuelist, uint32_t id);
     // The engine time at which the position was (or will be) reached.
     int64_t timeForPosition(int64_t p, bool ignoreSource = false) const;
     // Adjusts the rate so that the next synchronised flag is reached at its time.

@@ -537,6 +537,7 @@ void PlaybackEngine::processArchiveChanges()
     std::lock_guard lock(m_changeMutex);
     if (m_changeFlags == 0 || (m_changeFlags & HOLD_BIT))
         return;
+    applyArchiveChanges(m_changeFlags, m_pendingChanges);
     if (m_changeApplier)
         m_changeApplier(m_changeFlags, m_pendingChanges);
     applyScheduleChanges(m_changeFlags, m_pendingChanges);
@@ -595,45 +596,6 @@ void PlaybackEngine::setChangeApplier(ChangeApplier applier)
 }
 
 // --- Project --------------------------------------------------------------------------
-
-void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFaders)
-{
-    KORVEL_ASSERT(!isRunning());
-    m_frameArrayFolder = projectFolder + QStringLiteral("/framearrays/");
-    m_framePeriod = DEFAULT_FRAME_PERIOD;
-    setRate(EngineFixed::ONE);
-    m_skipNextFlush = true;
-    setSuspended(true);
-    if (!keepGroupFaders) {
-        std::lock_guard lock(m_groupFaderMutex);
-        m_groupFaders.clear();
-    }
-    m_enginePlaybacks[OverridePlaybackIndex]->priority = static_cast<int16_t>(m_projectReader->overridePriority());
-    m_calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
-    m_scheduleEngine->loadProject();
-}
-
-void PlaybackEngine::unloadProject()
-{
-    m_scheduleEngine->unloadProject();
-    m_timelines.clear();
-    m_scenes.clear();
-    m_players.clear();
-    m_driverSets.clear();
-    m_crossfadePaths.fill({});
-    m_dimmerCurves.fill({});
-    m_fxTables.fill({});
-    m_playCurves->reset();
-    {
-        std::lock_guard lock(m_indexMutex);
-        m_indexes = PlaybackIndexes();
-    }
-    {
-        std::lock_guard lock(m_groupFaderMutex);
-        m_groupFaders.clear();
-    }
-    m_interactions->clear();
-}
 
 void PlaybackEngine::loadInteractionBindings()
 {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include "archive/array_object_change.h"
 #include "archive/object_ptr.h"
+#include "output/patch_record.h"
 #include "playback/engine_limits.h"
 #include "playback/group_fader.h"
 #include "playback/input_block.h"
@@ -31,6 +33,12 @@ class ObjectChangeSignal;
 class AstronomicalEventCalculator;
 class CrossfadePath;
 class DimmerCurve;
+class Cuelist;
+class FixtureElement;
+class StaticScene;
+class Timeline;
+class PixelMatrix;
+class Universe;
 class FxTable;
 class InputReaderInterface;
 class InteractionRegistry;
@@ -60,6 +68,24 @@ struct PlaybackIndexes
     std::map<int32_t, int32_t> fixtures;       // user number -> fixture id
     std::map<int32_t, int32_t> playbackGroups; // user number -> playback group id
     std::map<std::string, int32_t> groupNames; // UTF-8 display name -> playback group id
+    std::map<int32_t, QString> timelineNames;  // timeline id -> display name
+};
+
+// The patch of one universe that changes: the records taken away from the old universe
+// and those put in place on the new one. Built by the project load and the change intake.
+struct UniversePatchChange
+{
+    Archive::ConstObjectPtr<Universe> oldUniverse;
+    Archive::ConstObjectPtr<Universe> newUniverse;
+    std::set<PatchRecord> removed;
+    std::set<PatchRecord> added;
+};
+
+// The fixture elements a pixel matrix holds, with the pixel index of each.
+struct PixelMatrixIndexEntry
+{
+    int32_t userNumber = 0;
+    std::map<int32_t, int32_t> pixels; // element id -> pixel index
 };
 
 // The process-wide object that plays a project. It owns the playback thread, the engine
@@ -175,12 +201,24 @@ public:
     static uint32_t changeBitOf(int32_t arrayId, bool* keepsChanges = nullptr);
 
     // --- Project ----------------------------------------------------------------------
-    // The lifecycle part of the project load: requires the stopped state, sets the frame
-    // folder, the 60 ms period, rate 1.0, and the first frame to send no output, and
-    // suspends the engine until resumed.
+    // Builds the run-time state from the stored project of the current database: indexes,
+    // driver sets with their universes, element players with their patch, playbacks and
+    // curve tables. Requires the stopped state; the engine starts suspended and its first
+    // frame sends no output. Objects whose id lies beyond their slot table are skipped
+    // and logged.
     void loadProject(const QString& projectFolder, bool keepGroupFaders);
-    // Empties the slot tables, indexes and faders.
+    // Takes all of it down again (stopped state only); the group faders stay for the next
+    // load to keep or clear.
     void unloadProject();
+    // Creates, builds and enters the player of a stored fixture element.
+    void createElementPlayer(const Archive::ConstObjectPtr<FixtureElement>& element);
+    // Unlinks the removed records of every change, then links the added ones.
+    void applyPatchChanges(const std::vector<UniversePatchChange>& changes);
+    void indexPixelMatrix(const Archive::ConstObjectPtr<PixelMatrix>& matrix);
+    void rebuildPlaybackGroupIndex();
+    const std::map<int32_t, PixelMatrixIndexEntry>& pixelMatrixIndex() const { return m_pixelMatrixIndex; }
+    // The display name of an indexed timeline; empty when it is not indexed.
+    QString timelineName(int32_t timelineId) const;
     void loadInteractionBindings();
     void stopScheduleAndTags();
     void startSpaceAndSceneSupport();
@@ -284,7 +322,34 @@ public:
     std::recursive_mutex& changeMutex() const { return m_changeMutex; }
     std::mutex& groupFaderMutex() const { return m_groupFaderMutex; }
 
+    // False, with a log entry, for an id at or beyond the table's size.
+    static bool fitsTable(uint64_t objectId, size_t tableSize, const char* what);
+
 private:
+    void loadIndexes();
+    static void enterTimeline(PlaybackIndexes& indexes, int32_t id, const Timeline& timeline);
+    static void enterScene(PlaybackIndexes& indexes, int32_t id, int32_t userNumber);
+    void addTimelinePlayback(uint32_t id, const Cuelist& cuelist);
+    void addScenePlayback(const Archive::ConstObjectPtr<StaticScene>& scene);
+    void reloadCurveTables();
+    // The change pass, step by step (changeMutex held).
+    struct ChangePass;
+    void applyArchiveChanges(uint32_t flags, std::map<int32_t, Archive::ArrayChangeSet>& pending);
+    void applyControllerChanges(const Archive::ArrayChangeSet& changes, ChangePass& pass);
+    void applyElementChanges(const Archive::ArrayChangeSet& changes);
+    void applyUniverseChanges(const Archive::ArrayChangeSet& changes, ChangePass& pass);
+    void applyFixtureChanges(const Archive::ArrayChangeSet& changes);
+    void applyGroupChanges(const Archive::ArrayChangeSet& changes);
+    void applyCuelistChanges(const Archive::ArrayChangeSet& changes);
+    void applyTimelineChanges(const Archive::ArrayChangeSet& changes);
+    void applyStaticSceneChanges(const Archive::ArrayChangeSet& changes);
+    void applyPixelMatrixChanges(const Archive::ArrayChangeSet& changes);
+    // The stored patch records of the elements, per universe, as removed and added again.
+    std::vector<UniversePatchChange> patchOfElements(const std::set<uint32_t>& elements) const;
+    // Clears the channels linked to the element.
+    void unlinkElement(uint32_t elementId);
+    // Links the elements' channels again, to their players' present parameters.
+    void relinkElements(const std::set<uint32_t>& elements);
     void run();
     void executeQueuedCommands();
     void dropQueuedCommands();
@@ -344,6 +409,7 @@ private:
     // Indexes.
     mutable std::mutex m_indexMutex;
     PlaybackIndexes m_indexes;
+    std::map<int32_t, PixelMatrixIndexEntry> m_pixelMatrixIndex;
 
     // Parts.
     std::unique_ptr<InteractionRegistry> m_interactions;

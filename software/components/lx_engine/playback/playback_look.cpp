@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kFullLevel = 0x10000;
+constexpr int32_t kLookFullLevel = 0x10000;
 constexpr int32_t kIntensity = 0;
 
 // The group of intensity and colour parameters that a masked playback returns to their
@@ -474,14 +474,14 @@ void PlaybackBase::applyOverride(int32_t fixel, int32_t fade, uint8_t path, cons
         if (channel.value == -2) {
             const int32_t level = param->levelOfValue(param->output);
             if (readBack)
-                readBack->*channel.field = channel.inverted ? kFullLevel - level : level;
+                readBack->*channel.field = channel.inverted ? kLookFullLevel - level : level;
             value = param->output;
             elementFade = 0;
             elementPath = 0;
         } else if (channel.value == -3) {
             value = param->defaultValue();
         } else {
-            value = param->valueOfLevel(channel.inverted ? kFullLevel - channel.value : channel.value);
+            value = param->valueOfLevel(channel.inverted ? kLookFullLevel - channel.value : channel.value);
         }
         addValueElement(value, elementFade, elementPath, direction, *player, *param);
     }

@@ -354,7 +354,7 @@ TEST_F(PlaybackApi, StateQueriesAndGroupQueries)
     EXPECT_FALSE(PlaybackAPI::timelineState(3, flags, position, source));
 }
 
-TEST_F(PlaybackApi, PositionFractionsUseTheTimelineLengthWhenQueued)
+TEST_F(PlaybackApi, PositionFractionsUseThePlayedCueListOnBothRoads)
 {
     m_reader->lengths[2] = 1000;
     auto cues = std::make_shared<PlayCuelist>();
@@ -369,7 +369,7 @@ TEST_F(PlaybackApi, PositionFractionsUseTheTimelineLengthWhenQueued)
     PlaybackAPI::setTimelinePositionFraction(2, 0, 0x4000);
     PlaybackAPI::waitForEngine();
     PlaybackAPI::stopEngine();
-    EXPECT_EQ(m_timeline->position, 250);
+    EXPECT_EQ(m_timeline->position, 100) << "queued: the same length, not the stored one";
     EXPECT_EQ(PlaybackAPI::timelineLength(2), 1000);
     EXPECT_EQ(PlaybackAPI::timelineLength(3), 0);
 }

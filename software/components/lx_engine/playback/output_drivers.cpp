@@ -1,0 +1,654 @@
+#include "playback/output_drivers.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "output/controller.h"
+#include "output/fixture_model.h"
+#include "output/fixture_model_element.h"
+#include "output/kinet_power_supply.h"
+#include "output/parameter.h"
+#include "output/patch_record.h"
+#include "output/universe.h"
+#include "playback/output_live.h"
+#include "playback/output_live_mask.h"
+#include "playback/play_fix_element.h"
+#include "playback/play_param.h"
+
+namespace {
+
+constexpr uint8_t kReducedInterfaceCount = 3;
+constexpr uint32_t kKinetSupplyLimit = 80;
+
+// The address kinds whose universe is a controller's or device's DMX-like port, whose
+// width follows the controller's interface count.
+int reducedWidthOf(int32_t controllerId, int full, int reduced)
+{
+    if (controllerId < 0 || !Archive::findArray(Controller::ARRAY_ID))
+        return full;
+    const auto controller = Archive::get<Controller>(static_cast<Archive::ObjectId>(controllerId));
+    if (!controller)
+        return full;
+    return static_cast<uint8_t>(controller->dmxRefreshRate()) == kReducedInterfaceCount ? reduced : full;
+}
+
+// The bytes of a parameter's 16-bit output, whatever the machine's byte order.
+const uint8_t* highByteOf(const uint16_t& output)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&output);
+    return std::endian::native == std::endian::little ? bytes + 1 : bytes;
+}
+
+const uint8_t* lowByteOf(const uint16_t& output)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&output);
+    return std::endian::native == std::endian::little ? bytes : bytes + 1;
+}
+
+bool rangeInside(const PatchRecord& record, size_t size)
+{
+    return record.channelCount > 0 && size_t{record.startChannel} + record.channelCount <= size;
+}
+
+// Offset and count of the patch point's channels within the element.
+void patchPointSpan(const FixtureModelElement& definition, int32_t patchPoint, int& offset, int& count)
+{
+    offset = 0;
+    for (const PatchPointData& point : definition.patchPoints) {
+        if (point.patchGroup == patchPoint) {
+            count = point.channels;
+            return;
+        }
+        offset += point.channels;
+    }
+    count = 0;
+}
+
+} // namespace
+
+// --- UniverseBasedOutputDriver ------------------------------------------------------------
+
+UniverseOutput* UniverseBasedOutputDriver::entryOf(const Universe& universe)
+{
+    uint32_t key = 0;
+    if (!universeKey(universe.address(), key))
+        return nullptr;
+    auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+const UniverseOutput* UniverseBasedOutputDriver::entryOf(const Universe& universe) const
+{
+    return const_cast<UniverseBasedOutputDriver*>(this)->entryOf(universe);
+}
+
+void UniverseBasedOutputDriver::addUniverse(const Universe& universe, bool)
+{
+    uint32_t key = 0;
+    if (!universeKey(universe.address(), key))
+        return;
+    auto [it, inserted] = m_entries.try_emplace(key);
+    if (!inserted && it->second.users > 0) {
+        // A second universe with the same key shares the first one's channels; counting
+        // it keeps the entry until both are gone.
+        ++it->second.users;
+        return;
+    }
+    // New, or a gap the DMX flush filled with zeros: the universe takes the entry.
+    it->second.users = 1;
+    it->second.key = key;
+    it->second.universeId = static_cast<int32_t>(universe.objectId());
+    it->second.channels.assign(static_cast<size_t>(channelsPerUniverse()), OutputChannel());
+    entriesChanged();
+}
+
+void UniverseBasedOutputDriver::removeUniverse(const Universe& universe)
+{
+    uint32_t key = 0;
+    if (!universeKey(universe.address(), key))
+        return;
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return;
+    if (--it->second.users > 0) {
+        // The remaining universe keeps the entry and speaks for it from now on.
+        if (it->second.universeId == static_cast<int32_t>(universe.objectId()))
+            it->second.universeId = -1;
+        return;
+    }
+    m_entries.erase(it);
+    entriesChanged();
+}
+
+void UniverseBasedOutputDriver::patchElement(const Universe& universe, const FixtureModelElement& definition,
+                                             const PatchRecord& record, PlayFixElement& player)
+{
+    UniverseOutput* entry = entryOf(universe);
+    if (!entry || !rangeInside(record, entry->channels.size()))
+        return;
+    OutputChannel* range = entry->channels.data() + record.startChannel;
+    const int count = record.channelCount;
+    for (int c = 0; c < count; ++c) {
+        if (range[c].patched())
+            return;
+    }
+
+    int o = 0;
+    int n = 0;
+    patchPointSpan(definition, static_cast<int32_t>(record.patchGroup), o, n);
+    const auto inPoint = [o, n, count](int index) { return index >= o && index < o + n && index - o < count; };
+
+    for (const auto& [id, parameter] : definition.parameters) {
+        if (parameter.isVirtual || parameter.patchOffset == Parameter::NO_PATCH_OFFSET)
+            continue;
+        const int i = parameter.patchOffset;
+        if (!inPoint(i))
+            continue;
+        PlayParam* param = player.param(static_cast<int32_t>(id));
+        if (!param)
+            continue;
+        const uint16_t& output = param->source()->output;
+        if (parameter.is16Bit()) {
+            range[i - o].linkTo(highByteOf(output));
+            if (inPoint(i + 1))
+                range[i + 1 - o].linkTo(lowByteOf(output));
+        } else {
+            range[i - o].linkTo(lowByteOf(output));
+        }
+    }
+    for (const ConstChanInfo& fixed : definition.constantChannels) {
+        if (!inPoint(fixed.offset))
+            continue;
+        OutputChannel& channel = range[fixed.offset - o];
+        channel.source = fixed.value;
+        channel.flags = static_cast<uint8_t>((channel.flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
+    }
+    for (const DuplicateChanInfo& linked : definition.duplicateChannels) {
+        if (!inPoint(linked.target) || !inPoint(linked.source))
+            continue;
+        const OutputChannel& repeated = range[linked.source - o];
+        OutputChannel& channel = range[linked.target - o];
+        channel.source = repeated.source;
+        channel.flags = static_cast<uint8_t>((channel.flags & OutputChannel::Parked) | OutputChannel::SourceIsAddress);
+    }
+}
+
+void UniverseBasedOutputDriver::unpatchRange(const Universe& universe, const PatchRecord& record)
+{
+    UniverseOutput* entry = entryOf(universe);
+    if (!entry)
+        return;
+    const size_t end = std::min(entry->channels.size(), size_t{record.startChannel} + record.channelCount);
+    for (size_t c = record.startChannel; c < end; ++c)
+        entry->channels[c].clear();
+}
+
+void UniverseBasedOutputDriver::clearRange(const Universe& universe, const PatchRecord& record)
+{
+    UniverseOutput* entry = entryOf(universe);
+    if (!entry || !rangeInside(record, entry->channels.size()))
+        return;
+    for (size_t c = record.startChannel; c < size_t{record.startChannel} + record.channelCount; ++c)
+        entry->channels[c].clear();
+}
+
+void UniverseBasedOutputDriver::patchPixelModel(const Universe& universe, const FixtureModel& type,
+                                                const PatchRecord& record, int32_t firstPixel)
+{
+    UniverseOutput* entry = entryOf(universe);
+    if (!entry || !rangeInside(record, entry->channels.size()))
+        return;
+    OutputChannel* range = entry->channels.data() + record.startChannel;
+    const int count = record.channelCount;
+    for (int c = 0; c < count; ++c) {
+        if (range[c].patched())
+            return;
+    }
+    int base = 0; // the channels of the earlier elements in this patch point
+    int32_t pixel = firstPixel;
+    for (const FixtureModelElement& element : type.elements) {
+        int o = 0;
+        int n = 0;
+        patchPointSpan(element, static_cast<int32_t>(record.patchGroup), o, n);
+        const auto place = [&](int index) -> OutputChannel* {
+            const int at = base + index - o;
+            return index >= o && index < o + n && at >= 0 && at < count ? &range[at] : nullptr;
+        };
+        for (const auto& [id, parameter] : element.parameters) {
+            if (parameter.isVirtual || parameter.patchOffset == Parameter::NO_PATCH_OFFSET)
+                continue;
+            OutputChannel* first = place(parameter.patchOffset);
+            OutputChannel* second = parameter.is16Bit() ? place(parameter.patchOffset + 1) : nullptr;
+            if (!first)
+                continue;
+            int byte = -1;
+            int perPixel = 8;
+            uint8_t flag = OutputChannel::PixelFrame8;
+            switch (id) {
+            case 0:
+            case 1:
+                byte = 0;
+                break;
+            case 2:
+                byte = 2;
+                break;
+            case 3:
+                byte = 4;
+                break;
+            case 5:
+                byte = 0, perPixel = 4, flag = OutputChannel::PixelFrame4;
+                break;
+            case 6:
+                byte = 2, perPixel = 4, flag = OutputChannel::PixelFrame4;
+                break;
+            default:
+                break;
+            }
+            if (byte < 0) {
+                const uint16_t value = parameter.defaultValue;
+                first->source = parameter.is16Bit() ? value >> 8 : value & 0xFF;
+                first->flags = static_cast<uint8_t>((first->flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
+                if (second) {
+                    second->source = value & 0xFF;
+                    second->flags =
+                        static_cast<uint8_t>((second->flags & OutputChannel::Parked) | OutputChannel::SourceIsLevel);
+                }
+                continue;
+            }
+            const uint64_t position = static_cast<uint64_t>(byte + perPixel * pixel);
+            first->source = position + 1; // the high byte
+            first->flags = static_cast<uint8_t>((first->flags & OutputChannel::Parked) | flag);
+            if (second) {
+                second->source = position;
+                second->flags = static_cast<uint8_t>((second->flags & OutputChannel::Parked) | flag);
+            }
+        }
+        base += n;
+        ++pixel;
+    }
+}
+
+bool UniverseBasedOutputDriver::hasPatchedChannels(const Universe& universe) const
+{
+    const UniverseOutput* entry = entryOf(universe);
+    return entry
+        && std::any_of(entry->channels.begin(), entry->channels.end(),
+                       [](const OutputChannel& channel) { return channel.patched(); });
+}
+
+std::vector<OutputChannel>* UniverseBasedOutputDriver::channels(const Universe& universe)
+{
+    UniverseOutput* entry = entryOf(universe);
+    return entry ? &entry->channels : nullptr;
+}
+
+void UniverseBasedOutputDriver::swapChannels(const Universe& universe, std::vector<OutputChannel>& channels)
+{
+    if (UniverseOutput* entry = entryOf(universe))
+        entry->channels.swap(channels);
+}
+
+bool UniverseBasedOutputDriver::parkChannel(const Universe& universe, int32_t channel, uint8_t level)
+{
+    UniverseOutput* entry = entryOf(universe);
+    if (!entry)
+        return false;
+    if (channel < 0 || static_cast<size_t>(channel) >= entry->channels.size())
+        return false;
+    entry->channels[static_cast<size_t>(channel)].parkedLevel = level;
+    entry->channels[static_cast<size_t>(channel)].flags |= OutputChannel::Parked;
+    return true;
+}
+
+void UniverseBasedOutputDriver::unparkChannel(const Universe& universe, int32_t channel)
+{
+    UniverseOutput* entry = entryOf(universe);
+    if (!entry || channel < 0 || static_cast<size_t>(channel) >= entry->channels.size())
+        return;
+    OutputChannel& cell = entry->channels[static_cast<size_t>(channel)];
+    if (cell.flags & OutputChannel::Parked) {
+        cell.flags &= static_cast<uint8_t>(~OutputChannel::Parked);
+        cell.parkedLevel = 0;
+    }
+}
+
+void UniverseBasedOutputDriver::resizeEntries(int channels)
+{
+    for (auto& [key, entry] : m_entries)
+        entry.channels.resize(static_cast<size_t>(channels));
+}
+
+template <class Address>
+bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry, size_t first, size_t count,
+                                     int levelOffset, size_t maskFirstBit, Address address)
+{
+    // Zeroed at allocation: levels beyond the universe and unused bytes are 0.
+    auto record = std::make_unique<LiveOutputRecord>();
+    OutputLive::put16(*record, 0, kind);
+    const bitvector& mask = OutputLiveMask::instance()->maskOf(entry.universeId);
+    OutputLiveMask::copyMaskBytes(mask, record->bytes.data() + LiveOutputRecord::MASK_OFFSET, maskFirstBit);
+    address(*record);
+    const size_t levels = std::min<size_t>(std::min(count, entry.channels.size() - std::min(first, entry.channels.size())),
+                                           LiveOutputRecord::LEVEL_COUNT);
+    uint8_t* out = record->bytes.data() + levelOffset;
+    const OutputChannel* in = entry.channels.data() + first;
+    for (size_t c = 0; c < levels; ++c)
+        out[c] = in[c].level();
+    return OutputLive::postDmxOutput(controllerId(), record);
+}
+
+// --- Protocol drivers ------------------------------------------------------------------
+
+bool ArtNetOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key) const
+{
+    key = address.number();
+    return key <= 32767;
+}
+
+bool ArtNetOutputDriver::flush()
+{
+    if (OutputLive::hasReceiver()) {
+        for (const auto& [key, entry] : m_entries)
+            post(4, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+    }
+    return !m_entries.empty();
+}
+
+bool SacnOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key) const
+{
+    key = address.number();
+    return key <= 63998;
+}
+
+bool SacnOutputDriver::flush()
+{
+    if (OutputLive::hasReceiver()) {
+        for (const auto& [key, entry] : m_entries)
+            post(16, entry, 0, 512, 68, 0, [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+    }
+    return !m_entries.empty();
+}
+
+bool KinetOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key) const
+{
+    const uint32_t supply = address.value();
+    const uint16_t port = address.port();
+    if (supply >= kKinetSupplyLimit || port == 0xFFFF)
+        return false;
+    key = supply * 16 + (port & 15u);
+    return true;
+}
+
+bool KinetOutputDriver::flush()
+{
+    if (OutputLive::hasReceiver() && Archive::findArray(KinetPowerSupply::ARRAY_ID)) {
+        for (const auto& [key, entry] : m_entries) {
+            const uint32_t supplyId = key / 16;
+            const auto supply = Archive::get<KinetPowerSupply>(supplyId);
+            if (!supply)
+                continue;
+            post(8, entry, 0, 512, 75, 0, [&, k = key](LiveOutputRecord& r) {
+                r.bytes[66] = supply->protocolVersion();
+                r.bytes[67] = supply->chromasic() ? 1 : 0;
+                r.bytes[68] = static_cast<uint8_t>(k & 15u);
+                OutputLive::put16(r, 69, supplyId);
+                OutputLive::put32(r, 71, supply->ipAddress());
+            });
+        }
+    }
+    return !m_entries.empty();
+}
+
+DmxOutputDriver::DmxOutputDriver(int32_t controllerId)
+    : UniverseBasedOutputDriver(controllerId)
+    , m_channelsPerUniverse(reducedWidthOf(controllerId, 512, 340))
+{
+}
+
+bool DmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key) const
+{
+    key = address.number();
+    return true;
+}
+
+void DmxOutputDriver::refreshController()
+{
+    m_channelsPerUniverse = reducedWidthOf(controllerId(), 512, 340);
+    resizeEntries(m_channelsPerUniverse);
+}
+
+bool DmxOutputDriver::flush()
+{
+    const bool live = OutputLive::hasReceiver();
+    for (uint32_t port = 0; port < m_portCount; ++port) {
+        auto [it, inserted] = m_entries.try_emplace(port);
+        if (inserted) {
+            // The ports are numbered without gaps: a missing one outputs zeros.
+            it->second.key = port;
+            it->second.universeId = -1;
+            it->second.users = 0;
+            it->second.channels.assign(512, OutputChannel());
+        }
+        if (live) {
+            post(1, it->second, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
+                 [port](LiveOutputRecord& r) { OutputLive::put16(r, 66, port); });
+        }
+    }
+    return true;
+}
+
+KuvDmxOutputDriver::KuvDmxOutputDriver(int32_t controllerId)
+    : UniverseBasedOutputDriver(controllerId)
+    , m_channelsPerUniverse(reducedWidthOf(controllerId, 512, 340))
+{
+}
+
+bool KuvDmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key) const
+{
+    key = address.device();
+    return true;
+}
+
+void KuvDmxOutputDriver::refreshController()
+{
+    m_channelsPerUniverse = reducedWidthOf(controllerId(), 512, 340);
+    resizeEntries(m_channelsPerUniverse);
+}
+
+bool KuvDmxOutputDriver::flush()
+{
+    if (OutputLive::hasReceiver()) {
+        for (const auto& [key, entry] : m_entries) {
+            post(64, entry, 0, static_cast<size_t>(m_channelsPerUniverse), 68, 0,
+                 [k = key](LiveOutputRecord& r) { OutputLive::put16(r, 66, k); });
+        }
+    }
+    return !m_entries.empty();
+}
+
+WykOutputDriver::WykOutputDriver(int32_t controllerId, uint16_t kind)
+    : UniverseBasedOutputDriver(controllerId)
+    , m_dmx(kind == 128)
+    , m_channelsPerUniverse(m_dmx ? reducedWidthOf(controllerId, 512, 340) : reducedWidthOf(controllerId, 1536, 1020))
+{
+}
+
+bool WykOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key) const
+{
+    key = address.device() * 256u | address.port();
+    return key != 0xFFFFFFFFu;
+}
+
+void WykOutputDriver::refreshController()
+{
+    m_channelsPerUniverse =
+        m_dmx ? reducedWidthOf(controllerId(), 512, 340) : reducedWidthOf(controllerId(), 1536, 1020);
+    resizeEntries(m_channelsPerUniverse);
+}
+
+bool WykOutputDriver::flush()
+{
+    if (OutputLive::hasReceiver()) {
+        const uint16_t kind = m_dmx ? 128 : 256;
+        for (const auto& [key, entry] : m_entries) {
+            const size_t size = entry.channels.size();
+            for (size_t block = 0; block * 512 < size; ++block) {
+                const bitvector& mask = OutputLiveMask::instance()->maskOf(entry.universeId);
+                post(kind, entry, block * 512, 512, 72, mask.size() == 512 ? 0 : block * 512,
+                     [k = key, block](LiveOutputRecord& r) {
+                         OutputLive::put16(r, 66, k / 256);
+                         OutputLive::put16(r, 68, k & 255u);
+                         r.bytes[70] = static_cast<uint8_t>(block);
+                         r.bytes[71] = 0;
+                     });
+            }
+        }
+    }
+    return !m_entries.empty();
+}
+
+// --- OutputDrivers -----------------------------------------------------------------------
+
+OutputDrivers::OutputDrivers(int32_t controllerId) : m_controllerId(controllerId) {}
+
+OutputDrivers::~OutputDrivers() = default;
+
+std::unique_ptr<OutputDriver> OutputDrivers::makeDriver(uint16_t kind, int32_t controllerId)
+{
+    switch (kind) {
+    case 1:
+        return std::make_unique<DmxOutputDriver>(controllerId);
+    case 4:
+        return std::make_unique<ArtNetOutputDriver>(controllerId);
+    case 8:
+        return std::make_unique<KinetOutputDriver>(controllerId);
+    case 16:
+        return std::make_unique<SacnOutputDriver>(controllerId);
+    case 64:
+        return std::make_unique<KuvDmxOutputDriver>(controllerId);
+    case 128:
+    case 256:
+        return std::make_unique<WykOutputDriver>(controllerId, kind);
+    default:
+        return nullptr;
+    }
+}
+
+OutputDriver* OutputDrivers::driver(uint16_t kind) const
+{
+    auto it = m_drivers.find(kind);
+    return it == m_drivers.end() ? nullptr : it->second.driver.get();
+}
+
+int32_t OutputDrivers::universeCount(uint16_t kind) const
+{
+    auto it = m_drivers.find(kind);
+    return it == m_drivers.end() ? 0 : it->second.universes;
+}
+
+void OutputDrivers::create(const Universe& universe, bool flag)
+{
+    const uint16_t kind = universe.address().kind();
+    auto it = m_drivers.find(kind);
+    if (it == m_drivers.end()) {
+        std::unique_ptr<OutputDriver> made = makeDriver(kind, m_controllerId);
+        if (!made)
+            return;
+        it = m_drivers.emplace(kind, Entry{std::move(made), 0}).first;
+    }
+    ++it->second.universes;
+    it->second.driver->addUniverse(universe, flag);
+}
+
+void OutputDrivers::removeUniverse(const Universe& universe)
+{
+    auto it = m_drivers.find(universe.address().kind());
+    if (it == m_drivers.end())
+        return;
+    if (it->second.universes-- <= 1) {
+        m_drivers.erase(it);
+        return;
+    }
+    it->second.driver->removeUniverse(universe);
+}
+
+void OutputDrivers::refreshAll()
+{
+    for (auto& [kind, entry] : m_drivers)
+        entry.driver->refreshController();
+}
+
+bool OutputDrivers::flushAll()
+{
+    bool any = false;
+    for (auto& [kind, entry] : m_drivers)
+        any = entry.driver->flush() || any;
+    return any;
+}
+
+void OutputDrivers::patchElement(const Universe& universe, const FixtureModelElement& definition,
+                                 const PatchRecord& record, PlayFixElement& player)
+{
+    if (OutputDriver* d = driver(universe.address().kind()))
+        d->patchElement(universe, definition, record, player);
+}
+
+void OutputDrivers::unpatchRange(const Universe& universe, const PatchRecord& record)
+{
+    if (OutputDriver* d = driver(universe.address().kind()))
+        d->unpatchRange(universe, record);
+}
+
+void OutputDrivers::swapChannels(const Universe& universe, std::vector<OutputChannel>& channels)
+{
+    if (OutputDriver* d = driver(universe.address().kind()))
+        d->swapChannels(universe, channels);
+}
+
+std::vector<OutputChannel>* OutputDrivers::channels(const Universe& universe)
+{
+    OutputDriver* d = driver(universe.address().kind());
+    return d ? d->channels(universe) : nullptr;
+}
+
+bool OutputDrivers::parkChannel(const Universe& universe, int32_t channel, uint8_t level)
+{
+    OutputDriver* d = driver(universe.address().kind());
+    return d && d->parkChannel(universe, channel, level);
+}
+
+void OutputDrivers::unparkChannel(const Universe& universe, int32_t channel)
+{
+    if (OutputDriver* d = driver(universe.address().kind()))
+        d->unparkChannel(universe, channel);
+}
+
+namespace {
+Archive::ConstObjectPtr<Universe> storedUniverse(int32_t universeId)
+{
+    if (universeId < 0 || !Archive::findArray(Universe::ARRAY_ID))
+        return {};
+    return Archive::get<Universe>(static_cast<Archive::ObjectId>(universeId));
+}
+} // namespace
+
+const std::vector<OutputChannel>* OutputDrivers::channels(int32_t universeId) const
+{
+    const auto universe = storedUniverse(universeId);
+    return universe ? const_cast<OutputDrivers*>(this)->channels(*universe) : nullptr;
+}
+
+bool OutputDrivers::parkChannel(int32_t universeId, int32_t channel, uint8_t level)
+{
+    const auto universe = storedUniverse(universeId);
+    return universe && parkChannel(*universe, channel, level);
+}
+
+void OutputDrivers::unparkChannel(int32_t universeId, int32_t channel)
+{
+    if (const auto universe = storedUniverse(universeId))
+        unparkChannel(*universe, channel);
+}

@@ -1,0 +1,272 @@
+#include "playback/output_live.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "output/kinet_power_supply.h"
+#include "output/universe.h"
+
+namespace {
+
+// The receiver and the newest record of each universe that waits for it. One lock guards
+// both, so that a post never reaches a receiver that setReceiver has already replaced: the
+// receiver may be destroyed as soon as setReceiver(nullptr) returns.
+struct LiveOutputMailbox
+{
+    struct Slot
+    {
+        std::unique_ptr<LiveOutputRecord> record;
+        // The posted event that will fetch the record; null when none is pending.
+        const OutputLive::DmxOutputEvent* event = nullptr;
+    };
+
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+    std::atomic<bool> hasReceiver{false};
+    std::map<OutputLive::DmxOutputEvent::SlotKey, Slot> pending;
+    std::atomic<uint64_t> posted{0};
+    std::atomic<uint64_t> coalesced{0};
+};
+
+LiveOutputMailbox& mailbox()
+{
+    static LiveOutputMailbox* box = new LiveOutputMailbox; // lives until the process ends
+    return *box;
+}
+
+// What tells two records of one controller apart: the kind and its address fields.
+OutputLive::DmxOutputEvent::SlotKey slotKeyOf(int32_t controllerId, const LiveOutputRecord& record)
+{
+    const uint16_t kind = record.kind();
+    const auto& b = record.bytes;
+    uint64_t address = 0;
+    switch (kind) {
+    case 8: // port, power-supply id
+        address = (uint64_t{b[68]} << 16) | (uint64_t{b[69]} << 8) | b[70];
+        break;
+    case 128:
+    case 256: // sub-field, output number, block
+        address = (uint64_t{b[66]} << 32) | (uint64_t{b[67]} << 24) | (uint64_t{b[68]} << 16) | (uint64_t{b[69]} << 8)
+            | b[70];
+        break;
+    case 32:
+    case 1024:
+        break;
+    default:
+        address = (uint64_t{b[66]} << 8) | b[67];
+        break;
+    }
+    return {(uint64_t{static_cast<uint32_t>(controllerId)} << 16) | kind, address};
+}
+
+QEvent::Type registeredType()
+{
+    return static_cast<QEvent::Type>(QEvent::registerEventType());
+}
+
+} // namespace
+
+int LiveOutputRecord::levelOffset(uint16_t kind)
+{
+    switch (kind) {
+    case 1:
+    case 2:
+    case 4:
+    case 16:
+    case 64:
+    case 1024:
+        return 68;
+    case 8:
+        return 75;
+    case 32:
+        return 71;
+    case 128:
+    case 256:
+        return 72;
+    default:
+        return -1;
+    }
+}
+
+int LiveOutputRecord::levelCount(uint16_t kind)
+{
+    switch (kind) {
+    case 32:
+        return 450;
+    case 1024:
+        return 16;
+    default:
+        return levelOffset(kind) < 0 ? 0 : LEVEL_COUNT;
+    }
+}
+
+namespace OutputLive {
+
+QEvent::Type DmxOutputEvent::eventType()
+{
+    static const QEvent::Type type = registeredType();
+    return type;
+}
+
+QEvent::Type DaliOutputEvent::eventType()
+{
+    static const QEvent::Type type = registeredType();
+    return type;
+}
+
+DmxOutputEvent::DmxOutputEvent(int32_t controllerId, SlotKey slotKey)
+    : QEvent(eventType())
+    , m_controllerId(controllerId)
+    , m_slotKey(slotKey)
+{
+}
+
+DmxOutputEvent::~DmxOutputEvent()
+{
+    std::unique_ptr<LiveOutputRecord> dropped;
+    LiveOutputMailbox& box = mailbox();
+    std::lock_guard lock(box.mutex);
+    auto it = box.pending.find(m_slotKey);
+    if (it != box.pending.end() && it->second.event == this) {
+        it->second.event = nullptr;
+        dropped = std::move(it->second.record);
+    }
+}
+
+std::unique_ptr<LiveOutputRecord> DmxOutputEvent::takeRecord()
+{
+    LiveOutputMailbox& box = mailbox();
+    std::lock_guard lock(box.mutex);
+    auto it = box.pending.find(m_slotKey);
+    if (it == box.pending.end() || it->second.event != this)
+        return nullptr;
+    it->second.event = nullptr;
+    return std::move(it->second.record);
+}
+
+void setReceiver(QObject* receiver)
+{
+    std::map<DmxOutputEvent::SlotKey, LiveOutputMailbox::Slot> dropped;
+    LiveOutputMailbox& box = mailbox();
+    {
+        std::lock_guard lock(box.mutex);
+        if (box.receiver == receiver)
+            return;
+        box.receiver = receiver;
+        box.hasReceiver.store(receiver != nullptr, std::memory_order_release);
+        // Events already queued for the old receiver find nothing to take.
+        dropped.swap(box.pending);
+    }
+}
+
+bool hasReceiver()
+{
+    return mailbox().hasReceiver.load(std::memory_order_acquire);
+}
+
+bool postDmxOutput(int32_t controllerId, std::unique_ptr<LiveOutputRecord>& record)
+{
+    if (!record || !hasReceiver())
+        return false;
+    const DmxOutputEvent::SlotKey key = slotKeyOf(controllerId, *record);
+    std::unique_ptr<LiveOutputRecord> replaced;
+    LiveOutputMailbox& box = mailbox();
+    std::lock_guard lock(box.mutex);
+    if (!box.receiver)
+        return false;
+    LiveOutputMailbox::Slot& slot = box.pending[key];
+    replaced = std::move(slot.record);
+    slot.record = std::move(record);
+    box.posted.fetch_add(1, std::memory_order_relaxed);
+    if (slot.event) {
+        // The receiver has not fetched the previous record yet: it gets this one instead.
+        box.coalesced.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    auto* event = new DmxOutputEvent(controllerId, key);
+    slot.event = event;
+    QCoreApplication::postEvent(box.receiver, event);
+    return true;
+}
+
+bool postDaliEvent(const DaliRecord& record)
+{
+    if (!hasReceiver())
+        return false;
+    LiveOutputMailbox& box = mailbox();
+    std::lock_guard lock(box.mutex);
+    if (!box.receiver)
+        return false;
+    QCoreApplication::postEvent(box.receiver, new DaliOutputEvent(record));
+    return true;
+}
+
+uint64_t postedCount()
+{
+    return mailbox().posted.load(std::memory_order_relaxed);
+}
+
+uint64_t coalescedCount()
+{
+    return mailbox().coalesced.load(std::memory_order_relaxed);
+}
+
+void initRecord(LiveOutputRecord& record, uint16_t kind, bool maskAllSet)
+{
+    put16(record, 0, kind);
+    std::fill_n(record.bytes.begin() + LiveOutputRecord::MASK_OFFSET, LiveOutputRecord::MASK_BYTES,
+                maskAllSet ? 0xFF : 0x00);
+    const int offset = LiveOutputRecord::levelOffset(kind);
+    if (offset >= 0)
+        std::fill_n(record.bytes.begin() + offset, LiveOutputRecord::levelCount(kind), 0);
+}
+
+void fillAddress(LiveOutputRecord& record, int32_t universeId, uint8_t blockIndex)
+{
+    if (universeId < 0 || !Archive::findArray(Universe::ARRAY_ID))
+        return;
+    const Archive::ConstObjectPtr<Universe> universe = Archive::get<Universe>(static_cast<Archive::ObjectId>(universeId));
+    if (!universe)
+        return;
+    const UniverseAddress& address = universe->address();
+    switch (record.kind()) {
+    case 1:
+    case 2:
+    case 4:
+    case 16:
+        put16(record, 66, address.number());
+        break;
+    case 8: {
+        record.bytes[68] = static_cast<uint8_t>(address.port());
+        put16(record, 69, address.value());
+        if (!Archive::findArray(KinetPowerSupply::ARRAY_ID))
+            break;
+        const auto supply = Archive::get<KinetPowerSupply>(address.value());
+        if (supply) {
+            record.bytes[66] = supply->protocolVersion();
+            record.bytes[67] = supply->chromasic() ? 1 : 0;
+            put32(record, 71, supply->ipAddress());
+        }
+        break;
+    }
+    case 64:
+        put16(record, 66, address.device());
+        break;
+    case 128:
+    case 256:
+        put16(record, 66, address.device());
+        put16(record, 68, address.number());
+        record.bytes[70] = blockIndex;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace OutputLive

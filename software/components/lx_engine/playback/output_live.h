@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include <QEvent>
+
+class QObject;
+
+// A universe's output of one frame as it leaves the engine: a fixed-size record with the
+// address kind, a 512-bit channel mask and the levels, all multi-byte fields big-endian.
+// One record layout serves every protocol (the largest, KiNET, needs 75 + 512 bytes), so
+// that the receiver copies it without looking at its kind.
+struct LiveOutputRecord
+{
+    static constexpr int SIZE = 587;
+    static constexpr int MASK_OFFSET = 2;
+    static constexpr int MASK_BYTES = 64;
+    static constexpr int LEVEL_COUNT = 512;
+
+    // Always zero-initialised: no byte of an earlier use ever reaches a peer.
+    std::array<uint8_t, SIZE> bytes{};
+
+    uint16_t kind() const { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
+    // Where the levels of the kind start; -1 for a kind without levels of its own.
+    static int levelOffset(uint16_t kind);
+    // How many levels the kind carries (512 for most, 450 for DVI, 16 for kVessa Quibbet).
+    static int levelCount(uint16_t kind);
+};
+
+// The road of live output from the engine to the controllers: one process-wide receiver
+// (the controller communication object while live output runs) gets one event per
+// universe record. Records posted faster than the receiver takes them are coalesced, so
+// the receiver only ever sees the newest record of a universe.
+namespace OutputLive {
+
+constexpr int DALI_RECORD_SIZE = 13;
+using DaliRecord = std::array<uint8_t, DALI_RECORD_SIZE>;
+
+// Carries one universe's newest record to the receiver. The record is fetched with
+// takeRecord when the event is handled: a newer record of the same universe posted in the
+// meantime replaces the pending one instead of queueing a second event.
+class DmxOutputEvent : public QEvent
+{
+public:
+    using SlotKey = std::pair<uint64_t, uint64_t>;
+    static QEvent::Type eventType();
+
+    ~DmxOutputEvent() override;
+    int32_t controllerId() const { return m_controllerId; }
+    // The universe's newest record, handed over; null when it was taken already or the
+    // receiver changed since the event was posted.
+    std::unique_ptr<LiveOutputRecord> takeRecord();
+
+private:
+    friend bool postDmxOutput(int32_t, std::unique_ptr<LiveOutputRecord>&);
+    DmxOutputEvent(int32_t controllerId, SlotKey slotKey);
+
+    int32_t m_controllerId;
+    SlotKey m_slotKey;
+};
+
+class DaliOutputEvent : public QEvent
+{
+public:
+    static QEvent::Type eventType();
+    explicit DaliOutputEvent(const DaliRecord& record) : QEvent(eventType()), record(record) {}
+    DaliRecord record;
+};
+
+// Replaces the receiver (null: none). Once it returns, no event is posted to the previous
+// receiver any more, and the records still pending for it are dropped.
+void setReceiver(QObject* receiver);
+bool hasReceiver();
+// Hands the record to the receiver and clears the caller's pointer; true when taken. With
+// no receiver the caller keeps the record.
+bool postDmxOutput(int32_t controllerId, std::unique_ptr<LiveOutputRecord>& record);
+// Posts a copy of a DALI output record; false without a receiver.
+bool postDaliEvent(const DaliRecord& record);
+// Records posted and records that replaced a pending one, since the process started.
+uint64_t postedCount();
+uint64_t coalescedCount();
+
+// Writes the kind, fills the mask with 0xFF or 0x00 and zeroes the kind's level area.
+void initRecord(LiveOutputRecord& record, uint16_t kind, bool maskAllSet);
+// Writes the address fields of the record's kind from the stored universe; nothing when
+// the universe does not exist.
+void fillAddress(LiveOutputRecord& record, int32_t universeId, uint8_t blockIndex);
+
+// Big-endian field writers shared by the drivers.
+inline void put16(LiveOutputRecord& record, int offset, uint32_t value)
+{
+    record.bytes[offset] = static_cast<uint8_t>(value >> 8);
+    record.bytes[offset + 1] = static_cast<uint8_t>(value);
+}
+inline void put32(LiveOutputRecord& record, int offset, uint32_t value)
+{
+    put16(record, offset, value >> 16);
+    put16(record, offset + 2, value);
+}
+
+} // namespace OutputLive

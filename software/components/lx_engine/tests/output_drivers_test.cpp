@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "output/patch_record.h"
+#include "output_test_support.h"
+#include "playback/output_drivers.h"
+#include "playback/output_live.h"
+#include "playback/output_live_mask.h"
+
+using output_test::ProjectDb;
+using output_test::ScopedReceiver;
+
+namespace {
+
+// The bytes a record must hold: kind, a full mask, then the listed bytes; every other
+// byte zero.
+std::array<uint8_t, LiveOutputRecord::SIZE> expectedRecord(uint16_t kind,
+                                                           std::initializer_list<std::pair<int, uint8_t>> bytes)
+{
+    std::array<uint8_t, LiveOutputRecord::SIZE> expected{};
+    expected[0] = static_cast<uint8_t>(kind >> 8);
+    expected[1] = static_cast<uint8_t>(kind);
+    for (int i = 2; i < 66; ++i)
+        expected[i] = 0xFF;
+    for (const auto& [offset, value] : bytes)
+        expected[offset] = value;
+    return expected;
+}
+
+void expectBytes(const LiveOutputRecord& record, const std::array<uint8_t, LiveOutputRecord::SIZE>& expected)
+{
+    for (int i = 0; i < LiveOutputRecord::SIZE; ++i)
+        ASSERT_EQ(record.bytes[i], expected[i]) << "byte " << i;
+}
+
+} // namespace
+
+TEST(OutputDrivers, ArtNetRecordCarriesKindMaskPortAddressAndLevels)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    const auto id = db.addUniverse(controller, UniverseAddress(UniverseAddress::ArtNet, 0x1234));
+    OutputDrivers set(controller);
+    set.create(*Archive::get<Universe>(id));
+    ASSERT_TRUE(set.parkChannel(id, 0, 0xAB));
+    ASSERT_TRUE(set.parkChannel(id, 511, 0x01));
+
+    ScopedReceiver live;
+    EXPECT_TRUE(set.flushAll());
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.records.size(), 1u);
+    EXPECT_EQ(live.receiver.controllers[0], static_cast<int32_t>(controller));
+    // 00 04 | 64 x FF | 12 34 | AB 00 ... 00 01 (channel 511 at 579) | 00 ... (to 586)
+    expectBytes(live.receiver.records[0], expectedRecord(4, {{66, 0x12}, {67, 0x34}, {68, 0xAB}, {579, 0x01}}));
+}
+
+TEST(OutputDrivers, KinetRecordCarriesThePowerSupplyAndNeedsIt)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    // Power supplies 0..7: the record names supply 7.
+    Archive::ObjectId supplyId = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto* supply = new KinetPowerSupply;
+        supply->setIpAddress(0x0A000005);
+        supply->setProtocolVersion(2);
+        supply->setChromasic(true);
+        supplyId = db.addObject(supply);
+    }
+    ASSERT_EQ(supplyId, 7u);
+    const auto id = db.addUniverse(controller, UniverseAddress(UniverseAddress::Kinet, 7, 3));
+    const auto missing = db.addUniverse(controller, UniverseAddress(UniverseAddress::Kinet, 9, 1));
+    OutputDrivers set(controller);
+    set.create(*Archive::get<Universe>(id));
+    set.create(*Archive::get<Universe>(missing));
+    set.parkChannel(id, 2, 0x77);
+
+    ScopedReceiver live;
+    set.flushAll();
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.records.size(), 1u); // supply 9 does not exist: no record
+    expectBytes(live.receiver.records[0], expectedRecord(8, {{66, 2}, {67, 1}, {68, 3}, {69, 0}, {70, 7}, {71, 0x0A},
+                                                             {72, 0}, {73, 0}, {74, 5}, {77, 0x77}}));
+}
+
+TEST(OutputDrivers, WykSdiUniverseGoesOutInBlocksOf512)
+{
+    struct Row
+    {
+        DmxRefreshRate rate;
+        size_t channels;
+        size_t records;
+    } rows[] = {{DmxRefreshRate::Slow, 1536, 3}, {static_cast<DmxRefreshRate>(3), 1020, 2}};
+    for (const Row& row : rows) {
+        ProjectDb db;
+        const auto controller = db.addController(1, row.rate);
+        const auto id = db.addUniverse(controller, UniverseAddress(UniverseAddress::WykSdi, 5, 2));
+        OutputDrivers set(controller);
+        const auto universe = Archive::get<Universe>(id);
+        set.create(*universe);
+        ASSERT_EQ(set.channels(*universe)->size(), row.channels);
+        set.parkChannel(id, static_cast<int32_t>(row.channels) - 1, 9);
+        ScopedReceiver live;
+        set.flushAll();
+        live.receiver.deliver();
+        ASSERT_EQ(live.receiver.records.size(), row.records);
+        for (size_t n = 0; n < row.records; ++n) {
+            const LiveOutputRecord& r = live.receiver.records[n];
+            EXPECT_EQ(r.kind(), 256);
+            EXPECT_EQ(r.bytes[66] << 8 | r.bytes[67], 5); // sub-field
+            EXPECT_EQ(r.bytes[68] << 8 | r.bytes[69], 2); // port
+            EXPECT_EQ(r.bytes[70], n);
+        }
+        // The last channel is the last level of the last block.
+        const size_t last = (row.channels - 1) % 512;
+        EXPECT_EQ(live.receiver.records.back().bytes[72 + last], 9);
+    }
+}
+
+TEST(OutputDrivers, AddressesOutsideAProtocolAreNotAdded)
+{
+    struct Row
+    {
+        UniverseAddress address;
+        const char* why;
+    } rows[] = {
+        {UniverseAddress(UniverseAddress::ArtNet, 32768), "Art-Net above 15 bits"},
+        {UniverseAddress(UniverseAddress::Sacn, 63999), "sACN above 63998"},
+        {UniverseAddress(UniverseAddress::Kinet, 80, 1), "KiNET supply 80"},
+        {UniverseAddress(UniverseAddress::Kinet, 3, 0xFFFF), "KiNET port 0xFFFF"},
+        {UniverseAddress(UniverseAddress::Dali, 1), "DALI has no driver"},
+    };
+    for (const Row& row : rows) {
+        ProjectDb db;
+        const auto controller = db.addController();
+        const auto id = db.addUniverse(controller, row.address);
+        OutputDrivers set(controller);
+        const auto universe = Archive::get<Universe>(id);
+        set.create(*universe);
+        EXPECT_EQ(set.channels(*universe), nullptr) << row.why;
+        set.removeUniverse(*universe);
+        EXPECT_EQ(set.channels(*universe), nullptr) << row.why;
+    }
+}
+
+TEST(OutputDrivers, UniversesSharingAKeyKeepTheEntryUntilBothAreGone)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    const auto a = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Sacn, 4)));
+    const auto b = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Sacn, 4)));
+    const auto c = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Sacn, 5)));
+    OutputDrivers set(controller);
+    set.create(*a);
+    set.create(*b);
+    set.create(*c);
+    EXPECT_EQ(set.universeCount(16), 3);
+    set.parkChannel(*a, 0, 50);
+    set.removeUniverse(*a);
+    ASSERT_NE(set.channels(*b), nullptr); // b still outputs on key 4
+    EXPECT_EQ((*set.channels(*b))[0].level(), 50);
+    set.removeUniverse(*b);
+    EXPECT_EQ(set.channels(*b), nullptr);
+    ASSERT_NE(set.driver(16), nullptr);
+    set.removeUniverse(*c);
+    EXPECT_EQ(set.driver(16), nullptr); // the last universe of a kind takes its driver
+    set.create(*c);
+    ASSERT_NE(set.channels(*c), nullptr);
+    EXPECT_EQ((*set.channels(*c))[0].level(), 0); // a new, empty driver
+}
+
+TEST(OutputDrivers, DmxPortsAreNumberedWithoutGapsAndShrinkWithTheInterfaceCount)
+{
+    ProjectDb db;
+    const auto controller = db.addController();
+    const auto port2 = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Dmx, 2)));
+    const auto port0 = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Dmx, 0)));
+    OutputDrivers set(controller);
+    set.create(*port2);
+    set.create(*port0);
+    set.parkChannel(*port2, 400, 3);
+    ScopedReceiver live;
+    set.flushAll();
+    live.receiver.deliver();
+    // Two entries give two ports, 0 and 1; port 1 has no universe and outputs zeros.
+    ASSERT_EQ(live.receiver.records.size(), 2u);
+    EXPECT_EQ(live.receiver.records[1].bytes[67], 1);
+    // A universe on the filled gap takes it over and takes it away again.
+    const auto port1 = Archive::get<Universe>(db.addUniverse(controller, UniverseAddress(UniverseAddress::Dmx, 1)));
+    set.create(*port1);
+    auto* dmx = static_cast<const DmxOutputDriver*>(set.driver(UniverseAddress::Dmx));
+    EXPECT_EQ(dmx->entries().at(1).universeId, static_cast<int32_t>(port1.objectId()));
+    set.removeUniverse(*port1);
+    EXPECT_EQ(dmx->entries().count(1), 0u);
+
+    {
+        Archive::EditContext context(db.database);
+        Archive::edit<Controller>(controller)->setDmxRefreshRate(static_cast<DmxRefreshRate>(3));
+        context.commit();
+    }
+    set.refreshAll();
+    EXPECT_EQ(set.channels(*port2)->size(), 340u);
+    {
+        Archive::EditContext context(db.database);
+        Archive::edit<Controller>(controller)->setDmxRefreshRate(DmxRefreshRate::Slow);
+        context.commit();
+    }
+    set.refreshAll();
+    EXPECT_EQ(set.channels(*port2)->size(), 512u);
+    EXPECT_EQ((*set.channels(*port2))[400].flags, 0); // dropped while shrunk, zero when grown
+}
+
+TEST(OutputDrivers, ParkingOverridesAndUnparkingRestoresTheSource)
+{
+    OutputChannel channel;
+    channel.source = 40;
+    channel.flags = OutputChannel::SourceIsLevel;
+    EXPECT_EQ(channel.level(), 40);
+    channel.parkedLevel = 200;
+    channel.flags |= OutputChannel::Parked;
+    EXPECT_EQ(channel.level(), 200);
+    channel.clear();
+    EXPECT_EQ(channel.level(), 200); // parking survives clearing
+    EXPECT_FALSE(channel.patched());
+}
+
+TEST(LiveOutput, WithoutReceiverNothingIsPostedAndTheCallerKeepsTheRecord)
+{
+    OutputLive::setReceiver(nullptr);
+    auto record = std::make_unique<LiveOutputRecord>();
+    EXPECT_FALSE(OutputLive::postDmxOutput(1, record));
+    EXPECT_NE(record, nullptr);
+}
+
+TEST(LiveOutput, RecordsOfOneUniverseAreCoalescedToTheNewest)
+{
+    ScopedReceiver live;
+    for (uint8_t level = 1; level <= 3; ++level) {
+        for (uint16_t universe : {7, 8}) {
+            auto record = std::make_unique<LiveOutputRecord>();
+            OutputLive::initRecord(*record, 4, true);
+            OutputLive::put16(*record, 66, universe);
+            record->bytes[68] = level;
+            ASSERT_TRUE(OutputLive::postDmxOutput(2, record));
+            EXPECT_EQ(record, nullptr);
+        }
+    }
+    live.receiver.deliver();
+    EXPECT_EQ(live.receiver.events, 2); // one event per universe
+    ASSERT_EQ(live.receiver.records.size(), 2u);
+    EXPECT_EQ(live.receiver.records[0].bytes[68], 3);
+    EXPECT_EQ(live.receiver.records[1].bytes[68], 3);
+}
+
+TEST(LiveOutput, UnregisteringDropsPendingRecordsAndTheReceiverMayGo)
+{
+    auto receiver = std::make_unique<output_test::RecordingReceiver>();
+    OutputLive::setReceiver(receiver.get());
+    auto record = std::make_unique<LiveOutputRecord>();
+    OutputLive::initRecord(*record, 16, true);
+    OutputLive::postDmxOutput(3, record);
+    OutputLive::setReceiver(nullptr);
+    receiver->deliver();
+    EXPECT_EQ(receiver->events, 1);
+    EXPECT_TRUE(receiver->records.empty()); // the stale record was dropped
+    receiver.reset();                       // pending events die with it
+    auto next = std::make_unique<LiveOutputRecord>();
+    EXPECT_FALSE(OutputLive::postDmxOutput(3, next));
+}
+
+TEST(LiveOutput, InitRecordZeroesOnlyTheKindsLevelArea)
+{
+    LiveOutputRecord record;
+    record.bytes.fill(0x5A);
+    OutputLive::initRecord(record, 32, true);
+    EXPECT_EQ(record.bytes[0], 0);
+    EXPECT_EQ(record.bytes[1], 32);
+    for (int i = 2; i < 66; ++i)
+        ASSERT_EQ(record.bytes[i], 0xFF) << i;
+    EXPECT_EQ(record.bytes[70], 0x5A);
+    for (int i = 71; i <= 520; ++i)
+        ASSERT_EQ(record.bytes[i], 0) << i;
+    EXPECT_EQ(record.bytes[521], 0x5A);
+}
+
+TEST(LiveOutputMask, EveryUniverseGetsTheFullMask)
+{
+    for (int32_t id : {-1, 0, 79, 80, 1000}) {
+        const bitvector& mask = OutputLiveMask::instance()->maskOf(id);
+        EXPECT_EQ(mask.size(), 512u);
+        EXPECT_TRUE(mask.all());
+    }
+    const bitvector& dali = OutputLiveMask::instance()->maskForRemoteDevice(12);
+    for (size_t address = 0; address < 64; ++address)
+        EXPECT_TRUE(dali.test(address));
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/project_database.h"
+#include "archive/typed_access.h"
+#include "output/controller.h"
+#include "output/kinet_power_supply.h"
+#include "output/universe.h"
+#include "playback/output_live.h"
+
+namespace output_test {
+
+// Collects the live-output records posted to it, in the order handled.
+class RecordingReceiver : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == OutputLive::DmxOutputEvent::eventType()) {
+            auto* dmx = static_cast<OutputLive::DmxOutputEvent*>(event);
+            ++events;
+            if (std::unique_ptr<LiveOutputRecord> record = dmx->takeRecord()) {
+                controllers.push_back(dmx->controllerId());
+                records.push_back(*record);
+            }
+            return true;
+        }
+        if (event->type() == OutputLive::DaliOutputEvent::eventType()) {
+            dali.push_back(static_cast<OutputLive::DaliOutputEvent*>(event)->record);
+            return true;
+        }
+        return QObject::event(event);
+    }
+    // Delivers what was posted to this receiver.
+    void deliver() { QCoreApplication::sendPostedEvents(this); }
+
+    int events = 0;
+    std::vector<int32_t> controllers;
+    std::vector<LiveOutputRecord> records;
+    std::vector<OutputLive::DaliRecord> dali;
+};
+
+// Registers a receiver for the scope of a test.
+struct ScopedReceiver
+{
+    ScopedReceiver() { OutputLive::setReceiver(&receiver); }
+    ~ScopedReceiver() { OutputLive::setReceiver(nullptr); }
+    RecordingReceiver receiver;
+};
+
+// An empty project database, current for the scope of a test; objects are added in
+// committed edits.
+struct ProjectDb
+{
+    ProjectDb()
+    {
+        database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+        Archive::setCurrentDatabase(database);
+    }
+    ~ProjectDb()
+    {
+        Archive::setCurrentDatabase(Archive::NO_DATABASE);
+        Archive::destroyDatabase(database);
+    }
+
+    template <class T>
+    Archive::ObjectId addObject(T* object)
+    {
+        Archive::EditContext context(database);
+        Archive::ObjectPtr<T> handle = Archive::ObjectPtr<T>::fromNewObject(object);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(T::ARRAY_ID, id, handle, database);
+        context.commit();
+        return id;
+    }
+
+    Archive::ObjectId addUniverse(int32_t controllerId, const UniverseAddress& address)
+    {
+        return addObject(new Universe(static_cast<uint32_t>(controllerId), address));
+    }
+
+    Archive::ObjectId addController(uint8_t kind = 1, DmxRefreshRate rate = DmxRefreshRate::Slow)
+    {
+        auto* controller = new Controller;
+        controller->setKind(kind);
+        controller->setDmxRefreshRate(rate);
+        return addObject(controller);
+    }
+
+    Archive::DatabaseId database = Archive::NO_DATABASE;
+};
+
+} // namespace output_test
