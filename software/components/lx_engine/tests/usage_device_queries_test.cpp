@@ -11,7 +11,7 @@ namespace {
 using namespace UsageTracker;
 using usage_test::withId;
 
-std::shared_ptr<Universe> universe(Archive::ObjectId id, uint32_t owner, UniverseAddress address)
+std::shared_ptr<Universe> patchedUniverse(Archive::ObjectId id, uint32_t owner, UniverseAddress address)
 {
     return withId(Universe(owner, address), id);
 }
@@ -23,11 +23,11 @@ class UsageDeviceQueriesTest : public usage_test::UsageFixture
 TEST_F(UsageDeviceQueriesTest, WhetherAnAddressIsTaken)
 {
     inContext([] {
-        universePatched(*universe(1, 0, UniverseAddress(UniverseAddress::ArtNet, 1)));
-        universePatched(*universe(2, 0, UniverseAddress(UniverseAddress::Dvi, 0)));
-        universePatched(*universe(3, 0, UniverseAddress(UniverseAddress::KuvDmx, 20)));
-        universePatched(*universe(4, 0xFFFFFFFFu, UniverseAddress(UniverseAddress::Dali, 12)));
-        universePatched(*universe(5, 0, UniverseAddress(UniverseAddress::Kinet, 2, 0)));
+        universePatched(*patchedUniverse(1, 0, UniverseAddress(UniverseAddress::ArtNet, 1)));
+        universePatched(*patchedUniverse(2, 0, UniverseAddress(UniverseAddress::Dvi, 0)));
+        universePatched(*patchedUniverse(3, 0, UniverseAddress(UniverseAddress::KuvDmx, 20)));
+        universePatched(*patchedUniverse(4, 0xFFFFFFFFu, UniverseAddress(UniverseAddress::Dali, 12)));
+        universePatched(*patchedUniverse(5, 0, UniverseAddress(UniverseAddress::Kinet, 2, 0)));
     });
     struct Row
     {
@@ -57,7 +57,7 @@ TEST_F(UsageDeviceQueriesTest, KinetUniversesAreFoundByTheSuppliesAddress)
 {
     inContext([] {
         updateKinetPowerSupply(0x0A000005, 2, true);
-        universePatched(*universe(5, 0, UniverseAddress(UniverseAddress::Kinet, 2, 1)));
+        universePatched(*patchedUniverse(5, 0, UniverseAddress(UniverseAddress::Kinet, 2, 1)));
     });
     EXPECT_EQ(kinetUniverseAt(0x0A000005, 1), 5);
     EXPECT_EQ(kinetUniverseAt(0x0A000005, 0), -1);
@@ -81,13 +81,13 @@ TEST_F(UsageDeviceQueriesTest, TheUniversesOfRemoteDevices)
         store(io, 11);
         store(node, 12);
         store(panel, 13);
-        universePatched(*universe(30, 0, UniverseAddress(UniverseAddress::Dali, 3)));
-        universePatched(*universe(31, 0, UniverseAddress(UniverseAddress::Dali, 4)));
-        universePatched(*universe(32, 0, UniverseAddress(UniverseAddress::Dali, 7)));
-        universePatched(*universe(33, 0, UniverseAddress(UniverseAddress::Dali, 8)));
-        universePatched(*universe(40, 0, UniverseAddress(UniverseAddress::KuvDmx, 11)));
-        universePatched(*universe(90, 0, UniverseAddress(UniverseAddress::WykDmx, 12, 0)));
-        universePatched(*universe(91, 0, UniverseAddress(UniverseAddress::WykDmx, 12, 1)));
+        universePatched(*patchedUniverse(30, 0, UniverseAddress(UniverseAddress::Dali, 3)));
+        universePatched(*patchedUniverse(31, 0, UniverseAddress(UniverseAddress::Dali, 4)));
+        universePatched(*patchedUniverse(32, 0, UniverseAddress(UniverseAddress::Dali, 7)));
+        universePatched(*patchedUniverse(33, 0, UniverseAddress(UniverseAddress::Dali, 8)));
+        universePatched(*patchedUniverse(40, 0, UniverseAddress(UniverseAddress::KuvDmx, 11)));
+        universePatched(*patchedUniverse(90, 0, UniverseAddress(UniverseAddress::WykDmx, 12, 0)));
+        universePatched(*patchedUniverse(91, 0, UniverseAddress(UniverseAddress::WykDmx, 12, 1)));
     });
     const auto ids = [](const bitvector& bits) {
         std::set<size_t> result;
