@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <QtCore/QString>
+
+#include "script/binding/lua_binding.h"
+
+// The global functions of the controller script API whose whole body lives in the binding
+// layer: input lookups, the hardware readings a desktop program answers with fixed values,
+// the controller check, the adapter texts and the trigger enqueueing.
+namespace ScriptApi {
+
+// The body of enqueue_trigger (queued, broadcast), enqueue_local_trigger (queued),
+// force_trigger (broadcast) and force_local_trigger (neither): trigger number first, then
+// any number of values handed to the trigger as its variables.
+int enqueueTrigger(lua_State* L, bool queued, bool broadcast);
+int luaEnqueueTrigger(lua_State* L);
+int luaInjectTrigger(lua_State* L);
+int luaEnqueueLocalTrigger(lua_State* L);
+int luaForceTrigger(lua_State* L);
+int luaForceLocalTrigger(lua_State* L);
+
+// get_input(n): logs a non-numeric n; never returns a value.
+int luaGetInput(lua_State* L);
+// get_dmx_input(value): 0 for API versions up to 3, nil from version 4.
+int32_t getDmxInputBeforeV4(Variant value);
+Binding::Nil getDmxInput(Variant value);
+// get_temperature(...), get_fan_speed(...): nil.
+int luaNoReading(lua_State* L);
+// is_controller_online(n): false once n converts to an integer.
+bool isControllerOnline(Variant controller);
+
+// The dotted texts of the program's network adapter (index -1 of the adapter table):
+// address, netmask, gateway and broadcast address; "0.0.0.0" when there is none.
+QString adapterAddressText();
+QString adapterNetmaskText();
+QString adapterGatewayText();
+QString adapterBroadcastText();
+QString dottedAddress(uint32_t address);
+
+} // namespace ScriptApi
