@@ -48,7 +48,7 @@ TEST_F(ScriptApiTablesTest, NamesFollowTheirVersionRanges)
         {"get_temperature", 1, 12}, {"get_dmx_input", 1, 12},    {"log", 1, 12},          {"enqueue_trigger", 1, 12},
         {"get_log_level", 4, 12},   {"force_trigger", 4, 12},    {"format_raw_data", 4, 12},
         {"enqueue_local_trigger", 5, 12}, {"force_local_trigger", 5, 12}, {"hash_string", 7, 12},
-        {"hash_table", 7, 12},
+        {"hash_table", 7, 12},        {"get_scenes", 10, 12},      {"get_timelines", 10, 12},
     };
     for (const Row& row : rows) {
         for (int v = 1; v <= 12; ++v) {

@@ -200,3 +200,91 @@ TEST(ScriptAdapterTextTest, AddressesAreDottedMostSignificantByteFirst)
 }
 
 } // namespace
+
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/project_database.h"
+#include "programming/playback_group.h"
+#include "programming/timeline.h"
+#include "scenes/static_scene.h"
+
+namespace {
+
+// Playback groups 1 "Lobby" and 3 (unnamed); scenes 11 (Lobby), 12 (none), 13 (group 3),
+// 14 (a group id that does not exist), 15 (Lobby); timelines 21 (group 3) and 22 (none).
+class ScriptListingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = Archive::currentDatabase();
+        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+        Archive::setCurrentDatabase(m_database);
+        Archive::EditContext context(m_database);
+        auto lobby = Archive::create<PlaybackGroup>(m_database);
+        lobby->id = UserObjectId(1, QStringLiteral("Lobby"));
+        auto unnamed = Archive::create<PlaybackGroup>(m_database);
+        unnamed->id = UserObjectId(3, QString());
+        const int32_t lobbyId = static_cast<int32_t>(lobby->objectId());
+        const int32_t unnamedId = static_cast<int32_t>(unnamed->objectId());
+        const std::pair<int32_t, int32_t> scenes[] = {{11, lobbyId}, {12, -1}, {13, unnamedId}, {14, 999}, {15, lobbyId}};
+        for (const auto& [number, group] : scenes) {
+            auto scene = Archive::create<StaticScene>(m_database);
+            scene->userId = UserObjectId(number, QString());
+            scene->playbackGroupId = group;
+        }
+        const std::pair<int32_t, uint32_t> timelines[] = {{21, static_cast<uint32_t>(unnamedId)}, {22, 0xFFFFFFFFu}};
+        for (const auto& [number, group] : timelines) {
+            auto timeline = Archive::create<Timeline>(m_database);
+            timeline->id = UserObjectId(number, QString());
+            timeline->playbackGroupId = group;
+        }
+        context.commit();
+
+        openLibraries(state.L);
+        registerFunctions(state.L, latestVersion(), nullptr);
+    }
+    void TearDown() override
+    {
+        Archive::setCurrentDatabase(m_previous);
+        Archive::destroyDatabase(m_database);
+    }
+
+    // The list a call returns, as "11,12,...".
+    std::string list(const std::string& call)
+    {
+        EXPECT_EQ(state.run("return table.concat(" + call + ", ',')"), "") << call;
+        return lua_tostring(state.L, 1) ? lua_tostring(state.L, 1) : "<none>";
+    }
+
+    ScriptState state;
+    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
+    Archive::DatabaseId m_database = Archive::NO_DATABASE;
+};
+
+TEST_F(ScriptListingTest, ListsFilterByPlaybackGroupNameOrNumber)
+{
+    struct Row
+    {
+        const char* call;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"get_scenes()", "11,12,13,14,15"},
+        {"get_scenes(nil)", "11,12,13,14,15"},
+        {"get_scenes({})", "11,12,13,14,15"},
+        {"get_scenes('Lobby')", "11,15"},
+        {"get_scenes('lobby')", ""},
+        {"get_scenes('Group 3')", "13"},
+        {"get_scenes(3)", "13"},
+        {"get_scenes(1.9)", "11,15"},
+        {"get_scenes(0)", ""},
+        {"get_timelines()", "21,22"},
+        {"get_timelines(3)", "21"},
+        {"get_timelines('Group 3')", "21"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(list(row.call), row.expected) << row.call;
+}
+
+} // namespace

@@ -114,6 +114,10 @@ bool inVersion(const ScriptConstant& constant, uint16_t version)
 // Global functions: the newest additions first, those of every version last.
 void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
 {
+    if (version >= 10) {
+        target.addFunction("get_timelines", &getTimelines);
+        target.addFunction("get_scenes", &getScenes);
+    }
     if (version >= 7) {
         target.addFunction("hash_string", &hashString);
         target.addFunction("hash_table", &hashTable);

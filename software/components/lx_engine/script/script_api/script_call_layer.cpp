@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_access.h"
+#include "archive/object_iterator.h"
 #include "os/log_message.h"
+#include "programming/playback_group.h"
+#include "programming/timeline.h"
+#include "scenes/static_scene.h"
 #include "os/net/network_adapters.h"
 #include "script/script_api/script_libraries.h"
 #include "script/script_api/script_trigger_queue.h"
@@ -42,6 +47,52 @@ int32_t triggerNumberOf(lua_State* L, int index)
     if (number <= static_cast<double>(std::numeric_limits<int32_t>::min()))
         return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(number);
+}
+
+int32_t sceneNumber(const StaticScene& scene)
+{
+    return scene.userId.number();
+}
+int32_t sceneGroup(const StaticScene& scene)
+{
+    return scene.playbackGroupId;
+}
+int32_t timelineNumber(const Timeline& timeline)
+{
+    return timeline.id.number();
+}
+int32_t timelineGroup(const Timeline& timeline)
+{
+    return static_cast<int32_t>(timeline.playbackGroupId);
+}
+
+template <class T>
+std::vector<int32_t> numbersByPlaybackGroup(const Variant& selector, int32_t (*numberOf)(const T&),
+                                            int32_t (*groupOf)(const T&))
+{
+    std::vector<int32_t> numbers;
+    if (!Archive::findArray(T::ARRAY_ID))
+        return numbers;  // no project is open
+    const bool all = selector.kind() != Variant::Integer && selector.kind() != Variant::Real &&
+                     selector.kind() != Variant::String && selector.kind() != Variant::Ipv4Address;
+    const bool byName = selector.kind() == Variant::String;
+    const QString name = byName ? QString::fromUtf8(selector.text() ? selector.text() : "") : QString();
+    const int32_t groupNumber = selector.integerOr(0);
+    auto it = Archive::iterate<T>();
+    while (it.advance()) {
+        const T& object = *it;
+        if (!all) {
+            const int32_t groupId = groupOf(object);
+            const auto group = groupId < 0 ? Archive::ConstObjectPtr<PlaybackGroup>()
+                                           : Archive::get<PlaybackGroup>(static_cast<Archive::ObjectId>(groupId));
+            if (!group)
+                continue;
+            if (byName ? group->displayName(false) != name : group->id.number() != groupNumber)
+                continue;
+        }
+        numbers.push_back(numberOf(object));
+    }
+    return numbers;
 }
 
 } // namespace script_call_layer_detail
@@ -149,6 +200,16 @@ bool isControllerOnline(Variant controller)
         throw Binding::ScriptError(std::string(scriptLogPrefix) + error);
     // This program simulates the controllers; none of them is ever reachable.
     return false;
+}
+
+std::vector<int32_t> getScenes(Variant group)
+{
+    return numbersByPlaybackGroup<StaticScene>(group, &sceneNumber, &sceneGroup);
+}
+
+std::vector<int32_t> getTimelines(Variant group)
+{
+    return numbersByPlaybackGroup<Timeline>(group, &timelineNumber, &timelineGroup);
 }
 
 QString dottedAddress(uint32_t address)

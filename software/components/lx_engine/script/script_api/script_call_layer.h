@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QtCore/QString>
 
@@ -31,6 +32,14 @@ Binding::Nil getDmxInput(Variant value);
 int luaNoReading(lua_State* L);
 // is_controller_online(n): false once n converts to an integer.
 bool isControllerOnline(Variant controller);
+
+// get_scenes([group]), get_timelines([group]): the user numbers of the current project's
+// static scenes or timelines in stored order. Without a group (nil) every object; with a
+// text those whose playback group's display name is exactly that text; with a number
+// those whose playback group has that number. An object without an existing playback
+// group is only in the unfiltered list.
+std::vector<int32_t> getScenes(Variant group);
+std::vector<int32_t> getTimelines(Variant group);
 
 // The dotted texts of the program's network adapter (index -1 of the adapter table):
 // address, netmask, gateway and broadcast address; "0.0.0.0" when there is none.
