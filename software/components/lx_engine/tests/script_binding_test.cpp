@@ -45,6 +45,17 @@ Unregistered makeUnregistered()
     return {};
 }
 
+// An object the program keeps; scripts get references to it.
+Counter keptCounter{40, "kept"};
+Counter* keptCounterRef()
+{
+    return &keptCounter;
+}
+Counter* noCounter()
+{
+    return nullptr;
+}
+
 int32_t echoInteger(int32_t value)
 {
     return value;
@@ -85,7 +96,9 @@ void registerTestBindings(lua_State* L)
         .addFunction("echo_text", &echoText)
         .addFunction("kind_of", &kindOf)
         .addFunction("make_counter", &makeCounter)
-        .addFunction("make_unregistered", &makeUnregistered);
+        .addFunction("make_unregistered", &makeUnregistered)
+        .addFunction("kept_counter", &keptCounterRef)
+        .addFunction("no_counter", &noCounter);
     Binding::ClassBuilder<Counter>(target, "Counter")
         .addProperty("count", &counterCount, &setCounterCount)
         .addProperty("twice", +[](Counter& c) -> int32_t { return c.count * 2; })
@@ -170,6 +183,34 @@ TEST_F(ScriptBindingTest, ClassValuesHaveMembersPropertiesAndConstants)
     EXPECT_NE(run("Counter.START = 4").find("'START' is read-only"), std::string::npos);
     ASSERT_EQ(run("return getmetatable(make_counter(1))"), "");
     EXPECT_TRUE(lua_isboolean(state.L, 1) && !lua_toboolean(state.L, 1));
+}
+
+TEST_F(ScriptBindingTest, ReferencesReachTheProgramsObjectAndNeverDestroyIt)
+{
+    keptCounter.count = 40;
+    ASSERT_EQ(run("local c = kept_counter(); c.count = 41; c:add(1); return no_counter()"), "");
+    EXPECT_TRUE(lua_isnil(state.L, 1));
+    lua_gc(state.L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(keptCounter.count, 42);
+    EXPECT_EQ(keptCounter.label, "kept");
+}
+
+TEST_F(ScriptBindingTest, LuaRefPushesItsValueOrNil)
+{
+    lua_State* L = state.L;
+    Binding::LuaRef empty;
+    lua_pushstring(L, "held");
+    Binding::LuaRef held(L, -1);
+    lua_pop(L, 1);
+    Binding::LuaRef copy = held;
+    {
+        Binding::LuaRef dropped(held);
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    Binding::pushResult(L, empty);
+    Binding::pushResult(L, copy);
+    EXPECT_TRUE(lua_isnil(L, -2));
+    EXPECT_STREQ(lua_tostring(L, -1), "held");
 }
 
 TEST_F(ScriptBindingTest, ClassRegisteredAgainGivesLaterValuesTheNewMembers)

@@ -234,6 +234,54 @@ void pushResult(lua_State* L, const std::vector<int32_t>& numbers)
     }
 }
 
+LuaRef::LuaRef(lua_State* L, int index) : m_state(L)
+{
+    lua_pushvalue(L, index);
+    m_ref = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+LuaRef::LuaRef(const LuaRef& other) : m_state(other.m_state)
+{
+    if (!other.isEmpty()) {
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, other.m_ref);
+        m_ref = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    } else {
+        m_ref = other.m_ref;
+    }
+}
+
+LuaRef& LuaRef::operator=(const LuaRef& other)
+{
+    if (this != &other) {
+        LuaRef copy(other);
+        release();
+        m_state = copy.m_state;
+        m_ref = copy.m_ref;
+        copy.m_ref = LUA_NOREF;
+    }
+    return *this;
+}
+
+LuaRef::~LuaRef()
+{
+    release();
+}
+
+void LuaRef::release()
+{
+    if (m_state && !isEmpty())
+        luaL_unref(m_state, LUA_REGISTRYINDEX, m_ref);
+    m_ref = LUA_NOREF;
+}
+
+void LuaRef::push(lua_State* L) const
+{
+    if (isEmpty())
+        lua_pushnil(L);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_ref);
+}
+
 namespace detail {
 
 void raiseCaughtError(lua_State* L, int argument, const char* text)

@@ -152,7 +152,9 @@ std::string registeredClassName(lua_State* L, const void* classKey);
 template <class T>
 T* toObject(lua_State* L, int index)
 {
-    return static_cast<T*>(testObject(L, index, &ClassKey<T>::key));
+    // Both values and references begin with the pointer to their object.
+    void* block = testObject(L, index, &ClassKey<T>::key);
+    return block ? *static_cast<T**>(block) : nullptr;
 }
 
 // The object at index, or an argument error naming the class ("calling 'f' on bad self"
@@ -165,6 +167,16 @@ T& checkObject(lua_State* L, int index)
     throwTypeError(L, index, registeredClassName(L, &ClassKey<T>::key).c_str());
 }
 
+// A full userdata of a bound class begins with the pointer to its object: either the
+// copy that follows the pointer in the same block (a value) or an object the program
+// keeps (a reference). Only a value is destroyed with its userdata.
+template <class T>
+struct ObjectBox
+{
+    T* object;
+    alignas(T) unsigned char storage[sizeof(T)];
+};
+
 // Pushes a full userdata holding a copy of value with the class's metatable; raises
 // std::logic_error when the class is not registered in this state.
 void pushClassMetatable(lua_State* L, const void* classKey);
@@ -173,11 +185,49 @@ void pushObject(lua_State* L, T value)
 {
     // The metatable is looked up first, so nothing is allocated for an unregistered class.
     pushClassMetatable(L, &ClassKey<T>::key);
-    void* block = lua_newuserdata(L, sizeof(T));
-    new (block) T(std::move(value));
+    auto* box = static_cast<ObjectBox<T>*>(lua_newuserdata(L, sizeof(ObjectBox<T>)));
+    box->object = new (box->storage) T(std::move(value));
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
 }
+
+// Pushes a userdata referring to object, which the program keeps alive as long as the
+// state may use it; nil for null.
+template <class T>
+void pushReference(lua_State* L, T* object)
+{
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    pushClassMetatable(L, &ClassKey<T>::key);
+    auto* box = static_cast<ObjectBox<T>*>(lua_newuserdata(L, sizeof(T*)));
+    box->object = object;
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+}
+
+// A value kept in the registry of a state; an empty reference holds no value and pushes
+// nil. Copies refer to the same value; the last one releases it.
+class LuaRef
+{
+public:
+    LuaRef() = default;
+    // Takes the value at index (nil gives an empty reference).
+    LuaRef(lua_State* L, int index);
+    LuaRef(const LuaRef& other);
+    LuaRef& operator=(const LuaRef& other);
+    ~LuaRef();
+
+    bool isEmpty() const { return m_ref == LUA_NOREF || m_ref == LUA_REFNIL; }
+    void push(lua_State* L) const;
+
+private:
+    void release();
+
+    lua_State* m_state = nullptr;
+    int m_ref = LUA_NOREF;
+};
 
 // --- Results ---------------------------------------------------------------------------
 
@@ -186,6 +236,15 @@ struct Nil
 {
 };
 
+inline void pushResult(lua_State* L, const LuaRef& ref)
+{
+    ref.push(L);
+}
+template <class T>
+void pushResult(lua_State* L, T* object)
+{
+    pushReference(L, object);
+}
 inline void pushResult(lua_State* L, Nil)
 {
     lua_pushnil(L);
@@ -462,8 +521,13 @@ public:
 private:
     static int destroy(lua_State* L)
     {
-        if (T* object = toObject<T>(L, 1))
-            object->~T();
+        void* block = testObject(L, 1, &ClassKey<T>::key);
+        if (!block)
+            return 0;
+        auto* box = static_cast<ObjectBox<T>*>(block);
+        // A reference's block ends after the pointer; only a value owns its object.
+        if (lua_rawlen(L, 1) == sizeof(ObjectBox<T>) && box->object == reinterpret_cast<T*>(box->storage))
+            box->object->~T();
         return 0;
     }
 };
