@@ -131,6 +131,7 @@ TEST_F(ScriptBindingTest, ArgumentErrorsUseLuasStandardTexts)
         {"echo_integer('x')", "bad argument #1 to 'echo_integer' (number expected, got string)"},
         {"echo_integer(1.5)", "bad argument #1 to 'echo_integer' (number has no integer representation)"},
         {"echo_integer()", "bad argument #1 to 'echo_integer' (number expected, got no value)"},
+        {"echo_integer(2^31)", "bad argument #1 to 'echo_integer' (number has no integer representation)"},
         {"echo_text({})", "bad argument #1 to 'echo_text' (string expected, got table)"},
         {"kind_of(make_counter(1))", "bad argument #1 to 'kind_of' (Variant expected, got Counter)"},
         {"local c = make_counter(1); c.add(5, 1)", "bad argument #1 to 'add' (Counter expected, got number)"},
@@ -144,12 +145,15 @@ TEST_F(ScriptBindingTest, ArgumentErrorsUseLuasStandardTexts)
 
 TEST_F(ScriptBindingTest, IntegersKeepTheirLow32BitsAndNumbersFloatPrecision)
 {
-    ASSERT_EQ(run("return echo_integer(2^32 // 1 + 5), big_unsigned(), echo_integer('12'), tenth()"), "");
+    ASSERT_EQ(run("return echo_integer(math.tointeger(2^32) + 5), big_unsigned(), echo_integer('12'), tenth(), "
+                  "echo_integer(-2^31), echo_integer(math.maxinteger)"), "");
     EXPECT_EQ(lua_tointeger(state.L, 1), 5);
     EXPECT_EQ(lua_tointeger(state.L, 2), -2147483648LL);
     EXPECT_EQ(lua_tointeger(state.L, 3), 12);
     EXPECT_EQ(lua_tonumber(state.L, 4), static_cast<double>(0.1f));
     EXPECT_NE(lua_tonumber(state.L, 4), 0.1);
+    EXPECT_EQ(lua_tointeger(state.L, 5), -2147483648LL);
+    EXPECT_EQ(lua_tointeger(state.L, 6), -1);
 }
 
 TEST_F(ScriptBindingTest, ResultsKeepTheirBytesAndTextsAreUtf8)

@@ -119,6 +119,15 @@ void throwTypeError(lua_State* L, int index, const char* expected)
 
 int32_t checkInteger(lua_State* L, int index)
 {
+    // A float converts only when a 32-bit integer holds it exactly, as in a runtime of
+    // 32-bit integers; an integer (which such a runtime would have wrapped while the
+    // script computed it) keeps its low 32 bits.
+    if (lua_type(L, index) == LUA_TNUMBER && !lua_isinteger(L, index)) {
+        const lua_Number number = lua_tonumber(L, index);
+        if (number >= -2147483648.0 && number < 2147483648.0 && number == static_cast<lua_Number>(static_cast<int32_t>(number)))
+            return static_cast<int32_t>(number);
+        throw ArgumentError(index, "number has no integer representation");
+    }
     int isInteger = 0;
     const lua_Integer value = lua_tointegerx(L, index, &isInteger);
     if (isInteger)
