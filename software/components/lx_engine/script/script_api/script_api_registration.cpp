@@ -148,11 +148,11 @@ void registerConstants(Binding::Namespace& target, uint16_t version)
 {
     for (const ScriptConstant& constant : apiConstants) {
         if (inVersion(constant, version))
-            target.addConstant(constant.name, constant.value);
+            addConstant(target, constant.name, [&constant] { return constant.value; });
     }
     for (const ScriptConstant& constant : controllerScriptConstants()) {
         if (inVersion(constant, version))
-            target.addConstant(constant.name, constant.value);
+            addConstant(target, constant.name, [&constant] { return constant.value; });
     }
 }
 

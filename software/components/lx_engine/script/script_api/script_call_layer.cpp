@@ -99,6 +99,11 @@ std::vector<int32_t> numbersByPlaybackGroup(const Variant& selector, int32_t (*n
 
 using namespace script_call_layer_detail;
 
+void addConstant(Binding::Namespace& target, const char* name, const std::function<int32_t()>& value)
+{
+    target.addConstant(name, value());
+}
+
 void setScriptTriggerQueue(ScriptTriggerQueue* queue)
 {
     triggerQueue.store(queue);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,11 @@
 // layer: input lookups, the hardware readings a desktop program answers with fixed values,
 // the controller check, the adapter texts and the trigger enqueueing.
 namespace ScriptApi {
+
+// Where registration steps hand their named constants: the value is computed once and
+// becomes a global integer when the target is the global table, else a read-only
+// property of the target namespace.
+void addConstant(Binding::Namespace& target, const char* name, const std::function<int32_t()>& value);
 
 // The body of enqueue_trigger (queued, broadcast), enqueue_local_trigger (queued),
 // force_trigger (broadcast) and force_local_trigger (neither): trigger number first, then
