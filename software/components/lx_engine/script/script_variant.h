@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct lua_State;
+
 namespace ScriptApi {
 
 // A typed value that triggers capture and hand on to conditions and actions, and that
@@ -49,6 +51,18 @@ public:
     int32_t value() const { return m_kind == String || m_kind == Unknown ? 0 : m_slot.value; }
     // Null for a value that is not a string or holds no text.
     const char* text() const { return m_kind == String ? m_slot.text : nullptr; }
+
+    // The value at index of a Lua stack: a boolean as integer 1 or 0 (unbound), a Lua
+    // integer as an integer of range 255 (its low 32 bits), another number as a real
+    // (saturated to the 16.16 range), a string as a copy up to its first zero byte, a
+    // Variant userdata as a copy; nil, tables, functions and threads as a value of unknown
+    // type. A userdata of another class throws Binding::ArgumentError ("Variant expected").
+    static Variant fromLua(lua_State* L, int index);
+
+    // Integers and addresses as stored, reals cut toward zero; false with the reason for
+    // strings ("Can't convert string to integer") and unknown values.
+    bool toInteger(int32_t& result, const char** error = nullptr) const;
+    int32_t integerOr(int32_t fallback) const;
 
     // Equal kinds and equal ranges, then: the same 32-bit value (a real by its exact bit
     // pattern), the same bytes up to the zero byte, or both of unknown type. A string that

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+struct lua_State;
+
+// Scripts come inside project files written by other people, so they are untrusted code
+// that runs on the playback and IO-module threads. These helpers give every Lua state
+// that runs them the same guards: an allocator with a hard cap, a deadline that stops a
+// script that runs too long, text-only chunk loading and per-script environments over a
+// read-only view of the API.
+namespace ScriptApi {
+
+// The hard cap of a script state when its owner names none. Above the 8,192 KB at which
+// the trigger-script runner refuses new runs, so that the refusal is what users meet.
+inline constexpr size_t defaultScriptMemoryCap = 16u * 1024u * 1024u;
+
+// A state whose allocations fail beyond memoryCap bytes (a script that eats memory gets
+// Lua's "not enough memory" error) and whose panic throws LuaException. Null when even
+// the empty state does not fit.
+lua_State* newScriptState(size_t memoryCap = defaultScriptMemoryCap);
+// Closes a state made by newScriptState and frees its guard.
+void closeScriptState(lua_State* L);
+
+// Bytes the state holds now.
+size_t scriptMemoryInUse(lua_State* L);
+size_t scriptMemoryCap(lua_State* L);
+
+// True when the state holds at most limitKb kilobytes, running a full collection first
+// when it holds more. A runner calls it before a run and refuses the run when false.
+bool reclaimScriptMemory(lua_State* L, size_t limitKb);
+
+// From now on a script that runs past budget fails with the Lua error
+// "Script stopped after running longer than %d ms" (checked every few thousand
+// instructions, and at every instruction once the time is up, so that a script cannot
+// catch the error and go on). clearRunDeadline removes the check.
+void setRunDeadline(lua_State* L, std::chrono::milliseconds budget);
+void clearRunDeadline(lua_State* L);
+
+// Loads text as a Lua chunk called name; binary chunks are refused. Leaves the function,
+// or the error message, on the stack; returns Lua's load status.
+int loadTextChunk(lua_State* L, const char* text, size_t size, const char* name);
+
+// Pushes a new environment table: reads fall through to a read-only view of the global
+// table (tables inside it are viewed read-only as well), writes stay in the environment,
+// "_G" names the environment itself and "load" loads text chunks into it. One script
+// cannot change what another sees.
+void pushScriptEnvironment(lua_State* L);
+// Makes the table at envIndex the environment of the loaded chunk on top of the stack.
+void setChunkEnvironment(lua_State* L, int envIndex);
+
+// The text-only "load" of the base library: load(text [, chunkname [, mode [, env]]]).
+// Without env the chunk gets upvalue 1 of the closure (the global table or a script's
+// environment). Readers (a function as chunk) and binary chunks are refused with nil and
+// a message.
+int safeLoad(lua_State* L);
+
+} // namespace ScriptApi

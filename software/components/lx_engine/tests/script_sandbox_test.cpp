@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "script/script_api/script_api_registration.h"
+#include "script/script_api/script_libraries.h"
+#include "script/script_sandbox.h"
+#include "script_test_support.h"
+
+using namespace ScriptApi;
+using script_test::ScriptState;
+
+namespace {
+
+// A state as the trigger-script runner prepares it, with a small cap so that a runaway
+// allocation is met quickly.
+class ScriptSandboxTest : public ::testing::Test
+{
+protected:
+    ScriptSandboxTest() : state(4u * 1024u * 1024u)
+    {
+        openLibraries(state.L);
+        registerFunctions(state.L, latestVersion(), nullptr);
+    }
+
+    // Runs code in a fresh environment of its own; "" or the error text.
+    std::string runInEnvironment(const std::string& code, int env = 0)
+    {
+        lua_State* L = state.L;
+        lua_settop(L, env);
+        if (env == 0) {
+            pushScriptEnvironment(L);
+            env = 1;
+        }
+        if (loadTextChunk(L, code.data(), code.size(), "escape") != LUA_OK)
+            return lua_tostring(L, -1);
+        setChunkEnvironment(L, env);
+        setRunDeadline(L, std::chrono::milliseconds(100));
+        const int status = lua_pcall(L, 0, 1, 0);
+        clearRunDeadline(L);
+        if (status != LUA_OK)
+            return lua_tostring(L, -1) ? lua_tostring(L, -1) : "error without text";
+        return lua_toboolean(L, -1) ? "" : "script answered false";
+    }
+
+    ScriptState state;
+};
+
+// Every attempt either raises an error that names why or answers true because the thing
+// it tried was not there; the state keeps working afterwards.
+TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
+{
+    struct Row
+    {
+        const char* name;
+        const char* code;
+        const char* error;  // null: the script answers true
+    };
+    const Row rows[] = {
+        {"io.lines opens no file", "return io.lines('/etc/hostname') == nil", nullptr},
+        {"io.output opens no file", "return io.output('/tmp/ferrix_escape') == nil", nullptr},
+        {"io.open opens no file", "return io.open('/etc/hostname', 'r') == nil", nullptr},
+        {"io.popen is gone", "return io.popen == nil", nullptr},
+        {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "global 'package'"},
+        {"require", "require('os')", "global 'require'"},
+        {"dofile", "dofile('/etc/hostname')", "global 'dofile'"},
+        {"loadfile", "loadfile('/etc/hostname')", "global 'loadfile'"},
+        {"string.dump", "return string.dump(print)", "field 'dump'"},
+        {"load of bytecode",
+         "local f, e = load('\\27LuaS\\0\\25\\147\\r\\n\\26\\n'); return f == nil and e:find('binary') ~= nil", nullptr},
+        {"load with binary mode only", "local f, e = load('return 1', 'x', 'b'); return f == nil", nullptr},
+        {"os.execute", "os.execute('true')", "global 'os'"},
+        {"debug library", "debug.getregistry()", "global 'debug'"},
+        {"string metatable", "return getmetatable('') == 'string'", nullptr},
+        {"endless loop", "while true do end", "longer than 100 ms"},
+        {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
+         "longer than 100 ms"},
+        {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
+        {"table that grows without bound", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end",
+         "not enough memory"},
+    };
+    for (const Row& row : rows) {
+        const std::string result = runInEnvironment(row.code);
+        if (row.error)
+            EXPECT_NE(result.find(row.error), std::string::npos) << row.name << ": " << result;
+        else
+            EXPECT_EQ(result, "") << row.name;
+        EXPECT_EQ(runInEnvironment("return 1 + 1 == 2"), "") << "after " << row.name;
+    }
+}
+
+TEST_F(ScriptSandboxTest, OneScriptCannotChangeWhatAnotherSees)
+{
+    lua_State* L = state.L;
+    pushScriptEnvironment(L);
+    pushScriptEnvironment(L);
+    const auto inEnv = [&](int env, const std::string& code) {
+        lua_settop(L, 2);
+        if (loadTextChunk(L, code.data(), code.size(), "env") != LUA_OK)
+            return std::string(lua_tostring(L, -1));
+        setChunkEnvironment(L, env);
+        if (lua_pcall(L, 0, 1, 0) != LUA_OK)
+            return std::string(lua_tostring(L, -1));
+        return std::string(lua_toboolean(L, -1) ? "" : "false");
+    };
+
+    EXPECT_NE(inEnv(1, "string.upper = nil").find("'upper' is read-only"), std::string::npos);
+    EXPECT_NE(inEnv(1, "_G[''].log = nil").find("'log' is read-only"), std::string::npos);
+    EXPECT_EQ(inEnv(1, "rawset(string, 'upper', 1); print = false; shared = 1; _G.mine = 2; return true"), "");
+    EXPECT_EQ(inEnv(1, "return string.upper == 1 and print == false and mine == 2"), "");
+    EXPECT_EQ(inEnv(2, "return string.upper('a') == 'A' and print ~= nil and shared == nil and mine == nil"), "");
+    EXPECT_EQ(inEnv(2, "return LOG_DEBUG == 5 and HASH_SHA256 == 4"), "");
+
+    // load inside an environment runs in that environment, never in the global table.
+    EXPECT_EQ(inEnv(1, "load('loaded = 3')(); return loaded == 3"), "");
+    EXPECT_EQ(inEnv(2, "return loaded == nil"), "");
+    lua_getglobal(L, "loaded");
+    EXPECT_TRUE(lua_isnil(L, -1));
+}
+
+TEST(ScriptMemoryTest, FullCollectionIsTriedBeforeRunsAreRefused)
+{
+    ScriptState state(64u * 1024u * 1024u);
+    openLibraries(state.L);
+    // About 2 MB of garbage, and then 2 MB that stays.
+    ASSERT_EQ(state.run("local t = {} for i = 1, 2 * 1024 do t[i] = string.rep('x', 1000) .. i end t = nil"), "");
+    ASSERT_EQ(state.run("kept = {} for i = 1, 2 * 1024 do kept[i] = string.rep('y', 1000) .. i end"), "");
+    EXPECT_GE(scriptMemoryInUse(state.L), 2u * 1024u * 1024u);
+    EXPECT_TRUE(reclaimScriptMemory(state.L, 3 * 1024));
+    EXPECT_LT(static_cast<size_t>(lua_gc(state.L, LUA_GCCOUNT, 0)), 3u * 1024u);
+    EXPECT_FALSE(reclaimScriptMemory(state.L, 1024));
+    ASSERT_EQ(state.run("kept = nil"), "");
+    EXPECT_TRUE(reclaimScriptMemory(state.L, 1024));
+}
+
+TEST(ScriptMemoryTest, AllocationsBeyondTheCapFailAndTheStateGoesOn)
+{
+    ScriptState state(2u * 1024u * 1024u);
+    openLibraries(state.L);
+    EXPECT_NE(state.run("return string.rep('x', 4 * 1024 * 1024)").find("not enough memory"), std::string::npos);
+    EXPECT_LE(scriptMemoryInUse(state.L), scriptMemoryCap(state.L));
+    EXPECT_EQ(state.run("return #string.rep('x', 1024)"), "");
+    EXPECT_EQ(lua_tointeger(state.L, 1), 1024);
+}
+
+TEST(ScriptMemoryTest, RegistrationIntoAFullStateThrows)
+{
+    ScriptState state(24u * 1024u);
+    luaL_requiref(state.L, "", &luaopen_base, 1);
+    lua_pop(state.L, 1);
+    try {
+        for (int v = 1; v <= 12; ++v)
+            registerFunctions(state.L, static_cast<unsigned short>(v),
+                              ("controllerV" + std::to_string(v)).c_str());
+        FAIL() << "registration fitted into 24 KB";
+    } catch (const LuaException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Unable to continue registration", 0), 0u) << e.what();
+    }
+}
+
+} // namespace

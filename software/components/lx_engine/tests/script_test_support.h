@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <lua.hpp>
+
+#include "os/log_dispatch.h"
+#include "script/script_sandbox.h"
+
+namespace script_test {
+
+// The log lines written while it lives, with their level (category * 8 + severity + 130).
+class LogCapture
+{
+public:
+    struct Line
+    {
+        int32_t level;
+        std::string text;
+    };
+
+    LogCapture() { addLogSink(sink()); }
+    ~LogCapture() { removeLogSink(sink()); }
+
+    static int32_t scriptLevel(int severity) { return 6 * 8 + severity + 130; }
+
+    std::vector<Line> lines;
+
+private:
+    LogSink sink() { return LogSink{&collect, this}; }
+    static void collect(int32_t level, int64_t, const char* text, void* userData)
+    {
+        static_cast<LogCapture*>(userData)->lines.push_back({level, text});
+    }
+};
+
+// A sandboxed state closed at the end of the test.
+class ScriptState
+{
+public:
+    explicit ScriptState(size_t cap = ScriptApi::defaultScriptMemoryCap) : L(ScriptApi::newScriptState(cap)) {}
+    ~ScriptState() { ScriptApi::closeScriptState(L); }
+    ScriptState(const ScriptState&) = delete;
+    ScriptState& operator=(const ScriptState&) = delete;
+
+    // Runs code as a text chunk; answers "" on success, else the error message. Results
+    // stay on the stack.
+    std::string run(const std::string& code, int results = LUA_MULTRET)
+    {
+        lua_settop(L, 0);
+        if (ScriptApi::loadTextChunk(L, code.data(), code.size(), "test") != LUA_OK)
+            return lua_tostring(L, -1);
+        if (lua_pcall(L, 0, results, 0) != LUA_OK)
+            return lua_tostring(L, -1) ? lua_tostring(L, -1) : "error without text";
+        return {};
+    }
+
+    lua_State* L;
+};
+
+} // namespace script_test
