@@ -142,6 +142,10 @@
 #include "scenes/static_scene.h"
 #include "presets/structured_parameter_records.h"
 
+// Triggers with their conditions, actions, scripts and value records; interaction
+// bindings and transforms; IO modules, instances and the handler type registry.
+#include "lx_objects_trigger_registration.h"
+
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
     using namespace Archive;
@@ -435,6 +439,10 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<MediaClip>(),
         persistentClassRegistration<DmxRecording>(),
     };
+    // Triggers, conditions, actions and scripts with their value records; interaction
+    // bindings and their transform definitions; IO modules, instances and the handler
+    // type registry.
+    appendTriggerAndIoModuleRegistrations(registrations);
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
     return registrations;
