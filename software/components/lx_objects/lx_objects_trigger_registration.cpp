@@ -2,6 +2,7 @@
 
 #include "archive/persistent_class.h"
 #include "triggers/trigger.h"
+#include "triggers/trigger_action.h"
 #include "triggers/trigger_condition.h"
 #include "triggers/trigger_value_records.h"
 
@@ -11,6 +12,7 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
     const TypeRegistration rows[] = {
         persistentClassRegistration<Trigger>(),
         persistentClassRegistration<TriggerCondition>(),
+        persistentClassRegistration<TriggerAction>(),
         valueTypeRegistration<DateTimeMask>(),
         valueTypeRegistration<SerialString>(),
         valueTypeRegistration<TriggerWildcard>(),
