@@ -4,6 +4,7 @@
 #include "triggers/trigger.h"
 #include "triggers/trigger_action.h"
 #include "triggers/trigger_condition.h"
+#include "triggers/trigger_script.h"
 #include "triggers/trigger_value_records.h"
 
 void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration>& registrations)
@@ -13,6 +14,7 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
         persistentClassRegistration<Trigger>(),
         persistentClassRegistration<TriggerCondition>(),
         persistentClassRegistration<TriggerAction>(),
+        persistentClassRegistration<TriggerScript>(),
         valueTypeRegistration<DateTimeMask>(),
         valueTypeRegistration<SerialString>(),
         valueTypeRegistration<TriggerWildcard>(),
