@@ -1,6 +1,8 @@
 #include "lx_objects_trigger_registration.h"
 
 #include "archive/persistent_class.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_transform_definition.h"
 #include "triggers/trigger.h"
 #include "triggers/trigger_action.h"
 #include "triggers/trigger_condition.h"
@@ -18,6 +20,21 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
         valueTypeRegistration<DateTimeMask>(),
         valueTypeRegistration<SerialString>(),
         valueTypeRegistration<TriggerWildcard>(),
+        persistentClassRegistration<InteractionBinding>(),
+        persistentClassRegistration<FlipBoolTransformDefinition>(),
+        persistentClassRegistration<FractionPairTransformDefinition>(),
+        persistentClassRegistration<FractionRaiseLowerTransformDefinition>(),
+        persistentClassRegistration<FractionThresholdTransformDefinition>(),
+        persistentClassRegistration<SceneAdvanceTransformDefinition>(),
+        persistentClassRegistration<SceneEqualityTransformDefinition>(),
+        persistentClassRegistration<SceneLookupTransformDefinition>(),
+        persistentClassRegistration<SceneNumberTransformDefinition>(),
+        persistentClassRegistration<ScenePairTransformDefinition>(),
+        persistentClassRegistration<TagAdvanceTransformDefinition>(),
+        persistentClassRegistration<TagEqualityTransformDefinition>(),
+        persistentClassRegistration<TagFractionTransformDefinition>(),
+        persistentClassRegistration<TagLookupTransformDefinition>(),
+        persistentClassRegistration<TagPairTransformDefinition>(),
     };
     registrations.insert(registrations.end(), std::begin(rows), std::end(rows));
 }
