@@ -3,6 +3,11 @@
 #include "archive/persistent_class.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_transform_definition.h"
+#include "io_modules/io_module.h"
+#include "io_modules/iom_configuration.h"
+#include "io_modules/iom_instance.h"
+#include "io_modules/iom_type_key.h"
+#include "io_modules/iom_type_tracker.h"
 #include "triggers/trigger.h"
 #include "triggers/trigger_action.h"
 #include "triggers/trigger_condition.h"
@@ -35,6 +40,14 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
         persistentClassRegistration<TagFractionTransformDefinition>(),
         persistentClassRegistration<TagLookupTransformDefinition>(),
         persistentClassRegistration<TagPairTransformDefinition>(),
+        persistentClassRegistration<IoModule>(),
+        valueTypeRegistration<IoMPropertyEditorTemplate>(),
+        valueTypeRegistration<IoMPropertyTemplate>(),
+        valueTypeRegistration<IoMTriggerConditionActionTemplate>(),
+        valueTypeRegistration<IoMConfiguration>(),
+        persistentClassRegistration<IoMInstance>(),
+        persistentClassRegistration<IoMTypeTracker>(),
+        valueTypeRegistration<IoMTypeKey>(),
     };
     registrations.insert(registrations.end(), std::begin(rows), std::end(rows));
 }
