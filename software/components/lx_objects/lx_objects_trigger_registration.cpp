@@ -6,6 +6,7 @@
 #include "io_modules/io_module.h"
 #include "io_modules/iom_configuration.h"
 #include "io_modules/iom_instance.h"
+#include "io_modules/iom_resource_keys.h"
 #include "io_modules/iom_type_key.h"
 #include "io_modules/iom_type_tracker.h"
 #include "triggers/trigger.h"
@@ -50,4 +51,7 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
         valueTypeRegistration<IoMTypeKey>(),
     };
     registrations.insert(registrations.end(), std::begin(rows), std::end(rows));
+    // Not stream types: the IO-module resource keys travel in QVariants and Qt data
+    // streams, so they are known to the meta-type system by the time types register.
+    registerIoResourceKeyMetaTypes();
 }

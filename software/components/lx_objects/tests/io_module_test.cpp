@@ -139,6 +139,22 @@ IoModule sampleModule()
     return module;
 }
 
+TEST(IoModule, NewModuleHasAnEmptyPackageAndConfiguration)
+{
+    const IoModule module;
+    EXPECT_EQ(module.typeNumber(), 276);
+    EXPECT_TRUE(module.name.isEmpty());
+    EXPECT_TRUE(module.package.uuid.isNull());
+    EXPECT_TRUE(module.package.name.isEmpty());
+    EXPECT_TRUE(module.package.contributors.empty());
+    EXPECT_TRUE(module.configuration.primaryText.isEmpty());
+    EXPECT_TRUE(module.configuration.handlerTemplatesByArray.empty());
+    EXPECT_TRUE(module.configuration.statusVariables.empty());
+    EXPECT_FALSE(module.configuration.configFlag);
+    EXPECT_TRUE(module.typeIndex.empty());
+    EXPECT_TRUE(module.properties.isEmpty());
+}
+
 TEST(IoModule, LookupsAndADamagedKey)
 {
     const IoModule module = sampleModule();
