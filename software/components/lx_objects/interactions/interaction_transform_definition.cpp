@@ -67,6 +67,57 @@ void eraseSet(std::vector<uint32_t>& list, const bitvector& ids)
 
 } // namespace interaction_transform_definition_detail
 
+QString InteractionTransformTexts::advanceContent(bool tags, uint8_t content, const QString& containerName)
+{
+    if (tags) {
+        switch (content) {
+        case 0:
+            return interactionsTr("All tags in %1").arg(containerName);
+        case 1:
+            return interactionsTr("Custom");
+        default:
+            return QString();
+        }
+    }
+    switch (content) {
+    case 0:
+        return interactionsTr("All scenes in %1").arg(containerName);
+    case 1:
+        return interactionsTr("All scenes in %1 except Off").arg(containerName);
+    case 2:
+        return interactionsTr("Custom");
+    default:
+        return QString();
+    }
+}
+
+QString InteractionTransformTexts::advanceMode(uint8_t mode)
+{
+    switch (mode) {
+    case 0:
+        return interactionsTr("Sequential");
+    case 1:
+        return interactionsTr("Random");
+    default:
+        return QString();
+    }
+}
+
+QString InteractionTransformTexts::flipTriggerValue()
+{
+    return interactionsTr("Which input value triggers the output to flip?");
+}
+
+QString InteractionTransformTexts::thresholdSide(bool onAbove)
+{
+    return onAbove ? interactionsTr("Above the threshold") : interactionsTr("Below the threshold");
+}
+
+QString InteractionTransformTexts::noChange()
+{
+    return interactionsTr("No change");
+}
+
 const InteractionTransformKind* InteractionTransformLibrary::find(int32_t typeNumber)
 {
     for (const InteractionTransformKind& kind : interaction_transform_definition_detail::kinds) {

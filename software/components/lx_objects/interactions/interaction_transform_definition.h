@@ -36,6 +36,24 @@ public:
     static QString editorTitle(int32_t typeNumber) { return name(typeNumber); }
 };
 
+// The texts of the transform editors, translated in the context "Interactions".
+namespace InteractionTransformTexts {
+
+// Advance content: scenes 0 "All scenes in %1", 1 "All scenes in %1 except Off", 2
+// "Custom"; tags 0 "All tags in %1", 1 "Custom"; %1 is the space or tag set. Empty for
+// another value.
+QString advanceContent(bool tags, uint8_t content, const QString& containerName);
+// 0 "Sequential", 1 "Random"; empty for another value.
+QString advanceMode(uint8_t mode);
+// The question of the flip editor.
+QString flipTriggerValue();
+// "Above the threshold" or "Below the threshold".
+QString thresholdSide(bool onAbove);
+// A level or an id that leaves the output as it is.
+QString noChange();
+
+} // namespace InteractionTransformTexts
+
 // How an interaction binding converts its input value into its output value. A
 // definition is shared by the copies of a binding and never changed in place: an edit
 // clones it (cloneDefinition), changes the clone and stores the clone in a copy of the

@@ -151,6 +151,14 @@ TEST(InteractionBinding, TheLibraryGivesTypesAndTexts)
         EXPECT_EQ(InteractionTransformLibrary::description(type), QString::fromLatin1(row.description));
     }
     EXPECT_EQ(InteractionTransformLibrary::find(123), nullptr);
+    EXPECT_EQ(InteractionTransformTexts::advanceContent(false, 1, QStringLiteral("Lobby")),
+              QStringLiteral("All scenes in Lobby except Off"));
+    EXPECT_EQ(InteractionTransformTexts::advanceContent(true, 0, QStringLiteral("Seasons")),
+              QStringLiteral("All tags in Seasons"));
+    EXPECT_EQ(InteractionTransformTexts::advanceContent(true, 1, QString()), QStringLiteral("Custom"));
+    EXPECT_TRUE(InteractionTransformTexts::advanceContent(true, 2, QString()).isEmpty());
+    EXPECT_EQ(InteractionTransformTexts::advanceMode(1), QStringLiteral("Random"));
+    EXPECT_EQ(InteractionTransformTexts::thresholdSide(false), QStringLiteral("Below the threshold"));
 
     const FractionPairTransformDefinition pair;
     EXPECT_EQ(pair.offLevel, 0.0);

@@ -3,6 +3,7 @@
 #include "io_modules/io_module.h"
 #include "io_modules/iom_instance.h"
 #include "io_modules/iom_type_tracker.h"
+#include "exact_rows_test_support.h"
 #include "stream_version_test_support.h"
 
 namespace io_module_test {
@@ -104,7 +105,7 @@ TEST(IoMConfiguration, VersionGatesAndRepairs)
         {"second text from 207", 207, configurationBytes(207, {}),
          [](const C& c) { EXPECT_EQ(c.secondaryText, QStringLiteral("secondary")); }},
     };
-    stream_version_test::expectVersionRows(stream_version_test::bodyForm<IoMConfiguration>(), rows);
+    exact_rows_test::expectVersionRows(stream_version_test::bodyForm<IoMConfiguration>(), rows);
 
     // The current form is the one built here.
     const C current = stream_version_test::readVersion(stream_version_test::bodyForm<C>(),
@@ -214,6 +215,7 @@ TEST(IoModule, StreamFormAndVersionGates)
              EXPECT_EQ(m.templateIndexFor(IoMTypeKey(17, 3)), 1);
              EXPECT_EQ(m.typeIdFor(17, 1), 3);
          }},
+        {"name from 139", 139, oldBytes(139), [](const M& m) { EXPECT_EQ(m.name, QStringLiteral("old")); }},
         {"name from 139, no properties at 149", 149, oldBytes(149),
          [](const M& m) {
              EXPECT_EQ(m.name, QStringLiteral("old"));
@@ -222,7 +224,7 @@ TEST(IoModule, StreamFormAndVersionGates)
         {"properties from 150", 150, oldBytes(150),
          [](const M& m) { EXPECT_EQ(m.propertyValue(QStringLiteral("k")), QVariant(1)); }},
     };
-    stream_version_test::expectVersionRows(stream_version_test::bodyForm<IoModule>(), rows);
+    exact_rows_test::expectVersionRows(stream_version_test::bodyForm<IoModule>(), rows);
 }
 
 TEST(IoMPropertyEditorTemplate, SwitchingKindsMakesTheNewKindsDefaults)
@@ -283,7 +285,7 @@ TEST(IoMInstance, StreamFormAndVersionGates)
         {"framed id from 300", 300, StreamBytes().u32(3).u32(2).tag(8).u32(0).tag(441).u32(7).string(QStringLiteral("A")),
          [](const I& i) { EXPECT_EQ(i.id, UserObjectId(7, QStringLiteral("A"))); }},
     };
-    stream_version_test::expectVersionRows(stream_version_test::bodyForm<IoMInstance>(), rows);
+    exact_rows_test::expectVersionRows(stream_version_test::bodyForm<IoMInstance>(), rows);
 }
 
 TEST(IoMTypeTracker, FreeIdsOwnersAndStreamForm)
@@ -325,7 +327,7 @@ TEST(IoMTypeTracker, FreeIdsOwnersAndStreamForm)
          [&](const T& t) { EXPECT_EQ(t, small); }},
         {"none from 122", 122, current, [&](const T& t) { EXPECT_EQ(t, small); }},
     };
-    stream_version_test::expectVersionRows(stream_version_test::bodyForm<IoMTypeTracker>(), rows);
+    exact_rows_test::expectVersionRows(stream_version_test::bodyForm<IoMTypeTracker>(), rows);
 }
 
 } // namespace io_module_test

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "archive/legacy_streamed_data.h"
+#include "exact_rows_test_support.h"
 #include "stream_version_test_support.h"
 #include "triggers/trigger_action.h"
 
@@ -280,6 +281,8 @@ TEST(TriggerAction, VersionGates)
         // Kind 10.
         {"enqueue: legacy number and one flag at 532", 532, head(10).u16(12).u16(X).u8(1),
          [](const A& a) { EXPECT_EQ(slotsOf(a, 0, 6), (std::vector<int32_t>{-1, X, 1, 0, 0, 0})); }},
+        {"enqueue: number from 533", 533, head(10).u32(12).u16(X).u8(1),
+         [](const A& a) { EXPECT_EQ(slotsOf(a, 0, 6), (std::vector<int32_t>{12, X, 1, 0, 0, 0})); }},
         {"enqueue: number from 533, one flag at 692", 692, head(10).u32(12).u16(X).u8(1),
          [](const A& a) { EXPECT_EQ(slotsOf(a, 0, 6), (std::vector<int32_t>{12, X, 1, 0, 0, 0})); }},
         {"enqueue: four flags from 693", 693, head(10).u32(12).u16(X).u8(1).u8(0).u8(1).u8(1),
@@ -315,9 +318,15 @@ TEST(TriggerAction, VersionGates)
         {"RGB: intensity from 9", 9,
          head(16).u8(1).u32(2).u16(X).u32(3).u16(X).u8(4).u8(5).u8(6).u16(X).u16(X).u16(X).u8(8).u16(1).u8(7),
          [](const A& a) { EXPECT_EQ(slotsOf(a, 14, 5), (std::vector<int32_t>{8, 1, 0, X, 7})); }},
+        {"RGB: no word after the fade at 15", 15,
+         head(16).u8(1).u32(2).u16(X).u32(3).u16(X).u8(4).u8(5).u8(6).u16(X).u16(X).u16(X).u8(8).u16(1).u8(7),
+         [](const A& a) { EXPECT_EQ(slotsOf(a, 7, 3), (std::vector<int32_t>{0, 4, 5})); }},
         {"RGB: word after the fade from 16", 16,
          head(17).u8(1).u32(2).u16(X).u32(3).u16(X).u16(12).u8(4).u8(5).u8(6).u16(X).u16(X).u16(X).u8(8).u16(1).u8(7),
          [](const A& a) { EXPECT_EQ(a.data.parameters[7], 12); }},
+        {"RGB: no temperature at 99", 99,
+         head(16).u8(1).u32(2).u16(X).u32(3).u16(X).u16(12).u8(4).u8(5).u8(6).u16(X).u16(X).u16(X).u8(8).u16(1).u8(7),
+         [](const A& a) { EXPECT_EQ(slotsOf(a, 14, 5), (std::vector<int32_t>{8, 1, 0, X, 7})); }},
         {"RGB: temperature from 100", 100,
          head(16).u8(1).u32(2).u16(X).u32(3).u16(X).u16(12).u8(4).u8(5).u8(6).u16(X).u16(X).u16(X).u8(8).u16(1).u8(30).u16(2).u8(7),
          [](const A& a) { EXPECT_EQ(slotsOf(a, 14, 5), (std::vector<int32_t>{8, 1, 30, 2, 7})); }},
@@ -432,6 +441,10 @@ TEST(TriggerAction, VersionGates)
         {"34: a word at 61", 61, head(34).u16(9).u16(3), [](const A& a) { EXPECT_EQ(a.data.parameters[0], 9); }},
         {"34: a legacy number at 62", 62, head(34).u32(77).u16(3), [](const A& a) { EXPECT_EQ(a.data.parameters[0], 0); }},
         {"34: a legacy number at 63", 63, head(34).u32(77).u16(3), [](const A& a) { EXPECT_EQ(a.data.parameters[0], 0); }},
+        {"34: a word from 64", 64, head(34).u16(9).u16(3),
+         [](const A& a) { EXPECT_EQ(slotsOf(a, 0, 4), (std::vector<int32_t>{9, 3, 2, X})); }},
+        {"34: byte from 150", 150, head(34).u16(9).u16(3).u8(5),
+         [](const A& a) { EXPECT_EQ(slotsOf(a, 0, 4), (std::vector<int32_t>{9, 3, 5, X})); }},
         {"34: a word from 64, byte 2 at 149", 149, head(34).u16(9).u16(3),
          [](const A& a) { EXPECT_EQ(slotsOf(a, 0, 4), (std::vector<int32_t>{9, 3, 2, X})); }},
         {"34: byte from 150, no device at 617", 617, head(34).u16(9).u16(3).u8(5),
@@ -460,13 +473,19 @@ TEST(TriggerAction, VersionGates)
          head(44).u32(55).u16(1).u8(2).u16(0).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
          [](const A& a) { EXPECT_EQ(slotsOf(a, 6, 3), (std::vector<int32_t>{5, 6, 9})); }},
         {"44: legacy target at 84, dropped words", 84,
-         head(44).u32(55).u16(1).u8(2).u16(3).u16(4).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
+         head(44).u32(55).u16(1).u8(2).u16(3).u16(4).u16(0).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
          [](const A& a) {
              EXPECT_EQ(a.data.parameters[0], 0);
              EXPECT_EQ(slotsOf(a, 3, 3), (std::vector<int32_t>{3, 4, 0}));
          }},
+        {"44: target var from 85", 85,
+         head(44).u16(7).u16(1).u8(2).u16(3).u16(4).u16(0).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
+         [](const A& a) {
+             EXPECT_EQ(a.data.parameters[0], 7);
+             EXPECT_EQ(slotsOf(a, 6, 3), (std::vector<int32_t>{5, 6, 9}));
+         }},
         {"44: target var from 85, dropped words at 99", 99,
-         head(44).u16(7).u16(1).u8(2).u16(3).u16(4).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
+         head(44).u16(7).u16(1).u8(2).u16(3).u16(4).u16(0).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
          [](const A& a) { EXPECT_EQ(a.data.parameters[0], 7); }},
         {"44: nothing dropped from 100", 100,
          head(44).u16(7).u16(1).u8(2).u16(1).u32(0xFFFFFFFF).u16(4).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1),
@@ -501,7 +520,7 @@ TEST(TriggerAction, VersionGates)
          [](const A& a) { EXPECT_EQ(a.data.message.bytes, (std::vector<uint8_t>{0xE9})); }},
         {"unknown kinds read nothing", 791, head(99), [](const A& a) { EXPECT_EQ(a.kind(), 99); }},
     };
-    stream_version_test::expectVersionRows(actionForm(), rows);
+    exact_rows_test::expectVersionRows(actionForm(), rows);
 }
 
 TEST(TriggerAction, KindFortyEightIsWrittenAsFortyFour)

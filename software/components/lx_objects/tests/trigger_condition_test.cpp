@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "exact_rows_test_support.h"
 #include "stream_version_test_support.h"
 #include "triggers/trigger_condition.h"
 #include "triggers/trigger_value_records.h"
@@ -148,7 +149,7 @@ TEST(SerialString, StreamFormAndTheWildcardWordGate)
         s.wildcards.resize(3);
         return s;
     };
-    stream_version_test::expectVersionRows(form, rows);
+    exact_rows_test::expectVersionRows(form, rows);
     EXPECT_TRUE(stream_version_test::readVersion(form, rows[0].bytes, 86).bytes.empty());
 }
 
@@ -419,7 +420,7 @@ TEST(TriggerCondition, VersionGates)
          }},
         {"an unknown kind reads nothing", 791, head(791, 40).bytes(), [](const C& c) { EXPECT_EQ(c.kind(), 40); }},
     };
-    stream_version_test::expectVersionRows(conditionForm(), rows);
+    exact_rows_test::expectVersionRows(conditionForm(), rows);
 }
 
 } // namespace trigger_condition_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "exact_rows_test_support.h"
 #include "stream_version_test_support.h"
 #include "triggers/trigger_script.h"
 
@@ -40,7 +41,7 @@ TEST(TriggerScript, VersionGates)
         {"framed id from 300", 300, StreamBytes().tag(441).u32(7).string(QStringLiteral("B")).string(QStringLiteral("y")),
          [](const S& s) { EXPECT_EQ(s.id, UserObjectId(7, QStringLiteral("B"))); }},
     };
-    stream_version_test::expectVersionRows(stream_version_test::bodyForm<TriggerScript>(), rows);
+    exact_rows_test::expectVersionRows(stream_version_test::bodyForm<TriggerScript>(), rows);
 }
 
 } // namespace trigger_script_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "exact_rows_test_support.h"
 #include "stream_version_test_support.h"
 #include "triggers/trigger.h"
 
@@ -215,6 +216,11 @@ TEST(Trigger, VersionGates)
              EXPECT_EQ(t.match.parameters[M::FLAG_ID], 6);
              EXPECT_EQ(t.match.parameters[M::SKIP_OWN_EVENTS], 0);
          }},
+        {"timeline: group from 603", 603, head(603, 2).u32(4).u32(8).u32(6).bytes(),
+         [](const T& t) {
+             EXPECT_EQ(t.match.parameters[M::PLAYBACK_GROUP_ID], 8);
+             EXPECT_EQ(t.match.parameters[M::SKIP_OWN_EVENTS], 0);
+         }},
         {"timeline: group from 603, no skip flag at 691", 691, head(691, 3).u32(4).u32(8).u32(6).bytes(),
          [](const T& t) {
              EXPECT_EQ(t.match.parameters[M::PLAYBACK_GROUP_ID], 8);
@@ -318,7 +324,7 @@ TEST(Trigger, VersionGates)
          [](const T& t) { EXPECT_EQ(t.match.parameters[M::CONTROLLER_NUMBER], 3); }},
         {"an unknown kind reads nothing", 791, head(791, 99).bytes(), [](const T& t) { EXPECT_EQ(t.kind(), 99); }},
     };
-    stream_version_test::expectVersionRows(triggerForm(), rows);
+    exact_rows_test::expectVersionRows(triggerForm(), rows);
 }
 
 } // namespace trigger_test

@@ -11,6 +11,7 @@ namespace trigger_action_detail {
 
 using namespace TriggerFields;
 using W = Width;
+using D = TriggerActionData;
 
 constexpr int32_t DEFAULT_SELECTOR = -2;
 constexpr int32_t DALI_SELECTOR = -5;
@@ -32,12 +33,12 @@ constexpr int32_t NO_VAR = NO_TRIGGER_VARIABLE;
 
 // One table per payload layout, in stream order; each gate is a row's property.
 constexpr Field startTimelineFields[] = {F(W::U32),        F(W::Var),          From(461, W::U32, 200),
-                                         From(461, W::U8, 17), From(461, W::U32, -1), From(461, W::Bool)};
+                                         From(461, W::U8, D::RELEASE_TIMELINES | D::RELEASE_OWN_GROUP), From(461, W::U32, -1), From(461, W::Bool)};
 constexpr Field startSceneFields[] = {F(W::U32),          F(W::Var),          Until(460, W::DropI32),
-                                      From(461, W::U32, 200), From(461, W::U8, 18), From(461, W::U32, -1),
+                                      From(461, W::U32, 200), From(461, W::U8, D::RELEASE_SCENES | D::RELEASE_OWN_GROUP), From(461, W::U32, -1),
                                       From(461, W::Bool)};
 constexpr Field releaseFields[] = {F(W::U32), F(W::Var), F(W::U32)};
-constexpr Field releaseAllFields[] = {F(W::U32), From(9, W::U8, 1), From(11, W::U32, -1)};
+constexpr Field releaseAllFields[] = {F(W::U32), From(9, W::U8, D::RELEASE_TIMELINES), From(11, W::U32, -1)};
 constexpr Field timelineFields[] = {F(W::U32), F(W::Var)};
 constexpr Field rateFields[] = {F(W::U32), F(W::Var), F(W::U32), F(W::Var)};
 constexpr Field enqueueFields[] = {Widened(533, W::U32, W::LegacyU16, -1), F(W::Var), F(W::Bool),
@@ -513,8 +514,9 @@ void TriggerAction::read(InStream& in)
     case ACTION_RELEASE_ALL: {
         // Restricting to or away from the release group once implied both targets.
         int32_t& flags = p[1];
-        if (v >= RELEASE_FLAGS_WIDENED_FROM && v <= RELEASE_FLAGS_WIDENED_UNTIL && (flags & 0xC) != 0)
-            flags |= 0x3;
+        if (v >= RELEASE_FLAGS_WIDENED_FROM && v <= RELEASE_FLAGS_WIDENED_UNTIL
+            && (flags & (D::RELEASE_ONLY_GROUP | D::RELEASE_EXCEPT_GROUP)) != 0)
+            flags |= D::RELEASE_TIMELINES | D::RELEASE_SCENES;
         break;
     }
     case ACTION_MASTER_INTENSITY:

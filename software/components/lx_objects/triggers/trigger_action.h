@@ -88,6 +88,16 @@ struct TriggerActionData
     static constexpr int START_RELEASE_FIRST = 5;
     // Kinds 1, 2, 42, 43.
     static constexpr int RELEASE_FADE = 2;
+    // The release flags of kinds 0, 3 and 41. The start actions release first only when
+    // their release-first flag is set.
+    enum ReleaseFlag : int32_t
+    {
+        RELEASE_TIMELINES = 1,
+        RELEASE_SCENES = 2,
+        RELEASE_ONLY_GROUP = 4,   // restricted to the release group
+        RELEASE_EXCEPT_GROUP = 8, // restricted to everything outside it
+        RELEASE_OWN_GROUP = 16,   // the group of the timeline or scene being started
+    };
     // Kind 8.
     static constexpr int RATE = 2;
     static constexpr int RATE_VAR = 3;
