@@ -20,6 +20,7 @@ void appendTriggerAndIoModuleRegistrations(std::vector<Archive::TypeRegistration
     using namespace Archive;
     const TypeRegistration rows[] = {
         persistentClassRegistration<Trigger>(),
+        archiveDirectoryRegistration<Trigger, 16>(),
         persistentClassRegistration<TriggerCondition>(),
         persistentClassRegistration<TriggerAction>(),
         persistentClassRegistration<TriggerScript>(),

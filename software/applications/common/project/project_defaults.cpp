@@ -7,6 +7,7 @@
 #include "dali/dali_scene.h"
 #include "integrations/brevan_config_data.h"
 #include "io_modules/iom_type_tracker.h"
+#include "triggers/trigger.h"
 #include "output/crossfade_path.h"
 #include "output/dimmer_curve.h"
 #include "output/direct_connect_addresses.h"
@@ -92,8 +93,11 @@ void ensureBusesAndSources(DatabaseId databaseId)
     ProjectDefaults::ensureObject<WebInterfaceProperties>(0, 6, databaseId);
 }
 
-// 0/7: the trigger directory, ArchiveDirectory<Trigger, 16>. Waits for the trigger class.
-void ensureTriggerDirectory(DatabaseId) {}
+// 0/7: the trigger directory, empty.
+void ensureTriggerDirectory(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<TriggerDirectory>(0, TRIGGER_DIRECTORY_OBJECT_ID, databaseId);
+}
 
 void ensureDaliDefaults(DatabaseId databaseId)
 {

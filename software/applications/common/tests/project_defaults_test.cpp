@@ -13,6 +13,7 @@
 #include "output/function.h"
 #include "groups/group.h"
 #include "io_modules/iom_type_tracker.h"
+#include "triggers/trigger.h"
 #include "project/gui_features.h"
 #include "project/object_folder.h"
 #include "project/project_initialiser.h"
@@ -81,6 +82,7 @@ TEST_F(ProjectDefaultsTest, CreatesTheDefaultsAtTheirPlacesOnce)
     EXPECT_TRUE(Archive::get<TimecodeBuses>(3, m_databaseId));
     EXPECT_TRUE(Archive::get<AudioBuses>(4, m_databaseId));
     EXPECT_TRUE(ConstObjectPtrOf<DaliSceneDirectory>(Archive::get(0, 8, m_databaseId)));
+    EXPECT_TRUE(ConstObjectPtrOf<TriggerDirectory>(Archive::get(0, 7, m_databaseId)));
     EXPECT_TRUE(Archive::get<FixtureToolTipOptionsState>(15, m_databaseId));
     EXPECT_EQ(Archive::objectCount(31, m_databaseId), 8);
     EXPECT_EQ(Archive::objectCount(32, m_databaseId), 14);

@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 
+#include "archive/archive_directory.h"
 #include "archive/persistent_class.h"
 #include "core/midi_message.h"
 #include "io_modules/iom_trigger_data.h"
@@ -147,3 +148,15 @@ public:
     std::vector<uint32_t> conditionIds;
     std::vector<uint32_t> actionIds;
 };
+
+template <>
+struct Archive::DirectoryTraits<Trigger, 16>
+{
+    static constexpr int32_t TYPE_NUMBER = 170;
+    static constexpr const char* TYPE_NAME = "TriggerDirectory";
+};
+
+// The project's trigger list: positions mapped to trigger ids; one per project.
+using TriggerDirectory = Archive::ArchiveDirectory<Trigger, 16>;
+
+inline constexpr Archive::ObjectId TRIGGER_DIRECTORY_OBJECT_ID = 7;
