@@ -156,6 +156,10 @@ Archive::TypeRegistration skinPropertyRegistration(const char* name)
 
 } // namespace lx_objects_registration_detail
 
+// Triggers with their conditions, actions, scripts and value records; interaction
+// bindings and transforms; IO modules, instances and the handler type registry.
+#include "lx_objects_trigger_registration.h"
+
 std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
 {
     using lx_objects_registration_detail::skinPropertyRegistration;
@@ -459,6 +463,10 @@ std::vector<Archive::TypeRegistration> lxObjectsTypeRegistrations()
         persistentClassRegistration<MediaClip>(),
         persistentClassRegistration<DmxRecording>(),
     };
+    // Triggers, conditions, actions and scripts with their value records; interaction
+    // bindings and their transform definitions; IO modules, instances and the handler
+    // type registry.
+    appendTriggerAndIoModuleRegistrations(registrations);
     std::stable_sort(registrations.begin(), registrations.end(),
                      [](const TypeRegistration& a, const TypeRegistration& b) { return a.typeNumber < b.typeNumber; });
     return registrations;

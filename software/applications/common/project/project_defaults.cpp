@@ -6,6 +6,8 @@
 #include "dali/dali_project_properties.h"
 #include "dali/dali_scene.h"
 #include "integrations/brevan_config_data.h"
+#include "io_modules/iom_type_tracker.h"
+#include "triggers/trigger.h"
 #include "output/crossfade_path.h"
 #include "output/dimmer_curve.h"
 #include "output/direct_connect_addresses.h"
@@ -55,7 +57,7 @@
 //   0/15, 0/18     ProjectProvenance, PresetTemplateState
 //   0/21, 0/17     RdmProjectProperties, BrevanConfigData
 //   37/27          PellixProjectResourceManager
-//   0/14           IoMTypeTracker (usage bit sets of 32768 bits under keys 16, 17, 18)
+//   0/14           IoMTypeTracker (32768 free type ids under keys 16, 17, 18)
 //   0/2            GuiFeatures (looked up as this thread sees it)
 //   42/0           ProjectReplication (UUID = the database's file UUID)
 //   5/0..2         Groups "All Groups", "All Fixtures", "All Pixel Matrices"
@@ -91,8 +93,11 @@ void ensureBusesAndSources(DatabaseId databaseId)
     ProjectDefaults::ensureObject<WebInterfaceProperties>(0, 6, databaseId);
 }
 
-// 0/7: the trigger directory, ArchiveDirectory<Trigger, 16>. Waits for the trigger class.
-void ensureTriggerDirectory(DatabaseId) {}
+// 0/7: the trigger directory, empty.
+void ensureTriggerDirectory(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<TriggerDirectory>(0, TRIGGER_DIRECTORY_OBJECT_ID, databaseId);
+}
 
 void ensureDaliDefaults(DatabaseId databaseId)
 {
@@ -132,9 +137,18 @@ void ensureResourceManager(DatabaseId databaseId)
                                                                 PellixProjectResourceManager::OBJECT_ID, databaseId);
 }
 
-// 0/14: IoMTypeTracker with three empty usage bit sets of 32768 bits under the keys 16,
-// 17 and 18 (IoMTypeTracker::registerTypes). Waits for the tracker class.
-void ensureIoModuleTypeTracker(DatabaseId) {}
+// 0/14: IoMTypeTracker whose arrays 16, 17 and 18 each have 32768 free type ids.
+void ensureIoModuleTypeTracker(DatabaseId databaseId)
+{
+    ProjectDefaults::ensureObject<IoMTypeTracker>(0, IoMTypeTracker::OBJECT_ID, databaseId);
+    const auto stored = Archive::getCurrent(0, IoMTypeTracker::OBJECT_ID, databaseId);
+    const auto* tracker = dynamic_cast<const IoMTypeTracker*>(stored.get());
+    if (tracker && tracker->freeTypeIds.contains(16) && tracker->freeTypeIds.contains(17)
+        && tracker->freeTypeIds.contains(18))
+        return;
+    constexpr uint32_t size = IoMTypeTracker::DEFAULT_FREE_IDS;
+    Archive::edit<IoMTypeTracker>(IoMTypeTracker::OBJECT_ID, databaseId)->initialiseFreeIds(size, size, size);
+}
 
 // 0/2: GuiFeatures with its class defaults, looked up as this thread sees it because the
 // edition's set-up may have added it in the same context.

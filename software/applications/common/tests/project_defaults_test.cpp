@@ -12,6 +12,8 @@
 #include "output/fixture_tool_tip_options_state.h"
 #include "output/function.h"
 #include "groups/group.h"
+#include "io_modules/iom_type_tracker.h"
+#include "triggers/trigger.h"
 #include "project/gui_features.h"
 #include "project/object_folder.h"
 #include "project/project_initialiser.h"
@@ -80,6 +82,7 @@ TEST_F(ProjectDefaultsTest, CreatesTheDefaultsAtTheirPlacesOnce)
     EXPECT_TRUE(Archive::get<TimecodeBuses>(3, m_databaseId));
     EXPECT_TRUE(Archive::get<AudioBuses>(4, m_databaseId));
     EXPECT_TRUE(ConstObjectPtrOf<DaliSceneDirectory>(Archive::get(0, 8, m_databaseId)));
+    EXPECT_TRUE(ConstObjectPtrOf<TriggerDirectory>(Archive::get(0, 7, m_databaseId)));
     EXPECT_TRUE(Archive::get<FixtureToolTipOptionsState>(15, m_databaseId));
     EXPECT_EQ(Archive::objectCount(31, m_databaseId), 8);
     EXPECT_EQ(Archive::objectCount(32, m_databaseId), 14);
@@ -164,6 +167,20 @@ TEST_F(ProjectDefaultsTest, SingletonsCarryTheirCreationValues)
     EXPECT_TRUE(Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_databaseId));
     EXPECT_TRUE(Archive::get<OnboardingState>(OnboardingState::OBJECT_ID, m_databaseId));
     EXPECT_EQ(Archive::objectCount(ObjectFolder::ARRAY_ID, m_databaseId), 4);
+}
+
+TEST_F(ProjectDefaultsTest, NewProjectHasEveryHandlerTypeIdFree)
+{
+    ensureDefaults();
+    const auto tracker = Archive::get<IoMTypeTracker>(IoMTypeTracker::OBJECT_ID, m_databaseId);
+    ASSERT_TRUE(tracker);
+    EXPECT_TRUE(tracker->owners.empty());
+    ASSERT_EQ(tracker->freeTypeIds.size(), 3u);
+    for (uint32_t array : {16u, 17u, 18u}) {
+        ASSERT_TRUE(tracker->freeTypeIds.contains(array)) << array;
+        EXPECT_EQ(tracker->freeTypeIds.at(array).size(), 32768u) << array;
+        EXPECT_TRUE(tracker->freeTypeIds.at(array).all()) << array;
+    }
 }
 
 TEST_F(ProjectDefaultsTest, BuiltInGroupsAreAddedOnceWithGroupOneInsideGroupZero)
