@@ -5,8 +5,12 @@
 #include <QtCore/QString>
 
 #include "archive/archive_ids.h"
+#include "archive/object_ptr.h"
 
 class FixOrGroupKey;
+class IoMInstance;
+class IoModule;
+class Trigger;
 class UniverseAddress;
 
 // Display names of project objects, target keys, protocols, universes and messages, as
@@ -65,6 +69,15 @@ QString daliInterfaceName(Archive::ObjectId objectId, bool* usedDefault = nullpt
 // Empty unless the interface holds a name entry for the control-gear group.
 QString daliGroupName(Archive::ObjectId interfaceId, uint32_t groupNumber, bool withNumber = false,
                       bool* usedDefault = nullptr);
+QString triggerName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
+// For callers that already hold the trigger (the trigger runtime): no database read.
+QString triggerNameOf(const Archive::ConstObjectPtr<Trigger>& trigger, bool withNumber = false,
+                      bool* usedDefault = nullptr);
+QString triggerScriptName(Archive::ObjectId objectId, bool* usedDefault = nullptr);
+// The instance's stored name or, when it is empty, the module's name, one blank and the
+// instance's user number; empty when either handle is null.
+QString ioModuleInstanceName(const Archive::ConstObjectPtr<IoModule>& module,
+                             const Archive::ConstObjectPtr<IoMInstance>& instance);
 // The stored name as it stands: fixtures have no default.
 QString fixtureName(Archive::ObjectId objectId, bool withNumber = false);
 // The key packs the pixel container id in its low 8 bits and the pixel index above them;

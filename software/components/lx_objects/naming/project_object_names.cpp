@@ -2,6 +2,8 @@
 
 #include "groups/group.h"
 #include "groups/space.h"
+#include "io_modules/io_module.h"
+#include "io_modules/iom_instance.h"
 #include "naming/object_names.h"
 #include "naming/object_names_support.h"
 #include "output/composition.h"
@@ -14,6 +16,8 @@
 #include "scenes/static_scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
+#include "triggers/trigger.h"
+#include "triggers/trigger_script.h"
 
 namespace project_object_names_detail {
 
@@ -217,4 +221,39 @@ QString ObjectNames::fixtureName(Archive::ObjectId objectId, bool withNumber)
     if (!fixture)
         return {};
     return prefixed(fixture->userId.name(), fixture->userId.number(), withNumber);
+}
+
+QString ObjectNames::triggerName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
+{
+    return triggerNameOf(object_names_support::readObject<Trigger>(objectId), withNumber, usedDefault);
+}
+
+QString ObjectNames::triggerNameOf(const Archive::ConstObjectPtr<Trigger>& trigger, bool withNumber, bool* usedDefault)
+{
+    using namespace object_names_support;
+    if (!trigger)
+        return {};
+    const UserObjectId& id = trigger->id;
+    return storedOrDefault(id, withNumber, usedDefault, [&] { return numberedText("Trigger %1", id.number()); });
+}
+
+QString ObjectNames::triggerScriptName(Archive::ObjectId objectId, bool* usedDefault)
+{
+    using namespace object_names_support;
+    const auto script = readObject<TriggerScript>(objectId);
+    if (!script)
+        return {};
+    const UserObjectId& id = script->id;
+    return storedOrDefault(id, false, usedDefault, [&] { return numberedText("Trigger Script %1", id.number()); });
+}
+
+QString ObjectNames::ioModuleInstanceName(const Archive::ConstObjectPtr<IoModule>& module,
+                                          const Archive::ConstObjectPtr<IoMInstance>& instance)
+{
+    if (!module || !instance)
+        return {};
+    const QString stored = instance->id.name();
+    if (!stored.isEmpty())
+        return stored;
+    return module->name + QLatin1Char(' ') + QString::number(instance->id.number());
 }

@@ -1,6 +1,10 @@
 #include "device_types/device_model.h"
+#include "io_modules/io_module.h"
+#include "io_modules/iom_instance.h"
 #include "naming/object_names.h"
 #include "object_names_test_support.h"
+#include "triggers/trigger.h"
+#include "triggers/trigger_script.h"
 
 namespace object_names_test {
 
@@ -123,6 +127,47 @@ TEST_F(ObjectNamesTest, UploadFileNameIsHiddenAndSafe)
     EXPECT_EQ(ObjectNames::uploadFileName(2, QStringLiteral("vnproj")), QStringLiteral(".Controller 3.upload.vnproj"))
         << "unnamed: the display name without the model";
     EXPECT_EQ(ObjectNames::uploadFileName(9, QStringLiteral("vnproj")), QStringLiteral("..upload.vnproj"));
+}
+
+TEST_F(ObjectNamesTest, TriggersScriptsAndIoModuleInstances)
+{
+    Archive::EditContext context(Archive::currentDatabase());
+    auto* trigger = new Trigger();
+    trigger->id = UserObjectId(7, QString());
+    add<Trigger>(2, trigger);
+    trigger = new Trigger();
+    trigger->id = UserObjectId(8, QStringLiteral("Doorbell"));
+    add<Trigger>(3, trigger);
+    auto* script = new TriggerScript();
+    script->id = UserObjectId(4, QString());
+    add<TriggerScript>(1, script);
+    context.commit();
+
+    using namespace ObjectNames;
+    checkNames({
+        {"unnamed trigger", [](bool* d) { return triggerName(2, true, d); }, "7: Trigger 7", Default::True},
+        {"named trigger", [](bool* d) { return triggerName(3, false, d); }, "Doorbell", Default::False},
+        {"missing trigger", [](bool* d) { return triggerName(5, true, d); }, "", Default::Untouched},
+        {"held trigger", [](bool* d) { return triggerNameOf(Archive::getCurrent<Trigger>(2), false, d); },
+         "Trigger 7", Default::True},
+        {"null trigger handle", [](bool* d) { return triggerNameOf({}, true, d); }, "", Default::Untouched},
+        {"script, never numbered", [](bool* d) { return triggerScriptName(1, d); }, "Trigger Script 4", Default::True},
+        {"missing script", [](bool* d) { return triggerScriptName(NONE, d); }, "", Default::Untouched},
+    });
+
+    auto* module = new IoModule();
+    module->name = QStringLiteral("Weather");
+    const Archive::ConstObjectPtr<IoModule> heldModule = Archive::ObjectPtr<IoModule>::fromNewObject(module);
+    auto* instance = new IoMInstance();
+    instance->id = UserObjectId(3, QString());
+    const Archive::ConstObjectPtr<IoMInstance> heldInstance = Archive::ObjectPtr<IoMInstance>::fromNewObject(instance);
+    auto* named = new IoMInstance();
+    named->id = UserObjectId(3, QStringLiteral("Roof sensor"));
+    const Archive::ConstObjectPtr<IoMInstance> heldNamed = Archive::ObjectPtr<IoMInstance>::fromNewObject(named);
+    EXPECT_EQ(ioModuleInstanceName(heldModule, heldInstance), QStringLiteral("Weather 3"));
+    EXPECT_EQ(ioModuleInstanceName(heldModule, heldNamed), QStringLiteral("Roof sensor"));
+    EXPECT_EQ(ioModuleInstanceName(heldModule, {}), QString());
+    EXPECT_EQ(ioModuleInstanceName({}, heldInstance), QString());
 }
 
 TEST(ObjectNames, NoDatabaseGivesEmptyTexts)
