@@ -1,0 +1,593 @@
+#include "project/project_upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_exception.h"
+#include "archive/edit_context.h"
+#include "archive/legacy_streamed_data.h"
+#include "archive/project_database.h"
+#include "archive/typed_access.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "interface/interface_configuration.h"
+#include "interface/interface_font.h"
+#include "interface/interface_page.h"
+#include "output/composition.h"
+#include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_sampler.h"
+#include "output/kinet_power_supply.h"
+#include "output/pixel_matrix.h"
+#include "output/universe.h"
+#include "programming/playback_group.h"
+#include "project/gui_features.h"
+#include "project/project_defaults.h"
+#include "project/project_properties.h"
+#include "scenes/scene.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
+#include "tags/tag_set_kinds.h"
+#include "view_states/tab_bar_view_states.h"
+
+namespace project_upgrade_test {
+
+using ProjectUpgrade::CURRENT_VERSION;
+
+// A project database with its defaults, into which a test places the objects of an old
+// project before running the upgrade over it.
+class ProjectUpgradeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+        Archive::EditContext context(m_db);
+        ProjectDefaults::ensureDefaults(m_db);
+        context.commit();
+    }
+    void TearDown() override { Archive::destroyDatabase(m_db); }
+
+    // Adds the object under the id (INVALID_OBJECT: a new id) in a committed edit.
+    template <class T>
+    Archive::ObjectId place(T* object, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        Archive::EditContext context(m_db);
+        auto handle = Archive::ObjectPtr<T>::fromNewObject(object, 0, 0);
+        Archive::add(T::ARRAY_ID, id, handle, m_db);
+        context.commit();
+        return id;
+    }
+
+    void remove(Archive::ArrayId array, Archive::ObjectId id)
+    {
+        Archive::EditContext context(m_db);
+        Archive::remove(array, Archive::get(array, id, m_db), m_db);
+        context.commit();
+    }
+
+    // The upgrade in one committed context, as the opening runs it.
+    void upgrade(uint16_t version)
+    {
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::run(m_db, version, m_legacy, QString(), nullptr, m_libraries);
+        context.commit();
+    }
+
+    Archive::ObjectId placeFixture(Archive::ObjectId spaceId, uint8_t daliColourType = Fixture::NOT_DALI)
+    {
+        auto* fixture = new Fixture();
+        fixture->daliColourType = daliColourType;
+        const Archive::ObjectId fixtureId = place(fixture);
+        if (spaceId != Archive::INVALID_OBJECT) {
+            auto* instance = new FixtureInstance();
+            instance->fixtureId = fixtureId;
+            instance->location.spaceId = spaceId;
+            place(instance);
+        }
+        return fixtureId;
+    }
+
+    Archive::ObjectId placeGroup(const std::vector<FixOrGroupKey>& keys)
+    {
+        auto* group = new Group();
+        group->keys = keys;
+        return place(group);
+    }
+
+    Archive::DatabaseId m_db = Archive::NO_DATABASE;
+    std::shared_ptr<LegacyStreamedData> m_legacy = std::make_shared<LegacyStreamedData>();
+    ProjectUpgrade::Libraries m_libraries;
+};
+
+// Old files may already lack the objects that an upgrade step removes; the step skips them.
+TEST_F(ProjectUpgradeTest, RemovalsOfObjectsAlreadyGoneAreSkipped)
+{
+    ASSERT_FALSE(Archive::get<Group>(4, m_db));
+    ASSERT_FALSE(Archive::get<Group>(3, m_db));
+    EXPECT_NO_THROW(upgrade(26));
+    EXPECT_FALSE(Archive::get<Group>(4, m_db));
+
+    // A present old group is removed.
+    place(new Group(), 4);
+    upgrade(26);
+    EXPECT_FALSE(Archive::get<Group>(4, m_db));
+}
+
+TEST_F(ProjectUpgradeTest, OpeningTimesSetWithOneTagIsUpgradedWithoutItsMissingOpenTag)
+{
+    auto* closed = new Tag();
+    const Archive::ObjectId closedId = place(closed);
+    auto* set = new OpeningTimesTagSet();
+    set->tags = {closedId};
+    const Archive::ObjectId setId = place(set);
+    EXPECT_NO_THROW(upgrade(382));
+    const auto upgraded = Archive::get<TagSet>(setId, m_db);
+    ASSERT_TRUE(upgraded);
+    ASSERT_EQ(upgraded->tags.size(), 2u);
+    EXPECT_EQ(upgraded->tags[0], closedId);
+    const auto open = Archive::get<ComplexScheduleTag>(upgraded->tags[1], m_db);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->userObjectId.number(), 2);
+    EXPECT_EQ(open->userObjectId.name(), QStringLiteral("Open"));
+}
+
+TEST_F(ProjectUpgradeTest, OpeningTimesSetLosesItsSecondTag)
+{
+    std::vector<Archive::ObjectId> tags;
+    for (int i = 0; i < 3; ++i)
+        tags.push_back(place(new Tag()));
+    auto* set = new OpeningTimesTagSet();
+    set->tags = tags;
+    set->periods = {OpenPeriod(1, QTime(8, 0), 1, QTime(18, 0))};
+    set->periods[0].eventId = 77;
+    const Archive::ObjectId setId = place(set);
+    upgrade(382);
+    const auto upgraded = Archive::get<TagSet>(setId, m_db);
+    ASSERT_EQ(upgraded->tags.size(), 3u);
+    EXPECT_EQ(upgraded->tags[0], tags[0]);
+    EXPECT_EQ(upgraded->tags[1], tags[2]);
+    EXPECT_FALSE(Archive::get<Tag>(tags[1], m_db));
+    const auto open = Archive::get<ComplexScheduleTag>(upgraded->tags[2], m_db);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->scheduleEventIds, std::vector<uint32_t>{77});
+
+    // A version-383 set keeps its tags.
+    const size_t before = Archive::get<TagSet>(setId, m_db)->tags.size();
+    upgrade(383);
+    EXPECT_EQ(Archive::get<TagSet>(setId, m_db)->tags.size(), before);
+}
+
+TEST_F(ProjectUpgradeTest, HardwareInputSetGoesWithItsTagsAndTheirUses)
+{
+    const Archive::ObjectId first = place(new Tag());
+    const Archive::ObjectId second = place(new Tag());
+    auto* set = new HardwareInputTagSet();
+    set->tags = {first, second, 900}; // 900 names a tag an older file already lost
+    const Archive::ObjectId setId = place(set);
+    auto* scene = new Scene();
+    scene->setTagged(first, true);
+    const Archive::ObjectId sceneId = place(scene);
+    EXPECT_NO_THROW(upgrade(CURRENT_VERSION));
+    EXPECT_FALSE(Archive::get<TagSet>(setId, m_db));
+    EXPECT_FALSE(Archive::get<Tag>(first, m_db));
+    EXPECT_FALSE(Archive::get<Tag>(second, m_db));
+    EXPECT_FALSE(safeBitTest(Archive::get<Scene>(sceneId, m_db)->tags, uint32_t(first)));
+}
+
+// Plain groups of an old project become space groups when all members lie in one space;
+// the others stay plain groups.
+TEST_F(ProjectUpgradeTest, PlainGroupsBecomeSpaceGroupsOnlyWhenTheirMembersShareASpace)
+{
+    const Archive::ObjectId a = placeFixture(3);
+    const Archive::ObjectId b = placeFixture(3);
+    const Archive::ObjectId c = placeFixture(4);
+    const Archive::ObjectId unplaced = placeFixture(Archive::INVALID_OBJECT);
+    const Archive::ObjectId oneSpace = placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::fixture(uint16_t(b))});
+    const Archive::ObjectId twoSpaces = placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::fixture(uint16_t(c))});
+    const Archive::ObjectId withGroupKey = placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::group(1)});
+    const Archive::ObjectId withUnplaced =
+        placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::fixture(uint16_t(unplaced))});
+    const Archive::ObjectId empty = placeGroup({});
+
+    upgrade(600);
+
+    const auto spaced = Archive::get<Group>(oneSpace, m_db);
+    ASSERT_TRUE(spaced);
+    EXPECT_TRUE(spaced->isSpaceGroup());
+    EXPECT_EQ(spaced->spaceId(), 3);
+    ASSERT_NE(spaced->pixelMatrixId(), -1);
+    EXPECT_TRUE(Archive::get<PixelMatrix>(spaced->pixelMatrixId(), m_db));
+    EXPECT_TRUE(Archive::get<FixtureSampler>(spaced->pixelMatrixId(), m_db));
+    for (Archive::ObjectId kept : {twoSpaces, withGroupKey, withUnplaced, empty}) {
+        const auto group = Archive::get<Group>(kept, m_db);
+        ASSERT_TRUE(group) << kept;
+        EXPECT_TRUE(group->isPlainGroup()) << kept;
+    }
+    EXPECT_EQ(Archive::get<Group>(twoSpaces, m_db)->keys.size(), 2u);
+}
+
+TEST_F(ProjectUpgradeTest, PlainGroupsDropStaleFixtureKeysOnlyUpTo621)
+{
+    const Archive::ObjectId plain = placeFixture(Archive::INVALID_OBJECT);
+    const Archive::ObjectId dali = placeFixture(Archive::INVALID_OBJECT, 1);
+    const std::vector<FixOrGroupKey> keys = {FixOrGroupKey::fixture(uint16_t(plain)), FixOrGroupKey::fixture(uint16_t(dali)),
+                                             FixOrGroupKey::fixture(700), FixOrGroupKey::daliFixture(uint16_t(dali), 1)};
+    const Archive::ObjectId old = placeGroup(keys);
+    upgrade(700);
+    EXPECT_EQ(Archive::get<Group>(old, m_db)->keys, keys);
+    upgrade(621);
+    const std::vector<FixOrGroupKey> expected = {FixOrGroupKey::fixture(uint16_t(plain)),
+                                                 FixOrGroupKey::daliFixture(uint16_t(dali), 1)};
+    EXPECT_EQ(Archive::get<Group>(old, m_db)->keys, expected);
+}
+
+// A sampler without its pixel matrix may sit at the id the matrix array hands out next.
+TEST_F(ProjectUpgradeTest, NewPixelMatrixTakesAnIdFreeInBothArrays)
+{
+    place(new FixtureSampler(), 0);
+    ASSERT_FALSE(Archive::get<PixelMatrix>(0, m_db));
+    const Archive::ObjectId a = placeFixture(3);
+    const Archive::ObjectId groupId = placeGroup({FixOrGroupKey::fixture(uint16_t(a))});
+    EXPECT_NO_THROW(upgrade(600));
+    const auto group = Archive::get<Group>(groupId, m_db);
+    ASSERT_TRUE(group->isSpaceGroup());
+    const Archive::ObjectId matrixId = group->pixelMatrixId();
+    EXPECT_NE(matrixId, 0);
+    EXPECT_TRUE(Archive::get<PixelMatrix>(matrixId, m_db));
+    EXPECT_TRUE(Archive::get<FixtureSampler>(matrixId, m_db));
+    EXPECT_TRUE(Archive::get<FixtureSampler>(0, m_db));
+}
+
+TEST_F(ProjectUpgradeTest, IsMissingReadsTheStoredView)
+{
+    const Archive::ObjectId fixtureId = placeFixture(Archive::INVALID_OBJECT);
+    Archive::EditContext context(m_db);
+    EXPECT_TRUE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, Archive::INVALID_OBJECT, m_db));
+    EXPECT_TRUE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, 1 << 20, m_db));
+    EXPECT_TRUE(ProjectUpgrade::removeIfPresent(Fixture::ARRAY_ID, fixtureId, m_db));
+    EXPECT_FALSE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, fixtureId, m_db));
+    EXPECT_FALSE(ProjectUpgrade::removeIfPresent(Fixture::ARRAY_ID, fixtureId, m_db));
+    auto added = Archive::create<Fixture>(m_db);
+    EXPECT_TRUE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, added->objectId(), m_db));
+}
+
+TEST_F(ProjectUpgradeTest, TabsOfMissingObjectsArePruned)
+{
+    struct Case
+    {
+        std::vector<uint32_t> tabs;
+        uint32_t current;
+        std::vector<uint32_t> expectedTabs;
+        uint32_t expectedCurrent;
+    };
+    const Archive::ObjectId a = place(new PixelMatrix());
+    const Archive::ObjectId b = place(new PixelMatrix());
+    const uint32_t gone = 40;
+    const uint32_t none = Archive::INVALID_OBJECT;
+    for (const Case& c : {Case{{uint32_t(a), gone, uint32_t(b)}, gone, {uint32_t(a), uint32_t(b)}, uint32_t(a)},
+                          Case{{gone}, gone, {}, none},
+                          Case{{gone, uint32_t(b)}, none, {uint32_t(b)}, uint32_t(b)},
+                          Case{{uint32_t(a), uint32_t(b)}, uint32_t(b), {uint32_t(a), uint32_t(b)}, uint32_t(b)}}) {
+        PixelMatrixViewState state;
+        state.openIds = c.tabs;
+        state.currentId = c.current;
+        ProjectUpgrade::pruneTabBarState(m_db, state, PixelMatrix::ARRAY_ID);
+        EXPECT_EQ(state.openIds, c.expectedTabs);
+        EXPECT_EQ(state.currentId, c.expectedCurrent);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, CurrentProjectStillHasItsReferencesRepaired)
+{
+    const Archive::ObjectId controllerId = place(new Controller());
+    {
+        Archive::EditContext context(m_db);
+        auto properties = Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db);
+        properties->primaryController = 25;
+        properties->projectLevel = 0;
+        auto layouts = Archive::edit<LayoutManagerState>(LayoutManagerState::OBJECT_ID, m_db);
+        layouts->openIds = {12};
+        layouts->currentId = 12;
+        layouts->planTransforms[12] = PlanTransformData();
+        context.commit();
+    }
+    const uint32_t random = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->scrambleStart;
+    upgrade(CURRENT_VERSION);
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db);
+    EXPECT_EQ(properties->primaryController, uint32_t(controllerId));
+    EXPECT_EQ(properties->projectLevel, 1);
+    EXPECT_EQ(properties->scrambleStart, random);
+    const auto layouts = Archive::get<LayoutManagerState>(LayoutManagerState::OBJECT_ID, m_db);
+    EXPECT_TRUE(layouts->openIds.empty());
+    EXPECT_EQ(layouts->currentId, Archive::INVALID_OBJECT);
+    EXPECT_TRUE(layouts->planTransforms.empty());
+
+    // Without controllers the properties name none.
+    remove(Controller::ARRAY_ID, controllerId);
+    upgrade(CURRENT_VERSION);
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->primaryController,
+              ProjectProperties::NO_CONTROLLER);
+}
+
+TEST_F(ProjectUpgradeTest, ResourceMaskBitsFollowTheVersion)
+{
+    auto mask = [&] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->uploadResourceKinds; };
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->uploadResourceKinds = 0;
+        context.commit();
+    }
+    upgrade(608);
+    EXPECT_EQ(mask(), 0u);
+    upgrade(465);
+    EXPECT_EQ(mask(), 0x80u);
+    upgrade(464);
+    EXPECT_EQ(mask(), 0xA0u);
+}
+
+TEST_F(ProjectUpgradeTest, OverlappingAndOversizedPatchIsDropped)
+{
+    auto* universe = new Universe(0, UniverseAddress(UniverseAddress::Dali, 0));
+    universe->insertPatchRecord(PatchRecord(1, 256, 0, 1));
+    universe->insertPatchRecord(PatchRecord(2, 256, 0, 1));
+    universe->insertPatchRecord(PatchRecord(3, 256, 63, 2));
+    universe->insertPatchRecord(PatchRecord(4, 256, 10, 1));
+    const Archive::ObjectId universeId = place(universe);
+    upgrade(CURRENT_VERSION);
+    const std::set<PatchRecord> expected = {PatchRecord(1, 256, 0, 1), PatchRecord(4, 256, 10, 1)};
+    EXPECT_EQ(Archive::get<Universe>(universeId, m_db)->patch(), expected);
+}
+
+TEST_F(ProjectUpgradeTest, DaliPatchIsNarrowedToSingleChannelsInTheAffectedVersions)
+{
+    for (const auto& [version, narrowed] : {std::pair{400, true}, std::pair{399, false}, std::pair{389, true}}) {
+        auto* universe = new Universe(0, UniverseAddress(UniverseAddress::Dali, 0));
+        universe->insertPatchRecord(PatchRecord(1, 256, 0, 3));
+        const Archive::ObjectId universeId = place(universe);
+        upgrade(uint16_t(version));
+        const std::set<PatchRecord> expected = {PatchRecord(1, 256, 0, narrowed ? 1 : 3)};
+        EXPECT_EQ(Archive::get<Universe>(universeId, m_db)->patch(), expected) << version;
+        remove(Universe::ARRAY_ID, universeId);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, KindTwoControllerOfVersion150GetsItsVideoUniverseOnce)
+{
+    // A kind-2 controller with video output to a pixel matrix, and one without.
+    auto* controller = new Controller();
+    controller->setKind(2);
+    std::get<Controller::Kind2Block>(controller->kindBlock()).dviPixelMatrix = 0;
+    const Archive::ObjectId controllerId = place(controller, 3);
+    auto* withoutVideo = new Controller();
+    withoutVideo->setKind(2);
+    const Archive::ObjectId withoutVideoId = place(withoutVideo, 4);
+    upgrade(150);
+    auto count = [&](Archive::ObjectId owner) {
+        int n = 0;
+        auto it = Archive::iterate<Universe>(m_db);
+        while (it.advance())
+            n += it->address().kind() == UniverseAddress::Dvi && it->ownerValue() == uint32_t(owner) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(controllerId), 1);
+    EXPECT_EQ(count(withoutVideoId), 0);
+    upgrade(CURRENT_VERSION);
+    upgrade(150);
+    EXPECT_EQ(count(controllerId), 1);
+}
+
+TEST_F(ProjectUpgradeTest, FeaturesAreSwitchedByVersion)
+{
+    auto state = [&](GuiFeature feature) {
+        return Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)->state(int32_t(feature));
+    };
+    {
+        Archive::EditContext context(m_db);
+        auto features = Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db);
+        features->setState(int32_t(GuiFeature::TimelineAudio), GuiFeatures::Disabled);
+        features->setState(int32_t(GuiFeature::KuvD4), GuiFeatures::Disabled);
+        features->setState(int32_t(GuiFeature::Interactions), GuiFeatures::Disabled);
+        context.commit();
+    }
+    upgrade(605);
+    EXPECT_EQ(state(GuiFeature::KuvD4), GuiFeatures::Disabled);
+    upgrade(520);
+    EXPECT_EQ(state(GuiFeature::KuvD4), GuiFeatures::Enabled);
+    EXPECT_EQ(state(GuiFeature::Interactions), GuiFeatures::Enabled);
+    EXPECT_EQ(state(GuiFeature::TimelineAudio), GuiFeatures::Disabled);
+    upgrade(189);
+    EXPECT_EQ(state(GuiFeature::TimelineAudio), GuiFeatures::Auto);
+}
+
+TEST_F(ProjectUpgradeTest, AdditionalTargetsOfOldCompositionsEnableTheirFeature)
+{
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)
+            ->setState(int32_t(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Disabled);
+        context.commit();
+    }
+    auto* composition = new Composition();
+    composition->contentTargets[3] = ContentTarget();
+    place(composition);
+    upgrade(200);
+    const auto state = [&] {
+        return Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)
+            ->state(int32_t(GuiFeature::AdditionalControllerModel5Targets));
+    };
+    EXPECT_EQ(state(), GuiFeatures::Disabled);
+    upgrade(199);
+    EXPECT_EQ(state(), GuiFeatures::Enabled);
+}
+
+TEST_F(ProjectUpgradeTest, SpaceOutlinesAreClosedBelow431)
+{
+    auto* open = new Space();
+    open->outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Archive::ObjectId openId = place(open);
+    auto* closed = new Space();
+    closed->outline = {{0, 0}, {1, 0}, {0, 0}};
+    const Archive::ObjectId closedId = place(closed);
+    upgrade(431);
+    EXPECT_EQ(Archive::get<Space>(openId, m_db)->outline.size(), 4u);
+    upgrade(430);
+    EXPECT_EQ(Archive::get<Space>(openId, m_db)->outline.size(), 5u);
+    EXPECT_EQ(Archive::get<Space>(openId, m_db)->outline.back(), QPointF(0, 0));
+    EXPECT_EQ(Archive::get<Space>(closedId, m_db)->outline.size(), 3u);
+}
+
+TEST_F(ProjectUpgradeTest, FixtureTypeGroupsReplaceGroupThree)
+{
+    auto* type = new FixtureModel();
+    type->spec.name = QStringLiteral("Spot");
+    const Archive::ObjectId typeId = place(type);
+    auto* legacyType = new FixtureModel();
+    legacyType->spec.name = QStringLiteral("Wash");
+    legacyType->spec.legacy = true;
+    const Archive::ObjectId legacyTypeId = place(legacyType);
+    place(new Group(), 3);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<Group>(0, m_db)->insertKey(FixOrGroupKey::group(3), -1);
+        context.commit();
+    }
+    auto fixtureOf = [&](Archive::ObjectId typeOf, int32_t number) {
+        auto* fixture = new Fixture();
+        fixture->fixtureType = typeOf;
+        fixture->daliColourType = 2;
+        fixture->userId.setNumber(number);
+        return place(fixture);
+    };
+    const Archive::ObjectId seven = fixtureOf(typeId, 7);
+    const Archive::ObjectId three = fixtureOf(typeId, 3);
+    const Archive::ObjectId wash = fixtureOf(legacyTypeId, 1);
+    const size_t allFixturesBefore = Archive::get<Group>(1, m_db)->keys.size();
+
+    upgrade(299);
+
+    EXPECT_FALSE(Archive::get<Group>(3, m_db));
+    EXPECT_FALSE(Archive::get<Group>(0, m_db)->containsKey(FixOrGroupKey::group(3)));
+    const auto allFixtures = Archive::get<Group>(1, m_db);
+    ASSERT_EQ(allFixtures->keys.size(), allFixturesBefore + 2);
+    const auto first = Archive::get<Group>(allFixtures->keys[allFixturesBefore].objectId(), m_db);
+    const auto second = Archive::get<Group>(allFixtures->keys[allFixturesBefore + 1].objectId(), m_db);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->userId.name(), QStringLiteral("All Spot"));
+    EXPECT_EQ(second->userId.name(), QStringLiteral("All Wash (Legacy)"));
+    const std::vector<FixOrGroupKey> spotKeys = {FixOrGroupKey::daliFixture(uint16_t(three), 2),
+                                                 FixOrGroupKey::daliFixture(uint16_t(seven), 2)};
+    EXPECT_EQ(first->keys, spotKeys);
+    EXPECT_EQ(second->keys, std::vector<FixOrGroupKey>{FixOrGroupKey::daliFixture(uint16_t(wash), 2)});
+}
+
+TEST_F(ProjectUpgradeTest, PowerSuppliesGetNumbersAfterTheReservedOne)
+{
+    std::vector<Archive::ObjectId> ids;
+    for (int32_t number : {0, 5, 0}) {
+        auto* supply = new KinetPowerSupply();
+        supply->setUserObjectId(UserObjectId(number, QString()));
+        ids.push_back(place(supply));
+    }
+    upgrade(33);
+    std::vector<int32_t> numbers;
+    for (Archive::ObjectId id : ids)
+        numbers.push_back(Archive::get<KinetPowerSupply>(id, m_db)->userObjectId().number());
+    EXPECT_EQ(numbers, (std::vector<int32_t>{6, 5, 7}));
+}
+
+TEST_F(ProjectUpgradeTest, LegacyPowerSupplyTypesTakeTheirPortsAndProtocol)
+{
+    const Archive::ObjectId known = place(new KinetPowerSupply());
+    const Archive::ObjectId unknown = place(new KinetPowerSupply());
+    auto& section = m_legacy->section<KinetPowerSupplyLegacy>();
+    section.powerSupplyTypeIndex[known] = 9;
+    section.powerSupplyTypeIndex[unknown] = 20;
+    m_libraries.powerSupplyTypeText = [](const QString& name) {
+        return name == QLatin1String("spds480ca75v") ? QStringLiteral("sPDS-480ca 7.5V") : QString();
+    };
+    upgrade(100);
+    const auto nine = Archive::get<KinetPowerSupply>(known, m_db);
+    EXPECT_EQ(nine->typeName(), QStringLiteral("sPDS-480ca 7.5V"));
+    EXPECT_EQ(nine->portCount(), 16u);
+    EXPECT_EQ(nine->protocolVersion(), 2);
+    EXPECT_TRUE(nine->chromasic());
+    const auto twenty = Archive::get<KinetPowerSupply>(unknown, m_db);
+    EXPECT_EQ(twenty->portCount(), 0u);
+    EXPECT_EQ(twenty->protocolVersion(), 2);
+    EXPECT_FALSE(twenty->chromasic());
+}
+
+TEST_F(ProjectUpgradeTest, DefaultFontsAndEmptyFontSlotsOfOldInterfacesGo)
+{
+    auto* font = new InterfaceFont();
+    font->fontName = QStringLiteral("Default");
+    const Archive::ObjectId fontId = place(font);
+    auto* lower = new InterfaceFont();
+    lower->fontName = QStringLiteral("default");
+    const Archive::ObjectId lowerId = place(lower);
+    auto* configuration = new InterfaceConfiguration();
+    configuration->header.fonts = {{0, uint32_t(fontId)}, {2, Archive::INVALID_OBJECT}};
+    const Archive::ObjectId configurationId = place(configuration);
+    auto* other = new InterfaceConfiguration();
+    other->header.fonts = {{0, uint32_t(lowerId)}};
+    const Archive::ObjectId otherId = place(other);
+    upgrade(120);
+    EXPECT_FALSE(Archive::get<InterfaceFont>(fontId, m_db));
+    EXPECT_TRUE(Archive::get<InterfaceConfiguration>(configurationId, m_db)->header.fonts.empty());
+    EXPECT_TRUE(Archive::get<InterfaceFont>(lowerId, m_db));
+    EXPECT_EQ(Archive::get<InterfaceConfiguration>(otherId, m_db)->header.fonts.size(), 1u);
+}
+
+TEST_F(ProjectUpgradeTest, ForeignPageSwitchersAreDroppedAndOldOnesRenumbered)
+{
+    auto* configuration = new InterfaceConfiguration();
+    const Archive::ObjectId configurationId = place(configuration);
+    auto switcherOf = [&](Archive::ObjectId owner) {
+        auto* switcher = new InterfacePageSwitcher();
+        switcher->configurationId = uint32_t(owner);
+        switcher->userObjectId.setNumber(50);
+        return place(switcher);
+    };
+    const Archive::ObjectId own = switcherOf(configurationId);
+    const Archive::ObjectId foreign = switcherOf(configurationId + 1);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<InterfaceConfiguration>(configurationId, m_db)->pageSwitchers = {uint32_t(own), uint32_t(foreign)};
+        context.commit();
+    }
+    upgrade(63);
+    EXPECT_EQ(Archive::get<InterfaceConfiguration>(configurationId, m_db)->pageSwitchers.size(), 2u);
+    upgrade(61);
+    EXPECT_EQ(Archive::get<InterfaceConfiguration>(configurationId, m_db)->pageSwitchers,
+              std::set<uint32_t>{uint32_t(own)});
+    EXPECT_EQ(Archive::get<InterfacePageSwitcher>(own, m_db)->userObjectId.number(), 50);
+    upgrade(13);
+    EXPECT_EQ(Archive::get<InterfacePageSwitcher>(own, m_db)->userObjectId.number(), 1);
+}
+
+// An archive error leaves the edit context without any of the upgrade's changes.
+TEST_F(ProjectUpgradeTest, AnArchiveErrorLeavesTheProjectAsLoaded)
+{
+    const int32_t capacity = Archive::arrayCapacity(PixelMatrix::ARRAY_ID, m_db);
+    {
+        Archive::EditContext context(m_db);
+        for (int32_t i = 0; i < capacity; ++i) {
+            auto matrix = Archive::ObjectPtr<PixelMatrix>::fromNewObject(new PixelMatrix(), 0, 0);
+            Archive::ObjectId id = i;
+            Archive::add(PixelMatrix::ARRAY_ID, id, matrix, m_db);
+        }
+        context.commit();
+    }
+    const Archive::ObjectId a = placeFixture(3);
+    const Archive::ObjectId groupId = placeGroup({FixOrGroupKey::fixture(uint16_t(a))});
+    {
+        Archive::EditContext context(m_db);
+        EXPECT_THROW(ProjectUpgrade::run(m_db, 600, m_legacy, QString(), nullptr, m_libraries),
+                     Archive::archive_exception);
+    }
+    EXPECT_TRUE(Archive::get<Group>(groupId, m_db)->isPlainGroup());
+}
+
+} // namespace project_upgrade_test
