@@ -195,7 +195,10 @@ void fixupStations(uint16_t version, Archive::DatabaseId databaseId)
     stations = Archive::iterate<Station>(databaseId);
     while (stations.advance()) {
         const Archive::ObjectId stationId = stations->objectId();
+        // Only stations that can be copied can be edited; a plain station has no copy.
         auto station = Archive::edit<Station>(stationId, databaseId);
+        if (!station)
+            continue;
         station->model.hardwareType = stationDeviceType(station->model.key);
         if (version >= 656)
             continue;

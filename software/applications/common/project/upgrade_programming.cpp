@@ -9,7 +9,11 @@
 #include "archive/typed_access.h"
 #include "groups/group.h"
 #include "groups/space.h"
+#include "output/composition.h"
+#include "output/controller.h"
 #include "output/fixture.h"
+#include "output/frame_array.h"
+#include "output/layout.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
@@ -89,6 +93,30 @@ void closeSpaceOutlines(Archive::DatabaseId databaseId)
             continue;
         auto space = it.edit();
         space->outline.push_back(space->outline.front());
+    }
+}
+
+// Layouts of old projects were drawn in whole millimetres and had no space; each layout
+// that no video controller uses gets the space of the same id, its old rectangle.
+void convertLayoutsToSpaces(Archive::DatabaseId databaseId, const RunState& state)
+{
+    auto it = Archive::iterate<Layout>(databaseId);
+    while (it.advance()) {
+        const Archive::ObjectId layoutId = it->objectId();
+        if (state.controllerLayouts.count(layoutId) != 0)
+            continue;
+        const QSize stored = it->properties().size;
+        auto layout = Archive::edit<Layout>(layoutId, databaseId);
+        layout->properties().size = stored * 10.0;
+        layout->setGridSpacing(it->properties().gridSpacing * 10);
+        if (Archive::getCurrent<Space>(layoutId, databaseId))
+            continue;
+        auto space = Archive::ObjectPtr<Space>::fromNewObject(new Space(), 0, 0);
+        space->userId = UserObjectId(it->userObjectId().number(), QString());
+        space->outline = {QPointF(0, 0), QPointF(stored.width(), 0), QPointF(stored.width(), stored.height()),
+                          QPointF(0, stored.height())};
+        Archive::ObjectId spaceId = layoutId;
+        Archive::add(Space::ARRAY_ID, spaceId, space, databaseId);
     }
 }
 
@@ -191,10 +219,12 @@ void fixupGroup(uint16_t version, Archive::DatabaseId databaseId)
     }
 }
 
-void fixupLayoutsAndSpaces(uint16_t version, Archive::DatabaseId databaseId, const RunState& /*state*/)
+void fixupLayoutsAndSpaces(uint16_t version, Archive::DatabaseId databaseId, const RunState& state)
 {
     using namespace upgrade_programming_detail;
-    if (version >= 300 && version < 309) {
+    if (version < 300) {
+        convertLayoutsToSpaces(databaseId, state);
+    } else if (version < 309) {
         std::set<Archive::ObjectId> listed;
         if (const auto group = Archive::get<Group>(ALL_PIXEL_MATRICES_GROUP, databaseId)) {
             for (const FixOrGroupKey& key : group->keys) {
@@ -215,8 +245,9 @@ void fixupLayoutsAndSpaces(uint16_t version, Archive::DatabaseId databaseId, con
         fixupSpacePixelMatrices(databaseId);
     }
     if (version < 357) {
+        // The current view, so that the spaces just made from layouts get their scene too.
         std::vector<Archive::ObjectId> spaceIds;
-        auto it = Archive::iterate<Space>(databaseId);
+        auto it = Archive::iterateCurrent<Space>(databaseId);
         while (it.advance())
             spaceIds.push_back(it->objectId());
         for (Archive::ObjectId spaceId : spaceIds) {
@@ -312,14 +343,42 @@ void fixupElementKeys(uint16_t version, Archive::DatabaseId databaseId, RunState
 
 void fixupStaticScenes(uint16_t, Archive::DatabaseId, const RunState&, const LegacyStreamedData*)
 {
+    // Looks no longer keep per-element parameter maps or function-flagged elements, so
+    // the values that old static scenes left beside their looks have nowhere to go.
 }
 
-void fixupVideoControllers(uint16_t, Archive::DatabaseId)
+void fixupVideoControllers(uint16_t version, Archive::DatabaseId databaseId)
 {
+    if (version >= 82)
+        return;
+    const QSize videoSize(1920, 1080);
+    std::map<uint16_t, int32_t> compositions;
+    auto controllers = Archive::iterate<Controller>(databaseId);
+    while (controllers.advance()) {
+        if (controllers->kind() != 4)
+            continue;
+        QSize size = videoSize;
+        if (const auto layout = Archive::get<Layout>(Archive::ObjectId(controllers->pixtureContainerId()), databaseId))
+            size = layout->properties().size.boundedTo(videoSize);
+        auto composition = Archive::ObjectPtr<Composition>::fromNewObject(new Composition(), 0, 0);
+        composition->controllerId = controllers->objectId();
+        composition->contentTargets[0].size = size;
+        Archive::ObjectId compositionId = Archive::INVALID_OBJECT;
+        Archive::add(Composition::ARRAY_ID, compositionId, composition, databaseId);
+        compositions[uint16_t(controllers->objectId())] = compositionId;
+    }
+    if (compositions.empty())
+        return;
+    auto timelines = Archive::iterateForEdit<Timeline>(databaseId);
+    while (timelines.advance())
+        timelines.edit()->assignCompositions(compositions);
 }
 
 void fixupFrameArrays(uint16_t, Archive::DatabaseId)
 {
+    // Frame arrays and timeline elements offer no way yet to move an element to another
+    // frame array or to rename a frame array's owner; their readers already give old
+    // frame arrays the pixel-matrix owner array.
 }
 
 } // namespace ProjectUpgrade

@@ -30,6 +30,16 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "view_states/tab_bar_view_states.h"
+#include "dali/dali_interface.h"
+#include "output/layout.h"
+#include "output/pixture_container.h"
+#include "output/remote_device.h"
+#include "programming/timeline.h"
+#include "project/preset_template_state.h"
+#include "scenes/static_scene.h"
+#include "stations/station.h"
+#include "stations/touch_station.h"
+#include "view_states/project_view_states.h"
 
 namespace project_upgrade_test {
 
@@ -588,6 +598,350 @@ TEST_F(ProjectUpgradeTest, AnArchiveErrorLeavesTheProjectAsLoaded)
                      Archive::archive_exception);
     }
     EXPECT_TRUE(Archive::get<Group>(groupId, m_db)->isPlainGroup());
+}
+
+TEST_F(ProjectUpgradeTest, VideoControllersGetACompositionOfTheirLayoutsSize)
+{
+    struct Case
+    {
+        QSize layout;
+        QSize expected;
+    };
+    for (const Case& c : {Case{{800, 600}, {800, 600}}, Case{{4000, 3000}, {1920, 1080}}}) {
+        auto* layout = new Layout();
+        layout->properties().size = c.layout;
+        const Archive::ObjectId layoutId = place(layout);
+        auto* controller = new Controller();
+        controller->setKind(4);
+        std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = uint32_t(layoutId);
+        const Archive::ObjectId controllerId = place(controller);
+        upgrade(81);
+        bool found = false;
+        auto it = Archive::iterate<Composition>(m_db);
+        while (it.advance()) {
+            if (it->controllerId != controllerId)
+                continue;
+            found = true;
+            ASSERT_TRUE(it->findEntry(0));
+            EXPECT_EQ(it->findEntry(0)->size, c.expected);
+        }
+        EXPECT_TRUE(found);
+        remove(Controller::ARRAY_ID, controllerId);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, OldLayoutsBecomeSpacesOfTheSameId)
+{
+    auto* layout = new Layout();
+    layout->properties().size = QSize(801, 600);
+    layout->properties().gridSpacing = QPoint(24, 24);
+    layout->setUserObjectId(UserObjectId(7, QStringLiteral("Ground floor")));
+    const Archive::ObjectId layoutId = place(layout, 5);
+    auto* videoLayout = new Layout();
+    videoLayout->properties().size = QSize(100, 100);
+    const Archive::ObjectId videoLayoutId = place(videoLayout, 6);
+    auto* controller = new Controller();
+    controller->setKind(5);
+    std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = uint32_t(videoLayoutId);
+    place(controller);
+
+    upgrade(299);
+
+    const auto converted = Archive::get<Layout>(layoutId, m_db);
+    EXPECT_EQ(converted->properties().size, QSize(8010, 6000));
+    EXPECT_EQ(converted->properties().gridSpacing, QPoint(240, 240));
+    const auto space = Archive::get<Space>(layoutId, m_db);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->userId.number(), 7);
+    EXPECT_TRUE(space->userId.name().isEmpty());
+    const std::vector<QPointF> rectangle = {{0, 0}, {801, 0}, {801, 600}, {0, 600}, {0, 0}};
+    EXPECT_EQ(space->outline, rectangle); // closed by the outline step of the same upgrade
+    EXPECT_EQ(Archive::get<Layout>(videoLayoutId, m_db)->properties().size, QSize(100, 100));
+    EXPECT_FALSE(Archive::get<Space>(videoLayoutId, m_db));
+
+    // Each space then gets a space scene with empty content.
+    int spaceScenes = 0;
+    auto scenes = Archive::iterate<Scene>(m_db);
+    while (scenes.advance()) {
+        if (scenes->type != Scene::StaticContent || scenes->location.spaceId != layoutId)
+            continue;
+        ++spaceScenes;
+        EXPECT_TRUE(Archive::get<StaticScene>(scenes->contentId, m_db));
+    }
+    EXPECT_EQ(spaceScenes, 1);
+}
+
+TEST_F(ProjectUpgradeTest, StaticScenesGetPresetTemplateNumbersBelow710)
+{
+    auto* first = new Scene();
+    first->type = Scene::Static;
+    const Archive::ObjectId firstId = place(first);
+    auto* timelineScene = new Scene();
+    timelineScene->type = Scene::Timeline;
+    const Archive::ObjectId timelineSceneId = place(timelineScene);
+    upgrade(710);
+    auto numbers = [&] { return Archive::get<PresetTemplateState>(PresetTemplateState::OBJECT_ID, m_db)->templateNumbers; };
+    EXPECT_EQ(numbers().count(scenePresetTemplateId(firstId)), 0u);
+    upgrade(709);
+    ASSERT_EQ(numbers().count(scenePresetTemplateId(firstId)), 1u);
+    EXPECT_EQ(numbers().count(scenePresetTemplateId(timelineSceneId)), 0u);
+    const uint16_t number = numbers().at(scenePresetTemplateId(firstId));
+    upgrade(709);
+    EXPECT_EQ(numbers().at(scenePresetTemplateId(firstId)), number);
+}
+
+TEST_F(ProjectUpgradeTest, TimelineScenesStopLoopingBelow505)
+{
+    auto* timeline = new Timeline();
+    timeline->options.flags = TimelineOptions::LOOPING_BIT;
+    const Archive::ObjectId timelineId = place(timeline);
+    auto* scene = new Scene();
+    scene->type = Scene::Timeline;
+    scene->contentId = timelineId;
+    place(scene);
+    upgrade(505);
+    EXPECT_EQ(Archive::get<Timeline>(timelineId, m_db)->options.flags, TimelineOptions::LOOPING_BIT);
+    upgrade(504);
+    EXPECT_EQ(Archive::get<Timeline>(timelineId, m_db)->options.flags, TimelineOptions::TRACK_END_BIT);
+}
+
+TEST_F(ProjectUpgradeTest, DaliKeysTakeTheFixturesColourTypeBelow150)
+{
+    auto* fixture = new Fixture();
+    fixture->daliColourType = 1;
+    const Archive::ObjectId fixtureId = place(fixture, 300);
+    const FixOrGroupKey stale = FixOrGroupKey::fromBytes({7, 0x01, 0x2C, 2, 0, 0, 0, 0});
+    const FixOrGroupKey gone = FixOrGroupKey::fromBytes({7, 0x01, 0x2D, 2, 0, 0, 0, 0});
+    EXPECT_EQ(ProjectUpgrade::refreshDaliKey(m_db, stale), FixOrGroupKey::fromBytes({7, 0x01, 0x2C, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(ProjectUpgrade::refreshDaliKey(m_db, gone), FixOrGroupKey::fromBytes({7, 0x01, 0x2D, 0xFF, 0, 0, 0, 0}));
+    ASSERT_EQ(fixtureId, 300);
+
+    auto* scene = new StaticScene();
+    LookFragment fragment;
+    fragment.element.linkedRows = {stale, FixOrGroupKey::fromBytes({7, 0x01, 0x2C, 3, 0, 0, 0, 0}), FixOrGroupKey::group(2)};
+    scene->look.appendFragment(fragment);
+    const Archive::ObjectId sceneId = place(scene);
+    auto* plain = new StaticScene();
+    LookFragment plainFragment;
+    plainFragment.element.linkedRows = {FixOrGroupKey::group(2)};
+    plain->look.appendFragment(plainFragment);
+    const Archive::ObjectId plainId = place(plain);
+    // Group 3 of such old projects goes; this group lies elsewhere.
+    auto* group = new Group();
+    group->keys = {FixOrGroupKey::group(1), stale};
+    const Archive::ObjectId groupId = place(group, 20);
+
+    upgrade(150);
+    ASSERT_TRUE(Archive::get<Group>(groupId, m_db));
+    ASSERT_EQ(Archive::get<Group>(groupId, m_db)->keys.size(), 2u);
+    EXPECT_EQ(Archive::get<Group>(groupId, m_db)->keys[1], stale);
+    ASSERT_TRUE(Archive::get<StaticScene>(sceneId, m_db));
+    ASSERT_TRUE(Archive::get<StaticScene>(plainId, m_db));
+    upgrade(149);
+    const std::set<FixOrGroupKey> expected = {FixOrGroupKey::daliFixture(300, 1), FixOrGroupKey::group(2)};
+    EXPECT_EQ(Archive::get<StaticScene>(sceneId, m_db)->look.fragments.at(0).element.linkedRows, expected);
+    EXPECT_EQ(Archive::get<StaticScene>(plainId, m_db)->look.fragments.at(0).element.linkedRows,
+              std::set<FixOrGroupKey>{FixOrGroupKey::group(2)});
+    const std::vector<FixOrGroupKey> groupKeys = {FixOrGroupKey::group(1), FixOrGroupKey::daliFixture(300, 1)};
+    EXPECT_EQ(Archive::get<Group>(groupId, m_db)->keys, groupKeys);
+}
+
+TEST_F(ProjectUpgradeTest, PixelMatrixCellsOfOtherFixturesElementsAreRemovedBelow274)
+{
+    const Archive::ObjectId a = placeFixture(Archive::INVALID_OBJECT);
+    const Archive::ObjectId b = placeFixture(Archive::INVALID_OBJECT);
+    auto* element = new FixtureElement();
+    element->set(b, 0);
+    const Archive::ObjectId elementOfB = place(element);
+    auto* matrix = new PixelMatrix();
+    matrix->addFixture(PixmatFixtureInfo(uint32_t(a), PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(0, 0)), m_db);
+    matrix->addFixture(PixmatFixtureInfo(uint32_t(a), uint32_t(elementOfB), QPoint(1, 0)), m_db);
+    matrix->addFixture(PixmatFixtureInfo(uint32_t(b), uint32_t(elementOfB), QPoint(2, 0)), m_db);
+    matrix->addFixture(PixmatFixtureInfo(900, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(3, 0)), m_db);
+    const Archive::ObjectId matrixId = place(matrix);
+    upgrade(274);
+    EXPECT_EQ(Archive::get<PixelMatrix>(matrixId, m_db)->entries().size(), 4u);
+    upgrade(273);
+    std::vector<PixmatFixtureInfo::Key> keys;
+    for (const auto& [key, entry] : Archive::get<PixelMatrix>(matrixId, m_db)->entries())
+        keys.push_back(key);
+    const std::vector<PixmatFixtureInfo::Key> expected = {{uint32_t(a), PixmatFixtureInfo::WHOLE_FIXTURE},
+                                                          {uint32_t(b), uint32_t(elementOfB)}};
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(ProjectUpgradeTest, PlacedFixturesGetAnEffectOrderBelow737)
+{
+    auto fixtureWith = [&](int32_t order, bool placed) {
+        const Archive::ObjectId id = placeFixture(placed ? 2 : Archive::INVALID_OBJECT);
+        Archive::EditContext context(m_db);
+        Archive::edit<Fixture>(id, m_db)->effectOrder = order;
+        context.commit();
+        return id;
+    };
+    const Archive::ObjectId zero = fixtureWith(0, true);
+    const Archive::ObjectId five = fixtureWith(5, true);
+    const Archive::ObjectId unset = fixtureWith(-1, true);
+    const Archive::ObjectId unplaced = fixtureWith(-1, false);
+    upgrade(737);
+    EXPECT_EQ(Archive::get<Fixture>(zero, m_db)->effectOrder, 0);
+    upgrade(700);
+    EXPECT_EQ(Archive::get<Fixture>(zero, m_db)->effectOrder, 1);
+    EXPECT_EQ(Archive::get<Fixture>(five, m_db)->effectOrder, 5);
+    EXPECT_EQ(Archive::get<Fixture>(unset, m_db)->effectOrder, 1);
+    EXPECT_EQ(Archive::get<Fixture>(unplaced, m_db)->effectOrder, -1);
+}
+
+TEST_F(ProjectUpgradeTest, StationsGetTheirDeviceTypeAndFreeNumbers)
+{
+    auto* station = new TouchStation();
+    station->model.key = QUuid(QStringLiteral("{800A3FA3-8032-4A85-BB1B-BEC259606A2F}"));
+    station->userObjectId.setNumber(250);
+    const Archive::ObjectId stationId = place(station);
+    auto* numbered = new TouchStation();
+    numbered->userObjectId.setNumber(1);
+    const Archive::ObjectId numberedId = place(numbered);
+    auto* device = new RemoteDevice(RDKey(uint8_t('p'), 3));
+    device->setPrimaryValue(uint32_t(stationId));
+    const Archive::ObjectId deviceId = place(device);
+    upgrade(358);
+    const auto upgraded = Archive::get<Station>(stationId, m_db);
+    EXPECT_EQ(upgraded->model.hardwareType, uint8_t('p'));
+    EXPECT_EQ(upgraded->userObjectId.number(), 2);
+    EXPECT_EQ(Archive::get<RemoteDevice>(deviceId, m_db)->number(), 2);
+    EXPECT_EQ(Archive::get<Station>(numberedId, m_db)->model.hardwareType, 255);
+}
+
+TEST_F(ProjectUpgradeTest, DaliInterfacesGetAUniverseAndTheirLegacyPatch)
+{
+    auto* interfaceObject = new DaliInterface();
+    const Archive::ObjectId interfaceId = place(interfaceObject);
+    auto* fixture = new Fixture();
+    const Archive::ObjectId fixtureId = place(fixture);
+    auto* element = new FixtureElement();
+    element->set(fixtureId, 0);
+    const Archive::ObjectId elementId = place(element);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<Fixture>(fixtureId, m_db)->elementIds = {elementId};
+        context.commit();
+    }
+    m_legacy->section<DaliInterfaceLegacySection>().lists[interfaceId] = {
+        {0xFFFFFFFFu, 1}, {uint32_t(fixtureId), 9}, {777, 4}};
+    upgrade(392);
+    const Universe* found = nullptr;
+    Archive::ConstObjectPtr<Universe> keep;
+    auto it = Archive::iterate<Universe>(m_db);
+    while (it.advance()) {
+        if (it->address().kind() == UniverseAddress::Dali && it->address().value() == uint32_t(interfaceId)) {
+            keep = it.current();
+            found = keep.get();
+        }
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->ownerValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(found->patch(), std::set<PatchRecord>{PatchRecord(uint32_t(elementId), 9, 1, 1)});
+}
+
+TEST_F(ProjectUpgradeTest, LegacyElementPatchMovesIntoItsUniverse)
+{
+    const Archive::ObjectId universeId = place(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 0)));
+    m_legacy->section<FixtureElementLegacySection>().patchRecords[12] = {PatchRecord(uint32_t(universeId), 256, 4, 3),
+                                                                         PatchRecord(600, 256, 0, 1)};
+    upgrade(361);
+    EXPECT_EQ(Archive::get<Universe>(universeId, m_db)->patch(), std::set<PatchRecord>{PatchRecord(12, 256, 4, 3)});
+}
+
+TEST_F(ProjectUpgradeTest, AdjustmentsListedByTheirReaderGetAFullMask)
+{
+    auto* adjustment = new Adjustment();
+    adjustment->size = QSize(4, 2);
+    adjustment->mask.parameterA = 3;
+    adjustment->mask.parameterB = 9;
+    adjustment->mask.resourceName = QStringLiteral("old.png");
+    const Archive::ObjectId adjustmentId = place(adjustment);
+    m_legacy->section<AdjustmentLegacySection>().adjustmentsToUpgrade = {adjustmentId, 41};
+    upgrade(CURRENT_VERSION);
+    const OutputMask& mask = Archive::get<Adjustment>(adjustmentId, m_db)->mask;
+    EXPECT_EQ(mask.kind, OutputMask::Generated);
+    EXPECT_EQ(mask.parameterA, 3);
+    EXPECT_EQ(mask.parameterB, 9);
+    EXPECT_TRUE(mask.resourceName.isEmpty());
+    EXPECT_FALSE(mask.resourceUuid.isNull());
+    ASSERT_EQ(mask.image.width(), 4);
+    ASSERT_EQ(mask.image.height(), 2);
+    EXPECT_EQ(mask.image.planeData(0)[0], 255);
+}
+
+TEST_F(ProjectUpgradeTest, SwatchesAreResetBelow551)
+{
+    {
+        Archive::EditContext context(m_db);
+        auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID, m_db);
+        colours->colours = {0xFF123456u};
+        colours->colourPalette = {0xFF000000u};
+        context.commit();
+    }
+    upgrade(551);
+    EXPECT_EQ(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db)->colourPalette,
+              std::vector<uint32_t>{0xFF000000u});
+    upgrade(550);
+    const auto colours = Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db);
+    EXPECT_TRUE(colours->colours.empty());
+    ASSERT_EQ(colours->colourPalette.size(), 13u);
+    EXPECT_EQ(colours->colourPalette[0], 0xFFFF0000u);
+    EXPECT_EQ(colours->colourPalette[4], 0xFF00FF00u);
+    EXPECT_EQ(colours->colourPalette[8], 0xFF0000FFu);
+    EXPECT_EQ(colours->colourPalette[12], 0xFFFFFFFFu);
+}
+
+TEST_F(ProjectUpgradeTest, UnlistedPixelMatricesOf300To308GoAndSpacesForgetThem)
+{
+    const Archive::ObjectId listed = place(new PixelMatrix());
+    place(new FixtureSampler(), listed);
+    const Archive::ObjectId unlisted = place(new PixelMatrix());
+    place(new FixtureSampler(), unlisted);
+    const Archive::ObjectId withoutSampler = place(new PixelMatrix());
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<Group>(2, m_db)->keys = {FixOrGroupKey::pixelMatrix(uint16_t(listed))};
+        context.commit();
+    }
+    auto* keeps = new Space();
+    keeps->pixelMatrixId = uint32_t(listed);
+    const Archive::ObjectId keepsId = place(keeps);
+    auto* loses = new Space();
+    loses->pixelMatrixId = uint32_t(unlisted);
+    const Archive::ObjectId losesId = place(loses);
+    EXPECT_NO_THROW(upgrade(305));
+    EXPECT_TRUE(Archive::get<PixelMatrix>(listed, m_db));
+    EXPECT_FALSE(Archive::get<PixelMatrix>(unlisted, m_db));
+    EXPECT_FALSE(Archive::get<FixtureSampler>(unlisted, m_db));
+    EXPECT_FALSE(Archive::get<PixelMatrix>(withoutSampler, m_db));
+    EXPECT_EQ(Archive::get<Space>(keepsId, m_db)->pixelMatrixId, uint32_t(listed));
+    EXPECT_EQ(Archive::get<Space>(losesId, m_db)->pixelMatrixId, Space::NO_PIXEL_MATRIX);
+}
+
+TEST_F(ProjectUpgradeTest, PixtureContainersTakeTheCapacityOfTheirController)
+{
+    auto* controller = new Controller();
+    controller->setKind(5);
+    std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = 1;
+    place(controller);
+    const Archive::ObjectId small = place(new PixtureContainer(), 0);
+    const Archive::ObjectId large = place(new PixtureContainer(), 1);
+    auto* type = new FixtureModel();
+    type->elements.resize(1);
+    const Archive::ObjectId typeId = place(type);
+    std::vector<Pixture> pixels(3);
+    pixels[2].fixtureModelId = uint16_t(typeId);
+    m_legacy->section<PixtureContainerLegacy>().legacyPixels[small] = pixels;
+    upgrade(67);
+    EXPECT_EQ(Archive::get<PixtureContainer>(small, m_db)->capacity(), 256000u);
+    EXPECT_EQ(Archive::get<PixtureContainer>(large, m_db)->capacity(), 512000u);
+    const auto container = Archive::get<PixtureContainer>(small, m_db);
+    EXPECT_EQ(container->firstUsedIndex(), 2);
+    EXPECT_EQ(container->pixel(2).userNumber, 3u);
 }
 
 } // namespace project_upgrade_test
