@@ -30,6 +30,7 @@ constexpr Archive::ObjectId TRACKED_FIXTURE_LIMIT = 2000;
 constexpr int32_t HIGHEST_EFFECT_ORDER = 2000;
 constexpr uint32_t SMALL_CONTAINER = 256000;
 constexpr uint32_t LARGE_CONTAINER = 512000;
+constexpr uint8_t OLD_DALI_FADE_RATE = 1;
 
 QString manufacturerName(const Libraries& libraries, const FixtureModelKey& key)
 {
@@ -101,17 +102,27 @@ void fixupFixtureTypes(uint16_t version, Archive::DatabaseId databaseId, const L
 
 void fixupDimmerElements(uint16_t version, Archive::DatabaseId databaseId, const LegacyStreamedData* legacy)
 {
-    if (version >= 380 || !legacy)
-        return;
-    const auto* section = legacy->findSection<FixtureLegacySection>();
-    if (!section)
-        return;
-    for (Archive::ObjectId fixtureId : section->daliFixtures) {
-        auto fixture = Archive::edit<Fixture>(fixtureId, databaseId);
-        if (!fixture)
-            continue;
-        const auto type = Archive::getCurrent<FixtureModel>(fixture->fixtureType, databaseId);
-        fixture->daliColourType = type ? type->daliColourType() : Fixture::NOT_DALI;
+    using namespace upgrade_fixtures_detail;
+    const auto* section = legacy ? legacy->findSection<FixtureLegacySection>() : nullptr;
+    if (version < 380 && section) {
+        for (Archive::ObjectId fixtureId : section->daliFixtures) {
+            auto fixture = Archive::edit<Fixture>(fixtureId, databaseId);
+            if (!fixture)
+                continue;
+            const auto type = Archive::getCurrent<FixtureModel>(fixture->fixtureType, databaseId);
+            fixture->daliColourType = type ? type->daliColourType() : Fixture::NOT_DALI;
+        }
+    }
+    if (version < 738) {
+        // Older DALI fixtures take the default gear settings with fade rate 1, the rate
+        // their files were made for.
+        DaliFixtureProperties upgraded;
+        upgraded.fadeRate = OLD_DALI_FADE_RATE;
+        auto it = Archive::iterateForEdit<Fixture>(databaseId);
+        while (it.advance()) {
+            if (it->daliColourType != Fixture::NOT_DALI && it->daliProperties != upgraded)
+                it.edit()->daliProperties = upgraded;
+        }
     }
 }
 

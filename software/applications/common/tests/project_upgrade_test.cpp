@@ -944,4 +944,72 @@ TEST_F(ProjectUpgradeTest, PixtureContainersTakeTheCapacityOfTheirController)
     EXPECT_EQ(container->pixel(2).userNumber, 3u);
 }
 
+TEST_F(ProjectUpgradeTest, FixtureTypesEmbeddedInOldFixturesBecomeTypesOfTheirOwn)
+{
+    auto fixtureWithElements = [&](int count) {
+        const Archive::ObjectId fixtureId = place(new Fixture());
+        std::vector<Archive::ObjectId> elements;
+        for (int i = 0; i < count; ++i) {
+            auto* element = new FixtureElement();
+            element->set(fixtureId, 9);
+            elements.push_back(place(element));
+        }
+        Archive::EditContext context(m_db);
+        Archive::edit<Fixture>(fixtureId, m_db)->elementIds = elements;
+        context.commit();
+        return std::pair{fixtureId, elements};
+    };
+    const auto [first, firstElements] = fixtureWithElements(2);
+    const auto [second, secondElements] = fixtureWithElements(2);
+    const auto [other, otherElements] = fixtureWithElements(1);
+    FixtureModelSpec spot;
+    spot.key = FixtureModelKey(12, 3, 0);
+    spot.name = QStringLiteral("Spot");
+    FixtureModelSpec wash = spot;
+    wash.key = FixtureModelKey(12, 4, 0);
+    auto& fixtures = m_legacy->section<FixtureLegacySection>();
+    fixtures.fixtureHeaders = {{first, spot}, {second, spot}, {other, wash}};
+    fixtures.patchGroupNames[first] = {{1, QStringLiteral("Colour")}};
+    m_legacy->section<FixtureElementLegacySection>().elements[firstElements[1]].name = QStringLiteral("Head");
+    m_libraries.manufacturerName = [](uint16_t id) { return id == 12 ? QStringLiteral("Maker") : QString(); };
+
+    upgrade(61);
+
+    const Archive::ObjectId spotType = Archive::get<Fixture>(first, m_db)->fixtureType;
+    EXPECT_EQ(Archive::get<Fixture>(second, m_db)->fixtureType, spotType);
+    const Archive::ObjectId washType = Archive::get<Fixture>(other, m_db)->fixtureType;
+    EXPECT_NE(washType, spotType);
+    const auto type = Archive::get<FixtureModel>(spotType, m_db);
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->spec.key, spot.key);
+    EXPECT_EQ(type->spec.name, QStringLiteral("Spot"));
+    EXPECT_EQ(type->manufacturerName, QStringLiteral("Maker"));
+    ASSERT_EQ(type->elements.size(), 2u);
+    EXPECT_EQ(type->elements[1].name, QStringLiteral("Head"));
+    EXPECT_EQ(type->patchGroupNames.at(1), QStringLiteral("Colour"));
+    EXPECT_EQ(Archive::get<FixtureModel>(washType, m_db)->elements.size(), 1u);
+    for (size_t i = 0; i < secondElements.size(); ++i)
+        EXPECT_EQ(Archive::get<FixtureElement>(secondElements[i], m_db)->elementIndex(), i);
+}
+
+TEST_F(ProjectUpgradeTest, DaliFixturesTakeTheirTypesColourTypeAndGearDefaults)
+{
+    auto* type = new FixtureModel();
+    type->spec.modelClass = ModelClassDali;
+    type->elements.resize(1);
+    type->elements[0].flags = FixtureModelElement::CmyMixing;
+    const Archive::ObjectId typeId = place(type);
+    auto* fixture = new Fixture();
+    fixture->fixtureType = typeId;
+    fixture->daliProperties.maxLevel = 200;
+    const Archive::ObjectId fixtureId = place(fixture);
+    m_legacy->section<FixtureLegacySection>().daliFixtures = {fixtureId, 1500};
+    upgrade(379);
+    const auto upgraded = Archive::get<Fixture>(fixtureId, m_db);
+    EXPECT_EQ(upgraded->daliColourType, 1);
+    DaliFixtureProperties expected;
+    expected.fadeRate = 1;
+    EXPECT_EQ(upgraded->daliProperties, expected);
+}
+
 } // namespace project_upgrade_test
