@@ -179,7 +179,7 @@ void run(Archive::DatabaseId databaseId, uint16_t storedVersion, const std::shar
     fixupUniversePatch(v, databaseId, legacy);
     PixelMatrix::rebuildAllLayouts(databaseId);
     fixupProjectProperties(v, databaseId);
-    fixupBetaFixtureTypes(v, databaseId);
+    fixupBetaFixtureTypes(v, databaseId, libraries);
     fixupFixtureTypeGroups(v, databaseId, state);
     fixupStaticScenes(v, databaseId, state, legacy);
     fixupPixtureContainers(v, databaseId, legacy);

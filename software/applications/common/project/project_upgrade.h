@@ -35,6 +35,9 @@ struct Libraries
     // The type text of a KiNET power-supply type of the library by its name, empty when
     // the library does not know it.
     std::function<QString(const QString& typeName)> powerSupplyTypeText;
+    // Shows a warning that does not stop the upgrade (the application: a modal critical
+    // message box over the active window).
+    std::function<void(const QString& title, const QString& text)> warn;
 };
 
 // The sets that the driver and its fix-ups hand to later steps within one run.
@@ -66,7 +69,7 @@ void fixupFixtureTypes(uint16_t version, Archive::DatabaseId databaseId, const L
 void fixupDimmerElements(uint16_t version, Archive::DatabaseId databaseId, const LegacyStreamedData* legacy);
 void fixupPlacedFixtures(uint16_t version, Archive::DatabaseId databaseId);
 void fixupPixelMatrixCells(uint16_t version, Archive::DatabaseId databaseId);
-void fixupBetaFixtureTypes(uint16_t version, Archive::DatabaseId databaseId);
+void fixupBetaFixtureTypes(uint16_t version, Archive::DatabaseId databaseId, const Libraries& libraries);
 void fixupFixtureTypeGroups(uint16_t version, Archive::DatabaseId databaseId, const RunState& state);
 void fixupPixtureContainers(uint16_t version, Archive::DatabaseId databaseId, const LegacyStreamedData* legacy);
 

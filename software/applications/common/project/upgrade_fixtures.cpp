@@ -15,6 +15,7 @@
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
+#include "output/function.h"
 #include "output/pixel_matrix.h"
 #include "output/pixture_container.h"
 #include "project/project_upgrade.h"
@@ -31,6 +32,8 @@ constexpr int32_t HIGHEST_EFFECT_ORDER = 2000;
 constexpr uint32_t SMALL_CONTAINER = 256000;
 constexpr uint32_t LARGE_CONTAINER = 512000;
 constexpr uint8_t OLD_DALI_FADE_RATE = 1;
+// The category bit of the functions that the beta step creates.
+constexpr int32_t BETA_FUNCTION_CATEGORY = 0x80;
 
 QString manufacturerName(const Libraries& libraries, const FixtureModelKey& key)
 {
@@ -90,6 +93,20 @@ void fixupFixtureTypes(uint16_t version, Archive::DatabaseId databaseId, const L
     using namespace upgrade_fixtures_detail;
     if (version <= 61 && legacy)
         extractEmbeddedTypes(databaseId, libraries, *legacy);
+    if (version < 539) {
+        // DALI types address one channel per element and patch point.
+        auto it = Archive::iterateForEdit<FixtureModel>(databaseId);
+        while (it.advance()) {
+            if (it->spec.modelClass != ModelClassDali)
+                continue;
+            auto type = it.edit();
+            for (FixtureModelElement& element : type->elements) {
+                element.flags |= FixtureModelElement::ChannelPerPatchPoint;
+                for (PatchPointData& point : element.patchPoints)
+                    point.channels = 1;
+            }
+        }
+    }
     if (version < 587 && libraries.manufacturerName) {
         auto it = Archive::iterateForEdit<FixtureModel>(databaseId);
         while (it.advance()) {
@@ -171,8 +188,57 @@ void fixupPixelMatrixCells(uint16_t version, Archive::DatabaseId databaseId)
     }
 }
 
-void fixupBetaFixtureTypes(uint16_t, Archive::DatabaseId)
+void fixupBetaFixtureTypes(uint16_t version, Archive::DatabaseId databaseId, const Libraries& libraries)
 {
+    using namespace upgrade_fixtures_detail;
+    if (version >= 36)
+        return;
+    bool hue = false;
+    bool white = false;
+    auto fixtures = Archive::iterateCurrent<Fixture>(databaseId);
+    while (fixtures.advance()) {
+        const auto type = Archive::getCurrent<FixtureModel>(fixtures->fixtureType, databaseId);
+        if (!type)
+            continue;
+        for (const FixtureModelElement& element : type->elements) {
+            const bool mapsColour = element.hasParameter(FixtureModelElement::WarmWhite) ||
+                                    element.hasParameter(FixtureModelElement::CoolWhite) ||
+                                    element.hasParameter(FixtureModelElement::Hue) ||
+                                    element.hasParameter(FixtureModelElement::Saturation);
+            if (!mapsColour)
+                continue;
+            if (element.flags & FixtureModelElement::HsbMixing)
+                hue = true;
+            else
+                white = true;
+            break;
+        }
+    }
+    if (!hue && !white)
+        return;
+    if (libraries.warn)
+        libraries.warn(QCoreApplication::translate("ProjectUpgrade", "Unsupported fixture types"),
+                       QCoreApplication::translate("ProjectUpgrade",
+                                                   "This project contains fixture types that have changed during beta "
+                                                   "testing and may now not work correctly.\nPlease contact support "
+                                                   "if you need to continue using this project."));
+    auto addMissing = [&](Archive::ObjectId functionId, const char* name) {
+        if (Archive::get<Function>(functionId, databaseId))
+            return;
+        auto function = Archive::ObjectPtr<Function>::fromNewObject(
+            new Function(QString::fromLatin1(name), BETA_FUNCTION_CATEGORY), 0, 0);
+        Archive::ObjectId id = functionId;
+        Archive::add(Function::ARRAY_ID, id, function, databaseId);
+    };
+    if (hue) {
+        addMissing(FixtureModelElement::Hue, "Hue");
+        addMissing(FixtureModelElement::Saturation, "Saturation");
+        addMissing(FixtureModelElement::Brightness, "Brightness");
+    }
+    if (white) {
+        addMissing(FixtureModelElement::WarmWhite, "Warm White");
+        addMissing(FixtureModelElement::CoolWhite, "Cool White");
+    }
 }
 
 void fixupFixtureTypeGroups(uint16_t version, Archive::DatabaseId databaseId, const RunState& state)

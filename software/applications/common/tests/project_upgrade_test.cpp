@@ -18,6 +18,7 @@
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
+#include "output/function.h"
 #include "output/kinet_power_supply.h"
 #include "output/pixel_matrix.h"
 #include "output/universe.h"
@@ -1010,6 +1011,73 @@ TEST_F(ProjectUpgradeTest, DaliFixturesTakeTheirTypesColourTypeAndGearDefaults)
     DaliFixtureProperties expected;
     expected.fadeRate = 1;
     EXPECT_EQ(upgraded->daliProperties, expected);
+}
+
+TEST_F(ProjectUpgradeTest, BetaHueTypesWarnAndGetTheirMissingFunctions)
+{
+    {
+        Archive::EditContext context(m_db);
+        for (Archive::ObjectId id : {23, 24, 25, 26, 27})
+            ProjectUpgrade::removeIfPresent(Function::ARRAY_ID, id, m_db);
+        context.commit();
+    }
+    place(new Function(QStringLiteral("Mine"), 0), 26);
+    auto typeWith = [&](uint32_t functionId, uint16_t flags) {
+        auto* type = new FixtureModel();
+        type->elements.resize(2);
+        type->elements[1].parameters[functionId] = Parameter();
+        type->elements[1].flags = flags;
+        auto* fixture = new Fixture();
+        fixture->fixtureType = place(type);
+        place(fixture);
+    };
+    typeWith(FixtureModelElement::Hue, FixtureModelElement::HsbMixing);
+    int warnings = 0;
+    m_libraries.warn = [&](const QString& title, const QString&) {
+        ++warnings;
+        EXPECT_EQ(title, QStringLiteral("Unsupported fixture types"));
+    };
+    upgrade(36);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_FALSE(Archive::get<Function>(25, m_db));
+    upgrade(35);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Archive::get<Function>(25, m_db)->name, QStringLiteral("Hue"));
+    EXPECT_EQ(Archive::get<Function>(25, m_db)->category, 0x80);
+    EXPECT_EQ(Archive::get<Function>(26, m_db)->name, QStringLiteral("Mine"));
+    EXPECT_EQ(Archive::get<Function>(27, m_db)->name, QStringLiteral("Brightness"));
+    EXPECT_FALSE(Archive::get<Function>(23, m_db));
+    EXPECT_FALSE(Archive::get<Function>(24, m_db));
+}
+
+TEST_F(ProjectUpgradeTest, BetaProjectWithoutColourFunctionsShowsNoWarning)
+{
+    auto* type = new FixtureModel();
+    type->elements.resize(1);
+    type->elements[0].parameters[FixtureModelElement::Intensity] = Parameter();
+    auto* fixture = new Fixture();
+    fixture->fixtureType = place(type);
+    place(fixture);
+    int warnings = 0;
+    m_libraries.warn = [&](const QString&, const QString&) { ++warnings; };
+    upgrade(35);
+    EXPECT_EQ(warnings, 0);
+}
+
+TEST_F(ProjectUpgradeTest, DaliTypesGetOneChannelPerPatchPointBelow539)
+{
+    auto* type = new FixtureModel();
+    type->spec.modelClass = ModelClassDali;
+    type->elements.resize(1);
+    type->elements[0].patchPoints = {PatchPointData(0, 3), PatchPointData(1, 2)};
+    const Archive::ObjectId typeId = place(type);
+    upgrade(539);
+    EXPECT_EQ(Archive::get<FixtureModel>(typeId, m_db)->elements[0].flags, 0);
+    upgrade(538);
+    const auto upgraded = Archive::get<FixtureModel>(typeId, m_db);
+    EXPECT_EQ(upgraded->elements[0].flags, FixtureModelElement::ChannelPerPatchPoint);
+    const std::vector<PatchPointData> expected = {PatchPointData(0, 1), PatchPointData(1, 1)};
+    EXPECT_EQ(upgraded->elements[0].patchPoints, expected);
 }
 
 } // namespace project_upgrade_test
