@@ -41,6 +41,7 @@
 #include "stations/station.h"
 #include "stations/touch_station.h"
 #include "view_states/project_view_states.h"
+#include "view_states/user_interface_state.h"
 
 namespace project_upgrade_test {
 
@@ -1078,6 +1079,32 @@ TEST_F(ProjectUpgradeTest, DaliTypesGetOneChannelPerPatchPointBelow539)
     EXPECT_EQ(upgraded->elements[0].flags, FixtureModelElement::ChannelPerPatchPoint);
     const std::vector<PatchPointData> expected = {PatchPointData(0, 1), PatchPointData(1, 1)};
     EXPECT_EQ(upgraded->elements[0].patchPoints, expected);
+}
+
+TEST_F(ProjectUpgradeTest, TheSingleViewStateOfOldProjectsMovesIntoTheViewsStates)
+{
+    const Archive::ObjectId layoutId = place(new Layout(), 2);
+    auto* legacy = new UserInterfaceState();
+    legacy->colours = {0xFF010203u};
+    legacy->layoutTabs.openIds = {uint32_t(layoutId), 17};
+    legacy->layoutTabs.currentId = 17;
+    legacy->exportChoices[4] = {QStringLiteral("csv")};
+    {
+        Archive::EditContext context(m_db);
+        auto handle = Archive::ObjectPtr<UserInterfaceState>::fromNewObject(legacy, 0, 0);
+        Archive::ObjectId id = 1;
+        Archive::add(0, id, handle, m_db);
+        context.commit();
+    }
+    upgrade(66);
+    EXPECT_FALSE(Archive::get(0, 1, m_db));
+    const auto layouts = Archive::get<LayoutManagerState>(LayoutManagerState::OBJECT_ID, m_db);
+    EXPECT_EQ(layouts->openIds, std::vector<uint32_t>{uint32_t(layoutId)});
+    EXPECT_EQ(layouts->currentId, uint32_t(layoutId));
+    EXPECT_EQ(Archive::get<ExportWizardState>(ExportWizardState::OBJECT_ID, m_db)->choices.at(4),
+              std::set<QString>{QStringLiteral("csv")});
+    // The swatch reset of the same upgrade empties the colours taken over.
+    EXPECT_TRUE(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db)->colours.empty());
 }
 
 } // namespace project_upgrade_test
