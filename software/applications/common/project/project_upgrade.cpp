@@ -15,6 +15,7 @@
 #include "output/media_clip.h"
 #include "output/pixel_matrix.h"
 #include "output/universe.h"
+#include "project/pellix_editor_project.h"
 #include "project/project_defaults.h"
 #include "project/resource_migration.h"
 #include "view_states/tab_bar_view_states.h"
@@ -198,6 +199,13 @@ void run(Archive::DatabaseId databaseId, uint16_t storedVersion, const std::shar
     fixupTriggerActions(v, databaseId, state, legacy);
     fixupFeatures(v, databaseId, state);
     addControllerUniverses(v, databaseId);
+}
+
+void upgradeOpenedProject(PellixEditorProject& project, uint16_t storedVersion, const Libraries& libraries)
+{
+    if (storedVersion == 0)
+        return;
+    run(project.databaseId(), storedVersion, project.legacyStreamedData(), project.folderPath(), nullptr, libraries);
 }
 
 } // namespace ProjectUpgrade

@@ -16,6 +16,7 @@ class AbstractTabBarState;
 class GuiFeatures;
 class Group;
 class LegacyStreamedData;
+class PellixEditorProject;
 
 // Brings the object database of a project saved by an older stream version up to the
 // current data model, in place, inside the edit context that the opening opened for it.
@@ -57,6 +58,11 @@ struct RunState
 // The whole upgrade. legacy may be null (nothing was recorded while reading).
 void run(Archive::DatabaseId databaseId, uint16_t storedVersion, const std::shared_ptr<LegacyStreamedData>& legacy,
          const QString& workingFolder, const void* reserved, const Libraries& libraries);
+
+// The application's upgrade of an opened project, inside the opening's edit context: the
+// whole upgrade over the project's database with the data its readers left, unless the
+// project is new (stored version 0). The caller then runs its post-open step.
+void upgradeOpenedProject(PellixEditorProject& project, uint16_t storedVersion, const Libraries& libraries);
 
 // Removes the object when the calling thread's view still holds it; an object that is
 // already gone is skipped, so an upgrade never fails on what an older file already lacks.

@@ -24,6 +24,7 @@
 #include "output/universe.h"
 #include "programming/playback_group.h"
 #include "project/gui_features.h"
+#include "project/pellix_editor_project.h"
 #include "project/project_defaults.h"
 #include "project/project_properties.h"
 #include "scenes/scene.h"
@@ -1105,6 +1106,26 @@ TEST_F(ProjectUpgradeTest, TheSingleViewStateOfOldProjectsMovesIntoTheViewsState
               std::set<QString>{QStringLiteral("csv")});
     // The swatch reset of the same upgrade empties the colours taken over.
     EXPECT_TRUE(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db)->colours.empty());
+}
+
+TEST_F(ProjectUpgradeTest, OpenedProjectIsUpgradedUnlessItIsNew)
+{
+    PellixEditorProject project(0, 0, false);
+    project.setDatabaseId(m_db);
+    place(new Group(), 4);
+    {
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::upgradeOpenedProject(project, 0, m_libraries);
+        context.commit();
+    }
+    EXPECT_TRUE(Archive::get<Group>(4, m_db));
+    {
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::upgradeOpenedProject(project, 26, m_libraries);
+        context.commit();
+    }
+    EXPECT_FALSE(Archive::get<Group>(4, m_db));
+    project.setDatabaseId(Archive::NO_DATABASE);
 }
 
 } // namespace project_upgrade_test
