@@ -1,0 +1,1131 @@
+#include "project/project_upgrade.h"
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_exception.h"
+#include "archive/edit_context.h"
+#include "archive/legacy_streamed_data.h"
+#include "archive/project_database.h"
+#include "archive/typed_access.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "interface/interface_configuration.h"
+#include "interface/interface_font.h"
+#include "interface/interface_page.h"
+#include "output/composition.h"
+#include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_sampler.h"
+#include "output/function.h"
+#include "output/kinet_power_supply.h"
+#include "output/pixel_matrix.h"
+#include "output/universe.h"
+#include "programming/playback_group.h"
+#include "project/gui_features.h"
+#include "project/pellix_editor_project.h"
+#include "project/project_defaults.h"
+#include "project/project_properties.h"
+#include "scenes/scene.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
+#include "tags/tag_set_kinds.h"
+#include "view_states/tab_bar_view_states.h"
+#include "dali/dali_interface.h"
+#include "output/layout.h"
+#include "output/pixture_container.h"
+#include "output/remote_device.h"
+#include "programming/timeline.h"
+#include "project/preset_template_state.h"
+#include "scenes/static_scene.h"
+#include "stations/station.h"
+#include "stations/touch_station.h"
+#include "view_states/project_view_states.h"
+#include "view_states/user_interface_state.h"
+
+namespace project_upgrade_test {
+
+using ProjectUpgrade::CURRENT_VERSION;
+
+// A project database with its defaults, into which a test places the objects of an old
+// project before running the upgrade over it.
+class ProjectUpgradeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+        Archive::EditContext context(m_db);
+        ProjectDefaults::ensureDefaults(m_db);
+        context.commit();
+    }
+    void TearDown() override { Archive::destroyDatabase(m_db); }
+
+    // Adds the object under the id (INVALID_OBJECT: a new id) in a committed edit.
+    template <class T>
+    Archive::ObjectId place(T* object, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        Archive::EditContext context(m_db);
+        auto handle = Archive::ObjectPtr<T>::fromNewObject(object, 0, 0);
+        Archive::add(T::ARRAY_ID, id, handle, m_db);
+        context.commit();
+        return id;
+    }
+
+    void remove(Archive::ArrayId array, Archive::ObjectId id)
+    {
+        Archive::EditContext context(m_db);
+        Archive::remove(array, Archive::get(array, id, m_db), m_db);
+        context.commit();
+    }
+
+    // The upgrade in one committed context, as the opening runs it.
+    void upgrade(uint16_t version)
+    {
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::run(m_db, version, m_legacy, QString(), nullptr, m_libraries);
+        context.commit();
+    }
+
+    Archive::ObjectId placeFixture(Archive::ObjectId spaceId, uint8_t daliColourType = Fixture::NOT_DALI)
+    {
+        auto* fixture = new Fixture();
+        fixture->daliColourType = daliColourType;
+        const Archive::ObjectId fixtureId = place(fixture);
+        if (spaceId != Archive::INVALID_OBJECT) {
+            auto* instance = new FixtureInstance();
+            instance->fixtureId = fixtureId;
+            instance->location.spaceId = spaceId;
+            place(instance);
+        }
+        return fixtureId;
+    }
+
+    Archive::ObjectId placeGroup(const std::vector<FixOrGroupKey>& keys)
+    {
+        auto* group = new Group();
+        group->keys = keys;
+        return place(group);
+    }
+
+    Archive::DatabaseId m_db = Archive::NO_DATABASE;
+    std::shared_ptr<LegacyStreamedData> m_legacy = std::make_shared<LegacyStreamedData>();
+    ProjectUpgrade::Libraries m_libraries;
+};
+
+// Old files may already lack the objects that an upgrade step removes; the step skips them.
+TEST_F(ProjectUpgradeTest, RemovalsOfObjectsAlreadyGoneAreSkipped)
+{
+    ASSERT_FALSE(Archive::get<Group>(4, m_db));
+    ASSERT_FALSE(Archive::get<Group>(3, m_db));
+    EXPECT_NO_THROW(upgrade(26));
+    EXPECT_FALSE(Archive::get<Group>(4, m_db));
+
+    // A present old group is removed.
+    place(new Group(), 4);
+    upgrade(26);
+    EXPECT_FALSE(Archive::get<Group>(4, m_db));
+}
+
+TEST_F(ProjectUpgradeTest, OpeningTimesSetWithOneTagIsUpgradedWithoutItsMissingOpenTag)
+{
+    auto* closed = new Tag();
+    const Archive::ObjectId closedId = place(closed);
+    auto* set = new OpeningTimesTagSet();
+    set->tags = {closedId};
+    const Archive::ObjectId setId = place(set);
+    EXPECT_NO_THROW(upgrade(382));
+    const auto upgraded = Archive::get<TagSet>(setId, m_db);
+    ASSERT_TRUE(upgraded);
+    ASSERT_EQ(upgraded->tags.size(), 2u);
+    EXPECT_EQ(upgraded->tags[0], closedId);
+    const auto open = Archive::get<ComplexScheduleTag>(upgraded->tags[1], m_db);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->userObjectId.number(), 2);
+    EXPECT_EQ(open->userObjectId.name(), QStringLiteral("Open"));
+}
+
+TEST_F(ProjectUpgradeTest, OpeningTimesSetLosesItsSecondTag)
+{
+    std::vector<Archive::ObjectId> tags;
+    for (int i = 0; i < 3; ++i)
+        tags.push_back(place(new Tag()));
+    auto* set = new OpeningTimesTagSet();
+    set->tags = tags;
+    set->periods = {OpenPeriod(1, QTime(8, 0), 1, QTime(18, 0))};
+    set->periods[0].eventId = 77;
+    const Archive::ObjectId setId = place(set);
+    upgrade(382);
+    const auto upgraded = Archive::get<TagSet>(setId, m_db);
+    ASSERT_EQ(upgraded->tags.size(), 3u);
+    EXPECT_EQ(upgraded->tags[0], tags[0]);
+    EXPECT_EQ(upgraded->tags[1], tags[2]);
+    EXPECT_FALSE(Archive::get<Tag>(tags[1], m_db));
+    const auto open = Archive::get<ComplexScheduleTag>(upgraded->tags[2], m_db);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->scheduleEventIds, std::vector<uint32_t>{77});
+
+    // A version-383 set keeps its tags.
+    const size_t before = Archive::get<TagSet>(setId, m_db)->tags.size();
+    upgrade(383);
+    EXPECT_EQ(Archive::get<TagSet>(setId, m_db)->tags.size(), before);
+}
+
+TEST_F(ProjectUpgradeTest, HardwareInputSetGoesWithItsTagsAndTheirUses)
+{
+    const Archive::ObjectId first = place(new Tag());
+    const Archive::ObjectId second = place(new Tag());
+    auto* set = new HardwareInputTagSet();
+    set->tags = {first, second, 900}; // 900 names a tag an older file already lost
+    const Archive::ObjectId setId = place(set);
+    auto* scene = new Scene();
+    scene->setTagged(first, true);
+    const Archive::ObjectId sceneId = place(scene);
+    EXPECT_NO_THROW(upgrade(CURRENT_VERSION));
+    EXPECT_FALSE(Archive::get<TagSet>(setId, m_db));
+    EXPECT_FALSE(Archive::get<Tag>(first, m_db));
+    EXPECT_FALSE(Archive::get<Tag>(second, m_db));
+    EXPECT_FALSE(safeBitTest(Archive::get<Scene>(sceneId, m_db)->tags, uint32_t(first)));
+}
+
+// Plain groups of an old project become space groups when all members lie in one space;
+// the others stay plain groups.
+TEST_F(ProjectUpgradeTest, PlainGroupsBecomeSpaceGroupsOnlyWhenTheirMembersShareASpace)
+{
+    const Archive::ObjectId a = placeFixture(3);
+    const Archive::ObjectId b = placeFixture(3);
+    const Archive::ObjectId c = placeFixture(4);
+    const Archive::ObjectId unplaced = placeFixture(Archive::INVALID_OBJECT);
+    const Archive::ObjectId oneSpace = placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::fixture(uint16_t(b))});
+    const Archive::ObjectId twoSpaces = placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::fixture(uint16_t(c))});
+    const Archive::ObjectId withGroupKey = placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::group(1)});
+    const Archive::ObjectId withUnplaced =
+        placeGroup({FixOrGroupKey::fixture(uint16_t(a)), FixOrGroupKey::fixture(uint16_t(unplaced))});
+    const Archive::ObjectId empty = placeGroup({});
+
+    upgrade(600);
+
+    const auto spaced = Archive::get<Group>(oneSpace, m_db);
+    ASSERT_TRUE(spaced);
+    EXPECT_TRUE(spaced->isSpaceGroup());
+    EXPECT_EQ(spaced->spaceId(), 3);
+    ASSERT_NE(spaced->pixelMatrixId(), -1);
+    EXPECT_TRUE(Archive::get<PixelMatrix>(spaced->pixelMatrixId(), m_db));
+    EXPECT_TRUE(Archive::get<FixtureSampler>(spaced->pixelMatrixId(), m_db));
+    for (Archive::ObjectId kept : {twoSpaces, withGroupKey, withUnplaced, empty}) {
+        const auto group = Archive::get<Group>(kept, m_db);
+        ASSERT_TRUE(group) << kept;
+        EXPECT_TRUE(group->isPlainGroup()) << kept;
+    }
+    EXPECT_EQ(Archive::get<Group>(twoSpaces, m_db)->keys.size(), 2u);
+}
+
+TEST_F(ProjectUpgradeTest, PlainGroupsDropStaleFixtureKeysOnlyUpTo621)
+{
+    const Archive::ObjectId plain = placeFixture(Archive::INVALID_OBJECT);
+    const Archive::ObjectId dali = placeFixture(Archive::INVALID_OBJECT, 1);
+    const std::vector<FixOrGroupKey> keys = {FixOrGroupKey::fixture(uint16_t(plain)), FixOrGroupKey::fixture(uint16_t(dali)),
+                                             FixOrGroupKey::fixture(700), FixOrGroupKey::daliFixture(uint16_t(dali), 1)};
+    const Archive::ObjectId old = placeGroup(keys);
+    upgrade(700);
+    EXPECT_EQ(Archive::get<Group>(old, m_db)->keys, keys);
+    upgrade(621);
+    const std::vector<FixOrGroupKey> expected = {FixOrGroupKey::fixture(uint16_t(plain)),
+                                                 FixOrGroupKey::daliFixture(uint16_t(dali), 1)};
+    EXPECT_EQ(Archive::get<Group>(old, m_db)->keys, expected);
+}
+
+// A sampler without its pixel matrix may sit at the id the matrix array hands out next.
+TEST_F(ProjectUpgradeTest, NewPixelMatrixTakesAnIdFreeInBothArrays)
+{
+    place(new FixtureSampler(), 0);
+    ASSERT_FALSE(Archive::get<PixelMatrix>(0, m_db));
+    const Archive::ObjectId a = placeFixture(3);
+    const Archive::ObjectId groupId = placeGroup({FixOrGroupKey::fixture(uint16_t(a))});
+    EXPECT_NO_THROW(upgrade(600));
+    const auto group = Archive::get<Group>(groupId, m_db);
+    ASSERT_TRUE(group->isSpaceGroup());
+    const Archive::ObjectId matrixId = group->pixelMatrixId();
+    EXPECT_NE(matrixId, 0);
+    EXPECT_TRUE(Archive::get<PixelMatrix>(matrixId, m_db));
+    EXPECT_TRUE(Archive::get<FixtureSampler>(matrixId, m_db));
+    EXPECT_TRUE(Archive::get<FixtureSampler>(0, m_db));
+}
+
+TEST_F(ProjectUpgradeTest, IsMissingReadsTheStoredView)
+{
+    const Archive::ObjectId fixtureId = placeFixture(Archive::INVALID_OBJECT);
+    Archive::EditContext context(m_db);
+    EXPECT_TRUE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, Archive::INVALID_OBJECT, m_db));
+    EXPECT_TRUE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, 1 << 20, m_db));
+    EXPECT_TRUE(ProjectUpgrade::removeIfPresent(Fixture::ARRAY_ID, fixtureId, m_db));
+    EXPECT_FALSE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, fixtureId, m_db));
+    EXPECT_FALSE(ProjectUpgrade::removeIfPresent(Fixture::ARRAY_ID, fixtureId, m_db));
+    auto added = Archive::create<Fixture>(m_db);
+    EXPECT_TRUE(ProjectUpgrade::isMissing(Fixture::ARRAY_ID, added->objectId(), m_db));
+}
+
+TEST_F(ProjectUpgradeTest, TabsOfMissingObjectsArePruned)
+{
+    struct Case
+    {
+        std::vector<uint32_t> tabs;
+        uint32_t current;
+        std::vector<uint32_t> expectedTabs;
+        uint32_t expectedCurrent;
+    };
+    const Archive::ObjectId a = place(new PixelMatrix());
+    const Archive::ObjectId b = place(new PixelMatrix());
+    const uint32_t gone = 40;
+    const uint32_t none = Archive::INVALID_OBJECT;
+    for (const Case& c : {Case{{uint32_t(a), gone, uint32_t(b)}, gone, {uint32_t(a), uint32_t(b)}, uint32_t(a)},
+                          Case{{gone}, gone, {}, none},
+                          Case{{gone, uint32_t(b)}, none, {uint32_t(b)}, uint32_t(b)},
+                          Case{{uint32_t(a), uint32_t(b)}, uint32_t(b), {uint32_t(a), uint32_t(b)}, uint32_t(b)}}) {
+        PixelMatrixViewState state;
+        state.openIds = c.tabs;
+        state.currentId = c.current;
+        ProjectUpgrade::pruneTabBarState(m_db, state, PixelMatrix::ARRAY_ID);
+        EXPECT_EQ(state.openIds, c.expectedTabs);
+        EXPECT_EQ(state.currentId, c.expectedCurrent);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, CurrentProjectStillHasItsReferencesRepaired)
+{
+    const Archive::ObjectId controllerId = place(new Controller());
+    {
+        Archive::EditContext context(m_db);
+        auto properties = Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db);
+        properties->primaryController = 25;
+        properties->projectLevel = 0;
+        auto layouts = Archive::edit<LayoutManagerState>(LayoutManagerState::OBJECT_ID, m_db);
+        layouts->openIds = {12};
+        layouts->currentId = 12;
+        layouts->planTransforms[12] = PlanTransformData();
+        context.commit();
+    }
+    const uint32_t random = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->scrambleStart;
+    upgrade(CURRENT_VERSION);
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db);
+    EXPECT_EQ(properties->primaryController, uint32_t(controllerId));
+    EXPECT_EQ(properties->projectLevel, 1);
+    EXPECT_EQ(properties->scrambleStart, random);
+    const auto layouts = Archive::get<LayoutManagerState>(LayoutManagerState::OBJECT_ID, m_db);
+    EXPECT_TRUE(layouts->openIds.empty());
+    EXPECT_EQ(layouts->currentId, Archive::INVALID_OBJECT);
+    EXPECT_TRUE(layouts->planTransforms.empty());
+
+    // Without controllers the properties name none.
+    remove(Controller::ARRAY_ID, controllerId);
+    upgrade(CURRENT_VERSION);
+    EXPECT_EQ(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->primaryController,
+              ProjectProperties::NO_CONTROLLER);
+}
+
+TEST_F(ProjectUpgradeTest, ResourceMaskBitsFollowTheVersion)
+{
+    auto mask = [&] { return Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->uploadResourceKinds; };
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID, m_db)->uploadResourceKinds = 0;
+        context.commit();
+    }
+    upgrade(608);
+    EXPECT_EQ(mask(), 0u);
+    upgrade(465);
+    EXPECT_EQ(mask(), 0x80u);
+    upgrade(464);
+    EXPECT_EQ(mask(), 0xA0u);
+}
+
+TEST_F(ProjectUpgradeTest, OverlappingAndOversizedPatchIsDropped)
+{
+    auto* universe = new Universe(0, UniverseAddress(UniverseAddress::Dali, 0));
+    universe->insertPatchRecord(PatchRecord(1, 256, 0, 1));
+    universe->insertPatchRecord(PatchRecord(2, 256, 0, 1));
+    universe->insertPatchRecord(PatchRecord(3, 256, 63, 2));
+    universe->insertPatchRecord(PatchRecord(4, 256, 10, 1));
+    const Archive::ObjectId universeId = place(universe);
+    upgrade(CURRENT_VERSION);
+    const std::set<PatchRecord> expected = {PatchRecord(1, 256, 0, 1), PatchRecord(4, 256, 10, 1)};
+    EXPECT_EQ(Archive::get<Universe>(universeId, m_db)->patch(), expected);
+}
+
+TEST_F(ProjectUpgradeTest, DaliPatchIsNarrowedToSingleChannelsInTheAffectedVersions)
+{
+    for (const auto& [version, narrowed] : {std::pair{400, true}, std::pair{399, false}, std::pair{389, true}}) {
+        auto* universe = new Universe(0, UniverseAddress(UniverseAddress::Dali, 0));
+        universe->insertPatchRecord(PatchRecord(1, 256, 0, 3));
+        const Archive::ObjectId universeId = place(universe);
+        upgrade(uint16_t(version));
+        const std::set<PatchRecord> expected = {PatchRecord(1, 256, 0, narrowed ? 1 : 3)};
+        EXPECT_EQ(Archive::get<Universe>(universeId, m_db)->patch(), expected) << version;
+        remove(Universe::ARRAY_ID, universeId);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, KindTwoControllerOfVersion150GetsItsVideoUniverseOnce)
+{
+    // A kind-2 controller with video output to a pixel matrix, and one without.
+    auto* controller = new Controller();
+    controller->setKind(2);
+    std::get<Controller::Kind2Block>(controller->kindBlock()).dviPixelMatrix = 0;
+    const Archive::ObjectId controllerId = place(controller, 3);
+    auto* withoutVideo = new Controller();
+    withoutVideo->setKind(2);
+    const Archive::ObjectId withoutVideoId = place(withoutVideo, 4);
+    upgrade(150);
+    auto count = [&](Archive::ObjectId owner) {
+        int n = 0;
+        auto it = Archive::iterate<Universe>(m_db);
+        while (it.advance())
+            n += it->address().kind() == UniverseAddress::Dvi && it->ownerValue() == uint32_t(owner) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(controllerId), 1);
+    EXPECT_EQ(count(withoutVideoId), 0);
+    upgrade(CURRENT_VERSION);
+    upgrade(150);
+    EXPECT_EQ(count(controllerId), 1);
+}
+
+TEST_F(ProjectUpgradeTest, FeaturesAreSwitchedByVersion)
+{
+    auto state = [&](GuiFeature feature) {
+        return Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)->state(int32_t(feature));
+    };
+    {
+        Archive::EditContext context(m_db);
+        auto features = Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db);
+        features->setState(int32_t(GuiFeature::TimelineAudio), GuiFeatures::Disabled);
+        features->setState(int32_t(GuiFeature::KuvD4), GuiFeatures::Disabled);
+        features->setState(int32_t(GuiFeature::Interactions), GuiFeatures::Disabled);
+        context.commit();
+    }
+    upgrade(605);
+    EXPECT_EQ(state(GuiFeature::KuvD4), GuiFeatures::Disabled);
+    upgrade(520);
+    EXPECT_EQ(state(GuiFeature::KuvD4), GuiFeatures::Enabled);
+    EXPECT_EQ(state(GuiFeature::Interactions), GuiFeatures::Enabled);
+    EXPECT_EQ(state(GuiFeature::TimelineAudio), GuiFeatures::Disabled);
+    upgrade(189);
+    EXPECT_EQ(state(GuiFeature::TimelineAudio), GuiFeatures::Auto);
+}
+
+TEST_F(ProjectUpgradeTest, AdditionalTargetsOfOldCompositionsEnableTheirFeature)
+{
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)
+            ->setState(int32_t(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Disabled);
+        context.commit();
+    }
+    auto* composition = new Composition();
+    composition->contentTargets[3] = ContentTarget();
+    place(composition);
+    upgrade(200);
+    const auto state = [&] {
+        return Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)
+            ->state(int32_t(GuiFeature::AdditionalControllerModel5Targets));
+    };
+    EXPECT_EQ(state(), GuiFeatures::Disabled);
+    upgrade(199);
+    EXPECT_EQ(state(), GuiFeatures::Enabled);
+}
+
+TEST_F(ProjectUpgradeTest, SpaceOutlinesAreClosedBelow431)
+{
+    auto* open = new Space();
+    open->outline = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Archive::ObjectId openId = place(open);
+    auto* closed = new Space();
+    closed->outline = {{0, 0}, {1, 0}, {0, 0}};
+    const Archive::ObjectId closedId = place(closed);
+    upgrade(431);
+    EXPECT_EQ(Archive::get<Space>(openId, m_db)->outline.size(), 4u);
+    upgrade(430);
+    EXPECT_EQ(Archive::get<Space>(openId, m_db)->outline.size(), 5u);
+    EXPECT_EQ(Archive::get<Space>(openId, m_db)->outline.back(), QPointF(0, 0));
+    EXPECT_EQ(Archive::get<Space>(closedId, m_db)->outline.size(), 3u);
+}
+
+TEST_F(ProjectUpgradeTest, FixtureTypeGroupsReplaceGroupThree)
+{
+    auto* type = new FixtureModel();
+    type->spec.name = QStringLiteral("Spot");
+    const Archive::ObjectId typeId = place(type);
+    auto* legacyType = new FixtureModel();
+    legacyType->spec.name = QStringLiteral("Wash");
+    legacyType->spec.legacy = true;
+    const Archive::ObjectId legacyTypeId = place(legacyType);
+    place(new Group(), 3);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<Group>(0, m_db)->insertKey(FixOrGroupKey::group(3), -1);
+        context.commit();
+    }
+    auto fixtureOf = [&](Archive::ObjectId typeOf, int32_t number) {
+        auto* fixture = new Fixture();
+        fixture->fixtureType = typeOf;
+        fixture->daliColourType = 2;
+        fixture->userId.setNumber(number);
+        return place(fixture);
+    };
+    const Archive::ObjectId seven = fixtureOf(typeId, 7);
+    const Archive::ObjectId three = fixtureOf(typeId, 3);
+    const Archive::ObjectId wash = fixtureOf(legacyTypeId, 1);
+    const size_t allFixturesBefore = Archive::get<Group>(1, m_db)->keys.size();
+
+    upgrade(299);
+
+    EXPECT_FALSE(Archive::get<Group>(3, m_db));
+    EXPECT_FALSE(Archive::get<Group>(0, m_db)->containsKey(FixOrGroupKey::group(3)));
+    const auto allFixtures = Archive::get<Group>(1, m_db);
+    ASSERT_EQ(allFixtures->keys.size(), allFixturesBefore + 2);
+    const auto first = Archive::get<Group>(allFixtures->keys[allFixturesBefore].objectId(), m_db);
+    const auto second = Archive::get<Group>(allFixtures->keys[allFixturesBefore + 1].objectId(), m_db);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->userId.name(), QStringLiteral("All Spot"));
+    EXPECT_EQ(second->userId.name(), QStringLiteral("All Wash (Legacy)"));
+    const std::vector<FixOrGroupKey> spotKeys = {FixOrGroupKey::daliFixture(uint16_t(three), 2),
+                                                 FixOrGroupKey::daliFixture(uint16_t(seven), 2)};
+    EXPECT_EQ(first->keys, spotKeys);
+    EXPECT_EQ(second->keys, std::vector<FixOrGroupKey>{FixOrGroupKey::daliFixture(uint16_t(wash), 2)});
+}
+
+TEST_F(ProjectUpgradeTest, PowerSuppliesGetNumbersAfterTheReservedOne)
+{
+    std::vector<Archive::ObjectId> ids;
+    for (int32_t number : {0, 5, 0}) {
+        auto* supply = new KinetPowerSupply();
+        supply->setUserObjectId(UserObjectId(number, QString()));
+        ids.push_back(place(supply));
+    }
+    upgrade(33);
+    std::vector<int32_t> numbers;
+    for (Archive::ObjectId id : ids)
+        numbers.push_back(Archive::get<KinetPowerSupply>(id, m_db)->userObjectId().number());
+    EXPECT_EQ(numbers, (std::vector<int32_t>{6, 5, 7}));
+}
+
+TEST_F(ProjectUpgradeTest, LegacyPowerSupplyTypesTakeTheirPortsAndProtocol)
+{
+    const Archive::ObjectId known = place(new KinetPowerSupply());
+    const Archive::ObjectId unknown = place(new KinetPowerSupply());
+    auto& section = m_legacy->section<KinetPowerSupplyLegacy>();
+    section.powerSupplyTypeIndex[known] = 9;
+    section.powerSupplyTypeIndex[unknown] = 20;
+    m_libraries.powerSupplyTypeText = [](const QString& name) {
+        return name == QLatin1String("spds480ca75v") ? QStringLiteral("sPDS-480ca 7.5V") : QString();
+    };
+    upgrade(100);
+    const auto nine = Archive::get<KinetPowerSupply>(known, m_db);
+    EXPECT_EQ(nine->typeName(), QStringLiteral("sPDS-480ca 7.5V"));
+    EXPECT_EQ(nine->portCount(), 16u);
+    EXPECT_EQ(nine->protocolVersion(), 2);
+    EXPECT_TRUE(nine->chromasic());
+    const auto twenty = Archive::get<KinetPowerSupply>(unknown, m_db);
+    EXPECT_EQ(twenty->portCount(), 0u);
+    EXPECT_EQ(twenty->protocolVersion(), 2);
+    EXPECT_FALSE(twenty->chromasic());
+}
+
+TEST_F(ProjectUpgradeTest, DefaultFontsAndEmptyFontSlotsOfOldInterfacesGo)
+{
+    auto* font = new InterfaceFont();
+    font->fontName = QStringLiteral("Default");
+    const Archive::ObjectId fontId = place(font);
+    auto* lower = new InterfaceFont();
+    lower->fontName = QStringLiteral("default");
+    const Archive::ObjectId lowerId = place(lower);
+    auto* configuration = new InterfaceConfiguration();
+    configuration->header.fonts = {{0, uint32_t(fontId)}, {2, Archive::INVALID_OBJECT}};
+    const Archive::ObjectId configurationId = place(configuration);
+    auto* other = new InterfaceConfiguration();
+    other->header.fonts = {{0, uint32_t(lowerId)}};
+    const Archive::ObjectId otherId = place(other);
+    upgrade(120);
+    EXPECT_FALSE(Archive::get<InterfaceFont>(fontId, m_db));
+    EXPECT_TRUE(Archive::get<InterfaceConfiguration>(configurationId, m_db)->header.fonts.empty());
+    EXPECT_TRUE(Archive::get<InterfaceFont>(lowerId, m_db));
+    EXPECT_EQ(Archive::get<InterfaceConfiguration>(otherId, m_db)->header.fonts.size(), 1u);
+}
+
+TEST_F(ProjectUpgradeTest, ForeignPageSwitchersAreDroppedAndOldOnesRenumbered)
+{
+    auto* configuration = new InterfaceConfiguration();
+    const Archive::ObjectId configurationId = place(configuration);
+    auto switcherOf = [&](Archive::ObjectId owner) {
+        auto* switcher = new InterfacePageSwitcher();
+        switcher->configurationId = uint32_t(owner);
+        switcher->userObjectId.setNumber(50);
+        return place(switcher);
+    };
+    const Archive::ObjectId own = switcherOf(configurationId);
+    const Archive::ObjectId foreign = switcherOf(configurationId + 1);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<InterfaceConfiguration>(configurationId, m_db)->pageSwitchers = {uint32_t(own), uint32_t(foreign)};
+        context.commit();
+    }
+    upgrade(63);
+    EXPECT_EQ(Archive::get<InterfaceConfiguration>(configurationId, m_db)->pageSwitchers.size(), 2u);
+    upgrade(61);
+    EXPECT_EQ(Archive::get<InterfaceConfiguration>(configurationId, m_db)->pageSwitchers,
+              std::set<uint32_t>{uint32_t(own)});
+    EXPECT_EQ(Archive::get<InterfacePageSwitcher>(own, m_db)->userObjectId.number(), 50);
+    upgrade(13);
+    EXPECT_EQ(Archive::get<InterfacePageSwitcher>(own, m_db)->userObjectId.number(), 1);
+}
+
+// An archive error leaves the edit context without any of the upgrade's changes.
+TEST_F(ProjectUpgradeTest, AnArchiveErrorLeavesTheProjectAsLoaded)
+{
+    const int32_t capacity = Archive::arrayCapacity(PixelMatrix::ARRAY_ID, m_db);
+    {
+        Archive::EditContext context(m_db);
+        for (int32_t i = 0; i < capacity; ++i) {
+            auto matrix = Archive::ObjectPtr<PixelMatrix>::fromNewObject(new PixelMatrix(), 0, 0);
+            Archive::ObjectId id = i;
+            Archive::add(PixelMatrix::ARRAY_ID, id, matrix, m_db);
+        }
+        context.commit();
+    }
+    const Archive::ObjectId a = placeFixture(3);
+    const Archive::ObjectId groupId = placeGroup({FixOrGroupKey::fixture(uint16_t(a))});
+    {
+        Archive::EditContext context(m_db);
+        EXPECT_THROW(ProjectUpgrade::run(m_db, 600, m_legacy, QString(), nullptr, m_libraries),
+                     Archive::archive_exception);
+    }
+    EXPECT_TRUE(Archive::get<Group>(groupId, m_db)->isPlainGroup());
+}
+
+TEST_F(ProjectUpgradeTest, VideoControllersGetACompositionOfTheirLayoutsSize)
+{
+    struct Case
+    {
+        QSize layout;
+        QSize expected;
+    };
+    for (const Case& c : {Case{{800, 600}, {800, 600}}, Case{{4000, 3000}, {1920, 1080}}}) {
+        auto* layout = new Layout();
+        layout->properties().size = c.layout;
+        const Archive::ObjectId layoutId = place(layout);
+        auto* controller = new Controller();
+        controller->setKind(4);
+        std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = uint32_t(layoutId);
+        const Archive::ObjectId controllerId = place(controller);
+        upgrade(81);
+        bool found = false;
+        auto it = Archive::iterate<Composition>(m_db);
+        while (it.advance()) {
+            if (it->controllerId != controllerId)
+                continue;
+            found = true;
+            ASSERT_TRUE(it->findEntry(0));
+            EXPECT_EQ(it->findEntry(0)->size, c.expected);
+        }
+        EXPECT_TRUE(found);
+        remove(Controller::ARRAY_ID, controllerId);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, OldLayoutsBecomeSpacesOfTheSameId)
+{
+    auto* layout = new Layout();
+    layout->properties().size = QSize(801, 600);
+    layout->properties().gridSpacing = QPoint(24, 24);
+    layout->setUserObjectId(UserObjectId(7, QStringLiteral("Ground floor")));
+    const Archive::ObjectId layoutId = place(layout, 5);
+    auto* videoLayout = new Layout();
+    videoLayout->properties().size = QSize(100, 100);
+    const Archive::ObjectId videoLayoutId = place(videoLayout, 6);
+    auto* controller = new Controller();
+    controller->setKind(5);
+    std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = uint32_t(videoLayoutId);
+    place(controller);
+
+    upgrade(299);
+
+    const auto converted = Archive::get<Layout>(layoutId, m_db);
+    EXPECT_EQ(converted->properties().size, QSize(8010, 6000));
+    EXPECT_EQ(converted->properties().gridSpacing, QPoint(240, 240));
+    const auto space = Archive::get<Space>(layoutId, m_db);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->userId.number(), 7);
+    EXPECT_TRUE(space->userId.name().isEmpty());
+    const std::vector<QPointF> rectangle = {{0, 0}, {801, 0}, {801, 600}, {0, 600}, {0, 0}};
+    EXPECT_EQ(space->outline, rectangle); // closed by the outline step of the same upgrade
+    EXPECT_EQ(Archive::get<Layout>(videoLayoutId, m_db)->properties().size, QSize(100, 100));
+    EXPECT_FALSE(Archive::get<Space>(videoLayoutId, m_db));
+
+    // Each space then gets a space scene with empty content.
+    int spaceScenes = 0;
+    auto scenes = Archive::iterate<Scene>(m_db);
+    while (scenes.advance()) {
+        if (scenes->type != Scene::StaticContent || scenes->location.spaceId != layoutId)
+            continue;
+        ++spaceScenes;
+        EXPECT_TRUE(Archive::get<StaticScene>(scenes->contentId, m_db));
+    }
+    EXPECT_EQ(spaceScenes, 1);
+}
+
+TEST_F(ProjectUpgradeTest, StaticScenesGetPresetTemplateNumbersBelow710)
+{
+    auto* first = new Scene();
+    first->type = Scene::Static;
+    const Archive::ObjectId firstId = place(first);
+    auto* timelineScene = new Scene();
+    timelineScene->type = Scene::Timeline;
+    const Archive::ObjectId timelineSceneId = place(timelineScene);
+    upgrade(710);
+    auto numbers = [&] { return Archive::get<PresetTemplateState>(PresetTemplateState::OBJECT_ID, m_db)->templateNumbers; };
+    EXPECT_EQ(numbers().count(scenePresetTemplateId(firstId)), 0u);
+    upgrade(709);
+    ASSERT_EQ(numbers().count(scenePresetTemplateId(firstId)), 1u);
+    EXPECT_EQ(numbers().count(scenePresetTemplateId(timelineSceneId)), 0u);
+    const uint16_t number = numbers().at(scenePresetTemplateId(firstId));
+    upgrade(709);
+    EXPECT_EQ(numbers().at(scenePresetTemplateId(firstId)), number);
+}
+
+TEST_F(ProjectUpgradeTest, TimelineScenesStopLoopingBelow505)
+{
+    auto* timeline = new Timeline();
+    timeline->options.flags = TimelineOptions::LOOPING_BIT;
+    const Archive::ObjectId timelineId = place(timeline);
+    auto* scene = new Scene();
+    scene->type = Scene::Timeline;
+    scene->contentId = timelineId;
+    place(scene);
+    upgrade(505);
+    EXPECT_EQ(Archive::get<Timeline>(timelineId, m_db)->options.flags, TimelineOptions::LOOPING_BIT);
+    upgrade(504);
+    EXPECT_EQ(Archive::get<Timeline>(timelineId, m_db)->options.flags, TimelineOptions::TRACK_END_BIT);
+}
+
+TEST_F(ProjectUpgradeTest, DaliKeysTakeTheFixturesColourTypeBelow150)
+{
+    auto* fixture = new Fixture();
+    fixture->daliColourType = 1;
+    const Archive::ObjectId fixtureId = place(fixture, 300);
+    const FixOrGroupKey stale = FixOrGroupKey::fromBytes({7, 0x01, 0x2C, 2, 0, 0, 0, 0});
+    const FixOrGroupKey gone = FixOrGroupKey::fromBytes({7, 0x01, 0x2D, 2, 0, 0, 0, 0});
+    EXPECT_EQ(ProjectUpgrade::refreshDaliKey(m_db, stale), FixOrGroupKey::fromBytes({7, 0x01, 0x2C, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(ProjectUpgrade::refreshDaliKey(m_db, gone), FixOrGroupKey::fromBytes({7, 0x01, 0x2D, 0xFF, 0, 0, 0, 0}));
+    ASSERT_EQ(fixtureId, 300);
+
+    auto* scene = new StaticScene();
+    LookFragment fragment;
+    fragment.element.linkedRows = {stale, FixOrGroupKey::fromBytes({7, 0x01, 0x2C, 3, 0, 0, 0, 0}), FixOrGroupKey::group(2)};
+    scene->look.appendFragment(fragment);
+    const Archive::ObjectId sceneId = place(scene);
+    auto* plain = new StaticScene();
+    LookFragment plainFragment;
+    plainFragment.element.linkedRows = {FixOrGroupKey::group(2)};
+    plain->look.appendFragment(plainFragment);
+    const Archive::ObjectId plainId = place(plain);
+    // Group 3 of such old projects goes; this group lies elsewhere.
+    auto* group = new Group();
+    group->keys = {FixOrGroupKey::group(1), stale};
+    const Archive::ObjectId groupId = place(group, 20);
+
+    upgrade(150);
+    ASSERT_TRUE(Archive::get<Group>(groupId, m_db));
+    ASSERT_EQ(Archive::get<Group>(groupId, m_db)->keys.size(), 2u);
+    EXPECT_EQ(Archive::get<Group>(groupId, m_db)->keys[1], stale);
+    ASSERT_TRUE(Archive::get<StaticScene>(sceneId, m_db));
+    ASSERT_TRUE(Archive::get<StaticScene>(plainId, m_db));
+    upgrade(149);
+    const std::set<FixOrGroupKey> expected = {FixOrGroupKey::daliFixture(300, 1), FixOrGroupKey::group(2)};
+    EXPECT_EQ(Archive::get<StaticScene>(sceneId, m_db)->look.fragments.at(0).element.linkedRows, expected);
+    EXPECT_EQ(Archive::get<StaticScene>(plainId, m_db)->look.fragments.at(0).element.linkedRows,
+              std::set<FixOrGroupKey>{FixOrGroupKey::group(2)});
+    const std::vector<FixOrGroupKey> groupKeys = {FixOrGroupKey::group(1), FixOrGroupKey::daliFixture(300, 1)};
+    EXPECT_EQ(Archive::get<Group>(groupId, m_db)->keys, groupKeys);
+}
+
+TEST_F(ProjectUpgradeTest, PixelMatrixCellsOfOtherFixturesElementsAreRemovedBelow274)
+{
+    const Archive::ObjectId a = placeFixture(Archive::INVALID_OBJECT);
+    const Archive::ObjectId b = placeFixture(Archive::INVALID_OBJECT);
+    auto* element = new FixtureElement();
+    element->set(b, 0);
+    const Archive::ObjectId elementOfB = place(element);
+    auto* matrix = new PixelMatrix();
+    matrix->addFixture(PixmatFixtureInfo(uint32_t(a), PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(0, 0)), m_db);
+    matrix->addFixture(PixmatFixtureInfo(uint32_t(a), uint32_t(elementOfB), QPoint(1, 0)), m_db);
+    matrix->addFixture(PixmatFixtureInfo(uint32_t(b), uint32_t(elementOfB), QPoint(2, 0)), m_db);
+    matrix->addFixture(PixmatFixtureInfo(900, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(3, 0)), m_db);
+    const Archive::ObjectId matrixId = place(matrix);
+    upgrade(274);
+    EXPECT_EQ(Archive::get<PixelMatrix>(matrixId, m_db)->entries().size(), 4u);
+    upgrade(273);
+    std::vector<PixmatFixtureInfo::Key> keys;
+    for (const auto& [key, entry] : Archive::get<PixelMatrix>(matrixId, m_db)->entries())
+        keys.push_back(key);
+    const std::vector<PixmatFixtureInfo::Key> expected = {{uint32_t(a), PixmatFixtureInfo::WHOLE_FIXTURE},
+                                                          {uint32_t(b), uint32_t(elementOfB)}};
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(ProjectUpgradeTest, PlacedFixturesGetAnEffectOrderBelow737)
+{
+    auto fixtureWith = [&](int32_t order, bool placed) {
+        const Archive::ObjectId id = placeFixture(placed ? 2 : Archive::INVALID_OBJECT);
+        Archive::EditContext context(m_db);
+        Archive::edit<Fixture>(id, m_db)->effectOrder = order;
+        context.commit();
+        return id;
+    };
+    const Archive::ObjectId zero = fixtureWith(0, true);
+    const Archive::ObjectId five = fixtureWith(5, true);
+    const Archive::ObjectId unset = fixtureWith(-1, true);
+    const Archive::ObjectId unplaced = fixtureWith(-1, false);
+    upgrade(737);
+    EXPECT_EQ(Archive::get<Fixture>(zero, m_db)->effectOrder, 0);
+    upgrade(700);
+    EXPECT_EQ(Archive::get<Fixture>(zero, m_db)->effectOrder, 1);
+    EXPECT_EQ(Archive::get<Fixture>(five, m_db)->effectOrder, 5);
+    EXPECT_EQ(Archive::get<Fixture>(unset, m_db)->effectOrder, 1);
+    EXPECT_EQ(Archive::get<Fixture>(unplaced, m_db)->effectOrder, -1);
+}
+
+TEST_F(ProjectUpgradeTest, StationsGetTheirDeviceTypeAndFreeNumbers)
+{
+    auto* station = new TouchStation();
+    station->model.key = QUuid(QStringLiteral("{800A3FA3-8032-4A85-BB1B-BEC259606A2F}"));
+    station->userObjectId.setNumber(250);
+    const Archive::ObjectId stationId = place(station);
+    auto* numbered = new TouchStation();
+    numbered->userObjectId.setNumber(1);
+    const Archive::ObjectId numberedId = place(numbered);
+    auto* device = new RemoteDevice(RDKey(uint8_t('p'), 3));
+    device->setPrimaryValue(uint32_t(stationId));
+    const Archive::ObjectId deviceId = place(device);
+    upgrade(358);
+    const auto upgraded = Archive::get<Station>(stationId, m_db);
+    EXPECT_EQ(upgraded->model.hardwareType, uint8_t('p'));
+    EXPECT_EQ(upgraded->userObjectId.number(), 2);
+    EXPECT_EQ(Archive::get<RemoteDevice>(deviceId, m_db)->number(), 2);
+    EXPECT_EQ(Archive::get<Station>(numberedId, m_db)->model.hardwareType, 255);
+}
+
+TEST_F(ProjectUpgradeTest, DaliInterfacesGetAUniverseAndTheirLegacyPatch)
+{
+    auto* interfaceObject = new DaliInterface();
+    const Archive::ObjectId interfaceId = place(interfaceObject);
+    auto* fixture = new Fixture();
+    const Archive::ObjectId fixtureId = place(fixture);
+    auto* element = new FixtureElement();
+    element->set(fixtureId, 0);
+    const Archive::ObjectId elementId = place(element);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<Fixture>(fixtureId, m_db)->elementIds = {elementId};
+        context.commit();
+    }
+    m_legacy->section<DaliInterfaceLegacySection>().lists[interfaceId] = {
+        {0xFFFFFFFFu, 1}, {uint32_t(fixtureId), 9}, {777, 4}};
+    upgrade(392);
+    const Universe* found = nullptr;
+    Archive::ConstObjectPtr<Universe> keep;
+    auto it = Archive::iterate<Universe>(m_db);
+    while (it.advance()) {
+        if (it->address().kind() == UniverseAddress::Dali && it->address().value() == uint32_t(interfaceId)) {
+            keep = it.current();
+            found = keep.get();
+        }
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->ownerValue(), 0xFFFFFFFFu);
+    EXPECT_EQ(found->patch(), std::set<PatchRecord>{PatchRecord(uint32_t(elementId), 9, 1, 1)});
+}
+
+TEST_F(ProjectUpgradeTest, LegacyElementPatchMovesIntoItsUniverse)
+{
+    const Archive::ObjectId universeId = place(new Universe(0, UniverseAddress(UniverseAddress::Dmx, 0)));
+    m_legacy->section<FixtureElementLegacySection>().patchRecords[12] = {PatchRecord(uint32_t(universeId), 256, 4, 3),
+                                                                         PatchRecord(600, 256, 0, 1)};
+    upgrade(361);
+    EXPECT_EQ(Archive::get<Universe>(universeId, m_db)->patch(), std::set<PatchRecord>{PatchRecord(12, 256, 4, 3)});
+}
+
+TEST_F(ProjectUpgradeTest, AdjustmentsListedByTheirReaderGetAFullMask)
+{
+    auto* adjustment = new Adjustment();
+    adjustment->size = QSize(4, 2);
+    adjustment->mask.parameterA = 3;
+    adjustment->mask.parameterB = 9;
+    adjustment->mask.resourceName = QStringLiteral("old.png");
+    const Archive::ObjectId adjustmentId = place(adjustment);
+    m_legacy->section<AdjustmentLegacySection>().adjustmentsToUpgrade = {adjustmentId, 41};
+    upgrade(CURRENT_VERSION);
+    const OutputMask& mask = Archive::get<Adjustment>(adjustmentId, m_db)->mask;
+    EXPECT_EQ(mask.kind, OutputMask::Generated);
+    EXPECT_EQ(mask.parameterA, 3);
+    EXPECT_EQ(mask.parameterB, 9);
+    EXPECT_TRUE(mask.resourceName.isEmpty());
+    EXPECT_FALSE(mask.resourceUuid.isNull());
+    ASSERT_EQ(mask.image.width(), 4);
+    ASSERT_EQ(mask.image.height(), 2);
+    EXPECT_EQ(mask.image.planeData(0)[0], 255);
+}
+
+TEST_F(ProjectUpgradeTest, SwatchesAreResetBelow551)
+{
+    {
+        Archive::EditContext context(m_db);
+        auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID, m_db);
+        colours->colours = {0xFF123456u};
+        colours->colourPalette = {0xFF000000u};
+        context.commit();
+    }
+    upgrade(551);
+    EXPECT_EQ(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db)->colourPalette,
+              std::vector<uint32_t>{0xFF000000u});
+    upgrade(550);
+    const auto colours = Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db);
+    EXPECT_TRUE(colours->colours.empty());
+    ASSERT_EQ(colours->colourPalette.size(), 13u);
+    EXPECT_EQ(colours->colourPalette[0], 0xFFFF0000u);
+    EXPECT_EQ(colours->colourPalette[4], 0xFF00FF00u);
+    EXPECT_EQ(colours->colourPalette[8], 0xFF0000FFu);
+    EXPECT_EQ(colours->colourPalette[12], 0xFFFFFFFFu);
+}
+
+TEST_F(ProjectUpgradeTest, UnlistedPixelMatricesOf300To308GoAndSpacesForgetThem)
+{
+    const Archive::ObjectId listed = place(new PixelMatrix());
+    place(new FixtureSampler(), listed);
+    const Archive::ObjectId unlisted = place(new PixelMatrix());
+    place(new FixtureSampler(), unlisted);
+    const Archive::ObjectId withoutSampler = place(new PixelMatrix());
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<Group>(2, m_db)->keys = {FixOrGroupKey::pixelMatrix(uint16_t(listed))};
+        context.commit();
+    }
+    auto* keeps = new Space();
+    keeps->pixelMatrixId = uint32_t(listed);
+    const Archive::ObjectId keepsId = place(keeps);
+    auto* loses = new Space();
+    loses->pixelMatrixId = uint32_t(unlisted);
+    const Archive::ObjectId losesId = place(loses);
+    EXPECT_NO_THROW(upgrade(305));
+    EXPECT_TRUE(Archive::get<PixelMatrix>(listed, m_db));
+    EXPECT_FALSE(Archive::get<PixelMatrix>(unlisted, m_db));
+    EXPECT_FALSE(Archive::get<FixtureSampler>(unlisted, m_db));
+    EXPECT_FALSE(Archive::get<PixelMatrix>(withoutSampler, m_db));
+    EXPECT_EQ(Archive::get<Space>(keepsId, m_db)->pixelMatrixId, uint32_t(listed));
+    EXPECT_EQ(Archive::get<Space>(losesId, m_db)->pixelMatrixId, Space::NO_PIXEL_MATRIX);
+}
+
+TEST_F(ProjectUpgradeTest, PixtureContainersTakeTheCapacityOfTheirController)
+{
+    auto* controller = new Controller();
+    controller->setKind(5);
+    std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = 1;
+    place(controller);
+    const Archive::ObjectId small = place(new PixtureContainer(), 0);
+    const Archive::ObjectId large = place(new PixtureContainer(), 1);
+    auto* type = new FixtureModel();
+    type->elements.resize(1);
+    const Archive::ObjectId typeId = place(type);
+    std::vector<Pixture> pixels(3);
+    pixels[2].fixtureModelId = uint16_t(typeId);
+    m_legacy->section<PixtureContainerLegacy>().legacyPixels[small] = pixels;
+    upgrade(67);
+    EXPECT_EQ(Archive::get<PixtureContainer>(small, m_db)->capacity(), 256000u);
+    EXPECT_EQ(Archive::get<PixtureContainer>(large, m_db)->capacity(), 512000u);
+    const auto container = Archive::get<PixtureContainer>(small, m_db);
+    EXPECT_EQ(container->firstUsedIndex(), 2);
+    EXPECT_EQ(container->pixel(2).userNumber, 3u);
+}
+
+TEST_F(ProjectUpgradeTest, FixtureTypesEmbeddedInOldFixturesBecomeTypesOfTheirOwn)
+{
+    auto fixtureWithElements = [&](int count) {
+        const Archive::ObjectId fixtureId = place(new Fixture());
+        std::vector<Archive::ObjectId> elements;
+        for (int i = 0; i < count; ++i) {
+            auto* element = new FixtureElement();
+            element->set(fixtureId, 9);
+            elements.push_back(place(element));
+        }
+        Archive::EditContext context(m_db);
+        Archive::edit<Fixture>(fixtureId, m_db)->elementIds = elements;
+        context.commit();
+        return std::pair{fixtureId, elements};
+    };
+    const auto [first, firstElements] = fixtureWithElements(2);
+    const auto [second, secondElements] = fixtureWithElements(2);
+    const auto [other, otherElements] = fixtureWithElements(1);
+    FixtureModelSpec spot;
+    spot.key = FixtureModelKey(12, 3, 0);
+    spot.name = QStringLiteral("Spot");
+    FixtureModelSpec wash = spot;
+    wash.key = FixtureModelKey(12, 4, 0);
+    auto& fixtures = m_legacy->section<FixtureLegacySection>();
+    fixtures.fixtureHeaders = {{first, spot}, {second, spot}, {other, wash}};
+    fixtures.patchGroupNames[first] = {{1, QStringLiteral("Colour")}};
+    m_legacy->section<FixtureElementLegacySection>().elements[firstElements[1]].name = QStringLiteral("Head");
+    m_libraries.manufacturerName = [](uint16_t id) { return id == 12 ? QStringLiteral("Maker") : QString(); };
+
+    upgrade(61);
+
+    const Archive::ObjectId spotType = Archive::get<Fixture>(first, m_db)->fixtureType;
+    EXPECT_EQ(Archive::get<Fixture>(second, m_db)->fixtureType, spotType);
+    const Archive::ObjectId washType = Archive::get<Fixture>(other, m_db)->fixtureType;
+    EXPECT_NE(washType, spotType);
+    const auto type = Archive::get<FixtureModel>(spotType, m_db);
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->spec.key, spot.key);
+    EXPECT_EQ(type->spec.name, QStringLiteral("Spot"));
+    EXPECT_EQ(type->manufacturerName, QStringLiteral("Maker"));
+    ASSERT_EQ(type->elements.size(), 2u);
+    EXPECT_EQ(type->elements[1].name, QStringLiteral("Head"));
+    EXPECT_EQ(type->patchGroupNames.at(1), QStringLiteral("Colour"));
+    EXPECT_EQ(Archive::get<FixtureModel>(washType, m_db)->elements.size(), 1u);
+    for (size_t i = 0; i < secondElements.size(); ++i)
+        EXPECT_EQ(Archive::get<FixtureElement>(secondElements[i], m_db)->elementIndex(), i);
+}
+
+TEST_F(ProjectUpgradeTest, DaliFixturesTakeTheirTypesColourTypeAndGearDefaults)
+{
+    auto* type = new FixtureModel();
+    type->spec.modelClass = ModelClassDali;
+    type->elements.resize(1);
+    type->elements[0].flags = FixtureModelElement::CmyMixing;
+    const Archive::ObjectId typeId = place(type);
+    auto* fixture = new Fixture();
+    fixture->fixtureType = typeId;
+    fixture->daliProperties.maxLevel = 200;
+    const Archive::ObjectId fixtureId = place(fixture);
+    m_legacy->section<FixtureLegacySection>().daliFixtures = {fixtureId, 1500};
+    upgrade(379);
+    const auto upgraded = Archive::get<Fixture>(fixtureId, m_db);
+    EXPECT_EQ(upgraded->daliColourType, 1);
+    DaliFixtureProperties expected;
+    expected.fadeRate = 1;
+    EXPECT_EQ(upgraded->daliProperties, expected);
+}
+
+TEST_F(ProjectUpgradeTest, BetaHueTypesWarnAndGetTheirMissingFunctions)
+{
+    {
+        Archive::EditContext context(m_db);
+        for (Archive::ObjectId id : {23, 24, 25, 26, 27})
+            ProjectUpgrade::removeIfPresent(Function::ARRAY_ID, id, m_db);
+        context.commit();
+    }
+    place(new Function(QStringLiteral("Mine"), 0), 26);
+    auto typeWith = [&](uint32_t functionId, uint16_t flags) {
+        auto* type = new FixtureModel();
+        type->elements.resize(2);
+        type->elements[1].parameters[functionId] = Parameter();
+        type->elements[1].flags = flags;
+        auto* fixture = new Fixture();
+        fixture->fixtureType = place(type);
+        place(fixture);
+    };
+    typeWith(FixtureModelElement::Hue, FixtureModelElement::HsbMixing);
+    int warnings = 0;
+    m_libraries.warn = [&](const QString& title, const QString&) {
+        ++warnings;
+        EXPECT_EQ(title, QStringLiteral("Unsupported fixture types"));
+    };
+    upgrade(36);
+    EXPECT_EQ(warnings, 0);
+    EXPECT_FALSE(Archive::get<Function>(25, m_db));
+    upgrade(35);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Archive::get<Function>(25, m_db)->name, QStringLiteral("Hue"));
+    EXPECT_EQ(Archive::get<Function>(25, m_db)->category, 0x80);
+    EXPECT_EQ(Archive::get<Function>(26, m_db)->name, QStringLiteral("Mine"));
+    EXPECT_EQ(Archive::get<Function>(27, m_db)->name, QStringLiteral("Brightness"));
+    EXPECT_FALSE(Archive::get<Function>(23, m_db));
+    EXPECT_FALSE(Archive::get<Function>(24, m_db));
+}
+
+TEST_F(ProjectUpgradeTest, BetaProjectWithoutColourFunctionsShowsNoWarning)
+{
+    auto* type = new FixtureModel();
+    type->elements.resize(1);
+    type->elements[0].parameters[FixtureModelElement::Intensity] = Parameter();
+    auto* fixture = new Fixture();
+    fixture->fixtureType = place(type);
+    place(fixture);
+    int warnings = 0;
+    m_libraries.warn = [&](const QString&, const QString&) { ++warnings; };
+    upgrade(35);
+    EXPECT_EQ(warnings, 0);
+}
+
+TEST_F(ProjectUpgradeTest, DaliTypesGetOneChannelPerPatchPointBelow539)
+{
+    auto* type = new FixtureModel();
+    type->spec.modelClass = ModelClassDali;
+    type->elements.resize(1);
+    type->elements[0].patchPoints = {PatchPointData(0, 3), PatchPointData(1, 2)};
+    const Archive::ObjectId typeId = place(type);
+    upgrade(539);
+    EXPECT_EQ(Archive::get<FixtureModel>(typeId, m_db)->elements[0].flags, 0);
+    upgrade(538);
+    const auto upgraded = Archive::get<FixtureModel>(typeId, m_db);
+    EXPECT_EQ(upgraded->elements[0].flags, FixtureModelElement::ChannelPerPatchPoint);
+    const std::vector<PatchPointData> expected = {PatchPointData(0, 1), PatchPointData(1, 1)};
+    EXPECT_EQ(upgraded->elements[0].patchPoints, expected);
+}
+
+TEST_F(ProjectUpgradeTest, TheSingleViewStateOfOldProjectsMovesIntoTheViewsStates)
+{
+    const Archive::ObjectId layoutId = place(new Layout(), 2);
+    auto* legacy = new UserInterfaceState();
+    legacy->colours = {0xFF010203u};
+    legacy->layoutTabs.openIds = {uint32_t(layoutId), 17};
+    legacy->layoutTabs.currentId = 17;
+    legacy->exportChoices[4] = {QStringLiteral("csv")};
+    {
+        Archive::EditContext context(m_db);
+        auto handle = Archive::ObjectPtr<UserInterfaceState>::fromNewObject(legacy, 0, 0);
+        Archive::ObjectId id = 1;
+        Archive::add(0, id, handle, m_db);
+        context.commit();
+    }
+    upgrade(66);
+    EXPECT_FALSE(Archive::get(0, 1, m_db));
+    const auto layouts = Archive::get<LayoutManagerState>(LayoutManagerState::OBJECT_ID, m_db);
+    EXPECT_EQ(layouts->openIds, std::vector<uint32_t>{uint32_t(layoutId)});
+    EXPECT_EQ(layouts->currentId, uint32_t(layoutId));
+    EXPECT_EQ(Archive::get<ExportWizardState>(ExportWizardState::OBJECT_ID, m_db)->choices.at(4),
+              std::set<QString>{QStringLiteral("csv")});
+    // The swatch reset of the same upgrade empties the colours taken over.
+    EXPECT_TRUE(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID, m_db)->colours.empty());
+}
+
+TEST_F(ProjectUpgradeTest, OpenedProjectIsUpgradedUnlessItIsNew)
+{
+    PellixEditorProject project(0, 0, false);
+    project.setDatabaseId(m_db);
+    place(new Group(), 4);
+    {
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::upgradeOpenedProject(project, 0, m_libraries);
+        context.commit();
+    }
+    EXPECT_TRUE(Archive::get<Group>(4, m_db));
+    {
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::upgradeOpenedProject(project, 26, m_libraries);
+        context.commit();
+    }
+    EXPECT_FALSE(Archive::get<Group>(4, m_db));
+    project.setDatabaseId(Archive::NO_DATABASE);
+}
+
+} // namespace project_upgrade_test
