@@ -168,7 +168,7 @@ TEST(MediaReader, FramesMatchFfmpegsOwnScale)
         MediaReader reader;
         ASSERT_TRUE(reader.open(path));
         std::vector<Delivered> frames;
-        const bool stop = false;
+        const std::atomic<bool> stop{false};
         EXPECT_TRUE(reader.readFrames(0, INT64_MAX, row.size, collect(frames), &stop));
         ASSERT_EQ(qsizetype(frames.size()), expected.size() / frameBytes);
         for (size_t i = 0; i < frames.size(); ++i) {
@@ -241,7 +241,7 @@ TEST(MediaReader, InvalidRangesFailWithoutDecoding)
     REQUIRE_MEDIA(path);
     MediaReader reader;
     std::vector<Delivered> frames;
-    const bool stop = false;
+    const std::atomic<bool> stop{false};
     EXPECT_FALSE(reader.readFrames(0, 100, QSize(8, 6), collect(frames), &stop)) << "nothing open";
     ASSERT_TRUE(reader.open(path));
     EXPECT_FALSE(reader.readFrames(500, 100, QSize(8, 6), collect(frames), &stop));
@@ -287,7 +287,7 @@ TEST(MediaReader, AStopFlagEndsTheReadWithTrue)
     REQUIRE_MEDIA(path);
     MediaReader reader;
     ASSERT_TRUE(reader.open(path));
-    bool stop = false;
+    std::atomic<bool> stop{false};
     int delivered = 0;
     const MediaReader::FrameCallback callback = [&](qint64, const Image&) {
         if (++delivered == 3)
@@ -304,7 +304,7 @@ TEST(MediaReader, ARangeDeliversEveryFrameInIt)
     MediaReader reader;
     ASSERT_TRUE(reader.open(path));
     std::vector<Delivered> frames;
-    const bool stop = false;
+    const std::atomic<bool> stop{false};
     ASSERT_TRUE(reader.readFrames(1200, 1500, QSize(8, 6), collect(frames), &stop));
     std::vector<qint64> positions;
     for (const Delivered& frame : frames)
@@ -349,7 +349,7 @@ TEST(MediaReader, AnImageNameIsNeverASequencePattern)
     ASSERT_TRUE(reader.open(dir + QStringLiteral("/frame%d.png")));
     EXPECT_EQ(reader.frameSize(), QSize(32, 24));
     std::vector<Delivered> frames;
-    const bool stop = false;
+    const std::atomic<bool> stop{false};
     EXPECT_TRUE(reader.readFrames(0, INT64_MAX, QSize(), collect(frames), &stop));
     EXPECT_EQ(frames.size(), 1u);
 }

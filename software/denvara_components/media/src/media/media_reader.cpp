@@ -240,11 +240,11 @@ QSize MediaReader::frameSize() const
 
 bool MediaReader::readFrameAt(qint64 position, const QSize& size, const FrameCallback& callback)
 {
-    static const bool neverStop = false;
-    return decodeRange(position, position, size, callback, &neverStop);
+    return decodeRange(position, position, size, callback, nullptr);
 }
 
-bool MediaReader::readFrames(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback, const bool* stop)
+bool MediaReader::readFrames(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback,
+                             const std::atomic<bool>* stop)
 {
     return decodeRange(from, to, size, callback, stop);
 }
@@ -364,7 +364,7 @@ bool MediaReader::seek(int64_t timestamp)
 }
 
 bool MediaReader::decodeRange(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback,
-                              const bool* stop)
+                              const std::atomic<bool>* stop)
 {
     if (!isOpen() || from < 0 || to < from)
         return false;
@@ -415,7 +415,7 @@ bool MediaReader::decodeRange(qint64 from, qint64 to, const QSize& size, const F
         return false;
     }
 
-    while (!stop || !*stop) {
+    while (!stop || !stop->load(std::memory_order_relaxed)) {
         av_frame_unref(m_decodedFrame);
         const int received = avcodec_receive_frame(m_decoderContext, m_decodedFrame);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -59,8 +60,10 @@ public:
     // Delivers the frame that covers the position. True also when nothing is left there.
     bool readFrameAt(qint64 position, const QSize& size, const FrameCallback& callback);
     // Delivers every frame from `from` to `to`; the stop flag, polled once per decoder
-    // iteration, ends the read early with true. An invalid size means the frame size.
-    bool readFrames(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback, const bool* stop);
+    // iteration, ends the read early with true. It is usually a cancel flag set by another
+    // thread, hence atomic. An invalid size means the frame size.
+    bool readFrames(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback,
+                    const std::atomic<bool>* stop);
 
     // The decode state: 0 opened, 1 reading, 2 draining, 3 drained, 0xFF closed or a
     // failed seek. For tests and diagnostics.
@@ -69,7 +72,8 @@ public:
     int scalerBuilds() const { return m_scalerBuilds; }
 
 private:
-    bool decodeRange(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback, const bool* stop);
+    bool decodeRange(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback,
+                     const std::atomic<bool>* stop);
     bool setOutputSize(const QSize& size);
     void deliverFrame(const QSize& size, const FrameCallback& callback);
     bool seek(int64_t timestamp);
