@@ -8,7 +8,10 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "io/resource_manager.h"
+#include "output/frame_array.h"
 #include "output/media_clip.h"
+#include "output/pixel_matrix.h"
+#include "programming/timeline_fragment.h"
 #include "presets/structured_parameter_records.h"
 
 namespace media_preset_detail {
@@ -57,6 +60,36 @@ Source mediaSource(uint32_t mediaClipId, const Settings& settings, Archive::Data
         return source;
     source.result = 1;
     return source;
+}
+
+RebuildInput prepareRebuild(const TimelineFragment& fragment, Archive::DatabaseId databaseId)
+{
+    RebuildInput input;
+    const auto* parameters = fragment.getTimelineEl().value.record<MediaParameters>();
+    if (!parameters)
+        return input;
+    input.settings = settingsOf(*parameters);
+    Source source = mediaSource(parameters->mediaClipId, input.settings, databaseId);
+    if (source.result != 1) {
+        input.result = source.result;
+        input.errorText = source.errorText;
+        return input;
+    }
+    const int32_t matrixId = fragment.getTimelineEl().singleTargetId();
+    const int32_t frameArrayId = fragment.getFrameArrayId();
+    if (matrixId < 0 || frameArrayId < 0)
+        return input;
+    input.matrix = Archive::get<PixelMatrix>(Archive::ObjectId(matrixId), databaseId);
+    input.frameArray = Archive::get<FrameArray>(Archive::ObjectId(frameArrayId), databaseId);
+    // Nothing is rendered for an element whose matrix or frame array is gone.
+    if (!input.matrix || !input.frameArray)
+        return input;
+    input.filePath = source.filePath;
+    input.pixels = pixelPositions(input.matrix->insidePixels());
+    input.matrixSize = input.matrix->size();
+    input.fileUuid = input.frameArray->fileUuid(FrameArray::MAIN_FILE_SLOT);
+    input.result = 1;
+    return input;
 }
 
 FramePlan planFrames(qint64 duration, double frameRate, const Settings& settings)

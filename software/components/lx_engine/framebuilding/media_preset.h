@@ -9,12 +9,16 @@
 #include <QtCore/QPoint>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+#include <QtCore/QUuid>
 
 #include "archive/archive_ids.h"
+#include "archive/object_ptr.h"
 #include "core/image.h"
 #include "media/media_reader.h"
 #include "output/pixel_matrix.h"
 
+class FrameArray;
+class TimelineFragment;
 struct MediaParameters;
 
 // A timeline element of kind 200 plays a media clip on a pixel matrix: its frames between
@@ -51,6 +55,29 @@ struct Source
 // the project's resource folders.
 Source mediaSource(uint32_t mediaClipId, const Settings& settings,
                    Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+
+// What a rebuild of a media element works from, gathered before anything is decoded or
+// written.
+struct RebuildInput
+{
+    // 1 ready; 0 nothing to render (no media parameters, no clip or no media, invalid
+    // points, no pixel matrix or frame array); -1 the media file cannot be used.
+    int result = 0;
+    Settings settings;
+    QString filePath;
+    QString errorText;
+    Archive::ConstObjectPtr<PixelMatrix> matrix;
+    Archive::ConstObjectPtr<FrameArray> frameArray;
+    // The matrix's pixels in the order of its pixel map (the inside pixels).
+    std::vector<QPoint> pixels;
+    QSize matrixSize;
+    // The frame array's main file.
+    QUuid fileUuid;
+};
+
+// Steps before decoding: the clip and its file, the element's single target matrix and
+// its frame array.
+RebuildInput prepareRebuild(const TimelineFragment& fragment, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
 
 // How many frames the element gets and where decoding ends.
 struct FramePlan

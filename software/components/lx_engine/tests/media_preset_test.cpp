@@ -14,7 +14,10 @@
 #include "framebuilding/media_preset.h"
 #include "io/resource_manager.h"
 #include "media_files.h"
+#include "output/frame_array.h"
 #include "output/media_clip.h"
+#include "output/pixel_matrix.h"
+#include "programming/timeline_fragment.h"
 #include "presets/structured_parameter_records.h"
 
 namespace media_preset_test {
@@ -274,6 +277,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_work.isValid());
+        m_previousDatabase = Archive::currentDatabase();
         m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         const QString folder = m_work.path() + QStringLiteral("/resources");
         QDir().mkpath(folder);
@@ -297,9 +301,38 @@ protected:
         addClip(1, m_inside);
         addClip(2, m_outside);
         addClip(3, QUuid());
+        auto* matrix = new PixelMatrix();
+        matrix->setSize(QSize(8, 6));
+        auto matrixHandle = Archive::ObjectPtr<PixelMatrix>::fromNewObject(matrix);
+        Archive::ObjectId matrixId = 2;
+        Archive::add(PixelMatrix::ARRAY_ID, matrixId, matrixHandle, m_database);
+        auto* frames = new FrameArray(FrameArray::PIXEL_MATRIX_ARRAY, 2);
+        m_fileUuid = frames->fileUuid(FrameArray::MAIN_FILE_SLOT);
+        auto framesHandle = Archive::ObjectPtr<FrameArray>::fromNewObject(frames);
+        Archive::ObjectId framesId = 5;
+        Archive::add(FrameArray::ARRAY_ID, framesId, framesHandle, m_database);
         context.commit();
+        Archive::setCurrentDatabase(m_database);
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    void TearDown() override
+    {
+        Archive::destroyDatabase(m_database);
+        Archive::setCurrentDatabase(m_previousDatabase);
+    }
+
+    static TimelineFragment mediaElement(uint32_t clip, int32_t frameArray, uint16_t matrix, int32_t kind = 200)
+    {
+        TimelineEl element;
+        element.value.setKind(kind);
+        if (auto* parameters = element.value.record<MediaParameters>()) {
+            parameters->mediaClipId = clip;
+            parameters->rangeStart = 100;
+            parameters->rangeEnd = 900;
+            parameters->lastByte = 40;
+        }
+        element.linkedRows.insert(FixOrGroupKey::pixelMatrix(matrix));
+        return TimelineFragment(element, frameArray, 0, 1000, 0, 0);
+    }
 
     void addClip(Archive::ObjectId id, const QUuid& resource)
     {
@@ -311,6 +344,8 @@ protected:
 
     QTemporaryDir m_work;
     Archive::DatabaseId m_database = Archive::NO_DATABASE;
+    Archive::DatabaseId m_previousDatabase = Archive::NO_DATABASE;
+    QUuid m_fileUuid;
     const QUuid m_inside = QUuid::fromString(QStringLiteral("{6d000000-0000-4000-8000-000000000001}"));
     const QUuid m_outside = QUuid::fromString(QStringLiteral("{6d000000-0000-4000-8000-000000000002}"));
 };
@@ -344,6 +379,37 @@ TEST_F(MediaSourceTest, TheClipsFileIsFoundOnlyInsideTheResourceFolder)
         EXPECT_EQ(source.errorText.isEmpty(), row.result != -1) << row.what;
     }
     EXPECT_TRUE(MediaPreset::mediaSource(1, MediaPreset::Settings{0, 10}, m_database).filePath.endsWith(m_inside.toString() + QStringLiteral(".mp4")));
+}
+
+TEST_F(MediaSourceTest, ARebuildGathersClipMatrixAndFrameArrayFirst)
+{
+    struct Row
+    {
+        const char* what;
+        TimelineFragment fragment;
+        int result;
+    };
+    const Row rows[] = {
+        {"everything in place", mediaElement(1, 5, 2), 1},
+        {"another kind of element", mediaElement(1, 5, 2, 219), 0},
+        {"no such matrix", mediaElement(1, 5, 7), 0},
+        {"no such frame array", mediaElement(1, 6, 2), 0},
+        {"no frame array at all", mediaElement(1, -1, 2), 0},
+        {"a clip without media", mediaElement(3, 5, 2), 0},
+        {"a file outside the resource folder", mediaElement(2, 5, 2), -1},
+    };
+    for (const Row& row : rows) {
+        const MediaPreset::RebuildInput input = MediaPreset::prepareRebuild(row.fragment, m_database);
+        EXPECT_EQ(input.result, row.result) << row.what;
+        EXPECT_EQ(input.errorText.isEmpty(), row.result != -1) << row.what;
+    }
+    const MediaPreset::RebuildInput input = MediaPreset::prepareRebuild(mediaElement(1, 5, 2), m_database);
+    EXPECT_EQ(input.matrixSize, QSize(8, 6));
+    EXPECT_EQ(input.fileUuid, m_fileUuid);
+    EXPECT_EQ(input.settings.inPoint, 100);
+    EXPECT_EQ(input.settings.outPoint, 900);
+    EXPECT_EQ(input.settings.threshold, 40);
+    EXPECT_TRUE(input.filePath.endsWith(m_inside.toString() + QStringLiteral(".mp4")));
 }
 
 } // namespace media_preset_test
