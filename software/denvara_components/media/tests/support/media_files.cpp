@@ -26,31 +26,47 @@ bool make(const QString& output, const QStringList& arguments)
 Made& made()
 {
     static Made instance;
-    static bool done = false;
-    if (done)
-        return instance;
-    done = true;
-    if (!toolsAvailable() || !instance.dir.isValid())
-        return instance;
-    const auto lavfi = [](const char* source) {
-        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromLatin1(source)};
-    };
-    const QString dir = instance.dir.path();
-    QStringList video = lavfi("testsrc=size=64x48:rate=10");
-    video += {"-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5", "-bf", "0"};
-    instance.ok["video.mp4"] = make("video.mp4", video);
-    QStringList av = lavfi("testsrc=size=64x48:rate=10") + lavfi("sine=frequency=440");
-    av += {"-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"};
-    instance.ok["av.mp4"] = make("av.mp4", av);
-    instance.ok["image.png"] = make("image.png", lavfi("testsrc=size=32x24") + QStringList{"-frames:v", "1"});
-    instance.ok["image.bmp"] = make("image.bmp", lavfi("testsrc=size=32x24") + QStringList{"-frames:v", "1"});
-    instance.ok["audio.mp3"] = make("audio.mp3", lavfi("sine=frequency=440") + QStringList{"-t", "1.5", "-c:a", "libmp3lame"});
-    instance.ok["cover.mp3"] = instance.ok["audio.mp3"] && instance.ok["image.png"]
-        && make("cover.mp3", {"-i", dir + "/audio.mp3", "-i", dir + "/image.png", "-map", "0", "-map", "1", "-c",
-                              "copy", "-disposition:v", "attached_pic"});
-    instance.ok["clip.webm"] = make("clip.webm", lavfi("testsrc=size=48x32:rate=25") + QStringList{"-t", "1", "-c:v", "libvpx"});
-    instance.ok["anim.gif"] = make("anim.gif", lavfi("testsrc=size=32x24:rate=10") + QStringList{"-t", "0.5"});
     return instance;
+}
+
+QStringList lavfi(const char* source)
+{
+    return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromLatin1(source)};
+}
+
+// Makes one file on first use (ctest runs each test in a process of its own, so only what
+// a test asks for is made).
+bool makeFile(const QString& name)
+{
+    Made& files = made();
+    const auto known = files.ok.find(name);
+    if (known != files.ok.end())
+        return known->second;
+    bool ok = false;
+    if (toolsAvailable() && files.dir.isValid()) {
+        const QString dir = files.dir.path();
+        if (name == QLatin1String("video.mp4")) {
+            ok = make(name, lavfi("testsrc=size=64x48:rate=10")
+                                << "-t" << "2" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-g" << "5" << "-bf" << "0");
+        } else if (name == QLatin1String("av.mp4")) {
+            ok = make(name, lavfi("testsrc=size=64x48:rate=10") + lavfi("sine=frequency=440")
+                                << "-t" << "2" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac");
+        } else if (name == QLatin1String("image.png") || name == QLatin1String("image.bmp")) {
+            ok = make(name, lavfi("testsrc=size=32x24") << "-frames:v" << "1");
+        } else if (name == QLatin1String("audio.mp3")) {
+            ok = make(name, lavfi("sine=frequency=440") << "-t" << "1.5" << "-c:a" << "libmp3lame");
+        } else if (name == QLatin1String("cover.mp3")) {
+            ok = makeFile(QStringLiteral("audio.mp3")) && makeFile(QStringLiteral("image.png"))
+                && make(name, QStringList{"-i", dir + "/audio.mp3", "-i", dir + "/image.png", "-map", "0", "-map", "1",
+                                          "-c", "copy", "-disposition:v", "attached_pic"});
+        } else if (name == QLatin1String("clip.webm")) {
+            ok = make(name, lavfi("testsrc=size=48x32:rate=25") << "-t" << "1" << "-c:v" << "libvpx");
+        } else if (name == QLatin1String("anim.gif")) {
+            ok = make(name, lavfi("testsrc=size=32x24:rate=10") << "-t" << "0.5");
+        }
+    }
+    files.ok[name] = ok;
+    return ok;
 }
 
 } // namespace
@@ -80,9 +96,7 @@ QString folder()
 
 QString file(const QString& name)
 {
-    Made& files = made();
-    const auto found = files.ok.find(name);
-    return found != files.ok.end() && found->second ? files.dir.path() + QLatin1Char('/') + name : QString();
+    return makeFile(name) ? made().dir.path() + QLatin1Char('/') + name : QString();
 }
 
 std::map<QString, QString> probeStream(const QString& path, bool audio)
