@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
@@ -109,9 +111,20 @@ TEST_F(MediaMetaDataProviderTest, AVideoClipIsComputedOnceAndCachedBesideTheProj
     const QUuid resource = addMedia(video, QStringLiteral(".mp4"));
     storeResources();
     addClip(3, resource);
+    std::atomic<int> announced{0};
+    std::atomic<Archive::ObjectId> announcedId{Archive::INVALID_OBJECT};
+    QObject::connect(&m_provider, &MediaMetaDataProvider::metaDataChanged, &m_provider,
+                     [&](Archive::ObjectId id) {
+                         ++announced;
+                         announcedId = id;
+                     }, Qt::DirectConnection);
 
     const auto data = m_provider.metaData(3, true);
     ASSERT_TRUE(data.has_value());
+    m_provider.reset();
+    EXPECT_EQ(announced.load(), 1);
+    EXPECT_EQ(announcedId.load(), 3u);
+    m_provider.setProjectFolder(m_work.path());
     EXPECT_EQ(data->format, QStringLiteral("h264"));
     EXPECT_DOUBLE_EQ(data->frameRate, 10.0);
     EXPECT_NEAR(double(data->duration), 2000.0, 100.0);

@@ -338,6 +338,7 @@ TEST(MediaReader, AnImageNameIsNeverASequencePattern)
     // A file literally named with a number pattern, beside files that the pattern matches.
     const QString dir = media_test::folder() + QStringLiteral("/sequence");
     ASSERT_TRUE(QDir().mkpath(dir));
+    QFile::remove(dir + QStringLiteral("/frame%d.png"));
     ASSERT_TRUE(QFile::copy(png, dir + QStringLiteral("/frame%d.png")));
     for (int i = 0; i < 3; ++i) {
         ASSERT_FALSE(media_test::runTool(QStringLiteral("ffmpeg"),
