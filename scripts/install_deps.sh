@@ -10,6 +10,7 @@ packages=(
   qt6-svg-dev qt6-scxml-dev qt6-serialport-dev qt6-tools-dev
   liblua5.3-dev libarchive-dev libarchive-tools zlib1g-dev libfmt-dev libboost-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-ephem python3-dateutil tzdata
 )

@@ -142,7 +142,9 @@ void addImages(Touch::ProjectData& data, const TouchStation& station)
         const QUuid image = station.welcomeImageResource(slot);
         if (image.isNull() || data.images.contains(image) || !resources)
             continue;
-        QFile file(resources->resourcePath(image));
+        // The station's images are files the project names: read only inside its resource
+        // folders.
+        QFile file(resources->resolvedPath(image));
         if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
             continue;
         data.images[image] = file.readAll();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -266,16 +267,22 @@ TEST_F(StationProjectDataTest, ImagesOfTheWelcomeZones)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("logo.png"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\x89PNG-bytes");
-    }
     const QUuid logo = QUuid::fromString(QStringLiteral("{0a1b2c3d-0000-4000-8000-000000000001}"));
     const QUuid lost = QUuid::fromString(QStringLiteral("{0a1b2c3d-0000-4000-8000-000000000002}"));
+    const QString resourceFolder = folder.filePath(QStringLiteral("resources"));
+    ASSERT_TRUE(QDir().mkpath(resourceFolder));
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    writeFile(resourceFolder + QLatin1Char('/') + logo.toString() + QStringLiteral(".png"), "\x89PNG-bytes");
+    // A project may name any file for a resource; only files in its resource folder are read.
+    const QString outside = folder.filePath(QStringLiteral("outside.png"));
+    writeFile(outside, "outside");
     auto* resources = new TestResources();
-    ASSERT_EQ(resources->addResource(4, logo, path).status, ResourceManager::Added);
+    resources->scanFolder(resourceFolder);
+    ASSERT_EQ(resources->addResource(32, lost, outside).status, ResourceManager::Added);
     {
         Archive::EditContext context(m_database);
         auto handle = Archive::ObjectPtr<TestResources>::fromNewObject(resources);
@@ -300,7 +307,7 @@ TEST_F(StationProjectDataTest, ImagesOfTheWelcomeZones)
               QStringLiteral("image://projectImages/0a1b2c3d-0000-4000-8000-000000000001"))
         << "slot 1 takes the station's image for slot 1";
     EXPECT_EQ(data->pageSets[0].welcome.zoneA, pageSet.welcome.zoneA) << "a zone that shows no image is kept";
-    ASSERT_EQ(data->images.size(), 1u) << "an image that is not in the resource table is left out";
+    ASSERT_EQ(data->images.size(), 1u) << "an image outside the resource folder is left out";
     EXPECT_EQ(data->images.at(logo), QByteArray("\x89PNG-bytes"));
 
     // The same image on both slots is read once.

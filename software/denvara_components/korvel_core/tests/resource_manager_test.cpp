@@ -344,4 +344,61 @@ TEST_F(ResourceManagerTest, CopiesKeepTheirOwnTable)
     EXPECT_EQ(copy.find(UuidA)->uuid, UuidA) << "the copy's indexes point into its own entries";
 }
 
+// Files named by a project are opened only inside its resource folders.
+TEST_F(ResourceManagerTest, ResolvedPathStaysInsideTheResourceFolders)
+{
+    const QString folder = path(QStringLiteral("work/resources"));
+    const QString copy = write(QStringLiteral("work/resources/") + UuidA.toString() + QStringLiteral(".mp4"), "a");
+    const QString outside = write(QStringLiteral("secret.txt"), "secret");
+    const QUuid linked = QUuid::fromString(QStringLiteral("{22222222-2222-4333-8444-555555555555}"));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/") + linked.toString() + QStringLiteral(".mp4")));
+    const QUuid linkedFolder = QUuid::fromString(QStringLiteral("{33333333-2222-4333-8444-555555555555}"));
+    QDir().mkpath(path(QStringLiteral("elsewhere")));
+    write(QStringLiteral("elsewhere/") + linkedFolder.toString() + QStringLiteral(".mp4"), "c");
+
+    ResourceManager table;
+    table.scanFolder(folder);
+    // A resource that a project object names by its own path: absolute, or climbing out.
+    const QUuid named = QUuid::fromString(QStringLiteral("{44444444-2222-4333-8444-555555555555}"));
+    const QUuid climbing = QUuid::fromString(QStringLiteral("{55555555-2222-4333-8444-555555555555}"));
+    table.addResource(ResourceUsage::MediaClips, named, outside);
+    table.addResource(ResourceUsage::MediaClips, climbing, folder + QStringLiteral("/../../secret.txt"));
+    const QString picked = write(QStringLiteral("picked/clip.mp4"), "picked");
+    const QUuid imported = table.importFile(picked);
+
+    struct Row
+    {
+        const char* what;
+        QUuid uuid;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"a folder copy", UuidA, QFileInfo(copy).canonicalFilePath()},
+        {"a link in the folder to a file outside", linked, QString()},
+        {"an absolute path from the project", named, QString()},
+        {"a path with .. from the project", climbing, QString()},
+        {"a file the user picked", imported, picked},
+        {"an unknown resource", UuidB, QString()},
+    };
+    for (const Row& row : rows) {
+        QString error;
+        EXPECT_EQ(table.resolvedPath(row.uuid, &error), row.expected) << row.what;
+        EXPECT_EQ(error.isEmpty(), !row.expected.isEmpty()) << row.what << ": " << error.toStdString();
+    }
+
+    // A resource folder reached through a link to another folder is no resource folder.
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("linked"))));
+    ResourceManager throughLink;
+    throughLink.scanFolder(path(QStringLiteral("linked")));
+    ASSERT_NE(throughLink.find(linkedFolder), nullptr);
+    EXPECT_EQ(throughLink.resolvedPath(linkedFolder), QFileInfo(path(QStringLiteral("elsewhere/")) + linkedFolder.toString() + QStringLiteral(".mp4")).canonicalFilePath())
+        << "the folder itself was given, so its files are the project's";
+
+    // After the working folder moves, its copies resolve in the new place only.
+    QDir().rename(path(QStringLiteral("work")), path(QStringLiteral("moved")));
+    table.rebaseFolderPaths(path(QStringLiteral("work")), path(QStringLiteral("moved")));
+    EXPECT_EQ(table.resolvedPath(UuidA),
+              QFileInfo(path(QStringLiteral("moved/resources/")) + UuidA.toString() + QStringLiteral(".mp4")).canonicalFilePath());
+}
+
 } // namespace resource_manager_test

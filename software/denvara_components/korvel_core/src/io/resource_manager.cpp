@@ -1,5 +1,7 @@
 #include "io/resource_manager.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -161,6 +163,7 @@ QUuid ResourceManager::importFile(const QString& path)
     added.uuid = QUuid::createUuid();
     added.fingerprint = print;
     added.externalPath = path;
+    added.imported = true;
     const QUuid uuid = added.uuid;
     append(std::move(added));
     return uuid;
@@ -202,8 +205,50 @@ void ResourceManager::setResourceUse(const QUuid& uuid, uint32_t usageBit, bool 
     }
 }
 
+void ResourceManager::addResourceFolder(const QString& folder)
+{
+    const QString cleaned = QDir::cleanPath(folder);
+    if (std::find(m_resourceFolders.begin(), m_resourceFolders.end(), cleaned) == m_resourceFolders.end())
+        m_resourceFolders.push_back(cleaned);
+}
+
+QString ResourceManager::resolvedPath(const QUuid& uuid, QString* errorText) const
+{
+    using resource_manager_detail::tr;
+    const auto fail = [errorText](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        return QString();
+    };
+    const ResourceEntry* entry = find(uuid);
+    if (!entry)
+        return fail(tr("The resource %1 is not part of the project.").arg(uuid.toString(QUuid::WithBraces)));
+    if (entry->folderPath.isEmpty()) {
+        if (entry->imported && !entry->externalPath.isEmpty())
+            return entry->externalPath;
+        return fail(tr("The resource file %1 lies outside the project's resource folder.")
+                        .arg(QDir::toNativeSeparators(entry->externalPath)));
+    }
+    // Both sides with every link resolved: a link inside the folder that points out of it,
+    // or a folder reached through such a link, is refused.
+    const QFileInfo file(entry->folderPath);
+    const QString canonicalFile = file.canonicalFilePath();
+    if (canonicalFile.isEmpty() || !QFileInfo(canonicalFile).isFile())
+        return fail(tr("The resource file %1 does not exist.").arg(QDir::toNativeSeparators(entry->folderPath)));
+    const QString canonicalParent = QFileInfo(canonicalFile).absolutePath();
+    for (const QString& folder : m_resourceFolders) {
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (!canonicalFolder.isEmpty() && canonicalFolder == canonicalParent
+            && QDir::cleanPath(file.absolutePath()) == folder)
+            return canonicalFile;
+    }
+    return fail(tr("The resource file %1 lies outside the project's resource folder.")
+                    .arg(QDir::toNativeSeparators(entry->folderPath)));
+}
+
 void ResourceManager::scanFolder(const QString& folder)
 {
+    addResourceFolder(folder);
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName();
@@ -221,6 +266,7 @@ void ResourceManager::scanFolder(const QString& folder)
 
 bool ResourceManager::copyUsedIntoFolder(const QString& folder, uint32_t mask)
 {
+    addResourceFolder(folder);
     bool folderExists = QFileInfo(folder).isDir();
     bool allCopied = true;
     for (ResourceEntry& entry : m_entries) {
@@ -254,6 +300,11 @@ void ResourceManager::rebaseFolderPaths(const QString& oldFolder, const QString&
 {
     const QString oldPrefix = QDir::cleanPath(oldFolder);
     const QString newPrefix = QDir::cleanPath(newFolder);
+    for (QString& folder : m_resourceFolders) {
+        if (folder.startsWith(oldPrefix, Qt::CaseSensitive)
+            && (folder.size() == oldPrefix.size() || folder.at(oldPrefix.size()) == QLatin1Char('/')))
+            folder = QDir::cleanPath(newPrefix + folder.mid(oldPrefix.size()));
+    }
     for (ResourceEntry& entry : m_entries) {
         // Every folder copy moves, also one that is not the current file for the last
         // save's mask: its old place goes away with the old folder, while its copy is in

@@ -42,6 +42,9 @@ struct ResourceEntry
     uint32_t usageFlags = 0;
     // The folder copy is the current file.
     bool inFolder = false;
+    // The external file was picked by the user in this session (importFile), not read
+    // from the project's objects.
+    bool imported = false;
 
     // The folder copy when there is one, else the external file.
     const QString& currentFile() const { return folderPath.isEmpty() ? externalPath : folderPath; }
@@ -96,6 +99,14 @@ public:
     QUuid findByContent(const QString& path) const;
     // The resource's current file; empty for an unknown UUID.
     QString resourcePath(const QUuid& uuid) const;
+    // The resource's current file, for opening: a folder copy only when it lies, with every
+    // link resolved, directly inside a resource folder of the project, and an external
+    // file only when the user picked it in this session. A path taken from a project file
+    // (absolute, with "..", or a link) is never followed out of the resource folders.
+    // Empty, with a translated reason in errorText, for anything else.
+    QString resolvedPath(const QUuid& uuid, QString* errorText = nullptr) const;
+    // The folders whose files the table holds as folder copies.
+    const std::vector<QString>& resourceFolders() const { return m_resourceFolders; }
     bool hasUse(const QUuid& uuid, uint32_t mask) const;
     // Counts one use more or less of the usage bit (its lowest set bit).
     void setResourceUse(const QUuid& uuid, uint32_t usageBit, bool used);
@@ -133,4 +144,8 @@ private:
     std::map<QUuid, size_t> m_byUuid;
     // Equal fingerprints keep their insertion order (multimap inserts at the upper bound).
     std::multimap<QByteArray, size_t> m_byFingerprint;
+    // Cleaned paths of the folders given to scanFolder and copyUsedIntoFolder.
+    std::vector<QString> m_resourceFolders;
+
+    void addResourceFolder(const QString& folder);
 };

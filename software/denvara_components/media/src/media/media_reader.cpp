@@ -1,0 +1,563 @@
+#include "media/media_reader.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media_reader_detail {
+
+// The scaler warns about this for every full-range YUV source although the reader sets the
+// range itself.
+constexpr const char* droppedLogMessage = "deprecated pixel format used, make sure you did set range correctly\n";
+
+void logFilter(void* context, int level, const char* format, va_list arguments)
+{
+    if (format && std::strcmp(format, droppedLogMessage) == 0)
+        return;
+    av_log_default_callback(context, level, format, arguments);
+}
+
+// The FFmpeg log callback is process-wide: swapping it around each scaler creation would
+// race between readers on other threads, so the filter goes in once and stays.
+void installLogFilter()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { av_log_set_callback(&logFilter); });
+}
+
+struct OutputFormat
+{
+    int32_t imageFormat;
+    AVPixelFormat pixelFormat;
+    int flags;
+    bool fullRange;
+};
+
+constexpr int packedFlags = SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
+constexpr int planarFlags = SWS_BICUBIC | SWS_ACCURATE_RND;
+
+constexpr OutputFormat outputFormats[] = {
+    {Image::FormatRgb32, AV_PIX_FMT_BGRA, packedFlags, true},
+    {Image::FormatArgb32, AV_PIX_FMT_ARGB, packedFlags, true},
+    {Image::FormatYuv420, AV_PIX_FMT_YUV420P, planarFlags, false},
+    {Image::FormatYuv422, AV_PIX_FMT_YUV422P, planarFlags, false},
+    {Image::FormatYuv444, AV_PIX_FMT_YUV444P, planarFlags, false},
+};
+
+const OutputFormat* findOutputFormat(int32_t imageFormat)
+{
+    for (const OutputFormat& format : outputFormats) {
+        if (format.imageFormat == imageFormat)
+            return &format;
+    }
+    return nullptr;
+}
+
+bool validDimensions(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MediaReader::MAX_DIMENSION && height <= MediaReader::MAX_DIMENSION
+        && av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0;
+}
+
+// Opens a media file as a local file and nothing else: the "file:" prefix keeps a name such
+// as "http://..." or "concat:..." from choosing a protocol, the whitelist keeps a playlist
+// or a nested reference inside local files, and an image read by the image2 demuxer is that
+// one file, never the start of a numbered sequence.
+int openLocalInput(AVFormatContext** context, const QString& path, const AVInputFormat* format)
+{
+    if (path.isEmpty())
+        return AVERROR(EINVAL);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // Also when probing: a name such as "frame%d.png" makes the image2 demuxer the best guess.
+    av_dict_set(&options, "pattern_type", "none", 0);
+    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
+    const int result = avformat_open_input(context, url.constData(), format, &options);
+    av_dict_free(&options);
+    return result;
+}
+
+int openDecoder(AVCodecContext* context, const AVCodec* decoder)
+{
+    // Frames are always reference counted since FFmpeg 5, so only the thread count is set.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "threads", "auto", 0);
+    const int result = avcodec_open2(context, decoder, &options);
+    av_dict_free(&options);
+    return result;
+}
+
+bool validTimeBase(const AVRational& timeBase)
+{
+    return timeBase.num > 0 && timeBase.den > 0;
+}
+
+} // namespace media_reader_detail
+
+MediaReader::~MediaReader()
+{
+    if (m_formatContext && m_decoderContext)
+        close();
+    else
+        freeScaler();
+}
+
+bool MediaReader::open(const QString& path)
+{
+    using namespace media_reader_detail;
+    if (m_formatContext && m_decoderContext)
+        close();
+    m_path = path;
+    const auto fail = [this] {
+        close();
+        return false;
+    };
+
+    if (openLocalInput(&m_formatContext, path, nullptr) < 0)
+        return fail();
+    const char* formatName = m_formatContext->iformat ? m_formatContext->iformat->name : "";
+    if (std::strcmp(formatName, "gif") == 0)
+        return fail();
+    if (std::strcmp(formatName, "png_pipe") == 0 || std::strcmp(formatName, "bmp_pipe") == 0) {
+        avformat_close_input(&m_formatContext);
+        if (openLocalInput(&m_formatContext, path, av_find_input_format("image2")) < 0)
+            return fail();
+    }
+    if (avformat_find_stream_info(m_formatContext, nullptr) < 0 || m_formatContext->duration == AV_NOPTS_VALUE)
+        return fail();
+
+    for (unsigned i = 0; i < m_formatContext->nb_streams && (m_videoStreamIndex < 0 || m_audioStreamIndex < 0); ++i) {
+        const AVStream* stream = m_formatContext->streams[i];
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && m_videoStreamIndex < 0 && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            m_videoStreamIndex = int(i);
+        else if (type == AVMEDIA_TYPE_AUDIO && m_audioStreamIndex < 0)
+            m_audioStreamIndex = int(i);
+    }
+    if (m_videoStreamIndex < 0)
+        return fail();
+    AVStream* stream = m_formatContext->streams[m_videoStreamIndex];
+    // Timestamps are converted through the time base; a zero in it would divide by zero.
+    if (!validTimeBase(stream->time_base))
+        return fail();
+
+    m_decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!m_decoder)
+        return fail();
+    m_decoderContext = avcodec_alloc_context3(m_decoder);
+    if (!m_decoderContext || avcodec_parameters_to_context(m_decoderContext, stream->codecpar) < 0
+        || m_decoderContext->pix_fmt == AV_PIX_FMT_NONE)
+        return fail();
+    if (openDecoder(m_decoderContext, m_decoder) < 0)
+        return fail();
+
+    m_decodedFrame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (!m_decodedFrame || !m_packet)
+        return fail();
+    m_decodeState = 0;
+
+    const AVRational rate = stream->avg_frame_rate;
+    if (rate.num != 0 && rate.den > 0) {
+        const int64_t duration = (int64_t(rate.den) * stream->time_base.den) / (int64_t(stream->time_base.num) * rate.num);
+        // A frame rate finer than the time base would give frames no length at all.
+        m_frameDuration = duration > 0 ? duration : 1;
+    }
+    return true;
+}
+
+void MediaReader::freeScaler()
+{
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+    av_frame_free(&m_scaledFrame);
+    av_freep(&m_scaledBuffer);
+    m_outputSize = QSize();
+    m_image = Image();
+}
+
+void MediaReader::close()
+{
+    freeScaler();
+    if (m_formatContext) {
+        for (unsigned i = 0; i < m_formatContext->nb_streams; ++i)
+            m_formatContext->streams[i]->discard = AVDISCARD_ALL;
+    }
+    avcodec_free_context(&m_decoderContext);
+    m_decoder = nullptr;
+    avformat_close_input(&m_formatContext);
+    av_packet_free(&m_packet);
+    av_frame_free(&m_decodedFrame);
+    m_videoStreamIndex = -1;
+    m_audioStreamIndex = -1;
+    m_lastPosition = INT64_MAX;
+    m_decodeState = 0xFF;
+    m_frameDuration = 1;
+    m_path.clear();
+}
+
+QString MediaReader::codecName() const
+{
+    return m_decoderContext && m_decoder ? QString::fromUtf8(m_decoder->name) : QString();
+}
+
+double MediaReader::frameRate() const
+{
+    if (!isOpen())
+        return 0.0;
+    const AVRational rate = m_formatContext->streams[m_videoStreamIndex]->avg_frame_rate;
+    return rate.num == 0 || rate.den == 0 ? 0.0 : double(rate.num) / double(rate.den);
+}
+
+qint64 MediaReader::duration() const
+{
+    if (!isOpen())
+        return 0;
+    const AVStream* stream = m_formatContext->streams[m_videoStreamIndex];
+    if (stream->duration != AV_NOPTS_VALUE)
+        return av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
+    const qint64 container = m_formatContext->duration / 1000;
+    return double(container) >= m_minimumDuration ? container : 0;
+}
+
+double MediaReader::bitRate() const
+{
+    return m_decoderContext ? double(m_decoderContext->bit_rate) / 1000.0 : 0.0;
+}
+
+QSize MediaReader::frameSize() const
+{
+    return m_decoderContext ? QSize(m_decoderContext->width, m_decoderContext->height) : QSize(0, 0);
+}
+
+bool MediaReader::readFrameAt(qint64 position, const QSize& size, const FrameCallback& callback)
+{
+    return decodeRange(position, position, size, callback, nullptr);
+}
+
+bool MediaReader::readFrames(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback,
+                             const std::atomic<bool>* stop)
+{
+    return decodeRange(from, to, size, callback, stop);
+}
+
+int MediaReader::guessColourSpace(int width, int height)
+{
+    if (height == 576)
+        return AVCOL_SPC_BT470BG;
+    if (height == 480 || height == 486)
+        return AVCOL_SPC_SMPTE170M;
+    if (width >= 1280 || height > 576)
+        return AVCOL_SPC_BT709;
+    return AVCOL_SPC_BT470BG;
+}
+
+bool MediaReader::setOutputSize(const QSize& size)
+{
+    using namespace media_reader_detail;
+    if (size == m_outputSize && m_scaler)
+        return true;
+    freeScaler();
+    if (!m_decoderContext)
+        return false;
+    const OutputFormat* output = findOutputFormat(m_outputFormat);
+    if (!output)
+        return false;
+    // Both the file's frame size and the requested one decide how much is allocated.
+    const int sourceWidth = m_decoderContext->width;
+    const int sourceHeight = m_decoderContext->height;
+    if (!validDimensions(size.width(), size.height()) || !validDimensions(sourceWidth, sourceHeight))
+        return false;
+
+    const int bufferSize = av_image_get_buffer_size(output->pixelFormat, size.width(), size.height(), 1);
+    if (bufferSize <= 0)
+        return false;
+    m_scaledFrame = av_frame_alloc();
+    m_scaledBuffer = static_cast<uint8_t*>(av_malloc(size_t(bufferSize)));
+    if (!m_scaledFrame || !m_scaledBuffer
+        || av_image_fill_arrays(m_scaledFrame->data, m_scaledFrame->linesize, m_scaledBuffer, output->pixelFormat,
+                                size.width(), size.height(), 1)
+               < 0) {
+        freeScaler();
+        return false;
+    }
+
+    installLogFilter();
+    m_scaler = sws_getContext(sourceWidth, sourceHeight, m_decoderContext->pix_fmt, size.width(), size.height(),
+                              output->pixelFormat, output->flags, nullptr, nullptr, nullptr);
+    if (!m_scaler) {
+        freeScaler();
+        return false;
+    }
+    ++m_scalerBuilds;
+    m_scalerSource = QSize(sourceWidth, sourceHeight);
+    m_scalerSourceFormat = m_decoderContext->pix_fmt;
+    if (m_adjustColourSpace) {
+        int sourceSpace = m_decoderContext->colorspace;
+        if (sourceSpace == AVCOL_SPC_UNSPECIFIED)
+            sourceSpace = guessColourSpace(sourceWidth, sourceHeight);
+        const int sourceFull = m_decoderContext->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        sws_setColorspaceDetails(m_scaler, sws_getCoefficients(sourceSpace), sourceFull,
+                                 sws_getCoefficients(AVCOL_SPC_BT470BG), output->fullRange ? 1 : 0, 0, 1 << 16, 1 << 16);
+    }
+    m_outputSize = size;
+    return true;
+}
+
+void MediaReader::deliverFrame(const QSize& size, const FrameCallback& callback)
+{
+    // The scaler reads as many rows and columns as the decoder announced; a stream that
+    // changes its frame size or format midway would have it read past the frame's planes.
+    // The decoder context then announces the new frame size, so the scaler is rebuilt from
+    // it; a frame that still does not match is not delivered.
+    const auto matches = [this] {
+        return m_decodedFrame->width == m_scalerSource.width() && m_decodedFrame->height == m_scalerSource.height()
+            && m_decodedFrame->format == m_scalerSourceFormat;
+    };
+    if (!matches()) {
+        freeScaler();
+        if (!setOutputSize(size) || !matches())
+            return;
+    }
+    sws_scale(m_scaler, m_decodedFrame->data, m_decodedFrame->linesize, 0, m_scalerSource.height(),
+              m_scaledFrame->data, m_scaledFrame->linesize);
+    switch (m_outputFormat) {
+    case Image::FormatRgb32:
+    case Image::FormatArgb32:
+        m_image = Image(m_scaledFrame->data[0], size.width(), size.height(), m_outputFormat);
+        break;
+    case Image::FormatYuv420:
+    case Image::FormatYuv422:
+    case Image::FormatYuv444:
+        m_image = Image({m_scaledFrame->data[0], m_scaledFrame->data[1], m_scaledFrame->data[2]}, size.width(),
+                        size.height(),
+                        {m_scaledFrame->linesize[0], m_scaledFrame->linesize[1], m_scaledFrame->linesize[2]},
+                        m_outputFormat);
+        break;
+    default:
+        m_image = Image();
+        break;
+    }
+    if (callback) {
+        const AVRational timeBase = m_formatContext->streams[m_videoStreamIndex]->time_base;
+        callback(av_rescale(m_decodedFrame->best_effort_timestamp, int64_t(timeBase.num) * 1000, timeBase.den), m_image);
+    }
+}
+
+bool MediaReader::seek(int64_t timestamp)
+{
+    if (avformat_seek_file(m_formatContext, m_videoStreamIndex, INT64_MIN, timestamp, INT64_MAX, 0) < 0) {
+        m_decodeState = 0xFF;
+        return false;
+    }
+    m_decodeState = 1;
+    avcodec_flush_buffers(m_decoderContext);
+    return true;
+}
+
+bool MediaReader::decodeRange(qint64 from, qint64 to, const QSize& size, const FrameCallback& callback,
+                              const std::atomic<bool>* stop)
+{
+    if (!isOpen() || from < 0 || to < from)
+        return false;
+    const QSize outputSize = size.isValid() ? size : frameSize();
+    if (!m_scaledBuffer || outputSize != m_outputSize) {
+        if (!setOutputSize(outputSize))
+            return false;
+    }
+
+    AVStream* stream = m_formatContext->streams[m_videoStreamIndex];
+    const AVRational timeBase = stream->time_base;
+    const auto toTimestamp = [&](qint64 ms) {
+        int64_t timestamp = av_rescale(ms, timeBase.den, timeBase.num) / 1000;
+        if (stream->start_time != AV_NOPTS_VALUE)
+            timestamp += stream->start_time;
+        return timestamp;
+    };
+    const int64_t startTimestamp = toTimestamp(from);
+    const int64_t endTimestamp = to == INT64_MAX ? INT64_MAX : toTimestamp(to);
+    const bool single = from == to;
+
+    switch (m_decodeState) {
+    case 0:
+        if (from > 1000 && !seek(startTimestamp))
+            return false;
+        m_decodeState = 1;
+        break;
+    case 3:
+        if (startTimestamp >= m_lastPosition || !seek(startTimestamp))
+            return false;
+        break;
+    case 1:
+    case 2:
+        if (startTimestamp < m_lastPosition
+            || startTimestamp - m_lastPosition > av_rescale(3, timeBase.den, timeBase.num)) {
+            if (!seek(startTimestamp))
+                return false;
+        } else if (m_decodedFrame->pkt_dts != AV_NOPTS_VALUE) {
+            const int64_t end = m_decodedFrame->pkt_dts + m_frameDuration - 1;
+            if (end >= startTimestamp && (!single || end >= endTimestamp)) {
+                deliverFrame(outputSize, callback);
+                if (end >= endTimestamp)
+                    return true;
+            }
+        }
+        break;
+    default:
+        return false;
+    }
+
+    while (!stop || !stop->load(std::memory_order_relaxed)) {
+        av_frame_unref(m_decodedFrame);
+        const int received = avcodec_receive_frame(m_decoderContext, m_decodedFrame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            if (m_decodeState == 2) {
+                m_decodeState = 3;
+                return true;
+            }
+            if (m_decodeState != 1) {
+                if (avcodec_send_packet(m_decoderContext, nullptr) < 0)
+                    return false;
+                continue;
+            }
+            for (;;) {
+                if (av_read_frame(m_formatContext, m_packet) < 0) {
+                    m_decodeState = 2;
+                    av_packet_unref(m_packet);
+                    if (avcodec_send_packet(m_decoderContext, nullptr) < 0)
+                        return false;
+                    break;
+                }
+                if (m_packet->stream_index == m_videoStreamIndex) {
+                    const int sent = avcodec_send_packet(m_decoderContext, m_packet);
+                    av_packet_unref(m_packet);
+                    if (sent < 0)
+                        return false;
+                    break;
+                }
+                av_packet_unref(m_packet);
+            }
+            continue;
+        }
+        if (received < 0)
+            return false;
+
+        if (m_decodedFrame->pkt_dts == AV_NOPTS_VALUE) {
+            if (m_decodeState == 2 && stream->duration != AV_NOPTS_VALUE)
+                m_decodedFrame->pkt_dts = stream->duration - m_frameDuration;
+            else
+                m_decodedFrame->pkt_dts = m_decodedFrame->best_effort_timestamp;
+        }
+        const int64_t dts = m_decodedFrame->pkt_dts;
+        const int64_t end = dts == AV_NOPTS_VALUE ? dts : dts + m_frameDuration - 1;
+        // A seek lands on the key frame before the start: the frames decoded on the way to
+        // the start lie outside the range and are not delivered.
+        if (end < startTimestamp || (single && end < endTimestamp))
+            continue;
+        deliverFrame(outputSize, callback);
+        if (end >= endTimestamp) {
+            m_lastPosition = dts;
+            return true;
+        }
+    }
+    return true;
+}
+
+// AudioReader
+
+AudioReader::~AudioReader()
+{
+    if (m_formatContext && m_decoderContext)
+        close();
+}
+
+bool AudioReader::open(const QString& path)
+{
+    using namespace media_reader_detail;
+    if (m_formatContext && m_decoderContext)
+        close();
+    const auto fail = [this] {
+        close();
+        return false;
+    };
+    if (openLocalInput(&m_formatContext, path, nullptr) != 0 || avformat_find_stream_info(m_formatContext, nullptr) < 0)
+        return fail();
+    for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
+        if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            m_audioStreamIndex = int(i);
+            break;
+        }
+    }
+    if (m_audioStreamIndex < 0)
+        return fail();
+    const AVStream* stream = m_formatContext->streams[m_audioStreamIndex];
+    m_decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!m_decoder)
+        return fail();
+    m_decoderContext = avcodec_alloc_context3(m_decoder);
+    if (!m_decoderContext || avcodec_parameters_to_context(m_decoderContext, stream->codecpar) < 0)
+        return fail();
+    m_decoderContext->pkt_timebase = stream->time_base;
+    if (m_decoderContext->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        const int channels = m_decoderContext->ch_layout.nb_channels;
+        av_channel_layout_uninit(&m_decoderContext->ch_layout);
+        av_channel_layout_default(&m_decoderContext->ch_layout, channels);
+    }
+    if (openDecoder(m_decoderContext, m_decoder) < 0)
+        return fail();
+    m_decodedFrame = av_frame_alloc();
+    if (!m_decodedFrame)
+        return fail();
+    return true;
+}
+
+void AudioReader::close()
+{
+    if (m_formatContext) {
+        for (unsigned i = 0; i < m_formatContext->nb_streams; ++i)
+            m_formatContext->streams[i]->discard = AVDISCARD_ALL;
+    }
+    avcodec_free_context(&m_decoderContext);
+    m_decoder = nullptr;
+    avformat_close_input(&m_formatContext);
+    av_frame_free(&m_decodedFrame);
+    m_audioStreamIndex = -1;
+}
+
+QString AudioReader::codecName() const
+{
+    return m_decoderContext && m_decoder ? QString::fromUtf8(m_decoder->name) : QString();
+}
+
+qint64 AudioReader::duration() const
+{
+    if (!m_formatContext || !m_decoderContext)
+        return 0;
+    if (m_formatContext->duration != AV_NOPTS_VALUE) {
+        const qint64 container = m_formatContext->duration / 1000;
+        if (double(container) >= 2.5e-05)
+            return container;
+    }
+    if (m_audioStreamIndex >= 0) {
+        const AVStream* stream = m_formatContext->streams[m_audioStreamIndex];
+        if (stream->duration != AV_NOPTS_VALUE) {
+            if (!media_reader_detail::validTimeBase(stream->time_base))
+                return 0;
+            return av_rescale(stream->duration, int64_t(stream->time_base.num) * 1000, stream->time_base.den);
+        }
+    }
+    return 0;
+}
+
+int AudioReader::sampleRate() const
+{
+    return m_decoderContext ? m_decoderContext->sample_rate : 0;
+}
