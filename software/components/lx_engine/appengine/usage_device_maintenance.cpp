@@ -1,4 +1,5 @@
 #include "appengine/usage_bits.h"
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 #include "device_types/device_model.h"
 #include "output/remote_device.h"
@@ -14,10 +15,7 @@ constexpr int32_t WYK_FEATURE = 36;
 constexpr int32_t TOUCH_FEATURE = 8;
 constexpr size_t UNIVERSE_NUMBER_BITS = 65535;
 
-int32_t idOf(const Archive::ObjectBase& object)
-{
-    return int32_t(object.objectId());
-}
+using usage_common::idOf;
 
 // The GUI features that a device of the type offers (noted) or uses.
 struct DeviceFeatures

@@ -1,4 +1,5 @@
 #include "appengine/usage_bits.h"
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 #include "device_types/device_model.h"
 #include "archive/typed_access.h"
@@ -13,12 +14,7 @@ namespace usage_device_queries {
 
 constexpr size_t DEVICE_UNIVERSE_BITS = 80;
 
-template <class Map, class Key, class Value>
-Value lookup(const Map& map, const Key& key, Value absent)
-{
-    const auto it = map.find(key);
-    return it == map.end() ? absent : Value(it->second);
-}
+using usage_common::lookup;
 
 void addUniverse(bitvector& universes, int32_t universeId)
 {

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "appengine/usage_space_members.h"
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
@@ -17,10 +18,7 @@ constexpr int32_t PARAMETER_FEATURE = 38;
 constexpr size_t LAYOUT_BITS = 4000;
 constexpr int32_t MODEL_CLASS_9 = 9;
 
-int32_t idOf(const Archive::ObjectBase& object)
-{
-    return int32_t(object.objectId());
-}
+using usage_common::idOf;
 
 int32_t spaceOf(const FixtureInstance& instance)
 {

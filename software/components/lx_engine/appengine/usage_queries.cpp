@@ -1,3 +1,4 @@
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 
 // The reference, tag, scene, timeline and setting queries: one lookup in one usage
@@ -7,12 +8,7 @@ namespace usage_queries {
 
 constexpr uint32_t SCENE_KIND = 48;
 
-template <class Map, class Key, class Value>
-Value lookup(const Map& map, const Key& key, Value absent)
-{
-    const auto it = map.find(key);
-    return it == map.end() ? absent : Value(it->second);
-}
+using usage_common::lookup;
 
 template <class K>
 std::map<uint32_t, UsageIdSet> referencesOf(ReferenceMap<K> TimelineUsageMembers::*member, K key)

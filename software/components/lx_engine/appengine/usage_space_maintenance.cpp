@@ -1,4 +1,5 @@
 #include "appengine/usage_space_members.h"
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
@@ -15,10 +16,7 @@ using namespace UsageSpaceMembers;
 constexpr int32_t TAG_SET_KIND = 46;
 constexpr int32_t TAG_KIND = 47;
 
-int32_t idOf(const Archive::ObjectBase& object)
-{
-    return int32_t(object.objectId());
-}
+using usage_common::idOf;
 
 int32_t spaceIdOf(const SpaceLocation& location)
 {

@@ -184,16 +184,23 @@ void MediaReader::freeScaler()
     m_image = Image();
 }
 
+// Both readers let go of a file the same way: no stream is read any more, then the
+// decoder and the input go.
+static void closeDecoding(AVFormatContext*& formatContext, AVCodecContext*& decoderContext)
+{
+    if (formatContext) {
+        for (unsigned i = 0; i < formatContext->nb_streams; ++i)
+            formatContext->streams[i]->discard = AVDISCARD_ALL;
+    }
+    avcodec_free_context(&decoderContext);
+    avformat_close_input(&formatContext);
+}
+
 void MediaReader::close()
 {
     freeScaler();
-    if (m_formatContext) {
-        for (unsigned i = 0; i < m_formatContext->nb_streams; ++i)
-            m_formatContext->streams[i]->discard = AVDISCARD_ALL;
-    }
-    avcodec_free_context(&m_decoderContext);
+    closeDecoding(m_formatContext, m_decoderContext);
     m_decoder = nullptr;
-    avformat_close_input(&m_formatContext);
     av_packet_free(&m_packet);
     av_frame_free(&m_decodedFrame);
     m_videoStreamIndex = -1;
@@ -521,13 +528,8 @@ bool AudioReader::open(const QString& path)
 
 void AudioReader::close()
 {
-    if (m_formatContext) {
-        for (unsigned i = 0; i < m_formatContext->nb_streams; ++i)
-            m_formatContext->streams[i]->discard = AVDISCARD_ALL;
-    }
-    avcodec_free_context(&m_decoderContext);
+    closeDecoding(m_formatContext, m_decoderContext);
     m_decoder = nullptr;
-    avformat_close_input(&m_formatContext);
     av_frame_free(&m_decodedFrame);
     m_audioStreamIndex = -1;
 }
