@@ -156,6 +156,14 @@ void buildCueOnce(const Timeline& timeline, int32_t time)
     context.commit();
 }
 
+void reportMissingArray(Archive::ArrayId arrayId)
+{
+    static std::atomic<uint64_t> reported{0};
+    const uint64_t bit = uint64_t(1) << (uint32_t(arrayId - CONTROLLER_CUE_LISTS) & 63u);
+    if (!(reported.fetch_or(bit) & bit))
+        qWarning("Controller cue lists: array %d is not declared; its controller gets no cues", int(arrayId));
+}
+
 void distributeOnce(const Timeline& timeline, int32_t time)
 {
     Archive::EditContext context;
@@ -172,6 +180,12 @@ void distributeOnce(const Timeline& timeline, int32_t time)
     while (controllers.advance()) {
         const Archive::ObjectId controllerId = controllers->objectId();
         const Archive::ArrayId arrayId = CONTROLLER_CUE_LISTS + Archive::ArrayId(controllerId);
+        // The project database declares the first controller's cue-list array only; a
+        // controller without one is passed over rather than failing everyone's copy.
+        if (!Archive::findArray(arrayId)) {
+            reportMissingArray(arrayId);
+            continue;
+        }
         auto list = editCueList(arrayId, timeline.objectId());
         if (!list) {
             list = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist());
