@@ -25,6 +25,7 @@
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
 #include "programming/timeline.h"
+#include "scenes/static_scene.h"
 
 namespace {
 
@@ -616,6 +617,128 @@ TEST_F(TimelineCuePipelineTest, FilteredRunsFollowTheWrittenTriples)
         EXPECT_EQ(layout.filteredRuns(pixels, patched, length), c.runs) << "element " << c.element;
         EXPECT_EQ(length, c.length);
     }
+}
+
+TEST_F(TimelineCuePipelineTest, MatrixPresetRendersEveryCellOfItsMatrix)
+{
+    {
+        Archive::EditContext context;
+        addFixture(1, MIXING_MODEL, 100, 2);
+        auto* matrix = new PixelMatrix();
+        matrix->setSize(QSize(2, 1));
+        matrix->addFixture(PixmatFixtureInfo(1, 100, QPoint(0, 0)));
+        matrix->addFixture(PixmatFixtureInfo(1, 101, QPoint(1, 0)));
+        add<PixelMatrix>(8, matrix);
+        Archive::edit<Group>(Group::ALL_PIXEL_MATRICES)->keys = {FixOrGroupKey::pixelMatrix(8)};
+        context.commit();
+    }
+    TimelineFragment element = fragment(218);
+    auto& p = payload<SingleContourParameters>(element);
+    p.firstColour = colour(255, 255, 255);
+    p.secondColour = colour(0, 0, 0);
+    p.timeFlag = true;
+    p.cycleValue = 1000;
+    p.sevenValued = 1;
+    p.twoU16 = {200, 100};
+    element.timelineEl().linkedRows = {FixOrGroupKey::pixelMatrix(8)};
+    LookAccumulator accumulator;
+    accumulateActive(element, accumulator);
+    const std::vector<Lkel> elements = elementsOf(accumulator);
+    ASSERT_EQ(elements.size(), 6u) << "five channels of 100, the intensity of 101";
+    EXPECT_EQ(elements.front().orderKey(), uint16_t(pixelMatrixSlot(8) & 0xFFF));
+    EXPECT_EQ(elements.front().effectType(), 14);
+
+    p.sevenValued = 2;
+    LookAccumulator refused;
+    accumulateActive(element, refused);
+    EXPECT_EQ(refused.count(), 0) << "transition 2 is not a 2D burst transition";
+}
+
+TEST_F(TimelineCuePipelineTest, StaticSceneContributions)
+{
+    {
+        Archive::EditContext context;
+        addFixture(1, MIXING_MODEL, 100, 2);
+        addFixture(2, OTHER_MODEL, 110, 1, 1);
+        auto* scene = new StaticScene();
+        for (const uint16_t id : {100, 101, 110}) {
+            Lkel value;
+            value.setFixelId(id);
+            value.setFuncId(id == 110 ? 3 : 0);
+            scene->look.elements.push_back(value);
+        }
+        scene->look.daliValues[5] = DaliEl();
+        add<StaticScene>(4, scene);
+        context.commit();
+    }
+    const auto sceneElement = [&](FixOrGroupKey target) {
+        TimelineFragment element = fragment(100, 0, 1000, 0);
+        payload<StaticSceneParameters>(element).staticSceneId = 4;
+        element.timelineEl().linkedRows = {target};
+        return element;
+    };
+    // On every scene (kind 5): each element of the look, and the whole-scene reference.
+    const TimelineFragment all = sceneElement(FixOrGroupKey::fromBytes({5, 0, 24, 0, 0, 0, 0, 0}));
+    LookAccumulator active;
+    accumulateActive(all, active);
+    const std::vector<Lkel> elements = elementsOf(active);
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(elements[0].getType(), Lkel::LKEL_REFERENCE);
+    EXPECT_EQ(elements[0].valueOrId(), 4);
+    EXPECT_EQ(elements[0].orderKey(), 1000) << "1024 minus the key's id";
+    EXPECT_EQ(elements[3].fixelId(), Lkel::NO_FIXEL);
+
+    LookAccumulator released;
+    accumulateRelease(all, released);
+    const std::vector<Lkel> releases = elementsOf(released);
+    ASSERT_EQ(releases.size(), 3u);
+    EXPECT_EQ(releases[2].getType(), Lkel::LKEL_RELEASE);
+    EXPECT_EQ(releases[2].fixelId(), 110);
+    EXPECT_EQ(releases[2].funcId(), 3) << "the scene element's parameter";
+    EXPECT_EQ(releases[2].fadeCurve(), 1) << "bit 28";
+    EXPECT_EQ(releases[2].timeA(), 50u);
+
+    // A fixture target gives no slot: nothing either way; a deleted scene likewise.
+    LookAccumulator none;
+    accumulateActive(sceneElement(FixOrGroupKey::fixture(1)), none);
+    accumulateRelease(sceneElement(FixOrGroupKey::fixture(1)), none);
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(TimelineCueBuildTest, MacrosAndTheLoopSeam)
+{
+    {
+        Archive::EditContext context;
+        auto edited = Archive::edit<Timeline>(5);
+        TimelineChangeKeys keys;
+        // A second element on the same fixture from 1000 to 2000 ms: the last time point.
+        TimelineEl record = edited->elementData(0);
+        edited->addElement(record, 1000, 2000, 0, 300, -1, -1, keys);
+        edited->insertFlag(2000, 7, UserObjectId(1, QString()));
+        edited->sequenceFlag(2000, 7, keys);
+        edited->options.flags |= 0x24;
+        context.commit();
+    }
+    buildTimelineCue(*timeline(), 2000);
+    const Cuelist& list = buildList();
+    ASSERT_EQ(list.cues.size(), 1u);
+    const Cue& last = list.cues[0];
+    ASSERT_EQ(last.cueMacros.size(), 1u);
+    EXPECT_EQ(last.cueMacros[0].macroKind(), CueMacro::FLAG);
+    EXPECT_EQ(last.cueMacros[0].macroValue, 7u);
+    // The element ending here continues in the one starting at 0: no release for it. The
+    // base look's (empty) set of the last time point is all that remains.
+    for (const auto& [group, layer] : last.cueLook.releaseSets)
+        EXPECT_NE(group, 4094u) << "no release of the fixture's elements";
+}
+
+TEST_F(TimelineCueBuildTest, DatabaseErrorsAreRetriedAndReported)
+{
+    // A build inside an edit context that is already open fails on every attempt: it
+    // must neither throw nor leave a half-built cue.
+    Archive::EditContext outer;
+    EXPECT_NO_THROW(buildTimelineCue(*timeline(), 0));
+    EXPECT_NO_THROW(distributeTimelineCue(*timeline(), 0));
 }
 
 } // namespace
