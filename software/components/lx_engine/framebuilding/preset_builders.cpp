@@ -1,0 +1,36 @@
+#include "framebuilding/preset_builders.h"
+
+#include "archive/typed_access.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_model.h"
+#include "output/pixel_matrix.h"
+
+const FixtureModelElement* ModelElementCache::lookup(uint32_t fixtureElementId)
+{
+    const auto element = Archive::get<FixtureElement>(Archive::ObjectId(fixtureElementId));
+    if (!element)
+        return nullptr;
+    const int32_t fixtureId = int32_t(element->fixtureId());
+    if (fixtureId != m_fixtureId || !m_model) {
+        m_fixtureId = -1;
+        m_fixture = Archive::get<Fixture>(Archive::ObjectId(fixtureId));
+        if (!m_fixture)
+            return nullptr;
+        m_model = Archive::get<FixtureModel>(m_fixture->fixtureType);
+        if (!m_model)
+            return nullptr;
+        m_fixtureId = fixtureId;
+    }
+    // An index beyond the type's entries names no entry: the element is passed over.
+    if (element->elementIndex() >= m_model->elements.size())
+        return nullptr;
+    return &m_model->elements[element->elementIndex()];
+}
+
+Archive::ConstObjectPtr<PixelMatrix> PresetBuilders::matrixOf(int32_t matrixId)
+{
+    if (matrixId < 0)
+        return {};
+    return Archive::get<PixelMatrix>(Archive::ObjectId(matrixId));
+}
