@@ -169,7 +169,8 @@ TEST_F(ProjectSaveTest, ControllerContentHoldsTheTargetsCueListAndTheManifest)
 TEST_F(ProjectSaveTest, ATargetWithoutCueListFailsInAnOrderlyWay)
 {
     SaveRequest request = SaveRequest::upload();
-    request.targetNumber = 3;
+    // Beyond the 40 controllers a project can hold: no cue-list array.
+    request.targetNumber = 40;
     QBuffer device;
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     int64_t size = 0;

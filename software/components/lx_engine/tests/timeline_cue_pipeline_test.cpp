@@ -528,7 +528,7 @@ TEST_F(TimelineCueBuildTest, DistributionCopiesAndFiltersPerController)
     }
     buildTimelineCue(*timeline(), 0);
     distributeTimelineCue(*timeline(), 0);
-    // Controller 3's array is not declared: it is passed over, controller 0 still served.
+    // Each controller has its own cue-list array (100 plus its id); controller 0's copy:
     const auto list = Archive::ConstObjectPtr<Cuelist>::castFrom(Archive::get(100, 5));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->cues.size(), 1u);

@@ -59,9 +59,13 @@ TEST(ArchiveProjectDatabase, ArrayTableInDeclarationOrder)
         0,  1,  34, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
         19, 20, 21, 23, 28, 29, 30, 31, 32, 33, 36, 43, 38, 40, 41, 42, 44, 45, 48, 49,
         50, 51, 58, 22, 24, 25, 26, 27, 39, 35, 37, 46, 47, 52, 53, 54, 55, 57, 100};
-    ASSERT_EQ(arrays.size(), expectedOrder.size() + 1);
-    for (std::size_t i = 0; i < expectedOrder.size(); ++i)
-        EXPECT_EQ(arrays[i].arrayId, expectedOrder[i]) << "position " << i;
+    // Then the cue-list arrays of controllers 1 to 39.
+    std::vector<Archive::ArrayId> withControllers = expectedOrder;
+    for (Archive::ArrayId arrayId = 101; arrayId < 140; ++arrayId)
+        withControllers.push_back(arrayId);
+    ASSERT_EQ(arrays.size(), withControllers.size() + 1);
+    for (std::size_t i = 0; i < withControllers.size(); ++i)
+        EXPECT_EQ(arrays[i].arrayId, withControllers[i]) << "position " << i;
     EXPECT_EQ(arrays.back().arrayId, -1);
 
     struct Row
@@ -83,6 +87,8 @@ TEST(ArchiveProjectDatabase, ArrayTableInDeclarationOrder)
         {41, "io_module_instance", 32768, 0x80000000u},
         {58, "third_party_devices", 1024, 0x80000000u},
         {100, "cuelist0", 500, 0xBFFFFFFFu},
+        {101, "cuelist1", 500, 0xBFFFFFFFu},
+        {139, "cuelist39", 500, 0xBFFFFFFFu},
     };
     for (const Row& row : rows) {
         const auto it = std::find_if(arrays.begin(), arrays.end(),
@@ -95,7 +101,8 @@ TEST(ArchiveProjectDatabase, ArrayTableInDeclarationOrder)
     int transient = 0;
     for (const auto& a : arrays)
         transient += a.arrayId != -1 && a.flags == 0xBFFFFFFFu;
-    EXPECT_EQ(transient, 3);
+    // cuelist, usage_tracker and one cue-list array for each of the 40 controllers.
+    EXPECT_EQ(transient, 42);
 
     const Archive::ArrayDescriptorList& overrides = Archive::overrideDatabaseArrayDescriptors();
     ASSERT_EQ(overrides.size(), 3u);
@@ -115,7 +122,10 @@ TEST_F(ArchiveRegistryTest, ProjectDatabaseHasTheTableArraysAndTheirCapacities)
         (Archive::findArray(arrayId, db) ? present : absent) += 1;
     EXPECT_EQ(present, 59);
     EXPECT_EQ(absent, 42);
-    EXPECT_EQ(Archive::findArray(101, db), nullptr);
+    // Every controller id the "controller" array hands out has its cue-list array.
+    for (Archive::ArrayId arrayId = 101; arrayId < 140; ++arrayId)
+        EXPECT_NE(Archive::findArray(arrayId, db), nullptr) << arrayId;
+    EXPECT_EQ(Archive::findArray(140, db), nullptr);
 
     // "controller" hands out the numbers 0 to 39 and no more.
     Archive::setCurrentDatabase(db);

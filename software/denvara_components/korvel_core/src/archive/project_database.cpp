@@ -103,6 +103,10 @@ ArrayDescriptorList makeList(const ArrayRow (&rows)[N])
     return list;
 }
 
+constexpr int32_t ControllerCapacity = 40;
+constexpr ArrayId ControllerCuelistArrayBase = 100;
+constexpr int32_t ControllerCuelistCapacity = 500;
+
 } // namespace detail_project_database
 
 const DatabaseDescriptor& projectDatabaseDescriptor()
@@ -125,7 +129,21 @@ const DatabaseDescriptor& projectDatabaseDescriptor()
 
 const ArrayDescriptorList& projectArrayDescriptors()
 {
-    static const ArrayDescriptorList list = detail_project_database::makeList(detail_project_database::ProjectArrays);
+    static const ArrayDescriptorList list = [] {
+        ArrayDescriptorList arrays = detail_project_database::makeList(detail_project_database::ProjectArrays);
+        // The frame builder addresses each controller's cue lists as array 100 plus the
+        // controller's id, so every controller the "controller" array can hold gets its
+        // own transient array, not only controller 0.
+        const ArrayDescriptor terminator = arrays.back();
+        arrays.pop_back();
+        for (int32_t controller = 1; controller < detail_project_database::ControllerCapacity; ++controller) {
+            arrays.push_back({detail_project_database::ControllerCuelistArrayBase + controller,
+                              ArrayDescriptor::BinaryTransient, QStringLiteral("cuelist%1").arg(controller),
+                              detail_project_database::ControllerCuelistCapacity});
+        }
+        arrays.push_back(terminator);
+        return arrays;
+    }();
     return list;
 }
 
