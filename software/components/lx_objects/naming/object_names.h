@@ -7,6 +7,7 @@
 #include "archive/archive_ids.h"
 
 class FixOrGroupKey;
+class Trigger;
 class UniverseAddress;
 
 // Display names of project objects, target keys, protocols, universes and messages, as
@@ -28,6 +29,11 @@ QString compositionName(Archive::ObjectId objectId, bool withNumber = false, boo
                         Archive::DatabaseId database = Archive::CURRENT_DATABASE);
 QString layoutName(Archive::ObjectId objectId, bool* usedDefault = nullptr);
 QString timelineName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
+// "Trigger %1" by default.
+QString triggerName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
+// The name of a trigger already read: its stored name, "Trigger %1" with its number when
+// that is empty.
+QString triggerDisplayName(const Trigger& trigger);
 QString staticSceneName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
 // The "Off" scene is always "Off", without a number, and counts as a default.
 QString sceneName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);

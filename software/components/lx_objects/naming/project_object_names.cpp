@@ -14,6 +14,7 @@
 #include "scenes/static_scene.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
+#include "triggers/trigger.h"
 
 namespace project_object_names_detail {
 
@@ -81,6 +82,22 @@ QString ObjectNames::timelineName(Archive::ObjectId objectId, bool withNumber, b
         return {};
     const UserObjectId& id = timeline->id;
     return storedOrDefault(id, withNumber, usedDefault, [&] { return numberedText("Timeline %1", id.number()); });
+}
+
+QString ObjectNames::triggerName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
+{
+    using namespace object_names_support;
+    const auto trigger = readObject<Trigger>(objectId);
+    if (!trigger)
+        return {};
+    const UserObjectId& id = trigger->id;
+    return storedOrDefault(id, withNumber, usedDefault, [&] { return numberedText("Trigger %1", id.number()); });
+}
+
+QString ObjectNames::triggerDisplayName(const Trigger& trigger)
+{
+    using namespace object_names_support;
+    return storedOrDefault(trigger.id, false, nullptr, [&] { return numberedText("Trigger %1", trigger.id.number()); });
 }
 
 QString ObjectNames::staticSceneName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
