@@ -7,7 +7,7 @@
 
 #include <QtCore/QByteArray>
 
-namespace {
+namespace captured_variables_detail {
 
 // The last `width` digits of the number zero-padded to width, or nothing when the width
 // is 0 or wider than the formatted number.
@@ -25,7 +25,9 @@ bool formattedDigits(uint8_t kind, uint16_t width, int32_t value, std::string& d
     return true;
 }
 
-} // namespace
+} // namespace captured_variables_detail
+
+using namespace captured_variables_detail;
 
 void fillTextTemplate(const TextTemplate& textTemplate, const std::vector<ScriptApi::Variant>& variables,
                       std::vector<uint8_t>& output)

@@ -113,7 +113,7 @@ void TriggerManager::loadTriggers()
     for (auto it = Archive::iterate<Trigger>(); it.advance();) {
         const Trigger& trigger = *it.current();
         m_numberIndex.insert(TriggerNumberEntry{int32_t(trigger.objectId()), trigger.id.number(),
-                                                ObjectNames::triggerDisplayName(trigger)});
+                                                ObjectNames::ioModuleTriggerName(trigger)});
     }
 
     const auto directory = Archive::ConstObjectPtr<TriggerDirectory>::castFrom(Archive::get(0, TRIGGER_DIRECTORY_OBJECT_ID));

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "io/trigger_io_bridge.h"
+#include "io/trigger_runtime_steps.h"
+#include "naming/object_names.h"
+#include "playback/playback_engine.h"
+#include "triggers/trigger_script.h"
 #include "playback/engine_neighbours.h"
 #include "trigger_test_support.h"
 
@@ -336,6 +340,43 @@ TEST_F(ManagerFixture, ScriptQueueInterface)
     manager.tick(false);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_STREQ(records[0].variables.at(0).text(), "x");
+}
+
+} // namespace trigger_manager_test
+
+namespace trigger_manager_test {
+
+TEST_F(ManagerFixture, ActivationConnectsTheEngineAndTheScripts)
+{
+    PlaybackEngine engine;
+    const auto trigger = project.addTrigger(6, TRIGGER_SCENE_STARTED, {-1, -1}, {action(1)}, 1.0);
+    project.listTriggers();
+    activateTriggerRuntime(engine, manager);
+    ASSERT_EQ(engine.triggerManager(), manager.engineLink());
+    ASSERT_EQ(ScriptApi::scriptTriggerQueue(), &manager);
+    EXPECT_EQ(ScriptApi::scriptTriggerQueue()->triggerIndexFromNumber(6), int32_t(trigger));
+
+    engine.triggerManager()->raiseSceneStarted(77, 0);
+    engine.triggerManager()->tick(0);
+    EXPECT_EQ(firedTags(), (std::vector<int32_t>{1}));
+
+    deactivateTriggerRuntime(manager);
+    EXPECT_EQ(manager.triggerIdForNumber(6), -1);
+    ScriptApi::setScriptTriggerQueue(nullptr);
+    engine.setTriggerManager(nullptr);
+}
+
+TEST(TriggerNames, DefaultsAndStoredNames)
+{
+    TriggerProject project;
+    const auto unnamed = project.addTrigger(4, TRIGGER_STARTUP);
+    EXPECT_EQ(ObjectNames::triggerName(unnamed), "Trigger 4");
+    EXPECT_EQ(ObjectNames::triggerName(unnamed, true), "4: Trigger 4");
+    auto* script = new TriggerScript;
+    script->id = UserObjectId(2, QString());
+    const auto scriptId = project.addObject(script);
+    EXPECT_EQ(ObjectNames::triggerScriptName(int32_t(scriptId)), "Trigger Script 2");
+    EXPECT_EQ(ObjectNames::triggerScriptName(-1), "");
 }
 
 } // namespace trigger_manager_test

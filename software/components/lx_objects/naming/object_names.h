@@ -33,7 +33,9 @@ QString timelineName(Archive::ObjectId objectId, bool withNumber = false, bool* 
 QString triggerName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
 // The name of a trigger already read: its stored name, "Trigger %1" with its number when
 // that is empty.
-QString triggerDisplayName(const Trigger& trigger);
+QString ioModuleTriggerName(const Trigger& trigger);
+// "Trigger Script %1" by default; -1 (the quick script) and a missing script give "".
+QString triggerScriptName(int32_t objectId, bool withNumber = false, bool* usedDefault = nullptr);
 QString staticSceneName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
 // The "Off" scene is always "Off", without a number, and counts as a default.
 QString sceneName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);

@@ -15,6 +15,7 @@
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "triggers/trigger.h"
+#include "triggers/trigger_script.h"
 
 namespace project_object_names_detail {
 
@@ -94,10 +95,22 @@ QString ObjectNames::triggerName(Archive::ObjectId objectId, bool withNumber, bo
     return storedOrDefault(id, withNumber, usedDefault, [&] { return numberedText("Trigger %1", id.number()); });
 }
 
-QString ObjectNames::triggerDisplayName(const Trigger& trigger)
+QString ObjectNames::ioModuleTriggerName(const Trigger& trigger)
 {
     using namespace object_names_support;
     return storedOrDefault(trigger.id, false, nullptr, [&] { return numberedText("Trigger %1", trigger.id.number()); });
+}
+
+QString ObjectNames::triggerScriptName(int32_t objectId, bool withNumber, bool* usedDefault)
+{
+    using namespace object_names_support;
+    if (objectId < 0)
+        return {};
+    const auto script = readObject<TriggerScript>(Archive::ObjectId(objectId));
+    if (!script)
+        return {};
+    const UserObjectId& id = script->id;
+    return storedOrDefault(id, withNumber, usedDefault, [&] { return numberedText("Trigger Script %1", id.number()); });
 }
 
 QString ObjectNames::staticSceneName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
