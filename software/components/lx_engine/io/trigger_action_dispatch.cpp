@@ -81,6 +81,13 @@ void logStartupBlock(const TriggerActionData& data)
 
 using namespace trigger_action_dispatch_detail;
 
+QByteArray actionLogText(const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    utf8.replace("%", "%%");
+    return utf8;
+}
+
 const char* daliActionName(int32_t actionType)
 {
     switch (actionType) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QReadWriteLock>
 #include <QtCore/QString>
 #include <boost/multi_index/member.hpp>
@@ -168,6 +169,10 @@ private:
     std::vector<ActionHandler> m_actionHandlers;
     std::unique_ptr<TriggerManagerInterface> m_engineLink;
 };
+
+// An object name or user text as an action's log line shows it: UTF-8 with each "%"
+// doubled. Lines insert it through a "%s" conversion, never as the format itself.
+QByteArray actionLogText(const QString& text);
 
 // The name under which a DALI action reports ("Set Level" ... "Dali2 Set Feedback").
 const char* daliActionName(int32_t actionType);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "os/log_message.h"
 #include "trigger_test_support.h"
 
 namespace trigger_action_dispatch_test {
@@ -129,6 +130,15 @@ TEST_F(DispatchFixture, StartupFlagReachesPropagatedEventsOnly)
     manager.raiseScriptEvent(int32_t(trigger), false, true);
     manager.tick(true);
     EXPECT_EQ(records.size(), 1u) << "a direct event runs its actions as outside start-up";
+}
+
+TEST(ActionLogText, PercentSignsDoubled)
+{
+    EXPECT_EQ(actionLogText(QString::fromUtf8("50% \xC3\xA9t\xC3\xA9 %d")), QByteArray("50%% \xC3\xA9t\xC3\xA9 %%d"));
+    script_test::LogCapture log;
+    logMessage(5, 2, "ACTION Start Timeline %s", actionLogText("100%s").constData());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text, "ACTION Start Timeline 100%%s\n");
 }
 
 } // namespace trigger_action_dispatch_test
