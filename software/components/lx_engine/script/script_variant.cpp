@@ -1,5 +1,7 @@
 #include "script/script_variant.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -140,6 +142,133 @@ void Variant::setString(const char* text)
     release();
     m_kind = String;
     m_slot.text = copy;
+}
+
+void Variant::setString(const char* bytes, int32_t length)
+{
+    if (!bytes || length < 0) {
+        setString(bytes);
+        return;
+    }
+    char* copy = new char[size_t(length) + 1];
+    std::memcpy(copy, bytes, size_t(length));
+    copy[length] = 0;
+    release();
+    m_kind = String;
+    m_slot.text = copy;
+}
+
+namespace {
+
+int32_t saturatedFixed(int64_t value)
+{
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+bool failConversion(const char** error, const char* text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::string realText(int32_t value)
+{
+    const int64_t wide = value;
+    const int64_t magnitude = wide < 0 ? -wide : wide;
+    const int64_t whole = magnitude >> 16;
+    int64_t thousandths = ((magnitude & 0xFFFF) * 1000) / 65536;
+    int digits = 3;
+    while (digits > 1 && thousandths % 10 == 0) {
+        thousandths /= 10;
+        --digits;
+    }
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%s%lld.%0*lld", wide < 0 ? "-" : "", static_cast<long long>(whole), digits,
+                  static_cast<long long>(thousandths));
+    return buffer;
+}
+
+} // namespace
+
+bool Variant::toReal(int32_t& result, const char** error) const
+{
+    switch (m_kind) {
+    case Integer:
+        result = saturatedFixed(int64_t(m_slot.value) * 65536);
+        return true;
+    case Real:
+    case Ipv4Address:
+        result = m_slot.value;
+        return true;
+    case String:
+        return failConversion(error, "Can't convert string to real");
+    default:
+        return failConversion(error, "Can't convert unknown type to real");
+    }
+}
+
+bool Variant::toFraction(int32_t& result, const char** error) const
+{
+    switch (m_kind) {
+    case Integer:
+        if (m_range <= 0)
+            return failConversion(error, "Can't convert unbound integer to fraction");
+        result = saturatedFixed(int64_t(m_slot.value) * 65536 / m_range);
+        return true;
+    case Real:
+        result = m_slot.value;
+        return true;
+    case String:
+        return failConversion(error, "Can't convert string to fraction");
+    case Ipv4Address:
+        return failConversion(error, "Can't convert ip address to fraction");
+    default:
+        return failConversion(error, "Can't convert unknown type to fraction");
+    }
+}
+
+bool Variant::toIpAddress(uint32_t& result, const char** error) const
+{
+    switch (m_kind) {
+    case Integer:
+    case Ipv4Address:
+        result = static_cast<uint32_t>(m_slot.value);
+        return true;
+    case Real:
+        return failConversion(error, "Can't convert real to ip address");
+    case String:
+        return failConversion(error, "Can't convert string to ip address");
+    default:
+        return failConversion(error, "Can't convert unknown type to ip address");
+    }
+}
+
+bool Variant::toText(std::string& result, const char** error) const
+{
+    switch (m_kind) {
+    case Integer:
+        result = std::to_string(m_slot.value);
+        return true;
+    case Real:
+        result = realText(m_slot.value);
+        return true;
+    case String:
+        result = m_slot.text ? m_slot.text : "";
+        return true;
+    case Ipv4Address: {
+        const auto a = static_cast<uint32_t>(m_slot.value);
+        result = std::to_string(a >> 24) + '.' + std::to_string((a >> 16) & 0xFF) + '.' +
+                 std::to_string((a >> 8) & 0xFF) + '.' + std::to_string(a & 0xFF);
+        return true;
+    }
+    default:
+        return failConversion(error, "Can't convert unknown type to string");
+    }
 }
 
 bool Variant::operator==(const Variant& other) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct lua_State;
 
@@ -42,8 +43,12 @@ public:
     // A real and an address leave the value unbound.
     void setReal(int32_t fixed16_16);
     void setAddress(uint32_t ipv4);
+    void setIpAddress(uint32_t ipv4) { setAddress(ipv4); }
     // Copies the text up to its zero byte; the range stays as it was.
     void setString(const char* text);
+    // Copies length bytes and a terminating zero (length -1: up to the first zero byte);
+    // null bytes make a string that holds no text. The range stays as it was.
+    void setString(const char* bytes, int32_t length);
 
     Kind kind() const { return m_kind; }
     int32_t range() const { return m_range; }
@@ -63,6 +68,21 @@ public:
     // strings ("Can't convert string to integer") and unknown values.
     bool toInteger(int32_t& result, const char** error = nullptr) const;
     int32_t integerOr(int32_t fallback) const;
+
+    // The value as a 16.16 real: an integer times 65536, a real as it stands, an address's
+    // stored 32 bits. The product is taken in 64 bits and held at the 32-bit limits, so
+    // integers beyond +-32767 saturate instead of wrapping.
+    bool toReal(int32_t& result, const char** error = nullptr) const;
+    // The value as a 16.16 fraction of full scale: an integer times 65536 over its range
+    // (which must be above 0), a real as it stands. 64-bit arithmetic, held at the 32-bit
+    // limits; the division cuts toward zero.
+    bool toFraction(int32_t& result, const char** error = nullptr) const;
+    // Integers and addresses as stored.
+    bool toIpAddress(uint32_t& result, const char** error = nullptr) const;
+    // "%d" of an integer, a real with up to three decimals (1.5, 2.0, -0.5), the string
+    // itself, an address as four dotted numbers. Returned by value: callers on several
+    // threads share no buffer.
+    bool toText(std::string& result, const char** error = nullptr) const;
 
     // Equal kinds and equal ranges, then: the same 32-bit value (a real by its exact bit
     // pattern), the same bytes up to the zero byte, or both of unknown type. A string that
