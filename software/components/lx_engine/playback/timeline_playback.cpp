@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "playback/astro_clock.h"
 #include "playback/engine_limits.h"
 #include "playback/engine_neighbours.h"
 #include "playback/playback_base.h"
@@ -288,13 +289,15 @@ void TimelinePlayback::syncToFlag(uint64_t argument)
             target = p1 + timeOffset;
         } else {
             SyncTarget timed;
-            if (!resolveTimedReference || !resolveTimedReference(next->reference, timed))
+            if (!timedTarget(next->reference, localNow(), timed))
                 continue;
             target = timed.time;
             if (p1 + timeOffset > kDay)
                 target += kDay;
-            if (!(target > t0 && target > timeOffset + timed.windowStart / 10
-                  && target < timeOffset + timed.windowEnd / 10))
+            // A window bound of INT_MAX is no bound.
+            const bool afterStart = timed.windowStart == INT_MAX || target > timeOffset + timed.windowStart / 10;
+            const bool beforeEnd = timed.windowEnd == INT_MAX || target < timeOffset + timed.windowEnd / 10;
+            if (!(target > t0 && afterStart && beforeEnd))
                 continue;
         }
         // A target not after the flag's own time gives no rate: the timeline keeps its
@@ -311,6 +314,43 @@ void TimelinePlayback::syncToFlag(uint64_t argument)
         positionSinceStart = position - startPosition;
         return;
     }
+}
+
+bool TimelinePlayback::timedTarget(uint32_t reference, const DateTime& now, SyncTarget& target) const
+{
+    const auto point = std::lower_bound(syncPoints.begin(), syncPoints.end(), reference,
+                                        [](const TimedSyncPoint& p, uint32_t r) { return p.reference < r; });
+    if (point == syncPoints.end() || point->reference != reference)
+        return false;
+    DateTime at = now;
+    switch (point->kind) {
+    case 0:
+        at = AstroClock::sunrise(now);
+        break;
+    case 1:
+        at = AstroClock::sunset(now);
+        break;
+    case 3:
+        at = AstroClock::civilDawn(now);
+        break;
+    case 4:
+        at = AstroClock::civilDusk(now);
+        break;
+    case 5:
+        at = AstroClock::nauticalDawn(now);
+        break;
+    case 6:
+        at = AstroClock::nauticalDusk(now);
+        break;
+    default:
+        break;
+    }
+    if (!at.isValid())
+        return false;
+    target.time = ((int64_t{point->offset} + int64_t{at.hour} * 60 + at.minute) * 60 + at.second) * 100;
+    target.windowStart = point->windowStart;
+    target.windowEnd = point->windowEnd;
+    return true;
 }
 
 void TimelinePlayback::start(int64_t startTime, int32_t fadeTime)
