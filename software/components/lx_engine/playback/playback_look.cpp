@@ -341,8 +341,11 @@ void PlaybackBase::addReference(const Lkel& lkel, LookContext& ctx)
     }
     const Archive::ConstObjectPtr<StaticScene> scene =
         Archive::get<StaticScene>(static_cast<Archive::ObjectId>(lkel.valueOrId()));
-    if (!scene)
+    if (!scene) {
+        logPrintf(0, "Scene reference of fixture element %d names no static scene (%u); element skipped\n", ctx.fixel,
+                  static_cast<unsigned>(lkel.valueOrId()));
         return;
+    }
     const std::vector<Lkel>& elements = scene->look.elements;
     auto first = std::find_if(elements.begin(), elements.end(),
                               [&](const Lkel& e) { return e.fixelId() == lkel.fixelId(); });

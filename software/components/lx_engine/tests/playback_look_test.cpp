@@ -175,11 +175,13 @@ TEST(ApplyLook, ProjectDataErrorsSkipTheElement)
     PlaybackBase playback;
     r.attach(playback);
     Look look;
-    // Flicker on a colour parameter, a sequence that does not exist, a flicker colour
-    // with no flicker before it: each is skipped, the rest plays.
-    look.elements = {r.element(kCyan, 0, Lkel::LKEL_FLICKER), r.element(2, 5, Lkel::LKEL_SEQUENCE_REF),
+    // A reference to a static scene that does not exist, flicker on a colour parameter, a
+    // sequence that does not exist, a flicker colour with no flicker before it: each is
+    // skipped, the rest plays.
+    look.elements = {r.element(0, 0xFFF0, Lkel::LKEL_REFERENCE), r.element(kCyan, 0, Lkel::LKEL_FLICKER), r.element(2, 5, Lkel::LKEL_SEQUENCE_REF),
                      r.element(3, 0, Lkel::LKEL_FLICKER_COLOUR), r.element(kPan, 0x100)};
     playback.applyLook(look, 0, 0, 0, false, false);
+    EXPECT_TRUE(r.param(0).elements().empty());
     EXPECT_TRUE(r.param(kCyan).elements().empty());
     EXPECT_TRUE(r.param(2).elements().empty());
     EXPECT_TRUE(r.param(3).elements().empty());
