@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -195,6 +196,8 @@ struct PlayCueMacro
     static constexpr uint32_t SYNC = 6;
     uint32_t kind = 0;
     uint64_t argument = 0;
+    // The DALI command of a DALI macro, as the live output carries it.
+    std::array<uint8_t, 13> dali{};
 };
 
 struct PlayCue

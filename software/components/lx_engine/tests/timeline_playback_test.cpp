@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "output_test_support.h"
 #include "playback/astro_clock.h"
+#include "playback/cuelist_adapter.h"
 #include "playback/engine_neighbours.h"
 #include "playback/playback_base.h"
 #include "playback/playback_command.h"
 #include "playback/playback_engine.h"
+#include "programming/cue_list.h"
 #include "programming/timeline.h"
 
 namespace timeline_playback_test {
@@ -353,6 +356,40 @@ TEST(TimelinePlayback, StoredWaypointsBecomeTheSyncFlagsAndTheirPoints)
     EXPECT_EQ(timeline.syncPoints[1].windowEnd, 900);
     timeline.setTimeline(nullptr);
     EXPECT_TRUE(timeline.syncFlags.empty());
+}
+
+TEST(TimelinePlayback, DaliMacrosGoToTheLiveOutputWithTheirCue)
+{
+    output_test::ProjectDb project;
+    output_test::ScopedReceiver live;
+    Cuelist stored;
+    CueMacro dali;
+    dali.setKind(CueMacro::DALI);
+    dali.daliMacro()->bytes[0] = 3;    // the remote device
+    dali.daliMacro()->bytes[1] = 0x45; // DALI address 5
+    dali.daliMacro()->bytes[2] = 0;    // arc level
+    dali.daliMacro()->bytes[5] = 200;
+    Cue first(0);
+    Cue second(100);
+    second.cueMacros.push_back(dali);
+    stored.cues = {first, second};
+    const std::shared_ptr<const PlayCuelist> cues = makePlayCuelist(stored);
+    ASSERT_EQ(cues->cues[1].macros.size(), 1u);
+    EXPECT_EQ(cues->cues[1].macros[0].dali, dali.daliMacro()->bytes);
+
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cues);
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    live.receiver.deliver();
+    EXPECT_TRUE(live.receiver.dali.empty()) << "not before its cue";
+    clock.at(100);
+    timeline.tick();
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.dali.size(), 1u);
+    EXPECT_EQ(live.receiver.dali[0], dali.daliMacro()->bytes);
 }
 
 TEST(TimelinePlayback, ExplicitReleaseHaltsAStoppedTimecode)
