@@ -104,6 +104,7 @@ bool MappedFile::map()
         return false;
     }
     m_view = view;
+    m_mappedSize = size;
     m_dataSize = size > qint64(FrameArrayFormat::HEADER_SIZE) ? uint32_t(size - FrameArrayFormat::HEADER_SIZE) : 0;
     return true;
 }
@@ -192,6 +193,7 @@ void MappedFile::close()
         }
     }
     m_view = nullptr;
+    m_mappedSize = 0;
     m_dataSize = 0;
     m_useCount = 0;
 }
@@ -208,7 +210,7 @@ void MappedFile::releaseUse()
 
 uint32_t MappedFile::frameLength() const
 {
-    if (!m_view || m_file.size() < qint64(FrameArrayFormat::HEADER_SIZE))
+    if (!m_view || m_mappedSize < qint64(FrameArrayFormat::HEADER_SIZE))
         return 0;
     const uint32_t field = qFromBigEndian<quint32>(m_view + 4);
     return qFromLittleEndian<quint32>(m_view) == FrameArrayFormat::OLD_MAGIC ? field * 3 : field;
@@ -216,7 +218,7 @@ uint32_t MappedFile::frameLength() const
 
 uint32_t MappedFile::frameCount() const
 {
-    if (!m_view || m_file.size() < qint64(FrameArrayFormat::HEADER_SIZE))
+    if (!m_view || m_mappedSize < qint64(FrameArrayFormat::HEADER_SIZE))
         return 0;
     return qFromBigEndian<quint32>(m_view + 8);
 }

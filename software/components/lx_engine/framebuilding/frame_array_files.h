@@ -68,6 +68,9 @@ public:
 
 private:
     uchar* m_view = nullptr;
+    // The size mapped, header included: the header reads of playback's samples check it
+    // rather than asking the file (a system call).
+    qint64 m_mappedSize = 0;
     uint32_t m_dataSize = 0;
     int32_t m_useCount = 0;
     bool m_removeOnClose = false;

@@ -23,7 +23,8 @@ std::shared_ptr<const PlayCuelist> makePlayCuelist(const Cuelist& cuelist)
                 played.macros.push_back({PlayCueMacro::SYNC, macro.macroValue});
                 break;
             case CueMacro::DALI:
-                played.macros.push_back({PlayCueMacro::DALI, 0});
+                if (const DaliMacro* dali = macro.daliMacro())
+                    played.macros.push_back({PlayCueMacro::DALI, 0, dali->bytes});
                 break;
             default:
                 break;
@@ -35,6 +36,8 @@ std::shared_ptr<const PlayCuelist> makePlayCuelist(const Cuelist& cuelist)
 
 void TimelinePlayback::setTimeline(const Timeline* timeline)
 {
+    syncFlags.clear();
+    syncPoints.clear();
     if (!timeline) {
         playbackGroup = -1;
         length = 0;
@@ -54,6 +57,17 @@ void TimelinePlayback::setTimeline(const Timeline* timeline)
     timeOffset = options.sourceOffset;
     playbackGroup = timeline->playbackGroupId == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(timeline->playbackGroupId);
     length = timeline->properties.length / 10;
+
+    // Waypoints are the flags that time synchronisation steers by: their id is their
+    // synchronisation reference, a section key and a point key.
+    for (const TimedMarker& waypoint : timeline->waypoints)
+        syncFlags.push_back({waypoint.id, waypoint.time, waypoint.id});
+    for (const auto& [sectionKey, section] : timeline->waypointSections) {
+        for (const auto& [pointKey, time] : section.times) {
+            syncPoints.push_back({(uint32_t{sectionKey} << 16) | pointKey, time.kind, time.offset,
+                                  section.windowStart, section.windowEnd});
+        }
+    }
 }
 
 std::unique_ptr<TimelinePlayback> TimelinePlayback::fromCuelist(const Cuelist& cuelist, uint32_t id)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Look;
+class MappedFileRef;
 class PlayFixElement;
 struct FlickerResultHolder;
 struct VideoTimer;
@@ -39,6 +40,15 @@ struct LookContext
     // 0 none, 1 the intensity rises from zero, 2 it falls to zero.
     uint32_t intensityDirection = 0;
     PlayFixElement* player = nullptr;
+    // The fixture element's pixel index in the pixel matrix its frame array was rendered
+    // for; -1 when not looked up or not in a matrix.
+    int32_t frameSlot = -1;
+    // The frame array or recording referenced for this fixture element (looked up once),
+    // its id, and whether the lookup was made.
+    std::shared_ptr<MappedFileRef> reference;
+    uint32_t referenceId = 0;
+    bool referenceLooked = false;
+    bool referenceFound = false;
     // When not 0, the key of every element added for this fixture element.
     uint32_t keyOverride = 0;
     // Where the search for the next element's parameter starts in the player's list.

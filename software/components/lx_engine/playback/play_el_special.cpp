@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "framebuilding/frame_array_files.h"
 #include "output/param_range.h"
 #include "playback/look_context.h"
 #include "playback/play_curves.h"
@@ -424,7 +425,7 @@ template class SequencePlayEl<FlickerResultHolder>;
 // --- Frame sources ------------------------------------------------------------------------
 
 VideoPlayEl::VideoPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, bool is16Bit,
-                         std::shared_ptr<VideoTimer> cueClock, std::shared_ptr<const FrameData> frames)
+                         std::shared_ptr<VideoTimer> cueClock, std::shared_ptr<MappedFileRef> frames)
     : PlayElHvs(kind, playback, key), clock(std::move(cueClock)), source(std::move(frames)), wide(is16Bit)
 {
     timer = clock.get();
@@ -439,7 +440,7 @@ VideoPlayEl::~VideoPlayEl()
 }
 
 PlayElPtr VideoPlayEl::create(PlaybackBase* playback, uint32_t key, bool is16Bit, std::shared_ptr<VideoTimer> clock,
-                              std::shared_ptr<const FrameData> source, bool recording)
+                              std::shared_ptr<MappedFileRef> source, bool recording)
 {
     if (recording) {
         void* memory = PlayElPool<DmxRecordPlayEl>::allocate();
@@ -476,13 +477,15 @@ void VideoPlayEl::initialise(const Lkel& lkel, PlayParam& param, const LookConte
 
 int32_t VideoPlayEl::sample()
 {
-    if (!source || channelOffset < 0)
+    // A negative offset (a reference not rendered for a pixel matrix) lies outside every
+    // frame and reads 0.
+    if (channelOffset < 0)
         return 0;
-    const uint32_t frame = source->frameAt(step());
     const uint32_t channel = static_cast<uint32_t>(channelOffset);
-    const int32_t b = source->at(frame, channel);
+    const auto phase = static_cast<int32_t>(step());
+    const int32_t b = FrameArrayFiles::sampleByte(source.get(), channel, phase);
     if (m_kind == PlayElKind::DmxRecord)
-        return wide ? (b << 8) | source->at(frame, channel + 1) : b;
+        return wide ? (b << 8) | FrameArrayFiles::sampleByte(source.get(), channel + 1, phase) : b;
     return wide ? b * 257 : b;
 }
 

@@ -7,6 +7,7 @@
 #include "playback/fx_timing_el.h"
 #include "playback/play_el.h"
 
+class MappedFileRef;
 class ParamRange;
 class PlayCurves;
 
@@ -115,26 +116,6 @@ protected:
     friend class PlayEl;
 };
 
-// Pre-rendered frames read whole into memory: frames of frameSize bytes, one after the
-// other. A channel or frame outside the data reads as 0.
-struct FrameData
-{
-    uint32_t frameSize = 0;
-    uint32_t frames = 0;
-    std::vector<uint8_t> bytes;
-
-    uint8_t at(uint32_t frame, uint32_t channel) const
-    {
-        const uint64_t index = uint64_t{frame} * frameSize + channel;
-        return channel < frameSize && index < bytes.size() ? bytes[static_cast<size_t>(index)] : 0;
-    }
-    // The frame shown at an effect phase 0..0x10000.
-    uint32_t frameAt(uint32_t phase) const
-    {
-        return frames == 0 ? 0 : static_cast<uint32_t>((uint64_t{phase} * (frames - 1) + 0x8000) >> 16);
-    }
-};
-
 // A frame source on a parameter: the channel's byte of the frame chosen by the effect
 // phase, stepped by a cue clock. A recording of DMX data reads coarse and fine channels
 // for a 16-bit parameter.
@@ -142,7 +123,7 @@ class VideoPlayEl : public PlayElHvs, public FxTimingEl<VideoTimer>
 {
 public:
     static PlayElPtr create(PlaybackBase* playback, uint32_t key, bool is16Bit, std::shared_ptr<VideoTimer> clock,
-                            std::shared_ptr<const FrameData> source, bool recording = false);
+                            std::shared_ptr<MappedFileRef> source, bool recording = false);
 
     // A period of -1 takes the look element's effect period and options.
     void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue, int32_t channelOffset, int32_t period);
@@ -153,7 +134,8 @@ public:
     bool refreshReleasing(PlayParam& param);
 
     std::shared_ptr<VideoTimer> clock;
-    std::shared_ptr<const FrameData> source;
+    // The frame-array file, shared by the elements of one fixture element's reference.
+    std::shared_ptr<MappedFileRef> source;
     const PlayCurves* curves = nullptr;
     int32_t channelOffset = 0;
     uint16_t startValue = 0;
@@ -163,7 +145,7 @@ public:
 
 protected:
     VideoPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, bool is16Bit,
-                std::shared_ptr<VideoTimer> clock, std::shared_ptr<const FrameData> source);
+                std::shared_ptr<VideoTimer> clock, std::shared_ptr<MappedFileRef> source);
     ~VideoPlayEl();
     friend class PlayEl;
 };

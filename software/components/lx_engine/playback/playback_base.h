@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "archive/object_ptr.h"
+#include "core/date_time.h"
 #include "playback/override_values.h"
 #include "programming/look.h"
 #include "stream/bitvector.h"
@@ -194,6 +196,8 @@ struct PlayCueMacro
     static constexpr uint32_t SYNC = 6;
     uint32_t kind = 0;
     uint64_t argument = 0;
+    // The DALI command of a DALI macro, as the live output carries it.
+    std::array<uint8_t, 13> dali{};
 };
 
 struct PlayCue
@@ -215,6 +219,19 @@ struct TimelineSyncFlag
     uint32_t id = 0;
     int32_t timeMs = 0;
     uint32_t reference = 0xFFFF;
+};
+
+// One point of a timeline's waypoint sections: the reference that names it (section key
+// high, point key low), its time kind (0 sunrise, 1 sunset, 3 civil dawn, 4 civil dusk,
+// 5 nautical dawn, 6 nautical dusk, others the current local time), its offset in minutes
+// and its section's window in ms since midnight (INT_MAX: no bound).
+struct TimedSyncPoint
+{
+    uint32_t reference = 0;
+    uint8_t kind = 255;
+    int16_t offset = 0;
+    int32_t windowStart = INT_MAX;
+    int32_t windowEnd = INT_MAX;
 };
 
 // The playback of one timeline (array 14), in the engine's slot of the timeline's id. It
@@ -264,16 +281,22 @@ public:
     // Adjusts the rate so that the next synchronised flag is reached at its time.
     void syncToFlag(uint64_t argument);
 
-    // The target time of a timed synchronisation reference and its window; false when
-    // the reference names no timed entry. Set by the engine, which knows the timed records
-    // and the astronomical clock.
+    // The target time of a timed synchronisation reference (a time of day in engine time
+    // units) and the window it must lie in (ms since midnight; INT_MAX: no bound).
     struct SyncTarget
     {
         int64_t time = 0;
-        int64_t windowStart = 0;
-        int64_t windowEnd = 0;
+        int64_t windowStart = INT_MAX;
+        int64_t windowEnd = INT_MAX;
     };
-    std::function<bool(uint32_t reference, SyncTarget& target)> resolveTimedReference;
+    // The time of day that a timed reference (section key high, point key low) names on
+    // the local date of `now`; false when the timeline has no such point or its sun
+    // event does not happen that day.
+    bool timedTarget(uint32_t reference, const DateTime& now, SyncTarget& target) const;
+    // The local time the timed references are resolved against.
+    DateTime (*localNow)() = &DateTime::now;
+    // The points of the timeline's waypoint sections, which timed references name.
+    std::vector<TimedSyncPoint> syncPoints;
 
     std::shared_ptr<const PlayCuelist> cuelist;
     std::vector<TimelineSyncFlag> syncFlags;

@@ -5,8 +5,13 @@
 #include <climits>
 
 #include "archive/typed_access.h"
+#include "framebuilding/element_skew.h"
+#include "framebuilding/frame_array_files.h"
 #include "os/debug_print.h"
 #include "os/log_dispatch.h"
+#include "output/frame_array.h"
+#include "output/parameter.h"
+#include "output/pixel_matrix.h"
 #include "playback/look_context.h"
 #include "playback/play_el.h"
 #include "playback/play_el_special.h"
@@ -184,6 +189,10 @@ bool PlaybackBase::selectFixel(int32_t id, LookContext& ctx)
     ctx.keyOverride = 0;
     ctx.flickerHolder = nullptr;
     ctx.hueTableSeen = false;
+    ctx.frameSlot = -1;
+    ctx.reference.reset();
+    ctx.referenceLooked = false;
+    ctx.referenceFound = false;
     ctx.player = playerOf(id);
     ctx.paramCursor = 0;
     return ctx.player != nullptr;
@@ -332,8 +341,11 @@ void PlaybackBase::addReference(const Lkel& lkel, LookContext& ctx)
     }
     const Archive::ConstObjectPtr<StaticScene> scene =
         Archive::get<StaticScene>(static_cast<Archive::ObjectId>(lkel.valueOrId()));
-    if (!scene)
+    if (!scene) {
+        logPrintf(0, "Scene reference of fixture element %d names no static scene (%u); element skipped\n", ctx.fixel,
+                  static_cast<unsigned>(lkel.valueOrId()));
         return;
+    }
     const std::vector<Lkel>& elements = scene->look.elements;
     auto first = std::find_if(elements.begin(), elements.end(),
                               [&](const Lkel& e) { return e.fixelId() == lkel.fixelId(); });
@@ -381,20 +393,170 @@ std::shared_ptr<VideoTimer> PlaybackBase::ensureCueClock(LookContext& ctx)
     return ctx.cueClock;
 }
 
-void PlaybackBase::addFrameReference(const Lkel&, LookContext&, PlayParam&)
+namespace {
+
+// Looks the frame array up for the fixture element being filled, once per array: its file
+// and, for an array rendered for a pixel matrix, the element's pixel index there. False
+// when the array is missing or the element has no pixel in the matrix it was rendered for.
+bool lookUpReference(const PlaybackEngine* engine, uint32_t frameArrayId, LookContext& ctx)
 {
-    // Frame arrays are read through frame files, which this build does not have yet: the
-    // element adds nothing, as for a frame array that cannot be found.
+    if (ctx.referenceLooked && ctx.referenceId == frameArrayId)
+        return ctx.referenceFound;
+    ctx.referenceLooked = true;
+    ctx.referenceId = frameArrayId;
+    ctx.referenceFound = false;
+    ctx.reference.reset();
+    ctx.frameSlot = -1;
+    const Archive::ConstObjectPtr<FrameArray> frameArray =
+        Archive::get<FrameArray>(static_cast<Archive::ObjectId>(frameArrayId));
+    if (!frameArray)
+        return false;
+    if (frameArray->targetArray() == FrameArray::PIXEL_MATRIX_ARRAY) {
+        if (!engine)
+            return false;
+        const auto& index = engine->pixelMatrixIndex();
+        const auto matrix = index.find(frameArray->targetObject());
+        if (matrix == index.end())
+            return false;
+        const auto pixel = matrix->second.pixels.find(ctx.fixel);
+        if (pixel == matrix->second.pixels.end())
+            return false;
+        ctx.frameSlot = pixel->second;
+    }
+    // A file that cannot be opened leaves the elements without a frame source: they hold
+    // their start value.
+    if (engine)
+        ctx.reference = FrameArrayFiles::open(frameArrayId, engine->frameArrayFolder(), FrameArray::MAIN_FILE_SLOT);
+    ctx.referenceFound = true;
+    return true;
 }
 
-void PlaybackBase::addPixelMatrix(const Lkel&, LookContext&)
+} // namespace
+
+void PlaybackBase::addFrameReference(const Lkel& lkel, LookContext& ctx, PlayParam& param)
 {
-    // The spread of a frame source over a pixel matrix needs frame files (see above).
+    const int32_t id = param.kind();
+    if (!lookUpReference(engine, lkel.valueOrId(), ctx))
+        return;
+    // Frames hold three colour channels per pixel.
+    if (id < 1 || id > 3)
+        return;
+    std::shared_ptr<VideoTimer> clock = ensureCueClock(ctx);
+    PlayElPtr element = VideoPlayEl::create(this, keyOf(lkel, ctx), param.is16Bit(), std::move(clock), ctx.reference);
+    static_cast<VideoPlayEl*>(element.get())->initialise(lkel, param, ctx, id - 1 + 3 * ctx.frameSlot, -1);
+    param.addElement(std::move(element), ctx.samePlayback);
+}
+
+void PlaybackBase::addPixelMatrix(const Lkel& lkel, LookContext& ctx)
+{
+    const Archive::ConstObjectPtr<PixelMatrix> matrix =
+        Archive::get<PixelMatrix>(static_cast<Archive::ObjectId>(lkel.funcId()));
+    if (!matrix)
+        return;
+    const ElementSkew pattern(lkel.effectType(), lkel.fixelId(), lkel.subIndexByte(), matrix->size().width(),
+                              matrix->size().height());
+
+    // What every fixture element of a pixel gets: full intensity, the frame's colour and
+    // a colour temperature, all with the pixel's fade and delay.
+    Lkel intensity;
+    intensity.setType(Lkel::LKEL_VALUE);
+    intensity.setFadeCurve(lkel.fadeCurve());
+    intensity.setOrderKey(lkel.orderKey());
+    Lkel colour = intensity;
+    colour.setType(Lkel::LKEL_FRAME_REF);
+    colour.setValueOrId(lkel.timeBCode);
+    colour.setOptionFlags(lkel.optionFlags() & 0x06);
+    colour.setExponent(lkel.exponent());
+    colour.setValueA(lkel.valueA());
+    Lkel temperature = intensity;
+    temperature.setFuncId(4);
+    temperature.setValueOrId(lkel.valueOrId());
+
+    const int32_t savedOverride = ctx.fadeOverride;
+    for (const auto& [cell, pairs] : matrix->insidePixels()) {
+        int32_t fade = static_cast<int32_t>(lkel.timeA());
+        int32_t delay = 0;
+        pattern.forCell(cell.x(), cell.y(), fade, delay);
+        for (const auto& [fixtureId, elementId] : pairs) {
+            (void)fixtureId;
+            if (!masks(elementId)) {
+                debugPrint("Skipping pixel for fixelId %d\n", static_cast<int>(elementId));
+                continue;
+            }
+            if (elementId > 0xFFFF || !selectFixel(static_cast<int32_t>(elementId), ctx))
+                continue;
+            PlayFixElement& player = *ctx.player;
+            if (savedOverride == INT_MAX) {
+                // The pixel's own times; a fade override of the call keeps its fade.
+                ctx.fadeOverride = 0;
+                ctx.fade = fade;
+                ctx.delay = delay;
+            }
+            ctx.paramCursor = 0;
+            const auto fixel = static_cast<uint16_t>(elementId);
+            if (const PlayParam* level = player.param(kIntensity)) {
+                intensity.setFixelId(fixel);
+                intensity.setValueOrId(static_cast<uint16_t>(level->maxValue()));
+                addLookElement(intensity, ctx);
+            }
+            colour.setFixelId(fixel);
+            for (uint8_t id : {1, 2, 3}) {
+                colour.setFuncId(id);
+                addLookElement(colour, ctx);
+            }
+            if (player.param(4)) {
+                temperature.setFixelId(fixel);
+                addLookElement(temperature, ctx);
+            }
+            ctx.fadeOverride = savedOverride;
+        }
+    }
 }
 
 void PlaybackBase::addDmxRecording(const Lkel& lkel, LookContext& ctx)
 {
-    selectFixel(lkel.fixelId(), ctx);
+    if (!selectFixel(lkel.fixelId(), ctx))
+        return;
+    const uint32_t key = keyOf(lkel, ctx);
+    if (!lookUpReference(engine, lkel.timeBCode, ctx))
+        return;
+    std::shared_ptr<VideoTimer> clock = ensureCueClock(ctx);
+    if (ctx.fadeOverride == INT_MAX)
+        ctx.fade = static_cast<int32_t>(lkel.timeA());
+    ctx.delay = 0;
+    const uint32_t base = lkel.word3();
+    PlayFixElement& player = *ctx.player;
+    for (PlayParam& param : player.params()) {
+        const int32_t id = param.kind();
+        if (param.isVirtual()) {
+            if (id != kIntensity)
+                continue;
+            // A virtual intensity has no channel in the recording: full, at once.
+            const uint32_t plainKey = key;
+            PlayElPtr element = param.is16Bit() ? LtpPlayEl<uint16_t>::create(this, plainKey, &fxTimer)
+                                                : LtpPlayEl<uint8_t>::create(this, plainKey, &fxTimer);
+            const int32_t full = param.valueOfLevel(kLookFullLevel);
+            if (param.is16Bit())
+                static_cast<LtpPlayEl<uint16_t>*>(element.get())
+                    ->initialiseValue(param, full, ctx.startTime, 0, 0, ctx.intensityDirection, player);
+            else
+                static_cast<LtpPlayEl<uint8_t>*>(element.get())
+                    ->initialiseValue(param, full, ctx.startTime, 0, 0, ctx.intensityDirection, player);
+            param.addElement(std::move(element), ctx.samePlayback);
+            continue;
+        }
+        const Parameter* definition = param.parameter();
+        if (!definition || definition->patchOffset == Parameter::NO_PATCH_OFFSET)
+            continue;
+        if (player.typeListsEmitter(id))
+            ctx.hueTableSeen = true;
+        Lkel copy = lkel;
+        copy.setFuncId(static_cast<uint8_t>(id));
+        PlayElPtr element = VideoPlayEl::create(this, key, param.is16Bit(), clock, ctx.reference, true);
+        static_cast<VideoPlayEl*>(element.get())
+            ->initialise(copy, param, ctx, static_cast<int32_t>(definition->patchOffset + base), -1);
+        param.addElement(std::move(element), ctx.samePlayback);
+    }
 }
 
 void PlaybackBase::applyDaliLook(uint32_t, int32_t)

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <climits>
 
+#include "playback/astro_clock.h"
 #include "playback/engine_limits.h"
 #include "playback/engine_neighbours.h"
+#include "playback/output_live.h"
+#include "playback/output_live_mask.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
 
@@ -231,6 +234,22 @@ void TimelinePlayback::playCue(int64_t time)
     runMacros(time);
 }
 
+namespace {
+
+// A cue's DALI command goes to the live output when a receiver listens and the live-output
+// mask of the command's interface holds its DALI address.
+void postCueDali(const OutputLive::DaliRecord& record)
+{
+    if (!OutputLive::hasReceiver())
+        return;
+    const bitvector& mask = OutputLiveMask::instance()->maskForRemoteDevice(record[0]);
+    const size_t address = record[1] & 0x3F;
+    if (address < mask.size() && mask.test(address))
+        OutputLive::postDaliEvent(record);
+}
+
+} // namespace
+
 void TimelinePlayback::runMacros(int64_t at)
 {
     if (currentCue < 0)
@@ -249,8 +268,10 @@ void TimelinePlayback::runMacros(int64_t at)
             if (!simulating())
                 syncToFlag(macro.argument);
             break;
+        case PlayCueMacro::DALI:
+            postCueDali(macro.dali);
+            break;
         default:
-            // DALI output goes to the live-output view, which this engine does not feed.
             break;
         }
     }
@@ -288,13 +309,15 @@ void TimelinePlayback::syncToFlag(uint64_t argument)
             target = p1 + timeOffset;
         } else {
             SyncTarget timed;
-            if (!resolveTimedReference || !resolveTimedReference(next->reference, timed))
+            if (!timedTarget(next->reference, localNow(), timed))
                 continue;
             target = timed.time;
             if (p1 + timeOffset > kDay)
                 target += kDay;
-            if (!(target > t0 && target > timeOffset + timed.windowStart / 10
-                  && target < timeOffset + timed.windowEnd / 10))
+            // A window bound of INT_MAX is no bound.
+            const bool afterStart = timed.windowStart == INT_MAX || target > timeOffset + timed.windowStart / 10;
+            const bool beforeEnd = timed.windowEnd == INT_MAX || target < timeOffset + timed.windowEnd / 10;
+            if (!(target > t0 && afterStart && beforeEnd))
                 continue;
         }
         // A target not after the flag's own time gives no rate: the timeline keeps its
@@ -311,6 +334,43 @@ void TimelinePlayback::syncToFlag(uint64_t argument)
         positionSinceStart = position - startPosition;
         return;
     }
+}
+
+bool TimelinePlayback::timedTarget(uint32_t reference, const DateTime& now, SyncTarget& target) const
+{
+    const auto point = std::lower_bound(syncPoints.begin(), syncPoints.end(), reference,
+                                        [](const TimedSyncPoint& p, uint32_t r) { return p.reference < r; });
+    if (point == syncPoints.end() || point->reference != reference)
+        return false;
+    DateTime at = now;
+    switch (point->kind) {
+    case 0:
+        at = AstroClock::sunrise(now);
+        break;
+    case 1:
+        at = AstroClock::sunset(now);
+        break;
+    case 3:
+        at = AstroClock::civilDawn(now);
+        break;
+    case 4:
+        at = AstroClock::civilDusk(now);
+        break;
+    case 5:
+        at = AstroClock::nauticalDawn(now);
+        break;
+    case 6:
+        at = AstroClock::nauticalDusk(now);
+        break;
+    default:
+        break;
+    }
+    if (!at.isValid())
+        return false;
+    target.time = ((int64_t{point->offset} + int64_t{at.hour} * 60 + at.minute) * 60 + at.second) * 100;
+    target.windowStart = point->windowStart;
+    target.windowEnd = point->windowEnd;
+    return true;
 }
 
 void TimelinePlayback::start(int64_t startTime, int32_t fadeTime)

@@ -3,7 +3,16 @@
 #include <climits>
 #include <map>
 
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "framebuilding/element_skew.h"
+#include "framebuilding/frame_array_files.h"
+#include "output/frame_array.h"
+#include "output/pixel_matrix.h"
 #include "play_test_support.h"
 #include "playback/look_context.h"
 #include "playback/play_el_special.h"
@@ -166,11 +175,13 @@ TEST(ApplyLook, ProjectDataErrorsSkipTheElement)
     PlaybackBase playback;
     r.attach(playback);
     Look look;
-    // Flicker on a colour parameter, a sequence that does not exist, a flicker colour
-    // with no flicker before it: each is skipped, the rest plays.
-    look.elements = {r.element(kCyan, 0, Lkel::LKEL_FLICKER), r.element(2, 5, Lkel::LKEL_SEQUENCE_REF),
+    // A reference to a static scene that does not exist, flicker on a colour parameter, a
+    // sequence that does not exist, a flicker colour with no flicker before it: each is
+    // skipped, the rest plays.
+    look.elements = {r.element(0, 0xFFF0, Lkel::LKEL_REFERENCE), r.element(kCyan, 0, Lkel::LKEL_FLICKER), r.element(2, 5, Lkel::LKEL_SEQUENCE_REF),
                      r.element(3, 0, Lkel::LKEL_FLICKER_COLOUR), r.element(kPan, 0x100)};
     playback.applyLook(look, 0, 0, 0, false, false);
+    EXPECT_TRUE(r.param(0).elements().empty());
     EXPECT_TRUE(r.param(kCyan).elements().empty());
     EXPECT_TRUE(r.param(2).elements().empty());
     EXPECT_TRUE(r.param(3).elements().empty());
@@ -380,8 +391,48 @@ TEST(TransparencyLtpPlayEl, HalfOpacityLayerOverAWinner)
 
 namespace playback_look_test {
 
+// Frame-array files in a project folder of their own, read by the rig's engine.
+struct FrameFiles
+{
+    explicit FrameFiles(PlaybackEngine& engine)
+    {
+        FrameArrayFiles::closeAll();
+        QDir(dir.path()).mkpath(QStringLiteral("framearrays"));
+        engine.setProjectFolder(dir.path());
+        folder = engine.frameArrayFolder();
+    }
+    ~FrameFiles() { FrameArrayFiles::closeAll(); }
+
+    // A stored frame array rendered for the target, its file holding the frames.
+    uint32_t add(Archive::DatabaseId database, uint32_t frameLength, const std::vector<uint8_t>& bytes,
+                 int32_t targetArray = FrameArray::NO_TARGET, int32_t targetObject = FrameArray::NO_TARGET)
+    {
+        Archive::EditContext context(database);
+        Archive::ObjectPtr<FrameArray> handle =
+            Archive::ObjectPtr<FrameArray>::fromNewObject(new FrameArray(targetArray, targetObject));
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(FrameArray::ARRAY_ID, id, handle, database);
+        const QUuid uuid = handle->fileUuid(FrameArray::MAIN_FILE_SLOT);
+        context.commit();
+        const auto count = static_cast<uint32_t>(bytes.size() / frameLength);
+        std::shared_ptr<MappedFileRef> out;
+        EXPECT_EQ(FrameArrayFiles::openForWriting(static_cast<uint32_t>(id), folder, uuid, frameLength, count, out),
+                  1);
+        if (out)
+            std::copy(bytes.begin(), bytes.end(), out->file()->frame(0));
+        return static_cast<uint32_t>(id);
+    }
+    std::shared_ptr<MappedFileRef> open(uint32_t id) const
+    {
+        return FrameArrayFiles::open(id, folder, FrameArray::MAIN_FILE_SLOT);
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
 // A frame source element added straight to a parameter, as a frame reference would add it.
-PlayEl* addFrames(LookRig& r, PlaybackBase& playback, int32_t id, std::shared_ptr<const FrameData> frames,
+PlayEl* addFrames(LookRig& r, PlaybackBase& playback, int32_t id, std::shared_ptr<MappedFileRef> frames,
                   int32_t channel, bool recording, int32_t period = 100)
 {
     PlayParam& param = r.param(id);
@@ -399,13 +450,13 @@ PlayEl* addFrames(LookRig& r, PlaybackBase& playback, int32_t id, std::shared_pt
 TEST(VideoPlayEl, SamplesTheFrameOfTheClocksPhase)
 {
     LookRig r;
+    FrameFiles files(r.engine);
+    const uint32_t id = files.add(r.rig.database, 4, {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33});
     PlaybackBase playback;
     r.attach(playback);
-    auto frames = std::make_shared<FrameData>();
-    frames->frameSize = 4;
-    frames->frames = 3;
-    frames->bytes = {10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33};
-    addFrames(r, playback, kCyan, frames, 2, false);
+    std::shared_ptr<MappedFileRef> file = files.open(id);
+    ASSERT_TRUE(file);
+    addFrames(r, playback, kCyan, file, 2, false);
     ASSERT_EQ(playback.cueClocks[0]->users, 1);
     struct Case
     {
@@ -419,44 +470,229 @@ TEST(VideoPlayEl, SamplesTheFrameOfTheClocksPhase)
     }
     r.param(kCyan).removePlayback(&playback);
     EXPECT_EQ(playback.cueClocks[0]->users, 0);
+    EXPECT_EQ(file.use_count(), 1) << "the element let go of the file";
 }
 
 TEST(VideoPlayEl, MissingSourceHoldsTheStartValueAndChannelsBeyondReadZero)
 {
     LookRig r;
+    FrameFiles files(r.engine);
     PlaybackBase playback;
     r.attach(playback);
     addFrames(r, playback, kCyan, nullptr, 0, false);
     r.player->refresh();
     EXPECT_EQ(r.param(kCyan).output, 0);
 
-    auto frames = std::make_shared<FrameData>();
-    frames->frameSize = 2;
-    frames->frames = 1;
-    frames->bytes = {200, 201};
+    const uint32_t id = files.add(r.rig.database, 2, {200, 201});
     r.param(kCyan).removePlayback(&playback);
-    addFrames(r, playback, kCyan, frames, 5, false);
-    r.player->refresh();
-    EXPECT_EQ(r.param(kCyan).output, 0);
+    for (int32_t channel : {5, -1}) {
+        addFrames(r, playback, kCyan, files.open(id), channel, false);
+        r.player->refresh();
+        EXPECT_EQ(r.param(kCyan).output, 0) << channel;
+        r.param(kCyan).removePlayback(&playback);
+    }
 }
 
 TEST(DmxRecordPlayEl, SixteenBitParametersReadCoarseAndFine)
 {
     LookRig r;
+    FrameFiles files(r.engine);
+    const uint32_t id = files.add(r.rig.database, 3, {0x12, 0x34, 0x56});
     PlaybackBase playback;
     r.attach(playback);
-    auto frames = std::make_shared<FrameData>();
-    frames->frameSize = 3;
-    frames->frames = 1;
-    frames->bytes = {0x12, 0x34, 0x56};
-    PlayEl* element = addFrames(r, playback, kPan, frames, 1, true);
+    PlayEl* element = addFrames(r, playback, kPan, files.open(id), 1, true);
     EXPECT_EQ(element->kind(), PlayElKind::DmxRecord);
     r.player->refresh();
     EXPECT_EQ(r.param(kPan).output, 0x3456);
-    PlayEl* video = addFrames(r, playback, kCyan, frames, 1, false);
+    PlayEl* video = addFrames(r, playback, kCyan, files.open(id), 1, false);
     EXPECT_EQ(video->kind(), PlayElKind::Video);
     r.player->refresh();
     EXPECT_EQ(r.param(kCyan).output, 0x34);
+}
+
+TEST(ApplyLook, FrameReferencesServeTheColourParametersFromThePixelOfTheElement)
+{
+    // The element is a pixel (element flag bit 0) of a two-pixel matrix, at its second cell.
+    Rig rig{{{0, definition(false)}, {1, definition(false)}, {2, definition(false)}, {3, definition(false)}},
+            0x0001};
+    PlaybackEngine engine;
+    const auto fixel = static_cast<uint16_t>(rig.elementId);
+    PlayFixElement* player = engine.players().insert(rig.elementId, std::move(rig.player));
+    Archive::ObjectId matrixId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(rig.database);
+        auto matrix = Archive::create<PixelMatrix>(rig.database);
+        matrix->setSize(QSize(2, 1));
+        matrix->addFixture(PixmatFixtureInfo(rig.fixtureId, rig.elementId, QPoint(1, 0)), rig.database);
+        matrixId = matrix->objectId();
+        context.commit();
+    }
+    engine.indexPixelMatrix(Archive::get<PixelMatrix>(matrixId, rig.database));
+    FrameFiles files(engine);
+    // Two frames of one pixel (three colour bytes each).
+    const uint32_t frames = files.add(rig.database, 3, {10, 20, 30, 110, 120, 130}, FrameArray::PIXEL_MATRIX_ARRAY,
+                                      static_cast<int32_t>(matrixId));
+    const uint32_t elsewhere = files.add(rig.database, 3, {10, 20, 30});
+
+    PlaybackBase playback;
+    playback.engine = &engine;
+    const auto reference = [&](uint8_t id, uint32_t frameArray) {
+        Lkel lkel;
+        lkel.setFixelId(fixel);
+        lkel.setFuncId(id);
+        lkel.setType(Lkel::LKEL_FRAME_REF);
+        lkel.setValueOrId(static_cast<uint16_t>(frameArray));
+        lkel.setValues(100, 0, 0); // the effect period
+        return lkel;
+    };
+    Look look;
+    look.elements = {reference(0, frames), reference(1, frames), reference(2, frames), reference(3, frames)};
+    playback.applyLook(look, 0, 5, 0, false, false);
+    EXPECT_TRUE(player->param(0)->elements().empty()) << "only the colour parameters are served";
+    ASSERT_EQ(playback.cueClocks.size(), 1u);
+    EXPECT_EQ(playback.cueClocks[0]->cueKey, 5);
+    EXPECT_EQ(playback.cueClocks[0]->users, 3) << "one clock for the look's media";
+    player->refresh();
+    EXPECT_EQ(player->param(1)->output, 10);
+    EXPECT_EQ(player->param(2)->output, 20);
+    EXPECT_EQ(player->param(3)->output, 30);
+    playback.cueClocks[0]->elapsed = 99;
+    player->refresh();
+    EXPECT_EQ(player->param(3)->output, 130) << "the last frame at the end of the period";
+    for (int32_t id : {1, 2, 3})
+        player->param(id)->removePlayback(&playback);
+
+    // A frame array not rendered for a pixel matrix reads outside its frames; a missing
+    // one adds nothing.
+    Look other;
+    other.elements = {reference(1, elsewhere), reference(2, 0xFFF0)};
+    playback.applyLook(other, 0, 6, 0, false, false);
+    ASSERT_EQ(player->param(1)->elements().size(), 1u);
+    EXPECT_TRUE(player->param(2)->elements().empty()) << "a missing frame array changes nothing";
+    player->refresh();
+    EXPECT_EQ(player->param(1)->output, 0);
+    engine.unloadProject();
+}
+
+TEST(ApplyLook, PixelMatrixElementsGiveEveryPixelIntensityColourAndTemperature)
+{
+    Rig rig{{{0, definition(false)},
+             {1, definition(false)},
+             {2, definition(false)},
+             {3, definition(false)},
+             {4, definition(true)}},
+            0x0001};
+    PlaybackEngine engine;
+    PlayFixElement* player = engine.players().insert(rig.elementId, std::move(rig.player));
+    Archive::ObjectId matrixId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context(rig.database);
+        auto matrix = Archive::create<PixelMatrix>(rig.database);
+        matrix->setSize(QSize(4, 1));
+        matrix->addFixture(PixmatFixtureInfo(rig.fixtureId, rig.elementId, QPoint(3, 0)), rig.database);
+        matrixId = matrix->objectId();
+        context.commit();
+    }
+    ASSERT_LT(matrixId, 256u) << "the matrix id sits in the parameter byte";
+    engine.indexPixelMatrix(Archive::get<PixelMatrix>(matrixId, rig.database));
+    FrameFiles files(engine);
+    const uint32_t frames =
+        files.add(rig.database, 3, {40, 50, 60}, FrameArray::PIXEL_MATRIX_ARRAY, static_cast<int32_t>(matrixId));
+
+    Lkel lkel;
+    lkel.setType(Lkel::LKEL_PIXEL_MATRIX);
+    lkel.setFuncId(static_cast<uint8_t>(matrixId));
+    lkel.setEffectType(1); // linear spread
+    lkel.setFixelId(90);   // its angle
+    lkel.setSubIndexByte(50); // half of the fade is every pixel's own
+    lkel.setValueOrId(0x1234);
+    lkel.setTimeA(200);
+    lkel.timeBCode = static_cast<uint16_t>(frames);
+    lkel.setOrderKey(9);
+    PlaybackBase playback;
+    playback.engine = &engine;
+    Look look;
+    look.elements = {lkel};
+    playback.applyLook(look, 0, 0, INT_MAX, false, false);
+
+    for (int32_t id : {0, 1, 2, 3, 4})
+        ASSERT_EQ(player->param(id)->elements().size(), 1u) << id;
+    const auto* intensity = static_cast<const PlayElHvs*>(player->param(0)->elements().front().get());
+    EXPECT_EQ(intensity->kind(), PlayElKind::Ltp8);
+    EXPECT_EQ(intensity->key() & 0xFFFF, 9u);
+    int32_t fade = 200;
+    int32_t delay = 0;
+    ElementSkew(1, 90, 50, 4, 1).forCell(3, 0, fade, delay);
+    EXPECT_EQ(intensity->fadeTime(), fade);
+    EXPECT_EQ(intensity->startTime(), delay);
+    EXPECT_EQ(player->param(1)->elements().front()->kind(), PlayElKind::Video);
+    EXPECT_EQ(player->param(4)->elements().front()->kind(), PlayElKind::Ltp16);
+
+    // Fully faded in: full intensity, the frame's colour, the element's temperature.
+    playback.position = 1000;
+    player->refresh();
+    EXPECT_EQ(player->param(0)->output, 255);
+    EXPECT_EQ(player->param(1)->output, 40);
+    EXPECT_EQ(player->param(2)->output, 50);
+    EXPECT_EQ(player->param(3)->output, 60);
+    EXPECT_EQ(player->param(4)->output, 0x1234);
+    engine.unloadProject();
+}
+
+TEST(ApplyLook, DmxRecordingsPlayEveryChannelOfTheElementFromTheRecording)
+{
+    Parameter virtualIntensity = definition(false);
+    virtualIntensity.isVirtual = true;
+    const auto patched = [](Parameter parameter, uint16_t offset) {
+        parameter.patchOffset = offset;
+        return parameter;
+    };
+    Rig rig{{{0, virtualIntensity},
+             {1, patched(definition(false), 0)},
+             {2, patched(definition(false), 1)},
+             {kPan, patched(definition(true), 2)}}};
+    PlaybackEngine engine;
+    const auto fixel = static_cast<uint16_t>(rig.elementId);
+    PlayFixElement* player = engine.players().insert(rig.elementId, std::move(rig.player));
+    FrameFiles files(engine);
+    // A recording of six channels; the element's channels start at 2.
+    const uint32_t recording = files.add(rig.database, 6, {1, 2, 70, 80, 0x12, 0x34});
+
+    Lkel lkel;
+    lkel.setFixelId(fixel);
+    lkel.setType(Lkel::LKEL_DMX_RECORDING);
+    lkel.setWord3(2);
+    lkel.setTimeA(30);
+    lkel.timeBCode = static_cast<uint16_t>(recording);
+    PlaybackBase playback;
+    playback.engine = &engine;
+    Look look;
+    look.elements = {lkel};
+    playback.applyLook(look, 0, 0, INT_MAX, false, false);
+    ASSERT_EQ(player->param(0)->elements().size(), 1u);
+    EXPECT_EQ(player->param(0)->elements().front()->kind(), PlayElKind::Ltp8) << "a virtual intensity goes full";
+    EXPECT_EQ(player->param(0)->elements().front()->fadeTime(), 0);
+    for (int32_t id : {1, 2, kPan}) {
+        ASSERT_EQ(player->param(id)->elements().size(), 1u) << id;
+        EXPECT_EQ(player->param(id)->elements().front()->kind(), PlayElKind::DmxRecord);
+        EXPECT_EQ(player->param(id)->elements().front()->fadeTime(), 30) << "the element's own fade";
+    }
+    playback.position = 100;
+    player->refresh();
+    EXPECT_EQ(player->param(0)->output, 255);
+    EXPECT_EQ(player->param(1)->output, 70);
+    EXPECT_EQ(player->param(2)->output, 80);
+    EXPECT_EQ(player->param(kPan)->output, 0x1234) << "coarse and fine";
+
+    // A recording that cannot be found adds nothing.
+    for (int32_t id : {0, 1, 2, kPan})
+        player->param(id)->removePlayback(&playback);
+    lkel.timeBCode = 0xFFF0;
+    look.elements = {lkel};
+    playback.applyLook(look, 0, 0, INT_MAX, false, false);
+    for (int32_t id : {0, 1, 2, kPan})
+        EXPECT_TRUE(player->param(id)->elements().empty()) << id;
+    engine.unloadProject();
 }
 
 } // namespace playback_look_test

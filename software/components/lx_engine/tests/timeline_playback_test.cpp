@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "output_test_support.h"
+#include "playback/astro_clock.h"
+#include "playback/cuelist_adapter.h"
 #include "playback/engine_neighbours.h"
 #include "playback/playback_base.h"
 #include "playback/playback_command.h"
 #include "playback/playback_engine.h"
+#include "programming/cue_list.h"
+#include "programming/timeline.h"
 
 namespace timeline_playback_test {
 
@@ -241,6 +246,150 @@ TEST(TimelinePlayback, SyncToFlagReachesTheNextFlagAtItsTime)
     timeline.pauseOffset = 50;
     timeline.syncToFlag(1);
     EXPECT_EQ(timeline.rate, 200 * 0x10000 / 150);
+}
+
+DateTime syncClockNow()
+{
+    // 00:00:04 local time on 2026-12-17.
+    DateTime value;
+    value.year = 26;
+    value.month = 11;
+    value.day = 16;
+    value.hour = 0;
+    value.minute = 0;
+    value.second = 4;
+    value.weekday = 4;
+    return value;
+}
+
+TEST(TimelinePlayback, TimedSyncReferencesTargetTheirTimeOfDayInsideTheirWindow)
+{
+    constexpr uint32_t kTimed = (1u << 16) | 7;
+    // The rate that syncing at flag 1 (position 100, reached at time 150) gives, with the
+    // timed flag 2 at position 300 and the plain flag 3 at position 500.
+    const auto rateAfterSync = [&](std::vector<TimedSyncPoint> points) {
+        Clock clock;
+        Timeline timeline;
+        timeline.engine = &clock.engine;
+        timeline.setCuelist(cuesAt({0, 100000}));
+        timeline.localNow = &syncClockNow;
+        timeline.syncPoints = std::move(points);
+        timeline.syncFlags = {{1, 1000, 0xFFFF}, {2, 3000, kTimed}, {3, 5000, 0xFFFF}};
+        clock.at(0);
+        timeline.start(0, INT_MAX);
+        clock.at(100);
+        timeline.tick();
+        timeline.pauseOffset = 50;
+        timeline.syncToFlag(1);
+        return timeline.rate;
+    };
+    // Point 7 of section 1 names the current local time (kind 2), 00:00:04: time 400.
+    EXPECT_EQ(rateAfterSync({{kTimed, 2, 0, INT_MAX, INT_MAX}}), 200 * 0x10000 / 250)
+        << "positions 100 to 300 in times 150 to 400";
+    EXPECT_EQ(rateAfterSync({{kTimed, 2, 1, INT_MAX, INT_MAX}}), 200 * 0x10000 / 6250) << "one minute later";
+    // Outside its window (it ends at 3.5 s) the timed flag is passed over for the next.
+    EXPECT_EQ(rateAfterSync({{kTimed, 2, 0, 0, 3500}}), 400 * 0x10000 / 350)
+        << "plain flag 3: positions 100 to 500 by time 500";
+    EXPECT_EQ(rateAfterSync({{kTimed, 2, 0, 4500, INT_MAX}}), 400 * 0x10000 / 350) << "window starting later";
+    // A reference to a point the timeline does not have is passed over too.
+    EXPECT_EQ(rateAfterSync({}), 400 * 0x10000 / 350);
+}
+
+TEST(TimelinePlayback, TimedTargetsReadTheSunEventOfTheirKind)
+{
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    DateTime day = syncClockNow();
+    day.hour = 12;
+    AstroClock::setSite({0, 51, 30, 0}, {0, 0, 7, 0}, day);
+    TimelinePlayback timeline(0, 0, 5);
+    struct Row
+    {
+        uint8_t kind;
+        DateTime (*event)(const DateTime&);
+    };
+    const Row rows[] = {{0, &AstroClock::sunrise},      {1, &AstroClock::sunset},
+                        {3, &AstroClock::civilDawn},    {4, &AstroClock::civilDusk},
+                        {5, &AstroClock::nauticalDawn}, {6, &AstroClock::nauticalDusk}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int{row.kind});
+        timeline.syncPoints = {{0x00020003u, row.kind, -30, 1000, 2000}};
+        TimelinePlayback::SyncTarget target;
+        ASSERT_TRUE(timeline.timedTarget(0x00020003u, day, target));
+        const DateTime at = row.event(day);
+        ASSERT_TRUE(at.isValid());
+        EXPECT_EQ(target.time, ((-30 + at.hour * 60 + at.minute) * 60 + at.second) * 100);
+        EXPECT_EQ(target.windowStart, 1000);
+        EXPECT_EQ(target.windowEnd, 2000);
+    }
+    // At the pole the sun does not rise that day: no target.
+    AstroClock::setSite({0, 90, 0, 0}, {0, 0, 0, 0}, day);
+    timeline.syncPoints = {{5, 0, 0, INT_MAX, INT_MAX}};
+    TimelinePlayback::SyncTarget target;
+    EXPECT_FALSE(timeline.timedTarget(5, day, target));
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST(TimelinePlayback, StoredWaypointsBecomeTheSyncFlagsAndTheirPoints)
+{
+    ::Timeline stored;
+    stored.insertWaypoint(3000, (1u << 16) | 7);
+    stored.insertWaypoint(1000, 0x0002FFFFu);
+    WaypointSection section;
+    section.windowStart = 100;
+    section.windowEnd = 900;
+    section.times[7].kind = 1;
+    section.times[7].offset = -15;
+    section.times[2].kind = 0;
+    stored.waypointSections[1] = section;
+    TimelinePlayback timeline(0, 0, 5);
+    timeline.setTimeline(&stored);
+    ASSERT_EQ(timeline.syncFlags.size(), 2u);
+    EXPECT_EQ(timeline.syncFlags[0].id, 0x0002FFFFu) << "in time order";
+    EXPECT_EQ(timeline.syncFlags[0].timeMs, 1000);
+    EXPECT_EQ(timeline.syncFlags[1].reference, (1u << 16) | 7);
+    ASSERT_EQ(timeline.syncPoints.size(), 2u);
+    EXPECT_EQ(timeline.syncPoints[0].reference, (1u << 16) | 2) << "ordered by reference";
+    EXPECT_EQ(timeline.syncPoints[1].kind, 1);
+    EXPECT_EQ(timeline.syncPoints[1].offset, -15);
+    EXPECT_EQ(timeline.syncPoints[1].windowEnd, 900);
+    timeline.setTimeline(nullptr);
+    EXPECT_TRUE(timeline.syncFlags.empty());
+}
+
+TEST(TimelinePlayback, DaliMacrosGoToTheLiveOutputWithTheirCue)
+{
+    output_test::ProjectDb project;
+    output_test::ScopedReceiver live;
+    Cuelist stored;
+    CueMacro dali;
+    dali.setKind(CueMacro::DALI);
+    dali.daliMacro()->bytes[0] = 3;    // the remote device
+    dali.daliMacro()->bytes[1] = 0x45; // DALI address 5
+    dali.daliMacro()->bytes[2] = 0;    // arc level
+    dali.daliMacro()->bytes[5] = 200;
+    Cue first(0);
+    Cue second(100);
+    second.cueMacros.push_back(dali);
+    stored.cues = {first, second};
+    const std::shared_ptr<const PlayCuelist> cues = makePlayCuelist(stored);
+    ASSERT_EQ(cues->cues[1].macros.size(), 1u);
+    EXPECT_EQ(cues->cues[1].macros[0].dali, dali.daliMacro()->bytes);
+
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    timeline.setCuelist(cues);
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    live.receiver.deliver();
+    EXPECT_TRUE(live.receiver.dali.empty()) << "not before its cue";
+    clock.at(100);
+    timeline.tick();
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.dali.size(), 1u);
+    EXPECT_EQ(live.receiver.dali[0], dali.daliMacro()->bytes);
 }
 
 TEST(TimelinePlayback, ExplicitReleaseHaltsAStoppedTimecode)
