@@ -14,7 +14,7 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model_element.h"
 #include "playback/cuelist_adapter.h"
-#include "playback/engine_endpoints.h"
+#include "interactions/engine_endpoints.h"
 #include "playback/engine_limits.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"

@@ -10,7 +10,7 @@
 #include "groups/space.h"
 #include "naming/object_names.h"
 #include "os/log_message.h"
-#include "playback/engine_endpoints.h"
+#include "interactions/engine_endpoints.h"
 #include "playback/engine_events.h"
 #include "playback/engine_limits.h"
 #include "playback/interaction_registry.h"

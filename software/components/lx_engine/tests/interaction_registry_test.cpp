@@ -3,7 +3,7 @@
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_registry.h"
 #include "os/log_dispatch.h"
-#include "playback/engine_endpoints.h"
+#include "interactions/engine_endpoints.h"
 #include "playback/interaction_registry.h"
 #include "space_test_support.h"
 

@@ -3,7 +3,7 @@
 #include "dali/dali_fade_time.h"
 #include "interactions/interaction_property_registry.h"
 #include "output/fixture.h"
-#include "playback/engine_endpoints.h"
+#include "interactions/engine_endpoints.h"
 #include "playback/play_fix_element.h"
 #include "space_test_support.h"
 

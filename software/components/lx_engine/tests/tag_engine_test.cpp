@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "interactions/interaction_property_registry.h"
-#include "playback/engine_endpoints.h"
+#include "interactions/engine_endpoints.h"
 #include "space_test_support.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"

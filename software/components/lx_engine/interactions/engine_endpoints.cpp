@@ -1,4 +1,4 @@
-#include "playback/engine_endpoints.h"
+#include "interactions/engine_endpoints.h"
 
 #include <algorithm>
 
