@@ -108,6 +108,12 @@ int32_t PlaybackEngine::intensityMasterPercent(GroupFaderKey key) const
 void PlaybackEngine::stepGroupFaders(int64_t now)
 {
     using namespace group_fader_detail;
+    {
+        // Most frames have no master at all: nothing to step, nothing to report.
+        std::lock_guard lock(m_groupFaderMutex);
+        if (m_groupFaders.empty())
+            return;
+    }
     const int32_t groupSlots =
         Archive::findArray(Group::ARRAY_ID) ? Archive::slotCount(Group::ARRAY_ID) : 0;
     bitvector groups(static_cast<size_t>(groupSlots > 0 ? groupSlots : 0));
