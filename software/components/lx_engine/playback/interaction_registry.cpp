@@ -2,46 +2,185 @@
 
 #include <algorithm>
 
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "interactions/interaction_binding.h"
+#include "os/log_message.h"
+
 namespace interaction_registry_detail {
 
-template <class Endpoint>
-void addEndpoint(std::vector<std::shared_ptr<Endpoint>>& endpoints, const std::shared_ptr<Endpoint>& endpoint)
-{
-    if (endpoint && std::find(endpoints.begin(), endpoints.end(), endpoint) == endpoints.end())
-        endpoints.push_back(endpoint);
-}
-
-template <class Endpoint>
-void removeEndpoint(std::vector<std::shared_ptr<Endpoint>>& endpoints, const std::shared_ptr<Endpoint>& endpoint)
-{
-    if (endpoint)
-        endpoints.erase(std::remove(endpoints.begin(), endpoints.end(), endpoint), endpoints.end());
-}
+constexpr unsigned kInteractionLogCategory = 4;
+constexpr int kInteractionLogSeverity = 2;
 
 } // namespace interaction_registry_detail
 
-void InteractionRegistry::clear()
+void appendExplanation(QStringList& explanation, const QString& text)
 {
-    m_sources.clear();
-    m_sinks.clear();
+    if (text.isEmpty())
+        return;
+    explanation.append(text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.'));
+}
+
+void flushExplanation(QStringList& explanation)
+{
+    using namespace interaction_registry_detail;
+    if (explanation.isEmpty())
+        return;
+    const QByteArray line = explanation.join(QLatin1Char(' ')).toUtf8();
+    logMessage(kInteractionLogCategory, kInteractionLogSeverity, "%s", line.constData());
+    explanation.clear();
+}
+
+InteractionRegistry::InteractionRegistry() : m_transformFactory(std::make_unique<InteractionTransformFactory>()) {}
+
+InteractionRegistry::~InteractionRegistry() = default;
+
+void InteractionRegistry::setTransformFactory(std::unique_ptr<InteractionTransformFactory> factory)
+{
+    m_transformFactory = factory ? std::move(factory) : std::make_unique<InteractionTransformFactory>();
 }
 
 void InteractionRegistry::addSource(const std::shared_ptr<InteractionSource>& source)
 {
-    interaction_registry_detail::addEndpoint(m_sources, source);
-}
-
-void InteractionRegistry::removeSource(const std::shared_ptr<InteractionSource>& source)
-{
-    interaction_registry_detail::removeEndpoint(m_sources, source);
+    if (source)
+        m_sources.try_emplace(source->key, source);
 }
 
 void InteractionRegistry::addSink(const std::shared_ptr<InteractionSink>& sink)
 {
-    interaction_registry_detail::addEndpoint(m_sinks, sink);
+    if (sink)
+        m_sinks.try_emplace(sink->key, sink);
+}
+
+void InteractionRegistry::removeSource(const std::shared_ptr<InteractionSource>& source)
+{
+    if (!source)
+        return;
+    m_sources.erase(source->key);
+    auto entry = std::find_if(m_bindings.begin(), m_bindings.end(),
+                              [&source](const SourceBindings& bindings) { return bindings.source == source; });
+    if (entry != m_bindings.end()) {
+        m_bindings.erase(entry);
+        m_rebuildNeeded = true;
+    }
 }
 
 void InteractionRegistry::removeSink(const std::shared_ptr<InteractionSink>& sink)
 {
-    interaction_registry_detail::removeEndpoint(m_sinks, sink);
+    if (!sink)
+        return;
+    m_sinks.erase(sink->key);
+    const auto feeds = [&sink](const Target& target) {
+        if (target.receiver == sink)
+            return true;
+        const auto* transform = dynamic_cast<const InteractionTransform*>(target.receiver.get());
+        return transform && transform->target() == sink;
+    };
+    for (auto entry = m_bindings.begin(); entry != m_bindings.end();) {
+        const size_t before = entry->targets.size();
+        entry->targets.erase(std::remove_if(entry->targets.begin(), entry->targets.end(), feeds), entry->targets.end());
+        if (entry->targets.size() != before)
+            m_rebuildNeeded = true;
+        if (entry->targets.empty())
+            entry = m_bindings.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+std::shared_ptr<InteractionSource> InteractionRegistry::findSource(const InteractionPropertyKey& key) const
+{
+    auto it = m_sources.find(key);
+    return it != m_sources.end() && it->first == key ? it->second : nullptr;
+}
+
+std::shared_ptr<InteractionSink> InteractionRegistry::findSink(const InteractionPropertyKey& key) const
+{
+    auto it = m_sinks.find(key);
+    return it != m_sinks.end() && it->first == key ? it->second : nullptr;
+}
+
+void InteractionRegistry::addBinding(const InteractionBinding& binding, uint32_t bindingId)
+{
+    if (binding.validate() != 0)
+        return;
+    const std::shared_ptr<InteractionSource> source = findSource(binding.sourceKey());
+    const std::shared_ptr<InteractionSink> sink = findSink(binding.targetKey());
+    if (!source || !sink)
+        return;
+    auto entry = std::find_if(m_bindings.begin(), m_bindings.end(),
+                              [&source](const SourceBindings& bindings) { return bindings.source == source; });
+    if (entry == m_bindings.end()) {
+        m_bindings.push_back({source, {}});
+        entry = m_bindings.end() - 1;
+    }
+    if (const auto& definition = binding.transform()) {
+        if (std::shared_ptr<InteractionTransform> transform = m_transformFactory->make(*definition, sink))
+            entry->targets.push_back({bindingId, std::move(transform)});
+    } else {
+        entry->targets.push_back({bindingId, sink});
+    }
+}
+
+void InteractionRegistry::loadBindings()
+{
+    if (!Archive::findArray(InteractionBinding::ARRAY_ID))
+        return;
+    auto it = Archive::iterate<InteractionBinding>();
+    while (it.advance())
+        addBinding(*it, it.current().objectId());
+}
+
+void InteractionRegistry::processBindingChanges(const Archive::ArrayChangeSet& changes)
+{
+    const bool rebuild = m_rebuildNeeded;
+    m_rebuildNeeded = false;
+    if (rebuild) {
+        m_bindings.clear();
+        loadBindings();
+        return;
+    }
+    for (const Archive::ArrayObjectChange& change : changes) {
+        if (change.oldObject) {
+            bool removed = false;
+            for (auto entry = m_bindings.begin(); entry != m_bindings.end() && !removed; ++entry) {
+                auto target = std::find_if(entry->targets.begin(), entry->targets.end(),
+                                           [&change](const Target& t) { return t.bindingId == change.objectId; });
+                if (target == entry->targets.end())
+                    continue;
+                entry->targets.erase(target);
+                if (entry->targets.empty())
+                    m_bindings.erase(entry);
+                removed = true;
+            }
+        }
+        if (const auto* binding = dynamic_cast<const InteractionBinding*>(change.newObject.get()))
+            addBinding(*binding, change.objectId);
+    }
+}
+
+void InteractionRegistry::propagate()
+{
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const SourceBindings& entry = m_bindings[i];
+        if (!entry.source->hasChanged())
+            continue;
+        QStringList explanation;
+        const InteractionValue value = entry.source->takeValue(explanation);
+        // A target may withdraw endpoints; the list is walked over a copy of its receivers.
+        const std::vector<Target> targets = entry.targets;
+        for (const Target& target : targets) {
+            QStringList copy = explanation;
+            target.receiver->apply(value, copy);
+            flushExplanation(copy);
+        }
+    }
+}
+
+void InteractionRegistry::clear()
+{
+    m_bindings.clear();
+    m_sources.clear();
+    m_sinks.clear();
+    m_rebuildNeeded = false;
 }

@@ -9,6 +9,7 @@
 
 #include "archive/object_ptr.h"
 #include "core/date_time.h"
+#include "playback/dali_table.h"
 #include "playback/override_values.h"
 #include "programming/look.h"
 #include "stream/bitvector.h"
@@ -119,6 +120,8 @@ public:
                          PlayParam& param);
     // The DALI values of a static scene's look; played by DALI element players only.
     void applyDaliLook(uint32_t sceneId, int32_t fade);
+    // A DALI table, each entry with its own fade code unless the fade is not OWN_TIME.
+    void applyDaliLook(const DaliTable& table, int32_t fade);
 
     // The position of a source time at the current rate; normal speed adds without rounding.
     int64_t positionAt(int64_t time) const;

@@ -120,6 +120,7 @@ void PlaybackEngine::applyArchiveChanges(uint32_t flags, std::map<int32_t, Archi
                 timeline->clearElements();
         }
     }
+    applySpaceAndTagChanges(flags, pending);
     // The removed driver sets go last: the universe step may still have taken tables
     // from them.
 }

@@ -118,8 +118,8 @@ PlaybackEngine::PlaybackEngine()
     : m_playCurves(std::make_unique<PlayCurves>())
     , m_threadLauncher(&launchStdThread)
     , m_interactions(std::make_unique<InteractionRegistry>())
-    , m_spaceEngine(std::make_unique<SpaceEngine>())
-    , m_tagEngine(std::make_unique<TagEngine>())
+    , m_spaceEngine(std::make_unique<SpaceEngine>(this))
+    , m_tagEngine(std::make_unique<TagEngine>(this))
     , m_projectReader(std::make_unique<PlaybackProjectReader>())
 {
     m_calculator = std::make_unique<AstronomicalEventCalculator>();
@@ -269,7 +269,7 @@ void PlaybackEngine::advance(uint64_t rawTime)
             set->flushAll();
     }
 
-    m_interactions->pushChanges();
+    m_interactions->propagate();
 
     m_rawFrameTime = rawTime;
     const int64_t now = m_timeOffset + scaled(m_rate, rawTime);
@@ -280,7 +280,7 @@ void PlaybackEngine::advance(uint64_t rawTime)
     if (TriggerManagerInterface* triggers = m_triggerManager.load())
         triggers->tick(0);
 
-    fadeGroupFaders();
+    stepGroupFaders(now);
 
     for (const std::unique_ptr<PlaybackBase>& playback : m_enginePlaybacks)
         playback->tick();
@@ -541,6 +541,7 @@ void PlaybackEngine::processArchiveChanges()
     if (m_changeApplier)
         m_changeApplier(m_changeFlags, m_pendingChanges);
     applyScheduleChanges(m_changeFlags, m_pendingChanges);
+    finishChangePass(m_changeFlags, m_pendingChanges);
     m_pendingChanges.clear();
     m_changeFlags = 0;
 }
@@ -815,43 +816,6 @@ void PlaybackEngine::resumeAll()
         timeline->setPaused(false);
 }
 
-// --- Group faders ---------------------------------------------------------------------
-
-void PlaybackEngine::fadeGroupFaders()
-{
-    std::lock_guard lock(m_groupFaderMutex);
-    for (auto& [key, fader] : m_groupFaders)
-        fader.level = fader.target;
-}
-
-void PlaybackEngine::setIntensityMaster(GroupFaderKey key, int64_t, int32_t level, int32_t, int32_t)
-{
-    std::lock_guard lock(m_groupFaderMutex);
-    GroupFader& fader = m_groupFaders[key];
-    fader.target = level;
-}
-
-void PlaybackEngine::increaseIntensityMaster(GroupFaderKey key, int64_t, int32_t amount, int32_t, int32_t)
-{
-    std::lock_guard lock(m_groupFaderMutex);
-    GroupFader& fader = m_groupFaders[key];
-    fader.target = static_cast<int32_t>(std::min<int64_t>(int64_t{fader.target} + amount, EngineFixed::ONE));
-}
-
-void PlaybackEngine::decreaseIntensityMaster(GroupFaderKey key, int64_t, int32_t amount, int32_t, int32_t)
-{
-    std::lock_guard lock(m_groupFaderMutex);
-    GroupFader& fader = m_groupFaders[key];
-    fader.target = static_cast<int32_t>(std::max<int64_t>(int64_t{fader.target} - amount, 0));
-}
-
-int32_t PlaybackEngine::intensityMasterPercent(GroupFaderKey key) const
-{
-    std::lock_guard lock(m_groupFaderMutex);
-    auto it = m_groupFaders.find(key);
-    return it == m_groupFaders.end() ? 100 : EngineFixed::percent(it->second.level);
-}
-
 // --- Indexes --------------------------------------------------------------------------
 
 namespace {
@@ -911,12 +875,14 @@ void PlaybackEngine::setSpaceEngine(std::unique_ptr<SpaceEngine> engine)
 {
     KORVEL_ASSERT(!isRunning());
     m_spaceEngine = engine ? std::move(engine) : std::make_unique<SpaceEngine>();
+    m_spaceEngine->setEngine(this);
 }
 
 void PlaybackEngine::setTagEngine(std::unique_ptr<TagEngine> engine)
 {
     KORVEL_ASSERT(!isRunning());
     m_tagEngine = engine ? std::move(engine) : std::make_unique<TagEngine>();
+    m_tagEngine->setEngine(this);
 }
 
 void PlaybackEngine::setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry)

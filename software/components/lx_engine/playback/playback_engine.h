@@ -287,6 +287,18 @@ public:
     void decreaseIntensityMaster(GroupFaderKey key, int64_t time, int32_t amount, int32_t fade, int32_t delay);
     // The fader's level in percent; 100 for a key without a fader.
     int32_t intensityMasterPercent(GroupFaderKey key) const;
+    // Once per frame: moves every fader towards its target, drops those that rest at full
+    // and reports the groups and spaces that changed.
+    void stepGroupFaders(int64_t engineTime);
+    // Attach the fader to, and detach it from, the element players (and for a space master
+    // the space engine) it scales. No lock of their own: the callers hold
+    // groupFaderMutex, or run on the playback thread, which alone changes the map.
+    void addGroupFader(GroupFaderKey key, GroupFader& fader);
+    void removeGroupFader(GroupFaderKey key, GroupFader& fader);
+    // Detaches (false) or attaches (true) every space master, around a change of spaces.
+    void reattachSpaceMasters(bool attach);
+    // The fader of the key, null when there is none (playback thread, or a stopped engine).
+    const GroupFader* groupFader(GroupFaderKey key) const;
 
     // --- Indexes (under the index lock) -------------------------------------------------
     int32_t timelineIndex(int32_t userNumber) const;
@@ -344,6 +356,10 @@ private:
     void applyTimelineChanges(const Archive::ArrayChangeSet& changes);
     void applyStaticSceneChanges(const Archive::ArrayChangeSet& changes);
     void applyPixelMatrixChanges(const Archive::ArrayChangeSet& changes);
+    // Spaces, scenes and tags, after the content arrays; then, after the schedule's steps,
+    // the tag engine's rebuild and the interaction bindings.
+    void applySpaceAndTagChanges(uint32_t flags, const std::map<int32_t, Archive::ArrayChangeSet>& pending);
+    void finishChangePass(uint32_t flags, const std::map<int32_t, Archive::ArrayChangeSet>& pending);
     // The stored patch records of the elements, per universe, as removed and added again.
     std::vector<UniversePatchChange> patchOfElements(const std::set<uint32_t>& elements) const;
     // Clears the channels linked to the element.
@@ -353,7 +369,6 @@ private:
     void run();
     void executeQueuedCommands();
     void dropQueuedCommands();
-    void fadeGroupFaders();
     // The schedule's steps of the change pass (changeMutex held).
     void applyScheduleChanges(uint32_t flags, const std::map<int32_t, Archive::ArrayChangeSet>& pending);
     // The schedule's share of a project-properties change, on the playback thread.

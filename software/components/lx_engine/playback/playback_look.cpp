@@ -564,6 +564,11 @@ void PlaybackBase::applyDaliLook(uint32_t, int32_t)
     // DALI values are played by the DALI element players, which this build does not have.
 }
 
+void PlaybackBase::applyDaliLook(const DaliTable&, int32_t)
+{
+    // As above: the DALI element players take the table.
+}
+
 void PlaybackBase::addValueElement(int32_t value, int32_t fade, uint8_t path, uint32_t direction,
                                    PlayFixElement& player, PlayParam& param)
 {

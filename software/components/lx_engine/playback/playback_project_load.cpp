@@ -25,6 +25,8 @@
 #include "playback/output_drivers.h"
 #include "playback/play_curves.h"
 #include "playback/play_fix_element.h"
+#include "playback/space_engine.h"
+#include "playback/tag_engine.h"
 #include "playback/playback_base.h"
 #include "programming/cue_list.h"
 #include "programming/playback_group.h"
@@ -122,14 +124,19 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     m_enginePlaybacks[OverridePlaybackIndex]->priority = static_cast<int16_t>(m_projectReader->overridePriority());
 
     std::lock_guard lock(m_groupFaderMutex);
+    m_calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
+    // The spaces come first, so that a kept space master finds its space to attach to.
+    m_spaceEngine->loadSpaces();
+    m_tagEngine->rebuild();
     if (keepGroupFaders) {
-        // The players that counted the faders are new: the faders count them again.
-        for (auto& [key, fader] : m_groupFaders)
+        // The players that counted the faders are new: the faders count and attach anew.
+        for (auto& [key, fader] : m_groupFaders) {
             fader.users = 0;
+            addGroupFader(key, fader);
+        }
     } else {
         m_groupFaders.clear();
     }
-    m_calculator->setLocationFromProject(Archive::CURRENT_DATABASE);
     m_scheduleEngine->loadProject();
 }
 
@@ -325,6 +332,8 @@ void PlaybackEngine::unloadProject()
 {
     KORVEL_TRAP(isRunning());
     m_scheduleEngine->unloadProject();
+    m_tagEngine->unload();
+    m_spaceEngine->unloadSpaces();
     m_interactions->clear();
     m_driverSets.clear();
     m_players.clear();

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "archive/array_object_change.h"
 #include "stream/bitvector.h"
+
+class AbstractSpaceEngine;
+class InteractionSink;
+class InteractionSource;
+class PlaybackEngine;
 
 // How the schedule and the interaction sinks reach the tag engine.
 class AbstractTagEngine
@@ -21,30 +33,110 @@ protected:
     ~AbstractTagEngine() = default;
 };
 
-// Tags at run time. The engine core calls the operations below; here no tag is active and
-// every operation does nothing, until the tag engine fills them.
+// Tags at run time: which tag of each tag set is active, and for every space the scene
+// whose tags best match the active tags, started through the space engine. Runs on the
+// playback thread, except the load's rebuild and the unload's stop and unload (engine
+// stopped) and the queries copyActiveTags, activeTagOf and isTagActive, which any thread
+// may call under the tag lock.
 class TagEngine : public AbstractTagEngine
 {
 public:
-    TagEngine() = default;
-    virtual ~TagEngine() = default;
+    static constexpr int TAG_COUNT = 800;
+    static constexpr int TAG_SET_COUNT = 40;
+    static constexpr int SPACE_COUNT = 30;
+    static constexpr int SCENE_COUNT = 500;
+
+    struct TagSetState
+    {
+        int32_t defaultTag = -1;
+        int32_t fadeTime = 0;
+        bitvector tags = bitvector(TAG_COUNT);
+        std::vector<int32_t> spaces;
+        std::shared_ptr<InteractionSource> source;
+        std::shared_ptr<InteractionSink> sink;
+    };
+    struct SceneTagState
+    {
+        int32_t space = -1;
+        bitvector required = bitvector(TAG_COUNT);
+        std::vector<bitvector> alternatives;
+    };
+    struct SpaceScenes
+    {
+        int32_t parent = -1;
+        std::vector<int32_t> taggedScenes;
+    };
+    using Candidate = std::pair<int32_t, int32_t>; // scene id, score
+    struct SpaceChoice
+    {
+        std::vector<Candidate> candidates;
+        int32_t requested = -1;
+        int32_t current = -1;
+    };
+
+    explicit TagEngine(PlaybackEngine* engine = nullptr);
+    virtual ~TagEngine();
     TagEngine(const TagEngine&) = delete;
     TagEngine& operator=(const TagEngine&) = delete;
+    void setEngine(PlaybackEngine* engine) { m_engine = engine; }
+    // Where scenes are started and released; none: the engine's space engine.
+    void setSceneStarter(AbstractSpaceEngine* starter) { m_sceneStarter = starter; }
 
-    void requestScene(uint32_t, int32_t, bool, int64_t) override {}
-    void releaseRequestedScene(uint32_t, int32_t, int64_t) override {}
-    int32_t tagSetOf(uint32_t) const override { return -1; }
-    int32_t activeTagOf(uint32_t) const override { return -1; }
-    bool isTagActive(uint32_t) const override { return false; }
-    void activateTag(uint32_t, int32_t, int64_t) override {}
+    void requestScene(uint32_t sceneId, int32_t fade, bool force, int64_t time) override;
+    void releaseRequestedScene(uint32_t sceneId, int32_t fade, int64_t time) override;
+    int32_t tagSetOf(uint32_t tagId) const override;
+    int32_t activeTagOf(uint32_t tagSetId) const override;
+    bool isTagActive(uint32_t tagId) const override;
+    void activateTag(uint32_t tagId, int32_t fade, int64_t time) override;
+
+    // --- Project ---------------------------------------------------------------------------
+    void rebuild();
+    void clear();
+    void unload();
+    void applyDefaultTags();
+    void evaluateSpace(int32_t spaceId, int32_t fade, int64_t time);
+    void evaluateAllSpaces(int64_t time);
 
     // Scenes are no longer chosen by tags until the next start.
-    virtual void stop() {}
-    // Starts choosing scenes again; the callback hands the local date and time to the
-    // schedule.
-    virtual void startSpaceAndSceneSupport(std::function<void()> dateTimeCallback) { (void)dateTimeCallback; }
-    // The per-frame posting of pending change events to the user interface.
-    virtual void postChanges() {}
+    virtual void stop();
+    // Starts choosing scenes again: the callback hands the local date and time to the
+    // schedule, then every space gets its best-matching scene.
+    virtual void startSpaceAndSceneSupport(std::function<void()> dateTimeCallback);
+
+    // --- Change pass -----------------------------------------------------------------------
+    void sceneChanges(const Archive::ArrayChangeSet& changes);
+    void spaceChanges(const Archive::ArrayChangeSet& changes);
+    void tagChanges(const Archive::ArrayChangeSet& changes);
+    void tagSetChanges(const Archive::ArrayChangeSet& changes);
+    void applyChanges(int64_t time);
+
+    // The per-frame posting of the active tags to the user interface, when they changed.
+    virtual void postChanges();
     // Any thread: a copy of the set of active tags, under the tag lock.
-    virtual void activeTags(bitvector& tags) const { tags.clear(); }
+    virtual void activeTags(bitvector& tags) const;
+
+    bool enabled() const { return m_enabled; }
+    const SpaceChoice& spaceChoice(int32_t spaceId) const { return m_spaceChoice.at(static_cast<size_t>(spaceId)); }
+    const TagSetState& tagSet(int32_t tagSetId) const { return m_tagSets.at(static_cast<size_t>(tagSetId)); }
+
+private:
+    AbstractSpaceEngine* sceneStarter() const;
+    std::vector<Candidate> candidatesOf(int32_t spaceId) const;
+    void startIn(SpaceChoice& choice, int32_t scene, int32_t fade, int64_t time);
+    void giveSource(int32_t tagSetId, int32_t tagId);
+    void takeSnapshot();
+
+    PlaybackEngine* m_engine = nullptr;
+    AbstractSpaceEngine* m_sceneStarter = nullptr;
+    std::array<int32_t, TAG_COUNT> m_tagSetOfTag;
+    std::array<TagSetState, TAG_SET_COUNT> m_tagSets;
+    std::vector<bitvector> m_rotaryMasks;
+    std::array<SpaceScenes, SPACE_COUNT> m_spaceScenes;
+    std::array<SceneTagState, SCENE_COUNT> m_sceneTags;
+    std::array<SpaceChoice, SPACE_COUNT> m_spaceChoice;
+    bitvector m_activeTags = bitvector(TAG_COUNT);
+    std::optional<bitvector> m_snapshot;
+    mutable std::mutex m_tagMutex;
+    bool m_enabled = false;
+    bool m_dirty = false;
 };
