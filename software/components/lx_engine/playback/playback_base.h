@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "stream/bitvector.h"
 
 class Look;
+struct DaliEl;
 class PlayFixElement;
 class PlayParam;
 class PlaybackEngine;
@@ -117,6 +119,12 @@ public:
                          PlayParam& param);
     // The DALI values of a static scene's look; played by DALI element players only.
     void applyDaliLook(uint32_t sceneId, int32_t fade);
+    // A DALI table (fixture element id -> values); a fade other than OWN_TIME (INT_MAX)
+    // replaces every entry's fade-time code by its own.
+    void applyDaliLook(const std::map<uint32_t, DaliEl>& table, int32_t fade);
+    // One entry: a DALI level element on each parameter the entry sets, then the DALI
+    // records of the entry (DALI players only). A code of -1 keeps the entry's own.
+    void applyDaliValues(int64_t fixel, const DaliEl& values, int fadeCode);
 
     // The position of a source time at the current rate; normal speed adds without rounding.
     int64_t positionAt(int64_t time) const;

@@ -8,6 +8,7 @@
 
 #include "archive/archive_access.h"
 #include "archive/object_iterator.h"
+#include "archive/typed_access.h"
 #include "os/log_message.h"
 #include "programming/playback_group.h"
 #include "programming/timeline.h"
