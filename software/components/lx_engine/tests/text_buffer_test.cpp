@@ -5,7 +5,12 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "interface/font_data.h"
+#include "output/fix_or_group_key.h"
+#include "output/pixel_matrix.h"
 #include "output_test_support.h"
+#include "playback/playback_engine.h"
+#include "programming/timeline.h"
+#include "programming/timeline_el.h"
 #include "playback/global_value_mutex.h"
 #include "playback/text_buffer.h"
 #include "playback/text_slots.h"
@@ -311,4 +316,60 @@ TEST(TextSlots, StoredValueChangesAssignOnlyWhatChanged)
     EXPECT_FALSE(textSlotValue(QStringLiteral("no-such-slot"), text));
     EXPECT_EQ(text, QStringLiteral("unchanged"));
     EXPECT_FALSE(textSlotExists(QStringLiteral("no-such-slot")));
+}
+
+TEST(TextSlots, TheProjectLoadRegistersSlotsAndTheTimelinesTexts)
+{
+    TextProject project;
+    auto* values = new TextSlotValues;
+    values->slotValues = {{QStringLiteral("load-greeting"), QStringLiteral("AB")}};
+    {
+        Archive::EditContext context(project.database);
+        auto handle = Archive::ObjectPtr<TextSlotValues>::fromNewObject(values);
+        Archive::ObjectId id = TextSlotValues::OBJECT_ID;
+        Archive::add(TextSlotValues::ARRAY_ID, id, handle, project.database);
+        context.commit();
+    }
+    auto* matrix = new PixelMatrix;
+    matrix->setSize(QSize(6, 2));
+    const Archive::ObjectId matrixId = project.addObject(matrix);
+
+    Archive::ObjectId timelineId = 0;
+    uint16_t textId = 0;
+    {
+        Archive::EditContext context(project.database);
+        auto timeline = Archive::create<Timeline>(project.database);
+        timeline->setLength(10000);
+        TimelineEl element;
+        element.value.setKind(Timeline::DYNAMIC_TEXT_KIND);
+        element.linkedRows = {FixOrGroupKey::pixelMatrix(static_cast<uint16_t>(matrixId))};
+        auto* text = element.value.record<DynamicTextParameters>();
+        ASSERT_NE(text, nullptr);
+        text->dynamicText.parts = {DynamicTextPart{1, QStringLiteral("A")},
+                                   DynamicTextPart{2, QStringLiteral("load-greeting")}};
+        text->textProperties.fontId = static_cast<int32_t>(project.fontId);
+        text->textProperties.scrollDirection = 4;
+        TimelineChangeKeys keys;
+        const uint32_t elementId = timeline->addElement(element, 0, 1000, 0, 0, -1, -1, keys);
+        textId = timeline->elementData(elementId).value.record<DynamicTextParameters>()->dynamicTextId;
+        timelineId = timeline->objectId();
+        context.commit();
+    }
+
+    PlaybackEngine engine;
+    engine.loadProject(QStringLiteral("/tmp/project"), false);
+    const uint32_t key = textBufferKey(static_cast<int32_t>(timelineId), textId);
+    {
+        std::lock_guard lock(globalValueMutex());
+        ASSERT_TRUE(textBuffers().count(key));
+        const TextBuffer& buffer = textBuffers()[key];
+        EXPECT_EQ(buffer.surfaceWidth, 6);
+        EXPECT_EQ(buffer.surfaceHeight, 2);
+        EXPECT_EQ(buffer.visualText, QStringLiteral("AAB"));
+        EXPECT_TRUE(buffer.hasBitmap());
+        EXPECT_TRUE(textSlots()[QStringLiteral("load-greeting")].bufferKeys.count(key));
+    }
+    setTextSlotValue(QStringLiteral("load-greeting"), QStringLiteral("B"));
+    std::lock_guard lock(globalValueMutex());
+    EXPECT_EQ(textBuffers()[key].visualText, QStringLiteral("AB"));
 }
