@@ -23,7 +23,8 @@ std::shared_ptr<const PlayCuelist> makePlayCuelist(const Cuelist& cuelist)
                 played.macros.push_back({PlayCueMacro::SYNC, macro.macroValue});
                 break;
             case CueMacro::DALI:
-                played.macros.push_back({PlayCueMacro::DALI, 0});
+                if (const DaliMacro* dali = macro.daliMacro())
+                    played.macros.push_back({PlayCueMacro::DALI, 0, dali->bytes});
                 break;
             default:
                 break;

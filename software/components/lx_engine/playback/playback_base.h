@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -202,6 +203,8 @@ struct PlayCueMacro
     static constexpr uint32_t SYNC = 6;
     uint32_t kind = 0;
     uint64_t argument = 0;
+    // Kind 5: the DALI output record the macro sends.
+    std::array<uint8_t, 13> dali{};
 };
 
 struct PlayCue

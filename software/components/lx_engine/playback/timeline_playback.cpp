@@ -3,6 +3,7 @@
 
 #include "playback/engine_limits.h"
 #include "playback/engine_neighbours.h"
+#include "playback/output_live.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
 
@@ -249,8 +250,10 @@ void TimelinePlayback::runMacros(int64_t at)
             if (!simulating())
                 syncToFlag(macro.argument);
             break;
+        case PlayCueMacro::DALI:
+            OutputLive::postDaliOutput(macro.dali);
+            break;
         default:
-            // DALI output goes to the live-output view, which this engine does not feed.
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "output_test_support.h"
 #include "playback/engine_neighbours.h"
 #include "playback/playback_base.h"
 #include "playback/playback_command.h"
@@ -258,6 +259,28 @@ TEST(TimelinePlayback, ExplicitReleaseHaltsAStoppedTimecode)
     timeline.releaseAt(0, INT_MAX);
     EXPECT_TRUE(timeline.halted) << "state 0: the timecode is stopped";
     EXPECT_FALSE(timeline.running);
+}
+
+
+TEST(TimelinePlayback, ADaliMacroPostsItsRecordWhenItsCueIsReached)
+{
+    Clock clock;
+    Timeline timeline;
+    timeline.engine = &clock.engine;
+    auto list = cuesAt({0, 100});
+    const std::array<uint8_t, 13> record = {0x02, 0x47, 0x00, 0x03, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0};
+    list->cues[1].macros.push_back({PlayCueMacro::DALI, 0, record});
+    timeline.setCuelist(list);
+    output_test::ScopedReceiver live;
+    clock.at(0);
+    timeline.start(0, INT_MAX);
+    live.receiver.deliver();
+    EXPECT_TRUE(live.receiver.dali.empty());
+    clock.at(150);
+    timeline.tick();
+    live.receiver.deliver();
+    ASSERT_EQ(live.receiver.dali.size(), 1u);
+    EXPECT_EQ(live.receiver.dali[0], record);
 }
 
 } // namespace timeline_playback_test
