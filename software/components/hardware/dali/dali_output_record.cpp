@@ -2,7 +2,7 @@
 
 namespace DaliOutput {
 
-namespace {
+namespace dali_record_detail {
 
 void put16le(Record& record, int offset, uint32_t value)
 {
@@ -22,7 +22,9 @@ int levelOffset(const Record& record)
     }
 }
 
-} // namespace
+} // namespace dali_record_detail
+
+using namespace dali_record_detail;
 
 Record initUnsetTarget()
 {

@@ -15,7 +15,7 @@
 #include "playback/play_el_pool.h"
 #include "playback/play_param.h"
 
-namespace {
+namespace dali_player_detail {
 
 constexpr int32_t kDaliWhole = 0x10000;
 constexpr uint8_t kNoFadeCode = 255;
@@ -47,7 +47,9 @@ uint8_t byteOf(int64_t v)
     return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
 }
 
-} // namespace
+} // namespace dali_player_detail
+
+using namespace dali_player_detail;
 
 // --- DaliPlayEl ---------------------------------------------------------------------------
 

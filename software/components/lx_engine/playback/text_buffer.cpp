@@ -11,9 +11,8 @@
 #include "playback/text_slots.h"
 #include "project/project_properties.h"
 
-namespace {
+namespace text_buffer_detail {
 
-constexpr int32_t kLevelFull = 0x10000;
 constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kTab = u'\t';
@@ -140,7 +139,9 @@ constexpr char16_t kIsolatedLow[] = {0xFE81, 0xFE83, 0xFE85, 0xFE87, 0xFE89, 0xF
                                      0xFEB5, 0xFEB9, 0xFEBD, 0xFEC1, 0xFEC5, 0xFEC9, 0xFECD};
 constexpr char16_t kIsolatedHigh[] = {0xFED1, 0xFED5, 0xFED9, 0xFEDD, 0xFEE1, 0xFEE5, 0xFEE9, 0xFEED, 0xFEEF, 0xFEF1};
 
-} // namespace
+} // namespace text_buffer_detail
+
+using namespace text_buffer_detail;
 
 // --- CallbackMap -----------------------------------------------------------------------------
 

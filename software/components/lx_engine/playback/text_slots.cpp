@@ -11,13 +11,15 @@
 #include "programming/timeline_el.h"
 #include "project/text_slot_values.h"
 
-namespace {
+namespace text_slots_detail {
 
 constexpr int32_t kSlotUpdateAfterPass = 1;
 constexpr int32_t kSlotUpdateFixed = 2;
 constexpr int32_t kStaticMode = 4;
 
-} // namespace
+} // namespace text_slots_detail
+
+using namespace text_slots_detail;
 
 std::map<QString, TextSlot>& textSlots()
 {
