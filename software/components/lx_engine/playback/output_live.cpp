@@ -11,6 +11,7 @@
 #include "archive/typed_access.h"
 #include "output/kinet_power_supply.h"
 #include "output/universe.h"
+#include "playback/output_live_mask.h"
 
 namespace {
 
@@ -205,6 +206,17 @@ bool postDaliEvent(const DaliRecord& record)
         return false;
     QCoreApplication::postEvent(box.receiver, new DaliOutputEvent(record));
     return true;
+}
+
+bool postDaliOutput(const DaliRecord& record)
+{
+    if (!hasReceiver())
+        return false;
+    const bitvector& mask = OutputLiveMask::instance()->maskForRemoteDevice(record[0]);
+    const size_t address = record[1] & 0x3F;
+    if (address >= mask.size() || !mask.test(address))
+        return false;
+    return postDaliEvent(record);
 }
 
 uint64_t postedCount()

@@ -79,6 +79,9 @@ bool hasReceiver();
 bool postDmxOutput(int32_t controllerId, std::unique_ptr<LiveOutputRecord>& record);
 // Posts a copy of a DALI output record; false without a receiver.
 bool postDaliEvent(const DaliRecord& record);
+// Posts a copy of the record when a receiver is registered and the live-output mask of the
+// remote device in byte 0 holds the DALI address of byte 1 (bits 0-5); false otherwise.
+bool postDaliOutput(const DaliRecord& record);
 // Records posted and records that replaced a pending one, since the process started.
 uint64_t postedCount();
 uint64_t coalescedCount();

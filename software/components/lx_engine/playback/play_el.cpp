@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "output/parameter.h"
+#include "playback/dali_play_fix_element.h"
 #include "playback/look_context.h"
 #include "playback/play_curves.h"
 #include "playback/play_el_pool.h"
@@ -87,6 +88,18 @@ void PlayEl::destroy(PlayEl* element)
     case PlayElKind::TransparencyLtp16:
         destroyIn<TransparencyLtpPlayEl<uint16_t>>(element);
         return;
+    case PlayElKind::TextLtp8:
+        destroyIn<TextLtpPlayEl<uint8_t>>(element);
+        return;
+    case PlayElKind::TextLtp16:
+        destroyIn<TextLtpPlayEl<uint16_t>>(element);
+        return;
+    case PlayElKind::TextTransparencyLtp8:
+        destroyIn<TextTransparencyLtpPlayEl<uint8_t>>(element);
+        return;
+    case PlayElKind::TextTransparencyLtp16:
+        destroyIn<TextTransparencyLtpPlayEl<uint16_t>>(element);
+        return;
     case PlayElKind::SequenceVideo:
         destroyIn<SequencePlayEl<VideoTimer>>(element);
         return;
@@ -99,6 +112,9 @@ void PlayEl::destroy(PlayEl* element)
     case PlayElKind::DmxRecord:
         destroyIn<DmxRecordPlayEl>(element);
         return;
+    case PlayElKind::Dali:
+        destroyIn<DaliPlayEl>(element);
+        return;
     default:
         break;
     }
@@ -110,9 +126,9 @@ void PlayEl::destroy(PlayEl* element)
 
 bool PlayEl::crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to, int32_t path, const PlayCurves& curves)
 {
-    if (m_kind == PlayElKind::TransparencyLtp8)
+    if (m_kind == PlayElKind::TransparencyLtp8 || m_kind == PlayElKind::TextTransparencyLtp8)
         return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->layerCrossfade(value, weight, from, to, path, curves);
-    if (m_kind == PlayElKind::TransparencyLtp16)
+    if (m_kind == PlayElKind::TransparencyLtp16 || m_kind == PlayElKind::TextTransparencyLtp16)
         return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->layerCrossfade(value, weight, from, to, path,
                                                                                    curves);
     markOnStage();
@@ -135,9 +151,9 @@ bool PlayEl::crossfade(int32_t& value, int32_t& weight, int32_t from, int32_t to
 
 int32_t PlayEl::fadeFraction()
 {
-    if (m_kind == PlayElKind::TransparencyLtp8)
+    if (m_kind == PlayElKind::TransparencyLtp8 || m_kind == PlayElKind::TextTransparencyLtp8)
         return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->layerFadeFraction();
-    if (m_kind == PlayElKind::TransparencyLtp16)
+    if (m_kind == PlayElKind::TransparencyLtp16 || m_kind == PlayElKind::TextTransparencyLtp16)
         return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->layerFadeFraction();
     markOnStage();
     const int32_t d = now() - m_startTime;
@@ -159,12 +175,16 @@ int32_t PlayEl::value() const
     case PlayElKind::Ltp16:
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->startValue;
     case PlayElKind::FlickerLtp8:
+    case PlayElKind::TextLtp8:
         return static_cast<const LtpPlayEl<uint8_t>*>(this)->startValue;
     case PlayElKind::FlickerLtp16:
+    case PlayElKind::TextLtp16:
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->startValue;
     case PlayElKind::TransparencyLtp8:
+    case PlayElKind::TextTransparencyLtp8:
         return static_cast<const LtpPlayEl<uint8_t>*>(this)->target;
     case PlayElKind::TransparencyLtp16:
+    case PlayElKind::TextTransparencyLtp16:
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->target;
     case PlayElKind::SequenceVideo:
         return const_cast<SequencePlayEl<VideoTimer>*>(static_cast<const SequencePlayEl<VideoTimer>*>(this))
@@ -190,9 +210,13 @@ int32_t PlayEl::overriddenFx() const
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->fxOverridden;
     case PlayElKind::FlickerLtp8:
     case PlayElKind::TransparencyLtp8:
+    case PlayElKind::TextLtp8:
+    case PlayElKind::TextTransparencyLtp8:
         return static_cast<const LtpPlayEl<uint8_t>*>(this)->fxOverridden;
     case PlayElKind::FlickerLtp16:
     case PlayElKind::TransparencyLtp16:
+    case PlayElKind::TextLtp16:
+    case PlayElKind::TextTransparencyLtp16:
         return static_cast<const LtpPlayEl<uint16_t>*>(this)->fxOverridden;
     default:
         return 0;
@@ -244,13 +268,17 @@ bool PlayEl::refreshByState(PlayParam& param)
         switch (m_kind) {
         case PlayElKind::Ltp8:
         case PlayElKind::FlickerLtp8:
+        case PlayElKind::TextLtp8:
             return static_cast<LtpPlayEl<uint8_t>*>(this)->refresh(param);
         case PlayElKind::Ltp16:
         case PlayElKind::FlickerLtp16:
+        case PlayElKind::TextLtp16:
             return static_cast<LtpPlayEl<uint16_t>*>(this)->refresh(param);
         case PlayElKind::TransparencyLtp8:
+        case PlayElKind::TextTransparencyLtp8:
             return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->refreshLayer(param);
         case PlayElKind::TransparencyLtp16:
+        case PlayElKind::TextTransparencyLtp16:
             return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->refreshLayer(param);
         case PlayElKind::SequenceVideo:
             return static_cast<SequencePlayEl<VideoTimer>*>(this)->refresh(param);
@@ -259,6 +287,8 @@ bool PlayEl::refreshByState(PlayParam& param)
         case PlayElKind::Video:
         case PlayElKind::DmxRecord:
             return static_cast<VideoPlayEl*>(this)->refresh(param);
+        case PlayElKind::Dali:
+            return static_cast<DaliPlayEl*>(this)->refresh(param);
         default:
             break;
         }
@@ -267,13 +297,17 @@ bool PlayEl::refreshByState(PlayParam& param)
         switch (m_kind) {
         case PlayElKind::Ltp8:
         case PlayElKind::FlickerLtp8:
+        case PlayElKind::TextLtp8:
             return static_cast<LtpPlayEl<uint8_t>*>(this)->refreshReleasing(param);
         case PlayElKind::Ltp16:
         case PlayElKind::FlickerLtp16:
+        case PlayElKind::TextLtp16:
             return static_cast<LtpPlayEl<uint16_t>*>(this)->refreshReleasing(param);
         case PlayElKind::TransparencyLtp8:
+        case PlayElKind::TextTransparencyLtp8:
             return static_cast<TransparencyLtpPlayEl<uint8_t>*>(this)->refreshLayerReleasing(param);
         case PlayElKind::TransparencyLtp16:
+        case PlayElKind::TextTransparencyLtp16:
             return static_cast<TransparencyLtpPlayEl<uint16_t>*>(this)->refreshLayerReleasing(param);
         case PlayElKind::SequenceVideo:
             return static_cast<SequencePlayEl<VideoTimer>*>(this)->refreshReleasing(param);
@@ -282,6 +316,8 @@ bool PlayEl::refreshByState(PlayParam& param)
         case PlayElKind::Video:
         case PlayElKind::DmxRecord:
             return static_cast<VideoPlayEl*>(this)->refreshReleasing(param);
+        case PlayElKind::Dali:
+            return true; // the device fades by itself
         default:
             break;
         }
@@ -405,6 +441,13 @@ void LtpPlayEl<T>::initialiseValue(PlayParam& param, int32_t value, int32_t time
     selectPath(0, param.kind(), fixture, direction);
     fxTableIndex = 0;
     fxTarget = 0;
+}
+
+template <class T>
+void LtpPlayEl<T>::updateTarget()
+{
+    if (m_kind == TextLtpPlayEl<T>::KIND)
+        static_cast<TextLtpPlayEl<T>*>(this)->updateTextTarget();
 }
 
 template <class T>

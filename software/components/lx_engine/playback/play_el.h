@@ -184,7 +184,8 @@ public:
     int32_t calculateCurrent(const PlayCurves& curves);
     // The additive effect in output units.
     int32_t calculateFx(const PlayParam& param);
-    void updateTarget() {}
+    // A text-driven element takes its target from its text pixel.
+    void updateTarget();
 
     bool refresh(PlayParam& param);
     bool refreshReleasing(PlayParam& param);

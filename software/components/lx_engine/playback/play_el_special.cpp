@@ -10,6 +10,7 @@
 #include "playback/play_el_pool.h"
 #include "playback/play_fix_element.h"
 #include "playback/play_param.h"
+#include "playback/text_buffer.h"
 #include "programming/lkel.h"
 
 namespace {
@@ -119,6 +120,8 @@ void TransparencyLtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, co
 template <class T>
 int32_t TransparencyLtpPlayEl<T>::transparencyOf(uint32_t phase) const
 {
+    if (this->m_kind == TextTransparencyLtpPlayEl<T>::KIND)
+        return static_cast<const TextTransparencyLtpPlayEl<T>*>(this)->textTransparency(phase);
     // A layer without an effect table has no shape to follow: it is fully opaque.
     if (this->fxTableIndex == 0 || !curves)
         return kWhole;
@@ -216,6 +219,72 @@ bool TransparencyLtpPlayEl<T>::refreshLayerReleasing(PlayParam& param)
     this->clearTouched();
     this->finish();
     return true;
+}
+
+// --- Text -------------------------------------------------------------------------------------
+
+void TextPlayElBase::initialiseText(const Lkel& lkel, const PlaybackBase* playback)
+{
+    const uint32_t bytes = lkel.word3();
+    textX = static_cast<uint16_t>(bytes);
+    textY = static_cast<uint16_t>(bytes >> 16);
+    textElement = static_cast<int32_t>((uint32_t{lkel.effectType()} & 0x1F) | ((uint32_t{lkel.smallBits()} & 0x07) << 5));
+    const auto* timeline = dynamic_cast<const TimelinePlayback*>(playback);
+    playbackNumber = timeline && timeline->cuelist ? static_cast<int16_t>(timeline->objectId) : int16_t{-1};
+}
+
+uint32_t TextPlayElBase::textLevel(uint32_t phase, uint8_t passes) const
+{
+    return sampleTextBuffer(playbackNumber, static_cast<int16_t>(textElement), static_cast<int32_t>(phase), passes,
+                            textX, textY);
+}
+
+template <class T>
+PlayElPtr TextLtpPlayEl<T>::create(PlaybackBase* playback, uint32_t key, const FxTimer* timer)
+{
+    void* memory = PlayElPool<TextLtpPlayEl<T>>::allocate();
+    return PlayElPtr(new (memory) TextLtpPlayEl<T>(playback, key, timer));
+}
+
+template <class T>
+void TextLtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue)
+{
+    LtpPlayEl<T>::initialise(lkel, param, cue);
+    initialiseText(lkel, this->m_playback);
+    this->m_flags |= PlayEl::RefreshTarget;
+    textBase = static_cast<T>(lkel.valueOrId());
+    const uint32_t amplitude = lkel.subIndex();
+    textAmplitude = static_cast<T>(sizeof(T) == 2 && param.is16Bit() ? amplitude * 257 : amplitude);
+}
+
+template <class T>
+void TextLtpPlayEl<T>::updateTextTarget()
+{
+    const uint32_t phase = this->step();
+    const uint32_t level = textLevel(phase, this->counter);
+    const T e = static_cast<T>((uint64_t{level} * textAmplitude + 0x8000) >> 16);
+    this->target = (this->m_flags & PlayEl::NegativeFx) ? static_cast<T>(textBase - e) : static_cast<T>(textBase + e);
+}
+
+template <class T>
+PlayElPtr TextTransparencyLtpPlayEl<T>::create(PlaybackBase* playback, uint32_t key, const FxTimer* timer)
+{
+    void* memory = PlayElPool<TextTransparencyLtpPlayEl<T>>::allocate();
+    return PlayElPtr(new (memory) TextTransparencyLtpPlayEl<T>(playback, key, timer));
+}
+
+template <class T>
+void TextTransparencyLtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue)
+{
+    TransparencyLtpPlayEl<T>::initialise(lkel, param, cue);
+    initialiseText(lkel, this->m_playback);
+}
+
+template <class T>
+int32_t TextTransparencyLtpPlayEl<T>::textTransparency(uint32_t phase) const
+{
+    const auto level = static_cast<int32_t>(textLevel(phase, this->counter));
+    return (this->m_flags & PlayEl::NegativeFx) ? kWhole - level : level;
 }
 
 // --- Sequences ----------------------------------------------------------------------------
@@ -383,8 +452,10 @@ PlayElPtr createLayerElement(uint32_t lkelKind, PlaybackBase* playback, uint32_t
 {
     if (lkelKind == Lkel::LKEL_TRANSPARENCY)
         return makeLtpKind<TransparencyLtpPlayEl>(playback, key, lkel, param, cue);
-    // Text elements read the text buffers of the text renderer, which is not part of this
-    // build: they add nothing.
+    if (lkelKind == Lkel::LKEL_TEXT)
+        return makeLtpKind<TextLtpPlayEl>(playback, key, lkel, param, cue);
+    if (lkelKind == Lkel::LKEL_TEXT_TRANSPARENCY)
+        return makeLtpKind<TextTransparencyLtpPlayEl>(playback, key, lkel, param, cue);
     return nullptr;
 }
 
@@ -419,6 +490,10 @@ template class FlickerLtpPlayEl<uint8_t>;
 template class FlickerLtpPlayEl<uint16_t>;
 template class TransparencyLtpPlayEl<uint8_t>;
 template class TransparencyLtpPlayEl<uint16_t>;
+template class TextLtpPlayEl<uint8_t>;
+template class TextLtpPlayEl<uint16_t>;
+template class TextTransparencyLtpPlayEl<uint8_t>;
+template class TextTransparencyLtpPlayEl<uint16_t>;
 template class SequencePlayEl<VideoTimer>;
 template class SequencePlayEl<FlickerResultHolder>;
 

@@ -79,7 +79,74 @@ protected:
         : LtpPlayEl<T>(KIND, playback, key, fxTimer)
     {
     }
+    // For the text-driven layer.
+    TransparencyLtpPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer)
+        : LtpPlayEl<T>(kind, playback, key, fxTimer)
+    {
+    }
     ~TransparencyLtpPlayEl() = default;
+    friend class PlayEl;
+};
+
+// What a text-driven element reads: the pixel of a text buffer that it shows. The buffer
+// is that of the element's timeline playback (-1 for any other playback) and text element.
+struct TextPlayElBase
+{
+    uint16_t textX = 0;
+    uint16_t textY = 0;
+    int32_t textElement = 0;
+    int16_t playbackNumber = -1;
+
+    void initialiseText(const Lkel& lkel, const PlaybackBase* playback);
+    // The level of the element's text pixel at the phase and completed passes.
+    uint32_t textLevel(uint32_t phase, uint8_t passes) const;
+};
+
+// A value driven by a text: the base value plus (or, with a negative effect, minus) the
+// amplitude scaled by the level of the element's text pixel.
+template <class T>
+class TextLtpPlayEl : public LtpPlayEl<T>, public TextPlayElBase
+{
+public:
+    static constexpr PlayElKind KIND = sizeof(T) == 1 ? PlayElKind::TextLtp8 : PlayElKind::TextLtp16;
+
+    static PlayElPtr create(PlaybackBase* playback, uint32_t key, const FxTimer* timer);
+
+    void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue);
+    // The target from the text level of this frame.
+    void updateTextTarget();
+
+    T textBase = 0;
+    T textAmplitude = 0;
+
+protected:
+    TextLtpPlayEl(PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer)
+        : LtpPlayEl<T>(KIND, playback, key, fxTimer)
+    {
+    }
+    ~TextLtpPlayEl() = default;
+    friend class PlayEl;
+};
+
+// A transparency layer whose opacity is the level of the element's text pixel.
+template <class T>
+class TextTransparencyLtpPlayEl : public TransparencyLtpPlayEl<T>, public TextPlayElBase
+{
+public:
+    static constexpr PlayElKind KIND =
+        sizeof(T) == 1 ? PlayElKind::TextTransparencyLtp8 : PlayElKind::TextTransparencyLtp16;
+
+    static PlayElPtr create(PlaybackBase* playback, uint32_t key, const FxTimer* timer);
+
+    void initialise(const Lkel& lkel, PlayParam& param, const LookContext& cue);
+    int32_t textTransparency(uint32_t phase) const;
+
+protected:
+    TextTransparencyLtpPlayEl(PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer)
+        : TransparencyLtpPlayEl<T>(KIND, playback, key, fxTimer)
+    {
+    }
+    ~TextTransparencyLtpPlayEl() = default;
     friend class PlayEl;
 };
 
@@ -175,5 +242,9 @@ extern template class FlickerLtpPlayEl<uint8_t>;
 extern template class FlickerLtpPlayEl<uint16_t>;
 extern template class TransparencyLtpPlayEl<uint8_t>;
 extern template class TransparencyLtpPlayEl<uint16_t>;
+extern template class TextLtpPlayEl<uint8_t>;
+extern template class TextLtpPlayEl<uint16_t>;
+extern template class TextTransparencyLtpPlayEl<uint8_t>;
+extern template class TextTransparencyLtpPlayEl<uint16_t>;
 extern template class SequencePlayEl<VideoTimer>;
 extern template class SequencePlayEl<FlickerResultHolder>;

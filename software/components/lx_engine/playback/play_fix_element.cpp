@@ -8,6 +8,7 @@
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/fixture_model.h"
+#include "playback/dali_play_fix_element.h"
 #include "playback/emitter_mix.h"
 #include "playback/group_fader.h"
 #include "playback/play_curves.h"
@@ -68,6 +69,8 @@ const FixtureModelElement* PlayFixElement::typeElement() const
 
 PlayParam::Class PlayFixElement::classOf(int32_t id) const
 {
+    if (m_dali)
+        return PlayParam::Class::Dali;
     if (typeListsEmitter(id))
         return PlayParam::Class::HueTable;
     if (id == IntensityId)
@@ -174,7 +177,12 @@ void PlayFixElement::addParam(int32_t id, const Parameter* definition, const Fix
                                      [](const PlayParam& param, int32_t key) { return param.kind() < key; });
     if (position != m_params.end() && position->kind() == id)
         return; // the existing parameter stays
-    const bool inverted = (id == PanId && fixture.invertPan) || (id == TiltId && fixture.invertTilt);
+    // A DALI device has no amber and white of its own to drive, and with a virtual
+    // intensity no colour parameters either: the DALI records carry those.
+    if (m_dali && (id == AmberId || id == WhiteId || (id >= 1 && id <= 3 && (m_elementFlags & VirtualIntensity))))
+        return;
+    const bool inverted =
+        !m_dali && ((id == PanId && fixture.invertPan) || (id == TiltId && fixture.invertTilt));
     m_params.insert(position, PlayParam(classOf(id), id, this, definition, fixture.dimmerCurve, inverted));
     relink();
 }
@@ -348,6 +356,13 @@ bool PlayFixElement::topIsRecording(const PlayParam* p)
 }
 
 void PlayFixElement::refresh()
+{
+    refreshParams();
+    if (m_dali)
+        static_cast<DaliPlayFixElement*>(this)->followMasters();
+}
+
+void PlayFixElement::refreshParams()
 {
     m_hueTableDone = false;
     m_emitterCacheFilled = false;
@@ -527,6 +542,16 @@ bool PlayFixElement::elementOutput(int32_t parameterId, ElementOutput& output) c
         output.fxRampLength = rounded16(p->winner.fxPeriod, p->winner.fxWidth);
         output.negativeFx = p->winner.negativeFx;
     }
+    return true;
+}
+
+bool PlayFixElement::daliElementOutput(int32_t parameterId, DaliElementOutput& output) const
+{
+    const PlayParam* p = param(parameterId);
+    if (!p)
+        return false;
+    output.valid = true;
+    output.baseValue = p->lastBase;
     return true;
 }
 

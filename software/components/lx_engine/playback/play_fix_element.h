@@ -100,7 +100,8 @@ public:
     // The player of a stored fixture element; `rebuild` lays its parameters out.
     PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
                    const PlayCurves* curves = nullptr);
-    ~PlayFixElement();
+    // Virtual for the DALI player, which the engine's tables own through this class.
+    virtual ~PlayFixElement();
     PlayFixElement(const PlayFixElement&) = delete;
     PlayFixElement& operator=(const PlayFixElement&) = delete;
 
@@ -152,7 +153,12 @@ public:
     // The parameter with exactly this id: false, leaving the output untouched, when the
     // player has no such parameter.
     bool elementOutput(int32_t parameterId, ElementOutput& output) const;
-    bool daliElementOutput(int32_t /*parameterId*/, DaliElementOutput& /*output*/) const { return false; }
+    // The parameter with exactly this id: false, leaving the output untouched, when the
+    // player has no such parameter.
+    bool daliElementOutput(int32_t parameterId, DaliElementOutput& output) const;
+    // A DaliPlayFixElement: its parameters are DALI parameters and its frame follows the
+    // masters after the refresh.
+    bool isDali() const { return m_dali; }
     // Cleared when the player has no such parameter. Clears the reported mark of the
     // parameter's source so that its next change is reported again.
     void describeParameter(int32_t parameterId, ParameterDescription& output);
@@ -177,8 +183,12 @@ public:
     const Archive::ConstObjectPtr<FixtureModel>& model() const { return m_model; }
     const FixtureModelElement* typeElement() const;
 
+protected:
+    bool m_dali = false;
+
 private:
     PlayParam::Class classOf(int32_t id) const;
+    void refreshParams();
     void relink();
     void applyPanTilt(const Fixture& fixture);
     void checkHsv();

@@ -322,11 +322,15 @@ void PlayParam::releaseKey(const PlaybackBase* playback, int32_t time, uint16_t 
 
 void PlayParam::releasePlayback(const PlaybackBase* playback, int32_t time, int32_t fade)
 {
+    if (m_class == Class::Dali)
+        return; // a DALI level stays until another replaces it
     releaseMatching(time, fade, [&](const PlayEl& e) { return e.playback() == playback; });
 }
 
 void PlayParam::raisePlayback(const PlaybackBase* playback)
 {
+    if (m_class == Class::Dali)
+        return;
     bool passed = false;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         PlayEl* e = m_elements[i].get();
@@ -355,6 +359,8 @@ void PlayParam::removePlayback(const PlaybackBase* playback)
         else
             ++i;
     }
+    if (m_class == Class::Dali && m_elements.empty())
+        lastBase = startValue = m_defaultValue;
 }
 
 bool PlayParam::hasElementOf(const PlaybackBase* playback) const

@@ -35,6 +35,9 @@ public:
         // OtherColourPlayParam: amber, white, warm and cool white, hue, saturation and
         // brightness; the general refresh.
         OtherColour,
+        // DaliPlayParam: a parameter of a DALI player; its elements are DALI levels that
+        // no playback release or raise touches (the device fades by itself).
+        Dali,
     };
 
     static constexpr int MAX_MODIFIERS = 4;
@@ -189,6 +192,7 @@ private:
     void refreshGeneral(PlayFixElement& fixture);
     void refreshIntensity(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
+    void refreshDali(PlayFixElement& fixture);
     void takeWinnerSnapshot();
     // Applies the modifiers from the last to the first to `base` when no element won.
     void releaseToDefault(int32_t nonTransparencyPath, bool transparencyPathByWeight);

@@ -42,8 +42,22 @@ void PlayParam::refresh(PlayFixElement& fixture)
     case Class::OtherColour:
         refreshGeneral(fixture);
         break;
+    case Class::Dali:
+        refreshDali(fixture);
+        break;
     }
     takeWinnerSnapshot();
+}
+
+void PlayParam::refreshDali(PlayFixElement& fixture)
+{
+    refreshElements();
+    startValue = baseWithoutTransparency;
+    previousWinner = winningPlayback;
+    lastBase = base;
+    output = m_kind == 0 ? static_cast<uint16_t>(std::clamp(fixture.intensityScale(base), 0, 255)) : base;
+    notify(fixture);
+    PLAYPARAM_TRACE("DaliPlayParam::refresh - result %x (%x,%d)\n", output, lastBase, fxTotal);
 }
 
 void PlayParam::releaseToDefault(int32_t nonTransparencyPath, bool transparencyPathByWeight)

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "stream/bitvector.h"
 
 class Look;
+struct DaliEl;
 class PlayFixElement;
 class PlayParam;
 class PlaybackEngine;
@@ -122,6 +124,12 @@ public:
     void applyDaliLook(uint32_t sceneId, int32_t fade);
     // A DALI table, each entry with its own fade code unless the fade is not OWN_TIME.
     void applyDaliLook(const DaliTable& table, int32_t fade);
+    // A DALI table (fixture element id -> values); a fade other than OWN_TIME (INT_MAX)
+    // replaces every entry's fade-time code by its own.
+    void applyDaliLook(const std::map<uint32_t, DaliEl>& table, int32_t fade);
+    // One entry: a DALI level element on each parameter the entry sets, then the DALI
+    // records of the entry (DALI players only). A code of -1 keeps the entry's own.
+    void applyDaliValues(int64_t fixel, const DaliEl& values, int fadeCode);
 
     // The position of a source time at the current rate; normal speed adds without rounding.
     int64_t positionAt(int64_t time) const;
@@ -199,7 +207,7 @@ struct PlayCueMacro
     static constexpr uint32_t SYNC = 6;
     uint32_t kind = 0;
     uint64_t argument = 0;
-    // The DALI command of a DALI macro, as the live output carries it.
+    // Kind 5: the DALI output record the macro sends.
     std::array<uint8_t, 13> dali{};
 };
 

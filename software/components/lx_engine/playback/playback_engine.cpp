@@ -19,6 +19,8 @@
 #include "playback/astro_clock.h"
 #include "playback/engine_neighbours.h"
 #include "playback/global_value_mutex.h"
+#include "playback/text_slots.h"
+#include "project/text_slot_values.h"
 #include "playback/interaction_registry.h"
 #include "playback/output_drivers.h"
 #include "playback/play_curves.h"
@@ -499,7 +501,11 @@ void PlaybackEngine::projectPropertiesChanged(const Archive::ObjectChangeSignal&
                 static_cast<int16_t>(m_projectReader->overridePriority());
             propertiesChanged = true;
         } else if (signal.arrayId == kProjectSingletonsArray && signal.objectId == kTextSlotValuesId) {
-            // The text slots take their new values when text slots are part of the engine.
+            // Change lock first, then the text slots' lock, as everywhere.
+            const TextSlotValues none;
+            const auto* before = dynamic_cast<const TextSlotValues*>(signal.oldObject.get());
+            const auto* after = dynamic_cast<const TextSlotValues*>(signal.newObject.get());
+            TextGenerator::onTextSlotValuesChange(before ? *before : none, after ? *after : none);
         } else if (signal.arrayId == kUsageArray && signal.objectId == kUsageObjectId) {
             m_changeFlags |= kUsageChanged;
         }

@@ -12,6 +12,9 @@
 #include "output/frame_array.h"
 #include "output/parameter.h"
 #include "output/pixel_matrix.h"
+#include "dali/dali_el.h"
+#include "dali/dali_fade_time.h"
+#include "playback/dali_play_fix_element.h"
 #include "playback/look_context.h"
 #include "playback/play_el.h"
 #include "playback/play_el_special.h"
@@ -147,6 +150,8 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
         }
     }
     flushFixel(ctx);
+    if (!look.daliValues.empty())
+        applyDaliLook(look.daliValues, fade);
 
     if (fixelMask) {
         const int32_t fillFade = fade == INT_MAX ? static_cast<int32_t>(look.fadeTime()) : fade;
@@ -559,14 +564,46 @@ void PlaybackBase::addDmxRecording(const Lkel& lkel, LookContext& ctx)
     }
 }
 
-void PlaybackBase::applyDaliLook(uint32_t, int32_t)
+void PlaybackBase::applyDaliLook(uint32_t sceneId, int32_t fade)
 {
-    // DALI values are played by the DALI element players, which this build does not have.
+    const Archive::ConstObjectPtr<StaticScene> scene = Archive::get<StaticScene>(static_cast<Archive::ObjectId>(sceneId));
+    if (scene)
+        applyDaliLook(scene->look.daliValues, fade);
 }
 
-void PlaybackBase::applyDaliLook(const DaliTable&, int32_t)
+void PlaybackBase::applyDaliLook(const std::map<uint32_t, DaliEl>& table, int32_t fade)
 {
-    // As above: the DALI element players take the table.
+    const int code = fade == INT_MAX ? -1 : Dali::fadeTimeCode(fade);
+    for (const auto& [fixel, values] : table)
+        applyDaliValues(fixel, values, code);
+}
+
+void PlaybackBase::applyDaliValues(int64_t fixel, const DaliEl& values, int fadeCode)
+{
+    PlayFixElement* player = playerOf(fixel);
+    if (!player)
+        return;
+    const uint8_t code = fadeCode >= 0 ? static_cast<uint8_t>(fadeCode) : values.daliOption;
+    const int32_t now = static_cast<int32_t>(position);
+    for (const auto& [id, value] : values.daliChannelValues) {
+        PlayParam* param = id <= 3 ? player->colourParam(id) : player->param(id);
+        if (!param)
+            continue;
+        PlayElPtr element = DaliPlayEl::create(this, 0);
+        const uint8_t level = id >= 1 && id <= 3 ? static_cast<uint8_t>(255 - value) : value;
+        static_cast<DaliPlayEl*>(element.get())->initialise(id, *param, level, code, now);
+        param->addElement(std::move(element), false);
+    }
+    // DALI tables are meant for DALI players; any other player only shows the levels.
+    if (player->isDali())
+        static_cast<DaliPlayFixElement*>(player)->sendValues(values, fadeCode);
+}
+
+void PlaybackBase::applyDaliLook(const DaliTable& table, int32_t fade)
+{
+    const int code = fade == INT_MAX ? -1 : Dali::fadeTimeCode(fade);
+    for (const auto& [fixel, entry] : table)
+        applyDaliValues(fixel, entry.values, code >= 0 ? code : entry.fadeCode);
 }
 
 void PlaybackBase::addValueElement(int32_t value, int32_t fade, uint8_t path, uint32_t direction,

@@ -21,12 +21,14 @@
 #include "output/universe.h"
 #include "playback/astro_clock.h"
 #include "playback/cuelist_adapter.h"
+#include "playback/dali_play_fix_element.h"
 #include "playback/interaction_registry.h"
 #include "playback/output_drivers.h"
 #include "playback/play_curves.h"
 #include "playback/play_fix_element.h"
 #include "playback/space_engine.h"
 #include "playback/tag_engine.h"
+#include "playback/text_slots.h"
 #include "playback/playback_base.h"
 #include "programming/cue_list.h"
 #include "programming/playback_group.h"
@@ -86,6 +88,12 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     if (storedArray<Universe>()) {
         auto it = Archive::iterate<Universe>();
         while (it.advance()) {
+            if (it->address().kind() == kDaliKind) {
+                // Patched to the DALI players, whatever owns the universe.
+                if (!it->patch().empty())
+                    patch.push_back({{}, it.current(), {}, it->patch()});
+                continue;
+            }
             OutputDrivers* set = m_driverSets.at(static_cast<int32_t>(it->ownerValue()));
             if (static_cast<int32_t>(it->ownerValue()) == -1 || !set)
                 continue;
@@ -120,6 +128,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
     }
 
     reloadCurveTables();
+    TextGenerator::registerProject();
 
     m_enginePlaybacks[OverridePlaybackIndex]->priority = static_cast<int16_t>(m_projectReader->overridePriority());
 
@@ -255,8 +264,16 @@ void PlaybackEngine::createElementPlayer(const Archive::ConstObjectPtr<FixtureEl
 {
     if (!element || !fitsTable(element.objectId(), PlayerTable::SIZE, "fixture element"))
         return;
-    if (!storedArray<Fixture>() || !Archive::get<Fixture>(element->fixtureId()))
+    const Archive::ConstObjectPtr<Fixture> fixture =
+        storedArray<Fixture>() ? Archive::get<Fixture>(element->fixtureId()) : Archive::ConstObjectPtr<Fixture>();
+    if (!fixture)
         return; // an element without its fixture has nothing to play
+    if (fixture->daliColourType != Fixture::NOT_DALI) {
+        auto player = std::make_unique<DaliPlayFixElement>(element, element.objectId(), m_playCurves.get());
+        player->rebuildDali();
+        m_players.insert(element.objectId(), std::move(player));
+        return;
+    }
     auto player = std::make_unique<PlayFixElement>(element, element.objectId(), m_playCurves.get());
     player->rebuild();
     m_players.insert(element.objectId(), std::move(player));
@@ -264,6 +281,32 @@ void PlaybackEngine::createElementPlayer(const Archive::ConstObjectPtr<FixtureEl
 
 void PlaybackEngine::applyPatchChanges(const std::vector<UniversePatchChange>& changes)
 {
+    // DALI universes are played by the DALI players, never by a driver: their records
+    // are DALI addresses (first channel) of the elements' patch points.
+    const auto daliPlayerOf = [this](uint32_t elementId) -> DaliPlayFixElement* {
+        PlayFixElement* player = m_players.at(elementId);
+        return player && player->isDali() ? static_cast<DaliPlayFixElement*>(player) : nullptr;
+    };
+    for (const UniversePatchChange& change : changes) {
+        if (!change.oldUniverse || change.oldUniverse->address().kind() != kDaliKind)
+            continue;
+        const auto address = static_cast<int32_t>(change.oldUniverse->address().value());
+        for (const PatchRecord& record : change.removed) {
+            if (DaliPlayFixElement* player = daliPlayerOf(record.fixtureId))
+                player->removeTarget(address, static_cast<uint8_t>(record.startChannel),
+                                     static_cast<int32_t>(record.patchGroup));
+        }
+    }
+    for (const UniversePatchChange& change : changes) {
+        if (!change.newUniverse || change.newUniverse->address().kind() != kDaliKind)
+            continue;
+        const auto address = static_cast<int32_t>(change.newUniverse->address().value());
+        for (const PatchRecord& record : change.added) {
+            if (DaliPlayFixElement* player = daliPlayerOf(record.fixtureId))
+                player->addTarget(address, static_cast<uint8_t>(record.startChannel),
+                                  static_cast<int32_t>(record.patchGroup));
+        }
+    }
     for (const UniversePatchChange& change : changes) {
         if (!change.oldUniverse || change.removed.empty() || change.oldUniverse->address().kind() == kDaliKind)
             continue;
@@ -274,7 +317,6 @@ void PlaybackEngine::applyPatchChanges(const std::vector<UniversePatchChange>& c
             set->unpatchRange(*change.oldUniverse, record);
     }
     for (const UniversePatchChange& change : changes) {
-        // DALI universes are played by the DALI players, never by a driver.
         if (!change.newUniverse || change.added.empty() || change.newUniverse->address().kind() == kDaliKind)
             continue;
         OutputDrivers* set = m_driverSets.at(static_cast<int32_t>(change.newUniverse->ownerValue()));

@@ -5,7 +5,6 @@
 #include "playback/engine_limits.h"
 #include "playback/engine_neighbours.h"
 #include "playback/output_live.h"
-#include "playback/output_live_mask.h"
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
 
@@ -234,22 +233,6 @@ void TimelinePlayback::playCue(int64_t time)
     runMacros(time);
 }
 
-namespace {
-
-// A cue's DALI command goes to the live output when a receiver listens and the live-output
-// mask of the command's interface holds its DALI address.
-void postCueDali(const OutputLive::DaliRecord& record)
-{
-    if (!OutputLive::hasReceiver())
-        return;
-    const bitvector& mask = OutputLiveMask::instance()->maskForRemoteDevice(record[0]);
-    const size_t address = record[1] & 0x3F;
-    if (address < mask.size() && mask.test(address))
-        OutputLive::postDaliEvent(record);
-}
-
-} // namespace
-
 void TimelinePlayback::runMacros(int64_t at)
 {
     if (currentCue < 0)
@@ -269,7 +252,7 @@ void TimelinePlayback::runMacros(int64_t at)
                 syncToFlag(macro.argument);
             break;
         case PlayCueMacro::DALI:
-            postCueDali(macro.dali);
+            OutputLive::postDaliOutput(macro.dali);
             break;
         default:
             break;

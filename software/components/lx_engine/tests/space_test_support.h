@@ -13,6 +13,7 @@
 #include "output/fix_or_group_key.h"
 #include "output/fixture_instance.h"
 #include "playback/engine_events.h"
+#include "playback/output_drivers.h"
 #include "playback/playback_base.h"
 #include "playback/space_engine.h"
 #include "playback/tag_engine.h"

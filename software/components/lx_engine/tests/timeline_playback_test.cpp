@@ -409,4 +409,5 @@ TEST(TimelinePlayback, ExplicitReleaseHaltsAStoppedTimecode)
     EXPECT_FALSE(timeline.running);
 }
 
+
 } // namespace timeline_playback_test
