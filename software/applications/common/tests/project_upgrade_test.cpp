@@ -31,6 +31,9 @@
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
+#include "triggers/trigger.h"
+#include "triggers/trigger_action.h"
+#include "triggers/trigger_condition.h"
 #include "view_states/tab_bar_view_states.h"
 #include "dali/dali_interface.h"
 #include "output/layout.h"
@@ -1126,6 +1129,314 @@ TEST_F(ProjectUpgradeTest, OpenedProjectIsUpgradedUnlessItIsNew)
     }
     EXPECT_FALSE(Archive::get<Group>(4, m_db));
     project.setDatabaseId(Archive::NO_DATABASE);
+}
+
+// Trigger actions of old projects, placed with their parameters in the slots of their kind.
+class TriggerUpgradeTest : public ProjectUpgradeTest
+{
+protected:
+    using D = TriggerActionData;
+
+    Archive::ObjectId placeAction(int32_t kind, std::initializer_list<std::pair<int, int32_t>> parameters = {},
+                                  Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        auto* action = new TriggerAction();
+        action->setKind(kind);
+        for (const auto& [slot, value] : parameters)
+            action->data.parameters[size_t(slot)] = value;
+        return place(action, id);
+    }
+
+    Archive::ObjectId placeTrigger(int32_t number, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        auto* trigger = new Trigger();
+        trigger->id = UserObjectId(number, QString());
+        return place(trigger, id);
+    }
+
+    TriggerAction action(Archive::ObjectId id) const { return *Archive::get<TriggerAction>(id, m_db); }
+
+    TriggerActionLegacySection& legacyActions() { return m_legacy->section<TriggerActionLegacySection>(); }
+
+    void setFeature(GuiFeature feature, GuiFeatures::State value)
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)->setState(int32_t(feature), value);
+        context.commit();
+    }
+
+    GuiFeatures::State feature(GuiFeature feature) const
+    {
+        return GuiFeatures::State(Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)->state(int32_t(feature)));
+    }
+};
+
+// The release options of start actions are put right on every upgrade, the current
+// version included.
+TEST_F(TriggerUpgradeTest, StartActionsGetValidReleaseOptionsAndExistingGroups)
+{
+    const Archive::ObjectId kept = place(new PlaybackGroup());
+    const Archive::ObjectId deleted = place(new PlaybackGroup());
+    remove(PlaybackGroup::ARRAY_ID, deleted);
+    const struct
+    {
+        const char* what;
+        int32_t kind;
+        int32_t flags;
+        int32_t group;
+        int32_t expectedFlags;
+        int32_t expectedGroup;
+    } rows[] = {
+        {"scene without target, deleted group", ACTION_START_SCENE, 0x00, deleted, 0x02, -1},
+        {"timeline without target", ACTION_START_TIMELINE, 0x00, -1, 0x01, -1},
+        {"valid options, existing group", ACTION_START_SCENE, 0x06, kept, 0x06, kept},
+        {"unknown group restriction", ACTION_START_TIMELINE, 0x1D, -1, 0x11, -1},
+        {"two restrictions at once", ACTION_START_SCENE, 0x0E, kept, 0x12, kept},
+        {"each valid restriction", ACTION_START_TIMELINE, 0x09, -1, 0x09, -1},
+    };
+    std::vector<Archive::ObjectId> ids;
+    for (const auto& row : rows)
+        ids.push_back(placeAction(row.kind, {{D::START_RELEASE_FLAGS, row.flags}, {D::START_RELEASE_GROUP, row.group}}));
+    upgrade(CURRENT_VERSION);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const TriggerAction upgraded = action(ids[i]);
+        EXPECT_EQ(upgraded.data.parameters[D::START_RELEASE_FLAGS], rows[i].expectedFlags) << rows[i].what;
+        EXPECT_EQ(upgraded.data.parameters[D::START_RELEASE_GROUP], rows[i].expectedGroup) << rows[i].what;
+    }
+}
+
+TEST_F(TriggerUpgradeTest, EnqueueTriggerTakesTheTriggerOfItsLegacyNumberUpTo532)
+{
+    placeTrigger(7, 3);
+    placeTrigger(7, 12); // a later trigger with the same number wins
+    placeTrigger(8, 14);
+    const Archive::ObjectId resolved = placeAction(ACTION_ENQUEUE_TRIGGER, {{D::TARGET_ID, -1}});
+    const Archive::ObjectId unknownNumber = placeAction(ACTION_ENQUEUE_TRIGGER, {{D::TARGET_ID, -1}});
+    legacyActions().triggerNumberActions[resolved] = 7;
+    legacyActions().triggerNumberActions[unknownNumber] = 9;
+    legacyActions().triggerNumberActions[900] = 8; // an action an older file already lost
+
+    upgrade(533);
+    EXPECT_EQ(action(resolved).data.parameters[D::TARGET_ID], -1);
+
+    EXPECT_NO_THROW(upgrade(532));
+    EXPECT_EQ(action(resolved).data.parameters[D::TARGET_ID], 12);
+    EXPECT_EQ(action(unknownNumber).data.parameters[D::TARGET_ID], -1);
+    EXPECT_FALSE(Archive::get<TriggerAction>(900, m_db));
+}
+
+TEST_F(TriggerUpgradeTest, OldPageAndCompositionActionsTakeTheNumbersOfTheirObjects)
+{
+    auto* page = new InterfacePage();
+    page->userObjectId = UserObjectId(0x10005, QString());
+    const Archive::ObjectId pageId = place(page);
+    auto* composition = new Composition();
+    composition->userId = UserObjectId(6, QString());
+    composition->controllerId = 2;
+    const Archive::ObjectId compositionId = place(composition);
+
+    const Archive::ObjectId pageAction = placeAction(34);
+    const Archive::ObjectId lostPage = placeAction(34);
+    const Archive::ObjectId compositionAction = placeAction(ACTION_TARGET_RAMP);
+    legacyActions().pageActions = {{pageAction, uint32_t(pageId)}, {lostPage, 400}, {901, uint32_t(pageId)}};
+    legacyActions().compositionActions = {{compositionAction, uint32_t(compositionId)}, {902, uint32_t(compositionId)}};
+
+    upgrade(84);
+    EXPECT_EQ(action(compositionAction).data.parameters[D::TARGET_ID], 0);
+    EXPECT_EQ(action(compositionAction).data.controllerSelector, -2);
+
+    EXPECT_NO_THROW(upgrade(83));
+    EXPECT_EQ(action(compositionAction).data.parameters[D::TARGET_ID], 6);
+    EXPECT_EQ(action(compositionAction).data.controllerSelector, 2);
+    EXPECT_EQ(action(pageAction).data.parameters[D::TARGET_ID], 0) << "pages are resolved below 59 only";
+
+    EXPECT_NO_THROW(upgrade(58));
+    EXPECT_EQ(action(pageAction).data.parameters[D::TARGET_ID], 5) << "the low 16 bits of the page number";
+    EXPECT_EQ(action(lostPage).data.parameters[D::TARGET_ID], 0);
+    EXPECT_FALSE(Archive::get<TriggerAction>(901, m_db));
+    EXPECT_FALSE(Archive::get<TriggerAction>(902, m_db));
+}
+
+TEST_F(TriggerUpgradeTest, CustomDaliCommandsOfOldTriggersEnableTheirFeature)
+{
+    setFeature(GuiFeature::TridonicCustomDaliCommands, GuiFeatures::Disabled);
+    auto* trigger = new Trigger();
+    trigger->setKind(TRIGGER_DALI_EVENT);
+    trigger->match.parameters[TriggerMatchData::DALI_SUB_KIND] = 4;
+    place(trigger);
+    upgrade(156);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Disabled);
+    upgrade(155);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Enabled);
+}
+
+TEST_F(TriggerUpgradeTest, CustomDaliCommandsOfOldActionsEnableTheirFeature)
+{
+    setFeature(GuiFeature::TridonicCustomDaliCommands, GuiFeatures::Disabled);
+    auto* dali = new TriggerAction();
+    dali->setKind(ACTION_DALI_COMMAND);
+    dali->data.daliCommand.bytes[2] = 3;
+    place(dali);
+    upgrade(156);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Disabled);
+    upgrade(155);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Enabled);
+}
+
+// Byte 2 of the command is its kind, byte 3 the parameter (the fade-time code, 255 none),
+// byte 5 the command code.
+TEST_F(TriggerUpgradeTest, DaliCommandParametersArePutRightByVersion)
+{
+    const struct
+    {
+        const char* what;
+        uint16_t version;
+        uint8_t kind;
+        uint8_t parameter;
+        uint8_t code;
+        uint8_t expected;
+    } rows[] = {
+        {"kind 10 without parameter gets 0", 264, 10, 0xFF, 0, 0},
+        {"kind 10 from 265 on stays", 265, 10, 0xFF, 0, 0xFF},
+        {"command without fade loses its parameter", 708, 2, 5, 0, 0xFF},
+        {"command 1 keeps it", 708, 2, 5, 1, 5},
+        {"command 10 keeps it", 708, 2, 5, 10, 5},
+        {"scene command 30 keeps it", 708, 2, 5, 30, 5},
+        {"command 31 loses it", 708, 2, 5, 31, 0xFF},
+        {"from 709 on nothing changes", 709, 2, 5, 0, 5},
+        {"other kinds stay", 100, 1, 5, 0, 5},
+    };
+    for (const auto& row : rows) {
+        auto* dali = new TriggerAction();
+        dali->setKind(ACTION_DALI_COMMAND);
+        dali->data.daliCommand.bytes[2] = row.kind;
+        dali->data.daliCommand.bytes[3] = row.parameter;
+        dali->data.daliCommand.bytes[5] = row.code;
+        const Archive::ObjectId id = place(dali);
+        upgrade(row.version);
+        EXPECT_EQ(action(id).data.daliCommand.bytes[3], row.expected) << row.what;
+        remove(TriggerAction::ARRAY_ID, id);
+    }
+}
+
+TEST_F(TriggerUpgradeTest, DeviceVariablesBesideFixedDevicesAreClearedInTheAffectedVersions)
+{
+    const int32_t kinds[] = {31, 32, 33, 34, 35, 36, 37, 53};
+    const struct
+    {
+        uint16_t version;
+        bool cleared;
+    } versions[] = {{617, true}, {622, true}, {623, false}, {650, true}, {659, true}, {660, false},
+                    {679, false}, {680, true}, {683, true}, {686, true}, {687, false}, {CURRENT_VERSION, false}};
+    for (const auto& row : versions) {
+        std::vector<Archive::ObjectId> ids;
+        for (int32_t kind : kinds) {
+            auto* device = new TriggerAction();
+            device->setKind(kind);
+            device->data.device = RDKey(uint8_t('e'), 2);
+            *device->deviceVariable() = 3;
+            ids.push_back(place(device));
+        }
+        upgrade(row.version);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(*action(ids[i]).deviceVariableValue(), row.cleared ? 0xFFFF : 3)
+                << "version " << row.version << " kind " << kinds[i];
+            remove(TriggerAction::ARRAY_ID, ids[i]);
+        }
+    }
+}
+
+TEST_F(TriggerUpgradeTest, DeviceVariablesThatChooseTheDeviceAreKept)
+{
+    const RDKey kept[] = {RDKey(uint8_t('t'), 2), RDKey(uint8_t('u'), 2), RDKey(uint8_t('v'), 2), RDKey(uint8_t('e'), 0)};
+    std::vector<Archive::ObjectId> ids;
+    for (const RDKey& key : kept) {
+        auto* device = new TriggerAction();
+        device->setKind(35);
+        device->data.device = key;
+        *device->deviceVariable() = 3;
+        ids.push_back(place(device));
+    }
+    // Kinds outside the fixed set keep their variable too.
+    auto* digital = new TriggerAction();
+    digital->setKind(ACTION_DIGITAL_OUTPUT);
+    digital->data.device = RDKey(uint8_t('e'), 2);
+    *digital->deviceVariable() = 3;
+    ids.push_back(place(digital));
+    upgrade(650);
+    for (Archive::ObjectId id : ids)
+        EXPECT_EQ(*action(id).deviceVariableValue(), 3) << id;
+}
+
+TEST_F(TriggerUpgradeTest, OldTriggersDropMissingConditionsAndActionsAndOwnTheRest)
+{
+    auto* condition = new TriggerCondition();
+    condition->leadingWord = 77;
+    const Archive::ObjectId conditionId = place(condition);
+    auto* owned = new TriggerCondition();
+    const Archive::ObjectId ownedId = place(owned);
+    const Archive::ObjectId actionId = placeAction(ACTION_PAUSE_ALL);
+    auto* trigger = new Trigger();
+    trigger->conditionIds = {600, uint32_t(conditionId), uint32_t(ownedId), 601};
+    trigger->actionIds = {602, uint32_t(actionId)};
+    const Archive::ObjectId triggerId = place(trigger);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<TriggerCondition>(ownedId, m_db)->leadingWord = uint32_t(triggerId);
+        context.commit();
+    }
+
+    upgrade(154);
+    EXPECT_EQ(Archive::get<Trigger>(triggerId, m_db)->conditionIds.size(), 4u);
+    EXPECT_EQ(Archive::get<TriggerCondition>(conditionId, m_db)->leadingWord, 77u);
+
+    upgrade(153);
+    const auto upgraded = Archive::get<Trigger>(triggerId, m_db);
+    EXPECT_EQ(upgraded->conditionIds, (std::vector<uint32_t>{uint32_t(conditionId), uint32_t(ownedId)}));
+    EXPECT_EQ(upgraded->actionIds, (std::vector<uint32_t>{uint32_t(actionId)}));
+    EXPECT_EQ(Archive::get<TriggerCondition>(conditionId, m_db)->leadingWord, uint32_t(triggerId));
+    EXPECT_EQ(Archive::get<TriggerCondition>(ownedId, m_db)->leadingWord, uint32_t(triggerId));
+    EXPECT_EQ(action(actionId).leadingWord, uint32_t(triggerId));
+}
+
+TEST_F(TriggerUpgradeTest, ActionsOnAdditionalOutputsOfOldProjectsEnableTheirFeature)
+{
+    const struct
+    {
+        const char* what;
+        int32_t kind;
+        std::initializer_list<std::pair<int, int32_t>> parameters;
+        bool enables;
+    } rows[] = {
+        {"intensity on output 3", ACTION_MASTER_INTENSITY, {{D::INTENSITY_TARGET_KIND, 4}, {D::INTENSITY_TARGET_ID, 0x0503}}, true},
+        {"intensity on output 1", ACTION_INCREASE_INTENSITY, {{D::INTENSITY_TARGET_KIND, 4}, {D::INTENSITY_TARGET_ID, 1}}, false},
+        {"intensity on a group", ACTION_DECREASE_INTENSITY, {{D::INTENSITY_TARGET_KIND, 3}, {D::INTENSITY_TARGET_ID, 3}}, false},
+        {"colour on output 7", ACTION_SET_RGB, {{D::RGB_TARGET_KIND, 4}, {D::RGB_TARGET_ID, 7}}, true},
+        {"colour with only its leading word 4", ACTION_CLEAR_RGB, {{0, 4}, {D::RGB_TARGET_ID, 7}}, false},
+        {"target value on output 2", ACTION_TARGET_VALUE, {{D::TARGET_KIND_44, 2}}, true},
+        {"target ramp on output 8", ACTION_TARGET_RAMP, {{D::TARGET_KIND_44, 8}}, false},
+    };
+    // The action step alone, as each whole upgrade of a version below 523 adds playback groups.
+    auto flagged = [&](uint16_t version) {
+        ProjectUpgrade::RunState state;
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::fixupTriggerActions(version, m_db, state, m_legacy.get());
+        return state.additionalTargetsFlag;
+    };
+    for (const auto& row : rows) {
+        const Archive::ObjectId id = placeAction(row.kind, row.parameters);
+        EXPECT_FALSE(flagged(200)) << row.what;
+        EXPECT_EQ(flagged(199), row.enables) << row.what;
+        remove(TriggerAction::ARRAY_ID, id);
+    }
+
+    // The whole upgrade hands the flag to the feature step.
+    setFeature(GuiFeature::AdditionalControllerModel5Targets, GuiFeatures::Disabled);
+    placeAction(ACTION_SET_RGB, {{D::RGB_TARGET_KIND, 4}, {D::RGB_TARGET_ID, 2}});
+    upgrade(200);
+    EXPECT_EQ(feature(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Disabled);
+    upgrade(199);
+    EXPECT_EQ(feature(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Enabled);
 }
 
 } // namespace project_upgrade_test
