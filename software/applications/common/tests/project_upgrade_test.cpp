@@ -18,6 +18,7 @@
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
+#include "output/frame_array.h"
 #include "output/function.h"
 #include "output/kinet_power_supply.h"
 #include "output/pixel_matrix.h"
@@ -1437,6 +1438,107 @@ TEST_F(TriggerUpgradeTest, ActionsOnAdditionalOutputsOfOldProjectsEnableTheirFea
     EXPECT_EQ(feature(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Disabled);
     upgrade(199);
     EXPECT_EQ(feature(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Enabled);
+}
+
+// Timelines whose elements render the pixel matrices named, into the frame arrays named.
+class FrameArrayUpgradeTest : public ProjectUpgradeTest
+{
+protected:
+    static constexpr int32_t RENDERED_KIND = 207;
+
+    struct Placed
+    {
+        Archive::ObjectId timelineId;
+        std::vector<uint32_t> elementIds;
+    };
+
+    Placed placeTimeline(const std::vector<std::pair<uint16_t, int32_t>>& matrixAndFrameArray)
+    {
+        auto* timeline = new Timeline();
+        timeline->setLength(100000);
+        TimelineChangeKeys keys;
+        std::vector<uint32_t> elementIds;
+        int32_t start = 0;
+        for (const auto& [matrix, frameArray] : matrixAndFrameArray) {
+            TimelineEl element;
+            element.value.setKind(RENDERED_KIND);
+            element.linkedRows = {FixOrGroupKey::pixelMatrix(matrix)};
+            elementIds.push_back(timeline->addElement(element, start, start + 1000, 0, 0, -1, frameArray, keys));
+            start += 2000;
+        }
+        return {place(timeline), elementIds};
+    }
+
+    int32_t frameArrayOf(const Placed& placed, size_t index) const
+    {
+        return Archive::get<Timeline>(placed.timelineId, m_db)->elementFrameArrayId(placed.elementIds[index]);
+    }
+
+    std::pair<int32_t, int32_t> ownerOf(Archive::ObjectId frameArrayId) const
+    {
+        const auto frameArray = Archive::get<FrameArray>(frameArrayId, m_db);
+        return frameArray ? std::pair(frameArray->targetArray(), frameArray->targetObject()) : std::pair(-2, -2);
+    }
+};
+
+TEST_F(FrameArrayUpgradeTest, SharedFrameArraysAreSplitBelow503)
+{
+    place(new FrameArray(8, 1), 5);
+    place(new FrameArray(8, 2), 9);
+    place(new FrameArray(8, 3), 11);
+    const Placed first = placeTimeline({{1, 5}, {2, 5}, {3, 7}, {4, 1000}});
+    const Placed second = placeTimeline({{5, 5}, {6, 1000}, {7, -1}});
+
+    upgrade(503);
+    EXPECT_EQ(frameArrayOf(first, 1), 5);
+    EXPECT_TRUE(Archive::get<FrameArray>(11, m_db));
+
+    upgrade(502);
+    EXPECT_EQ(frameArrayOf(first, 0), 5);
+    EXPECT_EQ(frameArrayOf(first, 1), 9) << "the lowest spare frame array";
+    EXPECT_EQ(frameArrayOf(first, 2), 11) << "a missing frame array is replaced too";
+    EXPECT_EQ(frameArrayOf(first, 3), 1000) << "references from 1000 on are left as they are";
+    // With no spare one left, a new frame array keyed by the element's target.
+    const int32_t fresh = frameArrayOf(second, 0);
+    EXPECT_FALSE(fresh == 5 || fresh == 9 || fresh == 11);
+    EXPECT_EQ(ownerOf(fresh), std::pair(8, 5));
+    EXPECT_EQ(frameArrayOf(second, 1), 1000);
+    EXPECT_EQ(frameArrayOf(second, 2), -1);
+    // A spare keeps its owner.
+    EXPECT_EQ(ownerOf(9), std::pair(8, 2));
+}
+
+TEST_F(FrameArrayUpgradeTest, UnusedFrameArraysGoBelow503)
+{
+    place(new FrameArray(8, 1), 5);
+    place(new FrameArray(8, 2), 9);
+    const Placed timeline = placeTimeline({{1, 5}});
+    upgrade(502);
+    EXPECT_EQ(frameArrayOf(timeline, 0), 5);
+    EXPECT_TRUE(Archive::get<FrameArray>(5, m_db));
+    EXPECT_FALSE(Archive::get<FrameArray>(9, m_db));
+}
+
+TEST_F(FrameArrayUpgradeTest, FrameArraysOfSomeOldVersionsTakeTheirElementsMatrixAsOwner)
+{
+    const struct
+    {
+        uint16_t version;
+        bool owned;
+    } rows[] = {{111, true}, {112, false}, {119, false}, {120, true}, {124, true}, {125, false}};
+    for (const auto& row : rows) {
+        place(new FrameArray(-1, -1), 5);
+        const Placed timeline = placeTimeline({{3, 5}});
+        // The whole upgrade of these versions would also add playback groups each time.
+        {
+            Archive::EditContext context(m_db);
+            ProjectUpgrade::fixupFrameArrays(row.version, m_db);
+            context.commit();
+        }
+        EXPECT_EQ(ownerOf(5), row.owned ? std::pair(8, 3) : std::pair(-1, -1)) << row.version;
+        remove(Timeline::ARRAY_ID, timeline.timelineId);
+        remove(FrameArray::ARRAY_ID, 5);
+    }
 }
 
 } // namespace project_upgrade_test
