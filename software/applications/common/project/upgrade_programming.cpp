@@ -112,6 +112,8 @@ void convertLayoutsToSpaces(Archive::DatabaseId databaseId, const RunState& stat
         auto layout = Archive::edit<Layout>(layoutId, databaseId);
         layout->properties().size = stored * 10.0;
         layout->setGridSpacing(it->properties().gridSpacing * 10);
+        // The layout's last field names its root space.
+        layout->setExtraInt(layoutId);
         if (Archive::getCurrent<Space>(layoutId, databaseId))
             continue;
         auto space = Archive::ObjectPtr<Space>::fromNewObject(new Space(), 0, 0);

@@ -657,6 +657,7 @@ TEST_F(ProjectUpgradeTest, OldLayoutsBecomeSpacesOfTheSameId)
     const auto converted = Archive::get<Layout>(layoutId, m_db);
     EXPECT_EQ(converted->properties().size, QSize(8010, 6000));
     EXPECT_EQ(converted->properties().gridSpacing, QPoint(240, 240));
+    EXPECT_EQ(converted->extraInt(), layoutId) << "the layout names its space";
     const auto space = Archive::get<Space>(layoutId, m_db);
     ASSERT_TRUE(space);
     EXPECT_EQ(space->userId.number(), 7);
@@ -664,6 +665,7 @@ TEST_F(ProjectUpgradeTest, OldLayoutsBecomeSpacesOfTheSameId)
     const std::vector<QPointF> rectangle = {{0, 0}, {801, 0}, {801, 600}, {0, 600}, {0, 0}};
     EXPECT_EQ(space->outline, rectangle); // closed by the outline step of the same upgrade
     EXPECT_EQ(Archive::get<Layout>(videoLayoutId, m_db)->properties().size, QSize(100, 100));
+    EXPECT_EQ(Archive::get<Layout>(videoLayoutId, m_db)->extraInt(), -1);
     EXPECT_FALSE(Archive::get<Space>(videoLayoutId, m_db));
 
     // Each space then gets a space scene with empty content.
