@@ -1543,4 +1543,25 @@ TEST_F(FrameArrayUpgradeTest, FrameArraysOfSomeOldVersionsTakeTheirElementsMatri
     }
 }
 
+TEST_F(ProjectUpgradeTest, ByteSettingOfOccupancyAndEmergencySetsIsClearedUpTo357)
+{
+    auto* occupancy = new OccupancyTagSet();
+    occupancy->setClass = 3;
+    const Archive::ObjectId occupancyId = place(occupancy);
+    const Archive::ObjectId emergencyId = place(new EmergencyTagSet());
+    const Archive::ObjectId rhythmId = place(new TwentyFourHourRhythmTagSet());
+    const uint8_t emergencyDefault = Archive::get<TagSet>(emergencyId, m_db)->setClass;
+    const uint8_t rhythmDefault = Archive::get<TagSet>(rhythmId, m_db)->setClass;
+    ASSERT_NE(emergencyDefault, 0);
+
+    upgrade(358);
+    EXPECT_EQ(Archive::get<TagSet>(occupancyId, m_db)->setClass, 3);
+    EXPECT_EQ(Archive::get<TagSet>(emergencyId, m_db)->setClass, emergencyDefault);
+
+    upgrade(357);
+    EXPECT_EQ(Archive::get<TagSet>(occupancyId, m_db)->setClass, 0);
+    EXPECT_EQ(Archive::get<TagSet>(emergencyId, m_db)->setClass, 0);
+    EXPECT_EQ(Archive::get<TagSet>(rhythmId, m_db)->setClass, rhythmDefault);
+}
+
 } // namespace project_upgrade_test
