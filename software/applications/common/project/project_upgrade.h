@@ -132,8 +132,9 @@ void fixupFeatures(uint16_t version, Archive::DatabaseId databaseId, const RunSt
 // Drops the tabs of objects missing from the array and repoints the current tab.
 void pruneTabBarState(Archive::DatabaseId databaseId, AbstractTabBarState& state, Archive::ArrayId arrayId);
 
-// Triggers and trigger actions: the trigger classes are not in the object library yet,
-// so these steps have nothing to work on; they keep their place in the sequence.
+// Triggers and trigger actions. The trigger step fills the trigger-numbers map that the
+// action step resolves old Enqueue Trigger actions with; both may raise the flags that
+// the feature step reads.
 void fixupPageActions(uint16_t version, Archive::DatabaseId databaseId, const LegacyStreamedData* legacy);
 void fixupCompositionActions(uint16_t version, Archive::DatabaseId databaseId, const LegacyStreamedData* legacy);
 void fixupTriggers(uint16_t version, Archive::DatabaseId databaseId, RunState& state);

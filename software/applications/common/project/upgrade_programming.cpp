@@ -32,6 +32,9 @@ namespace upgrade_programming_detail {
 
 constexpr Archive::ObjectId ALL_PIXEL_MATRICES_GROUP = 2;
 constexpr Archive::ObjectId NO_LAYOUT = -1;
+constexpr int32_t NO_FRAME_ARRAY = -1;
+// Frame arrays from this id on belong to no timeline element of an old project.
+constexpr int32_t TRACKED_FRAME_ARRAY_LIMIT = 1000;
 
 // Fixture id -> the space its instances lie in; -1 for a fixture placed in two spaces.
 std::map<Archive::ObjectId, Archive::ObjectId> fixtureSpaces(Archive::DatabaseId databaseId)
@@ -109,6 +112,8 @@ void convertLayoutsToSpaces(Archive::DatabaseId databaseId, const RunState& stat
         auto layout = Archive::edit<Layout>(layoutId, databaseId);
         layout->properties().size = stored * 10.0;
         layout->setGridSpacing(it->properties().gridSpacing * 10);
+        // The layout's last field names its root space.
+        layout->setExtraInt(layoutId);
         if (Archive::getCurrent<Space>(layoutId, databaseId))
             continue;
         auto space = Archive::ObjectPtr<Space>::fromNewObject(new Space(), 0, 0);
@@ -118,6 +123,80 @@ void convertLayoutsToSpaces(Archive::DatabaseId databaseId, const RunState& stat
         Archive::ObjectId spaceId = layoutId;
         Archive::add(Space::ARRAY_ID, spaceId, space, databaseId);
     }
+}
+
+// Frame arrays of these versions named no owner: each takes the pixel matrix of the
+// element that renders into it.
+void ownFrameArraysByTheirMatrices(Archive::DatabaseId databaseId)
+{
+    auto timelines = Archive::iterate<Timeline>(databaseId);
+    while (timelines.advance()) {
+        for (const TimelineFragment& fragment : timelines->getElements()) {
+            const int32_t frameArrayId = fragment.getFrameArrayId();
+            if (frameArrayId == NO_FRAME_ARRAY)
+                continue;
+            if (auto frameArray = Archive::edit<FrameArray>(frameArrayId, databaseId))
+                frameArray->setTarget(FrameArray::PIXEL_MATRIX_ARRAY, fragment.getTimelineEl().singleTargetId());
+        }
+    }
+}
+
+bool isTrackedFrameArray(int32_t frameArrayId)
+{
+    return frameArrayId >= 0 && frameArrayId < TRACKED_FRAME_ARRAY_LIMIT;
+}
+
+// Old projects could let two elements render into one frame array, each overwriting the
+// other's frames. Every element after the first takes a frame array of its own: one that
+// no element uses, else a new one; frame arrays no element uses are then removed.
+void unshareFrameArrays(Archive::DatabaseId databaseId)
+{
+    std::set<int32_t> used;
+    auto timelines = Archive::iterate<Timeline>(databaseId);
+    while (timelines.advance()) {
+        for (const TimelineFragment& fragment : timelines->getElements()) {
+            if (isTrackedFrameArray(fragment.getFrameArrayId()))
+                used.insert(fragment.getFrameArrayId());
+        }
+    }
+    std::set<int32_t> spare;
+    auto frameArrays = Archive::iterate<FrameArray>(databaseId);
+    while (frameArrays.advance()) {
+        const int32_t frameArrayId = frameArrays->objectId();
+        if (isTrackedFrameArray(frameArrayId) && used.count(frameArrayId) == 0)
+            spare.insert(frameArrayId);
+    }
+
+    std::set<int32_t> seen;
+    auto editable = Archive::iterateForEdit<Timeline>(databaseId);
+    while (editable.advance()) {
+        Archive::ObjectPtr<Timeline> timeline;
+        for (const TimelineFragment& fragment : editable->getElements()) {
+            const int32_t frameArrayId = fragment.getFrameArrayId();
+            if (!isTrackedFrameArray(frameArrayId))
+                continue;
+            const bool exists = bool(Archive::getCurrent<FrameArray>(frameArrayId, databaseId));
+            if (exists && seen.insert(frameArrayId).second)
+                continue;
+            int32_t replacement = NO_FRAME_ARRAY;
+            if (!spare.empty()) {
+                replacement = *spare.begin();
+                spare.erase(spare.begin());
+            } else {
+                const auto [targetArray, targetObject] = fragment.getTimelineEl().targetKey();
+                auto frameArray =
+                    Archive::ObjectPtr<FrameArray>::fromNewObject(new FrameArray(targetArray, targetObject), 0, 0);
+                Archive::ObjectId newId = Archive::INVALID_OBJECT;
+                Archive::add(FrameArray::ARRAY_ID, newId, frameArray, databaseId);
+                replacement = newId;
+            }
+            if (!timeline)
+                timeline = editable.edit();
+            timeline->setElementFrameArrayId(fragment.getId(), replacement);
+        }
+    }
+    for (int32_t frameArrayId : spare)
+        removeIfPresent(FrameArray::ARRAY_ID, frameArrayId, databaseId);
 }
 
 } // namespace upgrade_programming_detail
@@ -374,11 +453,13 @@ void fixupVideoControllers(uint16_t version, Archive::DatabaseId databaseId)
         timelines.edit()->assignCompositions(compositions);
 }
 
-void fixupFrameArrays(uint16_t, Archive::DatabaseId)
+void fixupFrameArrays(uint16_t version, Archive::DatabaseId databaseId)
 {
-    // Frame arrays and timeline elements offer no way yet to move an element to another
-    // frame array or to rename a frame array's owner; their readers already give old
-    // frame arrays the pixel-matrix owner array.
+    using namespace upgrade_programming_detail;
+    if (version < 112 || (version >= 120 && version <= 124))
+        ownFrameArraysByTheirMatrices(databaseId);
+    if (version < 503)
+        unshareFrameArrays(databaseId);
 }
 
 } // namespace ProjectUpgrade

@@ -102,6 +102,12 @@ void fixupTagSets(uint16_t version, Archive::DatabaseId databaseId)
     auto it = Archive::iterate<TagSet>(databaseId);
     while (it.advance()) {
         const TagSet::Type type = it->type();
+        // The byte setting of these kinds meant nothing before; it starts from 0.
+        if ((type == TagSet::Type::Occupancy || type == TagSet::Type::Emergency) && version <= 357 &&
+            it->setClass != 0) {
+            if (auto set = Archive::edit<TagSet>(it->objectId(), databaseId))
+                set->setClass = 0;
+        }
         if (type == TagSet::Type::OpeningTimes && version <= 382)
             openingTimes.push_back(it->objectId());
         else if (type == TagSet::Type::HardwareInput)

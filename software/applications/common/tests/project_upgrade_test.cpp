@@ -18,6 +18,7 @@
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
+#include "output/frame_array.h"
 #include "output/function.h"
 #include "output/kinet_power_supply.h"
 #include "output/pixel_matrix.h"
@@ -31,6 +32,9 @@
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
+#include "triggers/trigger.h"
+#include "triggers/trigger_action.h"
+#include "triggers/trigger_condition.h"
 #include "view_states/tab_bar_view_states.h"
 #include "dali/dali_interface.h"
 #include "output/layout.h"
@@ -653,6 +657,7 @@ TEST_F(ProjectUpgradeTest, OldLayoutsBecomeSpacesOfTheSameId)
     const auto converted = Archive::get<Layout>(layoutId, m_db);
     EXPECT_EQ(converted->properties().size, QSize(8010, 6000));
     EXPECT_EQ(converted->properties().gridSpacing, QPoint(240, 240));
+    EXPECT_EQ(converted->extraInt(), layoutId) << "the layout names its space";
     const auto space = Archive::get<Space>(layoutId, m_db);
     ASSERT_TRUE(space);
     EXPECT_EQ(space->userId.number(), 7);
@@ -660,6 +665,7 @@ TEST_F(ProjectUpgradeTest, OldLayoutsBecomeSpacesOfTheSameId)
     const std::vector<QPointF> rectangle = {{0, 0}, {801, 0}, {801, 600}, {0, 600}, {0, 0}};
     EXPECT_EQ(space->outline, rectangle); // closed by the outline step of the same upgrade
     EXPECT_EQ(Archive::get<Layout>(videoLayoutId, m_db)->properties().size, QSize(100, 100));
+    EXPECT_EQ(Archive::get<Layout>(videoLayoutId, m_db)->extraInt(), -1);
     EXPECT_FALSE(Archive::get<Space>(videoLayoutId, m_db));
 
     // Each space then gets a space scene with empty content.
@@ -1126,6 +1132,436 @@ TEST_F(ProjectUpgradeTest, OpenedProjectIsUpgradedUnlessItIsNew)
     }
     EXPECT_FALSE(Archive::get<Group>(4, m_db));
     project.setDatabaseId(Archive::NO_DATABASE);
+}
+
+// Trigger actions of old projects, placed with their parameters in the slots of their kind.
+class TriggerUpgradeTest : public ProjectUpgradeTest
+{
+protected:
+    using D = TriggerActionData;
+
+    Archive::ObjectId placeAction(int32_t kind, std::initializer_list<std::pair<int, int32_t>> parameters = {},
+                                  Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        auto* action = new TriggerAction();
+        action->setKind(kind);
+        for (const auto& [slot, value] : parameters)
+            action->data.parameters[size_t(slot)] = value;
+        return place(action, id);
+    }
+
+    Archive::ObjectId placeTrigger(int32_t number, Archive::ObjectId id = Archive::INVALID_OBJECT)
+    {
+        auto* trigger = new Trigger();
+        trigger->id = UserObjectId(number, QString());
+        return place(trigger, id);
+    }
+
+    TriggerAction action(Archive::ObjectId id) const { return *Archive::get<TriggerAction>(id, m_db); }
+
+    TriggerActionLegacySection& legacyActions() { return m_legacy->section<TriggerActionLegacySection>(); }
+
+    void setFeature(GuiFeature feature, GuiFeatures::State value)
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)->setState(int32_t(feature), value);
+        context.commit();
+    }
+
+    GuiFeatures::State feature(GuiFeature feature) const
+    {
+        return GuiFeatures::State(Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID, m_db)->state(int32_t(feature)));
+    }
+};
+
+// The release options of start actions are put right on every upgrade, the current
+// version included.
+TEST_F(TriggerUpgradeTest, StartActionsGetValidReleaseOptionsAndExistingGroups)
+{
+    const Archive::ObjectId kept = place(new PlaybackGroup());
+    const Archive::ObjectId deleted = place(new PlaybackGroup());
+    remove(PlaybackGroup::ARRAY_ID, deleted);
+    const struct
+    {
+        const char* what;
+        int32_t kind;
+        int32_t flags;
+        int32_t group;
+        int32_t expectedFlags;
+        int32_t expectedGroup;
+    } rows[] = {
+        {"scene without target, deleted group", ACTION_START_SCENE, 0x00, deleted, 0x02, -1},
+        {"timeline without target", ACTION_START_TIMELINE, 0x00, -1, 0x01, -1},
+        {"valid options, existing group", ACTION_START_SCENE, 0x06, kept, 0x06, kept},
+        {"unknown group restriction", ACTION_START_TIMELINE, 0x1D, -1, 0x11, -1},
+        {"two restrictions at once", ACTION_START_SCENE, 0x0E, kept, 0x12, kept},
+        {"each valid restriction", ACTION_START_TIMELINE, 0x09, -1, 0x09, -1},
+    };
+    std::vector<Archive::ObjectId> ids;
+    for (const auto& row : rows)
+        ids.push_back(placeAction(row.kind, {{D::START_RELEASE_FLAGS, row.flags}, {D::START_RELEASE_GROUP, row.group}}));
+    upgrade(CURRENT_VERSION);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const TriggerAction upgraded = action(ids[i]);
+        EXPECT_EQ(upgraded.data.parameters[D::START_RELEASE_FLAGS], rows[i].expectedFlags) << rows[i].what;
+        EXPECT_EQ(upgraded.data.parameters[D::START_RELEASE_GROUP], rows[i].expectedGroup) << rows[i].what;
+    }
+}
+
+TEST_F(TriggerUpgradeTest, EnqueueTriggerTakesTheTriggerOfItsLegacyNumberUpTo532)
+{
+    placeTrigger(7, 3);
+    placeTrigger(7, 12); // a later trigger with the same number wins
+    placeTrigger(8, 14);
+    const Archive::ObjectId resolved = placeAction(ACTION_ENQUEUE_TRIGGER, {{D::TARGET_ID, -1}});
+    const Archive::ObjectId unknownNumber = placeAction(ACTION_ENQUEUE_TRIGGER, {{D::TARGET_ID, -1}});
+    legacyActions().triggerNumberActions[resolved] = 7;
+    legacyActions().triggerNumberActions[unknownNumber] = 9;
+    legacyActions().triggerNumberActions[900] = 8; // an action an older file already lost
+
+    upgrade(533);
+    EXPECT_EQ(action(resolved).data.parameters[D::TARGET_ID], -1);
+
+    EXPECT_NO_THROW(upgrade(532));
+    EXPECT_EQ(action(resolved).data.parameters[D::TARGET_ID], 12);
+    EXPECT_EQ(action(unknownNumber).data.parameters[D::TARGET_ID], -1);
+    EXPECT_FALSE(Archive::get<TriggerAction>(900, m_db));
+}
+
+TEST_F(TriggerUpgradeTest, OldPageAndCompositionActionsTakeTheNumbersOfTheirObjects)
+{
+    auto* page = new InterfacePage();
+    page->userObjectId = UserObjectId(0x10005, QString());
+    const Archive::ObjectId pageId = place(page);
+    auto* composition = new Composition();
+    composition->userId = UserObjectId(6, QString());
+    composition->controllerId = 2;
+    const Archive::ObjectId compositionId = place(composition);
+
+    const Archive::ObjectId pageAction = placeAction(34);
+    const Archive::ObjectId lostPage = placeAction(34);
+    const Archive::ObjectId compositionAction = placeAction(ACTION_TARGET_RAMP);
+    legacyActions().pageActions = {{pageAction, uint32_t(pageId)}, {lostPage, 400}, {901, uint32_t(pageId)}};
+    legacyActions().compositionActions = {{compositionAction, uint32_t(compositionId)}, {902, uint32_t(compositionId)}};
+
+    upgrade(84);
+    EXPECT_EQ(action(compositionAction).data.parameters[D::TARGET_ID], 0);
+    EXPECT_EQ(action(compositionAction).data.controllerSelector, -2);
+
+    EXPECT_NO_THROW(upgrade(83));
+    EXPECT_EQ(action(compositionAction).data.parameters[D::TARGET_ID], 6);
+    EXPECT_EQ(action(compositionAction).data.controllerSelector, 2);
+    EXPECT_EQ(action(pageAction).data.parameters[D::TARGET_ID], 0) << "pages are resolved below 59 only";
+
+    EXPECT_NO_THROW(upgrade(58));
+    EXPECT_EQ(action(pageAction).data.parameters[D::TARGET_ID], 5) << "the low 16 bits of the page number";
+    EXPECT_EQ(action(lostPage).data.parameters[D::TARGET_ID], 0);
+    EXPECT_FALSE(Archive::get<TriggerAction>(901, m_db));
+    EXPECT_FALSE(Archive::get<TriggerAction>(902, m_db));
+}
+
+TEST_F(TriggerUpgradeTest, CustomDaliCommandsOfOldTriggersEnableTheirFeature)
+{
+    setFeature(GuiFeature::TridonicCustomDaliCommands, GuiFeatures::Disabled);
+    auto* trigger = new Trigger();
+    trigger->setKind(TRIGGER_DALI_EVENT);
+    trigger->match.parameters[TriggerMatchData::DALI_SUB_KIND] = 4;
+    place(trigger);
+    upgrade(156);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Disabled);
+    upgrade(155);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Enabled);
+}
+
+TEST_F(TriggerUpgradeTest, CustomDaliCommandsOfOldActionsEnableTheirFeature)
+{
+    setFeature(GuiFeature::TridonicCustomDaliCommands, GuiFeatures::Disabled);
+    auto* dali = new TriggerAction();
+    dali->setKind(ACTION_DALI_COMMAND);
+    dali->data.daliCommand.bytes[2] = 3;
+    place(dali);
+    upgrade(156);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Disabled);
+    upgrade(155);
+    EXPECT_EQ(feature(GuiFeature::TridonicCustomDaliCommands), GuiFeatures::Enabled);
+}
+
+// Byte 2 of the command is its kind, byte 3 the parameter (the fade-time code, 255 none),
+// byte 5 the command code.
+TEST_F(TriggerUpgradeTest, DaliCommandParametersArePutRightByVersion)
+{
+    const struct
+    {
+        const char* what;
+        uint16_t version;
+        uint8_t kind;
+        uint8_t parameter;
+        uint8_t code;
+        uint8_t expected;
+    } rows[] = {
+        {"kind 10 without parameter gets 0", 264, 10, 0xFF, 0, 0},
+        {"kind 10 from 265 on stays", 265, 10, 0xFF, 0, 0xFF},
+        {"command without fade loses its parameter", 708, 2, 5, 0, 0xFF},
+        {"command 1 keeps it", 708, 2, 5, 1, 5},
+        {"command 10 keeps it", 708, 2, 5, 10, 5},
+        {"scene command 30 keeps it", 708, 2, 5, 30, 5},
+        {"command 31 loses it", 708, 2, 5, 31, 0xFF},
+        {"from 709 on nothing changes", 709, 2, 5, 0, 5},
+        {"other kinds stay", 100, 1, 5, 0, 5},
+    };
+    for (const auto& row : rows) {
+        auto* dali = new TriggerAction();
+        dali->setKind(ACTION_DALI_COMMAND);
+        dali->data.daliCommand.bytes[2] = row.kind;
+        dali->data.daliCommand.bytes[3] = row.parameter;
+        dali->data.daliCommand.bytes[5] = row.code;
+        const Archive::ObjectId id = place(dali);
+        upgrade(row.version);
+        EXPECT_EQ(action(id).data.daliCommand.bytes[3], row.expected) << row.what;
+        remove(TriggerAction::ARRAY_ID, id);
+    }
+}
+
+TEST_F(TriggerUpgradeTest, DeviceVariablesBesideFixedDevicesAreClearedInTheAffectedVersions)
+{
+    const int32_t kinds[] = {31, 32, 33, 34, 35, 36, 37, 53};
+    const struct
+    {
+        uint16_t version;
+        bool cleared;
+    } versions[] = {{617, true}, {622, true}, {623, false}, {650, true}, {659, true}, {660, false},
+                    {679, false}, {680, true}, {683, true}, {686, true}, {687, false}, {CURRENT_VERSION, false}};
+    for (const auto& row : versions) {
+        std::vector<Archive::ObjectId> ids;
+        for (int32_t kind : kinds) {
+            auto* device = new TriggerAction();
+            device->setKind(kind);
+            device->data.device = RDKey(uint8_t('e'), 2);
+            *device->deviceVariable() = 3;
+            ids.push_back(place(device));
+        }
+        upgrade(row.version);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(*action(ids[i]).deviceVariableValue(), row.cleared ? 0xFFFF : 3)
+                << "version " << row.version << " kind " << kinds[i];
+            remove(TriggerAction::ARRAY_ID, ids[i]);
+        }
+    }
+}
+
+TEST_F(TriggerUpgradeTest, DeviceVariablesThatChooseTheDeviceAreKept)
+{
+    const RDKey kept[] = {RDKey(uint8_t('t'), 2), RDKey(uint8_t('u'), 2), RDKey(uint8_t('v'), 2), RDKey(uint8_t('e'), 0)};
+    std::vector<Archive::ObjectId> ids;
+    for (const RDKey& key : kept) {
+        auto* device = new TriggerAction();
+        device->setKind(35);
+        device->data.device = key;
+        *device->deviceVariable() = 3;
+        ids.push_back(place(device));
+    }
+    // Kinds outside the fixed set keep their variable too.
+    auto* digital = new TriggerAction();
+    digital->setKind(ACTION_DIGITAL_OUTPUT);
+    digital->data.device = RDKey(uint8_t('e'), 2);
+    *digital->deviceVariable() = 3;
+    ids.push_back(place(digital));
+    upgrade(650);
+    for (Archive::ObjectId id : ids)
+        EXPECT_EQ(*action(id).deviceVariableValue(), 3) << id;
+}
+
+TEST_F(TriggerUpgradeTest, OldTriggersDropMissingConditionsAndActionsAndOwnTheRest)
+{
+    auto* condition = new TriggerCondition();
+    condition->leadingWord = 77;
+    const Archive::ObjectId conditionId = place(condition);
+    auto* owned = new TriggerCondition();
+    const Archive::ObjectId ownedId = place(owned);
+    const Archive::ObjectId actionId = placeAction(ACTION_PAUSE_ALL);
+    auto* trigger = new Trigger();
+    trigger->conditionIds = {600, uint32_t(conditionId), uint32_t(ownedId), 601};
+    trigger->actionIds = {602, uint32_t(actionId)};
+    const Archive::ObjectId triggerId = place(trigger);
+    {
+        Archive::EditContext context(m_db);
+        Archive::edit<TriggerCondition>(ownedId, m_db)->leadingWord = uint32_t(triggerId);
+        context.commit();
+    }
+
+    upgrade(154);
+    EXPECT_EQ(Archive::get<Trigger>(triggerId, m_db)->conditionIds.size(), 4u);
+    EXPECT_EQ(Archive::get<TriggerCondition>(conditionId, m_db)->leadingWord, 77u);
+
+    upgrade(153);
+    const auto upgraded = Archive::get<Trigger>(triggerId, m_db);
+    EXPECT_EQ(upgraded->conditionIds, (std::vector<uint32_t>{uint32_t(conditionId), uint32_t(ownedId)}));
+    EXPECT_EQ(upgraded->actionIds, (std::vector<uint32_t>{uint32_t(actionId)}));
+    EXPECT_EQ(Archive::get<TriggerCondition>(conditionId, m_db)->leadingWord, uint32_t(triggerId));
+    EXPECT_EQ(Archive::get<TriggerCondition>(ownedId, m_db)->leadingWord, uint32_t(triggerId));
+    EXPECT_EQ(action(actionId).leadingWord, uint32_t(triggerId));
+}
+
+TEST_F(TriggerUpgradeTest, ActionsOnAdditionalOutputsOfOldProjectsEnableTheirFeature)
+{
+    const struct
+    {
+        const char* what;
+        int32_t kind;
+        std::initializer_list<std::pair<int, int32_t>> parameters;
+        bool enables;
+    } rows[] = {
+        {"intensity on output 3", ACTION_MASTER_INTENSITY, {{D::INTENSITY_TARGET_KIND, 4}, {D::INTENSITY_TARGET_ID, 0x0503}}, true},
+        {"intensity on output 1", ACTION_INCREASE_INTENSITY, {{D::INTENSITY_TARGET_KIND, 4}, {D::INTENSITY_TARGET_ID, 1}}, false},
+        {"intensity on a group", ACTION_DECREASE_INTENSITY, {{D::INTENSITY_TARGET_KIND, 3}, {D::INTENSITY_TARGET_ID, 3}}, false},
+        {"colour on output 7", ACTION_SET_RGB, {{D::RGB_TARGET_KIND, 4}, {D::RGB_TARGET_ID, 7}}, true},
+        {"colour with only its leading word 4", ACTION_CLEAR_RGB, {{0, 4}, {D::RGB_TARGET_ID, 7}}, false},
+        {"target value on output 2", ACTION_TARGET_VALUE, {{D::TARGET_KIND_44, 2}}, true},
+        {"target ramp on output 8", ACTION_TARGET_RAMP, {{D::TARGET_KIND_44, 8}}, false},
+    };
+    // The action step alone, as each whole upgrade of a version below 523 adds playback groups.
+    auto flagged = [&](uint16_t version) {
+        ProjectUpgrade::RunState state;
+        Archive::EditContext context(m_db);
+        ProjectUpgrade::fixupTriggerActions(version, m_db, state, m_legacy.get());
+        return state.additionalTargetsFlag;
+    };
+    for (const auto& row : rows) {
+        const Archive::ObjectId id = placeAction(row.kind, row.parameters);
+        EXPECT_FALSE(flagged(200)) << row.what;
+        EXPECT_EQ(flagged(199), row.enables) << row.what;
+        remove(TriggerAction::ARRAY_ID, id);
+    }
+
+    // The whole upgrade hands the flag to the feature step.
+    setFeature(GuiFeature::AdditionalControllerModel5Targets, GuiFeatures::Disabled);
+    placeAction(ACTION_SET_RGB, {{D::RGB_TARGET_KIND, 4}, {D::RGB_TARGET_ID, 2}});
+    upgrade(200);
+    EXPECT_EQ(feature(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Disabled);
+    upgrade(199);
+    EXPECT_EQ(feature(GuiFeature::AdditionalControllerModel5Targets), GuiFeatures::Enabled);
+}
+
+// Timelines whose elements render the pixel matrices named, into the frame arrays named.
+class FrameArrayUpgradeTest : public ProjectUpgradeTest
+{
+protected:
+    static constexpr int32_t RENDERED_KIND = 207;
+
+    struct Placed
+    {
+        Archive::ObjectId timelineId;
+        std::vector<uint32_t> elementIds;
+    };
+
+    Placed placeTimeline(const std::vector<std::pair<uint16_t, int32_t>>& matrixAndFrameArray)
+    {
+        auto* timeline = new Timeline();
+        timeline->setLength(100000);
+        TimelineChangeKeys keys;
+        std::vector<uint32_t> elementIds;
+        int32_t start = 0;
+        for (const auto& [matrix, frameArray] : matrixAndFrameArray) {
+            TimelineEl element;
+            element.value.setKind(RENDERED_KIND);
+            element.linkedRows = {FixOrGroupKey::pixelMatrix(matrix)};
+            elementIds.push_back(timeline->addElement(element, start, start + 1000, 0, 0, -1, frameArray, keys));
+            start += 2000;
+        }
+        return {place(timeline), elementIds};
+    }
+
+    int32_t frameArrayOf(const Placed& placed, size_t index) const
+    {
+        return Archive::get<Timeline>(placed.timelineId, m_db)->elementFrameArrayId(placed.elementIds[index]);
+    }
+
+    std::pair<int32_t, int32_t> ownerOf(Archive::ObjectId frameArrayId) const
+    {
+        const auto frameArray = Archive::get<FrameArray>(frameArrayId, m_db);
+        return frameArray ? std::pair(frameArray->targetArray(), frameArray->targetObject()) : std::pair(-2, -2);
+    }
+};
+
+TEST_F(FrameArrayUpgradeTest, SharedFrameArraysAreSplitBelow503)
+{
+    place(new FrameArray(8, 1), 5);
+    place(new FrameArray(8, 2), 9);
+    place(new FrameArray(8, 3), 11);
+    const Placed first = placeTimeline({{1, 5}, {2, 5}, {3, 7}, {4, 1000}});
+    const Placed second = placeTimeline({{5, 5}, {6, 1000}, {7, -1}});
+
+    upgrade(503);
+    EXPECT_EQ(frameArrayOf(first, 1), 5);
+    EXPECT_TRUE(Archive::get<FrameArray>(11, m_db));
+
+    upgrade(502);
+    EXPECT_EQ(frameArrayOf(first, 0), 5);
+    EXPECT_EQ(frameArrayOf(first, 1), 9) << "the lowest spare frame array";
+    EXPECT_EQ(frameArrayOf(first, 2), 11) << "a missing frame array is replaced too";
+    EXPECT_EQ(frameArrayOf(first, 3), 1000) << "references from 1000 on are left as they are";
+    // With no spare one left, a new frame array keyed by the element's target.
+    const int32_t fresh = frameArrayOf(second, 0);
+    EXPECT_FALSE(fresh == 5 || fresh == 9 || fresh == 11);
+    EXPECT_EQ(ownerOf(fresh), std::pair(8, 5));
+    EXPECT_EQ(frameArrayOf(second, 1), 1000);
+    EXPECT_EQ(frameArrayOf(second, 2), -1);
+    // A spare keeps its owner.
+    EXPECT_EQ(ownerOf(9), std::pair(8, 2));
+}
+
+TEST_F(FrameArrayUpgradeTest, UnusedFrameArraysGoBelow503)
+{
+    place(new FrameArray(8, 1), 5);
+    place(new FrameArray(8, 2), 9);
+    const Placed timeline = placeTimeline({{1, 5}});
+    upgrade(502);
+    EXPECT_EQ(frameArrayOf(timeline, 0), 5);
+    EXPECT_TRUE(Archive::get<FrameArray>(5, m_db));
+    EXPECT_FALSE(Archive::get<FrameArray>(9, m_db));
+}
+
+TEST_F(FrameArrayUpgradeTest, FrameArraysOfSomeOldVersionsTakeTheirElementsMatrixAsOwner)
+{
+    const struct
+    {
+        uint16_t version;
+        bool owned;
+    } rows[] = {{111, true}, {112, false}, {119, false}, {120, true}, {124, true}, {125, false}};
+    for (const auto& row : rows) {
+        place(new FrameArray(-1, -1), 5);
+        const Placed timeline = placeTimeline({{3, 5}});
+        // The whole upgrade of these versions would also add playback groups each time.
+        {
+            Archive::EditContext context(m_db);
+            ProjectUpgrade::fixupFrameArrays(row.version, m_db);
+            context.commit();
+        }
+        EXPECT_EQ(ownerOf(5), row.owned ? std::pair(8, 3) : std::pair(-1, -1)) << row.version;
+        remove(Timeline::ARRAY_ID, timeline.timelineId);
+        remove(FrameArray::ARRAY_ID, 5);
+    }
+}
+
+TEST_F(ProjectUpgradeTest, ByteSettingOfOccupancyAndEmergencySetsIsClearedUpTo357)
+{
+    auto* occupancy = new OccupancyTagSet();
+    occupancy->setClass = 3;
+    const Archive::ObjectId occupancyId = place(occupancy);
+    const Archive::ObjectId emergencyId = place(new EmergencyTagSet());
+    const Archive::ObjectId rhythmId = place(new TwentyFourHourRhythmTagSet());
+    const uint8_t emergencyDefault = Archive::get<TagSet>(emergencyId, m_db)->setClass;
+    const uint8_t rhythmDefault = Archive::get<TagSet>(rhythmId, m_db)->setClass;
+    ASSERT_NE(emergencyDefault, 0);
+
+    upgrade(358);
+    EXPECT_EQ(Archive::get<TagSet>(occupancyId, m_db)->setClass, 3);
+    EXPECT_EQ(Archive::get<TagSet>(emergencyId, m_db)->setClass, emergencyDefault);
+
+    upgrade(357);
+    EXPECT_EQ(Archive::get<TagSet>(occupancyId, m_db)->setClass, 0);
+    EXPECT_EQ(Archive::get<TagSet>(emergencyId, m_db)->setClass, 0);
+    EXPECT_EQ(Archive::get<TagSet>(rhythmId, m_db)->setClass, rhythmDefault);
 }
 
 } // namespace project_upgrade_test

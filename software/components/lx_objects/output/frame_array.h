@@ -31,6 +31,12 @@ public:
     const std::array<QUuid, FILE_SLOT_COUNT>& fileUuids() const { return m_fileUuids; }
     int32_t targetArray() const { return m_targetArray; }
     int32_t targetObject() const { return m_targetObject; }
+    // The project upgrade re-owns frame arrays of old projects.
+    void setTarget(int32_t targetArray, int32_t targetObject)
+    {
+        m_targetArray = targetArray;
+        m_targetObject = targetObject;
+    }
 
     void read(InStream& in) override;
     void write(OutStream& out) const override;

@@ -19,6 +19,7 @@ public:
     LayoutProperties& properties() { return m_properties; }
     void setProperties(const LayoutProperties& properties) { m_properties = properties; }
     void setGridSpacing(const QPoint& spacing) { m_properties.gridSpacing = spacing; }
+    // The id of the layout's root space (array 45), -1 for none; stored and copied as it is.
     int32_t extraInt() const { return m_extraInt; }
     void setExtraInt(int32_t value) { m_extraInt = value; }
 

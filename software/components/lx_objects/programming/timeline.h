@@ -289,6 +289,9 @@ public:
     void insertRowBeforeLast(uint32_t row);
     void removeRow(uint32_t row);
     void assignCompositions(const std::map<uint16_t, int32_t>& compositionByController);
+    // Points the element at another frame array without marking anything for rendering:
+    // the project upgrade's repair of old projects. Throws for an unknown element.
+    void setElementFrameArrayId(uint32_t id, int32_t frameArrayId) { fragmentOrThrow(id).setFrameArrayId(frameArrayId); }
     void collectAllChangeKeys(TimelineChangeKeys& keys) const;
 
     // Clamps; false when nothing would change. blocking gets the element that stops it.

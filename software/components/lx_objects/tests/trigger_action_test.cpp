@@ -540,11 +540,13 @@ TEST(TriggerAction, LegacyNumbersReachTheLoadContext)
         uint16_t version;
         QByteArray bytes;
         uint32_t number;
+        // Which of the section's maps receives it: trigger numbers, pages, compositions.
+        int map;
     } rows[] = {
-        {"enqueue trigger", 532, head(10).u16(12).u16(0xFFFF).u8(1), 12},
-        {"kind 34", 58, head(34).u32(77).u16(3), 77},
-        {"kind 44", 84, head(44).u32(55).u16(1).u8(2).u16(0).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1), 55},
-        {"kind 45", 84, head(45).u32(56).u16(1).u8(2).u16(3).u16(4).u32(5).u16(6).u32(7).u16(8), 56},
+        {"enqueue trigger", 532, head(10).u16(12).u16(0xFFFF).u8(1), 12, 0},
+        {"kind 34", 58, head(34).u32(77).u16(3), 77, 1},
+        {"kind 44", 84, head(44).u32(55).u16(1).u8(2).u16(0).u16(0).u16(0).u16(5).u16(6).u32(9).u16(10).u32(11).u16(12).u8(1), 55, 2},
+        {"kind 45", 84, head(45).u32(56).u16(1).u8(2).u16(3).u16(4).u32(5).u16(6).u32(7).u16(8), 56, 2},
     };
     for (const auto& row : rows) {
         auto legacy = std::make_shared<LegacyStreamedData>();
@@ -556,7 +558,16 @@ TEST(TriggerAction, LegacyNumbersReachTheLoadContext)
         })) << row.what;
         const auto* section = legacy->findSection<TriggerActionLegacySection>();
         ASSERT_NE(section, nullptr) << row.what;
-        EXPECT_EQ(section->legacyNumbers, (std::map<Archive::ObjectId, uint32_t>{{41, row.number}})) << row.what;
+        std::map<Archive::ObjectId, uint32_t> numbers;
+        for (const auto& [id, number] : section->triggerNumberActions)
+            numbers[id] = number;
+        const std::map<Archive::ObjectId, uint32_t>* maps[] = {&numbers, &section->pageActions,
+                                                               &section->compositionActions};
+        for (int map = 0; map < 3; ++map) {
+            const auto expected = map == row.map ? std::map<Archive::ObjectId, uint32_t>{{41, row.number}}
+                                                 : std::map<Archive::ObjectId, uint32_t>{};
+            EXPECT_EQ(*maps[map], expected) << row.what << " map " << map;
+        }
     }
 }
 

@@ -248,9 +248,18 @@ Members membersOf(TriggerActionData& data, InStream* in)
     m.ioModuleData = &data.ioModuleData;
     m.dali = &data.daliCommand;
     if (in) {
-        m.recordLegacy = [in](uint32_t number) {
-            if (const auto legacy = LegacyStreamedData::fromStream(*in))
-                legacy->section<TriggerActionLegacySection>().legacyNumbers[objectIdBeingRead(*in)] = number;
+        m.recordLegacy = [in, kind = data.kind](uint32_t number) {
+            const auto legacy = LegacyStreamedData::fromStream(*in);
+            if (!legacy)
+                return;
+            auto& section = legacy->section<TriggerActionLegacySection>();
+            const Archive::ObjectId id = objectIdBeingRead(*in);
+            if (kind == ACTION_ENQUEUE_TRIGGER)
+                section.triggerNumberActions[id] = uint16_t(number);
+            else if (kind == 34)
+                section.pageActions[id] = number;
+            else
+                section.compositionActions[id] = number;
         };
     }
     return m;

@@ -118,6 +118,9 @@ struct TriggerActionData
         INTENSITY_DELAY = 7,
         INTENSITY_DELAY_VAR = 8,
     };
+    // Kinds 16 and 17: their own target kind and the target id after the two leading words.
+    static constexpr int RGB_TARGET_KIND = 2;
+    static constexpr int RGB_TARGET_ID = 3;
     // Kind 56.
     static constexpr int DALI_INTERFACE_ID = 0;
     // Kind 44 (and the older 48): the target var, a word, the target kind, the mode.
@@ -210,10 +213,15 @@ public:
     TriggerActionData data;
 };
 
-// What the reader of older actions leaves in the load's LegacyStreamedData: the legacy
-// number of an action of kind 10, 34, 44 or 45, by the action's ObjectId, for the
-// project upgrade to resolve.
+// What the reader of older actions leaves in the load's LegacyStreamedData, by the
+// action's ObjectId, for the project upgrade to resolve: the legacy number that an older
+// form stored in place of the current parameter, sorted by what it names.
 struct TriggerActionLegacySection
 {
-    std::map<Archive::ObjectId, uint32_t> legacyNumbers;
+    // Kind 34: the InterfacePage the action switches to.
+    std::map<Archive::ObjectId, uint32_t> pageActions;
+    // Kinds 44 and 45: the Composition the action targets.
+    std::map<Archive::ObjectId, uint32_t> compositionActions;
+    // Kind 10: the 16-bit number of the trigger to enqueue.
+    std::map<Archive::ObjectId, uint16_t> triggerNumberActions;
 };
