@@ -1,5 +1,6 @@
 #include "lx_engine_registration.h"
 
+#include "framebuilding/frame_array_renderer.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
 
@@ -7,4 +8,5 @@ void registerLxEngineTypes()
 {
     PlaybackAPI::ScheduleSuppressedChangeEvent::eventType();
     Mobile::registerMobileMetaTypes();
+    registerFrameArrayRebuilds();
 }
