@@ -366,9 +366,10 @@ RGBData ParticleSimulation::textureSample(const ParticleState& particle, int px,
     const int64_t v = std::llround(double(py) - particle.y + particle.size / 2.0);
     if (side <= 0 || u < 0 || v < 0 || u >= side || v >= side)
         return transparent;
-    // The sprite scaled to side x side pixels without smoothing.
-    const int64_t sx = std::min<int64_t>(u * textureWidth / side, textureWidth - 1);
-    const int64_t sy = std::min<int64_t>(v * textureHeight / side, textureHeight - 1);
+    // The sprite scaled to side x side pixels without smoothing: each pixel takes the
+    // texel under its centre, so a sprite shrunk to one pixel shows the orb's middle.
+    const int64_t sx = std::min<int64_t>((2 * u + 1) * textureWidth / (2 * side), textureWidth - 1);
+    const int64_t sy = std::min<int64_t>((2 * v + 1) * textureHeight / (2 * side), textureHeight - 1);
     const uint8_t* pixel = texture + sy * textureStride + sx * 4;
     return RGBData(pixel[2], pixel[1], pixel[0], pixel[3], RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
 }
