@@ -10,6 +10,7 @@
 #include "archive/typed_access.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "groups/group.h"
+#include "groups/space.h"
 #include "output/fix_or_group_key.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
@@ -197,6 +198,66 @@ TEST_F(FixtureSamplerCacheTest, IdsOutsideTheTableAndTheFixtureSetAreLeftAlone)
     // A sampler without a source: a 32 x 32 grid and no cells.
     EXPECT_EQ(FixtureSamplerCache::computedGrid(1829), (std::pair<uint16_t, uint16_t>(32, 32)));
     EXPECT_TRUE(FixtureSamplerCache::buildCellMap(1829).empty());
+}
+
+TEST_F(FixtureSamplerCacheTest, CommonAngleTurnsTheGeometryAndMixedAnglesUseSquareCells)
+{
+    {
+        Archive::EditContext context;
+        addFixture(10, 2, 8, 100, {QPointF(0, 0)}, 200, 30);
+        addFixture(11, 2, 8, 110, {QPointF(0, 400)}, 210, 30);
+        addGroupSampler({fixtureKey(10), fixtureKey(11)});
+        context.commit();
+    }
+    EXPECT_EQ(FixtureSamplerCache::computedGeometry(SAMPLER).angle, 30.0);
+    // Every element of both bars lands on a cell of the turned grid.
+    EXPECT_EQ(FixtureSamplerCache::buildCellMap(SAMPLER).size(), 16u);
+    {
+        Archive::EditContext context;
+        auto instance = Archive::edit<FixtureInstance>(210);
+        FixtureInstance before = *instance;
+        before.setObjectId(210);
+        UsageTracker::removeFixtureInstance(before);
+        instance->angle = 0;
+        FixtureInstance after = *instance;
+        after.setObjectId(210);
+        UsageTracker::updateFixtureInstance(after);
+        context.commit();
+    }
+    FixtureSamplerCache::invalidate(SAMPLER);
+    const SamplerMapping* mapping = FixtureSamplerCache::mappingOf(SAMPLER);
+    ASSERT_TRUE(mapping);
+    EXPECT_EQ(mapping->angleState, 1);
+    EXPECT_EQ(mapping->geometry.angle, 0.0);
+    const QSizeF size = mapping->geometry.size;
+    EXPECT_DOUBLE_EQ(size.width() / mapping->columns, size.height() / mapping->rows);
+}
+
+TEST_F(FixtureSamplerCacheTest, SpaceWithoutFixturesSpansItsOutlineWithA32By32Grid)
+{
+    {
+        Archive::EditContext context;
+        auto* space = new Space();
+        space->outline = {QPointF(-50, 10), QPointF(350, 10), QPointF(350, 210), QPointF(-50, 210)};
+        space->pixelMatrixId = uint32_t(SAMPLER);
+        add(3, space);
+        add(SAMPLER, new FixtureSampler());
+        add(SAMPLER, new PixelMatrix());
+        UsageTracker::setSamplerSource(int32_t(SAMPLER), SamplerSource{45, 3});
+        context.commit();
+    }
+    const FixtureSamplerGeometry geometry = FixtureSamplerCache::contentRect(SAMPLER);
+    EXPECT_EQ(geometry.position, QPointF(150, 110));
+    EXPECT_EQ(geometry.size, QSizeF(400, 200));
+    EXPECT_EQ(FixtureSamplerCache::gridSize(SAMPLER), (std::pair<uint16_t, uint16_t>(32, 32)));
+    FixtureSamplerCache::BuildMap builds;
+    {
+        Archive::EditContext context;
+        FixtureSamplerCache::onSpaceSamplersChanged(3, builds);
+        context.commit();
+    }
+    EXPECT_EQ(Archive::get<PixelMatrix>(SAMPLER)->size(), QSize(32, 32));
+    EXPECT_EQ(m_invalidated, (std::vector<uint64_t>{0x070004, 0x030016}));
 }
 
 } // namespace
