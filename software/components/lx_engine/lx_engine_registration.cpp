@@ -1,6 +1,7 @@
 #include "lx_engine_registration.h"
 
 #include "framebuilding/timeline_cues.h"
+#include "framebuilding/frame_array_renderer.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
 
@@ -9,4 +10,5 @@ void registerLxEngineTypes()
     PlaybackAPI::ScheduleSuppressedChangeEvent::eventType();
     Mobile::registerMobileMetaTypes();
     TimelineCues::registerWithBuilder();
+    registerFrameArrayRebuilds();
 }

@@ -6,6 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 
@@ -85,6 +87,7 @@ MappedFile::~MappedFile()
 bool MappedFile::openFile(const QString& path, bool readOnly)
 {
     m_file.setFileName(path);
+    m_path = path;
     m_readOnly = readOnly;
     if (!m_file.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite)) {
         debugPrint("openFile %s failed\n", path.toLocal8Bit().constData());
@@ -135,11 +138,12 @@ bool MappedFile::openForReading(const QString& folder, const QUuid& uuid, bool f
 }
 
 bool MappedFile::create(const QString& folder, const QUuid& uuid, uint32_t frameLength, uint32_t frameCount,
-                        bool filtered)
+                        bool filtered, bool staged)
 {
     if (m_useCount != 0)
         return false;
-    const QString path = FrameArrayFiles::fileName(folder, uuid, filtered);
+    const QString finalPath = FrameArrayFiles::fileName(folder, uuid, filtered);
+    const QString path = staged ? finalPath + QStringLiteral(".part") : finalPath;
     if (!openFile(path, false))
         return false;
 
@@ -147,7 +151,8 @@ bool MappedFile::create(const QString& folder, const QUuid& uuid, uint32_t frame
     const uint64_t size =
         std::min(uint64_t(frameLength) * frameCount + FrameArrayFormat::HEADER_SIZE, FrameArrayFormat::MAX_FILE_SIZE);
 
-    if (uint64_t(m_file.size()) == size) {
+    // A staging file left behind is never complete, whatever its size.
+    if (!staged && uint64_t(m_file.size()) == size) {
         uchar header[FrameArrayFormat::HEADER_SIZE];
         if (m_file.read(reinterpret_cast<char*>(header), sizeof header) == qint64(sizeof header)
             && qFromLittleEndian<quint32>(header) == FrameArrayFormat::MAGIC) {
@@ -175,6 +180,22 @@ bool MappedFile::create(const QString& folder, const QUuid& uuid, uint32_t frame
     }
     FrameArrayFormat::writeHeader(m_view, frameLength, frames);
     m_useCount = -1;
+    if (staged)
+        m_finalPath = finalPath;
+    return true;
+}
+
+bool MappedFile::commitStaged()
+{
+    if (m_finalPath.isEmpty() || !m_view)
+        return false;
+    ::msync(m_view, size_t(m_dataSize) + FrameArrayFormat::HEADER_SIZE, MS_SYNC);
+    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
+        debugPrint("rename %s failed: %s\n", m_path.toLocal8Bit().constData(), std::strerror(errno));
+        return false;
+    }
+    m_path = m_finalPath;
+    m_finalPath.clear();
     return true;
 }
 
@@ -187,11 +208,12 @@ void MappedFile::close()
             m_file.unmap(m_view);
         }
         m_file.close();
-        if (m_removeOnClose) {
-            QFile::remove(m_file.fileName());
+        if (m_removeOnClose || !m_finalPath.isEmpty()) {
+            QFile::remove(m_path);
             m_removeOnClose = false;
         }
     }
+    m_finalPath.clear();
     m_view = nullptr;
     m_mappedSize = 0;
     m_dataSize = 0;
@@ -246,6 +268,11 @@ QString fileName(const QString& folder, const QUuid& uuid, bool filtered)
     return folder + uuid.toString(QUuid::WithBraces) + (filtered ? QStringLiteral(".ffa") : QStringLiteral(".fa"));
 }
 
+QString stagingFileName(const QString& folder, const QUuid& uuid)
+{
+    return fileName(folder, uuid, false) + QStringLiteral(".part");
+}
+
 std::shared_ptr<MappedFileRef> open(uint32_t frameArrayId, const QString& folder, int slot)
 {
     if (slot < -1 || slot >= CONTROLLER_SLOTS)
@@ -274,7 +301,7 @@ std::shared_ptr<MappedFileRef> open(uint32_t frameArrayId, const QString& folder
 }
 
 int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid& uuid, uint32_t frameLength,
-                      uint32_t frameCount, std::shared_ptr<MappedFileRef>& out)
+                      uint32_t frameCount, std::shared_ptr<MappedFileRef>& out, bool staged)
 {
     std::lock_guard lock(filesMutex());
     auto& cache = fileCache();
@@ -288,7 +315,7 @@ int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid&
             return 0;
         }
         auto file = std::make_shared<MappedFile>();
-        if (!file->create(folder, uuid, frameLength, frameCount, false))
+        if (!file->create(folder, uuid, frameLength, frameCount, false, staged))
             return -1;
         FrameFileCacheEntry entry;
         entry.uuids[0] = uuid;
@@ -299,7 +326,8 @@ int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid&
     }
 
     FrameFileCacheEntry& entry = found->second;
-    if (entry.uuids[0] == uuid)
+    // A render of this uuid that was cut short left no file: it is rendered again.
+    if (entry.uuids[0] == uuid && QFile::exists(fileName(folder, uuid, false)))
         return 0;
     if (entry.file->useCount() < 1) {
         if (!entry.uuids[0].isNull())
@@ -309,13 +337,20 @@ int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid&
         entry.file = std::make_shared<MappedFile>();
     }
     entry.uuids[0] = uuid;
-    if (!entry.file->create(folder, uuid, frameLength, frameCount, false))
+    if (!entry.file->create(folder, uuid, frameLength, frameCount, false, staged))
         return -1;
     // A complete file of that uuid was already there: nothing to write.
     if (!entry.file->view())
         return 0;
     out = handleOn(entry.file);
     return 1;
+}
+
+bool completeWriting(const MappedFileRef& handle)
+{
+    std::lock_guard lock(filesMutex());
+    MappedFile* file = handle.file();
+    return file && file->isStaged() && file->commitStaged();
 }
 
 uint8_t sampleByte(const MappedFileRef* handle, uint32_t offset, int32_t position)

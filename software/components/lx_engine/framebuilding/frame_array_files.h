@@ -50,7 +50,13 @@ public:
     bool map();
     // A controller's filtered copy is opened under its ".ffa" name.
     bool openForReading(const QString& folder, const QUuid& uuid, bool filtered = false);
-    bool create(const QString& folder, const QUuid& uuid, uint32_t frameLength, uint32_t frameCount, bool filtered);
+    // A staged file is written under a temporary name beside its final one and only
+    // takes the final name with commitStaged, so a render cut short never passes for a
+    // complete file; closing it uncommitted removes it.
+    bool create(const QString& folder, const QUuid& uuid, uint32_t frameLength, uint32_t frameCount, bool filtered,
+                bool staged = false);
+    bool commitStaged();
+    bool isStaged() const { return !m_finalPath.isEmpty(); }
     void close();
     // One use ends: readers count down, the writer counts up; the file closes at 0.
     void releaseUse();
@@ -76,6 +82,11 @@ private:
     bool m_removeOnClose = false;
     bool m_readOnly = true;
     QFile m_file;
+    // Where the open file lies now; it differs from the QFile's name once a staged file
+    // has been renamed.
+    QString m_path;
+    // The name a staged file takes when committed; empty otherwise.
+    QString m_finalPath;
 };
 
 // One use of a MappedFile: destroying it releases the use (under the files' mutex).
@@ -99,13 +110,19 @@ constexpr int SLOT_COUNT = 41;
 constexpr int CONTROLLER_SLOTS = 40;
 
 QString fileName(const QString& folder, const QUuid& uuid, bool filtered);
+// The temporary name of a main file while it is being rendered.
+QString stagingFileName(const QString& folder, const QUuid& uuid);
 
 // Used by playback; null on failure.
 std::shared_ptr<MappedFileRef> open(uint32_t frameArrayId, const QString& folder, int slot);
 // 0 the file is already present (nothing to write), 1 created and handed out in out,
 // -1 failed.
+// A staged file (see MappedFile::create) becomes visible only through completeWriting.
 int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid& uuid, uint32_t frameLength,
-                      uint32_t frameCount, std::shared_ptr<MappedFileRef>& out);
+                      uint32_t frameCount, std::shared_ptr<MappedFileRef>& out, bool staged = false);
+// Gives the file written through the handle of openForWriting its final name, once every
+// frame is written. False when it cannot be renamed (the file is then dropped on close).
+bool completeWriting(const MappedFileRef& handle);
 // Lock-free read for playback; 0 outside the frame or beyond the bytes present.
 uint8_t sampleByte(const MappedFileRef* handle, uint32_t offset, int32_t position);
 

@@ -1,0 +1,107 @@
+#include "framebuilding/escape_velocity_preset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "framebuilding/frame_array_renderer.h"
+#include "framebuilding/renderer_random.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/timeline.h"
+
+namespace EscapeVelocityPreset {
+
+std::vector<Star> makeStars(uint16_t count, uint16_t seed)
+{
+    std::vector<Star> stars(count);
+    MinstdDraws random{int32_t(seed)};
+    for (Star& star : stars) {
+        star.angle = random.unit() * 2 * std::numbers::pi;
+        star.sine = std::sin(star.angle);
+        star.cosine = std::cos(star.angle);
+        star.phase = 4 * random.unit();
+    }
+    return stars;
+}
+
+StarField::StarField(const EscapeParameters& parameters, const QSize& matrixSize)
+    : background(parameters.firstColour)
+    , starColour(parameters.secondColour)
+    , width(std::max(matrixSize.width(), 0))
+    , height(std::max(matrixSize.height(), 0))
+    , halfWidth(width / 2.0)
+    , halfHeight(height / 2.0)
+    , reach(std::max(halfWidth, halfHeight))
+    , stars(makeStars(parameters.count, parameters.u16))
+    , frameColours(size_t(width) * size_t(height))
+    , frameStamps(size_t(width) * size_t(height), 0)
+{
+}
+
+void StarField::renderFrame(uint32_t frame)
+{
+    ++stamp;
+    for (Star& star : stars) {
+        double o = double(frame) / double(FRAME_COUNT) * 4 + star.phase;
+        if (o > 4)
+            o -= 4;
+        star.x = reach * star.cosine * o;
+        if (star.x >= halfWidth || star.x < -halfWidth)
+            continue;
+        star.y = reach * star.sine * o;
+        if (star.y >= halfHeight || star.y < -halfHeight)
+            continue;
+        // The channel difference is signed: a star darker than the background fades down.
+        const double e = std::min(o, 1.0);
+        const auto channel = [e](uint8_t from, uint8_t to) {
+            const int v = int(from) + int((int(to) - int(from)) * e);
+            return uint8_t(std::clamp(v, 0, 255));
+        };
+        const int column = int(star.x + halfWidth);
+        const int row = int(star.y + halfHeight);
+        if (column < 0 || column >= width || row < 0 || row >= height)
+            continue;
+        const size_t index = size_t(row) * size_t(width) + size_t(column);
+        frameColours[index] = FrameArrayRendering::ownColour(channel(background.red, starColour.red),
+                                                             channel(background.green, starColour.green),
+                                                             channel(background.blue, starColour.blue));
+        frameStamps[index] = stamp;
+    }
+}
+
+const RGBData& StarField::colourAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return background;
+    const size_t index = size_t(y) * size_t(width) + size_t(x);
+    return frameStamps[index] == stamp ? frameColours[index] : background;
+}
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
+{
+    FrameArrayTarget target;
+    if (!target.resolve(timeline, elementId))
+        return -1;
+    const EscapeParameters* parameters = target.element->value.record<EscapeParameters>();
+    if (!parameters)
+        return -1;
+    PixelFrameWriter writer;
+    const int result = target.openWriter(writer, FRAME_COUNT);
+    if (result != 1 || FrameArrayRendering::cancelled(cancel))
+        return result;
+    StarField field(*parameters, target.matrixSize);
+    const size_t count = target.positions.size();
+    for (uint32_t i = 0; i < FRAME_COUNT; ++i) {
+        field.renderFrame(i);
+        for (size_t j = 0; j < count; ++j) {
+            const RGBData& c = field.colourAt(target.positions[j].x(), target.positions[j].y());
+            writer.setPixel(uint32_t(j), i, uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue));
+        }
+        if (FrameArrayRendering::cancelled(cancel))
+            return result;
+    }
+    writer.finish();
+    return result;
+}
+
+} // namespace EscapeVelocityPreset

@@ -1,0 +1,93 @@
+#include "framebuilding/frame_array_renderer.h"
+
+#include <QtGui/QColor>
+
+#include "archive/typed_access.h"
+#include "framebuilding/escape_velocity_preset.h"
+#include "framebuilding/gradient_mesh_preset.h"
+#include "framebuilding/gradient_noise_preset.h"
+#include "framebuilding/particle_system_renderer.h"
+#include "framebuilding/ripple_preset.h"
+#include "framebuilding/timeline_builder.h"
+#include "output/frame_array.h"
+#include "programming/timeline.h"
+
+namespace FrameArrayRendering {
+
+uint32_t periodicFrameCount(bool fixedPeriod, uint32_t period, int durationMs)
+{
+    uint64_t m = 0;
+    if (fixedPeriod) {
+        m = period / 10;
+    } else {
+        if (period == 0)
+            return 0;
+        const int32_t tens = durationMs / 10;
+        m = tens > 0 ? uint32_t(tens) / period : 0;
+    }
+    return uint32_t(m * FRAMES_PER_SECOND / 100);
+}
+
+} // namespace FrameArrayRendering
+
+bool FrameArrayTarget::resolve(const Timeline& timeline, uint32_t elementId)
+{
+    const TimelineFragment* fragment = timeline.element(elementId);
+    if (!fragment)
+        return false;
+    element = &fragment->getTimelineEl();
+    const auto [array, matrixId] = element->targetKey();
+    if (array != FrameArray::PIXEL_MATRIX_ARRAY || matrixId < 0)
+        return false;
+    matrix = Archive::get<PixelMatrix>(Archive::ObjectId(matrixId));
+    if (!matrix || fragment->getFrameArrayId() < 0)
+        return false;
+    const auto frameArray = Archive::get<FrameArray>(Archive::ObjectId(fragment->getFrameArrayId()));
+    if (!frameArray)
+        return false;
+    frameArrayId = uint32_t(fragment->getFrameArrayId());
+    fileUuid = frameArray->fileUuid(FrameArray::MAIN_FILE_SLOT);
+    matrixSize = matrix->size();
+    durationMs = fragment->duration();
+    folder = TimelineBuilder::folder();
+    positions.clear();
+    positions.reserve(matrix->insidePixels().size());
+    for (const auto& entry : matrix->insidePixels())
+        positions.push_back(entry.first);
+    return true;
+}
+
+int FrameArrayTarget::openWriter(PixelFrameWriter& writer, uint32_t frameCount) const
+{
+    if (!matrix)
+        return -1;
+    return writer.open(frameArrayId, folder, fileUuid, matrix->insidePixels(), frameCount);
+}
+
+QImage renderPreviewImageAt(int width, int height, const FrameArrayRenderer& renderer, double t)
+{
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    RGBData colour;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            renderer.colourAt(colour, x, y, t);
+            if ((colour.componentMask & 0x0F) == 0x0F)
+                image.setPixelColor(x, y, QColor(colour.red, colour.green, colour.blue, colour.alpha));
+        }
+    return image;
+}
+
+QImage renderPreviewImage(int width, int height, const FrameArrayRenderer& renderer)
+{
+    return renderPreviewImageAt(width, height, renderer, 0.0);
+}
+
+void registerFrameArrayRebuilds()
+{
+    TimelineBuilder::setFrameArrayRebuild(203, &EscapeVelocityPreset::rebuildFrameArray);
+    TimelineBuilder::setFrameArrayRebuild(207, &GradientNoisePreset::rebuildFrameArray);
+    TimelineBuilder::setFrameArrayRebuild(211, &OutbreakPreset::rebuildFrameArray);
+    TimelineBuilder::setFrameArrayRebuild(217, &RipplePreset::rebuildFrameArray);
+    TimelineBuilder::setFrameArrayRebuild(219, &GradientMeshPreset::rebuildFrameArray);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <QtCore/QPoint>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+#include <QtGui/QImage>
+
+#include "archive/object_ptr.h"
+#include "framebuilding/pixel_frame_writer.h"
+#include "output/pixel_matrix.h"
+#include "output/rgb_data.h"
+
+class Timeline;
+class TimelineEl;
+
+// The pre-rendered effects (gradient mesh, gradient noise, ripple, particles, star field)
+// are rendered frame by frame, pixel by pixel, for the pixel matrix their timeline element
+// targets, into the element's frame-array file; playback then loops the stored frames.
+// They run at a fixed 30 frames per second.
+//
+// A renderer is a value on the stack of one rebuild or one preview, built entirely in its
+// constructor and read-only afterwards. The render loop is a template over the concrete
+// (final) renderer, so the per-pixel call is bound at compile time.
+class FrameArrayRenderer
+{
+public:
+    // The number of frames of one effect cycle.
+    virtual int frameCount(int durationMs) const = 0;
+    // The colour of pixel (x, y) at cycle position t (0 <= t < 1), written into out.
+    virtual RGBData& colourAt(RGBData& out, int x, int y, double t) const = 0;
+
+protected:
+    ~FrameArrayRenderer() = default;
+};
+
+namespace FrameArrayRendering {
+
+constexpr int FRAMES_PER_SECOND = 30;
+
+// A colour the renderers produce themselves: level 255, fifth byte 128, all set.
+inline constexpr RGBData ownColour(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return RGBData(red, green, blue, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
+}
+
+// The frame count shared by the periodic renderers: m = period / 10 with a fixed period,
+// else (durationMs / 10) / period cycles; frames = m x 30 / 100. A period of 0 cycles per
+// element has no frame count and gives 0 (the rebuilds refuse it before).
+uint32_t periodicFrameCount(bool fixedPeriod, uint32_t period, int durationMs);
+
+inline bool cancelled(const std::atomic<bool>* cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+} // namespace FrameArrayRendering
+
+// What a rebuild renders into: the element, its pixel matrix and its frame array's main
+// file, looked up once.
+struct FrameArrayTarget
+{
+    // False when the element, its single pixel-matrix target or its frame array is
+    // missing: nothing may be rendered then.
+    bool resolve(const Timeline& timeline, uint32_t elementId);
+    // Opens the writer on the frame array's main file in the builder's folder.
+    int openWriter(PixelFrameWriter& writer, uint32_t frameCount) const;
+
+    const TimelineEl* element = nullptr;
+    Archive::ConstObjectPtr<PixelMatrix> matrix;
+    QSize matrixSize;
+    int32_t durationMs = 0;
+    uint32_t frameArrayId = 0;
+    QUuid fileUuid;
+    QString folder;
+    // The pixel map's positions in map order.
+    std::vector<QPoint> positions;
+};
+
+// Renders every frame of one cycle into the target's file: the result of
+// PixelFrameWriter::open (1 written, also when the cancel flag cut it short, 0 present
+// already, -1 failed). Frame i is taken at t = i / n; the cancel flag is read after each
+// frame, and a render cut short is never given the file's final name.
+template <class Renderer>
+int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* cancel, const Renderer& renderer)
+{
+    const int frames = renderer.frameCount(target.durationMs);
+    const uint32_t n = frames > 0 ? uint32_t(frames) : 0;
+    PixelFrameWriter writer;
+    const int result = target.openWriter(writer, n);
+    if (result != 1 || FrameArrayRendering::cancelled(cancel))
+        return result;
+    const size_t count = target.positions.size();
+    RGBData colour;
+    for (uint32_t i = 0; i < n; ++i) {
+        const double t = double(i) / double(n);
+        for (size_t j = 0; j < count; ++j) {
+            const QPoint& p = target.positions[j];
+            renderer.colourAt(colour, p.x(), p.y(), t);
+            writer.setPixel(uint32_t(j), i, uint8_t(255 - colour.red), uint8_t(255 - colour.green),
+                            uint8_t(255 - colour.blue));
+        }
+        if (FrameArrayRendering::cancelled(cancel))
+            return result;
+    }
+    writer.finish();
+    return result;
+}
+
+// A width x height RGB image of the renderer at t (0 for the first form); pixels whose
+// colour lacks any of its four low mask bits stay black.
+QImage renderPreviewImage(int width, int height, const FrameArrayRenderer& renderer);
+QImage renderPreviewImageAt(int width, int height, const FrameArrayRenderer& renderer, double t);
+
+// Registers the rebuild of every pre-rendered kind built here with the timeline builder.
+void registerFrameArrayRebuilds();

@@ -1,0 +1,160 @@
+#include "framebuilding/gradient_mesh_preset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "framebuilding/renderer_random.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/timeline.h"
+
+namespace GradientMeshDetail {
+
+void setGradientPoint(ColourGradient& gradient, uint16_t position, const RGBData& colour)
+{
+    ColourGradient::Point& point = gradient.gradientPoints[position];
+    point.colour = colour;
+    point.value = position;
+}
+
+// One draw: a colour of the palette gradient in gradient mode, else a palette entry.
+RGBData pickColour(const ColourListWaveParameters& p, const ColourGradient& paletteGradient, MinstdDraws& random)
+{
+    const double r = random.unit();
+    if (p.firstFlag)
+        return paletteGradient.colourAt(uint16_t(int(r * 65535)), false);
+    if (p.colours.empty())
+        return RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
+    const size_t index = std::min(size_t(double(p.colours.size()) * r), p.colours.size() - 1);
+    return p.colours[index];
+}
+
+// The integer part and fraction of position x (columns - 1) / size along one axis.
+void meshCell(int position, int nodesAcross, int size, int& first, int& second, double& fraction)
+{
+    first = second = 0;
+    fraction = 0.0;
+    if (nodesAcross < 2 || size <= 0)
+        return;
+    const double v = double(int64_t(position) * (nodesAcross - 1)) / double(size);
+    first = std::clamp(int(std::floor(v)), 0, nodesAcross - 1);
+    fraction = v - std::floor(v);
+    second = std::min(first + 1, nodesAcross - 1);
+}
+
+} // namespace GradientMeshDetail
+
+namespace GradientMeshPreset {
+
+Renderer::Renderer(const ColourListWaveParameters* parameters, const QSize& matrixSize)
+    : parameters(parameters), matrixSize(matrixSize)
+{
+    using namespace GradientMeshDetail;
+    if (!parameters)
+        return;
+    const ColourListWaveParameters& p = *parameters;
+    const uint32_t points = p.thirdU16;
+    MinstdDraws random{int32_t(p.twoU16[1])};
+    const double jitter = double(p.firstU32) * 0.9 / 65536.0 / double(points + 1);
+
+    ColourGradient paletteGradient;
+    if (p.firstFlag && !p.colours.empty()) {
+        const size_t count = p.colours.size();
+        for (size_t k = 0; k < count; ++k)
+            setGradientPoint(paletteGradient, count == 1 ? 0 : uint16_t(k * 65535 / (count - 1)), p.colours[k]);
+    }
+
+    nodes.resize(size_t(p.firstU16) * p.secondU16);
+    const double depth = double(p.secondU32) * 0.7 / 65536.0;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        MeshNode& node = nodes[n];
+        const RGBData first = pickColour(p, paletteGradient, random);
+        // The same colour at both ends, so that the cycle wraps without a seam.
+        setGradientPoint(node.gradient, 0, first);
+        setGradientPoint(node.gradient, 65535, first);
+        for (uint32_t k = 1; k <= points; ++k) {
+            const double u = random.unit();
+            const RGBData colour = pickColour(p, paletteGradient, random);
+            const int position = int((double(k) / double(points + 1) + (u - 0.5) * jitter) * 65535.0);
+            setGradientPoint(node.gradient, uint16_t(position), colour);
+        }
+        if (!p.secondFlag) {
+            node.weight = random.unit() * depth + (1.0 - depth);
+        } else {
+            random.unit();
+            node.weight = depth;
+        }
+        node.phase = random.unit();
+    }
+}
+
+bool Renderer::valid() const
+{
+    return parameters && (parameters->timeFlag || parameters->cycleValue != 0) && !nodes.empty();
+}
+
+int Renderer::frameCount(int durationMs) const
+{
+    if (!parameters)
+        return 0;
+    return int(FrameArrayRendering::periodicFrameCount(parameters->timeFlag, parameters->cycleValue, durationMs));
+}
+
+RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
+{
+    using namespace GradientMeshDetail;
+    if (nodes.empty()) {
+        // A mesh without nodes has nothing to show.
+        out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
+        return out;
+    }
+    const int columns = parameters->firstU16;
+    const int rows = parameters->secondU16;
+    int c0, c1, r0, r1;
+    double fx, fy;
+    meshCell(x, columns, matrixSize.width(), c0, c1, fx);
+    meshCell(y, rows, matrixSize.height(), r0, r1, fy);
+
+    const MeshNode* corner[4] = {&nodes[size_t(c0 + r0 * columns)], &nodes[size_t(c1 + r0 * columns)],
+                                 &nodes[size_t(c0 + r1 * columns)], &nodes[size_t(c1 + r1 * columns)]};
+    const double factor[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    const uint16_t position = uint16_t(int(t * 65535));
+    const bool pulse = parameters->secondFlag != 0;
+    const double cycles = parameters->twoU16[0];
+
+    double sum = 0.0;
+    double red = 0.0, green = 0.0, blue = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const MeshNode& node = *corner[k];
+        const double w = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
+                                     + (1 - node.weight)
+                               : node.weight;
+        const RGBData c = node.gradient.colourAt(position, false);
+        const double share = w * factor[k];
+        sum += share;
+        red += c.red * share;
+        green += c.green * share;
+        blue += c.blue * share;
+    }
+    const auto channel = [sum](double total) {
+        if (!(sum > 0.0))
+            return uint8_t(0);
+        const double v = total / sum;
+        return v > 255.0 ? uint8_t(255) : uint8_t(std::max(0, int(v)));
+    };
+    out = FrameArrayRendering::ownColour(channel(red), channel(green), channel(blue));
+    return out;
+}
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
+{
+    FrameArrayTarget target;
+    if (!target.resolve(timeline, elementId))
+        return -1;
+    const Renderer renderer(target.element->value.record<ColourListWaveParameters>(), target.matrixSize);
+    if (!renderer.valid())
+        return -1;
+    return renderFrameArray(target, cancel, renderer);
+}
+
+} // namespace GradientMeshPreset

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <QtCore/QSize>
+
+#include "framebuilding/frame_array_renderer.h"
+#include "programming/colour_gradient.h"
+
+class Timeline;
+struct ColourListWaveParameters;
+
+// Element kind 219: colour gradients over the cycle living on the nodes of a coarse mesh
+// laid over the matrix, blended bilinearly between the four nodes around each pixel and
+// weighted per node. The parameter record's fields, in stored order: colours (palette),
+// timeFlag (fixed period), cycleValue (period), firstU16 (columns), secondU16 (rows),
+// firstFlag (gradient mode), thirdU16 (points), firstU32 (jitter, 16.16), secondU32
+// (weight variation, 16.16), secondFlag (pulse weight), twoU16 (cycles, seed).
+namespace GradientMeshPreset {
+
+struct MeshNode
+{
+    ColourGradient gradient;
+    double weight = 1.0;
+    double phase = 0.0;
+};
+
+class Renderer final : public FrameArrayRenderer
+{
+public:
+    Renderer(const ColourListWaveParameters* parameters, const QSize& matrixSize);
+
+    int frameCount(int durationMs) const override;
+    RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
+
+    // A period of 0 cycles per element or a mesh without nodes cannot be rendered.
+    bool valid() const;
+    const std::vector<MeshNode>& meshNodes() const { return nodes; }
+
+private:
+    const ColourListWaveParameters* parameters;
+    QSize matrixSize;
+    std::vector<MeshNode> nodes;
+};
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
+
+} // namespace GradientMeshPreset

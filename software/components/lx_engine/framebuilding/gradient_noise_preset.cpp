@@ -1,0 +1,216 @@
+#include "framebuilding/gradient_noise_preset.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "framebuilding/renderer_random.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/timeline.h"
+
+namespace GradientNoiseDetail {
+
+// The classic permutation of improved noise.
+constexpr std::array<uint8_t, 256> PERMUTATION = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+// The permutation repeated to 512 entries, so that hashes need no masking.
+struct DoubledPermutation
+{
+    constexpr DoubledPermutation()
+    {
+        for (int i = 0; i < 512; ++i)
+            p[i] = PERMUTATION[i & 255];
+    }
+    int p[512] = {};
+};
+constexpr DoubledPermutation DOUBLED;
+
+inline float fade(float t)
+{
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
+
+inline float lerp(float t, float a, float b)
+{
+    return a + t * (b - a);
+}
+
+inline float grad(int hash, float x, float y, float z)
+{
+    const int h = hash & 15;
+    const float u = h < 8 ? x : y;
+    const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
+    return ((h & 1) == 0 ? u : -u) + ((h & 2) == 0 ? v : -v);
+}
+
+inline int perm(int index)
+{
+    return PERMUTATION[size_t(index & 255)];
+}
+
+// (noisePeriod - z) x a + z x b over the noise period; a period of 0 has nothing to blend.
+inline float loopBlend(float period, float z, float a, float b)
+{
+    return period == 0.0f ? a : ((period - z) * a + z * b) / period;
+}
+
+} // namespace GradientNoiseDetail
+
+float improvedNoise(float x, float y, float z)
+{
+    using namespace GradientNoiseDetail;
+    const int* p = DOUBLED.p;
+    const float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
+    const int X = int(fx) & 255, Y = int(fy) & 255, Z = int(fz) & 255;
+    x -= fx;
+    y -= fy;
+    z -= fz;
+    const float u = fade(x), v = fade(y), w = fade(z);
+    const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
+    const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
+    return lerp(w,
+                lerp(v, lerp(u, grad(p[AA], x, y, z), grad(p[BA], x - 1, y, z)),
+                     lerp(u, grad(p[AB], x, y - 1, z), grad(p[BB], x - 1, y - 1, z))),
+                lerp(v, lerp(u, grad(p[AA + 1], x, y, z - 1), grad(p[BA + 1], x - 1, y, z - 1)),
+                     lerp(u, grad(p[AB + 1], x, y - 1, z - 1), grad(p[BB + 1], x - 1, y - 1, z - 1))));
+}
+
+float simplexNoise(float x, float y, float z)
+{
+    using namespace GradientNoiseDetail;
+    constexpr float F3 = 1.0f / 3.0f;
+    constexpr float G3 = 1.0f / 6.0f;
+    const float s = (x + y + z) * F3;
+    const int i = int(std::floor(x + s));
+    const int j = int(std::floor(y + s));
+    const int k = int(std::floor(z + s));
+    const float t = float(i + j + k) * G3;
+    const float x0 = x - (float(i) - t);
+    const float y0 = y - (float(j) - t);
+    const float z0 = z - (float(k) - t);
+
+    int i1, j1, k1, i2, j2, k2;
+    if (x0 >= y0) {
+        if (y0 >= z0) {
+            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+        } else if (x0 >= z0) {
+            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
+        } else {
+            i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
+        }
+    } else {
+        if (y0 < z0) {
+            i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
+        } else if (x0 < z0) {
+            i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
+        } else {
+            i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
+        }
+    }
+    const float x1 = x0 - float(i1) + G3, y1 = y0 - float(j1) + G3, z1 = z0 - float(k1) + G3;
+    const float x2 = x0 - float(i2) + 2 * G3, y2 = y0 - float(j2) + 2 * G3, z2 = z0 - float(k2) + 2 * G3;
+    const float x3 = x0 - 1 + 3 * G3, y3 = y0 - 1 + 3 * G3, z3 = z0 - 1 + 3 * G3;
+
+    const int ii = i & 255, jj = j & 255, kk = k & 255;
+    const int h0 = perm(ii + perm(jj + perm(kk)));
+    const int h1 = perm(ii + i1 + perm(jj + j1 + perm(kk + k1)));
+    const int h2 = perm(ii + i2 + perm(jj + j2 + perm(kk + k2)));
+    const int h3 = perm(ii + 1 + perm(jj + 1 + perm(kk + 1)));
+
+    const auto corner = [](int hash, float cx, float cy, float cz) {
+        float c = 0.6f - cx * cx - cy * cy - cz * cz;
+        if (c < 0)
+            return 0.0f;
+        c *= c;
+        return c * c * grad(hash, cx, cy, cz);
+    };
+    return 32.0f * (corner(h0, x0, y0, z0) + corner(h1, x1, y1, z1) + corner(h2, x2, y2, z2) + corner(h3, x3, y3, z3));
+}
+
+namespace GradientNoisePreset {
+
+Renderer::Renderer(const NoiseParameters* parameters, const QSize& matrixSize)
+    : parameters(parameters), matrixSize(matrixSize)
+{
+    if (!parameters)
+        return;
+    MinstdDraws random{int32_t(parameters->lastU16)};
+    offsetX = drawRandomInteger(random, 0, 511);
+    offsetY = drawRandomInteger(random, 0, 511);
+    phaseOffset = float(parameters->u16) * parameters->thirdFloat / 360.0f;
+    if (parameters->byte == 0)
+        noise = &improvedNoise;
+    else if (parameters->byte == 1)
+        noise = &simplexNoise;
+}
+
+bool Renderer::valid() const
+{
+    return parameters && noise && (parameters->timeFlag || parameters->cycleValue != 0);
+}
+
+int Renderer::frameCount(int durationMs) const
+{
+    if (!parameters)
+        return 0;
+    return int(FrameArrayRendering::periodicFrameCount(parameters->timeFlag, parameters->cycleValue, durationMs));
+}
+
+RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
+{
+    using namespace GradientNoiseDetail;
+    if (!noise) {
+        out = parameters ? parameters->gradient.colourAt(uint16_t(int(0.5 * 65535)), false) : RGBData();
+        return out;
+    }
+    const NoiseParameters& p = *parameters;
+    const float width = float(matrixSize.width());
+    const float height = float(matrixSize.height());
+    const float X = p.scale >= 0 ? float(offsetX) + (width > 0 ? float(x) * p.scale / width : 0.0f)
+                                 : float(offsetX + x);
+    const float Y = p.secondFloat >= 0 ? float(offsetY) + (height > 0 ? float(y) * p.secondFloat / height : 0.0f)
+                                       : float(offsetY + y);
+    const float period = p.thirdFloat;
+    float z = float(double(period) * t + double(phaseOffset));
+    if (z > period)
+        z -= period;
+
+    float sum = 0.0f;
+    float f = 1.0f;
+    float amplitude = 1.0f;
+    for (uint32_t o = 0; o < p.secondU16; ++o) {
+        const float a = noise(f * X, f * Y, z);
+        const float b = noise(f * X, f * Y, z - period);
+        sum += amplitude * loopBlend(period, z, a, b);
+        f *= 2.0f;
+        amplitude *= 0.5f;
+    }
+    const float v = std::clamp((sum + 1.0f) * 0.5f, 0.0f, 1.0f);
+    out = p.gradient.colourAt(uint16_t(int(v * 65535)), false);
+    return out;
+}
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
+{
+    FrameArrayTarget target;
+    if (!target.resolve(timeline, elementId))
+        return -1;
+    const Renderer renderer(target.element->value.record<NoiseParameters>(), target.matrixSize);
+    if (!renderer.valid())
+        return -1;
+    return renderFrameArray(target, cancel, renderer);
+}
+
+} // namespace GradientNoisePreset

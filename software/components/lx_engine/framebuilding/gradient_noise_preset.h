@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <QtCore/QSize>
+
+#include "framebuilding/frame_array_renderer.h"
+
+class Timeline;
+struct NoiseParameters;
+
+// Three-dimensional noise, roughly -1 to 1: improved Perlin noise and simplex noise, both
+// on the classic 256-entry permutation.
+float improvedNoise(float x, float y, float z);
+float simplexNoise(float x, float y, float z);
+
+// Element kind 207: fractal noise flowing through a colour gradient, looping seamlessly
+// over the cycle. The parameter record's fields, in stored order: gradient, timeFlag
+// (fixed period), cycleValue (period), u16 (phase, degrees), scale (scale X), secondFloat
+// (scale Y), thirdFloat (noise period), secondU16 (octaves), byte (noise kind: 0 improved
+// Perlin, 1 simplex), lastU16 (seed).
+namespace GradientNoisePreset {
+
+class Renderer final : public FrameArrayRenderer
+{
+public:
+    using NoiseFunction = float (*)(float, float, float);
+
+    Renderer(const NoiseParameters* parameters, const QSize& matrixSize);
+
+    int frameCount(int durationMs) const override;
+    RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
+
+    // A noise kind other than 0 and 1, or a period of 0 cycles per element, is refused.
+    bool valid() const;
+    int32_t offsetXValue() const { return offsetX; }
+    int32_t offsetYValue() const { return offsetY; }
+
+private:
+    const NoiseParameters* parameters;
+    QSize matrixSize;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    float phaseOffset = 0.0f;
+    // Null for an unknown noise kind: the gradient's middle colour is shown then.
+    NoiseFunction noise = nullptr;
+};
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
+
+} // namespace GradientNoisePreset

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QSize>
+#include <QtCore/QString>
+#include <QtGui/QPixmap>
+
+#include "presets/structured_parameter_records.h"
+
+class Timeline;
+struct FrameArrayTarget;
+
+// A small two-dimensional particle system drawing textured sprites over a pixel matrix:
+// the outbreak effect (element kind 211) and the previews of the outbreak and escape-
+// velocity presets. Every particle is a function of its seeds and its age alone: a fixed
+// schedule of seeds is replayed every cycle, so the effect loops without a seam and a
+// simulation may jump to any time.
+//
+// The settings are the stored ParticleSystem record, whose fields are, in stored order:
+// firstU32 (cycle, ms), secondU32 (lifetime, ms), thirdU32 (count), u16 (seed), firstFloat
+// (design scale), image (sprite), firstColour (background), firstPoint (origin),
+// secondPoint (area width and height), fourFloats (speed, speed spread, direction,
+// direction spread), thirdPoint (gravity), fiveFloats (drag, radial, radial spread,
+// tangential, tangential spread), threeFloats (start size, end size, size spread),
+// secondColour (start colour), thirdColour (end colour), flag (additive), secondU16
+// (envelope), lastFloats (envelope share, level low, level high).
+
+// The path of the particle sprite among the compiled-in resources.
+inline const QString PARTICLE_ORB_RESOURCE = QStringLiteral(":/opencl/textures/particle_orb.dat");
+
+// The bytes of a compiled-in resource, read once and then served from a process-wide map
+// under a mutex; empty when it cannot be read. The particle sprite is made by the program
+// itself on first use.
+QByteArray loadCachedResource(const QString& path);
+
+// The particle sprite: 100 x 100 pixels of 32 bits (blue, green, red, alpha in memory
+// order), a soft white orb, fully opaque to a radius of about 14 pixels and transparent
+// from 50; transparent pixels are all zeros.
+QByteArray makeParticleOrb();
+// The sprite as an image of format 5; empty when the resource cannot be had.
+Image particleOrbImage();
+
+struct ParticleSeeds
+{
+    float speed = 0;
+    float angle = 0;
+    float radial = 0;
+    float tangential = 0;
+    float x = 0;
+    float y = 0;
+    float size = 0;
+};
+
+struct ParticleState
+{
+    double x = 0;
+    double y = 0;
+    float size = 0;
+    float level = 0;
+    float age = 0;
+    // The 4 x 4 matrix cells the sprite touches.
+    uint16_t cells = 0;
+};
+
+class ParticleSimulation
+{
+public:
+    ParticleSimulation(int width, int height, const ParticleSystem& settings);
+
+    // Places every active particle at the given time.
+    void advance(int64_t timeMs);
+    // The premultiplied colour of matrix pixel (x, y).
+    RGBData colourAt(int x, int y) const;
+
+    uint32_t slotCount() const { return scheduleSlots; }
+    uint32_t activeCount() const { return count; }
+    const std::vector<ParticleState>& particleStates() const { return states; }
+
+    // The cells bit set of a sprite of the given size centred at (x, y) on a matrix cut
+    // into 4 x 4 cells of the given size; bits from 16 on are dropped.
+    static uint16_t cellsCovered(double x, double y, float size, float cellWidth, float cellHeight);
+    // The sprite's colour at a matrix pixel for a particle.
+    RGBData textureSample(const ParticleState& particle, int px, int py) const;
+
+private:
+    void update(uint32_t index);
+
+    ParticleSystem settings;
+    float frac = 0;
+    float halfWidth = 0;
+    float halfHeight = 0;
+    float designScale = 0;
+    uint32_t textureWidth = 0;
+    uint32_t scheduleSlots = 0;
+    std::vector<ParticleSeeds> schedule;
+    std::vector<ParticleSeeds> active;
+    std::vector<ParticleState> states;
+
+    uint32_t count = 0;
+    const uint8_t* texture = nullptr;
+    int32_t textureHeight = 0;
+    int32_t textureStride = 0;
+};
+
+// Renders one cycle of the settings into the target's frame-array file; the result of
+// PixelFrameWriter::open.
+int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget& target,
+                         const std::atomic<bool>* cancel);
+// A preview rendered at a quarter of the size and scaled up smoothly.
+QPixmap renderParticlePreview(const ParticleSystem& settings, const QSize& size);
+
+// Settings of the outbreak effect from its parameters (kind 211) and its cycle in ms.
+ParticleSystem outbreakSettings(const QSize& matrixSize, const OutbreakParameters& parameters, uint32_t cycleMs);
+// Settings of the escape-velocity preview: every particle leaves the centre.
+ParticleSystem escapeVelocitySettings(const QSize& matrixSize, uint16_t seed, uint32_t count, float speed,
+                                      float levelHigh, const RGBData& colour, bool transparent,
+                                      const RGBData& background);
+
+namespace OutbreakPreset {
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
+
+} // namespace OutbreakPreset

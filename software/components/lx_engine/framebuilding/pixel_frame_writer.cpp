@@ -1,0 +1,166 @@
+#include "framebuilding/pixel_frame_writer.h"
+
+#include "editor/fixture_element_lookup.h"
+#include "framebuilding/frame_array_files.h"
+#include "output/fixture_model.h"
+#include "output/fixture_model_element.h"
+
+namespace PixelFrameWriterDetail {
+
+// The first range of a colour-mixing function; false when the element lacks the function
+// or the function has no range.
+bool firstRange(const FixtureModelElement& element, uint32_t function, uint16_t& low, uint16_t& high, bool& inverted)
+{
+    const Parameter* parameter = element.parameter(function);
+    if (!parameter || parameter->ranges.empty())
+        return false;
+    const ParamRange& range = parameter->ranges.front();
+    low = range.low;
+    high = range.high;
+    inverted = range.isInverted();
+    return true;
+}
+
+// 0..255 as a 16-bit fraction; 255 gives 65536.
+constexpr uint32_t levelFraction(uint8_t level)
+{
+    return uint32_t(level) * 65536u / 255u;
+}
+
+} // namespace PixelFrameWriterDetail
+
+PixelFrameWriter::~PixelFrameWriter()
+{
+    release();
+}
+
+uint16_t PixelFrameWriter::rangeValueAt(uint32_t fraction, uint16_t low, uint16_t high, bool inverted)
+{
+    const int64_t f = inverted ? int64_t(65536) - int64_t(fraction) : int64_t(fraction);
+    return uint16_t(int64_t(low) + ((f * (int64_t(high) - int64_t(low)) + 32768) >> 16));
+}
+
+int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid,
+                           const PixelMatrix::PixelMap& pixels, uint32_t frameCount, Archive::DatabaseId databaseId)
+{
+    if (m_file)
+        return -1;
+    m_pixels.assign(pixels.size(), PixelTriples());
+    m_tripleCount = 0;
+
+    FixtureElementLookup lookup(databaseId);
+    uint32_t index = 0;
+    for (const auto& [position, pairs] : pixels) {
+        for (const PixelMatrix::Key& pair : pairs) {
+            lookup.select(int32_t(pair.second));
+            if (!lookup.valid())
+                continue;
+            addElementChannels(index, uint32_t(lookup.model()->objectId()), lookup.modelElement());
+        }
+        ++index;
+    }
+
+    const int result = FrameArrayFiles::openForWriting(frameArrayId, folder, fileUuid, m_tripleCount * 3, frameCount,
+                                                       m_file, true);
+    if (result != 1) {
+        m_file.reset();
+        return result;
+    }
+    layOutTriples();
+    return result;
+}
+
+void PixelFrameWriter::addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement)
+{
+    using namespace PixelFrameWriterDetail;
+    if (pixelIndex >= m_pixels.size())
+        return;
+    if (!m_models.count(modelId)) {
+        if (!modelElement
+            || !(modelElement->flags & (FixtureModelElement::CmyMixing | FixtureModelElement::VirtualColour)))
+            return;
+        ModelRanges ranges;
+        bool inverted[3] = {};
+        // A type that declares colour mixing without all three functions has no range to
+        // scale into: its elements add nothing.
+        if (!firstRange(*modelElement, FixtureModelElement::Cyan, ranges.cyanLow, ranges.cyanHigh, inverted[0])
+            || !firstRange(*modelElement, FixtureModelElement::Magenta, ranges.magentaLow, ranges.magentaHigh,
+                           inverted[1])
+            || !firstRange(*modelElement, FixtureModelElement::Yellow, ranges.yellowLow, ranges.yellowHigh,
+                           inverted[2]))
+            return;
+        ranges.flags = (inverted[0] ? ModelRanges::CYAN_INVERTED : 0) | (inverted[1] ? ModelRanges::MAGENTA_INVERTED : 0)
+                       | (inverted[2] ? ModelRanges::YELLOW_INVERTED : 0);
+        m_models.emplace(modelId, ranges);
+    }
+    PixelTriples& pixel = m_pixels[pixelIndex];
+    if (pixel.modelIds.empty()) {
+        pixel.firstTriple = m_tripleCount++;
+        pixel.modelIds.push_back(modelId);
+        return;
+    }
+    for (const uint32_t listed : pixel.modelIds)
+        if (listed == modelId)
+            return;
+    ++m_tripleCount;
+    pixel.modelIds.push_back(modelId);
+}
+
+void PixelFrameWriter::layOutTriples()
+{
+    m_tripleRanges.assign(m_tripleCount, nullptr);
+    for (const PixelTriples& pixel : m_pixels)
+        for (size_t k = 0; k < pixel.modelIds.size(); ++k)
+            if (pixel.firstTriple + k < m_tripleCount)
+                m_tripleRanges[pixel.firstTriple + k] = &m_models.at(pixel.modelIds[k]);
+
+    const MappedFile* file = m_file ? m_file->file() : nullptr;
+    m_data = file && file->view() ? file->view() + FrameArrayFormat::HEADER_SIZE : nullptr;
+    m_dataSize = file ? file->dataSize() : 0;
+    // The older layout counts triples in its length field; frameLength gives bytes.
+    m_frameBytes = file ? file->frameLength() : 0;
+    m_frameCount = file ? file->frameCount() : 0;
+}
+
+void PixelFrameWriter::setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow)
+{
+    using namespace PixelFrameWriterDetail;
+    if (!m_data || pixelIndex >= m_pixels.size() || frame >= m_frameCount)
+        return;
+    const PixelTriples& pixel = m_pixels[pixelIndex];
+    const uint32_t c = levelFraction(cyan);
+    const uint32_t m = levelFraction(magenta);
+    const uint32_t y = levelFraction(yellow);
+    const size_t count = pixel.modelIds.size();
+    for (size_t k = 0; k < count; ++k) {
+        const uint64_t triple = uint64_t(pixel.firstTriple) + k;
+        if (triple * 3 >= m_frameBytes)
+            return;
+        const uint64_t at = triple * 3 + uint64_t(frame) * m_frameBytes;
+        if (at + 3 > m_dataSize)
+            return;
+        const ModelRanges& r = *m_tripleRanges[triple];
+        uint8_t* out = m_data + at;
+        out[0] = uint8_t(rangeValueAt(c, r.cyanLow, r.cyanHigh, r.flags & ModelRanges::CYAN_INVERTED));
+        out[1] = uint8_t(rangeValueAt(m, r.magentaLow, r.magentaHigh, r.flags & ModelRanges::MAGENTA_INVERTED));
+        out[2] = uint8_t(rangeValueAt(y, r.yellowLow, r.yellowHigh, r.flags & ModelRanges::YELLOW_INVERTED));
+    }
+}
+
+bool PixelFrameWriter::finish()
+{
+    return m_file && FrameArrayFiles::completeWriting(*m_file);
+}
+
+void PixelFrameWriter::release()
+{
+    m_data = nullptr;
+    m_dataSize = 0;
+    m_frameBytes = 0;
+    m_frameCount = 0;
+    m_file.reset();
+    m_tripleRanges.clear();
+    m_pixels.clear();
+    m_models.clear();
+    m_tripleCount = 0;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+
+#include "archive/archive_ids.h"
+#include "output/pixel_matrix.h"
+
+class FixtureModelElement;
+class MappedFileRef;
+
+// Turns the colours of a pre-rendered effect into the bytes of a frame-array file: every
+// pixel of a pixel matrix becomes one cyan-magenta-yellow triple per distinct fixture
+// type among the elements placed there, already scaled into that type's DMX ranges, so
+// that playback only copies bytes. The renderers hand over 255 minus red, green and blue.
+//
+// The layout is fixed when opening; setting a pixel touches no map and allocates nothing.
+// One writer per rebuild, used by one thread. The file is written under a temporary name
+// and takes its own name only with finish, so a render cut short is never taken for a
+// complete file.
+class PixelFrameWriter
+{
+public:
+    // DMX ranges of a fixture type's colour-mixing functions.
+    struct ModelRanges
+    {
+        static constexpr uint32_t CYAN_INVERTED = 0x1;
+        static constexpr uint32_t MAGENTA_INVERTED = 0x2;
+        static constexpr uint32_t YELLOW_INVERTED = 0x4;
+
+        uint16_t cyanLow = 0;
+        uint16_t cyanHigh = 0;
+        uint16_t magentaLow = 0;
+        uint16_t magentaHigh = 0;
+        uint16_t yellowLow = 0;
+        uint16_t yellowHigh = 0;
+        uint32_t flags = 0;
+    };
+
+    // The triples of one pixel: the k-th listed type owns triple firstTriple + k.
+    struct PixelTriples
+    {
+        uint32_t firstTriple = 0;
+        std::vector<uint32_t> modelIds;
+    };
+
+    PixelFrameWriter() = default;
+    PixelFrameWriter(const PixelFrameWriter&) = delete;
+    PixelFrameWriter& operator=(const PixelFrameWriter&) = delete;
+    ~PixelFrameWriter();
+
+    // -1 when the writer already holds a file; otherwise what FrameArrayFiles::
+    // openForWriting gives: 1 created (the writer holds it), 0 already present, -1 failed.
+    int open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid, const PixelMatrix::PixelMap& pixels,
+             uint32_t frameCount, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+    void addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement);
+    // Levels 0 to 255; nothing without a file or outside it.
+    void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow);
+    // Every frame is written: the file takes its final name. False without a file or when
+    // the rename failed.
+    bool finish();
+    // Drops the file (an unfinished one is removed) and the tables.
+    void release();
+
+    bool hasFile() const { return m_file != nullptr; }
+    uint32_t tripleCount() const { return m_tripleCount; }
+    const std::vector<PixelTriples>& pixels() const { return m_pixels; }
+    const std::map<uint32_t, ModelRanges>& models() const { return m_models; }
+
+    // low + (((inverted ? 65536 - f : f) x (high - low) + 32768) >> 16), kept to 16 bits.
+    static uint16_t rangeValueAt(uint32_t fraction, uint16_t low, uint16_t high, bool inverted);
+
+private:
+    // The ranges of each triple in frame order, fixed when the file is opened.
+    void layOutTriples();
+
+    std::shared_ptr<MappedFileRef> m_file;
+    std::map<uint32_t, ModelRanges> m_models;
+    uint32_t m_tripleCount = 0;
+    std::vector<PixelTriples> m_pixels;
+
+    std::vector<const ModelRanges*> m_tripleRanges;
+    uint8_t* m_data = nullptr;
+    uint64_t m_dataSize = 0;
+    uint64_t m_frameBytes = 0;
+    uint32_t m_frameCount = 0;
+};

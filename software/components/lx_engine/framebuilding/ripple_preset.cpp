@@ -1,0 +1,187 @@
+#include "framebuilding/ripple_preset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "framebuilding/renderer_random.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/timeline.h"
+
+namespace RippleDetail {
+
+constexpr RGBData UNSET_DROP(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
+
+} // namespace RippleDetail
+
+namespace RipplePreset {
+
+Renderer::Renderer(const DropsParameters* parameters, const QSize& matrixSize, int durationMs,
+                   const RGBData& background)
+    : parameters(parameters), matrixSize(matrixSize), background(background)
+{
+    if (!parameters)
+        return;
+    const DropsParameters& p = *parameters;
+    if (p.timeFlag)
+        cycleMs = int32_t(p.cycleValue);
+    else if (p.cycleValue != 0)
+        cycleMs = int32_t(uint32_t(durationMs) / p.cycleValue);
+
+    const uint32_t count = p.q;
+    drops.resize(count);
+    if (count > 0) {
+        const int64_t area = int64_t(matrixSize.width()) * matrixSize.height();
+        MinstdDraws random{int32_t(p.r)};
+        const int32_t last = area > 0 ? int32_t(std::min<int64_t>(area - 1, 2147483644)) : 0;
+        drawRandomInteger(random, 0, last);
+        drawRandomInteger(random, 0, last);
+        for (uint32_t i = 0; i < count; ++i) {
+            Drop& drop = drops[i];
+            drop.start = float(i) / float(count);
+            const int32_t v = drawRandomInteger(random, 0, last);
+            if (matrixSize.width() > 0) {
+                drop.x = v % matrixSize.width();
+                drop.y = v / matrixSize.width();
+            }
+        }
+        if (p.u == 2) {
+            uint32_t sum = 0;
+            for (uint32_t k = 1; k <= 8; ++k) {
+                const RGBData c = p.gradient.colourAt(uint16_t(k * 65535 / 9), false);
+                sum += uint32_t(c.red) + c.green + c.blue;
+            }
+            MersenneDraws twister{int32_t(sum)};
+            for (Drop& drop : drops)
+                drop.randomValue = uint16_t(twister.next() >> 16);
+        }
+    }
+    ringWidth = float(p.p);
+    dropLife = cycleMs > 0 ? std::min(float(p.i32) / float(cycleMs), 1.0f) : 1.0f;
+}
+
+bool Renderer::valid() const
+{
+    return parameters && !drops.empty() && (parameters->timeFlag || parameters->cycleValue != 0);
+}
+
+int Renderer::frameCount(int durationMs) const
+{
+    if (!parameters)
+        return 0;
+    return int(FrameArrayRendering::periodicFrameCount(parameters->timeFlag, parameters->cycleValue, durationMs));
+}
+
+RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
+{
+    using RippleDetail::UNSET_DROP;
+    const DropsParameters& p = *parameters;
+    float age = t - drop.start;
+    if (age < 0)
+        age = t + 1 - drop.start;
+    if (age > dropLife)
+        return UNSET_DROP;
+    const float reach = float(cycleMs) / 1000.0f * (age * p.value);
+    const float dx = px - float(drop.x);
+    const float dy = py - float(drop.y);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (!(reach > d))
+        return UNSET_DROP;
+
+    const float w = ringWidth;
+    float position = 0.0f;
+    if (p.v == 1) {
+        switch (p.u) {
+        case 0: position = age / dropLife; break;
+        case 1: {
+            const float rings = (reach - d) / w;
+            position = rings - std::floor(rings);
+            break;
+        }
+        case 2: position = float(drop.randomValue) / 65535.0f; break;
+        default: return UNSET_DROP;
+        }
+    } else {
+        if (!(d > reach - w))
+            return UNSET_DROP;
+        switch (p.u) {
+        case 0: position = age / dropLife; break;
+        case 1: position = (d - (reach - w)) / w; break;
+        case 2: position = float(drop.randomValue) / 65535.0f; break;
+        default: return UNSET_DROP;
+        }
+    }
+    if (position == std::numeric_limits<float>::infinity() || std::isnan(position))
+        return UNSET_DROP;
+    RGBData colour = p.gradient.colourAt(uint16_t(int(position * 65535)), false);
+    if (p.t == 1) {
+        colour.alpha = uint8_t(255 - (uint16_t(int(age / dropLife * 65535)) >> 8));
+        colour.componentMask |= RGBData::ALPHA_BIT;
+    }
+    return colour;
+}
+
+RGBData Renderer::composite(float px, float py, float t) const
+{
+    RGBData out = background;
+    const size_t n = drops.size();
+    // With no drops, or a background without all its colour bits, nothing is drawn over it.
+    if (n == 0 || (out.componentMask & 0x0F) != 0x0F)
+        return out;
+    const size_t first = size_t(int64_t(std::ceil(t / (1.0f / float(n))))) % n;
+    for (size_t visited = 0; visited < n; ++visited) {
+        const Drop& drop = drops[(first + visited) % n];
+        const RGBData c = dropColour(drop, px, py, t);
+        if ((c.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
+            continue;
+        const uint32_t a = c.alpha;
+        const uint32_t k = (255 - a) * out.alpha;
+        out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
+        out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
+        out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
+        out.alpha = uint8_t(k / 255 + a);
+    }
+    return out;
+}
+
+RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
+{
+    if (!parameters) {
+        out = background;
+        return out;
+    }
+    const float time = float(t);
+    if (parameters->s != 1) {
+        out = composite(float(x), float(y), time);
+        return out;
+    }
+    uint32_t red = 0, green = 0, blue = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            out = composite(float(x) + 0.25f + 0.5f * float(i), float(y) + 0.25f + 0.5f * float(j), time);
+            red += out.red;
+            green += out.green;
+            blue += out.blue;
+        }
+    out.red = uint8_t(red / 4);
+    out.green = uint8_t(green / 4);
+    out.blue = uint8_t(blue / 4);
+    out.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT;
+    return out;
+}
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
+{
+    FrameArrayTarget target;
+    if (!target.resolve(timeline, elementId))
+        return -1;
+    const DropsParameters* parameters = target.element->value.record<DropsParameters>();
+    if (!parameters)
+        return -1;
+    const Renderer renderer(parameters, target.matrixSize, target.durationMs, parameters->colour);
+    if (!renderer.valid())
+        return -1;
+    return renderFrameArray(target, cancel, renderer);
+}
+
+} // namespace RipplePreset

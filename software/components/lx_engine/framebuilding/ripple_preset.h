@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include <QtCore/QSize>
+
+#include "framebuilding/frame_array_renderer.h"
+
+class Timeline;
+struct DropsParameters;
+
+// Element kind 217: drops born at random pixels send out rings of colour over a
+// background. The parameter record's fields, in stored order: timeFlag (fixed period),
+// cycleValue (period), colour (background), gradient (ring colours), i32 (drop life, ms),
+// value (ring speed, pixels per second), p (ring width), q (drop count), r (seed),
+// s (antialias), t (fade), u (colour mode: 0 by age, 1 across the ring, 2 one random
+// colour per drop), v (ring mode: 1 repeating rings fill the disc).
+namespace RipplePreset {
+
+struct Drop
+{
+    float start = 0.0f;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint16_t randomValue = 0;
+};
+
+class Renderer final : public FrameArrayRenderer
+{
+public:
+    Renderer(const DropsParameters* parameters, const QSize& matrixSize, int durationMs, const RGBData& background);
+
+    int frameCount(int durationMs) const override;
+    RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
+
+    // No drops, or a period of 0 cycles per element, is refused.
+    bool valid() const;
+    const std::vector<Drop>& dropList() const { return drops; }
+    int32_t cycleLength() const { return cycleMs; }
+    float dropLifeShare() const { return dropLife; }
+
+    // One drop's colour at a point; unset is black with level 255 and mask 0x18.
+    RGBData dropColour(const Drop& drop, float px, float py, float t) const;
+    // The drops over the background at a point.
+    RGBData composite(float px, float py, float t) const;
+
+private:
+    float ringWidth = 0.0f;
+    float dropLife = 1.0f;
+    const DropsParameters* parameters;
+    QSize matrixSize;
+    int32_t cycleMs = 0;
+    RGBData background;
+    std::vector<Drop> drops;
+};
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
+
+} // namespace RipplePreset

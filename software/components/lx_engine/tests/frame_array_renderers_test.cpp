@@ -1,0 +1,554 @@
+#include <atomic>
+#include <cmath>
+
+#include <QtCore/QDir>
+#include <QtCore/QtEndian>
+
+#include "frame_array_test_support.h"
+#include "framebuilding/escape_velocity_preset.h"
+#include "framebuilding/frame_array_renderer.h"
+#include "framebuilding/gradient_mesh_preset.h"
+#include "framebuilding/gradient_noise_preset.h"
+#include "framebuilding/particle_system_renderer.h"
+#include "framebuilding/ripple_preset.h"
+#include "presets/structured_parameter_records.h"
+
+namespace {
+
+using namespace frame_array_test;
+
+constexpr RGBData RED(255, 0, 0, 255, 128, 0x1F);
+constexpr RGBData GREEN(0, 255, 0, 255, 128, 0x1F);
+constexpr RGBData BLUE(0, 0, 255, 255, 128, 0x1F);
+constexpr RGBData BLACK(0, 0, 0, 255, 128, 0x1F);
+
+bool sameColour(const RGBData& a, const RGBData& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+ColourGradient redToBlue()
+{
+    ColourGradient g;
+    g.pointIndex(0, RED);
+    g.pointIndex(65535, BLUE);
+    return g;
+}
+
+TEST(FrameArrayRendering, PeriodicFrameCount)
+{
+    struct Row
+    {
+        bool fixed;
+        uint32_t period;
+        int durationMs;
+        uint32_t expected;
+    } rows[] = {
+        {true, 60000, 5000, 1800},   // a fixed minute: 1800 frames whatever the duration
+        {false, 4, 10000, 75},       // four cycles in ten seconds: 2.5 s each
+        {true, 39, 5000, 0},         // shorter than 40 ms: nothing to render
+        {false, 0, 10000, 0},        // no cycle length: refused before the division
+        {false, 3, -50, 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(FrameArrayRendering::periodicFrameCount(r.fixed, r.period, r.durationMs), r.expected)
+            << r.fixed << " " << r.period << " " << r.durationMs;
+}
+
+// --- Gradient mesh ---------------------------------------------------------------------
+
+ColourListWaveParameters meshParameters(uint16_t columns, uint16_t rows, bool pulse = false)
+{
+    ColourListWaveParameters p;
+    p.colours = {RED, GREEN, BLUE};
+    p.timeFlag = true;
+    p.cycleValue = 2000;
+    p.firstU16 = columns;
+    p.secondU16 = rows;
+    p.thirdU16 = 3;
+    p.firstU32 = 0x8000;
+    p.secondU32 = 0x10000;
+    p.secondFlag = pulse;
+    p.twoU16 = {2, 42};
+    return p;
+}
+
+TEST(GradientMeshRenderer, OneNodeShowsItsGradientEverywhereAndOneColumnIgnoresX)
+{
+    const ColourListWaveParameters single = meshParameters(1, 1);
+    const GradientMeshPreset::Renderer one(&single, QSize(8, 5));
+    const ColourListWaveParameters column = meshParameters(1, 3);
+    const GradientMeshPreset::Renderer tall(&column, QSize(8, 5));
+    for (double t : {0.0, 0.3, 0.77}) {
+        RGBData first, c;
+        one.colourAt(first, 0, 0, t);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 8; ++x) {
+                ASSERT_TRUE(sameColour(one.colourAt(c, x, y, t), first)) << x << "," << y << " t " << t;
+                RGBData left;
+                tall.colourAt(left, 0, y, t);
+                ASSERT_TRUE(sameColour(tall.colourAt(c, x, y, t), left)) << x << "," << y << " t " << t;
+            }
+        EXPECT_EQ(first.alpha, 255);
+        EXPECT_EQ(first.level, 128);
+        EXPECT_EQ(first.componentMask, 0x1F);
+    }
+}
+
+TEST(GradientMeshRenderer, SameSeedSameMeshAndWeightsWithinTheirDepth)
+{
+    const ColourListWaveParameters p = meshParameters(4, 3);
+    const GradientMeshPreset::Renderer a(&p, QSize(16, 9));
+    const GradientMeshPreset::Renderer b(&p, QSize(16, 9));
+    ASSERT_EQ(a.meshNodes().size(), 12u);
+    const double depth = 0.7;   // weightVariation 1.0 x 0.7
+    for (size_t n = 0; n < 12; ++n) {
+        EXPECT_EQ(a.meshNodes()[n].gradient, b.meshNodes()[n].gradient);
+        EXPECT_EQ(a.meshNodes()[n].weight, b.meshNodes()[n].weight);
+        EXPECT_GE(a.meshNodes()[n].weight, 1 - depth);
+        EXPECT_LE(a.meshNodes()[n].weight, 1.0);
+        // Each node's gradient wraps: the same colour at both ends.
+        const auto& points = a.meshNodes()[n].gradient.gradientPoints;
+        EXPECT_EQ(points.begin()->second.colour, points.rbegin()->second.colour);
+    }
+    const ColourListWaveParameters pulsing = meshParameters(2, 2, true);
+    const GradientMeshPreset::Renderer pulse(&pulsing, QSize(4, 4));
+    for (const auto& node : pulse.meshNodes())
+        EXPECT_DOUBLE_EQ(node.weight, depth);
+}
+
+TEST(GradientMeshRenderer, MeshWithoutNodesIsRefusedAndReadsNoNode)
+{
+    const ColourListWaveParameters p = meshParameters(0, 3);
+    const GradientMeshPreset::Renderer r(&p, QSize(4, 4));
+    EXPECT_FALSE(r.valid());
+    RGBData c;
+    r.colourAt(c, 1, 1, 0.5);
+    EXPECT_NE(c.componentMask & 0x07, 0x07);
+}
+
+// --- Gradient noise --------------------------------------------------------------------
+
+NoiseParameters noiseParameters(uint8_t kind)
+{
+    NoiseParameters p;
+    p.gradient = redToBlue();
+    p.timeFlag = true;
+    p.cycleValue = 3000;
+    p.u16 = 90;
+    p.scale = 3.0f;
+    p.secondFloat = 2.0f;
+    p.thirdFloat = 4.0f;
+    p.secondU16 = 3;
+    p.byte = kind;
+    p.lastU16 = 5;
+    return p;
+}
+
+TEST(NoiseFunctions, LatticePointsAreZeroAndValuesStayNearTheUnitRange)
+{
+    EXPECT_FLOAT_EQ(improvedNoise(3, 7, 1), 0.0f);
+    EXPECT_FLOAT_EQ(improvedNoise(-2, 300, 12), 0.0f);
+    for (float x = -3.1f; x < 3; x += 0.37f)
+        for (float y = -2.3f; y < 2; y += 0.41f) {
+            ASSERT_LE(std::fabs(improvedNoise(x, y, 0.6f)), 1.1f);
+            ASSERT_LE(std::fabs(simplexNoise(x, y, 0.6f)), 1.1f);
+        }
+    EXPECT_NE(simplexNoise(0.3f, 0.2f, 0.1f), improvedNoise(0.3f, 0.2f, 0.1f));
+}
+
+TEST(GradientNoiseRenderer, LoopIsSeamlessForBothNoiseKinds)
+{
+    for (uint8_t kind : {0, 1}) {
+        const NoiseParameters p = noiseParameters(kind);
+        const GradientNoisePreset::Renderer r(&p, QSize(12, 7));
+        ASSERT_TRUE(r.valid());
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 12; ++x) {
+                RGBData start, end;
+                r.colourAt(start, x, y, 0.0);
+                r.colourAt(end, x, y, 1.0);
+                ASSERT_NEAR(start.red, end.red, 1) << int(kind) << " " << x << "," << y;
+                ASSERT_NEAR(start.blue, end.blue, 1) << int(kind) << " " << x << "," << y;
+            }
+    }
+}
+
+TEST(GradientNoiseRenderer, ZeroScaleMakesColumnsEqualAndSeedsFixTheOffsets)
+{
+    NoiseParameters p = noiseParameters(0);
+    p.scale = 0.0f;
+    const GradientNoisePreset::Renderer r(&p, QSize(10, 4));
+    for (int y = 0; y < 4; ++y) {
+        RGBData first, c;
+        r.colourAt(first, 0, y, 0.4);
+        for (int x = 1; x < 10; ++x)
+            ASSERT_TRUE(sameColour(r.colourAt(c, x, y, 0.4), first)) << x << "," << y;
+    }
+    const GradientNoisePreset::Renderer again(&p, QSize(10, 4));
+    EXPECT_EQ(r.offsetXValue(), again.offsetXValue());
+    EXPECT_EQ(r.offsetYValue(), again.offsetYValue());
+    EXPECT_GE(r.offsetXValue(), 0);
+    EXPECT_LE(r.offsetXValue(), 511);
+}
+
+TEST(GradientNoiseRenderer, UnknownNoiseKindIsRefusedAndShowsTheGradientsMiddle)
+{
+    const NoiseParameters p = noiseParameters(2);
+    const GradientNoisePreset::Renderer r(&p, QSize(4, 4));
+    EXPECT_FALSE(r.valid());
+    RGBData c;
+    r.colourAt(c, 2, 1, 0.3);
+    EXPECT_TRUE(sameColour(c, p.gradient.colourAt(32767, false)));
+}
+
+// --- Ripple ----------------------------------------------------------------------------
+
+DropsParameters rippleParameters(uint16_t drops)
+{
+    DropsParameters p;
+    p.timeFlag = true;
+    p.cycleValue = 1000;
+    p.colour = BLACK;
+    p.gradient = redToBlue();
+    p.i32 = 1000;
+    p.value = 10.0f;   // pixels per second
+    p.p = 2;           // ring width
+    p.q = drops;
+    p.r = 3;
+    return p;
+}
+
+TEST(RippleRenderer, SingleRingColoursOnlyTheBandBehindItsFront)
+{
+    const DropsParameters p = rippleParameters(1);
+    const RipplePreset::Renderer r(&p, QSize(40, 40), 10000, p.colour);
+    ASSERT_TRUE(r.valid());
+    ASSERT_EQ(r.dropList().size(), 1u);
+    EXPECT_FLOAT_EQ(r.dropLifeShare(), 1.0f);
+    const RipplePreset::Drop& drop = r.dropList()[0];
+    const float cx = float(drop.x), cy = float(drop.y);
+    // Just born: the drop's own pixel is reached as soon as the radius is above 0.
+    EXPECT_EQ(r.dropColour(drop, cx, cy, 0.01f).componentMask, 0x1F);
+    EXPECT_EQ(r.dropColour(drop, cx + 3, cy, 0.01f).componentMask, RGBData::UNSET_MASK);
+    // At t = 0.5 the front is at 5 pixels: the band is 3 to 5.
+    EXPECT_EQ(r.dropColour(drop, cx + 4, cy, 0.5f).componentMask, 0x1F);
+    EXPECT_EQ(r.dropColour(drop, cx + 2, cy, 0.5f).componentMask, RGBData::UNSET_MASK);
+    EXPECT_EQ(r.dropColour(drop, cx + 6, cy, 0.5f).componentMask, RGBData::UNSET_MASK);
+    // Colour mode 0 goes by age: half way through red to blue.
+    const RGBData half = r.dropColour(drop, cx + 4, cy, 0.5f);
+    EXPECT_NEAR(half.red, 128, 2);
+    EXPECT_NEAR(half.blue, 127, 2);
+}
+
+TEST(RippleRenderer, SameSeedSameDropsAndRandomColoursPerDrop)
+{
+    DropsParameters p = rippleParameters(6);
+    p.u = 2;
+    const RipplePreset::Renderer a(&p, QSize(30, 20), 10000, p.colour);
+    const RipplePreset::Renderer b(&p, QSize(30, 20), 10000, p.colour);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(a.dropList()[i].x, b.dropList()[i].x);
+        EXPECT_EQ(a.dropList()[i].y, b.dropList()[i].y);
+        EXPECT_EQ(a.dropList()[i].randomValue, b.dropList()[i].randomValue);
+        EXPECT_FLOAT_EQ(a.dropList()[i].start, float(i) / 6);
+        EXPECT_LT(a.dropList()[i].x, 30);
+        EXPECT_LT(a.dropList()[i].y, 20);
+    }
+}
+
+TEST(RippleRenderer, NoDropsIsRefusedAndShowsTheBackground)
+{
+    const DropsParameters p = rippleParameters(0);
+    const RGBData background(10, 20, 30, 255, 128, 0x1F);
+    const RipplePreset::Renderer r(&p, QSize(8, 8), 10000, background);
+    EXPECT_FALSE(r.valid());
+    RGBData c;
+    for (double t : {0.0, 0.5, 0.99})
+        EXPECT_EQ(r.colourAt(c, 3, 3, t), background);
+}
+
+TEST(RippleRenderer, BackgroundWithoutItsColourBitsOrAnUnknownModeDrawsNoDrop)
+{
+    DropsParameters p = rippleParameters(1);
+    const RGBData partial(1, 2, 3, 255, 128, 0x18);
+    const RipplePreset::Renderer r(&p, QSize(10, 10), 10000, partial);
+    const RipplePreset::Drop& drop = r.dropList()[0];
+    RGBData c;
+    EXPECT_EQ(r.colourAt(c, drop.x, drop.y, 0.01), partial);
+    p.u = 3;
+    const RipplePreset::Renderer unknown(&p, QSize(10, 10), 10000, p.colour);
+    EXPECT_EQ(unknown.colourAt(c, drop.x, drop.y, 0.01), p.colour);
+}
+
+TEST(RippleRenderer, AntialiasAveragesFourSamples)
+{
+    DropsParameters p = rippleParameters(1);
+    p.s = 1;
+    const RipplePreset::Renderer r(&p, QSize(20, 20), 10000, p.colour);
+    const RipplePreset::Drop& drop = r.dropList()[0];
+    RGBData c;
+    r.colourAt(c, drop.x, drop.y, 0.3);
+    uint32_t red = 0;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            red += r.composite(float(drop.x) + 0.25f + 0.5f * float(i), float(drop.y) + 0.25f + 0.5f * float(j), 0.3f).red;
+    EXPECT_EQ(c.red, red / 4);
+    EXPECT_EQ(c.componentMask & 0x07, 0x07);
+}
+
+// --- Star field ------------------------------------------------------------------------
+
+EscapeParameters starParameters(uint16_t stars)
+{
+    EscapeParameters p;
+    p.firstColour = RGBData(200, 200, 200, 255, 128, 0x1F);   // background
+    p.secondColour = RGBData(0, 50, 255, 255, 128, 0x1F);     // stars
+    p.count = stars;
+    p.u16 = 9;
+    return p;
+}
+
+TEST(StarField, NoStarsShowTheBackgroundAndStarsLieBetweenBackgroundAndStarColour)
+{
+    EscapeVelocityPreset::StarField empty(starParameters(0), QSize(6, 6));
+    for (uint32_t frame : {0u, 150u, 299u}) {
+        empty.renderFrame(frame);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                ASSERT_EQ(empty.colourAt(x, y), starParameters(0).firstColour);
+    }
+    EscapeVelocityPreset::StarField field(starParameters(40), QSize(30, 20));
+    int starred = 0;
+    for (uint32_t frame = 0; frame < 300; frame += 7) {
+        field.renderFrame(frame);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const RGBData c = field.colourAt(x, y);
+                if (c == starParameters(0).firstColour)
+                    continue;
+                ++starred;
+                // Red fades down from the background, blue up towards the star.
+                ASSERT_LE(c.red, 200);
+                ASSERT_GE(c.blue, 200);
+            }
+    }
+    EXPECT_GT(starred, 0);
+}
+
+TEST(StarField, SameSeedSameStars)
+{
+    const auto a = EscapeVelocityPreset::makeStars(5, 77);
+    const auto b = EscapeVelocityPreset::makeStars(5, 77);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(a[i].angle, b[i].angle);
+        EXPECT_EQ(a[i].phase, b[i].phase);
+        EXPECT_GE(a[i].phase, 0.0);
+        EXPECT_LT(a[i].phase, 4.0);
+    }
+}
+
+class PresetRebuildTest : public FrameArrayDatabase
+{
+};
+
+TEST_F(PresetRebuildTest, StarFieldHas300FramesWhateverTheDuration)
+{
+    ParameterValue value;
+    value.setKind(203);
+    *value.record<EscapeParameters>() = starParameters(12);
+    buildMatrix(5, 4, 203, value, 2000);
+    ASSERT_EQ(EscapeVelocityPreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    const QByteArray shortElement = mainBytes();
+    ASSERT_EQ(shortElement.size(), 12 + 300 * 20 * 3);
+    EXPECT_EQ(qFromBigEndian<quint32>(shortElement.constData() + 8), 300u);
+
+    // The same stars over an element five times as long, in a fresh project.
+    TearDown();
+    SetUp();
+    buildMatrix(5, 4, 203, value, 10000);
+    ASSERT_EQ(EscapeVelocityPreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    EXPECT_EQ(mainBytes(), shortElement);
+}
+
+TEST_F(PresetRebuildTest, NoiseAndRippleRebuildsRefuseInvalidParameters)
+{
+    ParameterValue noise;
+    noise.setKind(207);
+    *noise.record<NoiseParameters>() = noiseParameters(7);
+    buildMatrix(3, 3, 207, noise);
+    EXPECT_EQ(GradientNoisePreset::rebuildFrameArray(timeline(), 0, nullptr), -1);
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+
+    TearDown();
+    SetUp();
+    ParameterValue drops;
+    drops.setKind(217);
+    *drops.record<DropsParameters>() = rippleParameters(0);
+    buildMatrix(3, 3, 217, drops);
+    EXPECT_EQ(RipplePreset::rebuildFrameArray(timeline(), 0, nullptr), -1);
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+
+    // Valid drops render the cycle: 1000 ms is 30 frames.
+    TearDown();
+    SetUp();
+    *drops.record<DropsParameters>() = rippleParameters(3);
+    buildMatrix(3, 3, 217, drops);
+    EXPECT_EQ(RipplePreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    EXPECT_EQ(mainBytes().size(), 12 + 30 * 27);
+}
+
+// --- Particles -------------------------------------------------------------------------
+
+TEST(ParticleTexture, SoftWhiteOrbWithItsRadialProfile)
+{
+    const QByteArray orb = loadCachedResource(PARTICLE_ORB_RESOURCE);
+    ASSERT_EQ(orb.size(), 40000);
+    EXPECT_EQ(loadCachedResource(PARTICLE_ORB_RESOURCE), orb);
+    const auto alphaAt = [&](int x, int y) { return uint8_t(orb[4 * (y * 100 + x) + 3]); };
+    EXPECT_EQ(alphaAt(50, 50), 255);
+    EXPECT_EQ(alphaAt(50 + 13, 50), 255);
+    EXPECT_NEAR(alphaAt(69, 49), 219, 8);   // radius 19.5
+    EXPECT_NEAR(alphaAt(78, 50), 79, 12);   // radius 28.5
+    EXPECT_EQ(alphaAt(0, 0), 0);
+    EXPECT_EQ(alphaAt(99, 50), 0);          // radius 49.5
+    for (int i = 0; i < 10000; ++i) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(orb.constData()) + 4 * i;
+        if (p[3] == 0)
+            ASSERT_EQ(p[0] | p[1] | p[2], 0) << i;
+        else
+            ASSERT_EQ(p[0] & p[1] & p[2], 255) << i;
+    }
+    EXPECT_TRUE(loadCachedResource(QStringLiteral(":/no/such/resource")).isEmpty());
+}
+
+ParticleSystem spreadSettings()
+{
+    OutbreakParameters p;
+    p.timeFlag = true;
+    p.cycleValue = 2000;
+    p.density = 12;
+    p.firstFloat = 1.0f;
+    p.secondFloat = 1.0f;
+    p.u32 = 1500;
+    p.thirdColour = RGBData(0, 0, 40, 255, 128, 0x1F);
+    p.lastU16 = 4;
+    return outbreakSettings(QSize(64, 64), p, 2000);
+}
+
+TEST(ParticleSimulation, LoopsEveryCycleAndRepeatsForEqualSettings)
+{
+    const ParticleSystem settings = spreadSettings();
+    ParticleSimulation a(32, 32, settings);
+    ParticleSimulation b(32, 32, settings);
+    ASSERT_EQ(a.slotCount(), 12u * 2000 / 1500);
+    ASSERT_EQ(a.activeCount(), 12u);
+    a.advance(700);
+    b.advance(700 + 2000);
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const RGBData ca = a.colourAt(x, y);
+            ASSERT_EQ(ca, b.colourAt(x, y)) << x << "," << y;
+            if (ca.red + ca.green > 0)
+                ++lit;
+        }
+    EXPECT_GT(lit, 0);
+    for (size_t i = 0; i < a.particleStates().size(); ++i) {
+        EXPECT_EQ(a.particleStates()[i].x, b.particleStates()[i].x);
+        EXPECT_EQ(a.particleStates()[i].cells, b.particleStates()[i].cells);
+    }
+}
+
+TEST(ParticleSimulation, CellsOfSpritesReachingNegativeColumnsAndRows)
+{
+    struct Row
+    {
+        double x, y;
+        float size;
+        uint16_t expected;
+    } rows[] = {
+        {3, 3, 2, 0x0660},     // columns 1-2 of rows 1-2: bits 5, 6, 9, 10
+        {-3, 0.5, 1, 0x0000},  // column -2 of row 0: bit 30, dropped
+        {-3, 1, 4, 0x000E},    // columns -3 to -1 of rows -1 to 1: only row 1 keeps bits 1-3
+        {-3, 5, 4, 0x0EEE},    // rows 1 to 3: bits 1-3, 5-7 and 9-11
+        {1, 1, 100, 0xFFFF},   // everything
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(ParticleSimulation::cellsCovered(r.x, r.y, r.size, 2, 2), r.expected) << r.x << "," << r.y;
+}
+
+TEST(ParticleSimulation, UntintedOpaqueSpriteReplacesTheBackgroundWithWhite)
+{
+    ParticleSystem s;
+    s.image = particleOrbImage();
+    s.firstU32 = 1000;
+    s.secondU32 = 1000;
+    s.thirdU32 = 1;
+    s.firstColour = RGBData(255, 0, 0, 255, 128, 0x1F);
+    s.fourFloats = {0.0f, 0.0f, 0.0f, 0.0f};
+    s.threeFloats = {0.2f, 0.2f, 0.0f};
+    s.secondU16 = 0;                  // constant level
+    s.lastFloats = {0.2f, 0.0f, 1.0f};
+    ParticleSimulation simulation(40, 40, s);
+    simulation.advance(500);
+    ASSERT_EQ(simulation.activeCount(), 1u);
+    const ParticleState& particle = simulation.particleStates()[0];
+    EXPECT_DOUBLE_EQ(particle.x, 20.0);
+    EXPECT_FLOAT_EQ(particle.size, 20.0f);
+    const RGBData centre = simulation.colourAt(20, 20);
+    EXPECT_EQ(centre.red, 255);
+    EXPECT_EQ(centre.green, 255);
+    EXPECT_EQ(centre.blue, 255);
+    // Far from the sprite the background shows.
+    const RGBData corner = simulation.colourAt(0, 39);
+    EXPECT_EQ(corner.red, 255);
+    EXPECT_EQ(corner.green, 0);
+
+    s.secondU32 = 0;   // no lifetime: no particles at all
+    ParticleSimulation none(40, 40, s);
+    EXPECT_EQ(none.activeCount(), 0u);
+    EXPECT_EQ(none.colourAt(20, 20).green, 0);
+}
+
+TEST(ParticleSettings, EscapeVelocityCycleIsTheTimeToTheHalfDiagonal)
+{
+    const ParticleSystem s = escapeVelocitySettings(QSize(100, 50), 3, 20, 50.0f, 0.8f, BLUE, true, BLACK);
+    EXPECT_EQ(s.firstU32, 141u * 1000 / 50);
+    EXPECT_EQ(s.secondU32, s.firstU32);
+    EXPECT_EQ(s.firstColour.alpha, 0);
+    EXPECT_EQ(s.secondU16, 5);
+    EXPECT_EQ(escapeVelocitySettings(QSize(10, 10), 3, 20, 0.0f, 0.8f, BLUE, false, BLACK).firstU32, 0u);
+}
+
+TEST_F(PresetRebuildTest, OutbreakRendersOneCycleAndRefusesAZeroPeriod)
+{
+    ParameterValue value;
+    value.setKind(211);
+    auto* p = value.record<OutbreakParameters>();
+    p->timeFlag = true;
+    p->cycleValue = 1000;
+    p->density = 5;
+    p->firstFloat = 1.0f;
+    p->secondFloat = 1.0f;
+    p->u32 = 800;
+    buildMatrix(4, 4, 211, value);
+    ASSERT_EQ(OutbreakPreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    EXPECT_EQ(mainBytes().size(), 12 + 30 * 16 * 3);
+
+    TearDown();
+    SetUp();
+    p->timeFlag = false;
+    p->cycleValue = 0;
+    buildMatrix(4, 4, 211, value);
+    EXPECT_EQ(OutbreakPreset::rebuildFrameArray(timeline(), 0, nullptr), -1);
+    std::atomic<bool> cancel{true};
+    p->cycleValue = 2;
+    TearDown();
+    SetUp();
+    buildMatrix(4, 4, 211, value);
+    EXPECT_EQ(OutbreakPreset::rebuildFrameArray(timeline(), 0, &cancel), 1);
+    EXPECT_FALSE(QFile::exists(mainFile()));
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+#include <atomic>
+
+#include <QtCore/QDir>
+#include <QtCore/QtEndian>
+
+#include "frame_array_test_support.h"
+#include "framebuilding/frame_array_renderer.h"
+#include "framebuilding/gradient_mesh_preset.h"
+#include "framebuilding/pixel_frame_writer.h"
+#include "presets/structured_parameter_records.h"
+
+namespace {
+
+using namespace frame_array_test;
+
+class PixelFrameWriterTest : public FrameArrayDatabase
+{
+protected:
+    // Types: 1 full range, 2 narrowed and partly inverted, 3 without colour mixing, 4
+    // declaring colour mixing without a yellow function.
+    void addTypes()
+    {
+        addType(1, cmyElement(ParamRange(0, 255), ParamRange(0, 255), ParamRange(0, 255)));
+        addType(2, cmyElement(ParamRange(10, 200), ParamRange(0, 255, QString(), ParamRange::Inverted),
+                              ParamRange(100, 100)));
+        addType(3, cmyElement(ParamRange(0, 255), ParamRange(0, 255), ParamRange(0, 255), 0));
+        FixtureModelElement noYellow = cmyElement(ParamRange(0, 255), ParamRange(0, 255), ParamRange(0, 255));
+        noYellow.parameters.erase(FixtureModelElement::Yellow);
+        addType(4, noYellow);
+    }
+
+    // Pixel (0,0): elements of types 1, 1 and 2; (1,0): type 3 only; (2,0): type 4 and 1.
+    PixelMatrix::PixelMap layout()
+    {
+        Archive::EditContext context;
+        addTypes();
+        addFixture(10, 1, 100);
+        addFixture(11, 1, 101);
+        addFixture(12, 2, 102);
+        addFixture(13, 3, 103);
+        addFixture(14, 4, 104);
+        addFixture(15, 1, 105);
+        context.commit();
+        PixelMatrix::PixelMap pixels;
+        pixels[QPoint(0, 0)] = {{10, 100}, {11, 101}, {12, 102}};
+        pixels[QPoint(1, 0)] = {{13, 103}};
+        pixels[QPoint(2, 0)] = {{14, 104}, {15, 105}};
+        return pixels;
+    }
+};
+
+TEST_F(PixelFrameWriterTest, OneTriplePerDistinctColourMixingTypeInOrderOfAppearance)
+{
+    const PixelMatrix::PixelMap pixels = layout();
+    PixelFrameWriter writer;
+    ASSERT_EQ(writer.open(9, m_folder, QUuid::createUuid(), pixels, 2), 1);
+    EXPECT_EQ(writer.tripleCount(), 3u);
+    ASSERT_EQ(writer.pixels().size(), 3u);
+    EXPECT_EQ(writer.pixels()[0].firstTriple, 0u);
+    EXPECT_EQ(writer.pixels()[0].modelIds, (std::vector<uint32_t>{1, 2}));
+    // Type 3 mixes no colour: the pixel has no triple at all.
+    EXPECT_TRUE(writer.pixels()[1].modelIds.empty());
+    // Type 4 lacks yellow and is skipped; type 1 follows.
+    EXPECT_EQ(writer.pixels()[2].firstTriple, 2u);
+    EXPECT_EQ(writer.pixels()[2].modelIds, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(writer.models().count(3), 0u);
+    EXPECT_EQ(writer.models().count(4), 0u);
+    // A second open on a writer that holds a file is refused.
+    EXPECT_EQ(writer.open(9, m_folder, QUuid::createUuid(), pixels, 2), -1);
+}
+
+TEST_F(PixelFrameWriterTest, FileBytesAreTheLevelsScaledIntoEachTypesRanges)
+{
+    const PixelMatrix::PixelMap pixels = layout();
+    const QUuid uuid("{11111111-2222-3333-4444-555555555555}");
+    {
+        PixelFrameWriter writer;
+        ASSERT_EQ(writer.open(9, m_folder, uuid, pixels, 2), 1);
+        writer.setPixel(0, 0, 255, 0, 128);
+        writer.setPixel(2, 1, 0, 255, 1);
+        writer.setPixel(1, 1, 7, 7, 7);   // no triples: nothing
+        writer.setPixel(0, 2, 9, 9, 9);   // beyond the last frame: nothing
+        ASSERT_TRUE(writer.finish());
+    }
+    // Level 128 -> fraction 128 x 65536 / 255 = 32896.
+    // Type 1 (0..255): 255 -> 255, 0 -> 0, 128 -> (32896 x 255 + 32768) >> 16 = 128.
+    // Type 2: cyan 10..200 at 255 -> 200; magenta inverted 0..255 at 0 -> 255; yellow
+    // 100..100 -> 100.
+    const QByteArray expected = QByteArray::fromHex("9B668155"   // magic
+                                                    "00000009"   // frame length: 3 triples x 3
+                                                    "00000002"   // two frames
+                                                    "FF0080"     // frame 0, pixel 0, type 1
+                                                    "C8FF64"     // frame 0, pixel 0, type 2
+                                                    "000000"     // frame 0, pixel 2, not set
+                                                    "000000000000"
+                                                    "00FF01");   // frame 1, pixel 2, type 1
+    FrameArrayFiles::closeAll();
+    QFile file(FrameArrayFiles::fileName(m_folder, uuid, false));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toHex(), expected.toHex());
+}
+
+TEST(PixelFrameWriterRanges, RangeValueAt)
+{
+    struct Row
+    {
+        uint32_t fraction;
+        uint16_t low, high;
+        bool inverted;
+        uint16_t expected;
+    } rows[] = {
+        {0, 20, 220, false, 20},         // level 0 is the low end
+        {65536, 20, 220, false, 220},    // level 255 is the high end
+        {0, 20, 220, true, 220},         // inverted: swapped
+        {65536, 20, 220, true, 20},
+        {32768, 0, 255, false, 128},     // rounded half up
+        {32768, 0, 65535, false, 32768},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(PixelFrameWriter::rangeValueAt(r.fraction, r.low, r.high, r.inverted), r.expected)
+            << r.fraction << " " << r.low << ".." << r.high << (r.inverted ? " inverted" : "");
+}
+
+TEST_F(PixelFrameWriterTest, EmptyPixelMapGivesFramesOfLengthZero)
+{
+    PixelFrameWriter writer;
+    const QUuid uuid = QUuid::createUuid();
+    ASSERT_EQ(writer.open(9, m_folder, uuid, PixelMatrix::PixelMap(), 5), 1);
+    EXPECT_EQ(writer.tripleCount(), 0u);
+    ASSERT_TRUE(writer.finish());
+    writer.release();
+    FrameArrayFiles::closeAll();
+    QFile file(FrameArrayFiles::fileName(m_folder, uuid, false));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toHex(), QByteArray("9b668155" "00000000" "00000005"));
+}
+
+TEST_F(PixelFrameWriterTest, UnfinishedFileNeverTakesItsFinalName)
+{
+    const PixelMatrix::PixelMap pixels = layout();
+    const QUuid uuid = QUuid::createUuid();
+    {
+        PixelFrameWriter writer;
+        ASSERT_EQ(writer.open(9, m_folder, uuid, pixels, 2), 1);
+        writer.setPixel(0, 0, 1, 2, 3);
+        EXPECT_FALSE(QFile::exists(FrameArrayFiles::fileName(m_folder, uuid, false)));
+        EXPECT_TRUE(QFile::exists(FrameArrayFiles::stagingFileName(m_folder, uuid)));
+    }
+    // Released without finishing: no file under either name.
+    EXPECT_FALSE(QFile::exists(FrameArrayFiles::fileName(m_folder, uuid, false)));
+    EXPECT_FALSE(QFile::exists(FrameArrayFiles::stagingFileName(m_folder, uuid)));
+    // The same uuid is rendered again instead of being taken as present.
+    PixelFrameWriter again;
+    EXPECT_EQ(again.open(9, m_folder, uuid, pixels, 2), 1);
+    EXPECT_TRUE(again.finish());
+    again.release();
+    EXPECT_TRUE(QFile::exists(FrameArrayFiles::fileName(m_folder, uuid, false)));
+    PixelFrameWriter third;
+    EXPECT_EQ(third.open(9, m_folder, uuid, pixels, 2), 0);
+}
+
+// --- The render loop through a rebuild -------------------------------------------------
+
+ParameterValue meshValue(uint16_t columns, uint16_t rows, uint32_t periodMs)
+{
+    ParameterValue value;
+    value.setKind(219);
+    auto* p = value.record<ColourListWaveParameters>();
+    p->colours = {RGBData(255, 0, 0, 255, 128, 0x1F), RGBData(0, 0, 255, 255, 128, 0x1F)};
+    p->timeFlag = true;
+    p->cycleValue = periodMs;
+    p->firstU16 = columns;
+    p->secondU16 = rows;
+    p->thirdU16 = 2;
+    p->firstU32 = 0x10000;
+    p->twoU16 = {1, 7};
+    return value;
+}
+
+TEST_F(PixelFrameWriterTest, MeshRebuildWritesEveryFrameInMapOrderAtIEqualsINOverN)
+{
+    buildMatrix(3, 2, 219, meshValue(2, 2, 400));
+    ASSERT_EQ(GradientMeshPreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    const QByteArray bytes = mainBytes();
+    // 400 ms: m = 40, 12 frames of 6 pixels.
+    ASSERT_EQ(bytes.size(), 12 + 12 * 18);
+    EXPECT_EQ(qFromBigEndian<quint32>(bytes.constData() + 8), 12u);
+
+    const auto element = timeline().elementData(0);
+    const GradientMeshPreset::Renderer renderer(element.value.record<ColourListWaveParameters>(), QSize(3, 2));
+    for (int frame = 0; frame < 12; ++frame)
+        for (int j = 0; j < 6; ++j) {
+            RGBData c;
+            renderer.colourAt(c, j % 3, j / 3, double(frame) / 12.0);
+            const int at = 12 + frame * 18 + 3 * j;
+            ASSERT_EQ(uint8_t(bytes[at]), 255 - c.red) << frame << " " << j;
+            ASSERT_EQ(uint8_t(bytes[at + 1]), 255 - c.green) << frame << " " << j;
+            ASSERT_EQ(uint8_t(bytes[at + 2]), 255 - c.blue) << frame << " " << j;
+        }
+    // The second rebuild of the same uuid renders nothing.
+    EXPECT_EQ(GradientMeshPreset::rebuildFrameArray(timeline(), 0, nullptr), 0);
+}
+
+TEST_F(PixelFrameWriterTest, CancelledRebuildLeavesNoFileAndRendersAgainLater)
+{
+    buildMatrix(2, 2, 219, meshValue(2, 2, 400));
+    std::atomic<bool> cancel{true};
+    // The open result is still given, but nothing passes for the element's frames.
+    EXPECT_EQ(GradientMeshPreset::rebuildFrameArray(timeline(), 0, &cancel), 1);
+    EXPECT_FALSE(QFile::exists(mainFile()));
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    cancel = false;
+    EXPECT_EQ(GradientMeshPreset::rebuildFrameArray(timeline(), 0, &cancel), 1);
+    EXPECT_TRUE(QFile::exists(mainFile()));
+}
+
+TEST_F(PixelFrameWriterTest, RebuildOfAMissingElementOrInvalidParametersRendersNothing)
+{
+    ParameterValue value = meshValue(2, 2, 400);
+    value.record<ColourListWaveParameters>()->timeFlag = false;
+    value.record<ColourListWaveParameters>()->cycleValue = 0;
+    buildMatrix(2, 2, 219, value);
+    EXPECT_EQ(GradientMeshPreset::rebuildFrameArray(timeline(), 0, nullptr), -1);
+    // An element that is not there.
+    EXPECT_EQ(GradientMeshPreset::rebuildFrameArray(timeline(), 5, nullptr), -1);
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
