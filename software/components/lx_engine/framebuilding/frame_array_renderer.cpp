@@ -6,6 +6,7 @@
 #include "framebuilding/escape_velocity_preset.h"
 #include "framebuilding/gradient_mesh_preset.h"
 #include "framebuilding/gradient_noise_preset.h"
+#include "framebuilding/media_preset.h"
 #include "framebuilding/particle_system_renderer.h"
 #include "framebuilding/ripple_preset.h"
 #include "framebuilding/timeline_builder.h"
@@ -85,6 +86,7 @@ QImage renderPreviewImage(int width, int height, const FrameArrayRenderer& rende
 
 void registerFrameArrayRebuilds()
 {
+    TimelineBuilder::setFrameArrayRebuild(200, &MediaPreset::rebuildFrameArray);
     TimelineBuilder::setFrameArrayRebuild(203, &EscapeVelocityPreset::rebuildFrameArray);
     TimelineBuilder::setFrameArrayRebuild(207, &GradientNoisePreset::rebuildFrameArray);
     TimelineBuilder::setFrameArrayRebuild(211, &OutbreakPreset::rebuildFrameArray);

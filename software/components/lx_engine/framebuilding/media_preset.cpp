@@ -7,10 +7,14 @@
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
+#include "framebuilding/pixel_frame_writer.h"
+#include "framebuilding/timeline_builder.h"
 #include "io/resource_manager.h"
+#include "os/log_message.h"
 #include "output/frame_array.h"
 #include "output/media_clip.h"
 #include "output/pixel_matrix.h"
+#include "programming/timeline.h"
 #include "programming/timeline_fragment.h"
 #include "presets/structured_parameter_records.h"
 
@@ -18,6 +22,15 @@ namespace media_preset_detail {
 
 constexpr Archive::ArrayId resourceTableArray = 37;
 constexpr Archive::ObjectId resourceTableObject = 27;
+// The frame builder's log category and warning severity.
+constexpr unsigned logCategory = 4;
+constexpr int logSeverity = 2;
+
+void logFailure(uint32_t elementId, const QString& errorText)
+{
+    logMessage(logCategory, logSeverity, "Media element %u built no frame array: %s\n", elementId,
+               errorText.toUtf8().constData());
+}
 
 QString tr(const char* text)
 {
@@ -115,6 +128,42 @@ std::vector<QPoint> pixelPositions(const PixelMatrix::PixelMap& pixelMap)
 QString openFailureText(const QString& filePath)
 {
     return media_preset_detail::tr("The media file %1 could not be opened.").arg(QDir::toNativeSeparators(filePath));
+}
+
+QString decodeFailureText(const QString& filePath)
+{
+    return media_preset_detail::tr("The media file %1 could not be decoded.").arg(QDir::toNativeSeparators(filePath));
+}
+
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
+{
+    const TimelineFragment* fragment = timeline.element(elementId);
+    if (!fragment)
+        return -1;
+    const RebuildInput input = prepareRebuild(*fragment);
+    if (input.result != 1) {
+        if (input.result < 0)
+            media_preset_detail::logFailure(elementId, input.errorText);
+        return -1;
+    }
+    static const std::atomic<bool> never{false};
+    const std::atomic<bool>& stop = cancel ? *cancel : never;
+    const uint32_t frameArrayId = uint32_t(fragment->getFrameArrayId());
+    PixelFrameWriter writer;
+    QString errorText;
+    const int result = renderFrames(
+        input.filePath, input.settings, input.matrixSize, input.pixels, writer,
+        [&](int frames) {
+            return writer.open(frameArrayId, TimelineBuilder::folder(), input.fileUuid, input.matrix->insidePixels(),
+                               uint32_t(frames));
+        },
+        stop, &errorText);
+    if (!errorText.isEmpty())
+        media_preset_detail::logFailure(elementId, errorText);
+    // A cancelled or failed render is dropped with the writer, under its staging name.
+    if (result == 1 && !stop.load(std::memory_order_relaxed))
+        writer.finish();
+    return result;
 }
 
 } // namespace MediaPreset

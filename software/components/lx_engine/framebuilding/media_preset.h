@@ -18,6 +18,7 @@
 #include "output/pixel_matrix.h"
 
 class FrameArray;
+class Timeline;
 class TimelineFragment;
 struct MediaParameters;
 
@@ -153,12 +154,20 @@ private:
 // Decodes the media file into the writer. openWriter(frames) opens the writer for that many
 // frames and answers as the frame writer's open does (1 created, 0 already there, -1
 // failed); its answer is returned. A media file that does not open is an error (-1, with
-// errorText) before any writer is opened, so no frame-array file is made for it. The
-// cancel flag ends the decoding between frames; the result is then still the open's.
+// errorText) before any writer is opened, so no frame-array file is made for it; so is one
+// whose frames fail to decode after the writer was opened (-1, with errorText: what was
+// written must not be finished). The cancel flag ends the decoding between frames; the
+// result is then still the open's.
 template <class Writer, class OpenWriter>
 int renderFrames(const QString& filePath, const Settings& settings, const QSize& matrixSize,
                  const std::vector<QPoint>& pixels, Writer& writer, OpenWriter&& openWriter,
                  const std::atomic<bool>& cancel, QString* errorText = nullptr);
+
+// The builder's rebuild of a kind-200 element: the clip's frames into the element's
+// frame-array file in the builder's folder. -1 nothing built (nothing to render, or the
+// media cannot be used: the reason is logged, and no file is left), otherwise the writer's
+// open result; the file takes its final name only when every frame was decoded uncancelled.
+int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
 
 } // namespace MediaPreset
 
@@ -167,6 +176,7 @@ int renderFrames(const QString& filePath, const Settings& settings, const QSize&
 namespace MediaPreset {
 
 QString openFailureText(const QString& filePath);
+QString decodeFailureText(const QString& filePath);
 
 template <class Writer, class OpenWriter>
 int renderFrames(const QString& filePath, const Settings& settings, const QSize& matrixSize,
@@ -184,7 +194,14 @@ int renderFrames(const QString& filePath, const Settings& settings, const QSize&
     if (opened == 1) {
         int counter = 0;
         const FrameCallback<Writer> callback(&pixels, &writer, &counter, plan.frames, settings);
-        reader.readFrames(settings.inPoint, plan.end, matrixSize, callback, &cancel);
+        const bool read = reader.readFrames(settings.inPoint, plan.end, matrixSize, callback, &cancel);
+        // A clip that ends before the in point has nothing to read there: its frame stays
+        // as created, which is no decoding failure.
+        if (!read && plan.end >= settings.inPoint && !cancel.load(std::memory_order_relaxed)) {
+            if (errorText)
+                *errorText = decodeFailureText(filePath);
+            return -1;
+        }
     }
     return opened;
 }

@@ -45,9 +45,25 @@ int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const Q
 {
     if (m_file)
         return -1;
+    layOut(pixels, databaseId);
+    const int result = FrameArrayFiles::openForWriting(frameArrayId, folder, fileUuid, m_tripleCount * 3, frameCount,
+                                                       m_file, true);
+    if (result != 1) {
+        m_file.reset();
+        return result;
+    }
+    layOutTriples();
+    return result;
+}
+
+void PixelFrameWriter::layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId)
+{
+    // The triples' ranges of an open file point into the tables.
+    if (m_file)
+        return;
+    m_models.clear();
     m_pixels.assign(pixels.size(), PixelTriples());
     m_tripleCount = 0;
-
     FixtureElementLookup lookup(databaseId);
     uint32_t index = 0;
     for (const auto& [position, pairs] : pixels) {
@@ -59,15 +75,6 @@ int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const Q
         }
         ++index;
     }
-
-    const int result = FrameArrayFiles::openForWriting(frameArrayId, folder, fileUuid, m_tripleCount * 3, frameCount,
-                                                       m_file, true);
-    if (result != 1) {
-        m_file.reset();
-        return result;
-    }
-    layOutTriples();
-    return result;
 }
 
 void PixelFrameWriter::addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement)

@@ -58,6 +58,10 @@ public:
     // openForWriting gives: 1 created (the writer holds it), 0 already present, -1 failed.
     int open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid, const PixelMatrix::PixelMap& pixels,
              uint32_t frameCount, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+    // The triples of every pixel of the map, from the committed fixtures and fixture types,
+    // without a file: what open lays the file out in, and what the filtered copies read it
+    // by. Elements whose fixture or type is gone add nothing. Nothing while a file is held.
+    void layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     void addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement);
     // Levels 0 to 255; nothing without a file or outside it.
     void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow);

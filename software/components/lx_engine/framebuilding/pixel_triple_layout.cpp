@@ -1,53 +1,23 @@
 #include "framebuilding/pixel_triple_layout.h"
 
 #include <algorithm>
-#include <set>
 
-#include "archive/typed_access.h"
-#include "output/fixture.h"
-#include "output/fixture_element.h"
-#include "output/fixture_model.h"
-#include "output/fixture_model_element.h"
+#include "framebuilding/pixel_frame_writer.h"
 
-PixelTripleLayout PixelTripleLayout::of(const PixelMatrix::PixelMap& pixels)
+PixelTripleLayout PixelTripleLayout::of(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId)
 {
+    PixelFrameWriter writer;
+    writer.layOut(pixels, databaseId);
     PixelTripleLayout layout;
-    layout.pixels.resize(pixels.size());
-    // Types met so far with colour mixing: once a type is known, every element of it adds
-    // its triple, as the frame writer does.
-    std::set<Archive::ObjectId> mixingModels;
-    std::vector<Archive::ObjectId> listed;
-    size_t index = 0;
-    for (const auto& [position, pairs] : pixels) {
-        Span& span = layout.pixels[index++];
-        listed.clear();
-        for (const PixelMatrix::Key& pair : pairs) {
-            const auto element = Archive::get<FixtureElement>(Archive::ObjectId(pair.second));
-            if (!element)
-                continue;
-            const auto fixture = Archive::get<Fixture>(element->fixtureId());
-            if (!fixture)
-                continue;
-            const Archive::ObjectId modelId = fixture->fixtureType;
-            if (!mixingModels.count(modelId)) {
-                const auto model = Archive::get<FixtureModel>(modelId);
-                if (!model || element->elementIndex() >= model->elements.size())
-                    continue;
-                const uint16_t flags = model->elements[element->elementIndex()].flags;
-                if (!(flags & (FixtureModelElement::CmyMixing | FixtureModelElement::VirtualColour)))
-                    continue;
-                mixingModels.insert(modelId);
-            }
-            if (std::find(listed.begin(), listed.end(), modelId) != listed.end())
-                continue;
-            if (listed.empty())
-                span.first = layout.tripleCount;
-            listed.push_back(modelId);
-            ++layout.tripleCount;
-        }
-        span.count = uint32_t(listed.size());
-        if (listed.empty())
-            span.first = layout.tripleCount;
+    layout.tripleCount = writer.tripleCount();
+    layout.pixels.reserve(writer.pixels().size());
+    // A pixel without triples sits where the next triple would.
+    uint32_t next = 0;
+    for (const PixelFrameWriter::PixelTriples& pixel : writer.pixels()) {
+        const uint32_t count = uint32_t(pixel.modelIds.size());
+        const uint32_t first = count ? pixel.firstTriple : next;
+        layout.pixels.push_back(Span{first, count});
+        next = first + count;
     }
     return layout;
 }

@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "archive/archive_ids.h"
 #include "framebuilding/frame_array_files.h"
 #include "output/pixel_matrix.h"
 #include "stream/bitvector.h"
 
-// Where the triples of each pixel lie in a frame of a pixel-matrix frame array: a pixel
-// gets one triple per distinct colour-mixing fixture type among its elements (in the order
-// the types first appear there), none when none of its elements mixes colour. The
-// filtered copies of a controller must take their bytes from this layout, since the main
-// file is written in it.
+// Where the triples of each pixel lie in a frame of a pixel-matrix frame array, as the
+// frame writer lays the main file out (PixelFrameWriter::layOut decides): a pixel gets one
+// triple per distinct colour-mixing fixture type among its elements (in the order the
+// types first appear there), none when none of its elements mixes colour. The filtered
+// copies of a controller take their bytes from this layout.
 struct PixelTripleLayout
 {
     struct Span
@@ -24,9 +25,9 @@ struct PixelTripleLayout
     std::vector<Span> pixels;
     uint32_t tripleCount = 0;
 
-    // From the committed fixtures and fixture types; elements whose fixture or type is
-    // gone, or whose index lies beyond the type's entries, add nothing.
-    static PixelTripleLayout of(const PixelMatrix::PixelMap& pixels);
+    // The frame writer's layout of the map.
+    static PixelTripleLayout of(const PixelMatrix::PixelMap& pixels,
+                                Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
 
     // The byte runs of the pixels that hold a patched fixture element, joined where they
     // touch, and the filtered frame length.

@@ -1,16 +1,20 @@
 #include <array>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QtEndian>
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/object_base.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
+#include "frame_array_test_support.h"
+#include "framebuilding/frame_array_renderer.h"
 #include "framebuilding/media_preset.h"
 #include "io/resource_manager.h"
 #include "media_files.h"
@@ -410,6 +414,98 @@ TEST_F(MediaSourceTest, ARebuildGathersClipMatrixAndFrameArrayFirst)
     EXPECT_EQ(input.settings.outPoint, 900);
     EXPECT_EQ(input.settings.threshold, 40);
     EXPECT_TRUE(input.filePath.endsWith(m_inside.toString() + QStringLiteral(".mp4")));
+}
+
+// A project with the resource table, a clip whose file lies in its resource folder and an
+// element of kind 200 playing it on a 8 x 6 matrix of full-range fixtures.
+class MediaRebuildTest : public frame_array_test::FrameArrayDatabase
+{
+protected:
+    static constexpr Archive::ObjectId CLIP_ID = 7;
+
+    // Puts the content, or a copy of the source, in the resource folder; the table and the
+    // clip are added the first time. False when the file could not be written.
+    bool addClipOf(const QString& source, const QByteArray& content = QByteArray())
+    {
+        const QString folder = m_dir.path() + QStringLiteral("/resources");
+        QDir().mkpath(folder);
+        const QString copy = folder + QLatin1Char('/') + m_resource.toString() + QStringLiteral(".mp4");
+        QFile::remove(copy);
+        if (content.isNull()) {
+            if (!QFile::copy(source, copy))
+                return false;
+        } else {
+            QFile file(copy);
+            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+                return false;
+        }
+        if (Archive::get<MediaClip>(CLIP_ID))
+            return true;
+        Archive::EditContext context;
+        auto* resources = new TestResources();
+        resources->scanFolder(folder);
+        auto table = Archive::ObjectPtr<TestResources>::fromNewObject(resources);
+        Archive::ObjectId tableId = 27;
+        Archive::add(37, tableId, table);
+        auto* clip = new MediaClip();
+        clip->mediaResource = m_resource;
+        frame_array_test::addObject(CLIP_ID, clip);
+        context.commit();
+        return true;
+    }
+
+    static ParameterValue mediaValue(int32_t in, int32_t out)
+    {
+        ParameterValue value;
+        value.setKind(200);
+        auto* parameters = value.record<MediaParameters>();
+        parameters->mediaClipId = CLIP_ID;
+        parameters->rangeStart = in;
+        parameters->rangeEnd = out;
+        return value;
+    }
+
+    const QUuid m_resource = QUuid::fromString(QStringLiteral("{6d000000-0000-4000-8000-0000000000aa}"));
+};
+
+TEST_F(MediaRebuildTest, AClipBecomesTheFramesOfTheElementsFrameArrayFile)
+{
+    const QString video = media_test::file(QStringLiteral("video.mp4"));
+    REQUIRE_MEDIA(video);
+    ASSERT_TRUE(addClipOf(video));
+    buildMatrix(8, 6, 200, mediaValue(500, 1400));
+    ASSERT_EQ(MediaPreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    const QByteArray bytes = mainBytes();
+    // 0.9 s at 10 frames/s: 9 frames of 48 full-range triples after the 12-byte header.
+    ASSERT_EQ(bytes.size(), 12 + 9 * 48 * 3);
+    EXPECT_EQ(qFromBigEndian<quint32>(bytes.constData() + 8), 9u);
+    // Pixel (3, 2) of the last frame, ffmpeg's frame 13, as the inverted colour.
+    const QByteArray all = media_test::scaledFrames(video, 8, 6);
+    const auto* source = reinterpret_cast<const uint8_t*>(all.constData()) + (13 * 48 + 2 * 8 + 3) * 4;
+    const int at = 12 + 8 * 48 * 3 + (2 * 8 + 3) * 3;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(std::abs(int(uint8_t(bytes[at + c])) - (255 - int(source[2 - c]))), 1) << "channel " << c;
+    // The file is there now: the next rebuild keeps it.
+    EXPECT_EQ(MediaPreset::rebuildFrameArray(timeline(), 0, nullptr), 0);
+}
+
+TEST_F(MediaRebuildTest, ABrokenOrCancelledClipLeavesNoFile)
+{
+    const QString video = media_test::file(QStringLiteral("video.mp4"));
+    REQUIRE_MEDIA(video);
+    {
+        ASSERT_TRUE(addClipOf(QString(), QByteArrayLiteral("no media in here")));
+        buildMatrix(8, 6, 200, mediaValue(0, 1000));
+        EXPECT_EQ(MediaPreset::rebuildFrameArray(timeline(), 0, nullptr), -1);
+        EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    }
+    // A good clip whose render is cancelled is rendered again later.
+    ASSERT_TRUE(addClipOf(video));
+    const std::atomic<bool> cancel{true};
+    EXPECT_EQ(MediaPreset::rebuildFrameArray(timeline(), 0, &cancel), 1);
+    EXPECT_TRUE(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(MediaPreset::rebuildFrameArray(timeline(), 0, nullptr), 1);
+    EXPECT_TRUE(QFile::exists(mainFile()));
 }
 
 } // namespace media_preset_test

@@ -7,6 +7,7 @@
 #include "framebuilding/frame_array_renderer.h"
 #include "framebuilding/gradient_mesh_preset.h"
 #include "framebuilding/pixel_frame_writer.h"
+#include "framebuilding/pixel_triple_layout.h"
 #include "presets/structured_parameter_records.h"
 
 namespace {
@@ -67,6 +68,29 @@ TEST_F(PixelFrameWriterTest, OneTriplePerDistinctColourMixingTypeInOrderOfAppear
     EXPECT_EQ(writer.models().count(4), 0u);
     // A second open on a writer that holds a file is refused.
     EXPECT_EQ(writer.open(9, m_folder, QUuid::createUuid(), pixels, 2), -1);
+}
+
+// The filtered copies read the main file by the layout: it must be the writer's, also for
+// a type that declares colour mixing without all three functions.
+TEST_F(PixelFrameWriterTest, TripleLayoutIsTheWritersLayout)
+{
+    PixelMatrix::PixelMap pixels = layout();
+    pixels[QPoint(3, 0)] = {{14, 104}};
+    pixels[QPoint(4, 0)] = {{12, 102}, {15, 105}};
+    PixelFrameWriter writer;
+    writer.layOut(pixels);
+    const PixelTripleLayout triples = PixelTripleLayout::of(pixels);
+    EXPECT_EQ(triples.tripleCount, writer.tripleCount());
+    EXPECT_EQ(triples.tripleCount, 5u);
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 2}, {2, 0}, {2, 1}, {3, 0}, {3, 2}};
+    ASSERT_EQ(triples.pixels.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(triples.pixels[i].first, expected[i].first) << "pixel " << i;
+        EXPECT_EQ(triples.pixels[i].count, expected[i].second) << "pixel " << i;
+        EXPECT_EQ(triples.pixels[i].count, writer.pixels()[i].modelIds.size()) << "pixel " << i;
+        if (triples.pixels[i].count)
+            EXPECT_EQ(triples.pixels[i].first, writer.pixels()[i].firstTriple) << "pixel " << i;
+    }
 }
 
 TEST_F(PixelFrameWriterTest, FileBytesAreTheLevelsScaledIntoEachTypesRanges)
