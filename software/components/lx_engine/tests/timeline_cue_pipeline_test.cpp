@@ -24,6 +24,7 @@
 #include "programming/presets/burst_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
+#include "programming/presets/strobe_preset.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"
 
@@ -402,6 +403,95 @@ TEST_F(TimelineCuePipelineTest, ColourAndColourFade)
     EXPECT_EQ(fadeElements[0].effectType(), 15);
     EXPECT_EQ(fadeElements[0].words[2] & 0x10u, 0u) << "intensity without the colour bit";
     EXPECT_EQ(fadeElements[1].words[2] & 0x10u, 0x10u);
+}
+
+TEST_F(TimelineCuePipelineTest, StrobeFlashesIntensityOrEveryChannel)
+{
+    const FixtureModelElement entry = modelElement(FixtureModelElement::CmyMixing, true);
+    TimelineFragment strobe = fragment(4);
+    auto& p = payload<StrobeParameters>(strobe);
+    p.colour = colour(255, 255, 255);
+    p.loopTime = 1000;
+    p.secondI32 = 100;
+    p.flag = 0;
+
+    // Only the intensity flashes: the colour stays static, the intensity runs FX 1 up from
+    // the range start by the full brightness (0x10000 >> 8, held to 255).
+    StrobePreset intensityOnly;
+    LookAccumulator accumulator;
+    ASSERT_TRUE(intensityOnly.prepare(strobe, listSet({}), accumulator));
+    intensityOnly.renderElement(0, 1, 7, entry, 0, 5000, 0, 0, accumulator);
+    std::vector<Lkel> elements = elementsOf(accumulator);
+    ASSERT_EQ(elements.size(), 5u);
+    for (const Lkel& e : elements) {
+        SCOPED_TRACE(int(e.funcId()));
+        if (e.funcId() == 0) {
+            EXPECT_EQ(e.effectType(), 1);
+            EXPECT_EQ(e.valueOrId(), 0);
+            EXPECT_EQ(e.subIndexByte(), 255);
+            EXPECT_EQ(e.valueA(), 100) << "the period in ticks";
+            EXPECT_EQ(e.valueC(), 20) << "twice the flash in ticks";
+            EXPECT_NE(e.getType(), Lkel::LKEL_TRANSPARENCY);
+        } else {
+            EXPECT_EQ(e.effectType(), 0);
+        }
+    }
+
+    // Every channel flashes: kind 8 and FX 1 on each, intensity at the colour's brightness.
+    p.flag = 3;
+    p.colour = colour(0, 255, 255);
+    StrobePreset whole;
+    LookAccumulator flashed;
+    ASSERT_TRUE(whole.prepare(strobe, listSet({}), flashed));
+    whole.renderElement(0, 1, 7, entry, 0, 5000, 0, 0, flashed);
+    elements = elementsOf(flashed);
+    ASSERT_EQ(elements.size(), 5u);
+    for (const Lkel& e : elements) {
+        SCOPED_TRACE(int(e.funcId()));
+        EXPECT_EQ(e.getType(), Lkel::LKEL_TRANSPARENCY);
+        EXPECT_EQ(e.effectType(), 1);
+        EXPECT_EQ(e.subIndexByte(), 1);
+        EXPECT_EQ(e.valueA(), 100);
+        if (e.funcId() == 0)
+            EXPECT_EQ(e.valueOrId(), 255);
+        if (e.funcId() == 1)
+            EXPECT_EQ(e.valueOrId(), 255) << "cyan light is full cyan";
+    }
+
+    // A type without colour mixing gets the intensity element alone; short times give 0.
+    p.loopTime = 9;
+    p.secondI32 = 4;
+    StrobePreset shortTimes;
+    LookAccumulator plainType;
+    ASSERT_TRUE(shortTimes.prepare(strobe, listSet({}), plainType));
+    EXPECT_EQ(shortTimes.period, 0);
+    EXPECT_EQ(shortTimes.flash, 0);
+    shortTimes.renderElement(0, 1, 8, modelElement(0), 0, 5000, 0, 0, plainType);
+    elements = elementsOf(plainType);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].funcId(), 0);
+}
+
+TEST_F(TimelineCuePipelineTest, StrobeKindRendersItsElements)
+{
+    {
+        Archive::EditContext context;
+        addFixture(1, MIXING_MODEL, 100, 2);
+        context.commit();
+    }
+    TimelineFragment strobe = fragment(4);
+    strobe.timelineEl().linkedRows = {FixOrGroupKey::fixture(1)};
+    auto& p = payload<StrobeParameters>(strobe);
+    p.colour = colour(255, 0, 0);
+    p.loopTime = 500;
+    p.secondI32 = 50;
+    LookAccumulator accumulator;
+    accumulateActive(strobe, accumulator);
+    std::vector<std::pair<uint16_t, uint8_t>> written;
+    for (const Lkel& e : elementsOf(accumulator))
+        written.emplace_back(e.fixelId(), e.funcId());
+    EXPECT_EQ(written, (std::vector<std::pair<uint16_t, uint8_t>>{{100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4},
+                                                                   {101, 0}}));
 }
 
 // ---- Contributions -------------------------------------------------------------------
