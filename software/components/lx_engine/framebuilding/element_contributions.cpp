@@ -21,6 +21,8 @@
 #include "programming/presets/colour_on_colour_2d_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
+#include "programming/presets/shimmer_preset.h"
+#include "programming/presets/strobe_preset.h"
 #include "programming/timeline_fragment.h"
 #include "scenes/static_scene.h"
 
@@ -165,10 +167,14 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     switch (record.kind()) {
     case 2:
     case 3:
-    case 4:
-    case 5:
     case 6:
         directTargetsOnly(fragment, accumulator);
+        break;
+    case 4:
+        plain<StrobePreset>(fragment, accumulator, true);
+        break;
+    case 5:
+        plain<ShimmerPreset>(fragment, accumulator, true);
         break;
     case 7:
         if (const ChaseParameters* p = record.value.record<ChaseParameters>()) {

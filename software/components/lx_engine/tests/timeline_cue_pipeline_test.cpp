@@ -2,6 +2,8 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <tuple>
+
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
@@ -24,6 +26,8 @@
 #include "programming/presets/burst_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
+#include "programming/presets/shimmer_preset.h"
+#include "programming/presets/strobe_preset.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"
 
@@ -402,6 +406,198 @@ TEST_F(TimelineCuePipelineTest, ColourAndColourFade)
     EXPECT_EQ(fadeElements[0].effectType(), 15);
     EXPECT_EQ(fadeElements[0].words[2] & 0x10u, 0u) << "intensity without the colour bit";
     EXPECT_EQ(fadeElements[1].words[2] & 0x10u, 0x10u);
+}
+
+TEST_F(TimelineCuePipelineTest, StrobeFlashesIntensityOrEveryChannel)
+{
+    const FixtureModelElement entry = modelElement(FixtureModelElement::CmyMixing, true);
+    TimelineFragment strobe = fragment(4);
+    auto& p = payload<StrobeParameters>(strobe);
+    p.colour = colour(255, 255, 255);
+    p.loopTime = 1000;
+    p.secondI32 = 100;
+    p.flag = 0;
+
+    // Only the intensity flashes: the colour stays static, the intensity runs FX 1 up from
+    // the range start by the full brightness (0x10000 >> 8, held to 255).
+    StrobePreset intensityOnly;
+    LookAccumulator accumulator;
+    ASSERT_TRUE(intensityOnly.prepare(strobe, listSet({}), accumulator));
+    intensityOnly.renderElement(0, 1, 7, entry, 0, 5000, 0, 0, accumulator);
+    std::vector<Lkel> elements = elementsOf(accumulator);
+    ASSERT_EQ(elements.size(), 5u);
+    for (const Lkel& e : elements) {
+        SCOPED_TRACE(int(e.funcId()));
+        if (e.funcId() == 0) {
+            EXPECT_EQ(e.effectType(), 1);
+            EXPECT_EQ(e.valueOrId(), 0);
+            EXPECT_EQ(e.subIndexByte(), 255);
+            EXPECT_EQ(e.valueA(), 100) << "the period in ticks";
+            EXPECT_EQ(e.valueC(), 20) << "twice the flash in ticks";
+            EXPECT_NE(e.getType(), Lkel::LKEL_TRANSPARENCY);
+        } else {
+            EXPECT_EQ(e.effectType(), 0);
+        }
+    }
+
+    // Every channel flashes: kind 8 and FX 1 on each, intensity at the colour's brightness.
+    p.flag = 3;
+    p.colour = colour(0, 255, 255);
+    StrobePreset whole;
+    LookAccumulator flashed;
+    ASSERT_TRUE(whole.prepare(strobe, listSet({}), flashed));
+    whole.renderElement(0, 1, 7, entry, 0, 5000, 0, 0, flashed);
+    elements = elementsOf(flashed);
+    ASSERT_EQ(elements.size(), 5u);
+    for (const Lkel& e : elements) {
+        SCOPED_TRACE(int(e.funcId()));
+        EXPECT_EQ(e.getType(), Lkel::LKEL_TRANSPARENCY);
+        EXPECT_EQ(e.effectType(), 1);
+        EXPECT_EQ(e.subIndexByte(), 1);
+        EXPECT_EQ(e.valueA(), 100);
+        if (e.funcId() == 0)
+            EXPECT_EQ(e.valueOrId(), 255);
+        if (e.funcId() == 1)
+            EXPECT_EQ(e.valueOrId(), 255) << "cyan light is full cyan";
+    }
+
+    // A type without colour mixing gets the intensity element alone; short times give 0.
+    p.loopTime = 9;
+    p.secondI32 = 4;
+    StrobePreset shortTimes;
+    LookAccumulator plainType;
+    ASSERT_TRUE(shortTimes.prepare(strobe, listSet({}), plainType));
+    EXPECT_EQ(shortTimes.period, 0);
+    EXPECT_EQ(shortTimes.flash, 0);
+    shortTimes.renderElement(0, 1, 8, modelElement(0), 0, 5000, 0, 0, plainType);
+    elements = elementsOf(plainType);
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].funcId(), 0);
+}
+
+TEST_F(TimelineCuePipelineTest, StrobeKindRendersItsElements)
+{
+    {
+        Archive::EditContext context;
+        addFixture(1, MIXING_MODEL, 100, 2);
+        context.commit();
+    }
+    TimelineFragment strobe = fragment(4);
+    strobe.timelineEl().linkedRows = {FixOrGroupKey::fixture(1)};
+    auto& p = payload<StrobeParameters>(strobe);
+    p.colour = colour(255, 0, 0);
+    p.loopTime = 500;
+    p.secondI32 = 50;
+    LookAccumulator accumulator;
+    accumulateActive(strobe, accumulator);
+    std::vector<std::pair<uint16_t, uint8_t>> written;
+    for (const Lkel& e : elementsOf(accumulator))
+        written.emplace_back(e.fixelId(), e.funcId());
+    EXPECT_EQ(written, (std::vector<std::pair<uint16_t, uint8_t>>{{100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4},
+                                                                   {101, 0}}));
+}
+
+namespace {
+
+// The intensity elements (period, phase, on-time, type, span byte, direction bit) a shimmer
+// writes for the given elements, in order.
+using ShimmerRow = std::tuple<uint16_t, uint16_t, uint16_t, int, uint8_t, uint32_t>;
+
+std::vector<ShimmerRow> shimmerRows(const TimelineFragment& fragment, const ElementTargetSet& set,
+                                    const std::vector<uint32_t>& elements, bool* prepared = nullptr)
+{
+    const FixtureModelElement entry = modelElement(0);
+    ShimmerPreset renderer;
+    LookAccumulator accumulator;
+    const bool ok = renderer.prepare(fragment, set, accumulator);
+    if (prepared)
+        *prepared = ok;
+    std::vector<ShimmerRow> rows;
+    if (!ok)
+        return rows;
+    for (const uint32_t id : elements) {
+        LookAccumulator one;
+        renderer.renderElement(0, 0, id, entry, 0, 5000, 0, 0, one);
+        Look look;
+        one.toLook(look, 0);
+        for (const Lkel& e : look.elements) {
+            EXPECT_EQ(e.effectType(), 16);
+            rows.emplace_back(e.valueA(), e.valueB(), e.valueC(), int(e.getType()), e.subIndexByte(), e.words[2] & 1u);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(TimelineCuePipelineTest, ShimmerElementsAreRandomButRepeatable)
+{
+    TimelineFragment shimmer = fragment(5);
+    auto& p = payload<ShimmerParameters>(shimmer);
+    p.firstColour = colour(0, 0, 0);
+    p.secondColour = colour(255, 235, 185);
+    p.density = 10000;  // the speed, ms
+    p.u32 = 0x10000;    // the density
+    const ElementTargetSet set = listSet({100, 101, 102});
+    const auto rows = shimmerRows(shimmer, set, {100, 101, 102});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(std::get<0>(rows[0]), std::get<0>(rows[1]));
+    EXPECT_NE(std::get<1>(rows[0]), std::get<1>(rows[1]));
+    for (const ShimmerRow& row : rows) {
+        // A full density: periods between about 0.56 and 1.19 times the 1000-tick speed.
+        EXPECT_GE(std::get<0>(row), 562);
+        EXPECT_LE(std::get<0>(row), 1188);
+        EXPECT_LT(std::get<1>(row), std::get<0>(row));
+        EXPECT_LE(std::get<2>(row), std::get<0>(row));
+        EXPECT_GE(std::get<2>(row), std::get<0>(row) * 3 / 4 - 1);
+        EXPECT_NE(std::get<3>(row), int(Lkel::LKEL_TRANSPARENCY)) << "two colours: no kind 8";
+    }
+    EXPECT_EQ(shimmerRows(shimmer, set, {100, 101, 102}), rows) << "a rebuild is identical";
+
+    // The first element and the index count feed the seed; so does the fragment's id.
+    EXPECT_NE(shimmerRows(shimmer, listSet({99, 101, 102}), {100, 101, 102}), rows);
+    EXPECT_NE(shimmerRows(shimmer, listSet({100, 101, 102, 103}), {100, 101, 102}), rows);
+    EXPECT_NE(ShimmerPreset::seedOf(1, 100, 3), ShimmerPreset::seedOf(2, 100, 3));
+    EXPECT_EQ(ShimmerPreset::seedOf(4, 100, 3), 4u + 3u * 101u + 1u);
+    EXPECT_EQ(ShimmerPreset::seedOf(0xFFFF, 0xFFFFFFFF, 1), 0x10000u) << "the element term wraps at 32 bits";
+    EXPECT_EQ(ShimmerPreset::seedOf(0, 0xFFFFFFFE, 1), 1u) << "a seed of 0 counts as 1";
+
+    // Densities below 1024, 0 included, act as 1024.
+    p.u32 = 0;
+    const auto zero = shimmerRows(shimmer, set, {100, 101, 102});
+    p.u32 = 1024;
+    EXPECT_EQ(shimmerRows(shimmer, set, {100, 101, 102}), zero);
+}
+
+TEST_F(TimelineCuePipelineTest, ShimmerWithOneColour)
+{
+    TimelineFragment shimmer = fragment(5);
+    auto& p = payload<ShimmerParameters>(shimmer);
+    p.density = 10000;
+    p.u32 = 0x10000;
+    const ElementTargetSet set = listSet({100});
+    const int transparency = int(Lkel::LKEL_TRANSPARENCY);
+
+    p.firstColour = colour(255, 0, 0);
+    p.secondColour = UNSET;
+    auto rows = shimmerRows(shimmer, set, {100});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<3>(rows[0]), transparency);
+    EXPECT_EQ(std::get<4>(rows[0]), 1);
+    EXPECT_EQ(std::get<5>(rows[0]), 1u) << "only colour A: direction bit set";
+
+    p.firstColour = UNSET;
+    p.secondColour = colour(255, 0, 0);
+    rows = shimmerRows(shimmer, set, {100});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<3>(rows[0]), transparency);
+    EXPECT_EQ(std::get<4>(rows[0]), 1);
+    EXPECT_EQ(std::get<5>(rows[0]), 0u) << "only colour B: direction bit clear";
+
+    p.secondColour = UNSET;
+    bool prepared = true;
+    EXPECT_TRUE(shimmerRows(shimmer, set, {100}, &prepared).empty());
+    EXPECT_FALSE(prepared) << "no colour set renders nothing";
 }
 
 // ---- Contributions -------------------------------------------------------------------
