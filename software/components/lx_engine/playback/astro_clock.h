@@ -62,6 +62,6 @@ public:
     static int32_t tanLatitude();
     static int32_t longitude();
 
-private:
+    // The time of an event on the query's date; sunrise() and its neighbours name it.
     static DateTime event(Event event, const DateTime& query);
 };

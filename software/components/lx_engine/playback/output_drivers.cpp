@@ -402,9 +402,22 @@ bool KinetOutputDriver::flush()
     return !m_entries.empty();
 }
 
-DmxOutputDriver::DmxOutputDriver(int32_t controllerId)
+ReducedWidthOutputDriver::ReducedWidthOutputDriver(int32_t controllerId, int fullWidth, int reducedWidth)
     : UniverseBasedOutputDriver(controllerId)
-    , m_channelsPerUniverse(reducedWidthOf(controllerId, 512, 340))
+    , m_fullWidth(fullWidth)
+    , m_reducedWidth(reducedWidth)
+    , m_channelsPerUniverse(reducedWidthOf(controllerId, fullWidth, reducedWidth))
+{
+}
+
+void ReducedWidthOutputDriver::refreshController()
+{
+    m_channelsPerUniverse = reducedWidthOf(controllerId(), m_fullWidth, m_reducedWidth);
+    resizeEntries(m_channelsPerUniverse);
+}
+
+DmxOutputDriver::DmxOutputDriver(int32_t controllerId)
+    : ReducedWidthOutputDriver(controllerId, 512, 340)
 {
 }
 
@@ -412,12 +425,6 @@ bool DmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key)
 {
     key = address.number();
     return true;
-}
-
-void DmxOutputDriver::refreshController()
-{
-    m_channelsPerUniverse = reducedWidthOf(controllerId(), 512, 340);
-    resizeEntries(m_channelsPerUniverse);
 }
 
 bool DmxOutputDriver::flush()
@@ -441,8 +448,7 @@ bool DmxOutputDriver::flush()
 }
 
 KuvDmxOutputDriver::KuvDmxOutputDriver(int32_t controllerId)
-    : UniverseBasedOutputDriver(controllerId)
-    , m_channelsPerUniverse(reducedWidthOf(controllerId, 512, 340))
+    : ReducedWidthOutputDriver(controllerId, 512, 340)
 {
 }
 
@@ -450,12 +456,6 @@ bool KuvDmxOutputDriver::universeKey(const UniverseAddress& address, uint32_t& k
 {
     key = address.device();
     return true;
-}
-
-void KuvDmxOutputDriver::refreshController()
-{
-    m_channelsPerUniverse = reducedWidthOf(controllerId(), 512, 340);
-    resizeEntries(m_channelsPerUniverse);
 }
 
 bool KuvDmxOutputDriver::flush()
@@ -470,9 +470,8 @@ bool KuvDmxOutputDriver::flush()
 }
 
 WykOutputDriver::WykOutputDriver(int32_t controllerId, uint16_t kind)
-    : UniverseBasedOutputDriver(controllerId)
+    : ReducedWidthOutputDriver(controllerId, kind == 128 ? 512 : 1536, kind == 128 ? 340 : 1020)
     , m_dmx(kind == 128)
-    , m_channelsPerUniverse(m_dmx ? reducedWidthOf(controllerId, 512, 340) : reducedWidthOf(controllerId, 1536, 1020))
 {
 }
 
@@ -480,13 +479,6 @@ bool WykOutputDriver::universeKey(const UniverseAddress& address, uint32_t& key)
 {
     key = address.device() * 256u | address.port();
     return key != 0xFFFFFFFFu;
-}
-
-void WykOutputDriver::refreshController()
-{
-    m_channelsPerUniverse =
-        m_dmx ? reducedWidthOf(controllerId(), 512, 340) : reducedWidthOf(controllerId(), 1536, 1020);
-    resizeEntries(m_channelsPerUniverse);
 }
 
 bool WykOutputDriver::flush()

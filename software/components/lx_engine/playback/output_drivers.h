@@ -177,14 +177,27 @@ public:
     bool flush() override;
 };
 
-class DmxOutputDriver : public UniverseBasedOutputDriver
+// A port-like driver whose universe width drops from full to reduced when the controller
+// runs its reduced interface count; the width is read again on every controller change.
+class ReducedWidthOutputDriver : public UniverseBasedOutputDriver
+{
+public:
+    ReducedWidthOutputDriver(int32_t controllerId, int fullWidth, int reducedWidth);
+    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
+    void refreshController() override;
+
+protected:
+    const int m_fullWidth;
+    const int m_reducedWidth;
+    int m_channelsPerUniverse;
+};
+
+class DmxOutputDriver : public ReducedWidthOutputDriver
 {
 public:
     explicit DmxOutputDriver(int32_t controllerId);
     uint16_t addressKind() const override { return 1; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
-    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
-    void refreshController() override;
     bool flush() override;
     uint32_t portCount() const { return m_portCount; }
 
@@ -193,37 +206,28 @@ protected:
 
 private:
     uint32_t m_portCount = 0;
-    int m_channelsPerUniverse = 512;
 };
 
-class KuvDmxOutputDriver : public UniverseBasedOutputDriver
+class KuvDmxOutputDriver : public ReducedWidthOutputDriver
 {
 public:
     explicit KuvDmxOutputDriver(int32_t controllerId);
     uint16_t addressKind() const override { return 64; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
-    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
-    void refreshController() override;
     bool flush() override;
-
-private:
-    int m_channelsPerUniverse = 512;
 };
 
-class WykOutputDriver : public UniverseBasedOutputDriver
+class WykOutputDriver : public ReducedWidthOutputDriver
 {
 public:
     // Kind 128 (WYK DMX) or 256 (WYK SDI).
     WykOutputDriver(int32_t controllerId, uint16_t kind);
     uint16_t addressKind() const override { return m_dmx ? 128 : 256; }
     bool universeKey(const UniverseAddress& address, uint32_t& key) const override;
-    int channelsPerUniverse() const override { return m_channelsPerUniverse; }
-    void refreshController() override;
     bool flush() override;
 
 private:
     bool m_dmx;
-    int m_channelsPerUniverse;
 };
 
 // The output drivers of one controller: one driver per address kind its universes use,

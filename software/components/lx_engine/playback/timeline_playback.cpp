@@ -325,29 +325,13 @@ bool TimelinePlayback::timedTarget(uint32_t reference, const DateTime& now, Sync
                                         [](const TimedSyncPoint& p, uint32_t r) { return p.reference < r; });
     if (point == syncPoints.end() || point->reference != reference)
         return false;
+    // Waypoint kinds number the sun events as the clock does, with fixed time (2) between
+    // sunset and civil dawn; fixed time and unknown kinds take the current time.
     DateTime at = now;
-    switch (point->kind) {
-    case 0:
-        at = AstroClock::sunrise(now);
-        break;
-    case 1:
-        at = AstroClock::sunset(now);
-        break;
-    case 3:
-        at = AstroClock::civilDawn(now);
-        break;
-    case 4:
-        at = AstroClock::civilDusk(now);
-        break;
-    case 5:
-        at = AstroClock::nauticalDawn(now);
-        break;
-    case 6:
-        at = AstroClock::nauticalDusk(now);
-        break;
-    default:
-        break;
-    }
+    if (point->kind <= 1)
+        at = AstroClock::event(AstroClock::Event(point->kind), now);
+    else if (point->kind >= 3 && point->kind <= 6)
+        at = AstroClock::event(AstroClock::Event(point->kind - 1), now);
     if (!at.isValid())
         return false;
     target.time = ((int64_t{point->offset} + int64_t{at.hour} * 60 + at.minute) * 60 + at.second) * 100;
