@@ -1,4 +1,5 @@
 #include "io/trigger_manager.h"
+#include "io/trigger_action_handlers.h"
 
 #include <algorithm>
 #include <map>
@@ -83,7 +84,11 @@ TriggerManager::~TriggerManager()
 
 TriggerManager& TriggerManager::instance()
 {
-    static TriggerManager manager;
+    static TriggerManager& manager = []() -> TriggerManager& {
+        static TriggerManager made;
+        installTriggerActionHandlers(made);
+        return made;
+    }();
     return manager;
 }
 
