@@ -21,6 +21,10 @@
 #include "programming/presets/colour_on_colour_2d_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
+#include "programming/presets/colour_sample_preset.h"
+#include "programming/presets/colour_sequence_2d_preset.h"
+#include "programming/presets/colour_sequence_preset.h"
+#include "programming/presets/pomaric_preset.h"
 #include "programming/presets/shimmer_preset.h"
 #include "programming/presets/strobe_preset.h"
 #include "programming/timeline_fragment.h"
@@ -166,9 +170,15 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     const TimelineEl& record = fragment.getTimelineEl();
     switch (record.kind()) {
     case 2:
+        if (const ColourSampleParameters* p = record.value.record<ColourSampleParameters>())
+            blocked<ColourSamplePreset>(fragment, accumulator, p->threeU16[1], p->threeU16[2], true);
+        break;
     case 3:
-    case 6:
         directTargetsOnly(fragment, accumulator);
+        break;
+    case 6:
+        if (const ColourSequenceParameters* p = record.value.record<ColourSequenceParameters>())
+            blocked<ColourSequencePreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
         break;
     case 4:
         plain<StrobePreset>(fragment, accumulator, true);
@@ -209,6 +219,12 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
         break;
     case 204:
         forEachTarget(fragment, accumulator, &matrixCallback<ColourOnColour2dPreset>);
+        break;
+    case 209:
+        forEachTarget(fragment, accumulator, &matrixCallback<ColourSequence2dPreset>);
+        break;
+    case 214:
+        forEachTarget(fragment, accumulator, &matrixCallback<PomaricPreset>);
         break;
     case 218:
         forEachTarget(fragment, accumulator, &matrixCallback<Burst2dPreset>);
