@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "framebuilding/element_contributions.h"
 #include "framebuilding/look_accumulator.h"
 #include "presets/structured_parameter_records.h"

@@ -42,7 +42,10 @@ void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elemen
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
     if (backwards)
         element.words[2] |= SequenceElement::BACKWARDS_BIT;
-    const double position = field.valueAt(x, y);
+    double position = field.valueAt(x, y);
+    // A degenerate shape can give no number at all; such a pixel starts with the first.
+    if (!std::isfinite(position))
+        position = 0;
     const uint32_t step = uint32_t(int64_t(std::trunc(double(period) * position)));
     const int32_t r = int32_t((step + uint32_t(phaseOffset)) % uint32_t(period));
     SequenceElement::setReference(element, sequenceIndex, period, direct ? r : period - r, hold);
