@@ -18,13 +18,16 @@
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/burst_2d_preset.h"
 #include "programming/presets/burst_preset.h"
+#include "programming/presets/colour_gradient_preset.h"
 #include "programming/presets/colour_on_colour_2d_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
 #include "programming/presets/colour_sample_preset.h"
 #include "programming/presets/colour_sequence_2d_preset.h"
 #include "programming/presets/colour_sequence_preset.h"
+#include "programming/presets/flicker_preset.h"
 #include "programming/presets/pomaric_preset.h"
+#include "programming/presets/rainbow_preset.h"
 #include "programming/presets/shimmer_preset.h"
 #include "programming/presets/strobe_preset.h"
 #include "programming/timeline_fragment.h"
@@ -169,12 +172,17 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     using namespace ContributionDetail;
     const TimelineEl& record = fragment.getTimelineEl();
     switch (record.kind()) {
+    case 1:
+        if (const GradientParameters* p = record.value.record<GradientParameters>())
+            blocked<ColourGradientPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
+        break;
     case 2:
         if (const ColourSampleParameters* p = record.value.record<ColourSampleParameters>())
             blocked<ColourSamplePreset>(fragment, accumulator, p->threeU16[1], p->threeU16[2], true);
         break;
     case 3:
-        directTargetsOnly(fragment, accumulator);
+        if (const RainbowParameters* p = record.value.record<RainbowParameters>())
+            blocked<RainbowPreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
         break;
     case 6:
         if (const ColourSequenceParameters* p = record.value.record<ColourSequenceParameters>())
@@ -199,6 +207,9 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
         if (const SingleColourParameters* p = record.value.record<SingleColourParameters>())
             blocked<ColourPreset>(fragment, accumulator, p->thirdU16, p->fourthU16, true);
         break;
+    case 9:
+        plain<FlickerPreset>(fragment, accumulator, false);
+        break;
     case 12:
         if (const SingleChaseParameters* p = record.value.record<SingleChaseParameters>())
             blocked<BurstPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
@@ -216,6 +227,12 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     case 217:
     case 219:
         forEachTarget(fragment, accumulator, &addEngineRunElement);
+        break;
+    case 201:
+        forEachTarget(fragment, accumulator, &matrixCallback<Rainbow2dPreset>);
+        break;
+    case 202:
+        forEachTarget(fragment, accumulator, &matrixCallback<Gradient2dPreset>);
         break;
     case 204:
         forEachTarget(fragment, accumulator, &matrixCallback<ColourOnColour2dPreset>);

@@ -9,11 +9,11 @@
 #include "programming/presets/colour_sample_preset.h"
 #include "programming/presets/colour_sequence_2d_preset.h"
 #include "programming/presets/colour_sequence_preset.h"
-#include "sequence_renderer_test_support.h"
+#include "effect_renderer_test_support.h"
 
 namespace ColourSequenceRendererTests {
 
-using namespace SequenceRendererTests;
+using namespace effect_renderer_test;
 using Values = std::vector<uint32_t>;
 
 // Colour temperature levels 0, 51, 102 and 255 scale to these fractions.
@@ -25,7 +25,7 @@ constexpr uint32_t T255 = 65536;
 const std::vector<RGBData> FOUR_COLOURS = {colour(255, 0, 0, 0), colour(0, 255, 0, 51), colour(0, 0, 255, 102),
                                            colour(255, 255, 255, 255)};
 
-class ColourSequenceRendererTest : public SequenceRendererTest
+class ColourSequenceRendererTest : public EffectRendererTest
 {
 protected:
     // A kind-6 element stepping once every 8 s (period 800 ticks) through the colours.
@@ -174,12 +174,8 @@ TEST_F(ColourSequenceRendererTest, ElementsReferToTheSequenceWithTheirPhase)
 
 TEST_F(ColourSequenceRendererTest, KindSixBuildsThroughTheBlockedBuilder)
 {
-    {
-        Archive::EditContext context;
-        addFixture(1, MIXING_MODEL, 100, 2);
-        addFixture(2, PLAIN_MODEL, 110, 1);
-        context.commit();
-    }
+    addFixture(1, 100);
+    addFixture(2, 110);
     const FixOrGroupKey controller = FixOrGroupKey::fromBytes({10, 0, 3, 0, 0, 0, 0, 0});
     TimelineFragment first = sequenceElement(FOUR_COLOURS, 0);
     payload<ColourSequenceParameters>(first).u32 = 1;
@@ -191,8 +187,9 @@ TEST_F(ColourSequenceRendererTest, KindSixBuildsThroughTheBlockedBuilder)
     LookAccumulator accumulator;
     accumulateActive(first, accumulator);
     accumulateActive(second, accumulator);
-    EXPECT_EQ(written(accumulator), (std::vector<std::pair<uint16_t, uint8_t>>{
-                                        {100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4}, {101, 0}, {110, 0}}))
+    EXPECT_EQ(writtenOf(accumulator), (std::vector<Written>{{100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4},
+                                                            {101, 0}, {110, 0}, {110, 1}, {110, 2}, {110, 3},
+                                                            {110, 4}, {111, 0}}))
         << "colour functions only where the type has them";
     ASSERT_EQ(accumulator.sequences().size(), 2u) << "one sequence per element";
     const std::vector<Lkel> elements = elementsOf(accumulator);
@@ -200,6 +197,7 @@ TEST_F(ColourSequenceRendererTest, KindSixBuildsThroughTheBlockedBuilder)
     EXPECT_EQ(elements[6].sequenceReferenceId(), 1u);
     EXPECT_EQ(elements[0].valueB(), 0u) << "index 0 of two";
     EXPECT_EQ(elements[5].valueB(), 400u) << "index 1 of two";
+    EXPECT_EQ(elements[11].valueB(), 800u) << "in step, not direct";
     EXPECT_EQ(accumulator.targetEntries().size(), 1u) << "kind 6 records its direct targets";
 
     // Block size 2: both elements share index 0.
@@ -296,15 +294,19 @@ TEST_F(ColourSequence2dTest, OrderAndHoldAsForKindSix)
 
 TEST_F(ColourSequence2dTest, KindTwoHundredNineRendersItsMatrix)
 {
-    addRowMatrix(8, 1, 100, 4);
+    addFixture(1, 100);
+    addFixture(2, 102);
+    addMatrix(8, 1, {100, 101, 102, 103});
     TimelineFragment element = haloElement(0, 1);
     element.timelineEl().linkedRows = {FixOrGroupKey::pixelMatrix(8)};
     LookAccumulator accumulator;
     accumulateActive(element, accumulator);
+    EXPECT_EQ(writtenOf(accumulator), (std::vector<Written>{{100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4},
+                                                            {101, 0}, {102, 0}, {102, 1}, {102, 2}, {102, 3},
+                                                            {102, 4}, {103, 0}}));
     const std::vector<Lkel> elements = elementsOf(accumulator);
-    ASSERT_EQ(elements.size(), 4u) << "the intensity of every pixel; the plain type mixes no colour";
     EXPECT_EQ(elements.front().orderKey(), uint16_t(pixelMatrixSlot(8) & 0xFFF));
-    EXPECT_EQ(elements[2].valueB(), 500u);
+    EXPECT_EQ(elements[6].valueB(), 500u) << "the third pixel";
     EXPECT_EQ(accumulator.sequences().size(), 1u);
 }
 
@@ -347,8 +349,7 @@ TEST_F(ColourSampleTest, OnlyTheTintStepsAtTheFirstColoursBrightness)
     renderer.renderElement(1, 4, 7, modelElement(FixtureModelElement::CmyMixing, true), 0, 10000, 0, 0,
                            accumulator);
     renderer.renderElement(1, 4, 8, modelElement(0), 0, 10000, 0, 0, accumulator);
-    EXPECT_EQ(written(accumulator),
-              (std::vector<std::pair<uint16_t, uint8_t>>{{7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {8, 0}}));
+    EXPECT_EQ(writtenOf(accumulator), (std::vector<Written>{{7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {8, 0}}));
     const std::vector<Lkel> elements = elementsOf(accumulator);
     // The dark red's brightness 16448 on a 0..255 range: the whole sample stays dim.
     EXPECT_EQ(elements[0].getType(), Lkel::LKEL_VALUE);
@@ -397,17 +398,12 @@ TEST_F(ColourSampleTest, StepsBeyondThePaletteAndKindTwo)
     ASSERT_TRUE(renderer.prepare(sampleElement(5), ElementTargetSet(TimelineEl()), accumulator));
     EXPECT_EQ(accumulator.sequences().at(0).find(1)->size(), 4u) << "a short palette steps through what it holds";
 
-    {
-        Archive::EditContext context;
-        addFixture(1, MIXING_MODEL, 100, 2);
-        context.commit();
-    }
+    addFixture(1, 100);
     TimelineFragment element = sampleElement();
     element.timelineEl().linkedRows = {FixOrGroupKey::fixture(1), FixOrGroupKey::fromBytes({10, 0, 3, 0, 0, 0, 0, 0})};
     LookAccumulator built;
     accumulateActive(element, built);
-    EXPECT_EQ(written(built),
-              (std::vector<std::pair<uint16_t, uint8_t>>{{100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4}, {101, 0}}));
+    EXPECT_EQ(writtenOf(built), (std::vector<Written>{{100, 0}, {100, 1}, {100, 2}, {100, 3}, {100, 4}, {101, 0}}));
     EXPECT_EQ(built.targetEntries().size(), 1u) << "kind 2 records its direct targets";
 
     payload<ColourSampleParameters>(element).sampleCount = 0;

@@ -7,11 +7,11 @@
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/pomaric_pattern.h"
 #include "programming/presets/pomaric_preset.h"
-#include "sequence_renderer_test_support.h"
+#include "effect_renderer_test_support.h"
 
 namespace PomaricPresetTests {
 
-using namespace SequenceRendererTests;
+using namespace effect_renderer_test;
 
 // The template's parameter set: red, blue and orange thirds; a 60 s cycle of four-colour
 // palettes, six of them, with 7.5 s fades; cells of 3 x 4 pixels halved at most once.
@@ -49,7 +49,7 @@ PomaricPattern handMadePattern(uint8_t splitDepth, std::vector<uint32_t> values)
     return pattern;
 }
 
-class PomaricPresetTest : public SequenceRendererTest
+class PomaricPresetTest : public EffectRendererTest
 {
 };
 
@@ -208,7 +208,7 @@ TEST_F(PomaricPresetTest, PixelsReferToTheirCellsPaletteWithItsPhase)
                            accumulator);
     renderer.renderElement(9, 0, 10, modelElement(FixtureModelElement::CmyMixing, true), 77, 10000, 5, 6,
                            accumulator);
-    EXPECT_EQ(written(accumulator), (std::vector<std::pair<uint16_t, uint8_t>>{{9, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4}}))
+    EXPECT_EQ(writtenOf(accumulator), (std::vector<Written>{{9, 0}, {9, 1}, {9, 2}, {9, 3}, {9, 4}}))
         << "a pixel outside the grid gets nothing";
     for (const Lkel& e : elementsOf(accumulator)) {
         EXPECT_EQ(e.getType(), Lkel::LKEL_SEQUENCE_REF);
@@ -247,7 +247,9 @@ TEST_F(PomaricPresetTest, VisitingOrderDoesNotChangeTheElements)
 // A size of 0 describes no pattern: nothing is divided by it and nothing is rendered.
 TEST_F(PomaricPresetTest, SizesOfZeroAreRefused)
 {
-    addRowMatrix(8, 1, 100, 4);
+    addFixture(1, 100);
+    addFixture(2, 102);
+    addMatrix(8, 1, {100, 101, 102, 103});
     struct Row
     {
         const char* what;
@@ -280,7 +282,7 @@ TEST_F(PomaricPresetTest, SizesOfZeroAreRefused)
     element.timelineEl().linkedRows = {FixOrGroupKey::pixelMatrix(8)};
     LookAccumulator accumulator;
     accumulateActive(element, accumulator);
-    EXPECT_EQ(accumulator.count(), 4) << "the template's set renders every pixel of the matrix";
+    EXPECT_EQ(accumulator.count(), 12) << "the template's set renders every pixel of the matrix";
     EXPECT_EQ(accumulator.sequences().size(), 6u);
 }
 
