@@ -6,6 +6,8 @@
 #include "interactions/engine_endpoints.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_registry.h"
+#include "interactions/interaction_transform_factory.h"
+#include "naming/object_names.h"
 #include "os/log_dispatch.h"
 #include "playback/interaction_registry.h"
 #include "schedule/schedule_engine.h"
@@ -283,6 +285,39 @@ TEST(TagEngine, EveryEmergencySetIsReachableByBindings)
     rig.engine.unloadProject();
     EXPECT_TRUE(registry.sources().empty());
     EXPECT_TRUE(registry.sinks().empty());
+}
+
+// The engine's factory turns a binding's transform definition into the transform that
+// stands in the route before the sink.
+TEST(TagEngine, ABindingsTransformRunsBetweenSourceAndSink)
+{
+    TagRig rig;
+    std::vector<Archive::ObjectId> modes;
+    const auto set = rig.addSet<CustomTagSet>(3, modes);
+    auto pair = std::make_shared<TagPairTransformDefinition>();
+    pair->offId = modes[0];
+    pair->onId = modes[2];
+    auto* binding = new InteractionBinding;
+    binding->setSourceKey(InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
+    binding->setTargetKey(InteractionPropertyKey(LombaIntegration::activeTagPropertyId, 46, uint32_t(set)));
+    binding->setTransform(pair);
+    rig.project.addObject(binding);
+    rig.load();
+    EXPECT_EQ(rig.engine.interactions().transformFactory().size(), 14u);
+    rig.engine.loadInteractionBindings();
+    ASSERT_EQ(rig.engine.interactions().bindings().size(), 1u);
+    rig.frames(1);
+
+    InteractionLog log;
+    rig.engine.scheduleEngine().setSuppressed(true, rig.engine.engineTime());
+    rig.frames(1);
+    EXPECT_TRUE(rig.tags().isTagActive(modes[2]));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Schedule was turned off. Activating " + ObjectNames::tagName(modes[2]).toStdString() + " in "
+                                + ObjectNames::tagSetName(set).text.toStdString() + ".\n");
+    rig.engine.scheduleEngine().setSuppressed(false, rig.engine.engineTime());
+    rig.frames(1);
+    EXPECT_TRUE(rig.tags().isTagActive(modes[0]));
 }
 
 } // namespace tag_engine_test
