@@ -195,6 +195,22 @@ TEST_F(InteractionEndpoints, SpaceMasterKeysKeepTheWholeSpaceId)
     EXPECT_EQ(PlaybackAPI::getIntensityMaster(GroupFaderKeys::forSpace(1)), 100);
 }
 
+// Every id of the project's space array has a slot, so the space state of each of them
+// (the last included) is the engine's; an id beyond the array names no space.
+TEST_F(InteractionEndpoints, SpaceStatesCoverEverySpaceIdOfTheProject)
+{
+    const int32_t capacity = Archive::arrayCapacity(Space::ARRAY_ID);
+    ASSERT_LE(capacity, SpaceEngine::SPACE_COUNT);
+    const int32_t last = capacity - 1;
+    m_spaces->setCurrentScene(last, 12);
+    EXPECT_EQ(PlaybackAPI::spaceState(last).currentScene, 12);
+    ActiveSceneSink sink{last};
+    QStringList description;
+    EXPECT_EQ(sink.currentValue(description), InteractionValue::objectId(12));
+    EXPECT_EQ(PlaybackAPI::spaceState(capacity).currentScene, -1);
+    EXPECT_EQ(PlaybackAPI::spaceState(-1).currentScene, -1);
+}
+
 TEST_F(InteractionEndpoints, TheActiveSceneSinkStartsScenesOfItsSpaceOnly)
 {
     const uint32_t lobbyScene = addScene(m_lobby, 4);
