@@ -22,7 +22,7 @@ namespace intensity_actions_detail {
 
 constexpr unsigned INTENSITY_ACTION_CATEGORY = 5;
 constexpr int INTENSITY_ACTION_FAILURE = 2;
-constexpr int32_t FULL_LEVEL = 0x10000;
+constexpr int32_t FULL_CHANNEL_LEVEL = 0x10000;
 constexpr int32_t UNCHANGED_CHANNEL = -1;
 constexpr uint8_t ALL_CONTENT_TARGETS = 255;
 constexpr uint8_t CONTENT_TARGET_COUNT = 8;
@@ -199,7 +199,7 @@ void PlaybackActions::changeIntensity(const TriggerEvent& event, const TriggerAc
                                  parameterVariable(data, D::INTENSITY_LEVEL_VAR), level, levelByte, actionName))
         return;
     if (change == IntensityChange::Set)
-        level = std::clamp(level, 0, FULL_LEVEL);
+        level = std::clamp(level, 0, FULL_CHANNEL_LEVEL);
     int32_t fade = 0;
     int32_t delay = 0;
     if (!ActionValues::readTime(event, data.parameters[D::INTENSITY_FADE],
@@ -259,7 +259,7 @@ void PlaybackActions::doSetRgb(const TriggerEvent& event, const TriggerActionDat
             int32_t fraction = 0;
             const char* reason = "";
             if (event.variables[variable].toFraction(fraction, &reason)) {
-                value = std::clamp(fraction, 0, FULL_LEVEL);
+                value = std::clamp(fraction, 0, FULL_CHANNEL_LEVEL);
                 text += std::to_string((value * 255 + 32768) / 65536);
             } else {
                 logMessage(INTENSITY_ACTION_CATEGORY, INTENSITY_ACTION_FAILURE,

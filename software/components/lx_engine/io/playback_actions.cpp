@@ -24,11 +24,11 @@ namespace playback_actions_detail {
 constexpr unsigned PLAYBACK_ACTION_CATEGORY = 5;
 constexpr int PLAYBACK_ACTION_FAILURE = 2;
 constexpr int PLAYBACK_ACTION_DETAIL = 3;
-constexpr int32_t NO_OBJECT = -1;
+constexpr int32_t NO_SELECTED_OBJECT = -1;
 constexpr int32_t NO_PLAYBACK_GROUP = -1;
 // The controller selector of an action that leaves the queued event to its target alone.
 constexpr int32_t LOCAL_SELECTOR = -2;
-constexpr int32_t FULL_FRACTION = 0x10000;
+constexpr int32_t FULL_POSITION_FRACTION = 0x10000;
 
 using D = TriggerActionData;
 
@@ -62,7 +62,7 @@ std::optional<int32_t> selectObject(const TriggerEvent& event, const TriggerActi
     const uint16_t variable = variableSlot(data, D::TARGET_VAR);
     if (variable == ActionValues::NO_VARIABLE) {
         const int32_t stored = data.parameters[D::TARGET_ID];
-        return stored == NO_OBJECT ? std::nullopt : std::optional<int32_t>(stored);
+        return stored == NO_SELECTED_OBJECT ? std::nullopt : std::optional<int32_t>(stored);
     }
     if (variable >= event.variables.size()) {
         logMessage(PLAYBACK_ACTION_CATEGORY, PLAYBACK_ACTION_FAILURE,
@@ -77,7 +77,7 @@ std::optional<int32_t> selectObject(const TriggerEvent& event, const TriggerActi
         return std::nullopt;
     }
     const int32_t id = idForNumber(number);
-    if (id == NO_OBJECT) {
+    if (id == NO_SELECTED_OBJECT) {
         logMessage(PLAYBACK_ACTION_CATEGORY, PLAYBACK_ACTION_FAILURE,
                    "ACTION %s: Captured variable (%d) does not correspond to a %s number", actionName, int(number),
                    objectWord);
@@ -429,7 +429,7 @@ void PlaybackActions::doSetTimelinePosition(const TriggerEvent& event, const Tri
                        "ACTION Set Timeline Position: Variable type unsuitable for setting position (%s)", reason);
             return;
         }
-        fraction = std::clamp(fraction, 0, FULL_FRACTION);
+        fraction = std::clamp(fraction, 0, FULL_POSITION_FRACTION);
         m_engine->setTimelinePositionFraction(*id, event.time, fraction);
         logMessage(PLAYBACK_ACTION_CATEGORY, PLAYBACK_ACTION_DETAIL, "ACTION Set Timeline Position: %s to %lld%%",
                    name.constData(), static_cast<long long>(roundedPercent(fraction)));

@@ -12,6 +12,8 @@
 #include "output/fixture.h"
 #include "playback/playback_base.h"
 #include "programming/playback_group.h"
+#include "engine_test_support.h"
+#include "playback/playback_api.h"
 #include "trigger_test_support.h"
 
 namespace playback_actions_test {
@@ -849,6 +851,46 @@ TEST(PlaybackActionsInstall, TheProcessWideManagerHasEveryHandler)
 {
     for (int32_t kind : {0, 1, 2, 3, 4, 5, 8, 9, 10, 13, 14, 15, 16, 17, 41, 42, 43})
         EXPECT_TRUE(TriggerManager::instance().hasActionHandler(kind)) << kind;
+}
+
+// Without an engine of their own the actions drive the process-wide playback engine.
+TEST(PlaybackActionsThroughTheEngine, StartTimelineAndMasterIntensity)
+{
+    PlaybackEngine& engine = PlaybackEngine::instance();
+    const auto stopped = [&engine] {
+        engine.stop();
+        engine.setTriggerManager(nullptr);
+        engine.unloadProject();
+    };
+    stopped();
+    TriggerProject project;
+    auto* timeline = static_cast<engine_test::RecordingTimeline*>(
+        engine.timelines().insert(3, std::make_unique<engine_test::RecordingTimeline>()));
+    auto* group = new Group;
+    group->userId = UserObjectId(1, QStringLiteral("Hall"));
+    const auto groupId = int32_t(project.addObject(group));
+
+    TriggerManager manager;
+    installPlaybackActions(manager);
+    auto* start = new TriggerAction;
+    start->setKind(ACTION_START_TIMELINE);
+    start->data.parameters = {3, NONE};
+    auto* master = new TriggerAction;
+    master->setKind(ACTION_MASTER_INTENSITY);
+    master->data.parameters = {3, groupId, NONE, 50, NONE, 0, NONE, 0, NONE};
+    const auto trigger = project.addTrigger(1, TRIGGER_STARTUP, {}, {project.addObject(start), project.addObject(master)});
+    TriggerEvent event;
+    event.initialise();
+    event.type = TRIGGER_STARTUP;
+    event.time = 0;
+    manager.runAction(*Archive::get<Trigger>(trigger), event, false);
+    engine.advance(1);
+
+    ASSERT_FALSE(timeline->calls.empty());
+    EXPECT_EQ(timeline->calls.front().what, "start");
+    EXPECT_EQ(timeline->calls.front().time, 0);
+    EXPECT_EQ(PlaybackAPI::getIntensityMaster(GroupFaderKeys::forGroup(uint32_t(groupId))), 50);
+    stopped();
 }
 
 } // namespace playback_actions_test
