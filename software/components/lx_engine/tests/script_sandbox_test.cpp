@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "script/binding/lua_binding.h"
 #include "script/script_api/script_api_registration.h"
 #include "script/script_api/script_libraries.h"
 #include "script/script_sandbox.h"
