@@ -57,6 +57,15 @@ struct ControllerFixture : ::testing::Test
         return project.addObject(action);
     }
 
+    template <class T, class Change>
+    void changeObject(Archive::ObjectId id, Change&& change)
+    {
+        Archive::EditContext context(project.database);
+        auto object = Archive::edit<T>(id, project.database);
+        change(*object);
+        context.commit();
+    }
+
     bool run(int32_t kind, Archive::ObjectId id)
     {
         return controller().runScript(kind, int32_t(id), event, 1, "ACTION Run Script");
