@@ -293,6 +293,8 @@ bool LuaController::runCompiledScript(const CompiledScript& script, const Trigge
     else
         result = lua_toboolean(L, -1);
     lua_settop(L, 0);
+    // A script may have stopped the collector ("collectgarbage"); the state is shared.
+    lua_gc(L, LUA_GCRESTART, 0);
     if (lua_gc(L, LUA_GCCOUNT, 0) > COLLECT_AFTER_RUN_KB)
         lua_gc(L, LUA_GCCOLLECT, 0);
 

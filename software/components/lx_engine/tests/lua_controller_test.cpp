@@ -87,9 +87,12 @@ TEST_F(ControllerFixture, ClearScriptsEmptiesEverything)
     EXPECT_FALSE(run(LuaController::TRIGGER_SCRIPT, id));
     EXPECT_TRUE(logged(2, "ACTION Run Script: Script does not exist"));
 
-    // A second activation starts afresh.
+    // A second activation starts afresh; compiling again over a state replaces the entries.
     controller().compileScripts();
     EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, id));
+    changeObject<TriggerScript>(id, [](TriggerScript& s) { s.source = "return false"; });
+    controller().compileScripts();
+    EXPECT_FALSE(run(LuaController::TRIGGER_SCRIPT, id));
 }
 
 TEST_F(ControllerFixture, QuickScriptsOfConditionsAndActionsAreCompiled)
@@ -137,6 +140,8 @@ TEST_F(ControllerFixture, EveryScriptHasItsOwnGlobals)
     const auto second = addScript(2, "return counter == nil and print ~= nil");
     const auto redefine = addScript(3, "enqueue_trigger = function() end; return true");
     const auto stillThere = addScript(4, "return type(enqueue_trigger) == 'function' and enqueue_trigger ~= nil");
+    const auto stopsCollector = addScript(5, "collectgarbage('stop') return not collectgarbage('isrunning')");
+    const auto collectorRuns = addScript(6, "return collectgarbage('isrunning')");
     controller().compileScripts();
 
     EXPECT_FALSE(run(LuaController::TRIGGER_SCRIPT, first));
@@ -146,6 +151,9 @@ TEST_F(ControllerFixture, EveryScriptHasItsOwnGlobals)
     EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, second));
     EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, redefine));
     EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, stillThere));
+    // The collector runs again for the next script.
+    EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, stopsCollector));
+    EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, collectorRuns));
 }
 
 TEST_F(ControllerFixture, MemoryAboveTheLimitBlocksRunsUntilACollectionFreesIt)

@@ -299,6 +299,32 @@ TEST_F(ActionFixture, IoModuleActionsGoToTheBridgeEvenAtStartup)
     EXPECT_EQ(controller().servedEvent(), nullptr);
 }
 
+TEST_F(ActionFixture, ScriptsQueueTriggersAndNeverRunThemThemselves)
+{
+    // Trigger 9 fires at start-up; its script queues trigger 10, whose condition script
+    // checks the number it is served with and whose action logs.
+    // (The helpers' own owner triggers take other numbers.)
+    const auto runScript = addRunScriptAction(109, "enqueue_trigger(10, 'from nine') return true");
+    const auto check = addScriptCondition(110, "return get_trigger_number() == 10");
+    const auto logIt = action(ACTION_LOG_MESSAGE, {0, 2});
+    const auto first = project.addTrigger(9, TRIGGER_STARTUP, {}, {runScript}, 1.0);
+    const auto second = project.addTrigger(10, TRIGGER_TIMELINE_START, {-1}, {logIt});
+    changeObject<Trigger>(second, [&](Trigger& t) { t.conditionIds = {uint32_t(check)}; });
+    (void)first;
+    project.listTriggers();
+    manager.loadTriggers();
+    ScriptApi::setScriptTriggerQueue(&manager);
+    controller().compileScripts();
+
+    manager.raiseStartup();
+    log.lines.clear();
+    manager.tick(false);
+    ScriptApi::setScriptTriggerQueue(nullptr);
+    EXPECT_TRUE(logged(2, "from nine"));
+    EXPECT_FALSE(logged(2, "Trigger 10 rejected"));
+    EXPECT_EQ(manager.queuedCount(), 0u);
+}
+
 TEST(ScriptActionInstallTest, TheProcessWideManagerHasTheHandlers)
 {
     for (int32_t kind : {ACTION_RUN_SCRIPT, ACTION_SET_TEXT_SLOT, ACTION_SET_TIMECODE, ACTION_IO_MODULE, ACTION_SET_VOLUME,
