@@ -1,5 +1,6 @@
 #include "io/trigger_action_handlers.h"
 
+#include "io/dali_actions.h"
 #include "io/trigger_manager.h"
 #include "io/trigger_script_actions.h"
 
@@ -7,5 +8,6 @@ void installTriggerActionHandlers(TriggerManager& manager)
 {
     // Each family of actions installs its own handlers, one call per family.
     (void)manager;
+    installDaliActions(manager);
     installScriptActions(manager);
 }

@@ -20,6 +20,8 @@
 #include "triggers/trigger_condition.h"
 
 class TriggerManagerInterface;
+struct DaliActionRun;
+struct DaliParameter;
 
 // A trigger's object id, user number and display name, found by any of the three.
 struct TriggerNumberEntry
@@ -174,6 +176,17 @@ public:
 
     // The playback engine's view of the manager, for PlaybackEngine::setTriggerManager.
     TriggerManagerInterface* engineLink();
+
+    // --- DALI actions (24-28) ---------------------------------------------------------------
+    // Sends the action's DALI frame to the live output, with the parts the event's captured
+    // variables replace; a bad variable is logged and nothing is sent.
+    void doDaliAction(const TriggerEvent& event, TriggerActionType type, const TriggerActionData& data);
+    // Replaces one value of the frame from its captured variable; false (logged) when the
+    // variable is missing, of the wrong kind or out of range.
+    static bool applyDaliParameter(DaliActionRun& run, const DaliParameter& parameter);
+    // As applyDaliParameter when the parameter's bit is set in the channel mask; otherwise
+    // writes the parameter's value for a clear bit.
+    static bool applyMaskedDaliParameter(DaliActionRun& run, const DaliParameter& parameter);
 
 private:
     TriggerEvent* raised();
