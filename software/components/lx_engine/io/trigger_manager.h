@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -16,6 +17,7 @@
 #include "io/trigger_event.h"
 #include "script/script_api/script_trigger_queue.h"
 #include "triggers/trigger_action.h"
+#include "triggers/trigger_condition.h"
 
 class TriggerManagerInterface;
 struct DaliActionRun;
@@ -104,12 +106,36 @@ public:
     void tick(bool startup);
     void fire(TriggerEvent& event, bool startup);
     void fireIoModule(TriggerEvent& event, bool startup);
+    // True when every condition of the trigger holds (also when it has none); stops at the
+    // first that fails and logs why.
     bool checkConditions(const Trigger& trigger, TriggerEvent& event);
-    // The IO-module event this thread is firing, null outside fireIoModule: what script
-    // API calls made by the IO module's handler read.
+    // The playback tests of Timeline Running, Timeline Onstage and Scene Onstage conditions.
+    static bool checkTimelineRunning(const TriggerConditionData& condition, bool negate);
+    static bool checkTimelineOnstage(const TriggerConditionData& condition, bool negate);
+    static bool checkSceneOnstage(const TriggerConditionData& condition, bool negate);
+    // The event the script runner serves (LuaController::servedEvent): the IO-module event
+    // being fired, or the event whose script runs; null otherwise. What script API calls
+    // made by an IO module's handler read.
     static const TriggerEvent* servedEvent();
     // Runs every action of the trigger in list order.
     void runAction(const Trigger& trigger, const TriggerEvent& event, bool startup);
+    // The object id of the action being run; INVALID_OBJECT outside runAction.
+    Archive::ObjectId currentActionId() const { return m_currentActionId; }
+
+    // --- Script, text, log, audio and remote-site actions (trigger_script_actions.cpp) -----
+    // The UTF-8 text of one captured variable; nothing (and a log line naming the action and
+    // the argument) when the index is out of range or the value has no text.
+    static std::optional<QByteArray> variableText(uint16_t variableIndex, const std::vector<ScriptApi::Variant>& variables,
+                                                  const char* actionName, const char* argumentName);
+    // The action's text: its template filled from the variables, or with an index other than
+    // 0xFFFF the text of that variable.
+    static std::optional<QByteArray> actionText(const TriggerActionData& data, uint16_t variableIndex,
+                                                const std::vector<ScriptApi::Variant>& variables, const char* actionName,
+                                                const char* argumentName, bool utf8);
+    void doSetTextSlot(const TriggerEvent& event, const TriggerActionData& data);
+    void doLogMessage(const TriggerEvent& event, const TriggerActionData& data);
+    void doRemoteSiteNotification(const TriggerEvent& event, const TriggerActionData& data);
+    void doRunRemoteSiteTask(const TriggerEvent& event, const TriggerActionData& data);
 
     // --- Raising --------------------------------------------------------------------------
     void raiseStartup();
@@ -140,7 +166,8 @@ public:
     size_t queuedCount();
 
     // --- Extension points -----------------------------------------------------------------
-    // Where conditions are evaluated; without one every trigger's conditions hold.
+    // Replaces the condition tests (tests drive the walk with it); without one the
+    // trigger's conditions are tested.
     void setConditionCheck(ConditionCheck check);
     // The handler of an action type; an empty handler removes it. Types the dispatch runs
     // itself (Pause All, Resume All) cannot be replaced.
@@ -177,6 +204,7 @@ private:
     std::vector<TriggerList> m_typeIndex;
     std::vector<TriggerList> m_ioModuleIndex;
     bool m_hasSeveralControllers = false;
+    Archive::ObjectId m_currentActionId = Archive::INVALID_OBJECT;
 
     ConditionCheck m_conditionCheck;
     std::vector<ActionHandler> m_actionHandlers;
