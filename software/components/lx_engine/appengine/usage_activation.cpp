@@ -287,7 +287,7 @@ void recordInterfaces()
     forEachStored<InterfaceConfiguration>(
         [](const InterfaceConfiguration&) { addGuiFeatureUse(int32_t(GuiFeature::TouchDevices)); });
     forEachStored<InterfacePage>([](const InterfacePage& page) {
-        claimChecked(24, uint32_t(page.userObjectId.number()), true, int32_t(page.linkedRef), "Interface page",
+        claimChecked(24, uint32_t(page.userObjectId.number()), true, int32_t(page.configurationId), "Interface page",
                      idOf(page));
     });
     forEachStored<InterfacePageSwitcher>([](const InterfacePageSwitcher& switcher) {

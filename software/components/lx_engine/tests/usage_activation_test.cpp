@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "dali/dali_interface.h"
+#include "dali/dali_scene.h"
+#include "interactions/interaction_binding.h"
+#include "interface/interface_configuration.h"
+#include "interface/interface_page.h"
+#include "output/pixel_matrix.h"
+#include "presets/custom_preset.h"
+#include "triggers/trigger_script.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "io_modules/io_module.h"
@@ -398,6 +405,34 @@ TEST_F(UsageActivationTest, TimelineElementsAndPlaybackGroupsAreRecorded)
     EXPECT_FALSE(isNumberFree(14, 6, -1));
     EXPECT_EQ(usersOf(54, 2, 14), UsageIdSet({0}));
     EXPECT_EQ(timelineElementsByTarget(FixOrGroupKey::make(FixOrGroupKey::Kind(5), 9).value(), 0).size(), 2u);
+}
+
+TEST_F(UsageActivationTest, WalkedObjectsCountTheirFeaturesAndPagesNumberPerConfiguration)
+{
+    inContext([] {
+        add(DaliScene());
+        add(PixelMatrix());
+        add(PixelMatrix());
+        add(CustomPreset());
+        add(TriggerScript());
+        add(InteractionBinding());
+        add(InterfaceConfiguration());
+        InterfacePage page;
+        page.userObjectId.setNumber(5);
+        page.configurationId = 2;
+        page.linkedRef = 9;
+        add(page);
+        InterfacePageSwitcher switcher;
+        switcher.userObjectId.setNumber(6);
+        switcher.configurationId = 3;
+        add(switcher);
+    });
+    activate();
+    const std::map<int32_t, int32_t> expected{{5, 1}, {39, 2}, {20, 1}, {19, 1}, {46, 1}, {8, 1}};
+    EXPECT_EQ(committedRecord<GuiFeatureUsage>()->inUseCounts, expected);
+    EXPECT_FALSE(isNumberFree(24, 5, 2));
+    EXPECT_FALSE(findNumberPool(24, 9)) << "pages are numbered per configuration";
+    EXPECT_FALSE(isNumberFree(25, 6, 3));
 }
 
 // Feature 18 (and 31) in use switch a Disabled project feature on; Auto and Enabled stay.
