@@ -2,6 +2,7 @@
 
 #include <QtCore/QUuid>
 
+#include "appengine/usage_common.h"
 #include "appengine/usage_rebuild_support.h"
 #include "dali/dali_interface.h"
 #include "dali/dali_scene.h"
@@ -163,16 +164,6 @@ void recordPixtureGroups()
     });
 }
 
-// Features 35, 25 and 26 of a content target by the low byte of its key or number.
-void countContentTarget(uint8_t key)
-{
-    if (key >= 2 && key <= 7)
-        addGuiFeatureUse(int32_t(GuiFeature::AdditionalControllerModel5Targets));
-    addGuiFeatureUse(int32_t(GuiFeature::ControllerModel4));
-    if (key >= 1 && key <= 7)
-        addGuiFeatureUse(int32_t(GuiFeature::ControllerModel5));
-}
-
 void recordCompositions()
 {
     editRecord<CompositionUsage>()->numberPoolsByOwner.write().clear();
@@ -184,7 +175,7 @@ void recordCompositions()
             uint32_t(id));
         for (uint8_t key = 0; key < 8; ++key)
             if (composition.hasEntry(key))
-                countContentTarget(key);
+                usage_common::forEachContentTargetFeature(key, &addGuiFeatureUse);
     });
 }
 

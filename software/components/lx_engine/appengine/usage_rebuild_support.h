@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "os/log_message.h"
@@ -62,9 +63,6 @@ void forEachStored(F&& f)
         f(*it);
 }
 
-inline int32_t idOf(const Archive::ObjectBase& object)
-{
-    return int32_t(object.objectId());
-}
+using usage_common::idOf;
 
 } // namespace UsageTracker::usage_rebuild

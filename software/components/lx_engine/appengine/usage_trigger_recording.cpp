@@ -2,6 +2,7 @@
 #include <span>
 #include <vector>
 
+#include "appengine/usage_common.h"
 #include "appengine/usage_rebuild_support.h"
 #include "io_modules/iom_type_tracker.h"
 #include "io_modules/iom_variable.h"
@@ -59,20 +60,16 @@ void addProtocol(UsageFootprint& footprint, int32_t protocol)
         footprint.addGuiFeature(f);
 }
 
-// Features 35, 25 and 26 of a content target by the low byte of its stored number.
+// The features of a content target by the low byte of its stored number.
 void addContentTarget(UsageFootprint& footprint, int32_t targetNumber)
 {
-    const uint8_t k = uint8_t(targetNumber);
-    if (k >= 2 && k <= 7)
-        footprint.addGuiFeature(feature(GuiFeature::AdditionalControllerModel5Targets));
-    footprint.addGuiFeature(feature(GuiFeature::ControllerModel4));
-    if (k >= 1 && k <= 7)
-        footprint.addGuiFeature(feature(GuiFeature::ControllerModel5));
+    usage_common::forEachContentTargetFeature(uint8_t(targetNumber),
+                                              [&](int32_t f) { footprint.addGuiFeature(f); });
 }
 
-// The parameter fields of an action that hold captured-variable indexes, by type. For
-// the types that this program stores without behaviour the fields are those of the
-// 16-bit fields of their stored layout that follow a value or a device.
+// The parameter slots of an action that hold captured-variable indexes, by type. For
+// the types that this program stores without behaviour they are the 16-bit fields of
+// their stored layout that follow a value or a device.
 std::vector<int> variableSlots(const TriggerActionData& data)
 {
     using D = TriggerActionData;
