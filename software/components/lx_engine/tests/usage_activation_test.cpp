@@ -154,7 +154,11 @@ TEST_F(UsageActivationTest, AnEmptyProjectGetsEveryRecordWithItsStartingValues)
 TEST_F(UsageActivationTest, RunningTheRebuildAgainGivesTheSameIndex)
 {
     storeVariedProject();
-    activate();
+    // The first rebuild of an opened project runs twice before its first commit.
+    inContext([] {
+        activateProject();
+        activateProject();
+    });
     std::vector<Archive::ConstObjectPtr<Archive::ObjectBase>> first;
     forEachRecordClass([&]<class T>(T*) { first.push_back(Archive::get(T::ARRAY_ID, T::OBJECT_ID)); });
     ASSERT_EQ(inUse(int32_t(GuiFeature::MultiControllerProject)), 1);
@@ -169,7 +173,7 @@ TEST_F(UsageActivationTest, RunningTheRebuildAgainGivesTheSameIndex)
         });
     };
     activate();
-    expectSameAsFirst("after a second activation");
+    expectSameAsFirst("after a later activation");
     inContext([] {
         activateProject();
         activateProject();
