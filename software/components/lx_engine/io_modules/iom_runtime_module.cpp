@@ -1,0 +1,255 @@
+#include "io_modules/iom_runtime_module.h"
+
+#include <mutex>
+
+#include <lua.hpp>
+
+#include "archive/typed_access.h"
+#include "io/trigger_event.h"
+#include "io_modules/io_module.h"
+#include "io_modules/iom_instance.h"
+#include "io_modules/iom_lua_utils.h"
+#include "io_modules/iom_trigger_data.h"
+#include "os/log_message.h"
+#include "script/binding/lua_binding.h"
+#include "script/script_api/script_api_registration.h"
+#include "script/script_api/script_libraries.h"
+#include "script/script_sandbox.h"
+
+namespace iom_runtime_module_detail {
+
+constexpr unsigned RUNTIME_MODULE_LOG = 5;
+
+// Registers the controller script API of every version; false when the state cannot take
+// it (its memory cap).
+bool registerApis(lua_State* L)
+{
+    try {
+        ScriptApi::openLibraries(L);
+        for (uint16_t version = 1; version <= ScriptApi::latestVersion(); ++version) {
+            const QByteArray table = "controllerV" + QByteArray::number(version);
+            ScriptApi::registerFunctions(L, version, table.constData());
+        }
+        return true;
+    } catch (const ScriptApi::LuaException& error) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "IO module Lua state could not be prepared: %s", error.what());
+        return false;
+    }
+}
+
+// A new script environment, kept in the registry; LUA_NOREF without a state.
+int newEnvironment(lua_State* L)
+{
+    if (!L)
+        return LUA_NOREF;
+    ScriptApi::pushScriptEnvironment(L);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void releaseEnvironment(lua_State* L, int& ref)
+{
+    if (L && ref != LUA_NOREF)
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    ref = LUA_NOREF;
+}
+
+// Compiles bytes in the environment and runs them under the script budget. Returns the
+// Lua error message, or an empty text. A failure to compile is reported by its message
+// too; the caller decides what to log.
+QByteArray runInEnvironment(lua_State* L, int environment, const QByteArray& bytes, bool scrambled,
+                            const QString& chunkName, bool& compiled)
+{
+    const int top = lua_gettop(L);
+    compiled = IoMLuaUtils::loadChunk(L, bytes, scrambled, chunkName) == LUA_OK;
+    if (!compiled) {
+        QByteArray message = lua_tostring(L, -1);
+        lua_settop(L, top);
+        return message;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, environment);
+    lua_insert(L, -2);
+    ScriptApi::setChunkEnvironment(L, -2);
+    lua_remove(L, -2);
+    ScriptApi::setRunDeadline(L, IoMRuntimeModule::SCRIPT_BUDGET);
+    const int status = lua_pcall(L, 0, 0, 0);
+    ScriptApi::clearRunDeadline(L);
+    QByteArray message;
+    if (status != LUA_OK) {
+        const char* text = lua_tostring(L, -1);
+        message = text ? QByteArray(text) : QByteArrayLiteral("error without a message");
+    }
+    lua_settop(L, top);
+    return message;
+}
+
+std::mutex factoryMutex;
+std::shared_ptr<IoMRuntimeFactory> installedFactory;
+
+} // namespace iom_runtime_module_detail
+
+using namespace iom_runtime_module_detail;
+
+// --- Module ------------------------------------------------------------------------------
+
+IoMRuntimeModule::IoMRuntimeModule(uint32_t moduleId, const QString& moduleFolder)
+    : m_moduleId(moduleId), m_moduleFolder(moduleFolder), m_module(Archive::get<IoModule>(Archive::ObjectId(moduleId)))
+{
+    if (!m_module)
+        return;
+    m_state = ScriptApi::newScriptState();
+    if (m_state && !registerApis(m_state)) {
+        ScriptApi::closeScriptState(m_state);
+        m_state = nullptr;
+    }
+}
+
+IoMRuntimeModule::~IoMRuntimeModule()
+{
+    if (!m_state)
+        return;
+    releaseEnvironment(m_state, m_environment);
+    lua_gc(m_state, LUA_GCCOLLECT, 0);
+    lua_gc(m_state, LUA_GCCOLLECT, 0);
+    ScriptApi::closeScriptState(m_state);
+}
+
+QString IoMRuntimeModule::packageName() const
+{
+    return m_module ? m_module->package.name : QString();
+}
+
+void IoMRuntimeModule::runScript(const QByteArray& bytes, bool scrambled)
+{
+    if (!m_state)
+        return;
+    releaseEnvironment(m_state, m_environment);
+    m_environment = newEnvironment(m_state);
+    bool compiled = false;
+    const QByteArray error = runInEnvironment(m_state, m_environment, bytes, scrambled,
+                                              QStringLiteral("%1 module script").arg(packageName()), compiled);
+    if (compiled && !error.isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running module Lua script for IO module %s [%s]",
+                   packageName().toUtf8().constData(), error.constData());
+}
+
+void IoMRuntimeModule::collectGarbageStep()
+{
+    if (m_state)
+        lua_gc(m_state, LUA_GCSTEP, 0);
+}
+
+// --- Instance ----------------------------------------------------------------------------
+
+IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder)
+    : m_moduleRuntime(module), m_instanceId(instanceId), m_moduleFolder(moduleFolder),
+      m_instance(Archive::get<IoMInstance>(Archive::ObjectId(instanceId)))
+{
+    const Archive::ConstObjectPtr<IoModule>& stored = module.module();
+    if (!stored)
+        return;
+    for (uint32_t kind : {TRIGGER_HANDLER, CONDITION_HANDLER, ACTION_HANDLER}) {
+        const IoMHandlerTemplates& templates = stored->configuration.handlerTemplates(kind);
+        for (size_t i = 0; i < templates.size(); ++i) {
+            const uint16_t typeId = stored->typeIdFor(kind, uint16_t(i));
+            if (typeId != IoModule::NONE)
+                m_handlerNames[{kind, typeId}] = templates[i].name;
+        }
+    }
+}
+
+IoMRuntimeInstance::~IoMRuntimeInstance()
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L)
+        return;
+    releaseEnvironment(L, m_environment);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
+QString IoMRuntimeInstance::handlerName(uint32_t kind, uint16_t typeId) const
+{
+    const auto found = m_handlerNames.find({kind, typeId});
+    return found == m_handlerNames.end() ? QString() : found->second;
+}
+
+void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L)
+        return;
+    releaseEnvironment(L, m_environment);
+    m_environment = newEnvironment(L);
+    bool compiled = false;
+    const QString name = m_moduleRuntime.packageName();
+    const QByteArray error = runInEnvironment(L, m_environment, bytes, scrambled, name, compiled);
+    if (compiled && !error.isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running instance Lua script for IO module %s [%s]",
+                   name.toUtf8().constData(), error.constData());
+}
+
+void IoMRuntimeInstance::runAction(const IoMTriggerData& action, const TriggerEvent&)
+{
+    if (handlerName(ACTION_HANDLER, action.typeId).isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find action.");
+}
+
+bool IoMRuntimeInstance::matchTrigger(int32_t, const IoMTriggerData& trigger, std::vector<ScriptApi::Variant>&)
+{
+    if (handlerName(TRIGGER_HANDLER, trigger.typeId).isEmpty()) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a trigger matching the type fired.");
+        return false;
+    }
+    // A trigger without a test handler matches every event of its kind.
+    return true;
+}
+
+bool IoMRuntimeInstance::testCondition(const IoMTriggerData& condition, TriggerEvent&)
+{
+    if (handlerName(CONDITION_HANDLER, condition.typeId).isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a condition.");
+    // A condition without a handler answers nil, which does not hold.
+    return false;
+}
+
+void IoMRuntimeInstance::clearMatchData(uint16_t, int32_t)
+{
+}
+
+void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>&)
+{
+}
+
+void IoMRuntimeInstance::refresh(uint64_t)
+{
+}
+
+// --- Factory -----------------------------------------------------------------------------
+
+std::unique_ptr<IoMRuntimeModule> IoMRuntimeFactory::createModule(uint32_t moduleId, const QString& moduleFolder)
+{
+    auto module = std::make_unique<IoMRuntimeModule>(moduleId, moduleFolder);
+    if (!module->luaState())
+        return nullptr;
+    return module;
+}
+
+std::unique_ptr<IoMRuntimeInstance> IoMRuntimeFactory::createInstance(IoMRuntimeModule& module, uint32_t instanceId,
+                                                                      const QString& moduleFolder)
+{
+    return std::make_unique<IoMRuntimeInstance>(module, instanceId, moduleFolder);
+}
+
+std::shared_ptr<IoMRuntimeFactory> IoMRuntimeFactory::installed()
+{
+    std::lock_guard lock(factoryMutex);
+    if (!installedFactory)
+        installedFactory = std::make_shared<IoMRuntimeFactory>();
+    return installedFactory;
+}
+
+void IoMRuntimeFactory::install(std::shared_ptr<IoMRuntimeFactory> factory)
+{
+    std::lock_guard lock(factoryMutex);
+    installedFactory = std::move(factory);
+}
