@@ -10,6 +10,7 @@
 #include "io_modules/iom_runtime_manager.h"
 #include "io_modules_test_support.h"
 #include "playback/playback_engine.h"
+#include "trigger_test_support.h"
 #include "project/project_properties.h"
 #include "triggers/trigger_action.h"
 #include "triggers/trigger_condition.h"
@@ -338,6 +339,62 @@ TEST_F(IoModulesApiRuntime, TheEngineCycleTicksTheRuntimeOnlyWhileOneRuns)
     const auto seen = calls();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].find(" at 200"), std::string::npos);
+}
+
+// A fired IO-module event, from the trigger manager through the bridge to the instance
+// runtimes and back.
+TEST(IoModulesApiTriggers, FiredEventsAreMatchedByTheRuntimeAndTheirMatchDataCleared)
+{
+    RecordingScope recording;
+    iom_test::ModuleProjectOf<trigger_test::TriggerProject> project;
+    const auto own = project.addModule("Own", QString(), "i.lua");
+    const auto shared = project.addModule("Shared", QString(), "i.lua", SoftwareVersion(2, 0, 0), {}, true);
+    project.writeScript(0, "i.lua", "");
+    project.writeScript(1, "i.lua", "");
+    const auto ownInstance = int32_t(project.addInstance(own));
+    const auto sharedInstance = int32_t(project.addInstance(shared));
+
+    TriggerManager manager;
+    std::vector<trigger_test::ActionRecord> records;
+    manager.setActionHandler(ACTION_LOG_MESSAGE, trigger_test::recorder(records));
+    const auto addIoTrigger = [&](int32_t number, uint16_t typeId, int32_t instance) {
+        const auto trigger =
+            project.addTrigger(number, TRIGGER_IO_MODULE, {}, {project.addAction(ACTION_LOG_MESSAGE, number)}, number);
+        project.changeTrigger(trigger, [&](Trigger& t) { t.match.ioModuleData.set(triggerData(typeId, instance)); });
+    };
+    addIoTrigger(1, 9, ownInstance);  // this instance only
+    addIoTrigger(2, 8, -1);           // any instance, where the module allows it
+    project.listTriggers();
+    manager.loadTriggers();
+
+    IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+    ASSERT_TRUE(waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+    const auto fire = [&](uint16_t typeId, int32_t instance, int32_t key) {
+        TriggerEventPtr event(TriggerEvent::allocate());
+        event->initialise();
+        event->type = TRIGGER_IO_MODULE;
+        event->setIoModuleTriggerId(typeId);
+        event->setIoModuleInstanceId(instance);
+        event->setIoModuleMatchKey(key);
+        manager.enqueueEvent(std::move(event));
+    };
+    fire(9, ownInstance, 70);
+    fire(8, ownInstance, 71);     // "Own" does not let its triggers match any instance
+    fire(8, sharedInstance, 72);  // "Shared" does
+    manager.tick(false);
+    IoModulesApi::stopRuntime();
+
+    const std::string a = std::to_string(ownInstance);
+    const std::string b = std::to_string(sharedInstance);
+    EXPECT_EQ(recording.calls.taken(),
+              (std::vector<std::string>{"match " + a + " key 70 type 9", "clear " + a + " trigger 9 key 70",
+                                        "clear " + a + " trigger 8 key 71", "match " + b + " key 72 type 8",
+                                        "clear " + b + " trigger 8 key 72"}));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].triggerNumber, 1);
+    EXPECT_EQ(records[0].variables, std::vector<ScriptApi::Variant>{ScriptApi::Variant::integer(77)})
+        << "the variables the instance captured reach the actions";
+    EXPECT_EQ(records[1].triggerNumber, 2);
 }
 
 TEST(IoModulesApiDeath, LifecycleMisuseStaysFatal)

@@ -93,7 +93,8 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::millisecon
 }
 
 // A project with IO modules whose script files live in a temporary working folder.
-struct ModuleProject : output_test::ProjectDb
+template <class Base>
+struct ModuleProjectOf : Base
 {
     struct Handler
     {
@@ -129,14 +130,14 @@ struct ModuleProject : output_test::ProjectDb
         }
         QDir().mkpath(moduleFolder(module->package.uuid));
         uuids.push_back(module->package.uuid);
-        return addObject(module);
+        return this->addObject(module);
     }
 
     Archive::ObjectId addInstance(Archive::ObjectId moduleId)
     {
         auto* instance = new IoMInstance;
         instance->moduleId = moduleId;
-        return addObject(instance);
+        return this->addObject(instance);
     }
 
     QString moduleFolder(const QUuid& uuid) const { return modulesFolder() + QLatin1Char('/') + uuid.toString(QUuid::WithBraces); }
@@ -151,6 +152,8 @@ struct ModuleProject : output_test::ProjectDb
     QTemporaryDir folder;
     std::vector<QUuid> uuids;
 };
+
+using ModuleProject = ModuleProjectOf<output_test::ProjectDb>;
 
 inline std::shared_ptr<IoMTriggerData> triggerData(uint16_t typeId, int32_t instanceId)
 {
