@@ -6,6 +6,8 @@
 
 #include "archive/typed_access.h"
 #include "io/trigger_event.h"
+#include "io/trigger_manager.h"
+#include "io_modules/io_modules_api.h"
 #include "io_modules/io_module.h"
 #include "io_modules/iom_instance.h"
 #include "io_modules/iom_lua_utils.h"
@@ -162,6 +164,10 @@ IoMRuntimeInstance::~IoMRuntimeInstance()
     lua_State* L = m_moduleRuntime.luaState();
     if (!L)
         return;
+    for (auto& [typeId, values] : m_matchValues) {
+        for (auto& [key, ref] : values)
+            luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
     releaseEnvironment(L, m_environment);
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -212,8 +218,9 @@ bool IoMRuntimeInstance::testCondition(const IoMTriggerData& condition, TriggerE
     return false;
 }
 
-void IoMRuntimeInstance::clearMatchData(uint16_t, int32_t)
+void IoMRuntimeInstance::clearMatchData(uint16_t triggerId, int32_t matchKey)
 {
+    releaseMatchValue(triggerId, matchKey);
 }
 
 void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>&)
@@ -222,6 +229,119 @@ void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>&)
 
 void IoMRuntimeInstance::refresh(uint64_t)
 {
+}
+
+bool IoMRuntimeInstance::fireTrigger(uint16_t typeId, int valueIndex)
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L)
+        return false;
+    if (!IoModulesApi::isRuntimeReady()) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire while IO module manager is not ready");
+        return false;
+    }
+    if (handlerName(TRIGGER_HANDLER, typeId).isEmpty()) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a trigger matching the type fired.");
+        return false;
+    }
+    std::map<int32_t, int>& values = m_matchValues[typeId];
+    // The smallest free key; a trigger whose every key waits for matching refuses the fire
+    // rather than queue an event whose match value it cannot keep.
+    int32_t key = 1;
+    for (const auto& [used, ref] : values) {
+        if (used != key)
+            break;
+        ++key;
+    }
+    if (key > MAX_MATCH_KEY) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire: %d events of this trigger wait to be matched",
+                   MAX_MATCH_KEY);
+        return false;
+    }
+
+    TriggerEventPtr event(TriggerEvent::allocate());
+    if (!event) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Ignoring trigger:fire: no trigger event could be had");
+        return false;
+    }
+    valueIndex = lua_absindex(L, valueIndex);
+    switch (lua_type(L, valueIndex)) {
+    case LUA_TNIL:
+    case LUA_TNONE:
+    case LUA_TNUMBER:
+    case LUA_TSTRING:
+    case LUA_TTABLE:
+        lua_pushvalue(L, valueIndex);
+        break;
+    default:
+        logMessage(RUNTIME_MODULE_LOG, 2,
+                   "Unsupported value passed to Trigger:fire. The match value must be of type table, string, number or nil");
+        lua_pushnil(L);
+        break;
+    }
+    values[key] = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    event->initialise();
+    event->type = TRIGGER_IO_MODULE;
+    event->setIoModuleTriggerId(typeId);
+    event->setIoModuleInstanceId(int32_t(m_instanceId));
+    event->setIoModuleMatchKey(key);
+    event->time = IoModulesApi::engineTime();
+    // An event the queue did not take comes back and is released here.
+    TriggerManager::instance().enqueueEvent(std::move(event));
+    return true;
+}
+
+bool IoMRuntimeInstance::broadcast(std::vector<ScriptApi::Variant> values)
+{
+    TriggerEventPtr event(TriggerEvent::allocate());
+    if (!event) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Ignoring broadcast: no trigger event could be had");
+        return false;
+    }
+    values.push_back(ScriptApi::Variant::integer(int32_t(m_instanceId), -1));
+    event->initialise();
+    event->type = TRIGGER_IO_MODULE;
+    event->setIoModuleTriggerId(TriggerEvent::IO_MODULE_BROADCAST);
+    event->setIoModuleInstanceId(-1);
+    event->setIoModuleMatchKey(-1);
+    event->variables = std::move(values);
+    event->time = IoModulesApi::engineTime();
+    TriggerManager::instance().enqueueEvent(std::move(event));
+    return true;
+}
+
+void IoMRuntimeInstance::pushMatchValue(uint16_t typeId, int32_t matchKey) const
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    const auto type = m_matchValues.find(typeId);
+    if (type != m_matchValues.end()) {
+        const auto found = type->second.find(matchKey);
+        if (found != type->second.end()) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, found->second);
+            return;
+        }
+    }
+    lua_pushnil(L);
+}
+
+size_t IoMRuntimeInstance::waitingMatchCount(uint16_t typeId) const
+{
+    const auto type = m_matchValues.find(typeId);
+    return type == m_matchValues.end() ? 0 : type->second.size();
+}
+
+void IoMRuntimeInstance::releaseMatchValue(uint16_t typeId, int32_t matchKey)
+{
+    const auto type = m_matchValues.find(typeId);
+    if (type == m_matchValues.end())
+        return;
+    const auto found = type->second.find(matchKey);
+    if (found == type->second.end())
+        return;
+    if (lua_State* L = m_moduleRuntime.luaState())
+        luaL_unref(L, LUA_REGISTRYINDEX, found->second);
+    type->second.erase(found);
 }
 
 // --- Factory -----------------------------------------------------------------------------

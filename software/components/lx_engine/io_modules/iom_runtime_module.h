@@ -31,7 +31,9 @@ class TriggerEvent;
 // Until then no script can set a handler, and requests behave as they do for handlers that
 // were never set: a trigger whose type the module defines matches, a condition does not
 // hold, an action and a broadcast do nothing. A request for a type the module does not
-// define logs as the runtime does for a script that lacks the handler.
+// define logs as the runtime does for a script that lacks the handler. What the API's
+// trigger fire and instance broadcast do is here already (fireTrigger, broadcast): they
+// raise the events that the trigger manager matches and hands back.
 class IoMRuntimeModule
 {
 public:
@@ -112,12 +114,37 @@ public:
     virtual void netDown(bool) {}
     virtual void timeChange() {}
 
+    // --- Events the instance raises (on the runtime thread) ---------------------------------
+    // Keys of match values waiting for the trigger manager, per trigger type: 1 to 99999.
+    static constexpr int32_t MAX_MATCH_KEY = 99999;
+
+    // Fires the instance's trigger of a type: keeps the Lua value at valueIndex of the
+    // module's state (nil, a number, a string or a table; anything else is logged and
+    // kept as nil) under a new match key and queues a type-33 event for the trigger
+    // manager, stamped with the runtime's engine time. False, with a log line, while the
+    // runtime is not ready, for a type the module does not define, or while every key of
+    // the type waits for matching.
+    bool fireTrigger(uint16_t typeId, int valueIndex);
+    // Queues the values, followed by this instance's id, as a broadcast event; the trigger
+    // manager hands them back to the instance the last value names. False when no event
+    // record could be had.
+    bool broadcast(std::vector<ScriptApi::Variant> values);
+    // Pushes the match value kept for a fired event (nil when there is none).
+    void pushMatchValue(uint16_t typeId, int32_t matchKey) const;
+    size_t waitingMatchCount(uint16_t typeId) const;
+
+protected:
+    // Drops the match value of a fired event and frees its key.
+    void releaseMatchValue(uint16_t typeId, int32_t matchKey);
+
 private:
     IoMRuntimeModule& m_moduleRuntime;
     uint32_t m_instanceId;
     QString m_moduleFolder;
     Archive::ConstObjectPtr<IoMInstance> m_instance;
     std::map<std::pair<uint32_t, uint16_t>, QString> m_handlerNames;
+    // Per trigger type: match key to the registry reference of its match value.
+    std::map<uint16_t, std::map<int32_t, int>> m_matchValues;
     int m_environment = -2;  // LUA_NOREF
 };
 

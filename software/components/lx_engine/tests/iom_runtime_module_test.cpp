@@ -5,6 +5,8 @@
 #include <QtCore/QBuffer>
 
 #include "core/encrypted_file.h"
+#include "io/trigger_manager.h"
+#include "io_modules/io_modules_api.h"
 #include "io_modules/iom_lua_utils.h"
 #include "io_modules/iom_runtime_manager.h"
 #include "io_modules/iom_runtime_module.h"
@@ -212,6 +214,104 @@ TEST_F(IoMSandbox, AConditionForAMissingHandlerInvertedAnswersTrue)
     QCoreApplication::sendPostedEvents(&manager, 0);
     EXPECT_TRUE(IoMRuntimeManager::awaitCondition(std::move(answer)));
     EXPECT_TRUE(log.contains("Unable to find a condition."));
+}
+
+} // namespace iom_runtime_module_test
+
+namespace iom_runtime_module_test {
+
+// An instance on the test thread raising events while a runtime (with recording
+// instances) runs on its own thread and answers the trigger manager.
+struct IoMRaising : ::testing::Test
+{
+    void SetUp() override
+    {
+        TriggerManager::instance().clear();
+        const auto moduleId = project.addModule("Raiser", QString(), "i.lua", SoftwareVersion(2, 0, 0), {{16, 2, "Pressed"}});
+        project.writeScript(0, "i.lua", "");
+        instanceId = int32_t(project.addInstance(moduleId));
+        IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+        ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+        module = IoMRuntimeFactory().createModule(moduleId, project.moduleFolder(project.uuids.back()));
+        ASSERT_NE(module, nullptr);
+        instance = IoMRuntimeFactory().createInstance(*module, uint32_t(instanceId), module->moduleFolder());
+        L = module->luaState();
+    }
+    void TearDown() override
+    {
+        IoModulesApi::stopRuntime();
+        TriggerManager::instance().clear();
+    }
+
+    iom_test::RecordingScope recording;
+    ModuleProject project;
+    ThreadLog log;
+    int32_t instanceId = -1;
+    std::unique_ptr<IoMRuntimeModule> module;
+    std::unique_ptr<IoMRuntimeInstance> instance;
+    lua_State* L = nullptr;
+};
+
+TEST_F(IoMRaising, AFiredTriggerKeepsItsMatchValueUntilItsKeyIsCleared)
+{
+    lua_newtable(L);
+    lua_pushinteger(L, 5);
+    lua_setfield(L, -2, "button");
+    ASSERT_TRUE(instance->fireTrigger(2, -1));
+    lua_pop(L, 1);
+    lua_pushboolean(L, 1);
+    ASSERT_TRUE(instance->fireTrigger(2, -1));
+    lua_pop(L, 1);
+    EXPECT_TRUE(log.contains("Unsupported value passed to Trigger:fire")) << log.all();
+    EXPECT_EQ(instance->waitingMatchCount(2), 2u);
+
+    instance->pushMatchValue(2, 1);
+    ASSERT_TRUE(lua_istable(L, -1));
+    lua_getfield(L, -1, "button");
+    EXPECT_EQ(lua_tointeger(L, -1), 5);
+    lua_pop(L, 2);
+    instance->pushMatchValue(2, 2);
+    EXPECT_TRUE(lua_isnil(L, -1)) << "a boolean is kept as nil";
+    lua_pop(L, 1);
+
+    // The trigger manager fires both events and asks the runtime to drop their match data.
+    IoModulesApi::timeTick(10);
+    TriggerManager::instance().tick(false);
+    IoModulesApi::timeTick(11);  // every request posted before it has been handled
+    const std::string id = std::to_string(instanceId);
+    EXPECT_EQ(recording.calls.taken(), (std::vector<std::string>{"refresh " + id + " at 10", "clear " + id + " trigger 2 key 1",
+                                                                 "clear " + id + " trigger 2 key 2", "refresh " + id + " at 11"}));
+
+    instance->clearMatchData(2, 1);
+    instance->clearMatchData(2, 1);  // twice: nothing more to drop
+    EXPECT_EQ(instance->waitingMatchCount(2), 1u);
+    lua_pushstring(L, "again");
+    ASSERT_TRUE(instance->fireTrigger(2, -1));
+    lua_pop(L, 1);
+    instance->pushMatchValue(2, 1);
+    EXPECT_STREQ(lua_tostring(L, -1), "again") << "the freed key is taken again";
+    lua_pop(L, 1);
+}
+
+TEST_F(IoMRaising, FiresAreRefusedForUnknownTypesAndWhileNoRuntimeIsReady)
+{
+    lua_pushnil(L);
+    EXPECT_FALSE(instance->fireTrigger(7, -1));
+    EXPECT_TRUE(log.contains("Unable to find a trigger matching the type fired."));
+    IoModulesApi::stopRuntime();
+    EXPECT_FALSE(instance->fireTrigger(2, -1));
+    lua_pop(L, 1);
+    EXPECT_TRUE(log.contains("Ignoring trigger:fire while IO module manager is not ready"));
+    EXPECT_EQ(TriggerManager::instance().queuedCount(), 0u);
+}
+
+TEST_F(IoMRaising, ABroadcastComesBackToTheSendingInstance)
+{
+    ASSERT_TRUE(instance->broadcast({ScriptApi::Variant::integer(5), ScriptApi::Variant::string("x")}));
+    TriggerManager::instance().tick(false);
+    IoModulesApi::timeTick(1);
+    const std::string id = std::to_string(instanceId);
+    EXPECT_EQ(recording.calls.taken(), (std::vector<std::string>{"broadcast " + id + " values 3", "refresh " + id + " at 1"}));
 }
 
 } // namespace iom_runtime_module_test
