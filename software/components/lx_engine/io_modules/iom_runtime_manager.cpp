@@ -168,7 +168,7 @@ void IoMRuntimeManager::addInstance(uint32_t instanceId)
     bool scrambled = false;
     if (!compileMainScript(moduleRuntime->second->luaState(), *module, 0, bytes, scrambled))
         return;
-    std::unique_ptr<IoMRuntimeInstance> runtime = m_factory->createInstance(*moduleRuntime->second, instanceId, folder);
+    std::unique_ptr<IoMRuntimeInstance> runtime = m_factory->createInstance(*moduleRuntime->second, instanceId, folder, m_state->status);
     if (!runtime)
         return;
     runtime->runScript(bytes, scrambled);
@@ -475,6 +475,7 @@ void IoMRuntimeManager::handleRefresh(IoMRefreshEvent& event)
 {
     m_engineTime.store(event.engineTime);
     if (m_state) {
+        m_state->status.publish();
         for (auto& [id, instance] : m_state->instances)
             instance->refresh(event.engineTime);
         for (auto& [id, module] : m_state->modules)

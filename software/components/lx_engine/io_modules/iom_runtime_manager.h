@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 
 #include "archive/object_ptr.h"
+#include "io_modules/iom_instance_status.h"
 #include "io_modules/iom_runtime_events.h"
 
 class IoModule;
@@ -50,6 +51,8 @@ struct IoMRuntimeState
 
     std::map<uint32_t, std::unique_ptr<IoMRuntimeInstance>> instances;
     std::map<uint32_t, std::unique_ptr<IoMRuntimeModule>> modules;
+    // Shared by every instance; published once per engine cycle.
+    IoMStatusPublisher status;
 };
 
 // Runs every IO module of the active project on a thread of its own. No other thread

@@ -12,6 +12,7 @@
 #include "io_modules/iom_instance.h"
 #include "io_modules/iom_lua_utils.h"
 #include "io_modules/iom_trigger_data.h"
+#include "naming/object_names.h"
 #include "os/log_message.h"
 #include "script/binding/lua_binding.h"
 #include "script/script_api/script_api_registration.h"
@@ -142,9 +143,11 @@ void IoMRuntimeModule::collectGarbageStep()
 
 // --- Instance ----------------------------------------------------------------------------
 
-IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder)
+IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder,
+                                       IoMStatusPublisher& publisher)
     : m_moduleRuntime(module), m_instanceId(instanceId), m_moduleFolder(moduleFolder),
-      m_instance(Archive::get<IoMInstance>(Archive::ObjectId(instanceId)))
+      m_instance(Archive::get<IoMInstance>(Archive::ObjectId(instanceId))), m_publisher(publisher),
+      m_status(IoMInstanceStatus::build(instanceId))
 {
     const Archive::ConstObjectPtr<IoModule>& stored = module.module();
     if (!stored)
@@ -331,6 +334,34 @@ size_t IoMRuntimeInstance::waitingMatchCount(uint16_t typeId) const
     return type == m_matchValues.end() ? 0 : type->second.size();
 }
 
+QString IoMRuntimeInstance::name() const
+{
+    return ObjectNames::ioModuleInstanceName(m_moduleRuntime.module(), m_instance);
+}
+
+bool IoMRuntimeInstance::getStatus(const QString& key, QString& value) const
+{
+    if (!m_status.contains(key)) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "instance:get_status called on %s with invalid key %s",
+                   name().toUtf8().constData(), key.toUtf8().constData());
+        return false;
+    }
+    value = m_status.value(key);
+    return true;
+}
+
+bool IoMRuntimeInstance::setStatus(const QString& key, const QString& value)
+{
+    if (!m_status.contains(key)) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "instance:set_status called on %s with invalid key %s",
+                   name().toUtf8().constData(), key.toUtf8().constData());
+        return false;
+    }
+    m_status.setValue(key, value);
+    m_publisher.setStatus(int32_t(m_instanceId), key, value);
+    return true;
+}
+
 void IoMRuntimeInstance::releaseMatchValue(uint16_t typeId, int32_t matchKey)
 {
     const auto type = m_matchValues.find(typeId);
@@ -355,9 +386,10 @@ std::unique_ptr<IoMRuntimeModule> IoMRuntimeFactory::createModule(uint32_t modul
 }
 
 std::unique_ptr<IoMRuntimeInstance> IoMRuntimeFactory::createInstance(IoMRuntimeModule& module, uint32_t instanceId,
-                                                                      const QString& moduleFolder)
+                                                                      const QString& moduleFolder,
+                                                                      IoMStatusPublisher& publisher)
 {
-    return std::make_unique<IoMRuntimeInstance>(module, instanceId, moduleFolder);
+    return std::make_unique<IoMRuntimeInstance>(module, instanceId, moduleFolder, publisher);
 }
 
 std::shared_ptr<IoMRuntimeFactory> IoMRuntimeFactory::installed()

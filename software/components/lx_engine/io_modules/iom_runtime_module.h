@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 
 #include "archive/object_ptr.h"
+#include "io_modules/iom_instance_status.h"
 #include "script/script_variant.h"
 
 struct lua_State;
@@ -83,9 +84,10 @@ public:
     static constexpr uint32_t CONDITION_HANDLER = 17;
     static constexpr uint32_t ACTION_HANDLER = 18;
 
-    // Reads the stored IoMInstance (array 41) and names the module's handlers by kind and
-    // type id.
-    IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder);
+    // Reads the stored IoMInstance (array 41), names the module's handlers by kind and type
+    // id and builds the status table the module declares; status changes go to publisher.
+    IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder,
+                       IoMStatusPublisher& publisher);
     virtual ~IoMRuntimeInstance();
     IoMRuntimeInstance(const IoMRuntimeInstance&) = delete;
     IoMRuntimeInstance& operator=(const IoMRuntimeInstance&) = delete;
@@ -133,6 +135,14 @@ public:
     void pushMatchValue(uint16_t typeId, int32_t matchKey) const;
     size_t waitingMatchCount(uint16_t typeId) const;
 
+    // The instance's name as its log lines show it.
+    QString name() const;
+    // A declared status variable's value; false, with a log line, for an undeclared one.
+    bool getStatus(const QString& key, QString& value) const;
+    // Sets a declared status variable and hands the change to the publisher; false, with
+    // a log line and no change, for an undeclared one.
+    bool setStatus(const QString& key, const QString& value);
+
 protected:
     // Drops the match value of a fired event and frees its key.
     void releaseMatchValue(uint16_t typeId, int32_t matchKey);
@@ -143,6 +153,8 @@ private:
     QString m_moduleFolder;
     Archive::ConstObjectPtr<IoMInstance> m_instance;
     std::map<std::pair<uint32_t, uint16_t>, QString> m_handlerNames;
+    IoMStatusPublisher& m_publisher;
+    IoMInstanceStatus m_status;
     // Per trigger type: match key to the registry reference of its match value.
     std::map<uint16_t, std::map<int32_t, int>> m_matchValues;
     int m_environment = -2;  // LUA_NOREF
@@ -158,7 +170,8 @@ public:
     // Null when the module cannot run (no stored module, no Lua state).
     virtual std::unique_ptr<IoMRuntimeModule> createModule(uint32_t moduleId, const QString& moduleFolder);
     virtual std::unique_ptr<IoMRuntimeInstance> createInstance(IoMRuntimeModule& module, uint32_t instanceId,
-                                                               const QString& moduleFolder);
+                                                               const QString& moduleFolder,
+                                                               IoMStatusPublisher& publisher);
 
     static std::shared_ptr<IoMRuntimeFactory> installed();
     // Null puts the plain factory back.

@@ -109,7 +109,8 @@ struct ModuleProjectOf : Base
     // and type id.
     Archive::ObjectId addModule(const QString& name, const QString& moduleMain, const QString& instanceMain,
                                 SoftwareVersion apiVersion = SoftwareVersion(2, 0, 0),
-                                const std::vector<Handler>& handlers = {}, bool anyInstance = false)
+                                const std::vector<Handler>& handlers = {}, bool anyInstance = false,
+                                const std::vector<QString>& statusVariables = {})
     {
         auto* module = new IoModule;
         module->name = name;
@@ -119,6 +120,11 @@ struct ModuleProjectOf : Base
         module->package.moduleMainScript = moduleMain;
         module->package.mainScript = instanceMain;
         module->configuration.configFlag = anyInstance;
+        for (const QString& variable : statusVariables) {
+            IoMInstanceStatusVariable declared;
+            declared.name = variable;
+            module->configuration.statusVariables.push_back(declared);
+        }
         for (const Handler& handler : handlers) {
             IoMHandlerTemplates& templates = module->configuration.handlerTemplatesByArray[handler.kind];
             const auto index = uint16_t(templates.size());
@@ -207,8 +213,9 @@ struct Calls
 class RecordingInstance : public IoMRuntimeInstance
 {
 public:
-    RecordingInstance(IoMRuntimeModule& module, uint32_t id, const QString& folder, Calls& calls)
-        : IoMRuntimeInstance(module, id, folder), calls(calls)
+    RecordingInstance(IoMRuntimeModule& module, uint32_t id, const QString& folder, IoMStatusPublisher& publisher,
+                      Calls& calls)
+        : IoMRuntimeInstance(module, id, folder, publisher), calls(calls)
     {
     }
     void runScript(const QByteArray& bytes, bool scrambled) override
@@ -259,9 +266,9 @@ class RecordingFactory : public IoMRuntimeFactory
 public:
     explicit RecordingFactory(Calls& calls) : calls(calls) {}
     std::unique_ptr<IoMRuntimeInstance> createInstance(IoMRuntimeModule& module, uint32_t instanceId,
-                                                       const QString& folder) override
+                                                       const QString& folder, IoMStatusPublisher& publisher) override
     {
-        return std::make_unique<RecordingInstance>(module, instanceId, folder, calls);
+        return std::make_unique<RecordingInstance>(module, instanceId, folder, publisher, calls);
     }
     Calls& calls;
 };

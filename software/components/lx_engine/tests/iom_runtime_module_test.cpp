@@ -123,6 +123,7 @@ struct IoMSandbox : ::testing::Test
 
     ModuleProject project;
     ThreadLog log;
+    IoMStatusPublisher publisher;
 };
 
 TEST_F(IoMSandbox, EscapeAttemptsFailCleanlyAndTheRuntimeGoesOn)
@@ -165,8 +166,8 @@ TEST_F(IoMSandbox, InstancesOfAModuleDoNotSeeEachOthersGlobals)
     IoMRuntimeFactory factory;
     const auto firstId = project.addInstance(runtime->moduleId());
     const auto secondId = project.addInstance(runtime->moduleId());
-    auto first = factory.createInstance(*runtime, firstId, runtime->moduleFolder());
-    auto second = factory.createInstance(*runtime, secondId, runtime->moduleFolder());
+    auto first = factory.createInstance(*runtime, firstId, runtime->moduleFolder(), publisher);
+    auto second = factory.createInstance(*runtime, secondId, runtime->moduleFolder(), publisher);
     first->runScript("shared_value = 5; print = nil", false);
     second->runScript("if shared_value ~= nil then error('leaked ' .. tostring(shared_value)) end\n"
                       "if print == nil then error('print was taken away') end",
@@ -181,7 +182,7 @@ TEST_F(IoMSandbox, RequestsForHandlersTheModuleLacksLogAndAnswerFalse)
     auto runtime = module({{16, 2, "Pressed"}, {17, 3, "Is on"}, {18, 4, "Switch"}});
     ASSERT_NE(runtime, nullptr);
     const auto id = project.addInstance(runtime->moduleId());
-    auto instance = IoMRuntimeFactory().createInstance(*runtime, id, runtime->moduleFolder());
+    auto instance = IoMRuntimeFactory().createInstance(*runtime, id, runtime->moduleFolder(), publisher);
     EXPECT_EQ(instance->handlerName(16, 2), "Pressed");
     EXPECT_EQ(instance->handlerName(18, 2), "");
 
@@ -234,7 +235,7 @@ struct IoMRaising : ::testing::Test
         ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
         module = IoMRuntimeFactory().createModule(moduleId, project.moduleFolder(project.uuids.back()));
         ASSERT_NE(module, nullptr);
-        instance = IoMRuntimeFactory().createInstance(*module, uint32_t(instanceId), module->moduleFolder());
+        instance = IoMRuntimeFactory().createInstance(*module, uint32_t(instanceId), module->moduleFolder(), publisher);
         L = module->luaState();
     }
     void TearDown() override
@@ -247,6 +248,7 @@ struct IoMRaising : ::testing::Test
     ModuleProject project;
     ThreadLog log;
     int32_t instanceId = -1;
+    IoMStatusPublisher publisher;
     std::unique_ptr<IoMRuntimeModule> module;
     std::unique_ptr<IoMRuntimeInstance> instance;
     lua_State* L = nullptr;
