@@ -60,10 +60,17 @@ IoMRuntimeState::IoMRuntimeState() = default;
 
 IoMRuntimeState::~IoMRuntimeState()
 {
-    while (!instances.empty())
-        instances.erase(std::prev(instances.end()));
-    while (!modules.empty())
-        modules.erase(std::prev(modules.end()));
+    // Each runtime's cleanup runs as it goes, whatever the run state.
+    while (!instances.empty()) {
+        const auto last = std::prev(instances.end());
+        last->second->cleanup();
+        instances.erase(last);
+    }
+    while (!modules.empty()) {
+        const auto last = std::prev(modules.end());
+        last->second->cleanup();
+        modules.erase(last);
+    }
 }
 
 // --- Manager -----------------------------------------------------------------------------

@@ -46,7 +46,7 @@ struct IoMRuntimeState
 
     IoMRuntimeState();
     // Instances go first (each in the Lua state of its module), then the modules, each
-    // in descending id.
+    // in descending id and each after its cleanup.
     ~IoMRuntimeState();
 
     std::map<uint32_t, std::unique_ptr<IoMRuntimeInstance>> instances;

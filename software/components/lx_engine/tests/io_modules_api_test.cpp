@@ -337,8 +337,9 @@ TEST_F(IoModulesApiRuntime, TheEngineCycleTicksTheRuntimeOnlyWhileOneRuns)
     engine.frame(300);
     deactivateTriggerRuntime(triggers);
     const auto seen = calls();
-    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_NE(seen[0].find(" at 200"), std::string::npos);
+    EXPECT_EQ(seen[1].rfind("cleanup ", 0), 0u) << "the stop, and no tick after it";
 }
 
 // A fired IO-module event, from the trigger manager through the bridge to the instance
@@ -382,6 +383,7 @@ TEST(IoModulesApiTriggers, FiredEventsAreMatchedByTheRuntimeAndTheirMatchDataCle
     fire(8, ownInstance, 71);     // "Own" does not let its triggers match any instance
     fire(8, sharedInstance, 72);  // "Shared" does
     manager.tick(false);
+    IoModulesApi::timeTick(1);  // answered once every request posted before it is handled
     IoModulesApi::stopRuntime();
 
     const std::string a = std::to_string(ownInstance);
@@ -389,7 +391,9 @@ TEST(IoModulesApiTriggers, FiredEventsAreMatchedByTheRuntimeAndTheirMatchDataCle
     EXPECT_EQ(recording.calls.taken(),
               (std::vector<std::string>{"match " + a + " key 70 type 9", "clear " + a + " trigger 9 key 70",
                                         "clear " + a + " trigger 8 key 71", "match " + b + " key 72 type 8",
-                                        "clear " + b + " trigger 8 key 72"}));
+                                        "clear " + b + " trigger 8 key 72", "refresh " + a + " at 1",
+                                        "refresh " + b + " at 1", "cleanup " + b, "cleanup " + a}))
+        << "the stop cleans the instances up last";
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].triggerNumber, 1);
     EXPECT_EQ(records[0].variables, std::vector<ScriptApi::Variant>{ScriptApi::Variant::integer(77)})

@@ -240,6 +240,24 @@ TEST_F(IoMRuntimeManagerTest, LifecycleEventsMoveTheRunStateAndCleanupRunsOnlyWh
     EXPECT_EQ(calls(), (std::vector<std::string>{"cleanup " + std::to_string(instance)}));
 }
 
+TEST(IoMRuntimeManagerTeardown, DestroyingTheRuntimesCleansEachUpOnceEvenWhenNeverInitialised)
+{
+    RecordingScope recording;
+    ModuleProject project;
+    const auto module = project.addModule("M", QString(), "i.lua");
+    project.writeScript(0, "i.lua", "");
+    const auto first = project.addInstance(module);
+    const auto second = project.addInstance(module);
+    {
+        IoMRuntimeManager manager;
+        IoMRuntimeManager::loadProject(&manager, project.modulesFolder(), QString(), QString());
+        EXPECT_EQ(manager.runState(), IoMRuntimeState::Loaded);
+    }
+    EXPECT_EQ(recording.calls.taken(), (std::vector<std::string>{"cleanup " + std::to_string(second),
+                                                                 "cleanup " + std::to_string(first)}))
+        << "descending id";
+}
+
 // Counts the apply-changes requests that reach the manager.
 class CountingManager : public IoMRuntimeManager
 {
