@@ -18,9 +18,16 @@
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/burst_2d_preset.h"
 #include "programming/presets/burst_preset.h"
+#include "programming/presets/colour_gradient_preset.h"
 #include "programming/presets/colour_on_colour_2d_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
+#include "programming/presets/colour_sample_preset.h"
+#include "programming/presets/colour_sequence_2d_preset.h"
+#include "programming/presets/colour_sequence_preset.h"
+#include "programming/presets/flicker_preset.h"
+#include "programming/presets/pomaric_preset.h"
+#include "programming/presets/rainbow_preset.h"
 #include "programming/presets/shimmer_preset.h"
 #include "programming/presets/strobe_preset.h"
 #include "programming/timeline_fragment.h"
@@ -165,10 +172,21 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     using namespace ContributionDetail;
     const TimelineEl& record = fragment.getTimelineEl();
     switch (record.kind()) {
+    case 1:
+        if (const GradientParameters* p = record.value.record<GradientParameters>())
+            blocked<ColourGradientPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
+        break;
     case 2:
+        if (const ColourSampleParameters* p = record.value.record<ColourSampleParameters>())
+            blocked<ColourSamplePreset>(fragment, accumulator, p->threeU16[1], p->threeU16[2], true);
+        break;
     case 3:
+        if (const RainbowParameters* p = record.value.record<RainbowParameters>())
+            blocked<RainbowPreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
+        break;
     case 6:
-        directTargetsOnly(fragment, accumulator);
+        if (const ColourSequenceParameters* p = record.value.record<ColourSequenceParameters>())
+            blocked<ColourSequencePreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
         break;
     case 4:
         plain<StrobePreset>(fragment, accumulator, true);
@@ -189,6 +207,9 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
         if (const SingleColourParameters* p = record.value.record<SingleColourParameters>())
             blocked<ColourPreset>(fragment, accumulator, p->thirdU16, p->fourthU16, true);
         break;
+    case 9:
+        plain<FlickerPreset>(fragment, accumulator, false);
+        break;
     case 12:
         if (const SingleChaseParameters* p = record.value.record<SingleChaseParameters>())
             blocked<BurstPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
@@ -207,8 +228,20 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
     case 219:
         forEachTarget(fragment, accumulator, &addEngineRunElement);
         break;
+    case 201:
+        forEachTarget(fragment, accumulator, &matrixCallback<Rainbow2dPreset>);
+        break;
+    case 202:
+        forEachTarget(fragment, accumulator, &matrixCallback<Gradient2dPreset>);
+        break;
     case 204:
         forEachTarget(fragment, accumulator, &matrixCallback<ColourOnColour2dPreset>);
+        break;
+    case 209:
+        forEachTarget(fragment, accumulator, &matrixCallback<ColourSequence2dPreset>);
+        break;
+    case 214:
+        forEachTarget(fragment, accumulator, &matrixCallback<PomaricPreset>);
         break;
     case 218:
         forEachTarget(fragment, accumulator, &matrixCallback<Burst2dPreset>);

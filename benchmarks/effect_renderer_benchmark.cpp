@@ -1,0 +1,122 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "framebuilding/element_target_set.h"
+#include "framebuilding/look_accumulator.h"
+#include "output/fixture_model_element.h"
+#include "presets/parameter_records.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/presets/colour_gradient_preset.h"
+#include "programming/presets/flicker_preset.h"
+#include "programming/presets/rainbow_preset.h"
+#include "programming/timeline_fragment.h"
+
+namespace effect_renderer_benchmark {
+
+// One element of each renderer over 2,000 fixture elements of a colour-mixing type (a
+// 50 x 40 matrix for the two-dimensional kinds), into one accumulator.
+constexpr uint32_t columns = 50;
+constexpr uint32_t rows = 40;
+constexpr uint32_t elements = columns * rows;
+
+FixtureModelElement mixingEntry()
+{
+    FixtureModelElement entry;
+    entry.flags = FixtureModelElement::CmyMixing;
+    for (uint32_t function = 0; function <= 4; ++function)
+        entry.parameters[function].ranges.push_back(ParamRange(0, 255, QString(), ParamRange::Proportional));
+    return entry;
+}
+
+ColourGradient threeColours()
+{
+    ColourGradient gradient;
+    gradient.pointIndex(9830, RGBData(255, 0, 0, 255, 128, RGBData::COMPLETE));
+    gradient.pointIndex(0x8000, RGBData(255, 191, 30, 255, 128, RGBData::COMPLETE));
+    gradient.pointIndex(55705, RGBData(255, 234, 0, 255, 128, RGBData::COMPLETE));
+    return gradient;
+}
+
+TimelineFragment fragmentOf(int32_t kind)
+{
+    TimelineEl record;
+    record.value.setKind(kind);
+    return TimelineFragment(record, -1, 0, 60000, 0, 500);
+}
+
+template <class Renderer>
+void renderList(benchmark::State& state, const TimelineFragment& fragment)
+{
+    const FixtureModelElement entry = mixingEntry();
+    const ElementTargetSet set{TimelineEl()};
+    for (auto _ : state) {
+        LookAccumulator accumulator;
+        Renderer renderer;
+        renderer.prepare(fragment, set, accumulator);
+        for (uint32_t i = 0; i < elements; ++i)
+            renderer.renderElement(i, elements, i, entry, 100, 60000, 0, 0, accumulator);
+        benchmark::DoNotOptimize(accumulator.count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * elements);
+}
+
+template <class Renderer>
+void renderMatrix(benchmark::State& state, const TimelineFragment& fragment)
+{
+    const FixtureModelElement entry = mixingEntry();
+    for (auto _ : state) {
+        LookAccumulator accumulator;
+        Renderer renderer;
+        renderer.prepare(fragment, QSize(columns, rows), accumulator);
+        for (uint32_t i = 0; i < elements; ++i)
+            renderer.renderElement(int32_t(i % columns), int32_t(i / columns), i, entry, 100, 60000, 0, 0,
+                                   accumulator);
+        benchmark::DoNotOptimize(accumulator.count());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * elements);
+}
+
+void BM_FlickerElements(benchmark::State& state)
+{
+    TimelineFragment fragment = fragmentOf(9);
+    auto& p = *fragment.timelineEl().value.record<FlickerParameters>();
+    p.gradient = threeColours();
+    p.period = 300000;
+    p.firstU16 = 23527;
+    renderList<FlickerPreset>(state, fragment);
+}
+BENCHMARK(BM_FlickerElements)->Unit(benchmark::kMillisecond);
+
+void BM_RainbowElements(benchmark::State& state)
+{
+    TimelineFragment fragment = fragmentOf(3);
+    auto& p = *fragment.timelineEl().value.record<RainbowParameters>();
+    p.colour = RGBData(255, 0, 0, 255, 128, RGBData::COMPLETE);
+    p.timeFlag = true;
+    p.cycleValue = 10000;
+    p.u32 = 1;
+    p.i32 = 0x10000;
+    renderList<RainbowPreset>(state, fragment);
+}
+BENCHMARK(BM_RainbowElements)->Unit(benchmark::kMillisecond);
+
+void BM_GradientElements(benchmark::State& state)
+{
+    TimelineFragment fragment = fragmentOf(1);
+    fragment.timelineEl().value.record<GradientParameters>()->gradient = threeColours();
+    renderList<ColourGradientPreset>(state, fragment);
+}
+BENCHMARK(BM_GradientElements)->Unit(benchmark::kMillisecond);
+
+void BM_Gradient2dElements(benchmark::State& state)
+{
+    TimelineFragment fragment = fragmentOf(202);
+    auto& p = *fragment.timelineEl().value.record<GradientContourParameters>();
+    p.gradient = threeColours();
+    p.contour.type = 1;
+    renderMatrix<Gradient2dPreset>(state, fragment);
+}
+BENCHMARK(BM_Gradient2dElements)->Unit(benchmark::kMillisecond);
+
+} // namespace effect_renderer_benchmark

@@ -1,0 +1,96 @@
+#include "programming/presets/colour_gradient_preset.h"
+
+#include <algorithm>
+
+#include "presets/parameter_records.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/presets/fx_element.h"
+#include "programming/timeline_fragment.h"
+
+namespace colour_gradient_preset_detail {
+
+uint32_t subtractiveFraction(uint8_t component)
+{
+    return uint32_t(255 - component) * 65536u / 255u;
+}
+
+} // namespace colour_gradient_preset_detail
+
+uint16_t ColourGradientPreset::positionOf(uint32_t index, uint32_t count)
+{
+    if (count <= 1)
+        return 0;
+    return uint16_t(std::min(double(index) / double(count - 1), 1.0) * 65535.0);
+}
+
+void ColourGradientPreset::addGradientChannels(Lkel& element, const ColourGradient& gradient, uint16_t position,
+                                               const FixtureModelElement& entry, int32_t duration,
+                                               LookAccumulator& accumulator)
+{
+    using colour_gradient_preset_detail::subtractiveFraction;
+    // An empty gradient reports no brightness: it stays 0.
+    uint32_t brightness = 0;
+    const RGBData colour = gradient.colourAt(position, true, &brightness);
+    element.setFuncId(FxElement::INTENSITY);
+    element.setValueOrId(parameterValueAt(entry, FxElement::INTENSITY, brightness));
+    accumulator.addElement(element, duration);
+    if (FxElement::mixesColour(entry)) {
+        const uint8_t components[] = {colour.red, colour.green, colour.blue};
+        for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
+            element.setFuncId(function);
+            element.setValueOrId(
+                parameterValueAt(entry, function, subtractiveFraction(components[function - FxElement::CYAN])));
+            accumulator.addElement(element, duration);
+        }
+    }
+    if (FxElement::hasColourTemperature(entry)) {
+        element.setFuncId(FxElement::COLOUR_TEMPERATURE);
+        element.setValueOrId(parameterValueAt(entry, FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
+        accumulator.addElement(element, duration);
+    }
+}
+
+bool ColourGradientPreset::prepare(const TimelineFragment& fragment, const ElementTargetSet&, LookAccumulator&)
+{
+    const TimelineEl& record = fragment.getTimelineEl();
+    const GradientParameters* p = record.value.record<GradientParameters>();
+    if (!p)
+        return false;
+    lookFlags = uint32_t(record.firstValue);
+    gradient = p->gradient;
+    return true;
+}
+
+void ColourGradientPreset::renderElement(uint32_t index, uint32_t count, uint32_t elementId,
+                                         const FixtureModelElement& entry, int32_t slot, int32_t duration, int32_t fade,
+                                         int32_t delay, LookAccumulator& accumulator)
+{
+    Lkel element;
+    FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
+    addGradientChannels(element, gradient, positionOf(index, count), entry, duration, accumulator);
+}
+
+bool Gradient2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
+{
+    const TimelineEl& record = fragment.getTimelineEl();
+    const GradientContourParameters* p = record.value.record<GradientContourParameters>();
+    if (!p)
+        return false;
+    lookFlags = uint32_t(record.firstValue);
+    field.init(EffectShape::fromContour(p->contour), uint32_t(std::max(matrixSize.width(), 0)),
+               uint32_t(std::max(matrixSize.height(), 0)));
+    gradient = p->gradient;
+    return true;
+}
+
+void Gradient2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const FixtureModelElement& entry,
+                                     int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                     LookAccumulator& accumulator)
+{
+    Lkel element;
+    FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
+    // Shapes stay within 0..1 over the matrix; a stray value still names a position.
+    const double raw = field.valueAt(x, y);
+    const double v = raw > 0.0 ? std::min(raw, 1.0) : 0.0;
+    ColourGradientPreset::addGradientChannels(element, gradient, uint16_t(v * 65535.0), entry, duration, accumulator);
+}

@@ -1,0 +1,155 @@
+#include "programming/presets/rainbow_preset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/colour_conversion.h"
+#include "presets/parameter_records.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/presets/fx_element.h"
+#include "programming/timeline_fragment.h"
+
+namespace rainbow_preset_detail {
+
+constexpr int32_t WHEEL_FX_CODES[] = {RainbowColour::CYAN_FX_CODE, RainbowColour::MAGENTA_FX_CODE,
+                                      RainbowColour::YELLOW_FX_CODE};
+
+// A phase within 0..P - 1 whatever the sign of v.
+uint32_t wrappedPhase(int64_t v, int32_t period)
+{
+    const int64_t p = std::max(period, 1);
+    return uint32_t(((v % p) + p) % p);
+}
+
+int32_t durationOf(const TimelineFragment& fragment)
+{
+    return fragment.getEnd() - fragment.getStart();
+}
+
+// Cyan, magenta and yellow from their range starts with the wheel's FX codes; spanOf gives
+// each function's range span byte.
+template <class SpanOf>
+void addWheel(Lkel& element, const FixtureModelElement& entry, int32_t duration, LookAccumulator& accumulator,
+              SpanOf spanOf)
+{
+    for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
+        element.setFuncId(function);
+        element.setValueOrId(parameterValueAt(entry, function, 0));
+        element.setEffectType(uint8_t(WHEEL_FX_CODES[function - FxElement::CYAN]));
+        element.setSubIndex(spanOf(function));
+        accumulator.addElement(element, duration);
+    }
+}
+
+void setBit(Lkel& element, uint32_t bit, bool on)
+{
+    if (on)
+        element.words[2] |= bit;
+    else
+        element.words[2] &= ~bit;
+}
+
+} // namespace rainbow_preset_detail
+
+RainbowColour RainbowColour::of(const RGBData& colour)
+{
+    RainbowColour c;
+    rgbToHsv8(colour.red, colour.green, colour.blue, c.hue, c.saturation, c.value);
+    c.colourTemperature = colourTemperatureOf(colour);
+    return c;
+}
+
+bool RainbowColour::addStaticChannels(Lkel& element, const FixtureModelElement& entry, int32_t duration,
+                                      LookAccumulator& accumulator) const
+{
+    element.setFuncId(FxElement::INTENSITY);
+    element.setValueOrId(parameterValueAt(entry, FxElement::INTENSITY, value));
+    accumulator.addElement(element, duration);
+    if (FxElement::hasColourTemperature(entry)) {
+        element.setFuncId(FxElement::COLOUR_TEMPERATURE);
+        element.setValueOrId(parameterValueAt(entry, FxElement::COLOUR_TEMPERATURE, colourTemperature));
+        accumulator.addElement(element, duration);
+    }
+    return FxElement::mixesColour(entry);
+}
+
+int64_t RainbowColour::hueOffset(int32_t period) const
+{
+    return (int64_t(period) * int64_t(hue)) >> 16;
+}
+
+bool RainbowPreset::prepare(const TimelineFragment& fragment, const ElementTargetSet&, LookAccumulator&)
+{
+    const TimelineEl& record = fragment.getTimelineEl();
+    const RainbowParameters* p = record.value.record<RainbowParameters>();
+    if (!p)
+        return false;
+    lookFlags = uint32_t(record.firstValue);
+    period = presetPeriod(p->timeFlag ? 1 : 0, p->cycleValue, rainbow_preset_detail::durationOf(fragment));
+    // The record's u32 holds the spread kind in its low half, its i32 the spread scale;
+    // direction is the direct flag and the three-valued byte the anticlockwise flag.
+    spread = uint16_t(p->u32 & 0xFFFFu);
+    spreadScale = uint32_t(p->i32);
+    colour = RainbowColour::of(p->colour);
+    const bool anticlockwise = p->threeValued != 0;
+    if (p->threeValued == 1)
+        colour.hue = 0x10000 - colour.hue;
+    direct = p->direction == 1;
+    ramp = direct != anticlockwise;
+    return true;
+}
+
+void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t elementId, const FixtureModelElement& entry,
+                                  int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                  LookAccumulator& accumulator)
+{
+    using namespace rainbow_preset_detail;
+    Lkel element;
+    FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
+    if (!colour.addStaticChannels(element, entry, duration, accumulator))
+        return;
+    const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
+    const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
+    element.setValues(uint32_t(period), wrappedPhase(offset + colour.hueOffset(period), period),
+                      uint32_t(timing.stepPeriod));
+    element.setSmallBits(timing.stepped ? 1 : 0);
+    setBit(element, FxElement::RAMP_BIT, ramp);
+    setBit(element, FxElement::DIRECTION_BIT, FxElement::cyanInverted(entry));
+    const uint32_t span = colour.saturation / 2;
+    addWheel(element, entry, duration, accumulator,
+             [&](uint8_t function) { return parameterRangeSpan(entry, function, span); });
+}
+
+bool Rainbow2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
+{
+    const TimelineEl& record = fragment.getTimelineEl();
+    const RainbowContourParameters* p = record.value.record<RainbowContourParameters>();
+    if (!p)
+        return false;
+    lookFlags = uint32_t(record.firstValue);
+    period = presetPeriod(p->timeFlag ? 1 : 0, p->cycleValue, rainbow_preset_detail::durationOf(fragment));
+    direct = p->direction == 1;
+    colour = RainbowColour::of(p->colour);
+    field.init(EffectShape::fromContour(p->contour), uint32_t(std::max(matrixSize.width(), 0)),
+               uint32_t(std::max(matrixSize.height(), 0)));
+    return true;
+}
+
+void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const FixtureModelElement& entry,
+                                    int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                    LookAccumulator& accumulator)
+{
+    using namespace rainbow_preset_detail;
+    Lkel element;
+    FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
+    if (!colour.addStaticChannels(element, entry, duration, accumulator))
+        return;
+    const int64_t a = int64_t(std::trunc(double(period) * field.valueAt(x, y)));
+    const int64_t position = direct ? a : int64_t(period) - a;
+    element.setValues(uint32_t(period), wrappedPhase(position + colour.hueOffset(period), period),
+                      uint32_t(period));
+    setBit(element, FxElement::DIRECTION_BIT, FxElement::cyanInverted(entry));
+    // One span for the three channels, taken from the cyan range.
+    const uint8_t span = parameterRangeSpan(entry, FxElement::CYAN, colour.saturation / 2);
+    addWheel(element, entry, duration, accumulator, [span](uint8_t) { return span; });
+}
