@@ -362,9 +362,16 @@ TEST(IoModulesApiTriggers, FiredEventsAreMatchedByTheRuntimeAndTheirMatchDataCle
         const auto trigger =
             project.addTrigger(number, TRIGGER_IO_MODULE, {}, {project.addAction(ACTION_LOG_MESSAGE, number)}, number);
         project.changeTrigger(trigger, [&](Trigger& t) { t.match.ioModuleData.set(triggerData(typeId, instance)); });
+        return trigger;
     };
-    addIoTrigger(1, 9, ownInstance);  // this instance only
+    const auto first = addIoTrigger(1, 9, ownInstance);  // this instance only
     addIoTrigger(2, 8, -1);           // any instance, where the module allows it
+    // Trigger 1 runs only when the instance's condition holds.
+    auto* condition = new TriggerCondition;
+    condition->setKind(CONDITION_IO_MODULE);
+    condition->data.ioModuleData.set(triggerData(3, ownInstance));
+    const auto conditionId = project.addObject(condition);
+    project.changeTrigger(first, [&](Trigger& t) { t.conditionIds = {conditionId}; });
     project.listTriggers();
     manager.loadTriggers();
 
@@ -389,7 +396,8 @@ TEST(IoModulesApiTriggers, FiredEventsAreMatchedByTheRuntimeAndTheirMatchDataCle
     const std::string a = std::to_string(ownInstance);
     const std::string b = std::to_string(sharedInstance);
     EXPECT_EQ(recording.calls.taken(),
-              (std::vector<std::string>{"match " + a + " key 70 type 9", "clear " + a + " trigger 9 key 70",
+              (std::vector<std::string>{"match " + a + " key 70 type 9", "condition " + a + " type 3",
+                                        "clear " + a + " trigger 9 key 70",
                                         "clear " + a + " trigger 8 key 71", "match " + b + " key 72 type 8",
                                         "clear " + b + " trigger 8 key 72", "refresh " + a + " at 1",
                                         "refresh " + b + " at 1", "cleanup " + b, "cleanup " + a}))
