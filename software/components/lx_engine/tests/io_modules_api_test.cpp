@@ -411,6 +411,8 @@ TEST(IoModulesApiTriggers, FiredEventsAreMatchedByTheRuntimeAndTheirMatchDataCle
 
 TEST(IoModulesApiDeath, LifecycleMisuseStaysFatal)
 {
+    // The runtime starts a thread: the child re-runs the test from the start.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(IoModulesApi::timeTick(1), "Assert: '_pRuntimeManager' is FALSE");
     EXPECT_DEATH(IoModulesApi::setModulesFolder(QStringLiteral("/x")), "Assert: '_pRuntimeManager' is FALSE");
@@ -421,6 +423,7 @@ TEST(IoModulesApiDeath, LifecycleMisuseStaysFatal)
             IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
         },
         "Assert: '_pRuntimeManager == nullptr' is FALSE");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace io_modules_api_test
