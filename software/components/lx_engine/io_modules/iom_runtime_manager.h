@@ -1,0 +1,164 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include "archive/object_ptr.h"
+#include "io_modules/iom_instance_status.h"
+#include "io_modules/iom_runtime_events.h"
+
+class IoModule;
+class IoMInstance;
+class IoMRuntimeFactory;
+class IoMRuntimeInstance;
+class IoMRuntimeModule;
+
+// A module or instance change waiting to be applied: the object as it is now (null when
+// deleted) and as it was (null when new).
+template <class T>
+struct IoMPendingChange
+{
+    Archive::ConstObjectPtr<T> current;
+    Archive::ConstObjectPtr<T> previous;
+};
+
+// The runtimes of one loaded project; the next load replaces it whole. Its texts, engine
+// time and run state are read by other threads and so live in the manager, beside it.
+struct IoMRuntimeState
+{
+    enum RunState : int32_t
+    {
+        None = 0,
+        Loaded = 1,
+        Initialising = 2,
+        Running = 3,
+        Stopped = 4,
+    };
+
+    IoMRuntimeState();
+    // Instances go first (each in the Lua state of its module), then the modules, each
+    // in descending id and each after its cleanup.
+    ~IoMRuntimeState();
+
+    std::map<uint32_t, std::unique_ptr<IoMRuntimeInstance>> instances;
+    std::map<uint32_t, std::unique_ptr<IoMRuntimeModule>> modules;
+    // Shared by every instance; published once per engine cycle.
+    IoMStatusPublisher status;
+};
+
+// Runs every IO module of the active project on a thread of its own. No other thread
+// calls into its runtimes: each request arrives as an event posted at high priority, and
+// the questions (trigger match, condition test) and the engine-cycle refresh carry a
+// promise their poster waits on. Waits are bounded: a runtime that does not answer in
+// time counts as no match, a false condition or a finished refresh, with a log line, so
+// a stuck IO module slows the engine cycle but never stops it.
+class IoMRuntimeManager : public QObject
+{
+public:
+    IoMRuntimeManager();
+    ~IoMRuntimeManager() override;
+
+    // --- Waits ----------------------------------------------------------------------------
+    // How long a poster waits for an answer (2 s unless changed).
+    static std::chrono::milliseconds answerTimeout();
+    static void setAnswerTimeout(std::chrono::milliseconds timeout);
+
+    // --- Runtime thread -------------------------------------------------------------------
+    // Replaces the project state by a new one for the current database: modules (array
+    // 40), then instances (array 41), each in ascending id; engine time 0, state Loaded.
+    static void loadProject(IoMRuntimeManager* manager, const QString& modulesFolder, const QString& certificatePath,
+                            const QString& keyPath);
+    bool isReady() const;
+    int32_t runState() const;
+    bool hasState() const { return m_hasState.load(); }
+    void addModule(uint32_t moduleId);
+    void addInstance(uint32_t instanceId);
+    // Reads and test-compiles the module's main script (kind 1) or instance script (kind
+    // 0): the plain ".lua" file, else the same path with ".dat" appended (scrambled).
+    bool compileMainScript(lua_State* L, const IoModule& module, int kind, QByteArray& bytes, bool& scrambled);
+    void cleanup();
+    void applyPendingChanges();
+
+    // The runtimes of the current state; null when there is none.
+    IoMRuntimeModule* moduleRuntime(uint32_t moduleId) const;
+    IoMRuntimeInstance* instanceRuntime(uint32_t instanceId) const;
+
+    // --- Any thread -----------------------------------------------------------------------
+    void setModulesDirectory(const QString& folder);
+    QString modulesDirectory() const;
+    // Members of the current state; empty, 0 or false without one.
+    uint64_t engineTime() const;
+    QString certificatePath() const;
+    QString keyPath() const;
+    bool isCloudConnected() const;
+
+    // --- Posting (any thread) -------------------------------------------------------------
+    static void postActionEvent(IoMRuntimeManager* manager, std::shared_ptr<const IoMTriggerData> action,
+                                const TriggerEvent& event);
+    static void postBroadcastEvent(IoMRuntimeManager* manager, std::vector<ScriptApi::Variant> values);
+    static void postClearMatchDataEvent(IoMRuntimeManager* manager, int32_t instanceId, uint16_t triggerId,
+                                        int32_t matchKey);
+    static void postApplyChanges(IoMRuntimeManager* manager);
+
+    // The waiting requests, each as a post that hands back the future and a wait on it,
+    // so that a caller can post under its own lock and wait outside it.
+    static bool matchTrigger(IoMRuntimeManager* manager, int32_t instanceId, int32_t matchKey,
+                             std::shared_ptr<const IoMTriggerData> trigger, std::vector<ScriptApi::Variant>& variables);
+    static std::future<IoMMatchEvent::Answer> postMatchEvent(IoMRuntimeManager* manager, int32_t instanceId,
+                                                             int32_t matchKey, std::shared_ptr<const IoMTriggerData> trigger,
+                                                             std::vector<ScriptApi::Variant> variables);
+    // False on time-out; variables then stay as they were.
+    static bool awaitMatch(std::future<IoMMatchEvent::Answer> answer, std::vector<ScriptApi::Variant>& variables);
+
+    static bool testCondition(IoMRuntimeManager* manager, std::shared_ptr<const IoMTriggerData> condition,
+                              const TriggerEvent& event, bool invert);
+    static std::future<bool> postTestConditionEvent(IoMRuntimeManager* manager,
+                                                    std::shared_ptr<const IoMTriggerData> condition,
+                                                    const TriggerEvent& event, bool invert);
+    static bool awaitCondition(std::future<bool> answer);
+
+    // True when the runtime refreshed in time.
+    static bool postRefreshEvent(IoMRuntimeManager* manager, uint64_t engineTime);
+    static std::future<void> postRefresh(IoMRuntimeManager* manager, uint64_t engineTime);
+    static bool awaitRefresh(std::future<void> done);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void handle(IoMEvent& event);
+    void handleRefresh(IoMRefreshEvent& event);
+    void handleAction(IoMActionEvent& event);
+    void handleBroadcast(IoMBroadcastEvent& event);
+    void handleClearMatchData(IoMClearMatchDataEvent& event);
+    void handleMatch(IoMMatchEvent& event);
+    void handleTestCondition(IoMTestConditionEvent& event);
+    QString moduleFolderOf(const IoModule& module) const;
+
+    // Guards the pending-change maps.
+    std::mutex m_mutex;
+    std::map<uint32_t, IoMPendingChange<IoModule>> m_pendingModules;
+    std::map<uint32_t, IoMPendingChange<IoMInstance>> m_pendingInstances;
+    std::unique_ptr<IoMRuntimeState> m_state;
+    std::atomic<bool> m_hasState{false};
+    std::atomic<int32_t> m_runState{IoMRuntimeState::None};
+    std::atomic<uint64_t> m_engineTime{0};
+    bool m_cloudConnected = false;
+
+    // The modules folder is written by the GUI thread while the runtime thread reads it;
+    // the TLS paths are read by scripts' objects. Guards the three texts.
+    mutable std::mutex m_folderMutex;
+    QString m_modulesFolder;
+    QString m_certificatePath;
+    QString m_keyPath;
+    std::shared_ptr<IoMRuntimeFactory> m_factory;
+};

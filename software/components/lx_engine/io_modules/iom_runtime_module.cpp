@@ -1,0 +1,407 @@
+#include "io_modules/iom_runtime_module.h"
+
+#include <mutex>
+
+#include <lua.hpp>
+
+#include "archive/typed_access.h"
+#include "io/trigger_event.h"
+#include "io/trigger_manager.h"
+#include "io_modules/io_modules_api.h"
+#include "io_modules/io_module.h"
+#include "io_modules/iom_instance.h"
+#include "io_modules/iom_lua_utils.h"
+#include "io_modules/iom_trigger_data.h"
+#include "naming/object_names.h"
+#include "os/log_message.h"
+#include "script/binding/lua_binding.h"
+#include "script/script_api/script_api_registration.h"
+#include "script/script_api/script_libraries.h"
+#include "script/script_sandbox.h"
+
+namespace iom_runtime_module_detail {
+
+constexpr unsigned RUNTIME_MODULE_LOG = 5;
+
+// Registers the controller script API of every version; false when the state cannot take
+// it (its memory cap).
+bool registerApis(lua_State* L)
+{
+    try {
+        ScriptApi::openLibraries(L);
+        for (uint16_t version = 1; version <= ScriptApi::latestVersion(); ++version) {
+            const QByteArray table = "controllerV" + QByteArray::number(version);
+            ScriptApi::registerFunctions(L, version, table.constData());
+        }
+        return true;
+    } catch (const ScriptApi::LuaException& error) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "IO module Lua state could not be prepared: %s", error.what());
+        return false;
+    }
+}
+
+// A new script environment, kept in the registry; LUA_NOREF without a state.
+int newEnvironment(lua_State* L)
+{
+    if (!L)
+        return LUA_NOREF;
+    ScriptApi::pushScriptEnvironment(L);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+void releaseEnvironment(lua_State* L, int& ref)
+{
+    if (L && ref != LUA_NOREF)
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    ref = LUA_NOREF;
+}
+
+// Compiles bytes in the environment and runs them under the script budget. Returns the
+// Lua error message, or an empty text. A failure to compile is reported by its message
+// too; the caller decides what to log.
+QByteArray runInEnvironment(lua_State* L, int environment, const QByteArray& bytes, bool scrambled,
+                            const QString& chunkName, bool& compiled)
+{
+    const int top = lua_gettop(L);
+    compiled = IoMLuaUtils::loadChunk(L, bytes, scrambled, chunkName) == LUA_OK;
+    if (!compiled) {
+        QByteArray message = lua_tostring(L, -1);
+        lua_settop(L, top);
+        return message;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, environment);
+    lua_insert(L, -2);
+    ScriptApi::setChunkEnvironment(L, -2);
+    lua_remove(L, -2);
+    ScriptApi::setRunDeadline(L, IoMRuntimeModule::SCRIPT_BUDGET);
+    const int status = lua_pcall(L, 0, 0, 0);
+    ScriptApi::clearRunDeadline(L);
+    QByteArray message;
+    if (status != LUA_OK) {
+        const char* text = lua_tostring(L, -1);
+        message = text ? QByteArray(text) : QByteArrayLiteral("error without a message");
+    }
+    lua_settop(L, top);
+    return message;
+}
+
+std::mutex factoryMutex;
+std::shared_ptr<IoMRuntimeFactory> installedFactory;
+
+} // namespace iom_runtime_module_detail
+
+using namespace iom_runtime_module_detail;
+
+// --- Module ------------------------------------------------------------------------------
+
+IoMRuntimeModule::IoMRuntimeModule(uint32_t moduleId, const QString& moduleFolder)
+    : m_moduleId(moduleId), m_moduleFolder(moduleFolder), m_module(Archive::get<IoModule>(Archive::ObjectId(moduleId)))
+{
+    if (!m_module)
+        return;
+    m_state = ScriptApi::newScriptState();
+    if (m_state && !registerApis(m_state)) {
+        ScriptApi::closeScriptState(m_state);
+        m_state = nullptr;
+    }
+}
+
+IoMRuntimeModule::~IoMRuntimeModule()
+{
+    if (!m_state)
+        return;
+    releaseEnvironment(m_state, m_environment);
+    lua_gc(m_state, LUA_GCCOLLECT, 0);
+    lua_gc(m_state, LUA_GCCOLLECT, 0);
+    ScriptApi::closeScriptState(m_state);
+}
+
+QString IoMRuntimeModule::packageName() const
+{
+    return m_module ? m_module->package.name : QString();
+}
+
+void IoMRuntimeModule::runScript(const QByteArray& bytes, bool scrambled)
+{
+    if (!m_state)
+        return;
+    releaseEnvironment(m_state, m_environment);
+    m_environment = newEnvironment(m_state);
+    bool compiled = false;
+    const QByteArray error = runInEnvironment(m_state, m_environment, bytes, scrambled,
+                                              QStringLiteral("%1 module script").arg(packageName()), compiled);
+    if (compiled && !error.isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running module Lua script for IO module %s [%s]",
+                   packageName().toUtf8().constData(), error.constData());
+}
+
+void IoMRuntimeModule::collectGarbageStep()
+{
+    if (m_state)
+        lua_gc(m_state, LUA_GCSTEP, 0);
+}
+
+// --- Instance ----------------------------------------------------------------------------
+
+IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder,
+                                       IoMStatusPublisher& publisher)
+    : m_moduleRuntime(module), m_instanceId(instanceId), m_moduleFolder(moduleFolder),
+      m_instance(Archive::get<IoMInstance>(Archive::ObjectId(instanceId))), m_publisher(publisher),
+      m_status(IoMInstanceStatus::build(instanceId))
+{
+    const Archive::ConstObjectPtr<IoModule>& stored = module.module();
+    if (!stored)
+        return;
+    for (uint32_t kind : {TRIGGER_HANDLER, CONDITION_HANDLER, ACTION_HANDLER}) {
+        const IoMHandlerTemplates& templates = stored->configuration.handlerTemplates(kind);
+        for (size_t i = 0; i < templates.size(); ++i) {
+            const uint16_t typeId = stored->typeIdFor(kind, uint16_t(i));
+            if (typeId != IoModule::NONE)
+                m_handlerNames[{kind, typeId}] = templates[i].name;
+        }
+    }
+}
+
+IoMRuntimeInstance::~IoMRuntimeInstance()
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L)
+        return;
+    for (auto& [typeId, values] : m_matchValues) {
+        for (auto& [key, ref] : values)
+            luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
+    releaseEnvironment(L, m_environment);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
+QString IoMRuntimeInstance::handlerName(uint32_t kind, uint16_t typeId) const
+{
+    const auto found = m_handlerNames.find({kind, typeId});
+    return found == m_handlerNames.end() ? QString() : found->second;
+}
+
+void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L)
+        return;
+    releaseEnvironment(L, m_environment);
+    m_environment = newEnvironment(L);
+    bool compiled = false;
+    const QString name = m_moduleRuntime.packageName();
+    const QByteArray error = runInEnvironment(L, m_environment, bytes, scrambled, name, compiled);
+    if (compiled && !error.isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running instance Lua script for IO module %s [%s]",
+                   name.toUtf8().constData(), error.constData());
+}
+
+void IoMRuntimeInstance::runAction(const IoMTriggerData& action, const TriggerEvent&)
+{
+    if (handlerName(ACTION_HANDLER, action.typeId).isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find action.");
+}
+
+bool IoMRuntimeInstance::matchTrigger(int32_t, const IoMTriggerData& trigger, std::vector<ScriptApi::Variant>&)
+{
+    if (handlerName(TRIGGER_HANDLER, trigger.typeId).isEmpty()) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a trigger matching the type fired.");
+        return false;
+    }
+    // A trigger without a test handler matches every event of its kind.
+    return true;
+}
+
+bool IoMRuntimeInstance::testCondition(const IoMTriggerData& condition, TriggerEvent&)
+{
+    if (handlerName(CONDITION_HANDLER, condition.typeId).isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a condition.");
+    // A condition without a handler answers nil, which does not hold.
+    return false;
+}
+
+void IoMRuntimeInstance::clearMatchData(uint16_t triggerId, int32_t matchKey)
+{
+    releaseMatchValue(triggerId, matchKey);
+}
+
+void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>&)
+{
+}
+
+void IoMRuntimeInstance::refresh(uint64_t)
+{
+}
+
+bool IoMRuntimeInstance::fireTrigger(uint16_t typeId, int valueIndex)
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L)
+        return false;
+    if (!IoModulesApi::isRuntimeReady()) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire while IO module manager is not ready");
+        return false;
+    }
+    if (handlerName(TRIGGER_HANDLER, typeId).isEmpty()) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a trigger matching the type fired.");
+        return false;
+    }
+    std::map<int32_t, int>& values = m_matchValues[typeId];
+    // The smallest free key; a trigger whose every key waits for matching refuses the fire
+    // rather than queue an event whose match value it cannot keep.
+    int32_t key = 1;
+    for (const auto& [used, ref] : values) {
+        if (used != key)
+            break;
+        ++key;
+    }
+    if (key > MAX_MATCH_KEY) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire: %d events of this trigger wait to be matched",
+                   MAX_MATCH_KEY);
+        return false;
+    }
+
+    TriggerEventPtr event(TriggerEvent::allocate());
+    if (!event) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Ignoring trigger:fire: no trigger event could be had");
+        return false;
+    }
+    valueIndex = lua_absindex(L, valueIndex);
+    switch (lua_type(L, valueIndex)) {
+    case LUA_TNIL:
+    case LUA_TNONE:
+    case LUA_TNUMBER:
+    case LUA_TSTRING:
+    case LUA_TTABLE:
+        lua_pushvalue(L, valueIndex);
+        break;
+    default:
+        logMessage(RUNTIME_MODULE_LOG, 2,
+                   "Unsupported value passed to Trigger:fire. The match value must be of type table, string, number or nil");
+        lua_pushnil(L);
+        break;
+    }
+    values[key] = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    event->initialise();
+    event->type = TRIGGER_IO_MODULE;
+    event->setIoModuleTriggerId(typeId);
+    event->setIoModuleInstanceId(int32_t(m_instanceId));
+    event->setIoModuleMatchKey(key);
+    event->time = IoModulesApi::engineTime();
+    // An event the queue did not take comes back and is released here.
+    TriggerManager::instance().enqueueEvent(std::move(event));
+    return true;
+}
+
+bool IoMRuntimeInstance::broadcast(std::vector<ScriptApi::Variant> values)
+{
+    TriggerEventPtr event(TriggerEvent::allocate());
+    if (!event) {
+        logMessage(RUNTIME_MODULE_LOG, 1, "Ignoring broadcast: no trigger event could be had");
+        return false;
+    }
+    values.push_back(ScriptApi::Variant::integer(int32_t(m_instanceId), -1));
+    event->initialise();
+    event->type = TRIGGER_IO_MODULE;
+    event->setIoModuleTriggerId(TriggerEvent::IO_MODULE_BROADCAST);
+    event->setIoModuleInstanceId(-1);
+    event->setIoModuleMatchKey(-1);
+    event->variables = std::move(values);
+    event->time = IoModulesApi::engineTime();
+    TriggerManager::instance().enqueueEvent(std::move(event));
+    return true;
+}
+
+void IoMRuntimeInstance::pushMatchValue(uint16_t typeId, int32_t matchKey) const
+{
+    lua_State* L = m_moduleRuntime.luaState();
+    const auto type = m_matchValues.find(typeId);
+    if (type != m_matchValues.end()) {
+        const auto found = type->second.find(matchKey);
+        if (found != type->second.end()) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, found->second);
+            return;
+        }
+    }
+    lua_pushnil(L);
+}
+
+size_t IoMRuntimeInstance::waitingMatchCount(uint16_t typeId) const
+{
+    const auto type = m_matchValues.find(typeId);
+    return type == m_matchValues.end() ? 0 : type->second.size();
+}
+
+QString IoMRuntimeInstance::name() const
+{
+    return ObjectNames::ioModuleInstanceName(m_moduleRuntime.module(), m_instance);
+}
+
+bool IoMRuntimeInstance::getStatus(const QString& key, QString& value) const
+{
+    if (!m_status.contains(key)) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "instance:get_status called on %s with invalid key %s",
+                   name().toUtf8().constData(), key.toUtf8().constData());
+        return false;
+    }
+    value = m_status.value(key);
+    return true;
+}
+
+bool IoMRuntimeInstance::setStatus(const QString& key, const QString& value)
+{
+    if (!m_status.contains(key)) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "instance:set_status called on %s with invalid key %s",
+                   name().toUtf8().constData(), key.toUtf8().constData());
+        return false;
+    }
+    m_status.setValue(key, value);
+    m_publisher.setStatus(int32_t(m_instanceId), key, value);
+    return true;
+}
+
+void IoMRuntimeInstance::releaseMatchValue(uint16_t typeId, int32_t matchKey)
+{
+    const auto type = m_matchValues.find(typeId);
+    if (type == m_matchValues.end())
+        return;
+    const auto found = type->second.find(matchKey);
+    if (found == type->second.end())
+        return;
+    if (lua_State* L = m_moduleRuntime.luaState())
+        luaL_unref(L, LUA_REGISTRYINDEX, found->second);
+    type->second.erase(found);
+}
+
+// --- Factory -----------------------------------------------------------------------------
+
+std::unique_ptr<IoMRuntimeModule> IoMRuntimeFactory::createModule(uint32_t moduleId, const QString& moduleFolder)
+{
+    auto module = std::make_unique<IoMRuntimeModule>(moduleId, moduleFolder);
+    if (!module->luaState())
+        return nullptr;
+    return module;
+}
+
+std::unique_ptr<IoMRuntimeInstance> IoMRuntimeFactory::createInstance(IoMRuntimeModule& module, uint32_t instanceId,
+                                                                      const QString& moduleFolder,
+                                                                      IoMStatusPublisher& publisher)
+{
+    return std::make_unique<IoMRuntimeInstance>(module, instanceId, moduleFolder, publisher);
+}
+
+std::shared_ptr<IoMRuntimeFactory> IoMRuntimeFactory::installed()
+{
+    std::lock_guard lock(factoryMutex);
+    if (!installedFactory)
+        installedFactory = std::make_shared<IoMRuntimeFactory>();
+    return installedFactory;
+}
+
+void IoMRuntimeFactory::install(std::shared_ptr<IoMRuntimeFactory> factory)
+{
+    std::lock_guard lock(factoryMutex);
+    installedFactory = std::move(factory);
+}
