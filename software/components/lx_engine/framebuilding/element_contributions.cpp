@@ -22,7 +22,11 @@
 #include "programming/presets/colour_on_colour_2d_preset.h"
 #include "programming/presets/colour_on_colour_preset.h"
 #include "programming/presets/colour_preset.h"
+#include "programming/presets/colour_sample_preset.h"
+#include "programming/presets/colour_sequence_2d_preset.h"
+#include "programming/presets/colour_sequence_preset.h"
 #include "programming/presets/flicker_preset.h"
+#include "programming/presets/pomaric_preset.h"
 #include "programming/presets/rainbow_preset.h"
 #include "programming/presets/shimmer_preset.h"
 #include "programming/presets/strobe_preset.h"
@@ -173,12 +177,16 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
             blocked<ColourGradientPreset>(fragment, accumulator, p->firstU16, p->secondU16, false);
         break;
     case 2:
-    case 6:
-        directTargetsOnly(fragment, accumulator);
+        if (const ColourSampleParameters* p = record.value.record<ColourSampleParameters>())
+            blocked<ColourSamplePreset>(fragment, accumulator, p->threeU16[1], p->threeU16[2], true);
         break;
     case 3:
         if (const RainbowParameters* p = record.value.record<RainbowParameters>())
             blocked<RainbowPreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
+        break;
+    case 6:
+        if (const ColourSequenceParameters* p = record.value.record<ColourSequenceParameters>())
+            blocked<ColourSequencePreset>(fragment, accumulator, p->firstU16, p->secondU16, true);
         break;
     case 4:
         plain<StrobePreset>(fragment, accumulator, true);
@@ -228,6 +236,12 @@ void accumulateActive(const TimelineFragment& fragment, LookAccumulator& accumul
         break;
     case 204:
         forEachTarget(fragment, accumulator, &matrixCallback<ColourOnColour2dPreset>);
+        break;
+    case 209:
+        forEachTarget(fragment, accumulator, &matrixCallback<ColourSequence2dPreset>);
+        break;
+    case 214:
+        forEachTarget(fragment, accumulator, &matrixCallback<PomaricPreset>);
         break;
     case 218:
         forEachTarget(fragment, accumulator, &matrixCallback<Burst2dPreset>);

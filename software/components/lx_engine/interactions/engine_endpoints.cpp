@@ -9,15 +9,27 @@
 #include "playback/engine_limits.h"
 #include "playback/playback_api.h"
 #include "playback/tag_engine.h"
+#include "schedule/schedule_engine.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
 
 namespace engine_endpoints_detail {
 
+constexpr uint32_t kControllerArray = 19;
 constexpr uint32_t kSpacesArray = 45;
 constexpr uint32_t kTagSetsArray = 46;
-constexpr uint32_t kEmergencyOwner = 19;
-constexpr uint32_t kNoObject = 0xFFFFFFFFu;
+constexpr uint32_t kNoObject = InteractionValue::NO_OBJECT;
+
+// An id that names no object is no value.
+InteractionValue objectValue(uint32_t id)
+{
+    return id == kNoObject ? InteractionValue() : InteractionValue::objectId(id);
+}
+
+InteractionPropertyKey emergencyKey(int32_t tagSetId)
+{
+    return InteractionPropertyKey(LombaIntegration::emergencyPropertyId, kTagSetsArray, static_cast<uint32_t>(tagSetId));
+}
 
 QString spaceText(int32_t space)
 {
@@ -46,10 +58,53 @@ Archive::ConstObjectPtr<T> stored(uint32_t id)
 } // namespace engine_endpoints_detail
 
 
+SuppressScheduleSource::SuppressScheduleSource()
+    : CachedValueInteractionSource(
+          InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, engine_endpoints_detail::kControllerArray, 0))
+{
+}
+
+void SuppressScheduleSource::eventText(bool suppressed, QStringList& explanation) const
+{
+    appendExplanation(explanation, suppressed ? QStringLiteral("Schedule was turned off") : QStringLiteral("Schedule was turned on"));
+}
+
+SuppressScheduleSink::SuppressScheduleSink(ScheduleEngine& engine)
+    : InteractionSink(InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, engine_endpoints_detail::kControllerArray, 0))
+    , m_engine(engine)
+{
+}
+
+InteractionValue SuppressScheduleSink::currentValue(QStringList& explanation)
+{
+    const bool suppressed = m_engine.isSuppressed();
+    appendExplanation(explanation, suppressed ? QStringLiteral("Schedule is off") : QStringLiteral("Schedule is on"));
+    return InteractionValue::onOff(suppressed);
+}
+
+void SuppressScheduleSink::apply(const InteractionValue& value, QStringList& explanation)
+{
+    if (value.kind == InteractionValue::None)
+        return;
+    if (value.kind != InteractionValue::OnOff) {
+        appendExplanation(explanation, QStringLiteral("Unexpected value type for Suppress Schedule."));
+        flushExplanation(explanation);
+        return;
+    }
+    appendExplanation(explanation, value.on ? QStringLiteral("Turning schedule off") : QStringLiteral("Turning schedule on"));
+    flushExplanation(explanation);
+    m_engine.setSuppressed(value.on, PlaybackAPI::engineTime());
+}
+
 ActiveSceneSource::ActiveSceneSource(int32_t spaceId)
     : CachedValueInteractionSource(
           InteractionPropertyKey(LombaIntegration::activeScenePropertyId, engine_endpoints_detail::kSpacesArray, static_cast<uint32_t>(spaceId)))
 {
+}
+
+InteractionValue ActiveSceneSource::makeValue(uint32_t sceneId) const
+{
+    return engine_endpoints_detail::objectValue(sceneId);
 }
 
 void ActiveSceneSource::eventText(uint32_t sceneId, QStringList& explanation) const
@@ -85,6 +140,9 @@ void ActiveSceneSink::apply(const InteractionValue& value, QStringList& explanat
         flushExplanation(explanation);
         return;
     }
+    if (value.id == engine_endpoints_detail::kNoObject)
+        return;
+    // A scene id that names no stored scene is ignored like a scene of another space.
     const Archive::ConstObjectPtr<Scene> scene = engine_endpoints_detail::stored<Scene>(value.id);
     if (!scene || static_cast<int32_t>(scene->location.spaceId) != m_space)
         return;
@@ -152,6 +210,11 @@ ActiveTagSource::ActiveTagSource(int32_t tagSetId)
 {
 }
 
+InteractionValue ActiveTagSource::makeValue(uint32_t tagId) const
+{
+    return engine_endpoints_detail::objectValue(tagId);
+}
+
 void ActiveTagSource::eventText(uint32_t tagId, QStringList& explanation) const
 {
     if (tagId == engine_endpoints_detail::kNoObject)
@@ -186,7 +249,7 @@ void ActiveTagSink::apply(const InteractionValue& value, QStringList& explanatio
         flushExplanation(explanation);
         return;
     }
-    if (m_tags.tagSetOf(value.id) != m_tagSet)
+    if (value.id == engine_endpoints_detail::kNoObject || m_tags.tagSetOf(value.id) != m_tagSet)
         return;
     appendExplanation(explanation, QStringLiteral("Activating ") + ObjectNames::tagName(value.id)
                                        + QStringLiteral(" in ") + engine_endpoints_detail::tagSetText(m_tagSet));
@@ -207,7 +270,7 @@ EmergencyTags::EmergencyTags(int32_t tagSetId)
 }
 
 EmergencySource::EmergencySource(int32_t tagSetId)
-    : CachedValueInteractionSource(InteractionPropertyKey(LombaIntegration::emergencyPropertyId, engine_endpoints_detail::kEmergencyOwner, 0))
+    : CachedValueInteractionSource(engine_endpoints_detail::emergencyKey(tagSetId))
     , m_tags(tagSetId)
 {
 }
@@ -228,7 +291,7 @@ InteractionValue EmergencySource::makeValue(uint32_t tagId) const
 }
 
 EmergencySink::EmergencySink(int32_t tagSetId, TagEngine& tags)
-    : InteractionSink(InteractionPropertyKey(LombaIntegration::emergencyPropertyId, engine_endpoints_detail::kEmergencyOwner, 0))
+    : InteractionSink(engine_endpoints_detail::emergencyKey(tagSetId))
     , m_emergencyTags(tagSetId)
     , m_tags(tags)
 {

@@ -4,47 +4,40 @@
 #include <memory>
 #include <optional>
 
+#include "interactions/interaction_value.h"
 #include "playback/group_fader.h"
 #include "playback/interaction_registry.h"
 
+class ScheduleEngine;
 class TagEngine;
 
-// The interaction endpoints that the space and tag engines create for their spaces and
-// tag sets: the Active Scene and Intensity Master of a space, the Active Tag of a tag set
-// and the Emergency of an emergency tag set.
+// The interaction endpoints that the engine's parts create: Suppress Schedule (the
+// schedule engine), the Active Scene and Intensity Master of a space (the space engine),
+// the Active Tag of a tag set and the Emergency of an emergency tag set (the tag engine).
+// Every endpoint is keyed by its property and the object that offers it; an emergency tag
+// set offers its own Emergency, so each one is reachable by bindings.
 
-// A source that reports a value pushed to it: a new value marks it changed unless it
-// equals the one cached.
-template <class T>
-class CachedValueInteractionSource : public InteractionSource
+// Reports the schedule being switched off (true) or on (false).
+class SuppressScheduleSource : public CachedValueInteractionSource<bool>
 {
 public:
-    using InteractionSource::InteractionSource;
-
-    void setValue(T value)
-    {
-        if (m_value && *m_value == value)
-            return;
-        m_value = value;
-        m_changed = true;
-    }
-    bool hasChanged() const override { return m_changed; }
-    InteractionValue takeValue(QStringList& explanation) override
-    {
-        m_changed = false;
-        const T value = m_value.value_or(T());
-        eventText(value, explanation);
-        return makeValue(value);
-    }
-    const std::optional<T>& cachedValue() const { return m_value; }
+    SuppressScheduleSource();
 
 protected:
-    virtual void eventText(T value, QStringList& explanation) const = 0;
-    virtual InteractionValue makeValue(T value) const = 0;
+    void eventText(bool suppressed, QStringList& explanation) const override;
+    InteractionValue makeValue(bool suppressed) const override { return InteractionValue::onOff(suppressed); }
+};
+
+// Switches the schedule off (true) or on (false).
+class SuppressScheduleSink : public InteractionSink
+{
+public:
+    explicit SuppressScheduleSink(ScheduleEngine& engine);
+    InteractionValue currentValue(QStringList& explanation) override;
+    void apply(const InteractionValue& value, QStringList& explanation) override;
 
 private:
-    std::optional<T> m_value;
-    bool m_changed = false;
+    ScheduleEngine& m_engine;
 };
 
 class ActiveSceneSource : public CachedValueInteractionSource<uint32_t>
@@ -54,7 +47,7 @@ public:
 
 protected:
     void eventText(uint32_t sceneId, QStringList& explanation) const override;
-    InteractionValue makeValue(uint32_t sceneId) const override { return InteractionValue::objectId(sceneId); }
+    InteractionValue makeValue(uint32_t sceneId) const override;
 };
 
 class ActiveSceneSink : public InteractionSink
@@ -102,7 +95,7 @@ public:
 
 protected:
     void eventText(uint32_t tagId, QStringList& explanation) const override;
-    InteractionValue makeValue(uint32_t tagId) const override { return InteractionValue::objectId(tagId); }
+    InteractionValue makeValue(uint32_t tagId) const override;
 
 private:
     int32_t m_tagSet;

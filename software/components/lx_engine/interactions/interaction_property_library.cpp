@@ -155,15 +155,11 @@ void InteractionPropertyLibrary::addSpaceEntries(int32_t s)
 void InteractionPropertyLibrary::addTagSetEntries(int32_t t, bool emergency)
 {
     using namespace LombaIntegration;
-    if (emergency) {
-        // Every Emergency tag set is offered as the one "Emergency" of the controller.
-        m_emergencyTagSets.insert(t);
-        add(Sources, emergencyPropertyId, CONTROLLER_ARRAY, 0, 0);
-        add(Targets, emergencyPropertyId, CONTROLLER_ARRAY, 0, 0);
-    } else {
-        add(Sources, activeTagPropertyId, TAG_SET_ARRAY, t, 0);
-        add(Targets, activeTagPropertyId, TAG_SET_ARRAY, t, 0);
-    }
+    // Each Emergency tag set offers an "Emergency" of its own, so that every one of them
+    // can be bound.
+    const QUuid& property = emergency ? emergencyPropertyId : activeTagPropertyId;
+    add(Sources, property, TAG_SET_ARRAY, t, 0);
+    add(Targets, property, TAG_SET_ARRAY, t, 0);
 }
 
 void InteractionPropertyLibrary::rebuild()
@@ -171,7 +167,6 @@ void InteractionPropertyLibrary::rebuild()
     using namespace LombaIntegration;
     m_sources.clear();
     m_targets.clear();
-    m_emergencyTagSets.clear();
 
     if (const auto controller = Archive::get<Controller>(0)) {
         for (int input = 0; input < 2; ++input) {
@@ -225,18 +220,9 @@ void InteractionPropertyLibrary::addTagSet(int32_t tagSetId)
 
 void InteractionPropertyLibrary::removeTagSet(int32_t tagSetId)
 {
-    using namespace LombaIntegration;
-    // The tag set may already be gone from the caller's view, so its kind comes from what
-    // was recorded when it was added.
-    if (m_emergencyTagSets.erase(tagSetId) == 0) {
-        removeObject(Sources, TAG_SET_ARRAY, tagSetId);
-        removeObject(Targets, TAG_SET_ARRAY, tagSetId);
-        return;
-    }
-    if (!m_emergencyTagSets.empty())
-        return; // another Emergency tag set still offers "Emergency"
-    removeIndex(Sources, emergencyPropertyId, CONTROLLER_ARRAY, 0, 0);
-    removeIndex(Targets, emergencyPropertyId, CONTROLLER_ARRAY, 0, 0);
+    // Whatever its kind, everything the tag set offers is its own.
+    removeObject(Sources, TAG_SET_ARRAY, tagSetId);
+    removeObject(Targets, TAG_SET_ARRAY, tagSetId);
 }
 
 void InteractionPropertyLibrary::changeGpioInput(int32_t controllerId, uint32_t input, bool wasDigital, bool isDigital)

@@ -14,8 +14,8 @@
 
 // The project's index of the interaction properties that its objects offer: DALI scenes
 // and levels of every DALI interface, the active scene and intensity master of every
-// space, the active tag of every tag set, and the controller's inputs, outputs, push
-// button and schedule suppression. Held in one archive object so that its changes run
+// space, the active tag of every tag set (the Emergency of an emergency tag set), and the
+// controller's inputs, outputs, push button and schedule suppression. Held in one archive object so that its changes run
 // inside edit contexts and are undone with them; never saved, rebuilt at activation.
 class InteractionPropertyLibrary : public Archive::ObjectBase
 {
@@ -69,7 +69,6 @@ public:
     void addSpace(int32_t spaceId);
     void removeSpace(int32_t spaceId);
     void addTagSet(int32_t tagSetId);
-    // An Emergency tag set takes "Emergency" away only when it was the last one.
     void removeTagSet(int32_t tagSetId);
     void changeGpioInput(int32_t controllerId, uint32_t input, bool wasDigital, bool isDigital);
 
@@ -97,6 +96,4 @@ private:
 
     std::vector<PropertyEntry> m_sources;
     std::vector<PropertyEntry> m_targets;
-    // The Emergency tag sets that share the one "Emergency" offer of the controller.
-    std::set<int32_t> m_emergencyTagSets;
 };

@@ -123,13 +123,17 @@ bool TriggerManager::hasActionHandler(int32_t actionType) const
 
 void TriggerManager::runAction(const Trigger& trigger, const TriggerEvent& event, bool startup)
 {
+    // An action may end a timeline, whose triggers then run inside this call.
+    const Archive::ObjectId outerActionId = m_currentActionId;
     for (const uint32_t actionId : trigger.actionIds) {
         // Held until the action is done: a commit on the GUI thread cannot pull it away.
         const auto action = Archive::get<TriggerAction>(actionId);
         if (!action)
             continue;
+        m_currentActionId = actionId;
         runOneAction(trigger, event, action->data, startup);
     }
+    m_currentActionId = outerActionId;
 }
 
 void TriggerManager::runOneAction(const Trigger& trigger, const TriggerEvent& event, const TriggerActionData& data,

@@ -6,6 +6,7 @@
 
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
+#include "io/lua_controller.h"
 #include "io/trigger_io_bridge.h"
 #include "naming/object_names.h"
 #include "os/failed_check.h"
@@ -21,8 +22,6 @@ constexpr int32_t TRIGGER_DROPPED_TYPE = 29;
 
 // The hop count of the event this thread is firing; -1 while it fires none.
 thread_local int32_t t_firingHops = -1;
-// The IO-module event this thread is serving, for the script API's reads.
-thread_local const TriggerEvent* t_servedEvent = nullptr;
 
 // The playback engine's calls, under the engine's names, passed on to the manager.
 class EngineTriggerLink final : public TriggerManagerInterface
@@ -418,10 +417,15 @@ void TriggerManager::fireIoModule(TriggerEvent& event, bool startup)
     if (event.type != TRIGGER_IO_MODULE)
         fatalError("Trap: 'ev.type != TRIGGER_IO_MODULE' is TRUE", 1740, __FILE__);
 
+    // Script API calls made while the IO module's handler runs (on the IO-module thread)
+    // read the event through the script runner.
     struct ServedScope
     {
-        explicit ServedScope(const TriggerEvent* event) : previous(t_servedEvent) { t_servedEvent = event; }
-        ~ServedScope() { t_servedEvent = previous; }
+        explicit ServedScope(const TriggerEvent* event) : previous(LuaController::instance().servedEvent())
+        {
+            LuaController::instance().setServedEvent(event);
+        }
+        ~ServedScope() { LuaController::instance().setServedEvent(previous); }
         const TriggerEvent* previous;
     } served(&event);
 
@@ -444,14 +448,7 @@ void TriggerManager::fireIoModule(TriggerEvent& event, bool startup)
 
 const TriggerEvent* TriggerManager::servedEvent()
 {
-    return t_servedEvent;
-}
-
-bool TriggerManager::checkConditions(const Trigger& trigger, TriggerEvent& event)
-{
-    if (!m_conditionCheck)
-        return true;
-    return m_conditionCheck(*this, trigger, event);
+    return LuaController::instance().servedEvent();
 }
 
 void TriggerManager::setConditionCheck(ConditionCheck check)

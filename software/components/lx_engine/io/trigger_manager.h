@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -16,8 +17,11 @@
 #include "io/trigger_event.h"
 #include "script/script_api/script_trigger_queue.h"
 #include "triggers/trigger_action.h"
+#include "triggers/trigger_condition.h"
 
 class TriggerManagerInterface;
+struct DaliActionRun;
+struct DaliParameter;
 
 // A trigger's object id, user number and display name, found by any of the three.
 struct TriggerNumberEntry
@@ -102,12 +106,36 @@ public:
     void tick(bool startup);
     void fire(TriggerEvent& event, bool startup);
     void fireIoModule(TriggerEvent& event, bool startup);
+    // True when every condition of the trigger holds (also when it has none); stops at the
+    // first that fails and logs why.
     bool checkConditions(const Trigger& trigger, TriggerEvent& event);
-    // The IO-module event this thread is firing, null outside fireIoModule: what script
-    // API calls made by the IO module's handler read.
+    // The playback tests of Timeline Running, Timeline Onstage and Scene Onstage conditions.
+    static bool checkTimelineRunning(const TriggerConditionData& condition, bool negate);
+    static bool checkTimelineOnstage(const TriggerConditionData& condition, bool negate);
+    static bool checkSceneOnstage(const TriggerConditionData& condition, bool negate);
+    // The event the script runner serves (LuaController::servedEvent): the IO-module event
+    // being fired, or the event whose script runs; null otherwise. What script API calls
+    // made by an IO module's handler read.
     static const TriggerEvent* servedEvent();
     // Runs every action of the trigger in list order.
     void runAction(const Trigger& trigger, const TriggerEvent& event, bool startup);
+    // The object id of the action being run; INVALID_OBJECT outside runAction.
+    Archive::ObjectId currentActionId() const { return m_currentActionId; }
+
+    // --- Script, text, log, audio and remote-site actions (trigger_script_actions.cpp) -----
+    // The UTF-8 text of one captured variable; nothing (and a log line naming the action and
+    // the argument) when the index is out of range or the value has no text.
+    static std::optional<QByteArray> variableText(uint16_t variableIndex, const std::vector<ScriptApi::Variant>& variables,
+                                                  const char* actionName, const char* argumentName);
+    // The action's text: its template filled from the variables, or with an index other than
+    // 0xFFFF the text of that variable.
+    static std::optional<QByteArray> actionText(const TriggerActionData& data, uint16_t variableIndex,
+                                                const std::vector<ScriptApi::Variant>& variables, const char* actionName,
+                                                const char* argumentName, bool utf8);
+    void doSetTextSlot(const TriggerEvent& event, const TriggerActionData& data);
+    void doLogMessage(const TriggerEvent& event, const TriggerActionData& data);
+    void doRemoteSiteNotification(const TriggerEvent& event, const TriggerActionData& data);
+    void doRunRemoteSiteTask(const TriggerEvent& event, const TriggerActionData& data);
 
     // --- Raising --------------------------------------------------------------------------
     void raiseStartup();
@@ -138,7 +166,8 @@ public:
     size_t queuedCount();
 
     // --- Extension points -----------------------------------------------------------------
-    // Where conditions are evaluated; without one every trigger's conditions hold.
+    // Replaces the condition tests (tests drive the walk with it); without one the
+    // trigger's conditions are tested.
     void setConditionCheck(ConditionCheck check);
     // The handler of an action type; an empty handler removes it. Types the dispatch runs
     // itself (Pause All, Resume All) cannot be replaced.
@@ -147,6 +176,17 @@ public:
 
     // The playback engine's view of the manager, for PlaybackEngine::setTriggerManager.
     TriggerManagerInterface* engineLink();
+
+    // --- DALI actions (24-28) ---------------------------------------------------------------
+    // Sends the action's DALI frame to the live output, with the parts the event's captured
+    // variables replace; a bad variable is logged and nothing is sent.
+    void doDaliAction(const TriggerEvent& event, TriggerActionType type, const TriggerActionData& data);
+    // Replaces one value of the frame from its captured variable; false (logged) when the
+    // variable is missing, of the wrong kind or out of range.
+    static bool applyDaliParameter(DaliActionRun& run, const DaliParameter& parameter);
+    // As applyDaliParameter when the parameter's bit is set in the channel mask; otherwise
+    // writes the parameter's value for a clear bit.
+    static bool applyMaskedDaliParameter(DaliActionRun& run, const DaliParameter& parameter);
 
 private:
     TriggerEvent* raised();
@@ -164,6 +204,7 @@ private:
     std::vector<TriggerList> m_typeIndex;
     std::vector<TriggerList> m_ioModuleIndex;
     bool m_hasSeveralControllers = false;
+    Archive::ObjectId m_currentActionId = Archive::INVALID_OBJECT;
 
     ConditionCheck m_conditionCheck;
     std::vector<ActionHandler> m_actionHandlers;

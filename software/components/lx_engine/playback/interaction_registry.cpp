@@ -5,39 +5,46 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "interactions/interaction_binding.h"
+#include "interactions/interaction_property_registry.h"
+#include "interactions/interaction_transform_factory.h"
 #include "os/log_message.h"
 
 namespace interaction_registry_detail {
 
-constexpr unsigned kInteractionLogCategory = 4;
-constexpr int kInteractionLogSeverity = 2;
+constexpr uint32_t kControllerArray = 19;
+constexpr uint32_t kTagSetsArray = 46;
+
+// What bindings name as the controller's Emergency.
+bool isControllerEmergency(const InteractionPropertyKey& key)
+{
+    return key == InteractionPropertyKey(LombaIntegration::emergencyPropertyId, kControllerArray, 0, 0);
+}
+
+// The first endpoint of the Emergency property, in key order: that of the lowest tag-set id.
+template <class Map>
+typename Map::mapped_type firstEmergency(const Map& endpoints)
+{
+    for (auto it = endpoints.lower_bound(InteractionPropertyKey(LombaIntegration::emergencyPropertyId, 0, 0, 0));
+         it != endpoints.end() && it->first.propertyId == LombaIntegration::emergencyPropertyId; ++it) {
+        if (it->first.providerArrayId == kTagSetsArray)
+            return it->second;
+    }
+    return nullptr;
+}
 
 } // namespace interaction_registry_detail
 
-void appendExplanation(QStringList& explanation, const QString& text)
+InteractionRegistry::InteractionRegistry()
+    : m_transformFactory(std::make_unique<InteractionTransformFactory>(InteractionTransformFactory::Empty()))
 {
-    if (text.isEmpty())
-        return;
-    explanation.append(text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.'));
 }
-
-void flushExplanation(QStringList& explanation)
-{
-    using namespace interaction_registry_detail;
-    if (explanation.isEmpty())
-        return;
-    const QByteArray line = explanation.join(QLatin1Char(' ')).toUtf8();
-    logMessage(kInteractionLogCategory, kInteractionLogSeverity, "%s", line.constData());
-    explanation.clear();
-}
-
-InteractionRegistry::InteractionRegistry() : m_transformFactory(std::make_unique<InteractionTransformFactory>()) {}
 
 InteractionRegistry::~InteractionRegistry() = default;
 
 void InteractionRegistry::setTransformFactory(std::unique_ptr<InteractionTransformFactory> factory)
 {
-    m_transformFactory = factory ? std::move(factory) : std::make_unique<InteractionTransformFactory>();
+    m_transformFactory = factory ? std::move(factory)
+                                 : std::make_unique<InteractionTransformFactory>(InteractionTransformFactory::Empty());
 }
 
 void InteractionRegistry::addSource(const std::shared_ptr<InteractionSource>& source)
@@ -74,7 +81,7 @@ void InteractionRegistry::removeSink(const std::shared_ptr<InteractionSink>& sin
         if (target.receiver == sink)
             return true;
         const auto* transform = dynamic_cast<const InteractionTransform*>(target.receiver.get());
-        return transform && transform->target() == sink;
+        return transform && transform->targetsSink(sink);
     };
     for (auto entry = m_bindings.begin(); entry != m_bindings.end();) {
         const size_t before = entry->targets.size();
@@ -100,12 +107,26 @@ std::shared_ptr<InteractionSink> InteractionRegistry::findSink(const Interaction
     return it != m_sinks.end() && it->first == key ? it->second : nullptr;
 }
 
+std::shared_ptr<InteractionSource> InteractionRegistry::resolveSource(const InteractionPropertyKey& key) const
+{
+    if (std::shared_ptr<InteractionSource> source = findSource(key))
+        return source;
+    return interaction_registry_detail::isControllerEmergency(key) ? interaction_registry_detail::firstEmergency(m_sources) : nullptr;
+}
+
+std::shared_ptr<InteractionSink> InteractionRegistry::resolveSink(const InteractionPropertyKey& key) const
+{
+    if (std::shared_ptr<InteractionSink> sink = findSink(key))
+        return sink;
+    return interaction_registry_detail::isControllerEmergency(key) ? interaction_registry_detail::firstEmergency(m_sinks) : nullptr;
+}
+
 void InteractionRegistry::addBinding(const InteractionBinding& binding, uint32_t bindingId)
 {
     if (binding.validate() != 0)
         return;
-    const std::shared_ptr<InteractionSource> source = findSource(binding.sourceKey());
-    const std::shared_ptr<InteractionSink> sink = findSink(binding.targetKey());
+    const std::shared_ptr<InteractionSource> source = resolveSource(binding.sourceKey());
+    const std::shared_ptr<InteractionSink> sink = resolveSink(binding.targetKey());
     if (!source || !sink)
         return;
     auto entry = std::find_if(m_bindings.begin(), m_bindings.end(),
@@ -115,8 +136,8 @@ void InteractionRegistry::addBinding(const InteractionBinding& binding, uint32_t
         entry = m_bindings.end() - 1;
     }
     if (const auto& definition = binding.transform()) {
-        if (std::shared_ptr<InteractionTransform> transform = m_transformFactory->make(*definition, sink))
-            entry->targets.push_back({bindingId, std::move(transform)});
+        if (std::shared_ptr<InteractionTransform> transform = m_transformFactory->create(definition, sink))
+            entry->targets.push_back({bindingId, transform->asSink()});
     } else {
         entry->targets.push_back({bindingId, sink});
     }
@@ -170,7 +191,8 @@ void InteractionRegistry::propagate()
         // A target may withdraw endpoints; the list is walked over a copy of its receivers.
         const std::vector<Target> targets = entry.targets;
         for (const Target& target : targets) {
-            QStringList copy = explanation;
+            QStringList copy;
+            appendExplanations(copy, explanation);
             target.receiver->apply(value, copy);
             flushExplanation(copy);
         }

@@ -5,113 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include <QStringList>
-
 #include "archive/array_object_change.h"
 #include "interactions/interaction_property_key.h"
+#include "interactions/interaction_transform.h"
+#include "interactions/interaction_value.h"
 
 class InteractionBinding;
-class InteractionTransformDefinition;
-
-// The value that travels from an interaction source to its sinks: none, a switch state, a
-// number, a level (0.0 to 1.0) or the object id of a scene or a tag.
-struct InteractionValue
-{
-    enum Kind : uint8_t { None = 0, OnOff, Number, Level, ObjectId };
-
-    static InteractionValue onOff(bool on) { return {OnOff, on, 0, 0.0, 0}; }
-    static InteractionValue number(int32_t value) { return {Number, false, value, 0.0, 0}; }
-    static InteractionValue level(double value) { return {Level, false, 0, value, 0}; }
-    // The id that names no object is no value.
-    static InteractionValue objectId(uint32_t id) { return id == 0xFFFFFFFFu ? InteractionValue() : InteractionValue{ObjectId, false, 0, 0.0, id}; }
-
-    bool operator==(const InteractionValue&) const = default;
-
-    Kind kind = None;
-    bool on = false;
-    int32_t integer = 0;
-    double fraction = 0.0;
-    uint32_t id = 0;
-};
-
-// The sentences that travel with a value into the log: an empty text is dropped, a full
-// stop is added where missing.
-void appendExplanation(QStringList& explanation, const QString& text);
-// Writes the sentences as one log line (joined by blanks) and empties the list.
-void flushExplanation(QStringList& explanation);
-
-// A producer of values, registered under the key that bindings name.
-class InteractionSource
-{
-public:
-    InteractionSource() = default;
-    explicit InteractionSource(const InteractionPropertyKey& key) : key(key) {}
-    virtual ~InteractionSource() = default;
-    InteractionSource(const InteractionSource&) = delete;
-    InteractionSource& operator=(const InteractionSource&) = delete;
-
-    virtual bool hasChanged() const { return false; }
-    // Clears the change, appends the source's event sentence and gives the value.
-    virtual InteractionValue takeValue(QStringList& explanation)
-    {
-        (void)explanation;
-        return {};
-    }
-
-    InteractionPropertyKey key;
-};
-
-// A consumer of values, registered under the key that bindings name.
-class InteractionSink
-{
-public:
-    InteractionSink() = default;
-    explicit InteractionSink(const InteractionPropertyKey& key) : key(key) {}
-    virtual ~InteractionSink() = default;
-    InteractionSink(const InteractionSink&) = delete;
-    InteractionSink& operator=(const InteractionSink&) = delete;
-
-    // What the sink shows now, with its description appended.
-    virtual InteractionValue currentValue(QStringList& explanation)
-    {
-        (void)explanation;
-        return {};
-    }
-    // Acts on the value and appends its sentences.
-    virtual void apply(const InteractionValue& value, QStringList& explanation)
-    {
-        (void)value;
-        (void)explanation;
-    }
-
-    InteractionPropertyKey key;
-};
-
-// A sink that transforms a value and hands the result to the sink it feeds.
-class InteractionTransform : public InteractionSink
-{
-public:
-    explicit InteractionTransform(std::shared_ptr<InteractionSink> target) : m_target(std::move(target)) {}
-    const std::shared_ptr<InteractionSink>& target() const { return m_target; }
-
-protected:
-    std::shared_ptr<InteractionSink> m_target;
-};
-
-// Makes transform instances from transform definitions. The default has no makers: a
-// binding with a transform then stays without a target.
-class InteractionTransformFactory
-{
-public:
-    virtual ~InteractionTransformFactory() = default;
-    virtual std::shared_ptr<InteractionTransform> make(const InteractionTransformDefinition& definition,
-                                                       const std::shared_ptr<InteractionSink>& sink) const
-    {
-        (void)definition;
-        (void)sink;
-        return nullptr;
-    }
-};
+class InteractionTransformFactory;
 
 // The engine's live interaction sources and sinks, and the project's bindings resolved to
 // them. The space, tag and schedule engines register their endpoints while a project is
@@ -159,10 +59,18 @@ public:
     void removeSource(const std::shared_ptr<InteractionSource>& source);
     void addSink(const std::shared_ptr<InteractionSink>& sink);
     void removeSink(const std::shared_ptr<InteractionSink>& sink);
+    // The endpoint registered under exactly that key, or null.
     std::shared_ptr<InteractionSource> findSource(const InteractionPropertyKey& key) const;
     std::shared_ptr<InteractionSink> findSink(const InteractionPropertyKey& key) const;
+    // The endpoint a binding's key reaches: the one with that key; for the controller's
+    // Emergency key, which bindings made before every emergency tag set had its own key
+    // still name, the Emergency endpoint of the lowest tag-set id.
+    std::shared_ptr<InteractionSource> resolveSource(const InteractionPropertyKey& key) const;
+    std::shared_ptr<InteractionSink> resolveSink(const InteractionPropertyKey& key) const;
 
+    // A null factory installs one that makes nothing.
     void setTransformFactory(std::unique_ptr<InteractionTransformFactory> factory);
+    const InteractionTransformFactory& transformFactory() const { return *m_transformFactory; }
 
     const std::map<InteractionPropertyKey, std::shared_ptr<InteractionSource>>& sources() const { return m_sources; }
     const std::map<InteractionPropertyKey, std::shared_ptr<InteractionSink>>& sinks() const { return m_sinks; }

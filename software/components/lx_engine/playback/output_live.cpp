@@ -212,11 +212,21 @@ bool postDaliOutput(const DaliRecord& record)
 {
     if (!hasReceiver())
         return false;
-    const bitvector& mask = OutputLiveMask::instance()->maskForRemoteDevice(record[0]);
-    const size_t address = record[1] & 0x3F;
-    if (address >= mask.size() || !mask.test(address))
+    if (!daliAddressLive(OutputLiveMask::instance()->maskForRemoteDevice(record[0]), record[1]))
         return false;
     return postDaliEvent(record);
+}
+
+bool daliAddressLive(const bitvector& mask, uint8_t addressByte)
+{
+    constexpr size_t SHORT_ADDRESSES = 64;
+    const uint8_t form = addressByte >> 6;
+    if (form == 0b10 || form == 0b11) {
+        const size_t first = mask.find_first();
+        return first != bitvector::npos && first < SHORT_ADDRESSES;
+    }
+    const size_t address = addressByte & 0x3F;
+    return address < mask.size() && mask.test(address);
 }
 
 uint64_t postedCount()

@@ -7,6 +7,8 @@
 
 #include <QEvent>
 
+#include "stream/bitvector.h"
+
 class QObject;
 
 // A universe's output of one frame as it leaves the engine: a fixed-size record with the
@@ -80,8 +82,14 @@ bool postDmxOutput(int32_t controllerId, std::unique_ptr<LiveOutputRecord>& reco
 // Posts a copy of a DALI output record; false without a receiver.
 bool postDaliEvent(const DaliRecord& record);
 // Posts a copy of the record when a receiver is registered and the live-output mask of the
-// remote device in byte 0 holds the DALI address of byte 1 (bits 0-5); false otherwise.
+// remote device in byte 0 lets its address (byte 1) through; false otherwise.
 bool postDaliOutput(const DaliRecord& record);
+// Whether a mask of DALI short addresses (bit n: address n) lets a frame for the address
+// byte through. A short address (top bits 01) and an address byte without a form (00)
+// pass when the bit of their low six bits is set. A group (10) or broadcast (11) reaches
+// ballasts this mask cannot name one by one, so it passes when any of the 64 short
+// addresses is set: its low bits are a group number, never a ballast's bit.
+bool daliAddressLive(const bitvector& mask, uint8_t addressByte);
 // Records posted and records that replaced a pending one, since the process started.
 uint64_t postedCount();
 uint64_t coalescedCount();

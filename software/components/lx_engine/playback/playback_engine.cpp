@@ -21,6 +21,7 @@
 #include "playback/global_value_mutex.h"
 #include "playback/text_slots.h"
 #include "project/text_slot_values.h"
+#include "interactions/interaction_transform_factory.h"
 #include "playback/interaction_registry.h"
 #include "playback/output_drivers.h"
 #include "playback/play_curves.h"
@@ -126,9 +127,8 @@ PlaybackEngine::PlaybackEngine()
 {
     m_calculator = std::make_unique<AstronomicalEventCalculator>();
     m_scheduleTagLinks = std::make_unique<ScheduleTagLinks>(*this);
-    m_scheduleInteractionLinks = std::make_unique<ScheduleInteractionLinks>(*this);
-    m_scheduleEngine = std::make_unique<ScheduleEngine>(*m_scheduleTagLinks, *m_scheduleTagLinks, *m_calculator,
-                                                        *m_scheduleInteractionLinks);
+    m_scheduleEngine = std::make_unique<ScheduleEngine>(*m_scheduleTagLinks, *m_scheduleTagLinks, *m_calculator);
+    m_interactions->setTransformFactory(std::make_unique<InteractionTransformFactory>());
     m_enginePlaybacks[OverridePlaybackIndex] = std::make_unique<PlaybackBase>();
     m_enginePlaybacks[PreviewPlaybackIndex] = std::make_unique<PlaybackBase>(PlaybackBase::FollowsRawTime, PREVIEW_PRIORITY);
     m_enginePlaybacks[ThirdPlaybackIndex] = std::make_unique<PlaybackBase>();
@@ -894,7 +894,12 @@ void PlaybackEngine::setTagEngine(std::unique_ptr<TagEngine> engine)
 void PlaybackEngine::setInteractionRegistry(std::unique_ptr<InteractionRegistry> registry)
 {
     KORVEL_ASSERT(!isRunning());
-    m_interactions = registry ? std::move(registry) : std::make_unique<InteractionRegistry>();
+    if (registry) {
+        m_interactions = std::move(registry);
+        return;
+    }
+    m_interactions = std::make_unique<InteractionRegistry>();
+    m_interactions->setTransformFactory(std::make_unique<InteractionTransformFactory>());
 }
 
 void PlaybackEngine::setProjectReader(std::unique_ptr<PlaybackProjectReader> reader)

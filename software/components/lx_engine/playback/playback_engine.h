@@ -49,7 +49,6 @@ class PlaybackProjectReader;
 class PlayCurves;
 class PlayFixElement;
 class ScheduleEngine;
-class ScheduleInteractionLinks;
 class ScheduleTagLinks;
 class SpaceEngine;
 class StaticScenePlayback;
@@ -431,7 +430,6 @@ private:
     std::unique_ptr<SpaceEngine> m_spaceEngine;
     std::unique_ptr<TagEngine> m_tagEngine;
     std::unique_ptr<ScheduleTagLinks> m_scheduleTagLinks;
-    std::unique_ptr<ScheduleInteractionLinks> m_scheduleInteractionLinks;
     std::unique_ptr<ScheduleEngine> m_scheduleEngine;
     std::unique_ptr<PlaybackProjectReader> m_projectReader;
     std::atomic<TriggerManagerInterface*> m_triggerManager{nullptr};

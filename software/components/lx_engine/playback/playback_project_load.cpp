@@ -147,6 +147,7 @@ void PlaybackEngine::loadProject(const QString& projectFolder, bool keepGroupFad
         m_groupFaders.clear();
     }
     m_scheduleEngine->loadProject();
+    m_scheduleEngine->createInteractionEndpoints(*m_interactions);
 }
 
 void PlaybackEngine::loadIndexes()
@@ -373,6 +374,7 @@ void PlaybackEngine::indexPixelMatrix(const Archive::ConstObjectPtr<PixelMatrix>
 void PlaybackEngine::unloadProject()
 {
     KORVEL_TRAP(isRunning());
+    m_scheduleEngine->removeInteractionEndpoints(*m_interactions);
     m_scheduleEngine->unloadProject();
     m_tagEngine->unload();
     m_spaceEngine->unloadSpaces();

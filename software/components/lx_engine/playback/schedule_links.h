@@ -9,7 +9,7 @@ class PlaybackEngine;
 
 // How the schedule engine reaches its neighbours in the playback engine: the tag engine
 // (tag activation, scheduled scene requests and the tag set of a tag), the project
-// reader (the space of a scene) and the interaction registry (the suppress endpoints).
+// reader (the space of a scene).
 // Each call goes to the part the engine holds at that moment, so replacing a part never
 // leaves the schedule pointing at the old one.
 class ScheduleTagLinks : public ScheduleEngine::Targets, public SchedulePlaybackModel::Lookup
@@ -25,20 +25,6 @@ public:
 
     int32_t tagSetOfTag(int32_t tagId) const override;
     int32_t spaceOfScene(int32_t sceneId) const override;
-
-private:
-    const PlaybackEngine& m_engine;
-};
-
-class ScheduleInteractionLinks : public ScheduleEngine::Interactions
-{
-public:
-    explicit ScheduleInteractionLinks(const PlaybackEngine& engine) : m_engine(engine) {}
-
-    void addSource(const std::shared_ptr<SuppressScheduleSource>& source) override;
-    void removeSource(const std::shared_ptr<SuppressScheduleSource>& source) override;
-    void addSink(const std::shared_ptr<SuppressScheduleSink>& sink) override;
-    void removeSink(const std::shared_ptr<SuppressScheduleSink>& sink) override;
 
 private:
     const PlaybackEngine& m_engine;

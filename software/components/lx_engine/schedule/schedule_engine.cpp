@@ -11,7 +11,8 @@
 #include "os/log_dispatch.h"
 #include "os/log_message.h"
 #include "project/project_properties.h"
-#include "schedule/suppress_schedule.h"
+#include "interactions/engine_endpoints.h"
+#include "playback/interaction_registry.h"
 #include "tags/tag_set.h"
 #include "time_constants.h"
 #include "util/lunar_events.h"
@@ -72,8 +73,8 @@ QEvent::Type PlaybackAPI::ScheduleSuppressedChangeEvent::eventType()
 }
 
 ScheduleEngine::ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lookup& lookup,
-                               AstronomicalEventCalculator& calculator, Interactions& interactions)
-    : m_targets(targets), m_lookup(lookup), m_interactions(interactions), m_model(calculator, lookup)
+                               AstronomicalEventCalculator& calculator)
+    : m_targets(targets), m_lookup(lookup), m_model(calculator, lookup)
 {
 }
 
@@ -85,16 +86,25 @@ void ScheduleEngine::loadProject()
     if (Archive::findArray(TagSet::ARRAY_ID))
         loadDefaultTags();
     setLunarSiteFromProject();
-    // A second load without an unload replaces the endpoints instead of leaving the
-    // first pair registered.
-    if (m_source)
-        m_interactions.removeSource(m_source);
-    if (m_sink)
-        m_interactions.removeSink(m_sink);
+}
+
+void ScheduleEngine::createInteractionEndpoints(InteractionRegistry& registry)
+{
+    // A second creation without a removal replaces the pair instead of leaving the first
+    // one registered.
+    removeInteractionEndpoints(registry);
     m_source = std::make_shared<SuppressScheduleSource>();
-    m_interactions.addSource(m_source);
     m_sink = std::make_shared<SuppressScheduleSink>(*this);
-    m_interactions.addSink(m_sink);
+    registry.addSource(m_source);
+    registry.addSink(m_sink);
+}
+
+void ScheduleEngine::removeInteractionEndpoints(InteractionRegistry& registry)
+{
+    registry.removeSource(m_source);
+    registry.removeSink(m_sink);
+    m_source.reset();
+    m_sink.reset();
 }
 
 void ScheduleEngine::loadDefaultTags()
@@ -114,12 +124,6 @@ void ScheduleEngine::loadDefaultTags()
 
 void ScheduleEngine::unloadProject()
 {
-    if (m_source)
-        m_interactions.removeSource(m_source);
-    if (m_sink)
-        m_interactions.removeSink(m_sink);
-    m_source.reset();
-    m_sink.reset();
     for (TagSetSlot& slot : m_tagSets)
         slot = TagSetSlot();
     for (SpaceSlot& slot : m_spaces)

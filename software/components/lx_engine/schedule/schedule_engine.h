@@ -13,6 +13,7 @@
 #include "schedule/schedule_playback_model.h"
 
 class AstronomicalEventCalculator;
+class InteractionRegistry;
 class SuppressScheduleSink;
 class SuppressScheduleSource;
 
@@ -73,17 +74,6 @@ public:
         virtual void releaseScene(int32_t sceneId, int32_t priority, int64_t engineTime) = 0;
     };
 
-    // Where the suppress source and sink are registered: the interaction runtime.
-    class Interactions
-    {
-    public:
-        virtual ~Interactions() = default;
-        virtual void addSource(const std::shared_ptr<SuppressScheduleSource>& source) = 0;
-        virtual void removeSource(const std::shared_ptr<SuppressScheduleSource>& source) = 0;
-        virtual void addSink(const std::shared_ptr<SuppressScheduleSink>& sink) = 0;
-        virtual void removeSink(const std::shared_ptr<SuppressScheduleSink>& sink) = 0;
-    };
-
     struct ActiveEntry
     {
         int32_t eventId = -1;
@@ -111,13 +101,14 @@ public:
         int32_t spaceIndex = -1;
     };
 
-    ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lookup& lookup,
-                   AstronomicalEventCalculator& calculator, Interactions& interactions);
+    ScheduleEngine(Targets& targets, const SchedulePlaybackModel::Lookup& lookup, AstronomicalEventCalculator& calculator);
     ~ScheduleEngine();
 
     void loadProject();
     void unloadProject();
     void setDateTime(const QDate& date, const QTime& time, int64_t engineTime);
+    // Switches the schedule off (true) or on (false): logs it, catches up when switched
+    // back on, tells the Suppress Schedule source and posts the change to the application.
     void setSuppressed(bool off, int64_t engineTime);
     bool isSuppressed() const { return m_suppressed.load(std::memory_order_acquire); }
     void reset();
@@ -137,6 +128,10 @@ public:
     const std::vector<ScheduleAction>& actions() const { return m_actions; }
     const TagSetSlot& tagSetSlot(int id) const { return m_tagSets[std::size_t(id)]; }
     const SpaceSlot& spaceSlot(int index) const { return m_spaces[std::size_t(index)]; }
+    // The Suppress Schedule source and sink, kept from the end of the engine's project load
+    // (registered with the registry, source first) until the engine's unload withdraws them.
+    void createInteractionEndpoints(InteractionRegistry& registry);
+    void removeInteractionEndpoints(InteractionRegistry& registry);
     const std::shared_ptr<SuppressScheduleSource>& suppressSource() const { return m_source; }
     const std::shared_ptr<SuppressScheduleSink>& suppressSink() const { return m_sink; }
 
@@ -152,7 +147,6 @@ private:
 
     Targets& m_targets;
     const SchedulePlaybackModel::Lookup& m_lookup;
-    Interactions& m_interactions;
     SchedulePlaybackModel m_model;
     QDateTime m_windowStart;
     QDateTime m_windowEnd;

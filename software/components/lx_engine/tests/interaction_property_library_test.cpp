@@ -89,9 +89,9 @@ TEST_F(InteractionPropertyLibraryTest, RebuildOrdersThePropertiesAsTheProjectOff
                                   daliDirectLevelPropertyId, activeScenePropertyId, intensityMasterPropertyId,
                                   emergencyPropertyId, activeTagPropertyId}));
 
-    // Emergency is offered by the controller, not by the tag set.
-    EXPECT_TRUE(library().contains(Library::Sources, InteractionPropertyKey(emergencyPropertyId, 19, 0, 0)));
-    EXPECT_EQ(library().objectsOf(Library::Targets, emergencyPropertyId), (Objects{{19, 0}}));
+    // An Emergency tag set offers its own Emergency, not the Active Tag.
+    EXPECT_TRUE(library().contains(Library::Sources, InteractionPropertyKey(emergencyPropertyId, 46, 1, 0)));
+    EXPECT_EQ(library().objectsOf(Library::Targets, emergencyPropertyId), (Objects{{46, 1}}));
     EXPECT_EQ(library().objectsOf(Library::Sources, activeTagPropertyId), (Objects{{46, 3}}));
     EXPECT_EQ(library().keysOf(Library::Targets, digitalOutputPropertyId, 19, 0).size(), 2u);
 
@@ -144,33 +144,35 @@ TEST_F(InteractionPropertyLibraryTest, SpacesAndDaliInterfacesComeAndGo)
     EXPECT_EQ(properties(Library::Targets), (std::vector<QUuid>{digitalOutputPropertyId, suppressSchedulePropertyId}));
 }
 
-TEST_F(InteractionPropertyLibraryTest, EmergencyStaysWhileAnEmergencyTagSetRemains)
+TEST_F(InteractionPropertyLibraryTest, EveryEmergencyTagSetOffersItsOwnEmergency)
 {
     store<EmergencyTagSet>(1);
     store<EmergencyTagSet>(2);
     store<DayNightTagSet>(3);
     change([](Library& l) { l.rebuild(); });
-    const InteractionPropertyKey emergency(emergencyPropertyId, 19, 0, 0);
+    const auto emergency = [](int32_t tagSet) { return InteractionPropertyKey(emergencyPropertyId, 46, uint32_t(tagSet), 0); };
+    EXPECT_EQ(library().objectsOf(Library::Sources, emergencyPropertyId), (Objects{{46, 1}, {46, 2}}));
+    EXPECT_EQ(library().objectsOf(Library::Targets, emergencyPropertyId), (Objects{{46, 1}, {46, 2}}));
 
     change([](Library& l) { l.removeTagSet(1); });
-    EXPECT_TRUE(library().contains(Library::Sources, emergency));
-    EXPECT_TRUE(library().contains(Library::Targets, emergency));
+    EXPECT_FALSE(library().contains(Library::Sources, emergency(1)));
+    EXPECT_TRUE(library().contains(Library::Sources, emergency(2)));
+    EXPECT_TRUE(library().contains(Library::Targets, emergency(2)));
 
     change([](Library& l) { l.removeTagSet(2); });
-    EXPECT_FALSE(library().contains(Library::Sources, emergency));
-    EXPECT_FALSE(library().contains(Library::Targets, emergency));
+    EXPECT_FALSE(library().contains(Library::Targets, emergency(2)));
     EXPECT_EQ(library().objectsOf(Library::Sources, activeTagPropertyId), (Objects{{46, 3}}));
 
     // Added again through the incremental path, then its tag set deleted before the removal.
     store<EmergencyTagSet>(5);
     change([](Library& l) { l.addTagSet(5); });
-    EXPECT_TRUE(library().contains(Library::Targets, emergency));
+    EXPECT_TRUE(library().contains(Library::Targets, emergency(5)));
     change([](Library& l) {
         Archive::remove(TagSet::ARRAY_ID, Archive::getCurrent<TagSet>(5));
         l.removeTagSet(5);
         l.removeTagSet(3);
     });
-    EXPECT_FALSE(library().contains(Library::Targets, emergency));
+    EXPECT_FALSE(library().contains(Library::Targets, emergency(5)));
     EXPECT_EQ(properties(Library::Sources), (std::vector<QUuid>{pushButtonPropertyId, suppressSchedulePropertyId}));
 }
 

@@ -10,7 +10,9 @@
 #include "os/log_dispatch.h"
 #include "project/project_properties.h"
 #include "schedule/schedule_engine.h"
-#include "schedule/suppress_schedule.h"
+#include "interactions/engine_endpoints.h"
+#include "interactions/interaction_property_registry.h"
+#include "playback/interaction_registry.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/lunar_events.h"
@@ -58,17 +60,6 @@ public:
         return result;
     }
     std::vector<std::string> calls;
-};
-
-class RecordingInteractions : public ScheduleEngine::Interactions
-{
-public:
-    void addSource(const std::shared_ptr<SuppressScheduleSource>&) override { ++sources; }
-    void removeSource(const std::shared_ptr<SuppressScheduleSource>&) override { --sources; }
-    void addSink(const std::shared_ptr<SuppressScheduleSink>&) override { ++sinks; }
-    void removeSink(const std::shared_ptr<SuppressScheduleSink>&) override { --sinks; }
-    int sources = 0;
-    int sinks = 0;
 };
 
 // Collects the schedule's log lines.
@@ -163,7 +154,7 @@ protected:
     AstronomicalEventCalculator m_calculator;
     Lookup m_lookup;
     RecordingTargets m_targets;
-    RecordingInteractions m_interactions;
+    InteractionRegistry m_registry;
 };
 
 TEST_F(ScheduleEngineTest, FirstTimeRecalculatesTheDayAndReplaysTheMorning)
@@ -171,7 +162,7 @@ TEST_F(ScheduleEngineTest, FirstTimeRecalculatesTheDayAndReplaysTheMorning)
     storeTagSet(3, {150, 100, 101});
     tagEvent(100, 8, 12);
     tagEvent(101, 6, 7);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     LogCapture log;
     at(engine, 1, 10, 30);
@@ -186,7 +177,7 @@ TEST_F(ScheduleEngineTest, TheLatestStartedEventWinsAndTheDefaultReturns)
     storeTagSet(3, {150, 100, 101});
     tagEvent(100, 8, 12);
     tagEvent(101, 10, 11);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     Calls calls;
     for (int hour : {7, 8, 10, 11, 12}) {
@@ -202,7 +193,7 @@ TEST_F(ScheduleEngineTest, AnEndBeforeAStartOfTheSameTagAtOneInstant)
     storeTagSet(3, {150, 100});
     tagEvent(100, 8, 10);
     tagEvent(100, 10, 12);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 9);
     m_targets.take();
@@ -215,7 +206,7 @@ TEST_F(ScheduleEngineTest, WithoutADefaultTagTheLastTagStays)
 {
     storeTagSet<TwentyFourHourRhythmTagSet>(3, {100, 101});
     tagEvent(101, 8, 9);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 8);
     at(engine, 1, 9);
@@ -226,7 +217,7 @@ TEST_F(ScheduleEngineTest, WithoutADefaultTagTheLastTagStays)
 TEST_F(ScheduleEngineTest, ScenesStartAndAreReleased)
 {
     storeEvent(SchedulingEvent::SceneArray, 11, QTime(18, 0), 3600);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 18);
     at(engine, 1, 19);
@@ -237,7 +228,7 @@ TEST_F(ScheduleEngineTest, TheWindowEndStaysInTheWindowAndTheNextDayRecalculates
 {
     storeTagSet(3, {150, 100});
     storeEvent(SchedulingEvent::TagArray, 100, QTime(22, 0), 2 * 3600);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 23);
     EXPECT_EQ(m_targets.take(), (Calls{"tag 100"}));
@@ -254,7 +245,7 @@ TEST_F(ScheduleEngineTest, JumpsBackReplayWithinTheDayAndRecalculateAcrossDays)
     storeTagSet(3, {150, 100, 101});
     tagEvent(100, 8, 9);
     tagEvent(101, 10, 11);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 2, 10, 30);
     m_targets.take();
@@ -274,8 +265,9 @@ TEST_F(ScheduleEngineTest, SuppressedScheduleCatchesUpWithTheFinalState)
     storeTagSet(3, {150, 100, 101});
     tagEvent(100, 11, 12);
     tagEvent(101, 13, 15);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
+    engine.createInteractionEndpoints(m_registry);
     SuppressedEvents events;
     // Only this test's events count, not those other tests left in the queue.
     QCoreApplication::removePostedEvents(QCoreApplication::instance(),
@@ -288,7 +280,9 @@ TEST_F(ScheduleEngineTest, SuppressedScheduleCatchesUpWithTheFinalState)
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Schedule is off\n"}));
     EXPECT_EQ(log.levels, (std::vector<int32_t>{5 * 8 + 2 + 130}));
     EXPECT_TRUE(engine.isSuppressed());
-    EXPECT_EQ(engine.suppressSink()->describeState(), "Schedule is off");
+    QStringList description;
+    EXPECT_EQ(engine.suppressSink()->currentValue(description), InteractionValue::onOff(true));
+    EXPECT_EQ(description, QStringList{QStringLiteral("Schedule is off.")});
     for (int hour = 11; hour <= 14; ++hour)
         at(engine, 1, hour);
     EXPECT_TRUE(m_targets.take().empty()) << "nothing is applied while off";
@@ -298,26 +292,46 @@ TEST_F(ScheduleEngineTest, SuppressedScheduleCatchesUpWithTheFinalState)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::instance()->removeEventFilter(&events);
     EXPECT_EQ(events.states, (std::vector<bool>{true, false})) << "the same value again posts nothing";
-    EXPECT_TRUE(engine.suppressSource()->present);
-    EXPECT_FALSE(engine.suppressSource()->value);
-    EXPECT_EQ(engine.suppressSource()->describeChange(), "Schedule was turned on");
+    // Off and on again before the next frame: the source delivers the last value once.
+    ASSERT_TRUE(engine.suppressSource()->hasChanged());
+    QStringList explanation;
+    EXPECT_EQ(engine.suppressSource()->takeValue(explanation), InteractionValue::onOff(false));
+    EXPECT_EQ(explanation, QStringList{QStringLiteral("Schedule was turned on.")});
+    EXPECT_FALSE(engine.suppressSource()->hasChanged());
+    engine.removeInteractionEndpoints(m_registry);
 }
 
-TEST_F(ScheduleEngineTest, TheSinkTurnsTheScheduleOffAndOn)
+TEST_F(ScheduleEngineTest, TheSuppressEndpointsLiveFromLoadToUnloadAndSwitchTheSchedule)
 {
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
-    EXPECT_EQ(m_interactions.sources, 1);
-    EXPECT_EQ(m_interactions.sinks, 1);
+    engine.createInteractionEndpoints(m_registry);
+    const InteractionPropertyKey key(LombaIntegration::suppressSchedulePropertyId, 19, 0);
+    ASSERT_EQ(m_registry.findSource(key), engine.suppressSource());
+    ASSERT_EQ(m_registry.findSink(key), engine.suppressSink());
+    EXPECT_FALSE(engine.suppressSource()->hasChanged()) << "nothing is delivered before the first change";
+
     SuppressScheduleSink& sink = *engine.suppressSink();
-    EXPECT_EQ(sink.receive(QVariant(1), 0), "Unexpected value type for Suppress Schedule.");
+    LogCapture log;
+    QStringList explanation{QStringLiteral("Before.")};
+    sink.apply(InteractionValue(), explanation);
+    EXPECT_TRUE(log.lines.empty()) << "none is ignored silently";
+    sink.apply(InteractionValue::objectId(3), explanation);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Before. Unexpected value type for Suppress Schedule.\n"}));
     EXPECT_FALSE(engine.isSuppressed());
-    EXPECT_EQ(sink.receive(QVariant(true), 0), "Turning schedule off");
+    log.lines.clear();
+    sink.apply(InteractionValue::onOff(true), explanation);
     EXPECT_TRUE(engine.isSuppressed());
+    // The sink's sentence is written before the schedule logs its own line.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Turning schedule off.\n", "Schedule is off\n"}));
+    EXPECT_TRUE(engine.suppressSource()->hasChanged());
+
+    engine.removeInteractionEndpoints(m_registry);
+    EXPECT_EQ(engine.suppressSource(), nullptr);
+    EXPECT_TRUE(m_registry.sources().empty());
+    EXPECT_TRUE(m_registry.sinks().empty());
     engine.unloadProject();
     EXPECT_FALSE(engine.isSuppressed());
-    EXPECT_EQ(m_interactions.sources, 0);
-    EXPECT_EQ(m_interactions.sinks, 0);
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), PlaybackAPI::ScheduleSuppressedChangeEvent::eventType());
 }
 
@@ -325,7 +339,7 @@ TEST_F(ScheduleEngineTest, SlotsOutsideTheTablesAreIgnored)
 {
     tagEvent(200, 8, 9); // its tag maps to set 45, beyond the 40 tag-set slots
     storeEvent(SchedulingEvent::SceneArray, 310, QTime(8, 0), 3600); // space 31 of 30
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 8, 30);
     EXPECT_TRUE(engine.actions().empty());
@@ -343,7 +357,7 @@ TEST_F(ScheduleEngineTest, SlotsOutsideTheTablesAreIgnored)
 TEST_F(ScheduleEngineTest, RemovedSpacesAndScenesStopBeingCurrent)
 {
     storeEvent(SchedulingEvent::SceneArray, 11, QTime(8, 0), 3600);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 8, 30);
     EXPECT_EQ(engine.spaceSlot(1).currentScene, 11);
@@ -358,7 +372,7 @@ TEST_F(ScheduleEngineTest, ResetForgetsTheWindowWithoutCallingTheTagEngine)
 {
     storeTagSet(3, {150, 100});
     tagEvent(100, 8, 12);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 9);
     m_targets.take();
@@ -375,7 +389,7 @@ TEST_F(ScheduleEngineTest, ScheduleChangesReprocessTheDay)
 {
     storeTagSet(3, {150, 100, 101});
     tagEvent(100, 8, 12);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 9);
     m_targets.take();
@@ -389,7 +403,7 @@ TEST_F(ScheduleEngineTest, TagSetChangesFollowDefaultsAndEnabling)
 {
     storeTagSet(3, {150, 100});
     tagEvent(100, 8, 12);
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     at(engine, 1, 9);
     m_targets.take();
@@ -451,7 +465,7 @@ TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
         Archive::add(ProjectProperties::ARRAY_ID, id, object, m_database);
         context.commit();
     }
-    ScheduleEngine engine(m_targets, m_lookup, m_calculator, m_interactions);
+    ScheduleEngine engine(m_targets, m_lookup, m_calculator);
     engine.loadProject();
     EXPECT_NEAR(Astro::lunarSite().latitude, 48.85, 1e-9);
     EXPECT_NEAR(Astro::lunarSite().longitude, -2.35, 1e-9) << "east is negative in the moon's formulae";

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <string>
 
+#include "script/binding/lua_binding.h"
 #include "script/script_api/script_api_registration.h"
 #include "script/script_api/script_libraries.h"
 #include "script/script_sandbox.h"
+#include "lua_controller_test_support.h"
 #include "script_test_support.h"
 
 using namespace ScriptApi;
@@ -160,3 +162,72 @@ TEST(ScriptMemoryTest, RegistrationIntoAFullStateThrows)
 }
 
 } // namespace
+
+namespace script_sandbox_controller_test {
+
+using lua_controller_test_support::ControllerFixture;
+
+// The same escape attempts made by trigger scripts through the controller that runs them
+// on the playback thread: each fails with a logged reason or finds nothing to use, and the
+// next script still runs.
+TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
+{
+    struct Row
+    {
+        const char* name;
+        const char* code;
+        const char* error;  // null: the script answers true
+    };
+    const Row rows[] = {
+        {"io.lines opens no file", "return io.lines('/etc/hostname') == nil", nullptr},
+        {"io.output opens no file", "return io.output('/tmp/ferrix_escape') == nil", nullptr},
+        {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "global 'package'"},
+        {"require", "require('os')", "global 'require'"},
+        {"dofile", "dofile('/etc/hostname')", "global 'dofile'"},
+        {"loadfile", "loadfile('/etc/hostname')", "global 'loadfile'"},
+        {"string.dump", "return string.dump(print)", "field 'dump'"},
+        {"load of bytecode",
+         "local f, e = load('\\27LuaS\\0\\25\\147\\r\\n\\26\\n'); return f == nil and e:find('binary') ~= nil", nullptr},
+        {"redefining the API for others", "_G.enqueue_trigger = nil; return rawget(_G, 'enqueue_trigger') == nil", nullptr},
+        {"endless loop", "while true do end", "longer than 100 ms"},
+        {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
+         "longer than 100 ms"},
+        {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
+    };
+    std::vector<Archive::ObjectId> ids;
+    for (const Row& row : rows)
+        ids.push_back(addScript(int32_t(ids.size()) + 1, row.code));
+    const auto healthy = addScript(100, "return type(enqueue_trigger) == 'function' and 1 + 1 == 2");
+    controller().compileScripts();
+    controller().setRunBudget(std::chrono::milliseconds(100));
+
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Row& row = rows[i];
+        log.lines.clear();
+        const bool result = run(LuaController::TRIGGER_SCRIPT, ids[i]);
+        if (row.error) {
+            EXPECT_FALSE(result) << row.name;
+            bool found = false;
+            for (const auto& line : log.lines)
+                found = found || (line.text.rfind("ACTION Run Script: Failed to run script ", 0) == 0
+                                  && line.text.find(row.error) != std::string::npos);
+            EXPECT_TRUE(found) << row.name;
+        } else {
+            EXPECT_TRUE(result) << row.name;
+        }
+        EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, healthy)) << "after " << row.name;
+    }
+}
+
+// A project whose script text is a binary chunk never gets it loaded.
+TEST_F(ControllerFixture, BinaryChunksInTheProjectDoNotCompile)
+{
+    const auto id = addScript(1, QString::fromLatin1("\x1bLuaS\x00\x19\x93\r\n\x1a\n", 12));
+    controller().compileScripts();
+    const auto compiled = controller().compiledScript(LuaController::TRIGGER_SCRIPT, int32_t(id));
+    ASSERT_TRUE(compiled);
+    EXPECT_FALSE(compiled->hasCode());
+    EXPECT_TRUE(compiled->error.contains("attempt to load a binary chunk")) << compiled->error.toStdString();
+}
+
+} // namespace script_sandbox_controller_test

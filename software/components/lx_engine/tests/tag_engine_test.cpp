@@ -3,8 +3,14 @@
 #include <atomic>
 #include <thread>
 
-#include "interactions/interaction_property_registry.h"
 #include "interactions/engine_endpoints.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_property_registry.h"
+#include "interactions/interaction_transform_factory.h"
+#include "naming/object_names.h"
+#include "os/log_dispatch.h"
+#include "playback/interaction_registry.h"
+#include "schedule/schedule_engine.h"
 #include "space_test_support.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
@@ -193,20 +199,125 @@ TEST(TagEngine, OtherThreadsReadTheActiveTagsUnderTheLock)
     EXPECT_TRUE(rig.tags().isTagActive(tags[1]));
 }
 
+InteractionPropertyKey emergencyOf(Archive::ObjectId tagSet)
+{
+    return InteractionPropertyKey(LombaIntegration::emergencyPropertyId, 46, uint32_t(tagSet));
+}
+
+// The interaction lines of the log (category 4, severity 2).
+struct InteractionLog
+{
+    InteractionLog() { addLogSink(sink()); }
+    ~InteractionLog() { removeLogSink(sink()); }
+    static void receive(int32_t level, int64_t, const char* text, void* self)
+    {
+        if (level == 4 * 8 + 2 + 130)
+            static_cast<InteractionLog*>(self)->lines.emplace_back(text);
+    }
+    LogSink sink() { return LogSink{&InteractionLog::receive, this}; }
+    std::vector<std::string> lines;
+};
+
 TEST(TagEngine, AnEmergencySetsSinkSwitchesBetweenItsTwoTags)
 {
     TagRig rig;
     std::vector<Archive::ObjectId> tags;
-    rig.addSet<EmergencyTagSet>(2, tags);
+    const auto set = rig.addSet<EmergencyTagSet>(2, tags);
     rig.load();
-    std::shared_ptr<InteractionSink> sink = rig.engine.interactions().findSink(
-        InteractionPropertyKey(LombaIntegration::emergencyPropertyId, 19, 0));
+    std::shared_ptr<InteractionSink> sink = rig.engine.interactions().findSink(emergencyOf(set));
     ASSERT_NE(sink, nullptr);
     QStringList explanation;
     sink->apply(InteractionValue::onOff(true), explanation);
     EXPECT_TRUE(rig.tags().isTagActive(tags[1]));
     sink->apply(InteractionValue::onOff(false), explanation);
     EXPECT_TRUE(rig.tags().isTagActive(tags[0]));
+}
+
+// Each emergency tag set has endpoints of its own key; the controller's Emergency key
+// that older bindings name still reaches the first one.
+TEST(TagEngine, EveryEmergencySetIsReachableByBindings)
+{
+    TagRig rig;
+    std::vector<Archive::ObjectId> first;
+    std::vector<Archive::ObjectId> second;
+    const auto firstSet = rig.addSet<EmergencyTagSet>(2, first);
+    const auto secondSet = rig.addSet<EmergencyTagSet>(2, second);
+    const InteractionPropertyKey suppress(LombaIntegration::suppressSchedulePropertyId, 19, 0);
+    const InteractionPropertyKey legacy(LombaIntegration::emergencyPropertyId, 19, 0);
+    for (const InteractionPropertyKey& target : {emergencyOf(secondSet), legacy}) {
+        auto* binding = new InteractionBinding;
+        binding->setSourceKey(suppress);
+        binding->setTargetKey(target);
+        rig.project.addObject(binding);
+    }
+    rig.load();
+    InteractionRegistry& registry = rig.engine.interactions();
+    const auto firstSink = registry.findSink(emergencyOf(firstSet));
+    const auto secondSink = registry.findSink(emergencyOf(secondSet));
+    ASSERT_NE(firstSink, nullptr);
+    ASSERT_NE(secondSink, nullptr);
+    EXPECT_NE(firstSink, secondSink);
+    EXPECT_NE(registry.findSource(emergencyOf(firstSet)), registry.findSource(emergencyOf(secondSet)));
+    EXPECT_EQ(registry.findSink(legacy), nullptr);
+    EXPECT_EQ(registry.resolveSink(legacy), firstSink);
+
+    rig.engine.loadInteractionBindings();
+    ASSERT_EQ(registry.bindings().size(), 1u);
+    ASSERT_EQ(registry.bindings().front().targets.size(), 2u);
+    rig.frames(1);
+    InteractionLog log;
+    rig.engine.scheduleEngine().setSuppressed(true, rig.engine.engineTime());
+    rig.frames(1);
+    EXPECT_TRUE(rig.tags().isTagActive(second[1]));
+    EXPECT_TRUE(rig.tags().isTagActive(first[1]));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Schedule was turned off. Entering emergency state.\n",
+                                                   "Schedule was turned off. Entering emergency state.\n"}));
+
+    // The second set's source reports its own state.
+    auto* source = dynamic_cast<EmergencySource*>(registry.findSource(emergencyOf(secondSet)).get());
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->hasChanged());
+    QStringList explanation;
+    EXPECT_EQ(source->takeValue(explanation), InteractionValue::onOff(true));
+    EXPECT_EQ(explanation, QStringList{QStringLiteral("Entered emergency state.")});
+
+    // Unloading withdraws every pair, not only the first of a shared key.
+    rig.engine.unloadProject();
+    EXPECT_TRUE(registry.sources().empty());
+    EXPECT_TRUE(registry.sinks().empty());
+}
+
+// The engine's factory turns a binding's transform definition into the transform that
+// stands in the route before the sink.
+TEST(TagEngine, ABindingsTransformRunsBetweenSourceAndSink)
+{
+    TagRig rig;
+    std::vector<Archive::ObjectId> modes;
+    const auto set = rig.addSet<CustomTagSet>(3, modes);
+    auto pair = std::make_shared<TagPairTransformDefinition>();
+    pair->offId = modes[0];
+    pair->onId = modes[2];
+    auto* binding = new InteractionBinding;
+    binding->setSourceKey(InteractionPropertyKey(LombaIntegration::suppressSchedulePropertyId, 19, 0));
+    binding->setTargetKey(InteractionPropertyKey(LombaIntegration::activeTagPropertyId, 46, uint32_t(set)));
+    binding->setTransform(pair);
+    rig.project.addObject(binding);
+    rig.load();
+    EXPECT_EQ(rig.engine.interactions().transformFactory().size(), 14u);
+    rig.engine.loadInteractionBindings();
+    ASSERT_EQ(rig.engine.interactions().bindings().size(), 1u);
+    rig.frames(1);
+
+    InteractionLog log;
+    rig.engine.scheduleEngine().setSuppressed(true, rig.engine.engineTime());
+    rig.frames(1);
+    EXPECT_TRUE(rig.tags().isTagActive(modes[2]));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "Schedule was turned off. Activating " + ObjectNames::tagName(modes[2]).toStdString() + " in "
+                                + ObjectNames::tagSetName(set).text.toStdString() + ".\n");
+    rig.engine.scheduleEngine().setSuppressed(false, rig.engine.engineTime());
+    rig.frames(1);
+    EXPECT_TRUE(rig.tags().isTagActive(modes[0]));
 }
 
 } // namespace tag_engine_test

@@ -38,6 +38,57 @@ void DaliMacro::setY(uint16_t value)
     bytes[8] = uint8_t(value >> 8);
 }
 
+void DaliMacro::setTemperature32(uint32_t kelvin)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[7 + i] = uint8_t(kelvin >> (8 * i));
+}
+
+int DaliMacro::levelOffset(uint8_t kind)
+{
+    if (kind <= 6 || kind == KIND_TEMPERATURE)
+        return 5;
+    if (kind == KIND_XY)
+        return 9;
+    if (kind == KIND_CHANNELS)
+        return 10;
+    return -1;
+}
+
+void DaliMacro::setColourXy(uint16_t xValue, uint16_t yValue, uint8_t level, uint8_t red, uint8_t green,
+                            uint8_t blue)
+{
+    bytes[2] = KIND_XY;
+    setX(xValue);
+    setY(yValue);
+    bytes[9] = level;
+    bytes[10] = red;
+    bytes[11] = green;
+    bytes[12] = blue;
+}
+
+void DaliMacro::setColourTemperature(uint8_t level, uint32_t temperature, uint8_t subKind)
+{
+    bytes[2] = KIND_TEMPERATURE;
+    bytes[5] = level;
+    bytes[6] = subKind;
+    if (subKind == 0)
+        bytes[7] = uint8_t(temperature);
+    else if (subKind == 1)
+        setTemperature32(temperature);
+}
+
+void DaliMacro::setRgbwaf(uint8_t red, uint8_t green, uint8_t blue, uint8_t white, uint8_t amber, uint8_t level)
+{
+    bytes[2] = KIND_CHANNELS;
+    bytes[5] = red;
+    bytes[6] = green;
+    bytes[7] = blue;
+    bytes[8] = white;
+    bytes[9] = amber;
+    bytes[10] = level;
+}
+
 DaliMacro DaliMacro::fromPacked32(uint32_t a)
 {
     using DaliMacroStream::bitsOf;
@@ -158,8 +209,7 @@ void DaliMacro::read(InStream& in)
         } else if (subKind == 1) {
             quint32 temperature = 0;
             in >> temperature;
-            for (int i = 0; i < 4; ++i)
-                bytes[7 + i] = uint8_t(temperature >> (8 * i));
+            setTemperature32(temperature);
         }
         break;
     }
@@ -187,7 +237,7 @@ void DaliMacro::write(OutStream& out) const
         if (bytes[6] == 0)
             out << quint8(bytes[7]);
         else if (bytes[6] == 1)
-            out << quint32(bytes[7] | bytes[8] << 8 | bytes[9] << 16 | uint32_t(bytes[10]) << 24);
+            out << quint32(temperature32());
         break;
     case KIND_CHANNELS:
         for (int i = 5; i <= 10; ++i)

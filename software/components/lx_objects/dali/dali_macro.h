@@ -14,6 +14,8 @@ class OutStream;
 struct DaliMacro : Archive::PersistentValue<403, "DaliMacro">
 {
     static constexpr uint8_t NONE = 255;
+    static constexpr uint8_t KIND_LEVEL = 0;
+    static constexpr uint8_t KIND_RECALL_SCENE = 1;
     static constexpr uint8_t KIND_XY = 7;
     static constexpr uint8_t KIND_TEMPERATURE = 8;
     static constexpr uint8_t KIND_CHANNELS = 9;
@@ -30,6 +32,25 @@ struct DaliMacro : Archive::PersistentValue<403, "DaliMacro">
     uint16_t y() const { return uint16_t(bytes[7] | bytes[8] << 8); }
     void setX(uint16_t value);
     void setY(uint16_t value);
+    // Kind 8: byte 6 says how the temperature is held (0 one byte, 1 four bytes).
+    uint8_t temperatureSubKind() const { return bytes[6]; }
+    uint32_t temperature32() const
+    {
+        return bytes[7] | bytes[8] << 8 | bytes[9] << 16 | uint32_t(bytes[10]) << 24;
+    }
+    void setTemperature32(uint32_t kelvin);
+
+    // Where a kind keeps its level: byte 5 for kinds 0-6 and 8, byte 9 for kind 7, byte 10
+    // for kind 9; -1 for kinds that have none.
+    static int levelOffset(uint8_t kind);
+
+    // Each sets the kind and its values; interface, target, fade time and dimming curve
+    // stay as they are.
+    void setColourXy(uint16_t xValue, uint16_t yValue, uint8_t level, uint8_t red, uint8_t green, uint8_t blue);
+    // Sub-kind 0 keeps the temperature's low byte in byte 7, sub-kind 1 all of it in bytes
+    // 7-10; other sub-kinds store only the level and the sub-kind.
+    void setColourTemperature(uint8_t level, uint32_t temperature, uint8_t subKind);
+    void setRgbwaf(uint8_t red, uint8_t green, uint8_t blue, uint8_t white, uint8_t amber, uint8_t level);
 
     // The packed forms of older streams.
     static DaliMacro fromPacked32(uint32_t a);

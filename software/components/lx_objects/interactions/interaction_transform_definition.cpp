@@ -7,35 +7,36 @@
 
 namespace interaction_transform_definition_detail {
 
+// One row per definition class, in the order the transform library lists them.
 constexpr InteractionTransformKind kinds[] = {
     {691, InteractionValueOnOff, InteractionValueOnOff, QT_TRANSLATE_NOOP("Interactions", "Flip"),
-     QT_TRANSLATE_NOOP("Interactions", "Flip the output")},
+     QT_TRANSLATE_NOOP("Interactions", "Flip the output"), QT_TRANSLATE_NOOP("Interactions", "Edit the Flip properties")},
     {524, InteractionValueOnOff, InteractionValueLevel, QT_TRANSLATE_NOOP("Interactions", "Toggle"),
-     QT_TRANSLATE_NOOP("Interactions", "Toggle between two values")},
+     QT_TRANSLATE_NOOP("Interactions", "Toggle between two values"), QT_TRANSLATE_NOOP("Interactions", "Edit the Toggle properties")},
     {530, InteractionValueOnOff, InteractionValueLevel, QT_TRANSLATE_NOOP("Interactions", "Raise/Lower"),
-     QT_TRANSLATE_NOOP("Interactions", "Raise or lower the current level")},
+     QT_TRANSLATE_NOOP("Interactions", "Raise or lower the current level"), QT_TRANSLATE_NOOP("Interactions", "Edit the Raise/Lower properties")},
     {525, InteractionValueLevel, InteractionValueOnOff, QT_TRANSLATE_NOOP("Interactions", "Threshold"),
-     QT_TRANSLATE_NOOP("Interactions", "Test if the level has crossed a threshold")},
+     QT_TRANSLATE_NOOP("Interactions", "Test if the level has crossed a threshold"), QT_TRANSLATE_NOOP("Interactions", "Edit the Threshold properties")},
     {552, InteractionValueOnOff, InteractionValueScene, QT_TRANSLATE_NOOP("Interactions", "Advance"),
-     QT_TRANSLATE_NOOP("Interactions", "Advance to the next scene")},
+     QT_TRANSLATE_NOOP("Interactions", "Advance to the next scene"), QT_TRANSLATE_NOOP("Interactions", "Edit the Advance properties")},
     {526, InteractionValueScene, InteractionValueOnOff, QT_TRANSLATE_NOOP("Interactions", "Scene match"),
-     QT_TRANSLATE_NOOP("Interactions", "Test if the scene is a match")},
+     QT_TRANSLATE_NOOP("Interactions", "Test if the scene is a match"), QT_TRANSLATE_NOOP("Interactions", "Edit the Scene match properties")},
     {570, InteractionValueNumber, InteractionValueScene, QT_TRANSLATE_NOOP("Interactions", "Mapping"),
-     QT_TRANSLATE_NOOP("Interactions", "Associate numbers with project scenes")},
+     QT_TRANSLATE_NOOP("Interactions", "Associate numbers with project scenes"), QT_TRANSLATE_NOOP("Interactions", "Edit scene mapping")},
     {572, InteractionValueScene, InteractionValueNumber, QT_TRANSLATE_NOOP("Interactions", "Number"),
-     QT_TRANSLATE_NOOP("Interactions", "Assign a number to a scene")},
+     QT_TRANSLATE_NOOP("Interactions", "Assign a number to a scene"), QT_TRANSLATE_NOOP("Interactions", "Edit the Number properties")},
     {527, InteractionValueOnOff, InteractionValueScene, QT_TRANSLATE_NOOP("Interactions", "Toggle"),
-     QT_TRANSLATE_NOOP("Interactions", "Toggle between two scenes")},
+     QT_TRANSLATE_NOOP("Interactions", "Toggle between two scenes"), QT_TRANSLATE_NOOP("Interactions", "Edit the Toggle properties")},
     {551, InteractionValueOnOff, InteractionValueTag, QT_TRANSLATE_NOOP("Interactions", "Advance"),
-     QT_TRANSLATE_NOOP("Interactions", "Advance to the next tag")},
+     QT_TRANSLATE_NOOP("Interactions", "Advance to the next tag"), QT_TRANSLATE_NOOP("Interactions", "Edit the Advance properties")},
     {528, InteractionValueTag, InteractionValueOnOff, QT_TRANSLATE_NOOP("Interactions", "Matches"),
-     QT_TRANSLATE_NOOP("Interactions", "Test if the tag is a match")},
+     QT_TRANSLATE_NOOP("Interactions", "Test if the tag is a match"), QT_TRANSLATE_NOOP("Interactions", "Edit the Matches properties")},
     {585, InteractionValueTag, InteractionValueLevel, QT_TRANSLATE_NOOP("Interactions", "Level"),
-     QT_TRANSLATE_NOOP("Interactions", "Get a level for a tag")},
+     QT_TRANSLATE_NOOP("Interactions", "Get a level for a tag"), QT_TRANSLATE_NOOP("Interactions", "Edit the Level properties")},
     {622, InteractionValueNumber, InteractionValueTag, QT_TRANSLATE_NOOP("Interactions", "Mapping"),
-     QT_TRANSLATE_NOOP("Interactions", "Associate numbers with project tags")},
+     QT_TRANSLATE_NOOP("Interactions", "Associate numbers with project tags"), QT_TRANSLATE_NOOP("Interactions", "Edit tag mapping")},
     {529, InteractionValueOnOff, InteractionValueTag, QT_TRANSLATE_NOOP("Interactions", "Toggle"),
-     QT_TRANSLATE_NOOP("Interactions", "Toggle between two tags")},
+     QT_TRANSLATE_NOOP("Interactions", "Toggle between two tags"), QT_TRANSLATE_NOOP("Interactions", "Edit the Toggle properties")},
 };
 
 bool isSet(const bitvector& ids, uint32_t id)
@@ -118,7 +119,22 @@ QString InteractionTransformTexts::noChange()
     return interactionsTr("No change");
 }
 
-const InteractionTransformKind* InteractionTransformLibrary::find(int32_t typeNumber)
+QString InteractionTransformKind::name() const
+{
+    return interactionsTr(nameText);
+}
+
+QString InteractionTransformKind::description() const
+{
+    return interactionsTr(descriptionText);
+}
+
+QString InteractionTransformKind::editTitle() const
+{
+    return interactionsTr(editTitleText);
+}
+
+const InteractionTransformKind* InteractionTransformKinds::find(int32_t typeNumber)
 {
     for (const InteractionTransformKind& kind : interaction_transform_definition_detail::kinds) {
         if (kind.typeNumber == typeNumber)
@@ -127,22 +143,28 @@ const InteractionTransformKind* InteractionTransformLibrary::find(int32_t typeNu
     return nullptr;
 }
 
-QString InteractionTransformLibrary::name(int32_t typeNumber)
+QString InteractionTransformKinds::name(int32_t typeNumber)
 {
     const InteractionTransformKind* kind = find(typeNumber);
-    return kind ? interactionsTr(kind->name) : QString();
+    return kind ? kind->name() : QString();
 }
 
-QString InteractionTransformLibrary::description(int32_t typeNumber)
+QString InteractionTransformKinds::description(int32_t typeNumber)
 {
     const InteractionTransformKind* kind = find(typeNumber);
-    return kind ? interactionsTr(kind->description) : QString();
+    return kind ? kind->description() : QString();
+}
+
+QString InteractionTransformKinds::editTitle(int32_t typeNumber)
+{
+    const InteractionTransformKind* kind = find(typeNumber);
+    return kind ? kind->editTitle() : QString();
 }
 
 const InteractionTransformKind& InteractionTransformDefinition::kind() const
 {
     // Every concrete definition has its entry; a lookup that fails is a programming error.
-    return *InteractionTransformLibrary::find(typeNumber());
+    return *InteractionTransformKinds::find(typeNumber());
 }
 
 int InteractionTransformDefinition::inputType() const

@@ -13,28 +13,43 @@
 #include "archive/persistent_class.h"
 #include "stream/bitvector.h"
 
-// What the library says about one transform kind.
+// The type descriptor of one transform kind: fixed at compile time, one per definition
+// class. Every definition reaches its class's descriptor (InteractionTransformDefinition::
+// kind), whether it was made new, cloned or read from a project file, so the descriptor's
+// address names the kind at run time.
 struct InteractionTransformKind
 {
     int32_t typeNumber;
     int inputType;  // an InteractionValueType
     int outputType; // an InteractionValueType
-    const char* name;
-    const char* description;
+    const char* nameText;
+    const char* descriptionText;
+    const char* editTitleText;
+
+    // Translated in the context "Interactions".
+    QString name() const;
+    QString description() const;
+    // The title of the kind's editing page.
+    QString editTitle() const;
 };
 
-// The 14 transform kinds by type number, with their value types and texts.
-class InteractionTransformLibrary
+// The descriptors of the 14 transform kinds, found by type number.
+namespace InteractionTransformKinds {
+
+// Null for a type number that names no transform kind.
+const InteractionTransformKind* find(int32_t typeNumber);
+// The descriptor of a definition class.
+template <class Definition>
+const InteractionTransformKind& of()
 {
-public:
-    // Null for a type number that names no transform kind.
-    static const InteractionTransformKind* find(int32_t typeNumber);
-    // The name and description translated in the context "Interactions"; the editor's
-    // title is the name.
-    static QString name(int32_t typeNumber);
-    static QString description(int32_t typeNumber);
-    static QString editorTitle(int32_t typeNumber) { return name(typeNumber); }
-};
+    return *find(Definition::TYPE_NUMBER);
+}
+// Empty for a type number that names no transform kind.
+QString name(int32_t typeNumber);
+QString description(int32_t typeNumber);
+QString editTitle(int32_t typeNumber);
+
+} // namespace InteractionTransformKinds
 
 // The texts of the transform editors, translated in the context "Interactions".
 namespace InteractionTransformTexts {

@@ -165,7 +165,7 @@ QString ObjectNames::groupFaderKeyName(uint32_t key, bool withNumber, bool* used
     case 2:
         return contentTargetIndexName(uint8_t(key >> 24));
     case 3:
-        return spaceName(uint8_t(key >> 8), withNumber, usedDefault);
+        return spaceName(key >> 8, withNumber, usedDefault);
     default:
         return QStringLiteral("Invalid GroupFaderKey");
     }

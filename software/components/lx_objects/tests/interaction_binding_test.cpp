@@ -147,10 +147,14 @@ TEST(InteractionBinding, TheLibraryGivesTypesAndTexts)
         const int32_t type = row.definition->typeNumber();
         EXPECT_EQ(row.definition->inputType(), row.input) << type;
         EXPECT_EQ(row.definition->outputType(), row.output) << type;
-        EXPECT_EQ(InteractionTransformLibrary::name(type), QString::fromLatin1(row.name));
-        EXPECT_EQ(InteractionTransformLibrary::description(type), QString::fromLatin1(row.description));
+        EXPECT_EQ(InteractionTransformKinds::name(type), QString::fromLatin1(row.name));
+        EXPECT_EQ(InteractionTransformKinds::description(type), QString::fromLatin1(row.description));
     }
-    EXPECT_EQ(InteractionTransformLibrary::find(123), nullptr);
+    EXPECT_EQ(InteractionTransformKinds::find(123), nullptr);
+    // The editing page's title is its own text, not the kind's name.
+    EXPECT_EQ(InteractionTransformKinds::editTitle(570), QStringLiteral("Edit scene mapping"));
+    EXPECT_EQ(InteractionTransformKinds::editTitle(691), QStringLiteral("Edit the Flip properties"));
+    EXPECT_TRUE(InteractionTransformKinds::editTitle(123).isEmpty());
     EXPECT_EQ(InteractionTransformTexts::advanceContent(false, 1, QStringLiteral("Lobby")),
               QStringLiteral("All scenes in Lobby except Off"));
     EXPECT_EQ(InteractionTransformTexts::advanceContent(true, 0, QStringLiteral("Seasons")),

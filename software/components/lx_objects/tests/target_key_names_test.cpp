@@ -66,6 +66,7 @@ TEST_F(TargetKeyNamesTest, GroupFaderKeys)
         {"group id in bytes 2-3", name(1u | 2u << 16), "6: Group 6", Default::True},
         {"content target in byte 3", name(2u | 1u << 24), "Secondary"},
         {"space id in byte 1", name(3u | 4u << 8), "12: Space 12", Default::True},
+        {"space id 260 is not read as space 4", name(3u | 260u << 8), ""},
         {"kind 4", name(4u), "Invalid GroupFaderKey"},
         {"kind 0", name(0u), "Invalid GroupFaderKey"},
     });

@@ -123,6 +123,34 @@ struct TriggerActionData
     static constexpr int RGB_TARGET_ID = 3;
     // Kind 56.
     static constexpr int DALI_INTERFACE_ID = 0;
+    // Kinds 24-28 (and 40): the captured variables that may replace parts of the DALI
+    // command, then the channel mask of Set Level.
+    enum DaliSlot
+    {
+        DALI_ADDRESS_VAR = 0,
+        DALI_VALUE_VAR = 1,
+        DALI_RED_VAR = 2, // also the colour temperature
+        DALI_GREEN_VAR = 3,
+        DALI_BLUE_VAR = 4,
+        DALI_WHITE_VAR = 5,
+        DALI_AMBER_VAR = 6,
+        DALI_X_VAR = 7,
+        DALI_Y_VAR = 8,
+        DALI_CHANNEL_MASK = 9,
+        DALI_FADE_CODE_VAR = 10,
+    };
+    // The bits of DALI_CHANNEL_MASK: the values Set Level takes from the action.
+    enum DaliChannel : int32_t
+    {
+        DALI_CHANNEL_RED = 1,
+        DALI_CHANNEL_GREEN = 2,
+        DALI_CHANNEL_BLUE = 4,
+        DALI_CHANNEL_LEVEL = 8,
+        DALI_CHANNEL_TEMPERATURE = 16,
+        DALI_CHANNEL_WHITE = 32,
+        DALI_CHANNEL_AMBER = 64,
+        DALI_CHANNEL_XY = 128,
+    };
     // Kind 44 (and the older 48): the target var, a word, the target kind, the mode.
     static constexpr int TARGET_KIND_44 = 2;
     static constexpr int MODE_44 = 3;

@@ -123,6 +123,7 @@ void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
         target.addFunction("hash_table", &hashTable);
     }
     if (version >= 5) {
+        target.addFunction("get_trigger_number", &luaGetTriggerNumber);
         target.addFunction("enqueue_local_trigger", &luaEnqueueLocalTrigger);
         target.addFunction("force_local_trigger", &luaForceLocalTrigger);
     }
@@ -132,6 +133,7 @@ void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
         target.addFunction("force_trigger", &luaForceTrigger);
         target.addFunction("format_raw_data", &formatRawData);
     }
+    target.addFunction("push_to_web", &luaPushToWeb);
     target.addFunction("log", &log);
     target.addFunction("enqueue_trigger", &luaEnqueueTrigger);
     target.addFunction("is_controller_online", &isControllerOnline);

@@ -1,6 +1,7 @@
 #include "script/script_api/script_call_layer.h"
 
 #include <atomic>
+#include <QtCore/QCoreApplication>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "archive/archive_access.h"
 #include "archive/object_iterator.h"
 #include "archive/typed_access.h"
+#include "io/lua_controller.h"
 #include "os/log_message.h"
 #include "programming/playback_group.h"
 #include "programming/timeline.h"
@@ -249,6 +251,39 @@ QString adapterBroadcastText()
     if (!adapters.isKnownInterface(programAdapterIndex))
         return dottedAddress(0);
     return dottedAddress(adapters.broadcastAddress(programAdapterIndex));
+}
+
+} // namespace ScriptApi
+
+namespace ScriptApi {
+
+int luaGetTriggerNumber(lua_State* L)
+{
+    const int32_t number = LuaController::instance().servedTriggerNumber();
+    if (number == -1)
+        lua_pushnil(L);
+    else
+        lua_pushinteger(L, number);
+    return 1;
+}
+
+int luaPushToWeb(lua_State* L)
+{
+    // Lua errors unwind without destructors, so the texts live in a scope that ends first.
+    const char* error = nullptr;
+    {
+        std::string texts[2];
+        for (int i = 0; i < 2 && !error; ++i)
+            Variant::fromLua(L, i + 1).toText(texts[i], &error);
+        // Without an application object (a test, a tool) there is nobody to hand it to.
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!error && application)
+            QCoreApplication::postEvent(application, new LuaController::LuaPushRequestEvent(QString::fromStdString(texts[0]),
+                                                                                            QString::fromStdString(texts[1])));
+    }
+    if (error)
+        return luaL_error(L, "%s%s", scriptLogPrefix, error);
+    return 0;
 }
 
 } // namespace ScriptApi

@@ -29,6 +29,12 @@ int luaEnqueueLocalTrigger(lua_State* L);
 int luaForceTrigger(lua_State* L);
 int luaForceLocalTrigger(lua_State* L);
 
+// get_trigger_number(): the number of the trigger whose script runs, nil while none runs.
+int luaGetTriggerNumber(lua_State* L);
+// push_to_web(key, value): both as texts in a LuaController::LuaPushRequestEvent posted to
+// the application object; a value without a text form is a Lua error.
+int luaPushToWeb(lua_State* L);
+
 // get_input(n): logs a non-numeric n; never returns a value.
 int luaGetInput(lua_State* L);
 // get_dmx_input(value): 0 for API versions up to 3, nil from version 4.

@@ -1,0 +1,143 @@
+#include "programming/presets/pomaric_pattern.h"
+
+#include <algorithm>
+
+#include "framebuilding/look_accumulator.h"
+#include "framebuilding/preset_timing_colour.h"
+#include "framebuilding/renderer_random.h"
+#include "presets/structured_parameter_records.h"
+#include "programming/presets/fx_element.h"
+#include "programming/presets/sequence_element.h"
+
+namespace pomaric_pattern_detail {
+
+// Column d and row f paired into one number (Cantor pairing).
+inline int64_t pairing(int64_t d, int64_t f)
+{
+    return f + (d + f) * (d + f + 1) / 2;
+}
+
+inline int32_t cellsAcross(int32_t pixels, uint8_t cellSize)
+{
+    return int32_t((int64_t(std::max(pixels, 0)) + cellSize - 1) / cellSize);
+}
+
+} // namespace pomaric_pattern_detail
+
+PomaricPattern PomaricPattern::build(const DotPatternParameters& parameters, const QSize& matrixSize,
+                                     int32_t durationMs, bool normalise)
+{
+    using namespace pomaric_pattern_detail;
+    PomaricPattern pattern;
+    // The record's i32 holds the fade (ms); its five bytes palette size, palette count, cell
+    // width, cell height and split depth; its last u16 the seed.
+    pattern.gradient = parameters.gradient;
+    pattern.cycleTimeMode = parameters.timeFlag ? 1 : 0;
+    pattern.speed = parameters.cycleValue;
+    pattern.fade = parameters.i32;
+    pattern.paletteSize = parameters.firstByte;
+    pattern.paletteCount = parameters.secondByte;
+    pattern.cellWidth = parameters.width;
+    pattern.cellHeight = parameters.height;
+    pattern.splitDepth = parameters.fifthByte;
+    pattern.seed = parameters.lastU16;
+    // Every size divides the pattern: with one of them 0 there is no pattern.
+    if (pattern.paletteSize == 0 || pattern.paletteCount == 0 || pattern.cellWidth == 0 || pattern.cellHeight == 0)
+        return pattern;
+
+    const int32_t columns = cellsAcross(matrixSize.width(), pattern.cellWidth);
+    const int32_t rows = cellsAcross(matrixSize.height(), pattern.cellHeight);
+    const int64_t sum = int64_t(columns) + rows;
+    const int64_t diagonalCount = sum * (sum - 1) / 2;
+    if (diagonalCount > INT32_MAX)
+        return pattern;
+    pattern.columns = columns;
+    pattern.rows = rows;
+    pattern.diagonalCount = int32_t(diagonalCount);
+
+    pattern.period = presetPeriod(pattern.cycleTimeMode, pattern.speed, durationMs);
+    const SequenceElement::StepTiming timing =
+        SequenceElement::stepTiming(pattern.period, pattern.paletteSize, pattern.fade);
+    pattern.paletteLength = int32_t(timing.steps);
+    pattern.hold = timing.hold;
+
+    // Palette colours first, palette by palette, then the cell values in slot order.
+    MinstdDraws random(pattern.seed == 0 ? 1 : pattern.seed);
+    pattern.palettes.assign(pattern.paletteCount, std::vector<RGBData>(size_t(pattern.paletteLength)));
+    pattern.brightness.assign(pattern.paletteCount, std::vector<uint32_t>(size_t(pattern.paletteLength)));
+    for (size_t palette = 0; palette < pattern.paletteCount; ++palette)
+        for (size_t k = 0; k < size_t(pattern.paletteLength); ++k) {
+            const uint16_t position = uint16_t(drawRandomInteger(random, 0, 65535));
+            // Colours taken as they are keep full intensity.
+            uint32_t level = 0x10000;
+            pattern.palettes[palette][k] = pattern.gradient.colourAt(position, normalise, &level);
+            pattern.brightness[palette][k] = level;
+        }
+    pattern.cellValues.resize(size_t(pattern.diagonalCount));
+    for (uint32_t& value : pattern.cellValues)
+        value = uint32_t(drawRandomInteger(random, 0, 65535));
+    pattern.sequenceIndices.assign(pattern.paletteCount, 0);
+    pattern.valid = true;
+    return pattern;
+}
+
+int32_t PomaricPattern::cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y)
+{
+    using namespace pomaric_pattern_detail;
+    if (!pattern.valid || x < 0 || y < 0)
+        return -1;
+    int64_t w = pattern.cellWidth;
+    int64_t h = pattern.cellHeight;
+    int64_t d = x / w;
+    int64_t f = y / h;
+    if (d >= pattern.columns || f >= pattern.rows)
+        return -1;
+    int64_t slot = pairing(d, f);
+    // Bit 0 of a value splits its cell, bit 1 halves the width first (else the height), bit
+    // 2 splits the half nearer the origin further (else the far half).
+    bool horizontal = pattern.splitDepth > 0 && (pattern.cellValues[size_t(slot)] & 2u) != 0;
+    for (uint32_t split = 0; split < pattern.splitDepth && w > 0 && h > 0; ++split) {
+        const uint32_t v = pattern.cellValues[size_t(slot)];
+        if ((v & 1u) == 0)
+            break;
+        const bool nearHalf = (v & 4u) != 0;
+        if (horizontal) {
+            if (nearHalf != (x % w < w / 2))
+                break;
+            ++d;
+            w /= 2;
+            horizontal = false;
+        } else {
+            if (nearHalf != (y % h < h / 2))
+                break;
+            ++f;
+            h /= 2;
+            horizontal = true;
+        }
+        // A half's slot may lie past the grid's; it shares the value of the slot it wraps to.
+        slot = pairing(d, f) % pattern.diagonalCount;
+    }
+    return int32_t(slot);
+}
+
+int32_t PomaricPattern::phaseOf(int32_t slot) const
+{
+    return int32_t(int64_t(period) * valueAt(slot) / 65535 % period);
+}
+
+void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accumulator)
+{
+    pattern.sequenceIndices.assign(pattern.palettes.size(), 0);
+    for (size_t palette = 0; palette < pattern.palettes.size(); ++palette) {
+        LookSequence sequence;
+        for (size_t k = 0; k < pattern.palettes[palette].size(); ++k) {
+            const RGBData& colour = pattern.palettes[palette][k];
+            sequence.appendValue(FxElement::INTENSITY, pattern.brightness[palette][k]);
+            sequence.appendValue(FxElement::CYAN, SequenceElement::subtractive(colour.red));
+            sequence.appendValue(FxElement::MAGENTA, SequenceElement::subtractive(colour.green));
+            sequence.appendValue(FxElement::YELLOW, SequenceElement::subtractive(colour.blue));
+            sequence.appendValue(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour));
+        }
+        pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(sequence, accumulator);
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QtCore/QSize>
+
+#include "output/rgb_data.h"
+#include "programming/colour_gradient.h"
+
+class LookAccumulator;
+struct DotPatternParameters;
+
+// The Pomaric pattern of a pixel matrix: the matrix is cut into cells of cellWidth x
+// cellHeight pixels, a cell may be halved up to splitDepth times, and every resulting
+// cell shows one of paletteCount palettes of paletteSize colours sampled from a gradient,
+// stepping through them with its own phase. Everything random is drawn from the seed, so
+// one parameter set and matrix size always give the same pattern, whatever order its
+// pixels are visited in.
+//
+// The renderer of kind 214 builds it for a timeline element; the preset's preview builds
+// it with duration 0 and draws it at time 0: a pixel's slot is cellIndex, its palette is
+// palettes[cellValues[slot] % paletteCount], its phase trunc(period x value / 65535) mod
+// period, and the colour shown at time 0 is the palette's entry
+// (phase x paletteLength) / period.
+struct PomaricPattern
+{
+    // Builds the pattern of a parameter set for a matrix of matrixSize pixels and an element
+    // of durationMs (the period in count mode). With normalise the palette colours are
+    // taken at full brightness and their brightness kept apart (the renderers' form).
+    // A set whose paletteSize, paletteCount, cellWidth or cellHeight is 0 describes no
+    // pattern: the result is not valid, and every pixel lies outside its grid.
+    static PomaricPattern build(const DotPatternParameters& parameters, const QSize& matrixSize, int32_t durationMs,
+                                bool normalise);
+    // The slot of the cell that shows pixel (x, y), after the cell's splits; -1 for a pixel
+    // outside the grid (or of a pattern that is not valid).
+    static int32_t cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y);
+    // Registers one closed value sequence per palette with the accumulator and keeps its
+    // index in sequenceIndices: per colour its brightness (function 0), the cyan, magenta
+    // and yellow of the colour (functions 1 to 3) and its colour temperature (function 4).
+    static void addSequences(PomaricPattern& pattern, LookAccumulator& accumulator);
+
+    bool isValid() const { return valid; }
+    // The value drawn for a slot that cellIndex gave.
+    uint32_t valueAt(int32_t slot) const { return cellValues[size_t(slot)]; }
+    // The palette of a slot's cell: its value modulo the palette count.
+    uint32_t paletteOf(int32_t slot) const { return valueAt(slot) % paletteCount; }
+    // A cell's phase in the period (10 ms ticks): trunc(period x value / 65535) mod period.
+    int32_t phaseOf(int32_t slot) const;
+
+    // Copies of the parameter set.
+    ColourGradient gradient;
+    uint8_t cycleTimeMode = 0;
+    uint32_t speed = 0;
+    // Milliseconds of every step spent changing to the next colour.
+    int32_t fade = 0;
+    uint8_t paletteSize = 0;
+    uint8_t paletteCount = 0;
+    uint8_t cellWidth = 0;
+    uint8_t cellHeight = 0;
+    uint8_t splitDepth = 0;
+    uint16_t seed = 0;
+
+    bool valid = false;
+    // Cells across and down; the last of each may be partial.
+    int32_t columns = 0;
+    int32_t rows = 0;
+    // The number of slots of the column-and-row pairing the cells are numbered by.
+    int32_t diagonalCount = 0;
+    // Colours per palette: paletteSize, or 1 when the period is shorter than a step each.
+    int32_t paletteLength = 0;
+    // One random value 0..65535 per slot.
+    std::vector<uint32_t> cellValues;
+    // paletteCount palettes of paletteLength colours, with each colour's brightness (16.16).
+    std::vector<std::vector<RGBData>> palettes;
+    std::vector<std::vector<uint32_t>> brightness;
+    // The sequence of each palette, once addSequences has run.
+    std::vector<uint32_t> sequenceIndices;
+    // In 10 ms ticks.
+    int32_t period = 1;
+    // 0..4095 of a step spent on its colour.
+    int32_t hold = 4095;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QSize>
+
+#include "programming/presets/pomaric_pattern.h"
+
+class FixtureModelElement;
+class LookAccumulator;
+class TimelineFragment;
+
+// Kind 214 (Pomaric): the pixels of a matrix show the cells of a Pomaric pattern, every
+// cell stepping through one of the pattern's palettes with its own phase. Each palette is
+// one value sequence; each pixel refers to its cell's.
+class PomaricPreset
+{
+public:
+    // Registers the palettes' sequences, so the accumulator must exist before. False for a
+    // parameter set that describes no pattern (a size of 0).
+    bool prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator& accumulator);
+    void renderElement(int32_t x, int32_t y, uint32_t elementId, const FixtureModelElement& entry, int32_t slot,
+                       int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+
+    uint32_t lookFlags = 0;
+    PomaricPattern pattern;
+};
