@@ -17,6 +17,7 @@
 #include "framebuilding/ripple_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
+#include "programming/presets/pomaric_pattern.h"
 
 namespace preset_preview_detail {
 
@@ -318,6 +319,35 @@ QPixmap renderStrobe(const StrobeParameters& parameters, int width, int height)
     }
     painter.end();
     return toPixmap(std::move(image));
+}
+
+QPixmap renderPomaric(const DotPatternParameters& parameters, int width, int height)
+{
+    return toPixmap(renderPomaricImage(parameters, width, height));
+}
+
+QImage renderPomaricImage(const DotPatternParameters& parameters, int width, int height)
+{
+    QImage image(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+    // Pixels outside the grid (all of them for a set that describes no pattern) stay black
+    // rather than showing whatever the new image held.
+    image.fill(Qt::black);
+    // Duration 0: in count mode the period is one tick, so every cell shows its first step.
+    const PomaricPattern pattern = PomaricPattern::build(parameters, image.size(), 0, true);
+    if (!pattern.isValid() || pattern.paletteLength <= 0)
+        return image;
+    const int64_t period = std::max(pattern.period, 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int32_t slot = PomaricPattern::cellIndex(pattern, x, y);
+            if (slot < 0)
+                continue;
+            const std::vector<RGBData>& palette = pattern.palettes[pattern.paletteOf(slot)];
+            const int64_t phase = int64_t(pattern.valueAt(slot)) * period / 65535 % period;
+            const auto index = size_t(phase * pattern.paletteLength / period);
+            setPixel(image, x, y, palette[std::min(index, palette.size() - 1)]);
+        }
+    return image;
 }
 
 QPixmap renderAurora(const ColourListWaveParameters& parameters, int width, int height)

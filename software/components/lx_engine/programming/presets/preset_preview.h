@@ -10,6 +10,7 @@ struct ColourListWaveParameters;
 struct ColourSampleParameters;
 struct ColourSequenceContourParameters;
 struct ColourSequenceParameters;
+struct DotPatternParameters;
 struct DropsParameters;
 struct EscapeParameters;
 struct FlickerParameters;
@@ -66,6 +67,9 @@ QImage renderFlickerImage(const FlickerParameters& parameters, int width, int he
 QPixmap renderShimmer(const ShimmerParameters& parameters, int width, int height);
 // Kind 4: three bars of the colour.
 QPixmap renderStrobe(const StrobeParameters& parameters, int width, int height);
+// Kind 214: the Pomaric cells with their palettes' colours at the start of the cycle.
+QPixmap renderPomaric(const DotPatternParameters& parameters, int width, int height);
+QImage renderPomaricImage(const DotPatternParameters& parameters, int width, int height);
 // Kind 219: the gradient mesh at the start of its cycle.
 QPixmap renderAurora(const ColourListWaveParameters& parameters, int width, int height);
 // Kind 207: the noise at the start of its cycle.

@@ -10,6 +10,7 @@
 #include "framebuilding/ripple_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
+#include "programming/presets/pomaric_pattern.h"
 #include "programming/presets/preset_preview.h"
 
 namespace {
@@ -426,6 +427,96 @@ TEST(PresetPreviewStrobeTest, ThreeBarsOnBlackOrOnTheCheckerboard)
     EXPECT_EQ(image.pixel(0, 0), CHECKER_LIGHT);
     EXPECT_EQ(image.pixel(4, 0), CHECKER_DARK);
     EXPECT_EQ(image.pixel(15, 3), y);
+}
+
+// ---- Pomaric
+
+DotPatternParameters pomaricParameters()
+{
+    DotPatternParameters p;
+    const RGBData orange{255, 125, 0, 255, 128, RGBData::COMPLETE};
+    for (const auto& [position, colour] : std::vector<std::pair<uint16_t, RGBData>>{
+             {0, RED}, {21845, RED}, {21846, BLUE}, {43690, BLUE}, {43691, orange}, {65535, orange}})
+        p.gradient.pointIndex(position, colour);
+    p.timeFlag = true;
+    p.cycleValue = 60000;
+    p.i32 = 7500;      // fade
+    p.firstByte = 4;   // palette size
+    p.secondByte = 6;  // palette count
+    p.width = 3;
+    p.height = 4;
+    p.fifthByte = 0;   // no splits
+    p.lastU16 = 34625;
+    return p;
+}
+
+TEST(PresetPreviewPomaricTest, CellsShowTheirPaletteColourAtTheStart)
+{
+    DotPatternParameters parameters = pomaricParameters();
+    const QImage image = PresetPreview::renderPomaricImage(parameters, 12, 12);
+    ASSERT_EQ(image.format(), QImage::Format_RGB32);
+    const QRgb r = qRgb(255, 0, 0), b = qRgb(0, 0, 255), o = qRgb(255, 125, 0);
+    int distinct = 0;
+    for (int cellY = 0; cellY < 3; ++cellY)
+        for (int cellX = 0; cellX < 4; ++cellX) {
+            const QRgb first = image.pixel(cellX * 3, cellY * 4);
+            EXPECT_TRUE(first == r || first == b || first == o) << "a gradient colour: " << std::hex << first;
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 3; ++x)
+                    ASSERT_EQ(image.pixel(cellX * 3 + x, cellY * 4 + y), first) << "one colour per unsplit cell";
+            distinct += first != image.pixel(0, 0);
+        }
+    EXPECT_GT(distinct, 0) << "the cells differ";
+
+    // Hand-checked through the pattern: period 6000 ticks, four colours per palette, the
+    // colour of step trunc(6000 v / 65535) mod 6000 x 4 / 6000.
+    const PomaricPattern pattern = PomaricPattern::build(parameters, QSize(12, 12), 0, true);
+    ASSERT_EQ(pattern.period, 6000);
+    const int32_t slot = PomaricPattern::cellIndex(pattern, 7, 5);
+    const uint32_t v = pattern.valueAt(slot);
+    const RGBData expected = pattern.palettes[v % 6][(uint64_t(v) * 6000 / 65535 % 6000) * 4 / 6000];
+    EXPECT_EQ(image.pixel(7, 5), qRgb(expected.red, expected.green, expected.blue));
+
+    EXPECT_EQ(imageOf(PresetPreview::renderPomaric(parameters, 12, 12)).convertToFormat(QImage::Format_RGB32), image);
+}
+
+TEST(PresetPreviewPomaricTest, CountModeNarrowMatricesAndEmptyPatterns)
+{
+    // Count mode with duration 0: a period of one tick, so every cell its palette's first colour.
+    DotPatternParameters parameters = pomaricParameters();
+    parameters.timeFlag = false;
+    parameters.cycleValue = 3;
+    parameters.fifthByte = 2;
+    const QImage image = PresetPreview::renderPomaricImage(parameters, 9, 8);
+    const PomaricPattern pattern = PomaricPattern::build(parameters, QSize(9, 8), 0, true);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const RGBData& c = pattern.palettes[pattern.paletteOf(PomaricPattern::cellIndex(pattern, x, y))][0];
+            ASSERT_EQ(image.pixel(x, y), qRgb(c.red, c.green, c.blue)) << x << "," << y;
+        }
+
+    // Narrower than one cell: one partial cell still shows.
+    parameters = pomaricParameters();
+    const QImage narrow = PresetPreview::renderPomaricImage(parameters, 2, 3);
+    ASSERT_EQ(narrow.size(), QSize(2, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) {
+            EXPECT_NE(narrow.pixel(x, y), qRgb(0, 0, 0));
+            EXPECT_EQ(narrow.pixel(x, y), narrow.pixel(0, 0));
+        }
+
+    // A size of 0 describes no pattern: the picture stays black.
+    for (uint8_t DotPatternParameters::*field : {&DotPatternParameters::firstByte, &DotPatternParameters::secondByte,
+                                                  &DotPatternParameters::width, &DotPatternParameters::height}) {
+        parameters = pomaricParameters();
+        parameters.*field = 0;
+        const QImage empty = PresetPreview::renderPomaricImage(parameters, 6, 6);
+        ASSERT_EQ(empty.size(), QSize(6, 6));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                ASSERT_EQ(empty.pixel(x, y), qRgb(0, 0, 0));
+    }
+    EXPECT_TRUE(PresetPreview::renderPomaric(pomaricParameters(), 0, 5).isNull());
 }
 
 // ---- frame-array and particle pictures
