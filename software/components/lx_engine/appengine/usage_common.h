@@ -21,4 +21,16 @@ Value lookup(const Map& map, const Key& key, Value absent)
     return it == map.end() ? absent : Value(it->second);
 }
 
+// The GUI features of a content target of a video controller, by its sub-index k (the
+// low byte of its key or number): 35 for k 2 to 7, 25 always, 26 for k 1 to 7.
+template <class F>
+void forEachContentTargetFeature(uint8_t k, F&& f)
+{
+    if (k >= 2 && k <= 7)
+        f(35);
+    f(25);
+    if (k >= 1 && k <= 7)
+        f(26);
+}
+
 } // namespace UsageTracker::usage_common

@@ -95,15 +95,17 @@ void updateRemoteDevice(const RemoteDevice& device)
         noteGuiFeature(feature);
     for (const int32_t feature : features.used)
         addGuiFeatureUse(feature);
-    if (const int slotCount = slotCountOf(device.typeCode())) {
-        auto dali = editRecord<DaliInterfaceUsage>();
-        for (int slot = 0; slot < slotCount; ++slot) {
-            const int32_t daliInterface = asId(device.slotValue(slot));
-            if (daliInterface != -1 && !dali->interfaceProviders->contains(uint32_t(daliInterface)))
-                dali->interfaceProviders.write().emplace(uint32_t(daliInterface),
-                                                         DaliInterfaceProvider{REMOTE_DEVICE_KIND, deviceId, slot});
-        }
-    }
+    for (int slot = 0; slot < slotCountOf(device.typeCode()); ++slot)
+        addDaliInterfaceProvider(asId(device.slotValue(slot)), DaliInterfaceProvider{REMOTE_DEVICE_KIND, deviceId, slot});
+}
+
+void addDaliInterfaceProvider(int32_t daliInterfaceId, const DaliInterfaceProvider& provider)
+{
+    if (daliInterfaceId == -1)
+        return;
+    auto dali = editRecord<DaliInterfaceUsage>();
+    if (!dali->interfaceProviders->contains(uint32_t(daliInterfaceId)))
+        dali->interfaceProviders.write().emplace(uint32_t(daliInterfaceId), provider);
 }
 
 void removeRemoteDevice(const RemoteDevice& device)

@@ -43,6 +43,9 @@ public:
     // read, write and typeNumber are ObjectBase's: nothing streamed, type 52.
     ObjectBase* clone() const override { return new UsageRecord(*this); }
 
+    // Every member back to the state of a new record; the ObjectId stays.
+    void clearMembers() { static_cast<Members&>(*this) = Members(); }
+
     bool operator==(const UsageRecord& other) const
     {
         return static_cast<const Members&>(*this) == static_cast<const Members&>(other);

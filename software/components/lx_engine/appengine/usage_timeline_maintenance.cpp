@@ -1,3 +1,4 @@
+#include "appengine/usage_common.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "presets/parameter_records.h"
@@ -20,9 +21,6 @@ constexpr int32_t FONT_KIND = 11;
 constexpr int32_t DALI_SCENE_KIND = 13;
 
 constexpr int32_t AUDIO_FEATURE = 32;
-constexpr int32_t ADDITIONAL_TARGETS_FEATURE = 35;
-constexpr int32_t CONTROLLER_4_FEATURE = 25;
-constexpr int32_t CONTROLLER_5_FEATURE = 26;
 constexpr int32_t NAMED_VALUES_FEATURE = 38;
 constexpr int32_t RECORDING_FEATURE = 47;
 constexpr int32_t LIVE_VIDEO_FEATURE = 29;
@@ -170,13 +168,7 @@ std::set<FixOrGroupKey> currentTargets(int32_t timelineId, int32_t elementId)
 // Features 35, 25 and 26 of a kind-13 target by its sub-index.
 void countOutputTargetFeatures(const FixOrGroupKey& key, bool add)
 {
-    const auto count = add ? &addGuiFeatureUse : &releaseGuiFeatureUse;
-    const uint8_t subIndex = key.byte(3);
-    if (uint8_t(subIndex - 2) < 6)
-        count(ADDITIONAL_TARGETS_FEATURE);
-    count(CONTROLLER_4_FEATURE);
-    if (uint8_t(subIndex - 1) < 7)
-        count(CONTROLLER_5_FEATURE);
+    usage_common::forEachContentTargetFeature(key.byte(3), add ? &addGuiFeatureUse : &releaseGuiFeatureUse);
 }
 
 } // namespace usage_timeline_maintenance

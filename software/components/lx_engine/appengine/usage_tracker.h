@@ -14,6 +14,8 @@
 class Fixture;
 class FixtureInstance;
 class FixtureModel;
+class IoMTypeTracker;
+class PixtureContainer;
 class RemoteDevice;
 class Scene;
 class Space;
@@ -21,6 +23,9 @@ class Station;
 class Tag;
 class TagSet;
 class Timeline;
+class Trigger;
+class TriggerAction;
+class TriggerCondition;
 class TimelineEl;
 class Universe;
 
@@ -47,6 +52,51 @@ void getOrCreate(Archive::ArrayId arrayId = T::ARRAY_ID, Archive::ObjectId objec
     Archive::ObjectPtr<T> record = Archive::ObjectPtr<T>::fromNewObject(new T(), 0, 0);
     Archive::ObjectId id = objectId;
     Archive::add(arrayId, id, record, databaseId);
+}
+
+// Calls f(static_cast<T*>(nullptr)) for every usage record class T, in the order in which
+// activation creates the records.
+template <class F>
+void forEachRecordClass(F&& f)
+{
+    // ObjectIds 26, 0, 1, 2, 36, 3, 4, 5, 6, 38, 7, 8, 9, 10, 11, 14, 12, 13, 15, 16, 17,
+    // 18, 28, 35, 19, 31, 29, 20, 32, 30, 21, 22, 23, 24, 25, 39.
+    f(static_cast<AdjustmentUsage*>(nullptr));
+    f(static_cast<CompositionUsage*>(nullptr));
+    f(static_cast<ControllerUsage*>(nullptr));
+    f(static_cast<DaliInterfaceUsage*>(nullptr));
+    f(static_cast<DmxRecordingUsage*>(nullptr));
+    f(static_cast<FixtureUsage*>(nullptr));
+    f(static_cast<FixtureInstanceUsage*>(nullptr));
+    f(static_cast<PixtureUsage*>(nullptr));
+    f(static_cast<FixtureModelUsage*>(nullptr));
+    f(static_cast<FixtureSamplerUsage*>(nullptr));
+    f(static_cast<FontUsage*>(nullptr));
+    f(static_cast<FunctionUsage*>(nullptr));
+    f(static_cast<GroupUsage*>(nullptr));
+    f(static_cast<GuiFeatureUsage*>(nullptr));
+    f(static_cast<InterfaceControlUsage*>(nullptr));
+    f(static_cast<KinetPowerSupplyUsage*>(nullptr));
+    f(static_cast<IoMInstanceUsage*>(nullptr));
+    f(static_cast<IoModuleUsage*>(nullptr));
+    f(static_cast<LayoutUsage*>(nullptr));
+    f(static_cast<MediaClipUsage*>(nullptr));
+    f(static_cast<ObjectFolderUsage*>(nullptr));
+    f(static_cast<PixelMatrixUsage*>(nullptr));
+    f(static_cast<PixtureGroupUsage*>(nullptr));
+    f(static_cast<PlaybackGroupUsage*>(nullptr));
+    f(static_cast<RemoteDeviceUsage*>(nullptr));
+    f(static_cast<SceneUsage*>(nullptr));
+    f(static_cast<SpaceUsage*>(nullptr));
+    f(static_cast<StaticSceneUsage*>(nullptr));
+    f(static_cast<StationUsage*>(nullptr));
+    f(static_cast<TagUsage*>(nullptr));
+    f(static_cast<TextSlotUsage*>(nullptr));
+    f(static_cast<TimelineUsage*>(nullptr));
+    f(static_cast<TriggerUsage*>(nullptr));
+    f(static_cast<TriggerScriptUsage*>(nullptr));
+    f(static_cast<UniverseUsage*>(nullptr));
+    f(static_cast<IntegrationUsage*>(nullptr));
 }
 
 // Every usage record, in the order in which activation creates them.
@@ -312,6 +362,10 @@ void universePatched(const Universe& universe);
 void universeUnpatched(const Universe& universe);
 void updateUniverseAddress(const Universe& universe, bool add);
 
+// The DALI interface's provider entry, unless the interface is -1 or has one already
+// (the first provider stays).
+void addDaliInterfaceProvider(int32_t daliInterfaceId, const DaliInterfaceProvider& provider);
+
 // --- Timelines and timeline elements ----------------------------------------------
 
 // Everything one element of the timeline refers to, as activation records it.
@@ -433,6 +487,34 @@ bool isLayoutOfController(int32_t layoutId);
 // Committed.
 bitvector kind1ControllerValues();
 int32_t controllerWithKind1Value(int32_t value, bool currentView);
+
+// --- Activation -------------------------------------------------------------------
+
+// Builds the whole index from the stored project, inside the caller's edit context (it
+// neither opens nor commits one). Every record starts empty, also when the project was
+// activated before, so a second run gives the same index rather than double counts.
+// Archive errors pass through; the caller's abort then drops the whole index.
+void activateProject();
+
+// Steps of the rebuild, each inside the caller's edit context and each only meaningful
+// within activateProject, which runs them in its order.
+// The pools of a pixel container and its pixels as users of their fixture types.
+void recordPixtureContainer(const PixtureContainer& container);
+// Triggers, conditions and actions: their numbers, references and GUI features.
+void recordTriggers();
+// In use 31 (trigger controller edit) unless the selector is one of the special values
+// -7 to -1.
+void countControllerSelector(int32_t selector);
+void recordControllers();
+void recordLayouts();
+void recordIntegration();
+
+// What one trigger, condition or action contributes to the index: its references and
+// the GUI features it uses. The type tracker resolves IO-module handler types; null
+// resolves none.
+UsageFootprint triggerFootprint(const Trigger& trigger, const IoMTypeTracker* types);
+UsageFootprint conditionFootprint(const TriggerCondition& condition, const IoMTypeTracker* types);
+UsageFootprint actionFootprint(const TriggerAction& action, const IoMTypeTracker* types);
 
 } // namespace UsageTracker
 

@@ -21,8 +21,8 @@
 namespace trigger_script_actions_detail {
 
 constexpr unsigned ACTION_CATEGORY = 5;
-constexpr int SEVERITY_NORMAL = 2;
-constexpr int SEVERITY_EXTENDED = 3;
+constexpr int ACTION_SEVERITY_NORMAL = 2;
+constexpr int ACTION_SEVERITY_EXTENDED = 3;
 constexpr int SEVERITY_DEBUG = 5;
 constexpr const char* RUN_SCRIPT_LABEL = "ACTION Run Script";
 constexpr const char* NOTIFICATION_NAME = "Remote Site Notification";
@@ -84,12 +84,12 @@ void runScript(TriggerManager& manager, const Trigger& trigger, const TriggerEve
     if (scriptId == -1) {
         if (data.text.isEmpty())
             return;
-        logMessage(ACTION_CATEGORY, SEVERITY_EXTENDED, "%s: Running quick script", RUN_SCRIPT_LABEL);
+        logMessage(ACTION_CATEGORY, ACTION_SEVERITY_EXTENDED, "%s: Running quick script", RUN_SCRIPT_LABEL);
         runner.runScript(LuaController::ACTION_QUICK_SCRIPT, int32_t(manager.currentActionId()), event, trigger.id.number(),
                          RUN_SCRIPT_LABEL);
         return;
     }
-    logMessage(ACTION_CATEGORY, SEVERITY_EXTENDED, "%s: Running script %s", RUN_SCRIPT_LABEL,
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_EXTENDED, "%s: Running script %s", RUN_SCRIPT_LABEL,
                actionLogText(ObjectNames::triggerScriptName(Archive::ObjectId(scriptId))).constData());
     runner.runScript(LuaController::TRIGGER_SCRIPT, scriptId, event, trigger.id.number(), RUN_SCRIPT_LABEL);
 }
@@ -101,7 +101,7 @@ void setTimecode(const TriggerActionData& data)
     const Timecode timecode = timecodeFromMs(data.parameters[TIMECODE_TIME], format);
     if (bus == NO_TIMECODE_BUS)
         return;
-    logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION Set Timecode set bus %d to %s (%s)", int(bus) - TIMECODE_BUS_OFFSET,
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION Set Timecode set bus %d to %s (%s)", int(bus) - TIMECODE_BUS_OFFSET,
                timecodeText(timecode).toUtf8().constData(), timecodeRateName(format).toUtf8().constData());
 }
 
@@ -122,13 +122,13 @@ void setVolume(const TriggerEvent& event, const TriggerActionData& data)
     int64_t volume = uint8_t(data.parameters[VOLUME]);
     if (index != NO_TRIGGER_VARIABLE) {
         if (index >= event.variables.size()) {
-            logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION Set Volume: Couldn't set volume - insufficient captured variables");
+            logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION Set Volume: Couldn't set volume - insufficient captured variables");
             return;
         }
         int32_t fraction = 0;
         const char* reason = nullptr;
         if (!event.variables[index].toFraction(fraction, &reason)) {
-            logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION Set Volume: Variable type unsuitable for volume (%s)", reason);
+            logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION Set Volume: Variable type unsuitable for volume (%s)", reason);
             return;
         }
         volume = (int64_t(fraction) * 100) >> 16;
@@ -136,13 +136,13 @@ void setVolume(const TriggerEvent& event, const TriggerActionData& data)
     // A captured 3.0 is full volume, not 300 cut to a byte.
     volume = std::clamp<int64_t>(volume, 0, MAX_VOLUME);
     PlaybackAPI::setVolume(uint8_t(volume));
-    logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION Set Volume: %d", int(volume));
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION Set Volume: %d", int(volume));
 }
 
 void rerunRemoteSiteEvent()
 {
     post(new RerunCloudLastEvent);
-    logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION Rerun last event from Remote Site");
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION Rerun last event from Remote Site");
 }
 
 } // namespace trigger_script_actions_detail
@@ -153,13 +153,13 @@ std::optional<QByteArray> TriggerManager::variableText(uint16_t variableIndex, c
                                                        const char* actionName, const char* argumentName)
 {
     if (variableIndex >= variables.size()) {
-        logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION %s: Insufficient captured variables to set %s", actionName, argumentName);
+        logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION %s: Insufficient captured variables to set %s", actionName, argumentName);
         return std::nullopt;
     }
     std::string text;
     const char* reason = nullptr;
     if (!variables[variableIndex].toText(text, &reason)) {
-        logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION %s: Variable type unsuitable for setting %s (%s)", actionName,
+        logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION %s: Variable type unsuitable for setting %s (%s)", actionName,
                    argumentName, reason);
         return std::nullopt;
     }
@@ -187,12 +187,12 @@ void TriggerManager::doSetTextSlot(const TriggerEvent& event, const TriggerActio
     } else {
         name = QString::fromUtf8(variableText(nameIndex, event.variables, "Set Text Slot", "text slot name").value_or(QByteArray()));
         if (name.isEmpty()) {
-            logMessage(ACTION_CATEGORY, SEVERITY_NORMAL,
+            logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL,
                        "ACTION Set Text Slot: Captured variable (%d) does not correspond to a text slot name", int(nameIndex));
             return;
         }
         if (name == QLatin1String("time") || name == QLatin1String("date")) {
-            logMessage(ACTION_CATEGORY, SEVERITY_NORMAL,
+            logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL,
                        "ACTION Set Text Slot: Captured variable (%d) corresponds to a read-only text slot name", int(nameIndex));
             return;
         }
@@ -201,7 +201,7 @@ void TriggerManager::doSetTextSlot(const TriggerEvent& event, const TriggerActio
     const QString value = valueIndex == NO_TRIGGER_VARIABLE
                               ? data.text
                               : QString::fromUtf8(variableText(valueIndex, event.variables, "Set Text Slot", "text slot").value_or(QByteArray()));
-    logMessage(ACTION_CATEGORY, SEVERITY_EXTENDED, "ACTION Set Text Slot: %s set to %s", actionLogText(name).constData(),
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_EXTENDED, "ACTION Set Text Slot: %s set to %s", actionLogText(name).constData(),
                actionLogText(value).constData());
     setTextSlotValue(name, value);
 }
@@ -224,11 +224,11 @@ void TriggerManager::doRemoteSiteNotification(const TriggerEvent& event, const T
         actionText(data, variableIndexOf(data, NOTIFICATION_MESSAGE_VARIABLE), event.variables, NOTIFICATION_NAME, "message", true)
             .value_or(QByteArray());
     if (message.isEmpty()) {
-        logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION %s: Message resolved to an empty string", NOTIFICATION_NAME);
+        logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION %s: Message resolved to an empty string", NOTIFICATION_NAME);
         return;
     }
     post(new SendTavloAlertEvent(uint8_t(data.parameters[NOTIFICATION_KIND]), nowIn100ns(), QString::fromUtf8(message)));
-    logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION %s: %s", NOTIFICATION_NAME, logged(message).constData());
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION %s: %s", NOTIFICATION_NAME, logged(message).constData());
 }
 
 void TriggerManager::doRunRemoteSiteTask(const TriggerEvent&, const TriggerActionData& data)
@@ -236,7 +236,7 @@ void TriggerManager::doRunRemoteSiteTask(const TriggerEvent&, const TriggerActio
     const QByteArray bytes = templateBytes(data);
     const QUuid taskId = bytes.size() == TASK_ID_BYTES ? QUuid::fromRfc4122(bytes) : QUuid();
     post(new RunCloudTaskEvent(taskId));
-    logMessage(ACTION_CATEGORY, SEVERITY_NORMAL, "ACTION Run Remote Site Task: %s", actionLogText(data.text).constData());
+    logMessage(ACTION_CATEGORY, ACTION_SEVERITY_NORMAL, "ACTION Run Remote Site Task: %s", actionLogText(data.text).constData());
 }
 
 void installScriptActions(TriggerManager& manager)

@@ -204,6 +204,7 @@ TEST(ScriptAdapterTextTest, AddressesAreDottedMostSignificantByteFirst)
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
+#include "archive/typed_access.h"
 #include "programming/playback_group.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"

@@ -617,6 +617,12 @@ void Timeline::forEachElementByStart(const std::function<void(uint32_t)>& functi
     }
 }
 
+void Timeline::collectUsage(const std::function<void(uint32_t)>& function) const
+{
+    for (const TimelineFragment& fragment : elements)
+        function(fragment.getId());
+}
+
 int32_t Timeline::flagTime(uint32_t flagId) const
 {
     const auto& byId = flags.get<TimelineMarkerIndex::ById>();

@@ -247,6 +247,10 @@ public:
     // time -> (first element on the key starting there, first ending there), -1 for none.
     void rowBoundaries(const FixOrGroupKey& key, std::map<int32_t, std::pair<int32_t, int32_t>>& out) const;
     void forEachElementByStart(const std::function<void(uint32_t)>& function) const;
+    // Every element id once, in ascending order, from the stored elements themselves: the
+    // usage index walks a timeline this way when a project is opened, before the derived
+    // indexes exist.
+    void collectUsage(const std::function<void(uint32_t)>& function) const;
     int32_t flagTime(uint32_t flagId) const;
     int32_t flagNumber(uint32_t flagId) const;
     QString flagName(uint32_t flagId) const;

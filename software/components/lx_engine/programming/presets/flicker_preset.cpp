@@ -7,6 +7,7 @@
 #include "programming/colour_gradient.h"
 #include "programming/look.h"
 #include "programming/presets/fx_element.h"
+#include "programming/presets/sequence_element.h"
 #include "programming/timeline_fragment.h"
 
 namespace flicker_preset_detail {
@@ -124,13 +125,5 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     element.setType(Lkel::LKEL_FLICKER_COLOUR);
     element.setValueOrId(uint16_t(sequenceIndex));
     element.setValues(uint32_t(firstFxValue), 0, 0);
-    if (FxElement::mixesColour(entry))
-        for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
-            element.setFuncId(function);
-            accumulator.addElement(element, duration);
-        }
-    if (FxElement::hasColourTemperature(entry)) {
-        element.setFuncId(FxElement::COLOUR_TEMPERATURE);
-        accumulator.addElement(element, duration);
-    }
+    SequenceElement::addColourReferences(element, entry, duration, accumulator);
 }
