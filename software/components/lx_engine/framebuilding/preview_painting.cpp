@@ -19,6 +19,11 @@ QColor shownColour(const RGBData& colour)
     return QColor(colour.red, colour.green, colour.blue, colour.alpha);
 }
 
+bool drawable(const RGBData& colour)
+{
+    return (colour.componentMask & COLOUR_AND_LEVEL) == COLOUR_AND_LEVEL;
+}
+
 double transferred(double a, int kind)
 {
     switch (kind) {
@@ -40,15 +45,15 @@ RGBData blended(const RGBData& s, const RGBData& d, double a)
         return d;
     if (a >= 1)
         return s;
-    if (!d.isComplete()) {
-        if (!s.isComplete())
+    if (!drawable(d)) {
+        if (!drawable(s))
             return s;
         RGBData out = s;
         out.alpha = uint8_t(std::min(255, int(a * 255)));
         out.componentMask |= RGBData::ALPHA_BIT;
         return out;
     }
-    if (s.isComplete()) {
+    if (drawable(s)) {
         const auto mix = [a](uint8_t from, uint8_t to) { return uint8_t(from + (int(to) - int(from)) * a); };
         RGBData out = d;
         out.red = mix(d.red, s.red);
@@ -100,8 +105,10 @@ void paintColourStrips(const std::vector<RGBData>& colours, int kind, QPainter& 
             index = n - i - 1;
         else if (kind == 2 && i >= n)
             index = 2 * n - i - 2;
-        painter.fillRect(QRectF(i * stripWidth, 0, stripWidth, height),
-                         PreviewPaintingDetail::shownColour(colours[size_t(index)]));
+        const QColor colour = PreviewPaintingDetail::shownColour(colours[size_t(index)]);
+        // A colour that is not chosen leaves its strip as it was.
+        if (colour.isValid())
+            painter.fillRect(QRectF(i * stripWidth, 0, stripWidth, height), colour);
     }
 }
 
@@ -112,6 +119,26 @@ void paintCheckerboard(QPainter& painter, int width, int height, int squareSize)
     for (int y = 0; y < height; y += squareSize)
         for (int x = (y / squareSize) % 2 == 0 ? 0 : squareSize; x < width; x += 2 * squareSize)
             painter.fillRect(QRect(x, y, squareSize, squareSize), light);
+}
+
+QBrush checkerboardBrush(int squareSize)
+{
+    const int size = std::max(squareSize, 1);
+    QImage tile(2 * size, 2 * size, QImage::Format_RGB32);
+    tile.fill(QColor(128, 128, 128));
+    const QColor light(192, 192, 192);
+    for (int y = 0; y < 2 * size; ++y)
+        for (int x = 0; x < 2 * size; ++x)
+            if ((x < size) == (y < size))
+                tile.setPixelColor(x, y, light);
+    QBrush brush;
+    brush.setTextureImage(tile);
+    return brush;
+}
+
+QColor previewColour(const RGBData& colour)
+{
+    return PreviewPaintingDetail::shownColour(colour);
 }
 
 void paintShapeBlend(const RGBData& a, const RGBData& b, const EffectShape& shape, int kind, QPainter& painter,
@@ -135,7 +162,10 @@ void paintShapeBlend(const RGBData& a, const RGBData& b, const EffectShape& shap
     for (int i = 0; i < height; ++i)
         for (int j = 0; j < width; ++j) {
             const double position = transferred(field.valueAt(j, i), kind);
-            painter.setPen(shownColour(blended(s, d, position)));
+            const QColor colour = shownColour(blended(s, d, position));
+            if (!colour.isValid())
+                continue;
+            painter.setPen(colour);
             painter.drawPoint(j, i);
         }
 }

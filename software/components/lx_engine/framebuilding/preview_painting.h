@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QtGui/QBrush>
 #include <QtGui/QLinearGradient>
 
 #include "framebuilding/effect_shape.h"
@@ -23,3 +24,10 @@ void paintShapeBlend(const RGBData& a, const RGBData& b, const EffectShape& shap
                      int width, int height);
 // The previews' backdrop: grey 128 with grey 192 squares of the size, from the origin.
 void paintCheckerboard(QPainter& painter, int width, int height, int squareSize);
+// The same backdrop as a brush, for filling shapes: a tile of two squares each way with the
+// light squares at its origin and its far corner. The tile is an image, so the brush works
+// on any thread and without the GUI application.
+QBrush checkerboardBrush(int squareSize);
+// The colour a preview draws for a preset colour: its red, green, blue and alpha when those
+// four are chosen, else an invalid colour (which the previews leave undrawn).
+QColor previewColour(const RGBData& colour);
