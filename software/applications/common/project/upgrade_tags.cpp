@@ -11,6 +11,7 @@
 #include "interface/interface_font.h"
 #include "interface/interface_page.h"
 #include "project/project_upgrade.h"
+#include "ru_dev/operations/schedule_builder.h"
 #include "scenes/scene.h"
 #include "stations/touch_station.h"
 #include "tags/tag.h"
@@ -97,11 +98,18 @@ void fixupTagSets(uint16_t version, Archive::DatabaseId databaseId)
     using namespace upgrade_tags_detail;
     if (Archive::objectCount(TagSet::ARRAY_ID, databaseId) > Archive::arrayCapacity(TagSet::ARRAY_ID, databaseId))
         throw Archive::archive_exception(16, Archive::INVALID_OBJECT, TagSet::ARRAY_ID, databaseId);
+    ScheduleBuilder builder(databaseId);
     std::vector<Archive::ObjectId> openingTimes;
     std::vector<Archive::ObjectId> hardwareInputs;
     auto it = Archive::iterate<TagSet>(databaseId);
     while (it.advance()) {
         const TagSet::Type type = it->type();
+        // Generated schedules follow the builder of this version, whatever wrote them.
+        if (type == TagSet::Type::DayNight || type == TagSet::Type::TwentyFourHourRhythm ||
+            type == TagSet::Type::TypeOfDay || type == TagSet::Type::Season) {
+            if (const auto set = Archive::getCurrent<TagSet>(it->objectId(), databaseId))
+                builder.buildTagSet(*set);
+        }
         // The byte setting of these kinds meant nothing before; it starts from 0.
         if ((type == TagSet::Type::Occupancy || type == TagSet::Type::Emergency) && version <= 357 &&
             it->setClass != 0) {
