@@ -9,6 +9,7 @@
 #include "presets/custom_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/parameter_value.h"
+#include "parameter_layout_test_support.h"
 #include "preset_test_support.h"
 #include "stream_version_test_support.h"
 
@@ -459,6 +460,41 @@ TEST(ParameterValue, ContourAnglesOfOlderStreams)
     for (const Row& row : rows)
         EXPECT_EQ(convertedContourAngle(row.angle, row.type, row.version), row.converted)
             << row.angle << " type " << int(row.type) << " version " << row.version;
+}
+
+// Every kind's stream layout, at the current version and as older streams hold it. The
+// fingerprints were taken from the records as they stood; a difference is a change of
+// bytes (the failure prints what the record does now).
+TEST(ParameterValue, EveryKindKeepsItsStreamLayout)
+{
+    const parameter_layout_test::LayoutRow rows[] = {
+        {1, "e59a27e970530cd7bbc2246872a05cde"},
+        {2, "d90811a6f50fe184f99592ad868159d3"},
+        {3, "4b0c0569e6c783c7e0f26e695d6a2c47"},
+        {4, "cdf8f0d1f01407f84b92c62541a248fa"},
+        {5, "ab29666e2fa2f4512137327a955f47ff"},
+        {6, "e4c36907ee0c1bb2f3b964d6cfee0e80"},
+        {7, "3b37af4fda200d269daf8cb8920981f0"},
+        {8, "ba5efeff8e9437b0d6fd6d7523dac54b"},
+        {9, "e7b61aa356a4b10b1341a6b6fb99f916"},
+        {10, "ecdc5a81a528a1226afc98f741743833"},
+        {11, "54c4902cb2e19146b86b35e1c24e4441"},
+        {12, "3444ea41d6ebff08cc48820a94c85c79"},
+        {13, "1c8f8f1debb2de44e5e4358e2bc7725d"},
+        {14, "3d5efccab402370c6197bf5b9961e7e9"},
+        {15, "ccb9e83ca7d0bb1e17349ac18dd39dc2"},
+        {100, "2490cbaf4f33d0e9a56cf8911be0dc0b"},
+        {300, "a8965374d3ada581692ec01896834e1b"},
+        {301, "76481fc0d9fc329a2451231ef66e71be"},
+        {302, "fb9e2f0995bd936777e5e7a644e45498"},
+        {303, "8b71a4b5f9c9c5f5a7820530559effc1"},
+    };
+    for (const auto& row : rows) {
+        std::string details;
+        EXPECT_EQ(parameter_layout_test::layoutFingerprint(sample(row.kind, 5), {red, blue, colourOf(9)}, &details),
+                  row.fingerprint)
+            << "kind " << row.kind << "\n" << details;
+    }
 }
 
 } // namespace parameter_value_test

@@ -5,6 +5,7 @@
 #include <QtCore/QVariant>
 
 #include "presets/structured_parameter_records.h"
+#include "parameter_layout_test_support.h"
 #include "preset_test_support.h"
 #include "stream_version_test_support.h"
 
@@ -202,6 +203,110 @@ TEST(StructuredParameterRecords, MergeCopiesEveryFieldThatIsSet)
         ParameterValue target = sample(kind, 1);
         target.assignFrom(sample(kind, 2));
         EXPECT_TRUE(sameValue(target, sample(kind, 2))) << "kind " << kind;
+    }
+}
+
+// A change record of the kind whose every field holds its unset marker.
+ParameterValue markerChange(int32_t kind)
+{
+    using namespace ParameterMarker;
+    constexpr RGBData noColour(0, 0, 0, 0, 0, 0);
+    const ContourParameters noContour;
+    ParameterValue v;
+    v.setKind(kind);
+    if (auto* p = v.record<MediaParameters>()) {
+        *p = {U32, true, CYCLE, I32, I32, THREE_VALUED, U16, FLAG, FLAG, U32, U32, U32, U32, U16, BYTE};
+    } else if (auto* p = v.record<RainbowContourParameters>()) {
+        *p = {noColour, true, CYCLE, noContour, THREE_VALUED};
+    } else if (auto* p = v.record<GradientContourParameters>()) {
+        *p = {ColourGradient(), noContour};
+    } else if (auto* p = v.record<EscapeParameters>()) {
+        *p = {noColour, noColour, U16, U16, U16, FLAG, FLOAT_MAX};
+    } else if (auto* p = v.record<TwoColourContourParameters>()) {
+        *p = {noColour, noColour, true, CYCLE, U16, noContour, SEVEN_VALUED, U16, THREE_VALUED, FLAG};
+    } else if (auto* p = v.record<WordParameters>()) {
+        *p = {U16, U16, {U32, U32, U32, U32}, U16};
+    } else if (auto* p = v.record<CustomPresetReferenceParameters>()) {
+        p->customPresetId = U32;
+        p->timeFlag = true;
+        p->cycleValue = CYCLE;
+        CustomPresetValue unset;
+        unset.isSet = false;
+        p->valueMap[QStringLiteral("speed")] = unset;
+    } else if (auto* p = v.record<NoiseParameters>()) {
+        *p = {ColourGradient(), true, CYCLE, U16, FLOAT_INFINITY, FLOAT_INFINITY, FLOAT_INFINITY, U16, BYTE, U16};
+    } else if (auto* p = v.record<DynamicTextParameters>()) {
+        p->firstColour = noColour;
+        p->secondColour = noColour;
+        p->cycleValue = CYCLE;
+        p->dynamicTextId = U16;
+        p->dynamicText.parts = {{0, QString()}};
+        p->textProperties = {-8, 5, 2, 3, 2, 2, 2, INT_MAX, 3, 0xFFFF};
+    } else if (auto* p = v.record<ColourSequenceContourParameters>()) {
+        *p = {{}, true, CYCLE, U16, I32, THREE_VALUED, noContour, FLAG};
+    } else if (v.record<ParticleSystem>()) {
+        // A fresh system changes nothing.
+    } else if (auto* p = v.record<OutbreakParameters>()) {
+        *p = {noColour, noColour, noColour, true, CYCLE, U16, FLOAT_MAX, FLOAT_MAX, U32, FLAG, U16};
+    } else if (auto* p = v.record<SingleColourSpreadParameters>()) {
+        *p = {noColour, true, CYCLE, U16, FLOAT_MAX, FLOAT_MAX, U32, FLAG, U16};
+    } else if (auto* p = v.record<DotPatternParameters>()) {
+        *p = {ColourGradient(), true, CYCLE, I32, BYTE, BYTE, BYTE, BYTE, BYTE, U16};
+    } else if (auto* p = v.record<GradientWordParameters>()) {
+        *p = {ColourGradient(), true, CYCLE, U16, BYTE, U16, U16};
+    } else if (auto* p = v.record<GradientColourParameters>()) {
+        *p = {ColourGradient(), noColour, true, CYCLE, {U16, U16, U16, U16, U16}};
+    } else if (auto* p = v.record<DropsParameters>()) {
+        *p = {true, CYCLE, noColour, ColourGradient(), I32, FLOAT_INFINITY, U16, U16, U16, U16, U16, U16, U16};
+    } else if (auto* p = v.record<SingleContourParameters>()) {
+        *p = {noColour, noColour, true, CYCLE, U16, noContour, THREE_VALUED, SEVEN_VALUED, FLAG, {U16, U16}};
+    } else if (auto* p = v.record<ColourListWaveParameters>()) {
+        *p = {{}, true, CYCLE, U16, U16, FLAG, U16, U32, U32, FLAG, {U16, U16}};
+    }
+    return v;
+}
+
+TEST(StructuredParameterRecords, MarkersLeaveEveryFieldAlone)
+{
+    for (int32_t kind = 200; kind <= 219; ++kind) {
+        ParameterValue target = sample(kind, 1);
+        target.assignFrom(markerChange(kind));
+        EXPECT_TRUE(sameValue(target, sample(kind, 1))) << "kind " << kind;
+    }
+}
+
+// Every kind's stream layout, at the current version and as older streams hold it. The
+// fingerprints were taken from the records as they stood; a difference is a change of
+// bytes (the failure prints what the record does now).
+TEST(StructuredParameterRecords, EveryKindKeepsItsStreamLayout)
+{
+    const parameter_layout_test::LayoutRow rows[] = {
+        {200, "dfe087ce0049fd06e8417750139ae093"},
+        {201, "3ebeca481aca58290c3e443163abb234"},
+        {202, "c687993400568b999a149900309a942f"},
+        {203, "f37f82f70367f7e218d1cbb235e8b15b"},
+        {204, "4b505add8315c3f4764c27fd03c09aa2"},
+        {205, "a5caf8f1fb75f8f212f70d8c7ada2e0c"},
+        {206, "84e60701293c0b987471a607e70574c1"},
+        {207, "3282140e764f382bb28120cdeeae49e9"},
+        {208, "d0518d89835fcea0fe22d5fd26748a47"},
+        {209, "77c37c61f5c525f4aa11aee4e45c4dc6"},
+        {210, "14be537148ca20d9c4366ead1a44ab72"},
+        {211, "5f4899f8c2b4e062bdbade203bbb9b25"},
+        {212, "1c41a66379160a472fc8401f0cb34ca6"},
+        {213, "c86c45512300d930ff8316d9d3f818a2"},
+        {214, "d178cfe05049c770862c02bce0b8660e"},
+        {215, "430214c58dfeec2485f329f0b348fef2"},
+        {216, "9d781c7755559fcb72e68a65d0840574"},
+        {217, "2c28e765320302f636d66f08dbb1be50"},
+        {218, "a7da0614ffc8ca20354faaf561d5ae60"},
+        {219, "2ede23e35801fb81c3ea48a9a20db649"},
+    };
+    for (const auto& row : rows) {
+        std::string details;
+        EXPECT_EQ(parameter_layout_test::layoutFingerprint(sample(row.kind, 5), {red, blue, green}, &details),
+                  row.fingerprint)
+            << "kind " << row.kind << "\n" << details;
     }
 }
 
