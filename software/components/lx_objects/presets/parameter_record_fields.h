@@ -224,7 +224,7 @@ constexpr Range<R> range(int32_t R::*start, int32_t R::*end)
     return {start, end};
 }
 template <class R, class T>
-constexpr Framed<R, T> framed(T R::*member, int32_t tag, void (*merge)(T&, const T&))
+constexpr Framed<R, T> framed(T R::*member, int32_t tag, void (*merge)(std::type_identity_t<T>&, const std::type_identity_t<T>&))
 {
     return {member, tag, merge};
 }
