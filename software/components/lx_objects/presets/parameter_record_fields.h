@@ -15,12 +15,12 @@
 #include "stream/out_stream.h"
 
 // The payload records list their fields once, in stream order: a record's layout is a
-// tuple of field descriptors, each naming its members and its sort (how it is streamed and
-// how a change record merges into it), and a version gate is a descriptor around the
-// fields it gates. readRecord, writeRecord and mergeRecord walk that one list, so a
-// field's place, stream type and unset marker are stated once. Conversions that are more
-// than a gate (values derived from older forms, fix-ups after reading) are steps of the
-// list at the place where the reader runs them.
+// tuple of field descriptors, each naming its members and its sort, and each sort says in
+// one place how it is read, written and merged from a change record. A version gate is a
+// descriptor around the fields it gates. readRecord, writeRecord and mergeRecord walk that
+// one list, so a field's place, stream type and unset marker are stated once. Conversions
+// that are more than a gate (values derived from older forms, fix-ups after reading) are
+// steps of the list at the place where the reader runs them.
 //
 //     constexpr auto layout(const StrobeParameters*)
 //     {
@@ -33,29 +33,83 @@
 // The walks are templates over the tuple: no allocation and no virtual call per field.
 namespace RecordFields {
 
-// A number streamed as Wire (its own type unless given); a change sets it unless it holds
-// the marker.
-template <class R, class T, class Wire = T>
+template <class T>
+struct IsArray : std::false_type
+{
+};
+template <class T, std::size_t N>
+struct IsArray<std::array<T, N>> : std::true_type
+{
+};
+
+// A value as the stream holds it; an array element after element.
+template <class T>
+void readValue(InStream& in, T& value)
+{
+    if constexpr (IsArray<T>::value) {
+        for (auto& element : value)
+            in >> element;
+    } else {
+        in >> value;
+    }
+}
+template <class T>
+void writeValue(OutStream& out, const T& value)
+{
+    if constexpr (IsArray<T>::value) {
+        for (const auto& element : value)
+            out << element;
+    } else {
+        out << value;
+    }
+}
+
+// A number (or an array of numbers) streamed as Wire (its own type unless given); a change
+// sets each number unless it holds the marker.
+template <class R, class T, class Wire = T, class Marker = T>
 struct Scalar
 {
     T R::*member;
-    T marker;
+    Marker marker;
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const
+    {
+        if constexpr (std::is_same_v<T, Wire>) {
+            readValue(in, r.*member);
+        } else {
+            Wire value{};
+            in >> value;
+            r.*member = T(value);
+        }
+    }
+    void write(const R& r, OutStream& out) const
+    {
+        if constexpr (std::is_same_v<T, Wire>)
+            writeValue(out, r.*member);
+        else
+            out << Wire(r.*member);
+    }
+    void merge(R& target, const R& change) const
+    {
+        if constexpr (IsArray<T>::value) {
+            for (std::size_t i = 0; i < (target.*member).size(); ++i)
+                mergeScalar((target.*member)[i], (change.*member)[i], marker);
+        } else {
+            mergeScalar(target.*member, change.*member, marker);
+        }
+    }
 };
 
-// Numbers streamed one after the other, each merged by the marker.
-template <class R, class T, std::size_t N>
-struct Scalars
-{
-    std::array<T, N> R::*member;
-    T marker;
-};
-
-// A value streamed as it is and never merged field by field (records that merge as a whole,
-// or fields whose merge is a rule of the record's own).
+// A value streamed as it is and never merged field by field: records that merge as a
+// whole, or fields whose merge is a rule of the record's own (see MergedBy).
 template <class R, class T>
 struct Plain
 {
     T R::*member;
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const { readValue(in, r.*member); }
+    void write(const R& r, OutStream& out) const { writeValue(out, r.*member); }
+    void merge(R&, const R&) const {}
 };
 
 // A bool kept in a byte so that a change can leave it at ParameterMarker::FLAG; streamed
@@ -64,6 +118,13 @@ template <class R>
 struct Flag
 {
     uint8_t R::*member;
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const { readFlag(in, r.*member); }
+    void write(const R& r, OutStream& out) const { writeFlag(out, r.*member); }
+    void merge(R& target, const R& change) const
+    {
+        mergeScalar(target.*member, change.*member, ParameterMarker::FLAG);
+    }
 };
 
 // A colour merged by its set flags; streams before 351 take it from the palette entry.
@@ -72,6 +133,13 @@ struct Colour
 {
     RGBData R::*member;
     std::size_t paletteEntry;
+
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        context.readColour(in, r.*member, paletteEntry);
+    }
+    void write(const R& r, OutStream& out) const { out << r.*member; }
+    void merge(R& target, const R& change) const { mergeColour(target.*member, change.*member); }
 };
 
 // A colour list (tag 6), the whole palette in streams before 351; merged entry by entry.
@@ -79,6 +147,13 @@ template <class R>
 struct ColourList
 {
     std::vector<RGBData> R::*member;
+
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        context.readColourList(in, r.*member);
+    }
+    void write(const R& r, OutStream& out) const { writeColourList(out, r.*member); }
+    void merge(R& target, const R& change) const { ParameterValue::copyRgbList(target.*member, change.*member); }
 };
 
 // A gradient (tag 185), replaced whole by a change that holds points.
@@ -86,6 +161,10 @@ template <class R>
 struct Gradient
 {
     ColourGradient R::*member;
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const { readGradient(in, r.*member); }
+    void write(const R& r, OutStream& out) const { writeGradient(out, r.*member); }
+    void merge(R& target, const R& change) const { mergeGradient(target.*member, change.*member); }
 };
 
 // The time flag and the cycle value, in that order; both follow a set cycle value.
@@ -94,6 +173,13 @@ struct Cycle
 {
     bool R::*timeFlag;
     uint32_t R::*cycleValue;
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const { in >> r.*timeFlag >> r.*cycleValue; }
+    void write(const R& r, OutStream& out) const { out << r.*timeFlag << r.*cycleValue; }
+    void merge(R& target, const R& change) const
+    {
+        mergeCycle(target.*timeFlag, target.*cycleValue, change.*timeFlag, change.*cycleValue);
+    }
 };
 
 // Start and end, in that order; a change of one end never leaves the start after the end.
@@ -102,6 +188,13 @@ struct Range
 {
     int32_t R::*start;
     int32_t R::*end;
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const { in >> r.*start >> r.*end; }
+    void write(const R& r, OutStream& out) const { out << r.*start << r.*end; }
+    void merge(R& target, const R& change) const
+    {
+        mergeRange(target.*start, target.*end, change.*start, change.*end);
+    }
 };
 
 // A sub-record framed by its tag, read and written by its own read and write and merged by
@@ -111,7 +204,21 @@ struct Framed
 {
     T R::*member;
     int32_t tag;
-    void (*merge)(T& target, const T& change);
+    void (*mergeRule)(T& target, const T& change);
+
+    void read(R& r, InStream& in, const ParameterReadContext&) const
+    {
+        in.openTag(tag);
+        (r.*member).read(in);
+        in.closeTag(tag);
+    }
+    void write(const R& r, OutStream& out) const
+    {
+        out.openTag(tag, true);
+        (r.*member).write(out);
+        out.closeTag(tag);
+    }
+    void merge(R& target, const R& change) const { mergeRule(target.*member, change.*member); }
 };
 
 // Fields in a row, as one: for gates that cover several fields.
@@ -119,41 +226,119 @@ template <class... Fields>
 struct Group
 {
     std::tuple<Fields...> fields;
+
+    template <class R>
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        std::apply([&](const auto&... field) { (field.read(r, in, context), ...); }, fields);
+    }
+    template <class R>
+    void write(const R& r, OutStream& out) const
+    {
+        std::apply([&](const auto&... field) { (field.write(r, out), ...); }, fields);
+    }
+    template <class R>
+    void merge(R& target, const R& change) const
+    {
+        std::apply([&](const auto&... field) { (field.merge(target, change), ...); }, fields);
+    }
 };
 
-// Fields stored from a version on; for older streams older(record, in, context) reads
-// what they held instead or sets the values the fields take, otherwise(value) gives the
-// one field its value, and LeaveAlone keeps what the record holds.
-template <class Field, class Older>
-struct Since
+// What older streams of a Since lack and leave alone.
+struct LeaveAlone
 {
-    uint16_t version;
-    Field field;
-    Older older;
+    template <class R>
+    void operator()(R&, InStream&, const ParameterReadContext&) const
+    {
+    }
 };
 
-// The value that older streams of a Since give its field.
+// The value that older streams of a Since give its one field.
 template <class T>
 struct Otherwise
 {
     T value;
 };
 
-// The same field merged by a rule of the record's own: merge(target, change).
-template <class Field, class Merge>
+// Fields stored from a version on. For older streams older(record, in, context) reads what
+// they held instead or sets the values the fields take; Otherwise gives the one field its
+// value, LeaveAlone keeps what the record holds.
+template <class Field, class Older>
+struct Since
+{
+    uint16_t version;
+    Field field;
+    Older older;
+
+    template <class R>
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        if (context.version >= version)
+            field.read(r, in, context);
+        else if constexpr (requires { older.value; })
+            r.*field.member = std::remove_reference_t<decltype(r.*field.member)>(older.value);
+        else
+            older(r, in, context);
+    }
+    template <class R>
+    void write(const R& r, OutStream& out) const
+    {
+        field.write(r, out);
+    }
+    template <class R>
+    void merge(R& target, const R& change) const
+    {
+        field.merge(target, change);
+    }
+};
+
+// A field merged by a rule of the record's own: rule(target, change).
+template <class Field, class Rule>
 struct MergedBy
 {
     Field field;
-    Merge merge;
+    Rule rule;
+
+    template <class R>
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        field.read(r, in, context);
+    }
+    template <class R>
+    void write(const R& r, OutStream& out) const
+    {
+        field.write(r, out);
+    }
+    template <class R>
+    void merge(R& target, const R& change) const
+    {
+        rule(target, change);
+    }
 };
 
-// A field of its own: read(record, in, context), write(record, out), merge(target, change).
-template <class Read, class Write, class Merge>
+// A field of its own: reader(record, in, context), writer(record, out), rule(target, change).
+template <class Reader, class Writer, class Rule>
 struct Custom
 {
-    Read read;
-    Write write;
-    Merge merge;
+    Reader reader;
+    Writer writer;
+    Rule rule;
+
+    template <class R>
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        reader(r, in, context);
+    }
+    template <class R>
+    void write(const R& r, OutStream& out) const
+    {
+        writer(r, out);
+    }
+    template <class R>
+    void merge(R& target, const R& change) const
+    {
+        rule(target, change);
+    }
 };
 
 // A step of the reader at its place in the list: fix(record, context) after the fields
@@ -162,13 +347,18 @@ template <class Fix>
 struct AfterRead
 {
     Fix fix;
-};
 
-// What older streams of a Since lack and leave alone.
-struct LeaveAlone
-{
     template <class R>
-    constexpr void operator()(R&, InStream&, const ParameterReadContext&) const
+    void read(R& r, InStream&, const ParameterReadContext& context) const
+    {
+        fix(r, context);
+    }
+    template <class R>
+    void write(const R&, OutStream&) const
+    {
+    }
+    template <class R>
+    void merge(R&, const R&) const
     {
     }
 };
@@ -178,13 +368,14 @@ constexpr Scalar<R, T> scalar(T R::*member, std::type_identity_t<T> marker)
 {
     return {member, marker};
 }
-template <class Wire, class R, class T>
-constexpr Scalar<R, T, Wire> scalarAs(T R::*member, std::type_identity_t<T> marker)
+template <class R, class T, std::size_t N>
+constexpr Scalar<R, std::array<T, N>, std::array<T, N>, T> scalar(std::array<T, N> R::*member,
+                                                                   std::type_identity_t<T> marker)
 {
     return {member, marker};
 }
-template <class R, class T, std::size_t N>
-constexpr Scalars<R, T, N> scalars(std::array<T, N> R::*member, std::type_identity_t<T> marker)
+template <class Wire, class R, class T>
+constexpr Scalar<R, T, Wire> scalarAs(T R::*member, std::type_identity_t<T> marker)
 {
     return {member, marker};
 }
@@ -224,34 +415,35 @@ constexpr Range<R> range(int32_t R::*start, int32_t R::*end)
     return {start, end};
 }
 template <class R, class T>
-constexpr Framed<R, T> framed(T R::*member, int32_t tag, void (*merge)(std::type_identity_t<T>&, const std::type_identity_t<T>&))
+constexpr Framed<R, T> framed(T R::*member, int32_t tag,
+                              void (*rule)(std::type_identity_t<T>&, const std::type_identity_t<T>&))
 {
-    return {member, tag, merge};
+    return {member, tag, rule};
 }
 template <class... Fields>
 constexpr Group<Fields...> group(Fields... fields)
 {
     return {std::tuple<Fields...>(fields...)};
 }
-template <class Field, class Older = LeaveAlone>
-constexpr Since<Field, Older> since(uint16_t version, Field field, Older older = {})
-{
-    return {version, field, older};
-}
 template <class T>
 constexpr Otherwise<T> otherwise(T value)
 {
     return {value};
 }
-template <class Field, class Merge>
-constexpr MergedBy<Field, Merge> mergedBy(Field field, Merge merge)
+template <class Field, class Older = LeaveAlone>
+constexpr Since<Field, Older> since(uint16_t version, Field field, Older older = {})
 {
-    return {field, merge};
+    return {version, field, older};
 }
-template <class Read, class Write, class Merge>
-constexpr Custom<Read, Write, Merge> custom(Read read, Write write, Merge merge)
+template <class Field, class Rule>
+constexpr MergedBy<Field, Rule> mergedBy(Field field, Rule rule)
 {
-    return {read, write, merge};
+    return {field, rule};
+}
+template <class Reader, class Writer, class Rule>
+constexpr Custom<Reader, Writer, Rule> custom(Reader reader, Writer writer, Rule rule)
+{
+    return {reader, writer, rule};
 }
 template <class Fix>
 constexpr AfterRead<Fix> afterRead(Fix fix)
@@ -259,279 +451,17 @@ constexpr AfterRead<Fix> afterRead(Fix fix)
     return {fix};
 }
 
-template <class T>
-struct IsArray : std::false_type
-{
-};
-template <class T, std::size_t N>
-struct IsArray<std::array<T, N>> : std::true_type
-{
-};
+// Shared steps.
 
-template <class T>
-struct IsOtherwise : std::false_type
-{
-};
-template <class T>
-struct IsOtherwise<Otherwise<T>> : std::true_type
-{
-};
-
-// Reading.
-
-template <class R, class T, class Wire>
-void readField(const Scalar<R, T, Wire>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    if constexpr (std::is_same_v<T, Wire>) {
-        in >> r.*f.member;
-    } else {
-        Wire value{};
-        in >> value;
-        r.*f.member = T(value);
-    }
-}
-template <class R, class T, std::size_t N>
-void readField(const Scalars<R, T, N>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    for (T& value : r.*f.member)
-        in >> value;
-}
-template <class R, class T>
-void readField(const Plain<R, T>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    if constexpr (IsArray<T>::value)
-        for (auto& value : r.*f.member)
-            in >> value;
-    else
-        in >> r.*f.member;
-}
+// Streams up to 57 (and 62) timed a back-and-forth sequence (mode 2) by one way through
+// its n colours; it now takes 2n - 2 steps. Without colours there is nothing to rescale.
 template <class R>
-void readField(const Flag<R>& f, R& r, InStream& in, const ParameterReadContext&)
+void rescaleOneWayCycle(R& r, const ParameterReadContext& context)
 {
-    readFlag(in, r.*f.member);
-}
-template <class R>
-void readField(const Colour<R>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, r.*f.member, f.paletteEntry);
-}
-template <class R>
-void readField(const ColourList<R>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    context.readColourList(in, r.*f.member);
-}
-template <class R>
-void readField(const Gradient<R>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    readGradient(in, r.*f.member);
-}
-template <class R>
-void readField(const Cycle<R>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    in >> r.*f.timeFlag >> r.*f.cycleValue;
-}
-template <class R>
-void readField(const Range<R>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    in >> r.*f.start >> r.*f.end;
-}
-template <class R, class T>
-void readField(const Framed<R, T>& f, R& r, InStream& in, const ParameterReadContext&)
-{
-    in.openTag(f.tag);
-    (r.*f.member).read(in);
-    in.closeTag(f.tag);
-}
-template <class R, class... Fields>
-void readField(const Group<Fields...>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    std::apply([&](const auto&... field) { (readField(field, r, in, context), ...); }, f.fields);
-}
-template <class R, class Field, class Older>
-void readField(const Since<Field, Older>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    if (context.version >= f.version)
-        readField(f.field, r, in, context);
-    else if constexpr (IsOtherwise<Older>::value)
-        r.*f.field.member = std::remove_reference_t<decltype(r.*f.field.member)>(f.older.value);
-    else
-        f.older(r, in, context);
-}
-template <class R, class Field, class Merge>
-void readField(const MergedBy<Field, Merge>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    readField(f.field, r, in, context);
-}
-template <class R, class Read, class Write, class Merge>
-void readField(const Custom<Read, Write, Merge>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    f.read(r, in, context);
-}
-template <class R, class Fix>
-void readField(const AfterRead<Fix>& f, R& r, InStream&, const ParameterReadContext& context)
-{
-    f.fix(r, context);
-}
-
-// Writing: every field, at the current version.
-
-template <class R, class T, class Wire>
-void writeField(const Scalar<R, T, Wire>& f, const R& r, OutStream& out)
-{
-    out << Wire(r.*f.member);
-}
-template <class R, class T, std::size_t N>
-void writeField(const Scalars<R, T, N>& f, const R& r, OutStream& out)
-{
-    for (const T value : r.*f.member)
-        out << value;
-}
-template <class R, class T>
-void writeField(const Plain<R, T>& f, const R& r, OutStream& out)
-{
-    if constexpr (IsArray<T>::value)
-        for (const auto value : r.*f.member)
-            out << value;
-    else
-        out << r.*f.member;
-}
-template <class R>
-void writeField(const Flag<R>& f, const R& r, OutStream& out)
-{
-    writeFlag(out, r.*f.member);
-}
-template <class R>
-void writeField(const Colour<R>& f, const R& r, OutStream& out)
-{
-    out << r.*f.member;
-}
-template <class R>
-void writeField(const ColourList<R>& f, const R& r, OutStream& out)
-{
-    writeColourList(out, r.*f.member);
-}
-template <class R>
-void writeField(const Gradient<R>& f, const R& r, OutStream& out)
-{
-    writeGradient(out, r.*f.member);
-}
-template <class R>
-void writeField(const Cycle<R>& f, const R& r, OutStream& out)
-{
-    out << r.*f.timeFlag << r.*f.cycleValue;
-}
-template <class R>
-void writeField(const Range<R>& f, const R& r, OutStream& out)
-{
-    out << r.*f.start << r.*f.end;
-}
-template <class R, class T>
-void writeField(const Framed<R, T>& f, const R& r, OutStream& out)
-{
-    out.openTag(f.tag, true);
-    (r.*f.member).write(out);
-    out.closeTag(f.tag);
-}
-template <class R, class... Fields>
-void writeField(const Group<Fields...>& f, const R& r, OutStream& out)
-{
-    std::apply([&](const auto&... field) { (writeField(field, r, out), ...); }, f.fields);
-}
-template <class R, class Field, class Older>
-void writeField(const Since<Field, Older>& f, const R& r, OutStream& out)
-{
-    writeField(f.field, r, out);
-}
-template <class R, class Field, class Merge>
-void writeField(const MergedBy<Field, Merge>& f, const R& r, OutStream& out)
-{
-    writeField(f.field, r, out);
-}
-template <class R, class Read, class Write, class Merge>
-void writeField(const Custom<Read, Write, Merge>& f, const R& r, OutStream& out)
-{
-    f.write(r, out);
-}
-template <class R, class Fix>
-void writeField(const AfterRead<Fix>&, const R&, OutStream&)
-{
-}
-
-// Merging a change record.
-
-template <class R, class T, class Wire>
-void mergeField(const Scalar<R, T, Wire>& f, R& target, const R& change)
-{
-    mergeScalar(target.*f.member, change.*f.member, f.marker);
-}
-template <class R, class T, std::size_t N>
-void mergeField(const Scalars<R, T, N>& f, R& target, const R& change)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        mergeScalar((target.*f.member)[i], (change.*f.member)[i], f.marker);
-}
-template <class R, class T>
-void mergeField(const Plain<R, T>&, R&, const R&)
-{
-}
-template <class R>
-void mergeField(const Flag<R>& f, R& target, const R& change)
-{
-    mergeScalar(target.*f.member, change.*f.member, ParameterMarker::FLAG);
-}
-template <class R>
-void mergeField(const Colour<R>& f, R& target, const R& change)
-{
-    mergeColour(target.*f.member, change.*f.member);
-}
-template <class R>
-void mergeField(const ColourList<R>& f, R& target, const R& change)
-{
-    ParameterValue::copyRgbList(target.*f.member, change.*f.member);
-}
-template <class R>
-void mergeField(const Gradient<R>& f, R& target, const R& change)
-{
-    mergeGradient(target.*f.member, change.*f.member);
-}
-template <class R>
-void mergeField(const Cycle<R>& f, R& target, const R& change)
-{
-    mergeCycle(target.*f.timeFlag, target.*f.cycleValue, change.*f.timeFlag, change.*f.cycleValue);
-}
-template <class R>
-void mergeField(const Range<R>& f, R& target, const R& change)
-{
-    mergeRange(target.*f.start, target.*f.end, change.*f.start, change.*f.end);
-}
-template <class R, class T>
-void mergeField(const Framed<R, T>& f, R& target, const R& change)
-{
-    f.merge(target.*f.member, change.*f.member);
-}
-template <class R, class... Fields>
-void mergeField(const Group<Fields...>& f, R& target, const R& change)
-{
-    std::apply([&](const auto&... field) { (mergeField(field, target, change), ...); }, f.fields);
-}
-template <class R, class Field, class Older>
-void mergeField(const Since<Field, Older>& f, R& target, const R& change)
-{
-    mergeField(f.field, target, change);
-}
-template <class R, class Field, class Merge>
-void mergeField(const MergedBy<Field, Merge>& f, R& target, const R& change)
-{
-    f.merge(target, change);
-}
-template <class R, class Read, class Write, class Merge>
-void mergeField(const Custom<Read, Write, Merge>& f, R& target, const R& change)
-{
-    f.merge(target, change);
-}
-template <class R, class Fix>
-void mergeField(const AfterRead<Fix>&, R&, const R&)
-{
+    const uint32_t n = uint32_t(r.colours.size());
+    const bool countsOneWay = context.version <= 57 || context.version == 62;
+    if (countsOneWay && r.mode == 2 && r.timeFlag && n > 0)
+        r.cycleValue = (n > 1 ? 2 * n - 2 : 1) * r.cycleValue / n;
 }
 
 // The walks.
@@ -539,19 +469,19 @@ void mergeField(const AfterRead<Fix>&, R&, const R&)
 template <class R, class Layout>
 void readRecord(R& record, InStream& in, const ParameterReadContext& context, const Layout& layout)
 {
-    std::apply([&](const auto&... field) { (readField(field, record, in, context), ...); }, layout);
+    std::apply([&](const auto&... field) { (field.read(record, in, context), ...); }, layout);
 }
 
 template <class R, class Layout>
 void writeRecord(const R& record, OutStream& out, const Layout& layout)
 {
-    std::apply([&](const auto&... field) { (writeField(field, record, out), ...); }, layout);
+    std::apply([&](const auto&... field) { (field.write(record, out), ...); }, layout);
 }
 
 template <class R, class Layout>
 void mergeRecord(R& target, const R& change, const Layout& layout)
 {
-    std::apply([&](const auto&... field) { (mergeField(field, target, change), ...); }, layout);
+    std::apply([&](const auto&... field) { (field.merge(target, change), ...); }, layout);
 }
 
 } // namespace RecordFields

@@ -15,16 +15,10 @@ namespace SimpleLayouts {
 using namespace RecordFields;
 using namespace ParameterMarker;
 
-// Streams of these versions hold the older layout of their rule although they are
-// numerically newer.
+// Kind 9's streams up to 56 lack the legacy flag, and so does 62 although it is newer.
 bool recordLacksNewerFlag(uint16_t version)
 {
     return version <= 56 || version == 62;
-}
-
-bool sequenceCycleCountsOneWay(uint16_t version)
-{
-    return version <= 57 || version == 62;
 }
 
 // Kind 1.
@@ -51,7 +45,7 @@ constexpr auto layout(const ColourSampleParameters*)
         scalar(&R::sampleCount, U16),
         scalar(&R::firstI32, I32),
         scalar(&R::seed, U16),
-        scalars(&R::threeU16, U16),
+        scalar(&R::threeU16, U16),
         since(121, flag(&R::lastFlag), otherwise(1)),
     };
 }
@@ -87,8 +81,7 @@ constexpr auto layout(const ShimmerParameters*)
                       scalar(&R::u32, U32)};
 }
 
-// Kind 6. Older streams timed a back-and-forth sequence by one way through n colours; it
-// now takes 2n - 2 steps. Without colours there is nothing to rescale.
+// Kind 6.
 constexpr auto layout(const ColourSequenceParameters*)
 {
     using R = ColourSequenceParameters;
@@ -101,11 +94,7 @@ constexpr auto layout(const ColourSequenceParameters*)
         scalar(&R::secondU16, U16),
         flag(&R::direction),
         scalar(&R::mode, THREE_VALUED),
-        afterRead([](R& r, const ParameterReadContext& context) {
-            const uint32_t n = uint32_t(r.colours.size());
-            if (sequenceCycleCountsOneWay(context.version) && r.mode == 2 && r.timeFlag && n > 0)
-                r.cycleValue = (n > 1 ? 2 * n - 2 : 1) * r.cycleValue / n;
-        }),
+        afterRead(rescaleOneWayCycle<R>),
     };
 }
 
@@ -158,7 +147,7 @@ constexpr auto layout(const FlickerParameters*)
         scalar(&R::period, I32),
         scalar(&R::firstU16, U16),
         flag(&R::flag),
-        scalars(&R::fourU16, U16),
+        scalar(&R::fourU16, U16),
         custom(
             [](R& r, InStream& in, const ParameterReadContext& context) {
                 if (recordLacksNewerFlag(context.version))

@@ -11,12 +11,6 @@
 
 namespace StructuredRecords {
 
-// Streams of these versions hold the one-way cycle of a back-and-forth sequence.
-bool cycleCountsOneWayIn(uint16_t version)
-{
-    return version <= 57 || version == 62;
-}
-
 // The u32 that streams before 89 derive from the second float: 3525 divided by it,
 // truncated; 0 where that gives no 32-bit number.
 constexpr uint16_t DERIVED_U32_BEFORE = 89;
@@ -43,7 +37,11 @@ void writeContour(OutStream& out, const ContourParameters& contour)
 
 } // namespace StructuredRecords
 
-namespace RecordFields {
+// Each record's fields in stream order, with their sorts, unset markers and version gates.
+namespace StructuredLayouts {
+
+using namespace RecordFields;
+using namespace ParameterMarker;
 
 // A contour framed by its tag, its angle turned for streams before 439; a change applies
 // by the contour's own rule.
@@ -51,51 +49,31 @@ template <class R>
 struct Contour
 {
     ContourParameters R::*member;
+
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        StructuredRecords::readContour(in, r.*member, context);
+    }
+    void write(const R& r, OutStream& out) const { StructuredRecords::writeContour(out, r.*member); }
+    void merge(R& target, const R& change) const { (target.*member).assignFrom(change.*member); }
 };
 template <class R>
 constexpr Contour<R> contour(ContourParameters R::*member)
 {
     return {member};
 }
-template <class R>
-void readField(const Contour<R>& f, R& r, InStream& in, const ParameterReadContext& context)
-{
-    StructuredRecords::readContour(in, r.*f.member, context);
-}
-template <class R>
-void writeField(const Contour<R>& f, const R& r, OutStream& out)
-{
-    StructuredRecords::writeContour(out, r.*f.member);
-}
-template <class R>
-void mergeField(const Contour<R>& f, R& target, const R& change)
-{
-    (target.*f.member).assignFrom(change.*f.member);
-}
 
-} // namespace RecordFields
-
-// Each record's fields in stream order, with their sorts, unset markers and version gates.
-namespace StructuredLayouts {
-
-using namespace RecordFields;
-using namespace ParameterMarker;
-
-// Older streams of sequences timed a back-and-forth run by one way through n colours; it
-// now takes 2n - 2 steps. Without colours there is nothing to rescale.
+// The fields that close kinds 211-213: two floats, the u32 that streams before 89 derive
+// from the second float, a flag and a u16.
 template <class R>
-void rescaleOneWayCycle(R& r, const ParameterReadContext& context)
+constexpr auto spreadFields()
 {
-    const uint32_t n = uint32_t(r.colours.size());
-    if (StructuredRecords::cycleCountsOneWayIn(context.version) && r.mode == 2 && r.timeFlag && n > 0)
-        r.cycleValue = (n > 1 ? 2 * n - 2 : 1) * r.cycleValue / n;
-}
-
-// The u32 of streams before 89, derived from the second float.
-template <class R>
-void deriveU32(R& r, InStream&, const ParameterReadContext&)
-{
-    r.u32 = StructuredRecords::derivedU32(r.secondFloat);
+    return group(scalar(&R::firstFloat, FLOAT_MAX), scalar(&R::secondFloat, FLOAT_MAX),
+                 since(StructuredRecords::DERIVED_U32_BEFORE, scalar(&R::u32, U32),
+                       [](R& r, InStream&, const ParameterReadContext&) {
+                           r.u32 = StructuredRecords::derivedU32(r.secondFloat);
+                       }),
+                 flag(&R::flag), scalar(&R::lastU16, U16));
 }
 
 // The four small 32-bit fields travel as one byte each.
@@ -256,7 +234,7 @@ constexpr auto layout(const WordParameters*)
 {
     using R = WordParameters;
     return std::tuple{scalar(&R::firstU16, U16), scalar(&R::secondU16, U16),
-                      since(WordStream::FOUR_U32_FROM, scalars(&R::fourU32, U32)),
+                      since(WordStream::FOUR_U32_FROM, scalar(&R::fourU32, U32)),
                       since(WordStream::LAST_U16_FROM, scalar(&R::lastU16, U16))};
 }
 
@@ -365,11 +343,7 @@ constexpr auto layout(const OutbreakParameters*)
         colour(&R::thirdColour, 0),
         cycle(&R::timeFlag, &R::cycleValue),
         scalar(&R::density, U16),
-        scalar(&R::firstFloat, FLOAT_MAX),
-        scalar(&R::secondFloat, FLOAT_MAX),
-        since(StructuredRecords::DERIVED_U32_BEFORE, scalar(&R::u32, U32), deriveU32<R>),
-        flag(&R::flag),
-        scalar(&R::lastU16, U16),
+        spreadFields<R>(),
     };
 }
 
@@ -381,11 +355,7 @@ constexpr auto layout(const SingleColourSpreadParameters*)
         colour(&R::colour, 0),
         cycle(&R::timeFlag, &R::cycleValue),
         scalar(&R::u16, U16),
-        scalar(&R::firstFloat, FLOAT_MAX),
-        scalar(&R::secondFloat, FLOAT_MAX),
-        since(StructuredRecords::DERIVED_U32_BEFORE, scalar(&R::u32, U32), deriveU32<R>),
-        flag(&R::flag),
-        scalar(&R::lastU16, U16),
+        spreadFields<R>(),
     };
 }
 
@@ -426,7 +396,7 @@ constexpr auto layout(const GradientColourParameters*)
                          target.colour = change.colour;
                  }),
         cycle(&R::timeFlag, &R::cycleValue),
-        scalars(&R::fiveU16, U16),
+        scalar(&R::fiveU16, U16),
     };
 }
 
@@ -463,7 +433,7 @@ constexpr auto layout(const SingleContourParameters*)
         scalar(&R::threeValued, THREE_VALUED),
         scalar(&R::sevenValued, SEVEN_VALUED),
         flag(&R::flag),
-        scalars(&R::twoU16, U16),
+        scalar(&R::twoU16, U16),
     };
 }
 
@@ -481,7 +451,7 @@ constexpr auto layout(const ColourListWaveParameters*)
         scalar(&R::firstU32, U32),
         scalar(&R::secondU32, U32),
         flag(&R::secondFlag),
-        scalars(&R::twoU16, U16),
+        scalar(&R::twoU16, U16),
     };
 }
 
