@@ -21,7 +21,7 @@
 namespace parameter_layout_test {
 
 // Every version on either side of a record gate of kinds 1-303.
-inline constexpr uint16_t LAYOUT_VERSIONS[] = {50,  56,  57,  62,  63,  83,  84,  85,  86,  88,  89,  90,  99,
+inline constexpr uint16_t LAYOUT_VERSIONS[] = {28,  56,  57,  62,  63,  83,  84,  85,  86,  88,  89,  90,  99,
                                                100, 102, 103, 104, 105, 108, 109, 110, 111, 119, 120, 121, 122,
                                                123, 182, 183, 198, 199, 304, 305, 350, 351, 352, 353, 355, 356,
                                                378, 379, 438, 439};
