@@ -4,69 +4,262 @@
 #include <stdexcept>
 
 #include "core/colour_conversion.h"
+#include "presets/parameter_record_fields.h"
 #include "programming/seeded_random.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 
-namespace {
+// Each record's fields in stream order, with their sorts, unset markers and version gates.
+namespace SimpleLayouts {
 
-// Streams of these versions hold the older layout of their rule although they are
-// numerically newer.
+using namespace RecordFields;
+using namespace ParameterMarker;
+
+// Kind 9's streams up to 56 lack the legacy flag, and so does 62 although it is newer.
 bool recordLacksNewerFlag(uint16_t version)
 {
     return version <= 56 || version == 62;
 }
 
-bool sequenceCycleCountsOneWay(uint16_t version)
-{
-    return version <= 57 || version == 62;
-}
-
-} // namespace
-
 // Kind 1.
-
-void GradientParameters::mergeFrom(const GradientParameters& change)
+constexpr auto layout(const GradientParameters*)
 {
-    mergeGradient(gradient, change.gradient);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
+    using R = GradientParameters;
+    return std::tuple{gradient(&R::gradient), scalar(&R::firstU16, U16), scalar(&R::secondU16, U16)};
 }
 
-void GradientParameters::read(InStream& in, const ParameterReadContext&)
+// Kind 2. Its first colour merges by its set flags; the list of a target without colours
+// is taken whole.
+constexpr auto layout(const ColourSampleParameters*)
 {
-    readGradient(in, gradient);
-    in >> firstU16 >> secondU16;
+    using R = ColourSampleParameters;
+    return std::tuple{
+        mergedBy(colourList(&R::colours),
+                 [](R& target, const R& change) {
+                     if (target.colours.empty())
+                         target.colours = change.colours;
+                     else if (!change.colours.empty())
+                         mergeColour(target.colours.front(), change.colours.front());
+                 }),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::sampleCount, U16),
+        scalar(&R::firstI32, I32),
+        scalar(&R::seed, U16),
+        scalar(&R::threeU16, U16),
+        since(121, flag(&R::lastFlag), otherwise(1)),
+    };
 }
 
-void GradientParameters::write(OutStream& out) const
+// Kind 3. A change of i32 to 0 is no change; the i32 is streamed unsigned.
+constexpr auto layout(const RainbowParameters*)
 {
-    writeGradient(out, gradient);
-    out << firstU16 << secondU16;
+    using R = RainbowParameters;
+    return std::tuple{
+        colour(&R::colour, 0),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::u32, U32),
+        flag(&R::direction),
+        scalar(&R::firstU16, U16),
+        scalar(&R::secondU16, U16),
+        scalar(&R::threeValued, THREE_VALUED),
+        since(R::I32_FROM_VERSION, scalarAs<uint32_t>(&R::i32, 0), otherwise(R::OLDER_STREAMS_I32)),
+    };
 }
 
-// Kind 2.
+// Kind 4.
+constexpr auto layout(const StrobeParameters*)
+{
+    using R = StrobeParameters;
+    return std::tuple{colour(&R::colour, 0), scalar(&R::loopTime, I32), scalar(&R::secondI32, I32), flag(&R::flag)};
+}
 
+// Kind 5: the second colour first.
+constexpr auto layout(const ShimmerParameters*)
+{
+    using R = ShimmerParameters;
+    return std::tuple{colour(&R::secondColour, 0), colour(&R::firstColour, 1), scalar(&R::density, I32),
+                      scalar(&R::u32, U32)};
+}
+
+// Kind 6.
+constexpr auto layout(const ColourSequenceParameters*)
+{
+    using R = ColourSequenceParameters;
+    return std::tuple{
+        colourList(&R::colours),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::i32, I32),
+        scalar(&R::u32, U32),
+        scalar(&R::firstU16, U16),
+        scalar(&R::secondU16, U16),
+        flag(&R::direction),
+        scalar(&R::mode, THREE_VALUED),
+        afterRead(rescaleOneWayCycle<R>),
+    };
+}
+
+// Kind 7. A density of 0 reads as 100.
+constexpr auto layout(const ChaseParameters*)
+{
+    using R = ChaseParameters;
+    return std::tuple{
+        colour(&R::firstColour, 0),
+        colour(&R::secondColour, 1),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::firstU16, U16),
+        scalar(&R::secondU16, U16),
+        since(R::U32_FROM_VERSION, scalar(&R::u32, U32), otherwise(1)),
+        scalar(&R::style, SEVEN_VALUED),
+        scalar(&R::direction, THREE_VALUED),
+        scalar(&R::density, U16),
+        scalar(&R::lastU16, U16),
+        flag(&R::flag),
+        afterRead([](R& r, const ParameterReadContext&) {
+            if (r.density == 0)
+                r.density = 100;
+        }),
+    };
+}
+
+// Kinds 8 and 11 (kind 8 before 111 holds the white record instead).
+constexpr auto layout(const SingleColourParameters*)
+{
+    using R = SingleColourParameters;
+    return std::tuple{
+        colour(&R::colour, 0),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::style, SEVEN_VALUED),
+        scalar(&R::firstU16, U16),
+        scalar(&R::secondU16, U16),
+        scalar(&R::u32, U32),
+        flag(&R::flag),
+        scalar(&R::thirdU16, U16),
+        scalar(&R::fourthU16, U16),
+    };
+}
+
+// Kind 9. The legacy flag is set where older streams lack it and cleared by every merge.
+constexpr auto layout(const FlickerParameters*)
+{
+    using R = FlickerParameters;
+    return std::tuple{
+        gradient(&R::gradient),
+        scalar(&R::period, I32),
+        scalar(&R::firstU16, U16),
+        flag(&R::flag),
+        scalar(&R::fourU16, U16),
+        custom(
+            [](R& r, InStream& in, const ParameterReadContext& context) {
+                if (recordLacksNewerFlag(context.version))
+                    r.legacyFlag = true;
+                else
+                    in >> r.legacyFlag;
+            },
+            [](const R& r, OutStream& out) { out << r.legacyFlag; },
+            [](R& target, const R&) { target.legacyFlag = false; }),
+    };
+}
+
+// Kind 10.
+constexpr auto layout(const ColourPairParameters*)
+{
+    using R = ColourPairParameters;
+    return std::tuple{colour(&R::firstColour, 0), colour(&R::secondColour, 1), flag(&R::flag)};
+}
+
+// Kind 12.
+constexpr auto layout(const SingleChaseParameters*)
+{
+    using R = SingleChaseParameters;
+    return std::tuple{
+        colour(&R::firstColour, 0),
+        colour(&R::secondColour, 1),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::firstU16, U16),
+        scalar(&R::secondU16, U16),
+        scalar(&R::style, SEVEN_VALUED),
+        scalar(&R::direction, THREE_VALUED),
+        scalar(&R::thirdU16, U16),
+        flag(&R::flag),
+        scalar(&R::density, U16),
+        scalar(&R::lastU16, U16),
+    };
+}
+
+// Kind 13.
+constexpr auto layout(const TwoColourParameters*)
+{
+    using R = TwoColourParameters;
+    return std::tuple{colour(&R::firstColour, 0), colour(&R::secondColour, 1)};
+}
+
+// Kind 15.
+constexpr auto layout(const DmxRecordingParameters*)
+{
+    using R = DmxRecordingParameters;
+    return std::tuple{scalar(&R::recordingId, U32), cycle(&R::timeFlag, &R::cycleValue),
+                      range(&R::rangeStart, &R::rangeEnd)};
+}
+
+// Kind 100.
+constexpr auto layout(const StaticSceneParameters*)
+{
+    using R = StaticSceneParameters;
+    return std::tuple{scalar(&R::staticSceneId, U32)};
+}
+
+// Kinds 300 and 301.
+constexpr auto layout(const DaliByteParameters*)
+{
+    using R = DaliByteParameters;
+    return std::tuple{scalar(&R::value, BYTE), scalar(&R::fadeTimeCode, FADE_TIME_CODE)};
+}
+
+// Kind 302. Its colour was in the stream in every version; it is copied whole when the
+// change's differs from the unset colour and from the target's.
+constexpr auto layout(const DaliColourParameters*)
+{
+    using R = DaliColourParameters;
+    return std::tuple{
+        mergedBy(plain(&R::colour),
+                 [](R& target, const R& change) {
+                     if (change.colour != RGBData() && change.colour != target.colour)
+                         target.colour = change.colour;
+                 }),
+        scalar(&R::fadeTimeCode, FADE_TIME_CODE),
+    };
+}
+
+// Kind 303: the value was a byte before 305.
+constexpr auto layout(const DaliValueParameters*)
+{
+    using R = DaliValueParameters;
+    return std::tuple{
+        scalar(&R::first, BYTE),
+        since(R::WIDE_VALUE_FROM, scalar(&R::value, R::VALUE_MARKER),
+              [](R& r, InStream& in, const ParameterReadContext&) {
+                  uint8_t narrow = 0;
+                  in >> narrow;
+                  r.value = narrow;
+              }),
+        scalar(&R::fadeTimeCode, FADE_TIME_CODE),
+    };
+}
+
+} // namespace SimpleLayouts
+
+PARAMETER_RECORD_WALKS(SimpleLayouts, GradientParameters)
+
+// Kind 2: the list is regenerated when its length, the count, the seed or the first
+// colour changed.
 void ColourSampleParameters::mergeFrom(const ColourSampleParameters& change)
 {
-    bool firstColourChanged = false;
-    if (colours.empty()) {
-        colours = change.colours;
-    } else if (!change.colours.empty()) {
-        const RGBData before = colours.front();
-        mergeColour(colours.front(), change.colours.front());
-        firstColourChanged = colours.front() != before;
-    }
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
     const bool countChanged = change.sampleCount != ParameterMarker::U16 && change.sampleCount != sampleCount;
     const bool seedChanged = change.seed != ParameterMarker::U16 && change.seed != seed;
-    mergeScalar(sampleCount, change.sampleCount, ParameterMarker::U16);
-    mergeScalar(firstI32, change.firstI32, ParameterMarker::I32);
-    mergeScalar(seed, change.seed, ParameterMarker::U16);
-    for (std::size_t i = 0; i < threeU16.size(); ++i)
-        mergeScalar(threeU16[i], change.threeU16[i], ParameterMarker::U16);
-    mergeScalar(lastFlag, change.lastFlag, ParameterMarker::FLAG);
-
+    const bool hadColours = !colours.empty();
+    const RGBData firstBefore = hadColours ? colours.front() : RGBData();
+    RecordFields::mergeRecord(*this, change, SimpleLayouts::layout(this));
+    const bool firstColourChanged = hadColours && colours.front() != firstBefore;
     if (colours.size() != sampleCount || countChanged || seedChanged || firstColourChanged)
         regenerateColours();
 }
@@ -104,192 +297,18 @@ void ColourSampleParameters::regenerateColours()
     }
 }
 
-void ColourSampleParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColourList(in, colours);
-    in >> timeFlag >> cycleValue >> sampleCount >> firstI32 >> seed >> threeU16[0] >> threeU16[1] >> threeU16[2];
-    if (context.version >= 121)
-        readFlag(in, lastFlag);
-    else
-        lastFlag = 1;
-}
-
-void ColourSampleParameters::write(OutStream& out) const
-{
-    writeColourList(out, colours);
-    out << timeFlag << cycleValue << sampleCount << firstI32 << seed << threeU16[0] << threeU16[1] << threeU16[2];
-    writeFlag(out, lastFlag);
-}
-
-// Kind 3.
-
-void RainbowParameters::mergeFrom(const RainbowParameters& change)
-{
-    mergeColour(colour, change.colour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-    mergeScalar(i32, change.i32, 0);
-    mergeScalar(direction, change.direction, ParameterMarker::FLAG);
-    mergeScalar(threeValued, change.threeValued, ParameterMarker::THREE_VALUED);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-}
-
-void RainbowParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, colour, 0);
-    in >> timeFlag >> cycleValue >> u32;
-    readFlag(in, direction);
-    in >> firstU16 >> secondU16 >> threeValued;
-    if (context.version >= I32_FROM_VERSION) {
-        uint32_t stored = 0;
-        in >> stored;
-        i32 = int32_t(stored);
-    } else {
-        i32 = OLDER_STREAMS_I32;
-    }
-}
-
-void RainbowParameters::write(OutStream& out) const
-{
-    out << colour << timeFlag << cycleValue << u32;
-    writeFlag(out, direction);
-    out << firstU16 << secondU16 << threeValued << uint32_t(i32);
-}
-
-// Kind 4.
-
-void StrobeParameters::mergeFrom(const StrobeParameters& change)
-{
-    mergeColour(colour, change.colour);
-    mergeScalar(loopTime, change.loopTime, ParameterMarker::I32);
-    mergeScalar(secondI32, change.secondI32, ParameterMarker::I32);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-}
-
-void StrobeParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, colour, 0);
-    in >> loopTime >> secondI32;
-    readFlag(in, flag);
-}
-
-void StrobeParameters::write(OutStream& out) const
-{
-    out << colour << loopTime << secondI32;
-    writeFlag(out, flag);
-}
-
-// Kind 5.
-
-void ShimmerParameters::mergeFrom(const ShimmerParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeScalar(density, change.density, ParameterMarker::I32);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-}
-
-void ShimmerParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, secondColour, 0);
-    context.readColour(in, firstColour, 1);
-    in >> density >> u32;
-}
-
-void ShimmerParameters::write(OutStream& out) const
-{
-    out << secondColour << firstColour << density << u32;
-}
-
-// Kind 6.
-
-void ColourSequenceParameters::mergeFrom(const ColourSequenceParameters& change)
-{
-    ParameterValue::copyRgbList(colours, change.colours);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(i32, change.i32, ParameterMarker::I32);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(direction, change.direction, ParameterMarker::FLAG);
-    mergeScalar(mode, change.mode, ParameterMarker::THREE_VALUED);
-}
-
-void ColourSequenceParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColourList(in, colours);
-    in >> timeFlag >> cycleValue >> i32 >> u32 >> firstU16 >> secondU16;
-    readFlag(in, direction);
-    in >> mode;
-    // Older streams timed a back-and-forth sequence by one way through n colours; it
-    // now takes 2n - 2 steps. Without colours there is nothing to rescale.
-    const uint32_t n = uint32_t(colours.size());
-    if (sequenceCycleCountsOneWay(context.version) && mode == 2 && timeFlag && n > 0)
-        cycleValue = (n > 1 ? 2 * n - 2 : 1) * cycleValue / n;
-}
-
-void ColourSequenceParameters::write(OutStream& out) const
-{
-    writeColourList(out, colours);
-    out << timeFlag << cycleValue << i32 << u32 << firstU16 << secondU16;
-    writeFlag(out, direction);
-    out << mode;
-}
-
-// Kind 7.
-
-void ChaseParameters::mergeFrom(const ChaseParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
-    mergeScalar(direction, change.direction, ParameterMarker::THREE_VALUED);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(density, change.density, ParameterMarker::U16);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void ChaseParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-    in >> timeFlag >> cycleValue >> firstU16 >> secondU16;
-    if (context.version >= U32_FROM_VERSION)
-        in >> u32;
-    else
-        u32 = 1;
-    in >> style >> direction >> density >> lastU16;
-    readFlag(in, flag);
-    if (density == 0)
-        density = 100;
-}
-
-void ChaseParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << timeFlag << cycleValue << firstU16 << secondU16 << u32 << style << direction
-        << density << lastU16;
-    writeFlag(out, flag);
-}
+PARAMETER_RECORD_READ(SimpleLayouts, ColourSampleParameters)
+PARAMETER_RECORD_WRITE(SimpleLayouts, ColourSampleParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, RainbowParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, StrobeParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, ShimmerParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, ColourSequenceParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, ChaseParameters)
 
 // Kinds 8 and 11.
 
-void SingleColourParameters::mergeFrom(const SingleColourParameters& change)
-{
-    mergeColour(colour, change.colour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(thirdU16, change.thirdU16, ParameterMarker::U16);
-    mergeScalar(fourthU16, change.fourthU16, ParameterMarker::U16);
-}
+PARAMETER_RECORD_MERGE(SimpleLayouts, SingleColourParameters)
+PARAMETER_RECORD_WRITE(SimpleLayouts, SingleColourParameters)
 
 SingleColourParameters SingleColourParameters::legacyDefaults()
 {
@@ -308,14 +327,10 @@ SingleColourParameters SingleColourParameters::legacyDefaults()
 
 void SingleColourParameters::read(InStream& in, const ParameterReadContext& context)
 {
-    if (context.kind == 8 && context.version < WHITE_RECORD_BEFORE) {
+    if (context.kind == 8 && context.version < WHITE_RECORD_BEFORE)
         readWhiteRecord(in);
-        return;
-    }
-    context.readColour(in, colour, 0);
-    in >> timeFlag >> cycleValue >> style >> firstU16 >> secondU16 >> u32;
-    readFlag(in, flag);
-    in >> thirdU16 >> fourthU16;
+    else
+        RecordFields::readRecord(*this, in, context, SimpleLayouts::layout(this));
 }
 
 void SingleColourParameters::readWhiteRecord(InStream& in)
@@ -354,120 +369,10 @@ void SingleColourParameters::readWhiteRecord(InStream& in)
     }
 }
 
-void SingleColourParameters::write(OutStream& out) const
-{
-    out << colour << timeFlag << cycleValue << style << firstU16 << secondU16 << u32;
-    writeFlag(out, flag);
-    out << thirdU16 << fourthU16;
-}
-
-// Kind 9.
-
-void FlickerParameters::mergeFrom(const FlickerParameters& change)
-{
-    mergeGradient(gradient, change.gradient);
-    mergeScalar(period, change.period, ParameterMarker::I32);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    for (std::size_t i = 0; i < fourU16.size(); ++i)
-        mergeScalar(fourU16[i], change.fourU16[i], ParameterMarker::U16);
-    legacyFlag = false;
-}
-
-void FlickerParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    readGradient(in, gradient);
-    in >> period >> firstU16;
-    readFlag(in, flag);
-    in >> fourU16[0] >> fourU16[1] >> fourU16[2] >> fourU16[3];
-    if (recordLacksNewerFlag(context.version))
-        legacyFlag = true;
-    else
-        in >> legacyFlag;
-}
-
-void FlickerParameters::write(OutStream& out) const
-{
-    writeGradient(out, gradient);
-    out << period << firstU16;
-    writeFlag(out, flag);
-    out << fourU16[0] << fourU16[1] << fourU16[2] << fourU16[3] << legacyFlag;
-}
-
-// Kind 10.
-
-void ColourPairParameters::mergeFrom(const ColourPairParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-}
-
-void ColourPairParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-    readFlag(in, flag);
-}
-
-void ColourPairParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour;
-    writeFlag(out, flag);
-}
-
-// Kind 12.
-
-void SingleChaseParameters::mergeFrom(const SingleChaseParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
-    mergeScalar(direction, change.direction, ParameterMarker::THREE_VALUED);
-    mergeScalar(thirdU16, change.thirdU16, ParameterMarker::U16);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(density, change.density, ParameterMarker::U16);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void SingleChaseParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-    in >> timeFlag >> cycleValue >> firstU16 >> secondU16 >> style >> direction >> thirdU16;
-    readFlag(in, flag);
-    in >> density >> lastU16;
-}
-
-void SingleChaseParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << timeFlag << cycleValue << firstU16 << secondU16 << style << direction
-        << thirdU16;
-    writeFlag(out, flag);
-    out << density << lastU16;
-}
-
-// Kind 13.
-
-void TwoColourParameters::mergeFrom(const TwoColourParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-}
-
-void TwoColourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-}
-
-void TwoColourParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour;
-}
+PARAMETER_RECORD_WALKS(SimpleLayouts, FlickerParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, ColourPairParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, SingleChaseParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, TwoColourParameters)
 
 // Kind 14.
 
@@ -527,109 +432,17 @@ void NamedValueParameters::write(OutStream& out) const
 
 // Kind 15.
 
-void DmxRecordingParameters::mergeFrom(const DmxRecordingParameters& change)
-{
-    mergeScalar(recordingId, change.recordingId, ParameterMarker::U32);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeRange(rangeStart, rangeEnd, change.rangeStart, change.rangeEnd);
-}
+PARAMETER_RECORD_WALKS(SimpleLayouts, DmxRecordingParameters)
 
 bool DmxRecordingParameters::fragmentFieldsDiffer(const DmxRecordingParameters& other) const
 {
     return recordingId != other.recordingId || rangeStart != other.rangeStart || rangeEnd != other.rangeEnd;
 }
 
-void DmxRecordingParameters::read(InStream& in, const ParameterReadContext&)
-{
-    in >> recordingId >> timeFlag >> cycleValue >> rangeStart >> rangeEnd;
-}
-
-void DmxRecordingParameters::write(OutStream& out) const
-{
-    out << recordingId << timeFlag << cycleValue << rangeStart << rangeEnd;
-}
-
-// Kind 100.
-
-void StaticSceneParameters::mergeFrom(const StaticSceneParameters& change)
-{
-    mergeScalar(staticSceneId, change.staticSceneId, ParameterMarker::U32);
-}
-
-void StaticSceneParameters::read(InStream& in, const ParameterReadContext&)
-{
-    in >> staticSceneId;
-}
-
-void StaticSceneParameters::write(OutStream& out) const
-{
-    out << staticSceneId;
-}
-
-// Kinds 300 and 301.
-
-void DaliByteParameters::mergeFrom(const DaliByteParameters& change)
-{
-    mergeScalar(value, change.value, ParameterMarker::BYTE);
-    mergeScalar(fadeTimeCode, change.fadeTimeCode, ParameterMarker::FADE_TIME_CODE);
-}
-
-void DaliByteParameters::read(InStream& in, const ParameterReadContext&)
-{
-    in >> value >> fadeTimeCode;
-}
-
-void DaliByteParameters::write(OutStream& out) const
-{
-    out << value << fadeTimeCode;
-}
-
-// Kind 302.
-
-void DaliColourParameters::mergeFrom(const DaliColourParameters& change)
-{
-    if (change.colour != RGBData() && change.colour != colour)
-        colour = change.colour;
-    mergeScalar(fadeTimeCode, change.fadeTimeCode, ParameterMarker::FADE_TIME_CODE);
-}
-
-void DaliColourParameters::read(InStream& in, const ParameterReadContext&)
-{
-    // Its colour was in the stream in every version.
-    in >> colour >> fadeTimeCode;
-}
-
-void DaliColourParameters::write(OutStream& out) const
-{
-    out << colour << fadeTimeCode;
-}
-
-// Kind 303.
-
-void DaliValueParameters::mergeFrom(const DaliValueParameters& change)
-{
-    mergeScalar(first, change.first, ParameterMarker::BYTE);
-    mergeScalar(value, change.value, VALUE_MARKER);
-    mergeScalar(fadeTimeCode, change.fadeTimeCode, ParameterMarker::FADE_TIME_CODE);
-}
-
-void DaliValueParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    in >> first;
-    if (context.version >= WIDE_VALUE_FROM) {
-        in >> value;
-    } else {
-        uint8_t narrow = 0;
-        in >> narrow;
-        value = narrow;
-    }
-    in >> fadeTimeCode;
-}
-
-void DaliValueParameters::write(OutStream& out) const
-{
-    out << first << value << fadeTimeCode;
-}
+PARAMETER_RECORD_WALKS(SimpleLayouts, StaticSceneParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, DaliByteParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, DaliColourParameters)
+PARAMETER_RECORD_WALKS(SimpleLayouts, DaliValueParameters)
 
 const ParameterKindOps* simpleParameterRecordOps(int32_t kind)
 {

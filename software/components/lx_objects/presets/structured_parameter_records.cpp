@@ -4,17 +4,12 @@
 
 #include <QtCore/QByteArray>
 
+#include "presets/parameter_record_fields.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_tags.h"
 
 namespace StructuredRecords {
-
-// Streams of these versions hold the one-way cycle of a back-and-forth sequence.
-bool cycleCountsOneWayIn(uint16_t version)
-{
-    return version <= 57 || version == 62;
-}
 
 // The u32 that streams before 89 derive from the second float: 3525 divided by it,
 // truncated; 0 where that gives no 32-bit number.
@@ -23,21 +18,6 @@ uint32_t derivedU32(float secondFloat)
 {
     const double q = std::trunc(3525.0 / double(secondFloat));
     return q >= 0 && q <= 4294967295.0 ? uint32_t(q) : 0;
-}
-
-void readU8Flag(InStream& in, uint8_t& value)
-{
-    quint8 v = 0;
-    in >> v;
-    value = v;
-}
-
-// A choice held as int and streamed as one byte, widened without sign.
-void readChoice(InStream& in, int32_t& value)
-{
-    quint8 v = 0;
-    in >> v;
-    value = v;
 }
 
 void readContour(InStream& in, ContourParameters& contour, const ParameterReadContext& context)
@@ -57,6 +37,425 @@ void writeContour(OutStream& out, const ContourParameters& contour)
 
 } // namespace StructuredRecords
 
+// Each record's fields in stream order, with their sorts, unset markers and version gates.
+namespace StructuredLayouts {
+
+using namespace RecordFields;
+using namespace ParameterMarker;
+
+// A contour framed by its tag, its angle turned for streams before 439; a change applies
+// by the contour's own rule.
+template <class R>
+struct Contour
+{
+    ContourParameters R::*member;
+
+    void read(R& r, InStream& in, const ParameterReadContext& context) const
+    {
+        StructuredRecords::readContour(in, r.*member, context);
+    }
+    void write(const R& r, OutStream& out) const { StructuredRecords::writeContour(out, r.*member); }
+    void merge(R& target, const R& change) const { (target.*member).assignFrom(change.*member); }
+};
+template <class R>
+constexpr Contour<R> contour(ContourParameters R::*member)
+{
+    return {member};
+}
+
+// The fields that close kinds 211-213: two floats, the u32 that streams before 89 derive
+// from the second float, a flag and a u16.
+template <class R>
+constexpr auto spreadFields()
+{
+    return group(scalar(&R::firstFloat, FLOAT_MAX), scalar(&R::secondFloat, FLOAT_MAX),
+                 since(StructuredRecords::DERIVED_U32_BEFORE, scalar(&R::u32, U32),
+                       [](R& r, InStream&, const ParameterReadContext&) {
+                           r.u32 = StructuredRecords::derivedU32(r.secondFloat);
+                       }),
+                 flag(&R::flag), scalar(&R::lastU16, U16));
+}
+
+// The four small 32-bit fields travel as one byte each.
+constexpr auto layout(const TextProperties*)
+{
+    using R = TextProperties;
+    return std::tuple{
+        scalarAs<quint32>(&R::fontId, R::UNSET_FONT),
+        scalarAs<quint8>(&R::scrollDirection, R::UNSET_SCROLL_DIRECTION),
+        scalar(&R::continuous, R::UNSET_FLAG),
+        scalarAs<quint8>(&R::alignment, R::UNSET_ALIGNMENT),
+        scalarAs<quint8>(&R::rotation, R::UNSET_ROTATION),
+        scalar(&R::flipVertical, R::UNSET_FLAG),
+        scalar(&R::flipHorizontal, R::UNSET_FLAG),
+        scalar(&R::verticalOffset, R::UNSET_VERTICAL_OFFSET),
+        scalarAs<quint8>(&R::slotUpdateMode, R::UNSET_SLOT_UPDATE_MODE),
+        scalar(&R::edgeFade, R::UNSET_EDGE_FADE),
+    };
+}
+
+// Kind 210: merged as a whole, so no field has a marker.
+constexpr auto layout(const ParticleSystem*)
+{
+    using R = ParticleSystem;
+    return std::tuple{
+        plain(&R::firstU32),
+        plain(&R::secondU32),
+        plain(&R::thirdU32),
+        plain(&R::u16),
+        plain(&R::firstFloat),
+        custom([](R& r, InStream& in, const ParameterReadContext&) { R::readImage(in, r.image); },
+               [](const R& r, OutStream& out) { R::writeImage(out, r.image); }, [](R&, const R&) {}),
+        plain(&R::firstColour),
+        plain(&R::firstPoint),
+        plain(&R::secondPoint),
+        plain(&R::fourFloats),
+        plain(&R::thirdPoint),
+        plain(&R::fiveFloats),
+        plain(&R::threeFloats),
+        plain(&R::secondColour),
+        plain(&R::thirdColour),
+        since(R::FLAG_FROM, plain(&R::flag), otherwise(false)),
+        plain(&R::secondU16),
+        plain(&R::lastFloats),
+    };
+}
+
+// Kind 200.
+namespace MediaStream {
+constexpr uint16_t FOUR_U32_FROM = 109;
+constexpr uint16_t TWO_U32_FROM = 105;
+constexpr uint16_t LAST_U16_FROM = 120;
+constexpr uint16_t LAST_BYTE_FROM = 183;
+constexpr uint16_t LAST_BYTE_TWO_KEPT_FROM = 199;
+} // namespace MediaStream
+
+constexpr auto layout(const MediaParameters*)
+{
+    using R = MediaParameters;
+    using namespace MediaStream;
+    return std::tuple{
+        scalar(&R::mediaClipId, U32),
+        cycle(&R::timeFlag, &R::cycleValue),
+        range(&R::rangeStart, &R::rangeEnd),
+        scalar(&R::direction, THREE_VALUED),
+        scalar(&R::u16, U16),
+        flag(&R::reflectVertically),
+        flag(&R::reflectHorizontally),
+        since(FOUR_U32_FROM, group(scalar(&R::a, U32), scalar(&R::b, U32), scalar(&R::c, U32), scalar(&R::d, U32)),
+              [](R& r, InStream& in, const ParameterReadContext& context) {
+                  // 105-108 held a, c and two values that are dropped.
+                  if (context.version < TWO_U32_FROM)
+                      return;
+                  quint32 dropped = 0;
+                  in >> r.a >> r.c >> dropped >> dropped;
+                  r.b = 0;
+                  r.d = 0;
+              }),
+        since(LAST_U16_FROM, scalar(&R::lastU16, U16)),
+        since(LAST_BYTE_FROM, scalar(&R::lastByte, BYTE)),
+        afterRead([](R& r, const ParameterReadContext& context) {
+            if (context.version >= LAST_BYTE_FROM && context.version < LAST_BYTE_TWO_KEPT_FROM && r.lastByte == 2)
+                r.lastByte = 0;
+        }),
+    };
+}
+
+// Kind 201.
+constexpr auto layout(const RainbowContourParameters*)
+{
+    using R = RainbowContourParameters;
+    return std::tuple{colour(&R::colour, 0), cycle(&R::timeFlag, &R::cycleValue), contour(&R::contour),
+                      scalar(&R::direction, THREE_VALUED)};
+}
+
+// Kind 202.
+constexpr auto layout(const GradientContourParameters*)
+{
+    using R = GradientContourParameters;
+    return std::tuple{gradient(&R::gradient), contour(&R::contour)};
+}
+
+// Kind 203. Before 90 the flag and the fraction lived in the alpha bytes of the colours.
+namespace EscapeStream {
+constexpr uint16_t U16_FROM = 86;
+constexpr uint16_t FLAG_AND_FRACTION_FROM = 90;
+} // namespace EscapeStream
+
+constexpr auto layout(const EscapeParameters*)
+{
+    using R = EscapeParameters;
+    return std::tuple{
+        colour(&R::firstColour, 0),
+        colour(&R::secondColour, 1),
+        scalar(&R::speed, U16),
+        scalar(&R::count, U16),
+        since(EscapeStream::U16_FROM, scalar(&R::u16, U16), otherwise(R::OLDER_STREAMS_U16)),
+        since(EscapeStream::FLAG_AND_FRACTION_FROM, group(scalar(&R::flag, FLAG), scalar(&R::fraction, FLOAT_MAX)),
+              [](R& r, InStream&, const ParameterReadContext&) {
+                  r.flag = r.firstColour.alpha < 128 ? 1 : 0;
+                  r.firstColour.alpha = 255;
+                  r.firstColour.componentMask |= RGBData::ALPHA_BIT;
+                  r.fraction = float(r.secondColour.alpha) / 255.0f;
+                  r.secondColour.alpha = 255;
+                  r.secondColour.componentMask |= RGBData::ALPHA_BIT;
+              }),
+    };
+}
+
+// Kind 204. A density of 0 reads as 100.
+constexpr auto layout(const TwoColourContourParameters*)
+{
+    using R = TwoColourContourParameters;
+    return std::tuple{
+        colour(&R::firstColour, 0),
+        colour(&R::secondColour, 1),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::u16, U16),
+        contour(&R::contour),
+        scalar(&R::style, SEVEN_VALUED),
+        scalar(&R::density, U16),
+        scalar(&R::rotation, THREE_VALUED),
+        flag(&R::flag),
+        afterRead([](R& r, const ParameterReadContext&) {
+            if (r.density == 0)
+                r.density = 100;
+        }),
+    };
+}
+
+// Kind 205.
+namespace WordStream {
+constexpr uint16_t FOUR_U32_FROM = 123;
+constexpr uint16_t LAST_U16_FROM = 120;
+} // namespace WordStream
+
+constexpr auto layout(const WordParameters*)
+{
+    using R = WordParameters;
+    return std::tuple{scalar(&R::firstU16, U16), scalar(&R::secondU16, U16),
+                      since(WordStream::FOUR_U32_FROM, scalar(&R::fourU32, U32)),
+                      since(WordStream::LAST_U16_FROM, scalar(&R::lastU16, U16))};
+}
+
+// Kind 206.
+constexpr auto layout(const CustomPresetReferenceParameters*)
+{
+    using R = CustomPresetReferenceParameters;
+    return std::tuple{scalar(&R::customPresetId, U32), cycle(&R::timeFlag, &R::cycleValue),
+                      framed(&R::valueMap, CustomPresetValueMap::TAG, &CustomPresetValueMap::merge)};
+}
+
+// Kind 207. Before 356 the floats were u16, in another order; before 84 the second u16
+// could exceed 8.
+constexpr auto layout(const NoiseParameters*)
+{
+    using R = NoiseParameters;
+    return std::tuple{
+        gradient(&R::gradient),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::u16, U16),
+        since(R::FLOATS_FROM,
+              group(scalar(&R::scale, FLOAT_INFINITY), scalar(&R::secondFloat, FLOAT_INFINITY),
+                    scalar(&R::thirdFloat, FLOAT_INFINITY), scalar(&R::secondU16, U16)),
+              [](R& r, InStream& in, const ParameterReadContext&) {
+                  quint16 oldScale = 0;
+                  quint16 oldSecond = 0;
+                  quint16 oldThird = 0;
+                  in >> oldScale >> oldSecond >> r.secondU16 >> oldThird;
+                  r.scale = float(oldScale);
+                  r.secondFloat = float(oldSecond);
+                  r.thirdFloat = float(oldThird);
+              }),
+        since(R::BYTE_FROM, scalar(&R::byte, BYTE), otherwise(0)),
+        scalar(&R::lastU16, U16),
+        afterRead([](R& r, const ParameterReadContext& context) {
+            if (context.version < ContourParameters::CLAMPED_FROM && r.secondU16 > 8)
+                r.secondU16 = 8;
+        }),
+    };
+}
+
+// Kind 208. Before 103 one byte chose between a text on a coloured ground and a plain
+// text. A dynamic text whose first part has kind 0 leaves the text alone.
+namespace DynamicTextStream {
+constexpr uint16_t PALETTE_COLOURS_FROM = 103;
+} // namespace DynamicTextStream
+
+constexpr auto layout(const DynamicTextParameters*)
+{
+    using R = DynamicTextParameters;
+    return std::tuple{
+        since(DynamicTextStream::PALETTE_COLOURS_FROM, group(colour(&R::firstColour, 0), colour(&R::secondColour, 1)),
+              [](R& r, InStream& in, const ParameterReadContext& context) {
+                  const RGBData entry = context.palette.empty() ? RGBData() : context.palette.front();
+                  r.firstColour = entry;
+                  quint8 ground = 0;
+                  in >> ground;
+                  if (ground != 0) {
+                      r.firstColour.alpha = 0;
+                      r.firstColour.componentMask |= RGBData::ALPHA_BIT;
+                      r.secondColour = entry;
+                  } else {
+                      r.secondColour.red = 0;
+                      r.secondColour.green = 0;
+                      r.secondColour.blue = 0;
+                      r.secondColour.alpha = 0;
+                      r.secondColour.componentMask |=
+                          RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT | RGBData::ALPHA_BIT;
+                  }
+              }),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::dynamicTextId, U16),
+        framed(&R::dynamicText, DynamicText::TAG,
+               [](DynamicText& target, const DynamicText& change) {
+                   if (!change.firstPartIsKindZero() && !(change == target))
+                       target = change;
+               }),
+        framed(&R::textProperties, TextProperties::TAG,
+               [](TextProperties& target, const TextProperties& change) { target.merge(change); }),
+    };
+}
+
+// Kind 209.
+constexpr auto layout(const ColourSequenceContourParameters*)
+{
+    using R = ColourSequenceContourParameters;
+    return std::tuple{
+        colourList(&R::colours),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::u16, U16),
+        scalar(&R::i32, I32),
+        scalar(&R::mode, THREE_VALUED),
+        contour(&R::contour),
+        since(R::LAST_FLAG_FROM, scalar(&R::lastFlag, FLAG), otherwise(0)),
+        afterRead(rescaleOneWayCycle<R>),
+    };
+}
+
+// Kinds 211 and 212.
+constexpr auto layout(const OutbreakParameters*)
+{
+    using R = OutbreakParameters;
+    return std::tuple{
+        colour(&R::firstColour, 1),
+        colour(&R::secondColour, 2),
+        colour(&R::thirdColour, 0),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::density, U16),
+        spreadFields<R>(),
+    };
+}
+
+// Kind 213.
+constexpr auto layout(const SingleColourSpreadParameters*)
+{
+    using R = SingleColourSpreadParameters;
+    return std::tuple{
+        colour(&R::colour, 0),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::u16, U16),
+        spreadFields<R>(),
+    };
+}
+
+// Kind 214.
+constexpr auto layout(const DotPatternParameters*)
+{
+    using R = DotPatternParameters;
+    return std::tuple{
+        gradient(&R::gradient),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::i32, I32),
+        scalar(&R::firstByte, BYTE),
+        scalar(&R::secondByte, BYTE),
+        scalar(&R::width, BYTE),
+        scalar(&R::height, BYTE),
+        scalar(&R::fifthByte, BYTE),
+        scalar(&R::lastU16, U16),
+    };
+}
+
+// Kind 215.
+constexpr auto layout(const GradientWordParameters*)
+{
+    using R = GradientWordParameters;
+    return std::tuple{gradient(&R::gradient), cycle(&R::timeFlag, &R::cycleValue), scalar(&R::u16, U16),
+                      scalar(&R::byte, BYTE),     scalar(&R::secondU16, U16),          scalar(&R::thirdU16, U16)};
+}
+
+// Kind 216: its colour is copied whole, only by a change with all five components chosen.
+constexpr auto layout(const GradientColourParameters*)
+{
+    using R = GradientColourParameters;
+    return std::tuple{
+        gradient(&R::gradient),
+        mergedBy(colour(&R::colour, 0),
+                 [](R& target, const R& change) {
+                     if (change.colour.componentMask == RGBData::COMPLETE)
+                         target.colour = change.colour;
+                 }),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::fiveU16, U16),
+    };
+}
+
+// Kind 217.
+constexpr auto layout(const DropsParameters*)
+{
+    using R = DropsParameters;
+    return std::tuple{
+        cycle(&R::timeFlag, &R::cycleValue),
+        colour(&R::colour, 0),
+        gradient(&R::gradient),
+        scalar(&R::s, U16),
+        scalar(&R::t, U16),
+        scalar(&R::q, U16),
+        scalar(&R::value, FLOAT_INFINITY),
+        scalar(&R::p, U16),
+        scalar(&R::u, U16),
+        scalar(&R::i32, I32),
+        scalar(&R::r, U16),
+        scalar(&R::v, U16),
+    };
+}
+
+// Kind 218.
+constexpr auto layout(const SingleContourParameters*)
+{
+    using R = SingleContourParameters;
+    return std::tuple{
+        colour(&R::firstColour, 0),
+        colour(&R::secondColour, 1),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::u16, U16),
+        contour(&R::contour),
+        scalar(&R::threeValued, THREE_VALUED),
+        scalar(&R::sevenValued, SEVEN_VALUED),
+        flag(&R::flag),
+        scalar(&R::twoU16, U16),
+    };
+}
+
+// Kind 219.
+constexpr auto layout(const ColourListWaveParameters*)
+{
+    using R = ColourListWaveParameters;
+    return std::tuple{
+        colourList(&R::colours),
+        cycle(&R::timeFlag, &R::cycleValue),
+        scalar(&R::firstU16, U16),
+        scalar(&R::secondU16, U16),
+        flag(&R::firstFlag),
+        scalar(&R::thirdU16, U16),
+        scalar(&R::firstU32, U32),
+        scalar(&R::secondU32, U32),
+        flag(&R::secondFlag),
+        scalar(&R::twoU16, U16),
+    };
+}
+
+} // namespace StructuredLayouts
 
 // Contours.
 
@@ -163,41 +562,17 @@ void DynamicText::write(OutStream& out) const
 
 void TextProperties::merge(const TextProperties& source)
 {
-    mergeScalar(fontId, source.fontId, UNSET_FONT);
-    mergeScalar(scrollDirection, source.scrollDirection, UNSET_SCROLL_DIRECTION);
-    mergeScalar(continuous, source.continuous, UNSET_FLAG);
-    mergeScalar(alignment, source.alignment, UNSET_ALIGNMENT);
-    mergeScalar(rotation, source.rotation, UNSET_ROTATION);
-    mergeScalar(flipVertical, source.flipVertical, UNSET_FLAG);
-    mergeScalar(flipHorizontal, source.flipHorizontal, UNSET_FLAG);
-    mergeScalar(verticalOffset, source.verticalOffset, UNSET_VERTICAL_OFFSET);
-    mergeScalar(slotUpdateMode, source.slotUpdateMode, UNSET_SLOT_UPDATE_MODE);
-    mergeScalar(edgeFade, source.edgeFade, UNSET_EDGE_FADE);
+    RecordFields::mergeRecord(*this, source, StructuredLayouts::layout(this));
 }
 
 void TextProperties::read(InStream& in)
 {
-    quint32 font = 0;
-    in >> font;
-    fontId = int32_t(font);
-    StructuredRecords::readChoice(in, scrollDirection);
-    StructuredRecords::readU8Flag(in, continuous);
-    StructuredRecords::readChoice(in, alignment);
-    StructuredRecords::readChoice(in, rotation);
-    StructuredRecords::readU8Flag(in, flipVertical);
-    StructuredRecords::readU8Flag(in, flipHorizontal);
-    qint32 offset = 0;
-    in >> offset;
-    verticalOffset = offset;
-    StructuredRecords::readChoice(in, slotUpdateMode);
-    in >> edgeFade;
+    RecordFields::readRecord(*this, in, ParameterReadContext(in.version(), 0, {}), StructuredLayouts::layout(this));
 }
 
 void TextProperties::write(OutStream& out) const
 {
-    out << quint32(fontId) << quint8(scrollDirection) << quint8(continuous) << quint8(alignment) << quint8(rotation)
-        << quint8(flipVertical) << quint8(flipHorizontal) << qint32(verticalOffset) << quint8(slotUpdateMode)
-        << edgeFade;
+    RecordFields::writeRecord(*this, out, StructuredLayouts::layout(this));
 }
 
 // Kind 210.
@@ -265,24 +640,7 @@ void ParticleSystem::read(InStream& in, const ParameterReadContext& context)
 
 void ParticleSystem::readFields(InStream& in, uint16_t version)
 {
-    in >> firstU32 >> secondU32 >> thirdU32 >> u16 >> firstFloat;
-    readImage(in, image);
-    in >> firstColour >> firstPoint >> secondPoint;
-    for (float& f : fourFloats)
-        in >> f;
-    in >> thirdPoint;
-    for (float& f : fiveFloats)
-        in >> f;
-    for (float& f : threeFloats)
-        in >> f;
-    in >> secondColour >> thirdColour;
-    if (version >= FLAG_FROM)
-        in >> flag;
-    else
-        flag = false;
-    in >> secondU16;
-    for (float& f : lastFloats)
-        in >> f;
+    RecordFields::readRecord(*this, in, ParameterReadContext(version, 210, {}), StructuredLayouts::layout(this));
 }
 
 void ParticleSystem::write(OutStream& out) const
@@ -294,47 +652,10 @@ void ParticleSystem::write(OutStream& out) const
 
 void ParticleSystem::writeFields(OutStream& out) const
 {
-    out << firstU32 << secondU32 << thirdU32 << u16 << firstFloat;
-    writeImage(out, image);
-    out << firstColour << firstPoint << secondPoint;
-    for (const float f : fourFloats)
-        out << f;
-    out << thirdPoint;
-    for (const float f : fiveFloats)
-        out << f;
-    for (const float f : threeFloats)
-        out << f;
-    out << secondColour << thirdColour << flag << secondU16;
-    for (const float f : lastFloats)
-        out << f;
+    RecordFields::writeRecord(*this, out, StructuredLayouts::layout(this));
 }
 
-// Kind 200.
-
-namespace MediaStream {
-constexpr uint16_t FOUR_U32_FROM = 109;
-constexpr uint16_t TWO_U32_FROM = 105;
-constexpr uint16_t LAST_U16_FROM = 120;
-constexpr uint16_t LAST_BYTE_FROM = 183;
-constexpr uint16_t LAST_BYTE_TWO_KEPT_FROM = 199;
-} // namespace MediaStream
-
-void MediaParameters::mergeFrom(const MediaParameters& change)
-{
-    mergeScalar(mediaClipId, change.mediaClipId, ParameterMarker::U32);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeRange(rangeStart, rangeEnd, change.rangeStart, change.rangeEnd);
-    mergeScalar(direction, change.direction, ParameterMarker::THREE_VALUED);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    mergeScalar(reflectVertically, change.reflectVertically, ParameterMarker::FLAG);
-    mergeScalar(reflectHorizontally, change.reflectHorizontally, ParameterMarker::FLAG);
-    mergeScalar(a, change.a, ParameterMarker::U32);
-    mergeScalar(b, change.b, ParameterMarker::U32);
-    mergeScalar(c, change.c, ParameterMarker::U32);
-    mergeScalar(d, change.d, ParameterMarker::U32);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-    mergeScalar(lastByte, change.lastByte, ParameterMarker::BYTE);
-}
+PARAMETER_RECORD_WALKS(StructuredLayouts, MediaParameters)
 
 bool MediaParameters::fragmentFieldsDiffer(const MediaParameters& o) const
 {
@@ -343,622 +664,29 @@ bool MediaParameters::fragmentFieldsDiffer(const MediaParameters& o) const
            || b != o.b || c != o.c || d != o.d || lastU16 != o.lastU16;
 }
 
-void MediaParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    using namespace MediaStream;
-    in >> mediaClipId >> timeFlag >> cycleValue >> rangeStart >> rangeEnd >> direction >> u16;
-    readFlag(in, reflectVertically);
-    readFlag(in, reflectHorizontally);
-    if (context.version >= FOUR_U32_FROM) {
-        in >> a >> b >> c >> d;
-    } else if (context.version >= TWO_U32_FROM) {
-        quint32 dropped = 0;
-        in >> a >> c >> dropped >> dropped;
-        b = 0;
-        d = 0;
-    }
-    if (context.version >= LAST_U16_FROM)
-        in >> lastU16;
-    if (context.version >= LAST_BYTE_FROM) {
-        in >> lastByte;
-        if (context.version < LAST_BYTE_TWO_KEPT_FROM && lastByte == 2)
-            lastByte = 0;
-    }
-}
-
-void MediaParameters::write(OutStream& out) const
-{
-    out << mediaClipId << timeFlag << cycleValue << rangeStart << rangeEnd << direction << u16;
-    writeFlag(out, reflectVertically);
-    writeFlag(out, reflectHorizontally);
-    out << a << b << c << d << lastU16 << lastByte;
-}
-
-// Kind 201.
-
-void RainbowContourParameters::mergeFrom(const RainbowContourParameters& change)
-{
-    mergeColour(colour, change.colour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    contour.assignFrom(change.contour);
-    mergeScalar(direction, change.direction, ParameterMarker::THREE_VALUED);
-}
-
-void RainbowContourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, colour, 0);
-    in >> timeFlag >> cycleValue;
-    StructuredRecords::readContour(in, contour, context);
-    in >> direction;
-}
-
-void RainbowContourParameters::write(OutStream& out) const
-{
-    out << colour << timeFlag << cycleValue;
-    StructuredRecords::writeContour(out, contour);
-    out << direction;
-}
-
-// Kind 202.
-
-void GradientContourParameters::mergeFrom(const GradientContourParameters& change)
-{
-    mergeGradient(gradient, change.gradient);
-    contour.assignFrom(change.contour);
-}
-
-void GradientContourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    readGradient(in, gradient);
-    StructuredRecords::readContour(in, contour, context);
-}
-
-void GradientContourParameters::write(OutStream& out) const
-{
-    writeGradient(out, gradient);
-    StructuredRecords::writeContour(out, contour);
-}
-
-// Kind 203.
-
-namespace EscapeStream {
-constexpr uint16_t U16_FROM = 86;
-constexpr uint16_t FLAG_AND_FRACTION_FROM = 90;
-} // namespace EscapeStream
-
-void EscapeParameters::mergeFrom(const EscapeParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeScalar(speed, change.speed, ParameterMarker::U16);
-    mergeScalar(count, change.count, ParameterMarker::U16);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(fraction, change.fraction, ParameterMarker::FLOAT_MAX);
-}
-
-void EscapeParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    using namespace EscapeStream;
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-    in >> speed >> count;
-    if (context.version >= U16_FROM)
-        in >> u16;
-    else
-        u16 = OLDER_STREAMS_U16;
-    if (context.version >= FLAG_AND_FRACTION_FROM) {
-        StructuredRecords::readU8Flag(in, flag);
-        in >> fraction;
-    } else {
-        // The flag and the fraction lived in the alpha bytes of the colours.
-        flag = firstColour.alpha < 128 ? 1 : 0;
-        firstColour.alpha = 255;
-        firstColour.componentMask |= RGBData::ALPHA_BIT;
-        fraction = float(secondColour.alpha) / 255.0f;
-        secondColour.alpha = 255;
-        secondColour.componentMask |= RGBData::ALPHA_BIT;
-    }
-}
-
-void EscapeParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << speed << count << u16 << quint8(flag) << fraction;
-}
-
-// Kind 204.
-
-void TwoColourContourParameters::mergeFrom(const TwoColourContourParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    contour.assignFrom(change.contour);
-    mergeScalar(style, change.style, ParameterMarker::SEVEN_VALUED);
-    mergeScalar(density, change.density, ParameterMarker::U16);
-    mergeScalar(rotation, change.rotation, ParameterMarker::THREE_VALUED);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-}
-
-void TwoColourContourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-    in >> timeFlag >> cycleValue >> u16;
-    StructuredRecords::readContour(in, contour, context);
-    in >> style >> density >> rotation;
-    readFlag(in, flag);
-    if (density == 0)
-        density = 100;
-}
-
-void TwoColourContourParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << timeFlag << cycleValue << u16;
-    StructuredRecords::writeContour(out, contour);
-    out << style << density << rotation;
-    writeFlag(out, flag);
-}
-
-// Kind 205.
-
-namespace WordStream {
-constexpr uint16_t FOUR_U32_FROM = 123;
-constexpr uint16_t LAST_U16_FROM = 120;
-} // namespace WordStream
-
-void WordParameters::mergeFrom(const WordParameters& change)
-{
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    for (std::size_t i = 0; i < fourU32.size(); ++i)
-        mergeScalar(fourU32[i], change.fourU32[i], ParameterMarker::U32);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void WordParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    in >> firstU16 >> secondU16;
-    if (context.version >= WordStream::FOUR_U32_FROM)
-        in >> fourU32[0] >> fourU32[1] >> fourU32[2] >> fourU32[3];
-    if (context.version >= WordStream::LAST_U16_FROM)
-        in >> lastU16;
-}
-
-void WordParameters::write(OutStream& out) const
-{
-    out << firstU16 << secondU16 << fourU32[0] << fourU32[1] << fourU32[2] << fourU32[3] << lastU16;
-}
-
-// Kind 206.
-
-void CustomPresetReferenceParameters::mergeFrom(const CustomPresetReferenceParameters& change)
-{
-    mergeScalar(customPresetId, change.customPresetId, ParameterMarker::U32);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    CustomPresetValueMap::merge(valueMap, change.valueMap);
-}
+PARAMETER_RECORD_WALKS(StructuredLayouts, RainbowContourParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, GradientContourParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, EscapeParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, TwoColourContourParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, WordParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, CustomPresetReferenceParameters)
 
 bool CustomPresetReferenceParameters::fragmentFieldsDiffer(const CustomPresetReferenceParameters& o) const
 {
     return timeFlag != o.timeFlag || cycleValue != o.cycleValue || valueMap != o.valueMap;
 }
 
-void CustomPresetReferenceParameters::read(InStream& in, const ParameterReadContext&)
-{
-    in >> customPresetId >> timeFlag >> cycleValue;
-    in.openTag(CustomPresetValueMap::TAG);
-    valueMap.read(in);
-    in.closeTag(CustomPresetValueMap::TAG);
-}
-
-void CustomPresetReferenceParameters::write(OutStream& out) const
-{
-    out << customPresetId << timeFlag << cycleValue;
-    out.openTag(CustomPresetValueMap::TAG, true);
-    valueMap.write(out);
-    out.closeTag(CustomPresetValueMap::TAG);
-}
-
-// Kind 207.
-
-void NoiseParameters::mergeFrom(const NoiseParameters& change)
-{
-    mergeGradient(gradient, change.gradient);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    mergeScalar(scale, change.scale, ParameterMarker::FLOAT_INFINITY);
-    mergeScalar(secondFloat, change.secondFloat, ParameterMarker::FLOAT_INFINITY);
-    mergeScalar(thirdFloat, change.thirdFloat, ParameterMarker::FLOAT_INFINITY);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(byte, change.byte, ParameterMarker::BYTE);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void NoiseParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    readGradient(in, gradient);
-    in >> timeFlag >> cycleValue >> u16;
-    if (context.version >= FLOATS_FROM) {
-        in >> scale >> secondFloat >> thirdFloat >> secondU16;
-    } else {
-        quint16 oldScale = 0;
-        quint16 oldSecond = 0;
-        quint16 oldThird = 0;
-        in >> oldScale >> oldSecond >> secondU16 >> oldThird;
-        scale = float(oldScale);
-        secondFloat = float(oldSecond);
-        thirdFloat = float(oldThird);
-    }
-    if (context.version >= BYTE_FROM)
-        in >> byte;
-    else
-        byte = 0;
-    in >> lastU16;
-    if (context.version < ContourParameters::CLAMPED_FROM && secondU16 > 8)
-        secondU16 = 8;
-}
-
-void NoiseParameters::write(OutStream& out) const
-{
-    writeGradient(out, gradient);
-    out << timeFlag << cycleValue << u16 << scale << secondFloat << thirdFloat << secondU16 << byte << lastU16;
-}
-
-// Kind 208.
-
-namespace DynamicTextStream {
-constexpr uint16_t PALETTE_COLOURS_FROM = 103;
-} // namespace DynamicTextStream
-
-void DynamicTextParameters::mergeFrom(const DynamicTextParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    if (!change.dynamicText.firstPartIsKindZero() && !(change.dynamicText == dynamicText))
-        dynamicText = change.dynamicText;
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(dynamicTextId, change.dynamicTextId, ParameterMarker::U16);
-    textProperties.merge(change.textProperties);
-}
-
-void DynamicTextParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    if (context.version >= DynamicTextStream::PALETTE_COLOURS_FROM) {
-        context.readColour(in, firstColour, 0);
-        context.readColour(in, secondColour, 1);
-    } else {
-        // One byte chose between a text on a coloured ground and a plain text.
-        const RGBData entry = context.palette.empty() ? RGBData() : context.palette.front();
-        firstColour = entry;
-        quint8 ground = 0;
-        in >> ground;
-        if (ground != 0) {
-            firstColour.alpha = 0;
-            firstColour.componentMask |= RGBData::ALPHA_BIT;
-            secondColour = entry;
-        } else {
-            secondColour.red = 0;
-            secondColour.green = 0;
-            secondColour.blue = 0;
-            secondColour.alpha = 0;
-            secondColour.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT | RGBData::ALPHA_BIT;
-        }
-    }
-    in >> timeFlag >> cycleValue >> dynamicTextId;
-    in.openTag(DynamicText::TAG);
-    dynamicText.read(in);
-    in.closeTag(DynamicText::TAG);
-    in.openTag(TextProperties::TAG);
-    textProperties.read(in);
-    in.closeTag(TextProperties::TAG);
-}
-
-void DynamicTextParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << timeFlag << cycleValue << dynamicTextId;
-    out.openTag(DynamicText::TAG, true);
-    dynamicText.write(out);
-    out.closeTag(DynamicText::TAG);
-    out.openTag(TextProperties::TAG, true);
-    textProperties.write(out);
-    out.closeTag(TextProperties::TAG);
-}
-
-// Kind 209.
-
-void ColourSequenceContourParameters::mergeFrom(const ColourSequenceContourParameters& change)
-{
-    ParameterValue::copyRgbList(colours, change.colours);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    mergeScalar(i32, change.i32, ParameterMarker::I32);
-    mergeScalar(mode, change.mode, ParameterMarker::THREE_VALUED);
-    contour.assignFrom(change.contour);
-    mergeScalar(lastFlag, change.lastFlag, ParameterMarker::FLAG);
-}
-
-void ColourSequenceContourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColourList(in, colours);
-    qint32 value = 0;
-    in >> timeFlag >> cycleValue >> u16 >> value >> mode;
-    i32 = value;
-    StructuredRecords::readContour(in, contour, context);
-    if (context.version >= LAST_FLAG_FROM)
-        in >> lastFlag;
-    else
-        lastFlag = 0;
-    const uint32_t n = uint32_t(colours.size());
-    if (StructuredRecords::cycleCountsOneWayIn(context.version) && mode == 2 && timeFlag && n > 0)
-        cycleValue = (n > 1 ? 2 * n - 2 : 1) * cycleValue / n;
-}
-
-void ColourSequenceContourParameters::write(OutStream& out) const
-{
-    writeColourList(out, colours);
-    out << timeFlag << cycleValue << u16 << qint32(i32) << mode;
-    StructuredRecords::writeContour(out, contour);
-    out << lastFlag;
-}
-
-// Kinds 211 and 212.
-
-void OutbreakParameters::mergeFrom(const OutbreakParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeColour(thirdColour, change.thirdColour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(density, change.density, ParameterMarker::U16);
-    mergeScalar(firstFloat, change.firstFloat, ParameterMarker::FLOAT_MAX);
-    mergeScalar(secondFloat, change.secondFloat, ParameterMarker::FLOAT_MAX);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void OutbreakParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 1);
-    context.readColour(in, secondColour, 2);
-    context.readColour(in, thirdColour, 0);
-    in >> timeFlag >> cycleValue >> density >> firstFloat >> secondFloat;
-    if (context.version >= StructuredRecords::DERIVED_U32_BEFORE)
-        in >> u32;
-    else
-        u32 = StructuredRecords::derivedU32(secondFloat);
-    readFlag(in, flag);
-    in >> lastU16;
-}
-
-void OutbreakParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << thirdColour << timeFlag << cycleValue << density << firstFloat
-        << secondFloat << u32;
-    writeFlag(out, flag);
-    out << lastU16;
-}
-
-// Kind 213.
-
-void SingleColourSpreadParameters::mergeFrom(const SingleColourSpreadParameters& change)
-{
-    mergeColour(colour, change.colour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    mergeScalar(firstFloat, change.firstFloat, ParameterMarker::FLOAT_MAX);
-    mergeScalar(secondFloat, change.secondFloat, ParameterMarker::FLOAT_MAX);
-    mergeScalar(u32, change.u32, ParameterMarker::U32);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void SingleColourSpreadParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, colour, 0);
-    in >> timeFlag >> cycleValue >> u16 >> firstFloat >> secondFloat;
-    if (context.version >= StructuredRecords::DERIVED_U32_BEFORE)
-        in >> u32;
-    else
-        u32 = StructuredRecords::derivedU32(secondFloat);
-    readFlag(in, flag);
-    in >> lastU16;
-}
-
-void SingleColourSpreadParameters::write(OutStream& out) const
-{
-    out << colour << timeFlag << cycleValue << u16 << firstFloat << secondFloat << u32;
-    writeFlag(out, flag);
-    out << lastU16;
-}
-
-// Kind 214.
-
-void DotPatternParameters::mergeFrom(const DotPatternParameters& change)
-{
-    mergeGradient(gradient, change.gradient);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(i32, change.i32, ParameterMarker::I32);
-    mergeScalar(firstByte, change.firstByte, ParameterMarker::BYTE);
-    mergeScalar(secondByte, change.secondByte, ParameterMarker::BYTE);
-    mergeScalar(width, change.width, ParameterMarker::BYTE);
-    mergeScalar(height, change.height, ParameterMarker::BYTE);
-    mergeScalar(fifthByte, change.fifthByte, ParameterMarker::BYTE);
-    mergeScalar(lastU16, change.lastU16, ParameterMarker::U16);
-}
-
-void DotPatternParameters::read(InStream& in, const ParameterReadContext&)
-{
-    readGradient(in, gradient);
-    qint32 value = 0;
-    in >> timeFlag >> cycleValue >> value >> firstByte >> secondByte >> width >> height >> fifthByte >> lastU16;
-    i32 = value;
-}
-
-void DotPatternParameters::write(OutStream& out) const
-{
-    writeGradient(out, gradient);
-    out << timeFlag << cycleValue << qint32(i32) << firstByte << secondByte << width << height << fifthByte << lastU16;
-}
-
-// Kind 215.
-
-void GradientWordParameters::mergeFrom(const GradientWordParameters& change)
-{
-    mergeGradient(gradient, change.gradient);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    mergeScalar(byte, change.byte, ParameterMarker::BYTE);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(thirdU16, change.thirdU16, ParameterMarker::U16);
-}
-
-void GradientWordParameters::read(InStream& in, const ParameterReadContext&)
-{
-    readGradient(in, gradient);
-    in >> timeFlag >> cycleValue >> u16 >> byte >> secondU16 >> thirdU16;
-}
-
-void GradientWordParameters::write(OutStream& out) const
-{
-    writeGradient(out, gradient);
-    out << timeFlag << cycleValue << u16 << byte << secondU16 << thirdU16;
-}
-
-// Kind 216.
-
-void GradientColourParameters::mergeFrom(const GradientColourParameters& change)
-{
-    mergeGradient(gradient, change.gradient);
-    if (change.colour.componentMask == RGBData::COMPLETE)
-        colour = change.colour;
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    for (std::size_t i = 0; i < fiveU16.size(); ++i)
-        mergeScalar(fiveU16[i], change.fiveU16[i], ParameterMarker::U16);
-}
-
-void GradientColourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    readGradient(in, gradient);
-    context.readColour(in, colour, 0);
-    in >> timeFlag >> cycleValue;
-    for (uint16_t& value : fiveU16)
-        in >> value;
-}
-
-void GradientColourParameters::write(OutStream& out) const
-{
-    writeGradient(out, gradient);
-    out << colour << timeFlag << cycleValue;
-    for (const uint16_t value : fiveU16)
-        out << value;
-}
-
-// Kind 217.
-
-void DropsParameters::mergeFrom(const DropsParameters& change)
-{
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeColour(colour, change.colour);
-    mergeGradient(gradient, change.gradient);
-    mergeScalar(i32, change.i32, ParameterMarker::I32);
-    mergeScalar(value, change.value, ParameterMarker::FLOAT_INFINITY);
-    for (auto [target, source] : {std::pair{&p, change.p}, {&q, change.q}, {&r, change.r}, {&s, change.s},
-                                  {&t, change.t}, {&u, change.u}, {&v, change.v}})
-        mergeScalar(*target, source, ParameterMarker::U16);
-}
-
-void DropsParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    in >> timeFlag >> cycleValue;
-    context.readColour(in, colour, 0);
-    readGradient(in, gradient);
-    qint32 number = 0;
-    in >> s >> t >> q >> value >> p >> u >> number >> r >> v;
-    i32 = number;
-}
-
-void DropsParameters::write(OutStream& out) const
-{
-    out << timeFlag << cycleValue << colour;
-    writeGradient(out, gradient);
-    out << s << t << q << value << p << u << qint32(i32) << r << v;
-}
-
-// Kind 218.
-
-void SingleContourParameters::mergeFrom(const SingleContourParameters& change)
-{
-    mergeColour(firstColour, change.firstColour);
-    mergeColour(secondColour, change.secondColour);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(u16, change.u16, ParameterMarker::U16);
-    contour.assignFrom(change.contour);
-    mergeScalar(threeValued, change.threeValued, ParameterMarker::THREE_VALUED);
-    mergeScalar(sevenValued, change.sevenValued, ParameterMarker::SEVEN_VALUED);
-    mergeScalar(flag, change.flag, ParameterMarker::FLAG);
-    mergeScalar(twoU16[0], change.twoU16[0], ParameterMarker::U16);
-    mergeScalar(twoU16[1], change.twoU16[1], ParameterMarker::U16);
-}
-
-void SingleContourParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColour(in, firstColour, 0);
-    context.readColour(in, secondColour, 1);
-    in >> timeFlag >> cycleValue >> u16;
-    StructuredRecords::readContour(in, contour, context);
-    in >> threeValued >> sevenValued;
-    readFlag(in, flag);
-    in >> twoU16[0] >> twoU16[1];
-}
-
-void SingleContourParameters::write(OutStream& out) const
-{
-    out << firstColour << secondColour << timeFlag << cycleValue << u16;
-    StructuredRecords::writeContour(out, contour);
-    out << threeValued << sevenValued;
-    writeFlag(out, flag);
-    out << twoU16[0] << twoU16[1];
-}
-
-// Kind 219.
-
-void ColourListWaveParameters::mergeFrom(const ColourListWaveParameters& change)
-{
-    ParameterValue::copyRgbList(colours, change.colours);
-    mergeCycle(timeFlag, cycleValue, change.timeFlag, change.cycleValue);
-    mergeScalar(firstU16, change.firstU16, ParameterMarker::U16);
-    mergeScalar(secondU16, change.secondU16, ParameterMarker::U16);
-    mergeScalar(firstFlag, change.firstFlag, ParameterMarker::FLAG);
-    mergeScalar(thirdU16, change.thirdU16, ParameterMarker::U16);
-    mergeScalar(firstU32, change.firstU32, ParameterMarker::U32);
-    mergeScalar(secondU32, change.secondU32, ParameterMarker::U32);
-    mergeScalar(secondFlag, change.secondFlag, ParameterMarker::FLAG);
-    mergeScalar(twoU16[0], change.twoU16[0], ParameterMarker::U16);
-    mergeScalar(twoU16[1], change.twoU16[1], ParameterMarker::U16);
-}
-
-void ColourListWaveParameters::read(InStream& in, const ParameterReadContext& context)
-{
-    context.readColourList(in, colours);
-    in >> timeFlag >> cycleValue >> firstU16 >> secondU16;
-    readFlag(in, firstFlag);
-    in >> thirdU16 >> firstU32 >> secondU32;
-    readFlag(in, secondFlag);
-    in >> twoU16[0] >> twoU16[1];
-}
-
-void ColourListWaveParameters::write(OutStream& out) const
-{
-    writeColourList(out, colours);
-    out << timeFlag << cycleValue << firstU16 << secondU16;
-    writeFlag(out, firstFlag);
-    out << thirdU16 << firstU32 << secondU32;
-    writeFlag(out, secondFlag);
-    out << twoU16[0] << twoU16[1];
-}
+PARAMETER_RECORD_WALKS(StructuredLayouts, NoiseParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, DynamicTextParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, ColourSequenceContourParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, OutbreakParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, SingleColourSpreadParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, DotPatternParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, GradientWordParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, GradientColourParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, DropsParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, SingleContourParameters)
+PARAMETER_RECORD_WALKS(StructuredLayouts, ColourListWaveParameters)
 
 const ParameterKindOps* structuredParameterRecordOps(int32_t kind)
 {

@@ -9,6 +9,7 @@
 #include "presets/custom_preset.h"
 #include "presets/parameter_records.h"
 #include "presets/parameter_value.h"
+#include "parameter_layout_test_support.h"
 #include "preset_test_support.h"
 #include "stream_version_test_support.h"
 
@@ -459,6 +460,41 @@ TEST(ParameterValue, ContourAnglesOfOlderStreams)
     for (const Row& row : rows)
         EXPECT_EQ(convertedContourAngle(row.angle, row.type, row.version), row.converted)
             << row.angle << " type " << int(row.type) << " version " << row.version;
+}
+
+// Every kind's stream layout, at the current version and as older streams hold it. The
+// fingerprints were taken from the records as they stood; a difference is a change of
+// bytes (the failure prints what the record does now).
+TEST(ParameterValue, EveryKindKeepsItsStreamLayout)
+{
+    const parameter_layout_test::LayoutRow rows[] = {
+        {1, "36c1db2d20b6b9317337e8e53423da63"},
+        {2, "cc5d905c6547af5dbd2eb5dca66418e8"},
+        {3, "8aa59f7bd4ccbe328aa7baa89b0b4eda"},
+        {4, "0a55e65e9b34549f1f7e1fa2b1bb938a"},
+        {5, "6b6922893c90599230ab4c1d5179ee1f"},
+        {6, "e91c283627d9fef045417c37fcaa2879"},
+        {7, "d615619591ef435b69e2a1bbebd48cfd"},
+        {8, "568c7bca9676c090694ae40433ad9d48"},
+        {9, "fd781893531a8be7d329c84efba0932e"},
+        {10, "7da82431e405487123aa170a8c5abb49"},
+        {11, "2f1323e4e5a7f63ea0f3ce8078a6bc4c"},
+        {12, "e681059d6d6bd0c7952a4bf8da9d975c"},
+        {13, "5725c03a7f992c95fbef2129a6a15f6b"},
+        {14, "848f3677f77236e0ae7f88b884540d49"},
+        {15, "118ec7de8bde277d486925289df2518c"},
+        {100, "f4849889842b1a3fe572264ba6c3da8b"},
+        {300, "9cf78552da96ef7c03f0a0091ea1304d"},
+        {301, "66df43eaff0e7f7a9dd681905e9a8db5"},
+        {302, "7d62d03c3d67114ef083c7ad68ff267c"},
+        {303, "ba4c9ab021e8cfb5b37d77f00854aa5a"},
+    };
+    for (const auto& row : rows) {
+        std::string details;
+        EXPECT_EQ(parameter_layout_test::layoutFingerprint(sample(row.kind, 5), {red, blue, colourOf(9)}, &details),
+                  row.fingerprint)
+            << "kind " << row.kind << "\n" << details;
+    }
 }
 
 } // namespace parameter_value_test

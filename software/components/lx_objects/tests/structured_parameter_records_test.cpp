@@ -5,6 +5,7 @@
 #include <QtCore/QVariant>
 
 #include "presets/structured_parameter_records.h"
+#include "parameter_layout_test_support.h"
 #include "preset_test_support.h"
 #include "stream_version_test_support.h"
 
@@ -202,6 +203,110 @@ TEST(StructuredParameterRecords, MergeCopiesEveryFieldThatIsSet)
         ParameterValue target = sample(kind, 1);
         target.assignFrom(sample(kind, 2));
         EXPECT_TRUE(sameValue(target, sample(kind, 2))) << "kind " << kind;
+    }
+}
+
+// A change record of the kind whose every field holds its unset marker.
+ParameterValue markerChange(int32_t kind)
+{
+    using namespace ParameterMarker;
+    constexpr RGBData noColour(0, 0, 0, 0, 0, 0);
+    const ContourParameters noContour;
+    ParameterValue v;
+    v.setKind(kind);
+    if (auto* p = v.record<MediaParameters>()) {
+        *p = {U32, true, CYCLE, I32, I32, THREE_VALUED, U16, FLAG, FLAG, U32, U32, U32, U32, U16, BYTE};
+    } else if (auto* p = v.record<RainbowContourParameters>()) {
+        *p = {noColour, true, CYCLE, noContour, THREE_VALUED};
+    } else if (auto* p = v.record<GradientContourParameters>()) {
+        *p = {ColourGradient(), noContour};
+    } else if (auto* p = v.record<EscapeParameters>()) {
+        *p = {noColour, noColour, U16, U16, U16, FLAG, FLOAT_MAX};
+    } else if (auto* p = v.record<TwoColourContourParameters>()) {
+        *p = {noColour, noColour, true, CYCLE, U16, noContour, SEVEN_VALUED, U16, THREE_VALUED, FLAG};
+    } else if (auto* p = v.record<WordParameters>()) {
+        *p = {U16, U16, {U32, U32, U32, U32}, U16};
+    } else if (auto* p = v.record<CustomPresetReferenceParameters>()) {
+        p->customPresetId = U32;
+        p->timeFlag = true;
+        p->cycleValue = CYCLE;
+        CustomPresetValue unset;
+        unset.isSet = false;
+        p->valueMap[QStringLiteral("speed")] = unset;
+    } else if (auto* p = v.record<NoiseParameters>()) {
+        *p = {ColourGradient(), true, CYCLE, U16, FLOAT_INFINITY, FLOAT_INFINITY, FLOAT_INFINITY, U16, BYTE, U16};
+    } else if (auto* p = v.record<DynamicTextParameters>()) {
+        p->firstColour = noColour;
+        p->secondColour = noColour;
+        p->cycleValue = CYCLE;
+        p->dynamicTextId = U16;
+        p->dynamicText.parts = {{0, QString()}};
+        p->textProperties = {-8, 5, 2, 3, 2, 2, 2, INT_MAX, 3, 0xFFFF};
+    } else if (auto* p = v.record<ColourSequenceContourParameters>()) {
+        *p = {{}, true, CYCLE, U16, I32, THREE_VALUED, noContour, FLAG};
+    } else if (v.record<ParticleSystem>()) {
+        // A fresh system changes nothing.
+    } else if (auto* p = v.record<OutbreakParameters>()) {
+        *p = {noColour, noColour, noColour, true, CYCLE, U16, FLOAT_MAX, FLOAT_MAX, U32, FLAG, U16};
+    } else if (auto* p = v.record<SingleColourSpreadParameters>()) {
+        *p = {noColour, true, CYCLE, U16, FLOAT_MAX, FLOAT_MAX, U32, FLAG, U16};
+    } else if (auto* p = v.record<DotPatternParameters>()) {
+        *p = {ColourGradient(), true, CYCLE, I32, BYTE, BYTE, BYTE, BYTE, BYTE, U16};
+    } else if (auto* p = v.record<GradientWordParameters>()) {
+        *p = {ColourGradient(), true, CYCLE, U16, BYTE, U16, U16};
+    } else if (auto* p = v.record<GradientColourParameters>()) {
+        *p = {ColourGradient(), noColour, true, CYCLE, {U16, U16, U16, U16, U16}};
+    } else if (auto* p = v.record<DropsParameters>()) {
+        *p = {true, CYCLE, noColour, ColourGradient(), I32, FLOAT_INFINITY, U16, U16, U16, U16, U16, U16, U16};
+    } else if (auto* p = v.record<SingleContourParameters>()) {
+        *p = {noColour, noColour, true, CYCLE, U16, noContour, THREE_VALUED, SEVEN_VALUED, FLAG, {U16, U16}};
+    } else if (auto* p = v.record<ColourListWaveParameters>()) {
+        *p = {{}, true, CYCLE, U16, U16, FLAG, U16, U32, U32, FLAG, {U16, U16}};
+    }
+    return v;
+}
+
+TEST(StructuredParameterRecords, MarkersLeaveEveryFieldAlone)
+{
+    for (int32_t kind = 200; kind <= 219; ++kind) {
+        ParameterValue target = sample(kind, 1);
+        target.assignFrom(markerChange(kind));
+        EXPECT_TRUE(sameValue(target, sample(kind, 1))) << "kind " << kind;
+    }
+}
+
+// Every kind's stream layout, at the current version and as older streams hold it. The
+// fingerprints were taken from the records as they stood; a difference is a change of
+// bytes (the failure prints what the record does now).
+TEST(StructuredParameterRecords, EveryKindKeepsItsStreamLayout)
+{
+    const parameter_layout_test::LayoutRow rows[] = {
+        {200, "55fa70460cf5b17414320e9d8ee0ea51"},
+        {201, "65c2bb7ec7a4142b46656d8fb2582469"},
+        {202, "96f8fb32caccaab11b47b337617f2597"},
+        {203, "e8cb2de7413fc9b0742ebd2e36298ade"},
+        {204, "535147a40fc9e07fccf2607c461a9302"},
+        {205, "957f0c99e3e47c45ef8336f8714e9cd3"},
+        {206, "d919a3a59e2fad01865a088199e23a82"},
+        {207, "0ceea2d29465565e619b9798306f0c84"},
+        {208, "9b3181c3a23f93d63a9b5c95f45bd69c"},
+        {209, "658dd6bb42e06efd9f62c5bf9864ae8c"},
+        {210, "36e9cfc8fa27e6d6ac6835087b35a445"},
+        {211, "b2e3d859bd793c370a9d89cd74cdf1c0"},
+        {212, "69cc58997171350924c53dea47f46e96"},
+        {213, "7609a3f2681e9e290c0f44c609a38544"},
+        {214, "cc8b6094e7f18362f887f65486974837"},
+        {215, "ce8872f924baf84fc7bdb10d58b5e90d"},
+        {216, "08e66404edc717a02ecb7121fd840c63"},
+        {217, "1028aabe13448de8ece91671c34d2549"},
+        {218, "26d0b72a4ae55a66e12adf5fec726183"},
+        {219, "c458591070b921cbd701194c623bfbf0"},
+    };
+    for (const auto& row : rows) {
+        std::string details;
+        EXPECT_EQ(parameter_layout_test::layoutFingerprint(sample(row.kind, 5), {red, blue, green}, &details),
+                  row.fingerprint)
+            << "kind " << row.kind << "\n" << details;
     }
 }
 
