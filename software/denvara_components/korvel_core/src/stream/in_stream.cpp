@@ -78,16 +78,20 @@ void InStream::leaveTag()
 
 QVariant InStream::contextValue(int index) const
 {
-    if (index < 0 || index >= m_contextValues.size())
-        return QVariant();
-    return m_contextValues.at(index);
+    for (const auto& [key, value] : m_contextValues)
+        if (key == index)
+            return value;
+    return QVariant();
 }
 
 void InStream::setContextValue(int index, const QVariant& value)
 {
     if (index < 0)
         return;
-    while (m_contextValues.size() <= index)
-        m_contextValues.append(QVariant());
-    m_contextValues[index] = value;
+    for (auto& [key, stored] : m_contextValues)
+        if (key == index) {
+            stored = value;
+            return;
+        }
+    m_contextValues.emplace_back(index, value);
 }

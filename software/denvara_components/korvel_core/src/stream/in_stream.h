@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QtCore/QList>
 #include <QtCore/QVariant>
@@ -110,5 +112,7 @@ protected:
 private:
     uint16_t m_version = UNKNOWN_VERSION;
     int m_tagDepth = 0;
-    QList<QVariant> m_contextValues;
+    // Few entries at scattered indexes (some far above 0xFFFF), so kept as pairs rather
+    // than a list as long as the highest index.
+    std::vector<std::pair<int, QVariant>> m_contextValues;
 };
