@@ -119,6 +119,15 @@ TEST_F(ScriptSandboxTest, OneScriptCannotChangeWhatAnotherSees)
     EXPECT_EQ(inEnv(2, "return loaded == nil"), "");
     lua_getglobal(L, "loaded");
     EXPECT_TRUE(lua_isnil(L, -1));
+
+    // A script that drops its own load reads the global table's through the read-only
+    // view; what that one loads must not run in the global table either.
+    inEnv(1, "load = nil; local f = load('print = nil; leaked = 4'); if f then f() end; return true");
+    EXPECT_EQ(inEnv(2, "return print ~= nil and leaked == nil"), "");
+    lua_getglobal(L, "leaked");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_getglobal(L, "print");
+    EXPECT_TRUE(lua_isfunction(L, -1));
 }
 
 TEST(ScriptMemoryTest, FullCollectionIsTriedBeforeRunsAreRefused)

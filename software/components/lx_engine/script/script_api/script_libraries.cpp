@@ -125,7 +125,8 @@ void openLibraries(lua_State* L)
     lua_setglobal(L, "dofile");
     lua_pushnil(L);
     lua_setglobal(L, "loadfile");
-    lua_pushglobaltable(L);
+    // Without an environment of its own to load into (see safeLoad).
+    lua_pushnil(L);
     lua_pushcclosure(L, &safeLoad, 1);
     lua_setglobal(L, "load");
     lua_getglobal(L, LUA_STRLIBNAME);
