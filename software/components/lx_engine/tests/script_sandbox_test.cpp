@@ -92,6 +92,22 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
     }
 }
 
+// The collector runs finalizers with hooks off, after the run and when the state closes:
+// a script's __gc would run past every deadline (an endless one would hang the thread).
+TEST_F(ScriptSandboxTest, ScriptsCannotSetFinalizers)
+{
+    lua_State* L = state.L;
+    const std::string result = runInEnvironment("setmetatable({}, {__gc = function() ran = true end}) return true");
+    EXPECT_NE(result.find("__gc"), std::string::npos) << result;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_getfield(L, 1, "ran");
+    EXPECT_TRUE(lua_isnil(L, -1)) << "the finalizer ran";
+
+    // Metatables without one still work, and protected ones stay protected.
+    EXPECT_EQ(runInEnvironment("local t = setmetatable({}, {__index = function() return 7 end}) return t.x == 7"), "");
+    EXPECT_NE(runInEnvironment("setmetatable(string, {})").find("protected metatable"), std::string::npos);
+}
+
 TEST_F(ScriptSandboxTest, OneScriptCannotChangeWhatAnotherSees)
 {
     lua_State* L = state.L;
