@@ -106,6 +106,15 @@ TEST_F(ScriptSandboxTest, ScriptsCannotSetFinalizers)
     // Metatables without one still work, and protected ones stay protected.
     EXPECT_EQ(runInEnvironment("local t = setmetatable({}, {__index = function() return 7 end}) return t.x == 7"), "");
     EXPECT_NE(runInEnvironment("setmetatable(string, {})").find("protected metatable"), std::string::npos);
+
+    // Opening the libraries again wraps the base library's function once only.
+    openLibraries(L);
+    lua_settop(L, 0);
+    lua_getglobal(L, "setmetatable");
+    ASSERT_NE(lua_getupvalue(L, -1, 1), nullptr);
+    EXPECT_EQ(lua_getupvalue(L, -1, 1), nullptr) << "a wrapper of the wrapper";
+    lua_settop(L, 0);
+    EXPECT_NE(runInEnvironment("setmetatable({}, {__gc = print})").find("__gc"), std::string::npos);
 }
 
 TEST_F(ScriptSandboxTest, OneScriptCannotChangeWhatAnotherSees)

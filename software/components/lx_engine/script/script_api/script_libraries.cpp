@@ -147,9 +147,15 @@ void openLibraries(lua_State* L)
     lua_pushnil(L);
     lua_pushcclosure(L, &safeLoad, 1);
     lua_setglobal(L, "load");
+    // Opened again into the same state (a new project in the same runner), it is wrapped
+    // once only.
     lua_getglobal(L, "setmetatable");
-    lua_pushcclosure(L, &setMetatableWithoutFinalizer, 1);
-    lua_setglobal(L, "setmetatable");
+    if (lua_tocfunction(L, -1) == &setMetatableWithoutFinalizer) {
+        lua_pop(L, 1);
+    } else {
+        lua_pushcclosure(L, &setMetatableWithoutFinalizer, 1);
+        lua_setglobal(L, "setmetatable");
+    }
     lua_getglobal(L, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
