@@ -290,8 +290,12 @@ bool IoMRuntimeInstance::fireTrigger(uint16_t typeId, int valueIndex)
     event->setIoModuleInstanceId(int32_t(m_instanceId));
     event->setIoModuleMatchKey(key);
     event->time = IoModulesApi::engineTime();
-    // An event the queue did not take comes back and is released here.
-    TriggerManager::instance().enqueueEvent(std::move(event));
+    // An event the queue did not take comes back and is released here; nothing will ever
+    // match it, so its match value and key go with it.
+    if (TriggerManager::instance().enqueueEvent(std::move(event))) {
+        releaseMatchValue(typeId, key);
+        return false;
+    }
     return true;
 }
 

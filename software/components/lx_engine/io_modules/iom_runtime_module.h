@@ -124,8 +124,8 @@ public:
     // module's state (nil, a number, a string or a table; anything else is logged and
     // kept as nil) under a new match key and queues a type-33 event for the trigger
     // manager, stamped with the runtime's engine time. False, with a log line, while the
-    // runtime is not ready, for a type the module does not define, or while every key of
-    // the type waits for matching.
+    // runtime is not ready, for a type the module does not define, while every key of
+    // the type waits for matching, or when the trigger manager's queue refuses the event.
     bool fireTrigger(uint16_t typeId, int valueIndex);
     // Queues the values, followed by this instance's id, as a broadcast event; the trigger
     // manager hands them back to the instance the last value names. False when no event

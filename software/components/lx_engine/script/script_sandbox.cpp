@@ -201,10 +201,17 @@ int safeLoad(lua_State* L)
         lua_insert(L, -2);
         return 2;
     }
-    if (hasEnv)
+    if (hasEnv) {
         setChunkEnvironment(L, 4);
-    else
+    } else if (lua_type(L, lua_upvalueindex(1)) == LUA_TTABLE) {
         setChunkEnvironment(L, lua_upvalueindex(1));
+    } else {
+        // The global table's own load: a script reaches it through its read-only view
+        // once it drops its environment's load, so it never hands out the global table.
+        pushScriptEnvironment(L);
+        if (!lua_setupvalue(L, -2, 1))
+            lua_pop(L, 1);
+    }
     return 1;
 }
 

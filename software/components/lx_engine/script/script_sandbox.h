@@ -51,8 +51,8 @@ void pushScriptEnvironment(lua_State* L);
 void setChunkEnvironment(lua_State* L, int envIndex);
 
 // The text-only "load" of the base library: load(text [, chunkname [, mode [, env]]]).
-// Without env the chunk gets upvalue 1 of the closure (the global table or a script's
-// environment). Readers (a function as chunk) and binary chunks are refused with nil and
+// Without env the chunk gets upvalue 1 of the closure (a script's environment); the
+// global table's own load has none and gives each chunk a new environment. Readers (a function as chunk) and binary chunks are refused with nil and
 // a message.
 int safeLoad(lua_State* L);
 

@@ -307,6 +307,30 @@ TEST_F(IoMRaising, FiresAreRefusedForUnknownTypesAndWhileNoRuntimeIsReady)
     EXPECT_EQ(TriggerManager::instance().queuedCount(), 0u);
 }
 
+// An event the trigger manager never takes is never matched, so nothing would ever clear
+// its match value: the value and its key go at once.
+TEST_F(IoMRaising, AFireWhoseEventTheQueueRefusesKeepsNoMatchValue)
+{
+    TriggerManager& manager = TriggerManager::instance();
+    while (manager.queuedCount() < TriggerManager::QUEUE_LIMIT) {
+        TriggerEventPtr filler(TriggerEvent::allocate());
+        filler->initialise();
+        filler->type = TRIGGER_STARTUP;
+        ASSERT_TRUE(manager.queueEvent(std::move(filler)));
+    }
+    const int before = lua_gettop(L);
+    lua_pushstring(L, "refused");
+    EXPECT_FALSE(instance->fireTrigger(2, -1));
+    lua_pop(L, 1);
+    EXPECT_EQ(lua_gettop(L), before);
+    EXPECT_TRUE(log.contains("Trigger queue full")) << log.all();
+    EXPECT_EQ(instance->waitingMatchCount(2), 0u);
+    instance->pushMatchValue(2, 1);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+    manager.clear();
+}
+
 TEST_F(IoMRaising, ABroadcastComesBackToTheSendingInstance)
 {
     ASSERT_TRUE(instance->broadcast({ScriptApi::Variant::integer(5), ScriptApi::Variant::string("x")}));

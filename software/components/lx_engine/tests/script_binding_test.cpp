@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "script/binding/lua_binding.h"
+#include "script/script_sandbox.h"
 #include "script_test_support.h"
 
 using namespace ScriptApi;
@@ -275,6 +277,55 @@ TEST(ScriptVariantConversionTest, ToIntegerNamesWhyItFails)
     EXPECT_STREQ(error, "Can't convert unknown type to integer");
     EXPECT_EQ(Variant().integerOr(9), 9);
     EXPECT_EQ(Variant::integer(4, 255).integerOr(9), 4);
+}
+
+// A result too large for what the state has left. Counts the copies alive, so that one
+// skipped by Lua's error unwinding shows.
+struct LargeResult
+{
+    static inline int alive = 0;
+    LargeResult() { ++alive; }
+    LargeResult(const LargeResult& other) : bytes(other.bytes) { ++alive; }
+    ~LargeResult() { --alive; }
+    std::array<char, 256 * 1024> bytes{};
+};
+LargeResult makeLargeResult()
+{
+    return {};
+}
+QString largeText()
+{
+    return QString(256 * 1024, QLatin1Char('x'));
+}
+
+// Lua raises an out-of-memory error with longjmp, which skips C++ destructors: the
+// program's result must be gone before that error unwinds the call.
+TEST(ScriptBindingMemoryTest, AResultThatDoesNotFitIsDestroyedAndTheErrorRaised)
+{
+    ScriptState state(4u * 1024u * 1024u);
+    lua_State* L = state.L;
+    luaL_openlibs(L);
+    {
+        Binding::Namespace target(L, nullptr);
+        target.addFunction("make_large", &makeLargeResult).addFunction("large_text", &largeText);
+        Binding::ClassBuilder<LargeResult>(target, "LargeResult");
+    }
+    // Everything but about 100 KB is held, so calls still work but no result fits.
+    const size_t left = scriptMemoryCap(L) - scriptMemoryInUse(L);
+    ASSERT_GT(left, 200u * 1024u);
+    lua_newuserdata(L, left - 100u * 1024u);
+    lua_setglobal(L, "hog");
+
+    EXPECT_NE(state.run("make_large()").find("not enough memory"), std::string::npos);
+    EXPECT_EQ(LargeResult::alive, 0);
+    EXPECT_NE(state.run("large_text()").find("not enough memory"), std::string::npos);
+
+    // Once memory is free again the same calls succeed.
+    ASSERT_EQ(state.run("hog = nil collectgarbage()"), "");
+    EXPECT_EQ(state.run("local r = make_large() local t = large_text() return #t"), "");
+    EXPECT_EQ(lua_tointeger(L, -1), 256 * 1024);
+    EXPECT_EQ(state.run("collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(LargeResult::alive, 0);
 }
 
 TEST(ScriptPanicTest, ErrorOutsideAProtectedCallThrows)

@@ -92,6 +92,31 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
     }
 }
 
+// The collector runs finalizers with hooks off, after the run and when the state closes:
+// a script's __gc would run past every deadline (an endless one would hang the thread).
+TEST_F(ScriptSandboxTest, ScriptsCannotSetFinalizers)
+{
+    lua_State* L = state.L;
+    const std::string result = runInEnvironment("setmetatable({}, {__gc = function() ran = true end}) return true");
+    EXPECT_NE(result.find("__gc"), std::string::npos) << result;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_getfield(L, 1, "ran");
+    EXPECT_TRUE(lua_isnil(L, -1)) << "the finalizer ran";
+
+    // Metatables without one still work, and protected ones stay protected.
+    EXPECT_EQ(runInEnvironment("local t = setmetatable({}, {__index = function() return 7 end}) return t.x == 7"), "");
+    EXPECT_NE(runInEnvironment("setmetatable(string, {})").find("protected metatable"), std::string::npos);
+
+    // Opening the libraries again wraps the base library's function once only.
+    openLibraries(L);
+    lua_settop(L, 0);
+    lua_getglobal(L, "setmetatable");
+    ASSERT_NE(lua_getupvalue(L, -1, 1), nullptr);
+    EXPECT_EQ(lua_getupvalue(L, -1, 1), nullptr) << "a wrapper of the wrapper";
+    lua_settop(L, 0);
+    EXPECT_NE(runInEnvironment("setmetatable({}, {__gc = print})").find("__gc"), std::string::npos);
+}
+
 TEST_F(ScriptSandboxTest, OneScriptCannotChangeWhatAnotherSees)
 {
     lua_State* L = state.L;
@@ -119,6 +144,15 @@ TEST_F(ScriptSandboxTest, OneScriptCannotChangeWhatAnotherSees)
     EXPECT_EQ(inEnv(2, "return loaded == nil"), "");
     lua_getglobal(L, "loaded");
     EXPECT_TRUE(lua_isnil(L, -1));
+
+    // A script that drops its own load reads the global table's through the read-only
+    // view; what that one loads must not run in the global table either.
+    inEnv(1, "load = nil; local f = load('print = nil; leaked = 4'); if f then f() end; return true");
+    EXPECT_EQ(inEnv(2, "return print ~= nil and leaked == nil"), "");
+    lua_getglobal(L, "leaked");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_getglobal(L, "print");
+    EXPECT_TRUE(lua_isfunction(L, -1));
 }
 
 TEST(ScriptMemoryTest, FullCollectionIsTriedBeforeRunsAreRefused)

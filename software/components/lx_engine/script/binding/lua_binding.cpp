@@ -216,6 +216,11 @@ void pushResult(lua_State* L, const QString& text)
     lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+void pushResult(lua_State* L, const QByteArray& bytes)
+{
+    lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 void pushResult(lua_State* L, const std::vector<uint8_t>& bytes)
 {
     lua_createtable(L, static_cast<int>(bytes.size()), 0);

@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include "script/script_variant.h"
@@ -181,12 +182,13 @@ struct ObjectBox
 // std::logic_error when the class is not registered in this state.
 void pushClassMetatable(lua_State* L, const void* classKey);
 template <class T>
-void pushObject(lua_State* L, T value)
+void pushObject(lua_State* L, const T& value)
 {
-    // The metatable is looked up first, so nothing is allocated for an unregistered class.
+    // The metatable is looked up first, so nothing is allocated for an unregistered class;
+    // the copy is made once the block is had, so an allocation error leaves none behind.
     pushClassMetatable(L, &ClassKey<T>::key);
     auto* box = static_cast<ObjectBox<T>*>(lua_newuserdata(L, sizeof(ObjectBox<T>)));
-    box->object = new (box->storage) T(std::move(value));
+    box->object = new (box->storage) T(value);
     lua_insert(L, -2);
     lua_setmetatable(L, -2);
 }
@@ -279,6 +281,7 @@ inline void pushResult(lua_State* L, const std::string& text)
     lua_pushlstring(L, text.data(), text.size());
 }
 void pushResult(lua_State* L, const QString& text);
+void pushResult(lua_State* L, const QByteArray& bytes);
 void pushResult(lua_State* L, const std::vector<uint8_t>& bytes);
 void pushResult(lua_State* L, const std::vector<std::string>& texts);
 void pushResult(lua_State* L, const std::vector<int32_t>& numbers);
@@ -327,6 +330,55 @@ int guardedCall(lua_State* L, Body&& body)
 
 namespace detail {
 
+// What a result is pushed from: the result itself, or for a text its UTF-8 bytes, made
+// before anything is pushed so that no temporary lives while Lua allocates.
+template <class R>
+const R& pushable(const R& result)
+{
+    return result;
+}
+inline QByteArray pushable(const QString& result)
+{
+    return result.toUtf8();
+}
+
+// Pushes the value behind the light userdata at index 1. Runs inside lua_pcall and holds
+// no C++ object while Lua allocates, so an allocation error unwinds nothing of ours; a
+// C++ exception of the push (an unregistered class) is raised as a Lua error instead.
+template <class P>
+int protectedPusher(lua_State* L)
+{
+    char message[256];
+    try {
+        pushResult(L, *static_cast<const P*>(lua_touserdata(L, 1)));
+        return 1;
+    } catch (const std::exception& e) {
+        std::strncpy(message, e.what(), sizeof message - 1);
+    }
+    message[sizeof message - 1] = '\0';
+    lua_pushstring(L, message);
+    return lua_error(L);
+}
+
+// Pushes a result while the C++ objects of the call (the result, the arguments) are alive:
+// a Lua error there (the state's memory cap) would longjmp past their destructors, so the
+// push runs protected and its failure comes back as a C++ exception, which guardedCall
+// raises once they are gone.
+template <class R>
+int pushResultProtected(lua_State* L, const R& result)
+{
+    const auto& value = pushable(result);
+    using P = std::decay_t<decltype(value)>;
+    lua_pushcfunction(L, &protectedPusher<P>);
+    lua_pushlightuserdata(L, const_cast<P*>(&value));
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+        std::string text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error while pushing a result";
+        lua_pop(L, 1);
+        throw ScriptError(text);
+    }
+    return 1;
+}
+
 template <class R, class... A, size_t... I>
 int callWith(lua_State* L, R (*fn)(A...), int first, std::index_sequence<I...>)
 {
@@ -337,8 +389,7 @@ int callWith(lua_State* L, R (*fn)(A...), int first, std::index_sequence<I...>)
         return 0;
     } else {
         auto result = std::apply(fn, std::move(args));
-        pushResult(L, result);
-        return 1;
+        return pushResultProtected(L, result);
     }
 }
 
@@ -367,8 +418,7 @@ int memberThunk(lua_State* L)
             return 0;
         } else {
             auto result = std::apply([&](auto&&... a) { return fn(self, std::move(a)...); }, std::move(args));
-            pushResult(L, result);
-            return 1;
+            return pushResultProtected(L, result);
         }
     });
 }

@@ -64,6 +64,24 @@ size_t digestOf(const char* bytes, size_t size, QCryptographicHash::Algorithm al
     return length;
 }
 
+// setmetatable without finalizers: the collector runs __gc with hooks off (after a run's
+// deadline is cleared, and when the state closes), so a script's finalizer would run
+// unbounded on the thread that collects. Upvalue 1 is the base library's setmetatable.
+int setMetatableWithoutFinalizer(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (finalizer)
+            return luaL_error(L, "finalizers (__gc) are not available to scripts");
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 } // namespace script_libraries_detail
 
 using namespace script_libraries_detail;
@@ -125,9 +143,19 @@ void openLibraries(lua_State* L)
     lua_setglobal(L, "dofile");
     lua_pushnil(L);
     lua_setglobal(L, "loadfile");
-    lua_pushglobaltable(L);
+    // Without an environment of its own to load into (see safeLoad).
+    lua_pushnil(L);
     lua_pushcclosure(L, &safeLoad, 1);
     lua_setglobal(L, "load");
+    // Opened again into the same state (a new project in the same runner), it is wrapped
+    // once only.
+    lua_getglobal(L, "setmetatable");
+    if (lua_tocfunction(L, -1) == &setMetatableWithoutFinalizer) {
+        lua_pop(L, 1);
+    } else {
+        lua_pushcclosure(L, &setMetatableWithoutFinalizer, 1);
+        lua_setglobal(L, "setmetatable");
+    }
     lua_getglobal(L, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");

@@ -16,8 +16,9 @@ inline constexpr const char* scriptLogPrefix = scriptActionLogPrefix;
 // name), "table", "io" (restricted), "string", "math", "utf8" and "sudo"; then sets
 // "print". Scripts are untrusted, so nothing that reaches files, processes or native code
 // is left: no "package" library (no require of native code, no loadlib), no "dofile",
-// "loadfile" or "string.dump", "load" takes text chunks only, and the string metatable
-// cannot be reached from a script.
+// "loadfile" or "string.dump", "load" takes text chunks only, the string metatable
+// cannot be reached from a script, and "setmetatable" refuses a metatable with a "__gc"
+// finalizer (the collector runs it with the run deadline off).
 void openLibraries(lua_State* L);
 
 // The "io" table: every function that would reach a file or a process stream answers
