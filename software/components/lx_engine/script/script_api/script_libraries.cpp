@@ -85,13 +85,13 @@ int setMetatableWithoutFinalizer(lua_State* L)
     return 1;
 }
 
-
 // Lua's pattern functions backtrack inside C, where the run deadline's hook never fires:
 // k quantified items over n bytes can take about C(n+k, k) steps for one start position,
 // so a short pattern on a short text can hold the thread for minutes. Before a pattern
 // runs, its worst case is estimated from the pattern and the subject and a pattern over
-// patternStepLimit is refused.
-constexpr double patternStepLimit = 1e8;
+// patternStepLimit is refused. The limit keeps the worst case near one second on an
+// ordinary machine while `^(.-)=(.*)$` still passes on a line of 10 KB.
+constexpr double patternStepLimit = 6e7;
 // Bytes of subject scanned while refining an estimate; past it the pattern is refused.
 constexpr double patternScanLimit = 2e8;
 
