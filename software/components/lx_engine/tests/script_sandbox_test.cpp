@@ -81,6 +81,19 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
         {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
         {"table that grows without bound", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end",
          "not enough memory"},
+        // Backtracking inside the matcher, where the deadline cannot stop it.
+        {"string.find of an exponential pattern", "return string.find(('a'):rep(22), ('a*'):rep(22) .. 'b')",
+         "pattern too complex for a subject of 22 bytes"},
+        {"match as a method", "return ('a'):rep(23):match(('a-'):rep(23) .. 'b')",
+         "pattern too complex for a subject of 23 bytes"},
+        {"gmatch loop", "for x in string.gmatch(('a'):rep(24), ('a?'):rep(24) .. ('a'):rep(24) .. 'b') do end",
+         "pattern too complex for a subject of 24 bytes"},
+        {"gsub as a method", "return (('x'):rep(25)):gsub(('x*'):rep(25) .. 'y', '')",
+         "pattern too complex for a subject of 25 bytes"},
+        {"find from a start position", "local s = ('a'):rep(40) return s:find(('.*'):rep(20) .. 'b', 15)",
+         "pattern too complex for a subject of 26 bytes"},
+        {"pattern function taken from the string metatable's index", "return ('').gsub(('x'):rep(27), ('x-'):rep(27) .. 'y', '')",
+         "pattern too complex for a subject of 27 bytes"},
     };
     for (const Row& row : rows) {
         const std::string result = runInEnvironment(row.code);
@@ -90,6 +103,49 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
             EXPECT_EQ(result, "") << row.name;
         EXPECT_EQ(runInEnvironment("return 1 + 1 == 2"), "") << "after " << row.name;
     }
+}
+
+// What real scripts do with patterns still gives the string library's results, also on
+// subjects of 10 KB, and plain finds are never refused.
+TEST_F(ScriptSandboxTest, OrdinaryPatternsKeepTheirResults)
+{
+    struct Row
+    {
+        const char* name;
+        const char* code;  // answers true
+    };
+    const Row rows[] = {
+        {"split on a separator",
+         "local t = {} for p in ('a,b,,c'):gmatch('[^,]+') do t[#t + 1] = p end "
+         "return #t == 3 and t[1] == 'a' and t[2] == 'b' and t[3] == 'c'"},
+        {"trim", "return ('  hi there \t'):match('^%s*(.-)%s*$') == 'hi there'"},
+        {"digits through gsub with a function",
+         "local s, n = ('id=42;x=7'):gsub('%d+', function(d) return d * 2 end) return s == 'id=84;x=14' and n == 2"},
+        {"captures and anchors",
+         "local k, v = ('key = value'):match('^(%w+)%s*=%s*(%w+)$') return k == 'key' and v == 'value' "
+         "and ('key = value'):match('^(%w+)$') == nil"},
+        {"position captures", "local a, b, c, d = ('hello'):find('()ll()') return a == 3 and b == 4 and c == 3 and d == 5"},
+        {"anchored gsub replaces once", "local s, n = ('aaa'):gsub('^a', 'b') return s == 'baa' and n == 1"},
+        {"balance and frontier",
+         "local s, n = ('THE (quick) fox'):gsub('%f[%a]%a+', 'W') "
+         "return ('f(a(b)c) d'):match('%b()') == '(a(b)c)' and s == 'W (W) W' and n == 3"},
+        {"sets, ranges and optional items",
+         "return ('x-12.5e3'):match('^[+-]?[%d.]+e?%d*', 3) == '12.5e3' and ('a]b'):find('[]]') == 2 "
+         "and ('+1'):match('^[+-]?%d+$') == '+1'"},
+        {"numbers as subject", "local a, b = string.find(12345, '%d+') return a == 1 and b == 5"},
+        {"key and value of a 10 KB line",
+         "local k, v = (('k'):rep(5000) .. '=' .. ('v'):rep(5239)):match('^(.-)=(.*)$') "
+         "return #k == 5000 and #v == 5239"},
+        {"pairs over 10 KB",
+         "local n = 0 for k, v in (('key=value '):rep(1000)):gmatch('(%w+)=(%w+)') do n = n + 1 end return n == 1000"},
+        {"split of 10 KB without a separator",
+         "local n = 0 for p in ('x'):rep(10000):gmatch('[^,]+') do n = n + #p end return n == 10000"},
+        {"plain find of pattern characters",
+         "local a, b = (('a*'):rep(5000)):find(('a*'):rep(20), 3, true) return a == 3 and b == 42"},
+        {"find without special characters", "return (('ab'):rep(5000) .. 'c'):find('bc') == 10000"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(runInEnvironment(row.code), "") << row.name;
 }
 
 // The collector runs finalizers with hooks off, after the run and when the state closes:
@@ -227,6 +283,14 @@ TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
         {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
          "longer than 100 ms"},
         {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
+        {"string.find of an exponential pattern", "return string.find(('a'):rep(22), ('a*'):rep(22) .. 'b')",
+         "pattern too complex for a subject of 22 bytes"},
+        {"find as a method", "local s = ('a'):rep(23) return s:find(('a*'):rep(23) .. 'b')",
+         "pattern too complex for a subject of 23 bytes"},
+        {"gmatch loop", "for x in string.gmatch(('a'):rep(24), ('a-'):rep(24) .. 'b') do end",
+         "pattern too complex for a subject of 24 bytes"},
+        {"gsub", "return string.gsub(('a'):rep(25), ('a*'):rep(25) .. 'b', '')",
+         "pattern too complex for a subject of 25 bytes"},
     };
     std::vector<Archive::ObjectId> ids;
     for (const Row& row : rows)

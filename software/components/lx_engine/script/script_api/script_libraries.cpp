@@ -1,7 +1,10 @@
 #include "script/script_api/script_libraries.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <lua.hpp>
 
@@ -82,6 +85,264 @@ int setMetatableWithoutFinalizer(lua_State* L)
     return 1;
 }
 
+// Lua's pattern functions backtrack inside C, where the run deadline's hook never fires:
+// k quantified items over n bytes can take about C(n+k, k) steps for one start position,
+// so a short pattern on a short text can hold the thread for minutes. Before a pattern
+// runs, its worst case is estimated from the pattern and the subject and a pattern over
+// patternStepLimit is refused. The limit keeps the worst case near one second on an
+// ordinary machine while `^(.-)=(.*)$` still passes on a line of 10 KB.
+constexpr double patternStepLimit = 6e7;
+// Bytes of subject scanned while refining an estimate; past it the pattern is refused.
+constexpr double patternScanLimit = 2e8;
+
+// True when c is in the class %letter (Lua's classes, C locale); other letters stand for
+// themselves.
+bool inPatternClass(unsigned char c, char letter)
+{
+    bool in = false;
+    switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'a': in = std::isalpha(c); break;
+    case 'c': in = std::iscntrl(c); break;
+    case 'd': in = std::isdigit(c); break;
+    case 'g': in = std::isgraph(c); break;
+    case 'l': in = std::islower(c); break;
+    case 'p': in = std::ispunct(c); break;
+    case 's': in = std::isspace(c); break;
+    case 'u': in = std::isupper(c); break;
+    case 'w': in = std::isalnum(c); break;
+    case 'x': in = std::isxdigit(c); break;
+    default: return static_cast<unsigned char>(letter) == c;
+    }
+    return std::isupper(static_cast<unsigned char>(letter)) ? !in : in;
+}
+
+// The end of the single-character class starting at pattern[at] ('.', "%x", "[set]" or a
+// byte), or npos when it is malformed (Lua reports that itself).
+size_t patternClassEnd(std::string_view pattern, size_t at)
+{
+    if (pattern[at] == '%')
+        return at + 1 < pattern.size() ? at + 2 : std::string_view::npos;
+    if (pattern[at] != '[')
+        return at + 1;
+    size_t i = at + 1;
+    if (i < pattern.size() && pattern[i] == '^')
+        ++i;
+    // A ']' right after the opening is a member, not the end.
+    bool first = true;
+    while (i < pattern.size()) {
+        if (pattern[i] == ']' && !first)
+            return i + 1;
+        i += pattern[i] == '%' ? 2 : 1;
+        first = false;
+    }
+    return std::string_view::npos;
+}
+
+// True when c matches the class pattern[begin, end) found by patternClassEnd.
+bool matchesPatternClass(unsigned char c, std::string_view pattern, size_t begin, size_t end)
+{
+    if (pattern[begin] == '.')
+        return true;
+    if (pattern[begin] == '%')
+        return inPatternClass(c, pattern[begin + 1]);
+    if (pattern[begin] != '[')
+        return static_cast<unsigned char>(pattern[begin]) == c;
+    size_t i = begin + 1;
+    const bool negated = pattern[i] == '^';
+    if (negated)
+        ++i;
+    const size_t close = end - 1;
+    bool member = false;
+    while (i < close) {
+        if (pattern[i] == '%' && i + 1 < close) {
+            member = member || inPatternClass(c, pattern[i + 1]);
+            i += 2;
+        } else if (i + 2 < close && pattern[i + 1] == '-') {
+            member = member || (static_cast<unsigned char>(pattern[i]) <= c && c <= static_cast<unsigned char>(pattern[i + 2]));
+            i += 3;
+        } else {
+            member = member || static_cast<unsigned char>(pattern[i]) == c;
+            ++i;
+        }
+    }
+    return member != negated;
+}
+
+// The longest run of subject bytes that the class pattern[begin, end) matches.
+size_t longestClassRun(std::string_view subject, std::string_view pattern, size_t begin, size_t end)
+{
+    size_t longest = 0;
+    size_t run = 0;
+    for (const char c : subject) {
+        run = matchesPatternClass(static_cast<unsigned char>(c), pattern, begin, end) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// A quantified single-character item of a pattern: its class's bounds in the pattern.
+struct QuantifiedItem
+{
+    size_t begin;
+    size_t end;
+};
+
+// The estimated worst-case number of steps of matching pattern against subject, at one
+// start position (anchored) or at every one. Each path of the backtracking search picks a
+// length for every quantified item; the paths are at most C(n+k, k) for k items over n
+// bytes (summed over start positions, C(n+k+1, k+1)), and at most the product of
+// (longest run of bytes the item's class matches + 1), times n+1 starts when unanchored.
+// '?' picks one of two lengths and counts as an item; %b, %f, back references and
+// captures add no branching.
+double patternCostEstimate(std::string_view subject, std::string_view pattern, bool anchorAllowed)
+{
+    size_t at = 0;
+    bool anchored = false;
+    if (anchorAllowed && !pattern.empty() && pattern[0] == '^') {
+        anchored = true;
+        at = 1;
+    }
+    QuantifiedItem items[64];
+    size_t count = 0;
+    size_t quantified = 0;
+    while (at < pattern.size()) {
+        const char c = pattern[at];
+        if (c == '(' || c == ')') {
+            ++at;
+            continue;
+        }
+        if (c == '$' && at + 1 == pattern.size())
+            break;
+        if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'b') {
+            at += 4;
+            continue;
+        }
+        if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'f') {
+            at += 2;
+            if (at >= pattern.size())
+                break;
+            at = patternClassEnd(pattern, at);
+            if (at == std::string_view::npos)
+                break;
+            continue;
+        }
+        const size_t end = patternClassEnd(pattern, at);
+        if (end == std::string_view::npos)
+            break;
+        if (end < pattern.size() && std::string_view("*+-?").find(pattern[end]) != std::string_view::npos) {
+            if (count < std::size(items))
+                items[count++] = {at, end};
+            ++quantified;
+            at = end + 1;
+        } else {
+            at = end;
+        }
+    }
+    if (quantified == 0)
+        return 0;
+
+    const double n = static_cast<double>(subject.size());
+    const double k = static_cast<double>(quantified);
+    // C(n+k, k) anchored; C(n+k+1, k+1) over every start.
+    double paths = 1;
+    const double top = anchored ? n + k : n + k + 1;
+    const double below = anchored ? k : k + 1;
+    for (double i = 1; i <= below && paths <= patternStepLimit; ++i)
+        paths = paths * (top - below + i) / i;
+    if (paths <= patternStepLimit)
+        return paths;
+    // The run bound needs a scan of the subject per distinct class; a pattern whose items
+    // do not all fit the table, or whose scans would cost too much, stays refused.
+    if (count < quantified || n * static_cast<double>(count) > patternScanLimit)
+        return paths;
+    double product = anchored ? 1 : n + 1;
+    size_t runs[std::size(items)];
+    for (size_t i = 0; i < count && product <= patternStepLimit; ++i) {
+        const std::string_view cls = pattern.substr(items[i].begin, items[i].end - items[i].begin);
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) {
+            // An item of the same class as an earlier one: no need to scan again.
+            if (pattern.substr(items[j].begin, items[j].end - items[j].begin) == cls) {
+                runs[i] = runs[j];
+                seen = true;
+            }
+        }
+        if (!seen)
+            runs[i] = longestClassRun(subject, pattern, items[i].begin, items[i].end);
+        const size_t run = runs[i];
+        product *= static_cast<double>(pattern[items[i].end] == '?' ? std::min<size_t>(run, 1) : run) + 1;
+    }
+    return std::min(paths, product);
+}
+
+// Raises "pattern too complex for a subject of N bytes" when the pattern at index 2 of
+// the call is estimated to run too long on the subject at index 1.
+void checkPatternCost(lua_State* L, bool anchorAllowed, int initIndex)
+{
+    // Numbers are read as their text, as the string library itself does.
+    if (!lua_isstring(L, 1) || !lua_isstring(L, 2))
+        return;
+    size_t size = 0;
+    const char* text = lua_tolstring(L, 1, &size);
+    size_t patternSize = 0;
+    const char* patternText = lua_tolstring(L, 2, &patternSize);
+    const std::string_view pattern(patternText, patternSize);
+    if (pattern.find_first_of("*+-?") == std::string_view::npos)
+        return;
+    std::string_view subject(text, size);
+    // A start position narrows the subject to what the search can reach.
+    if (initIndex > 0 && lua_type(L, initIndex) == LUA_TNUMBER && lua_isinteger(L, initIndex)) {
+        lua_Integer init = lua_tointeger(L, initIndex);
+        if (init < 0)
+            init = std::max<lua_Integer>(static_cast<lua_Integer>(size) + init + 1, 1);
+        if (init > 1)
+            subject.remove_prefix(std::min(size, static_cast<size_t>(init - 1)));
+    }
+    if (patternCostEstimate(subject, pattern, anchorAllowed) > patternStepLimit)
+        luaL_error(L, "pattern too complex for a subject of %I bytes", static_cast<lua_Integer>(subject.size()));
+}
+
+// The guarded pattern functions call the string library's own function (upvalue 1)
+// directly, in their own frame: Lua's argument errors keep naming the function as the
+// script called it.
+int guardedFind(lua_State* L)
+{
+    if (!lua_toboolean(L, 4))
+        checkPatternCost(L, true, 3);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+int guardedMatch(lua_State* L)
+{
+    checkPatternCost(L, true, 3);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// gmatch takes '^' as a plain byte and tries every start position over its whole loop.
+int guardedGmatch(lua_State* L)
+{
+    checkPatternCost(L, false, 0);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+int guardedGsub(lua_State* L)
+{
+    checkPatternCost(L, true, 0);
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// Replaces string[name] (the table strings reach as methods too) by guard over it, once.
+void guardStringFunction(lua_State* L, int stringTable, const char* name, lua_CFunction guard)
+{
+    lua_getfield(L, stringTable, name);
+    if (lua_tocfunction(L, -1) == guard || lua_tocfunction(L, -1) == nullptr) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, guard, 1);
+    lua_setfield(L, stringTable, name);
+}
+
 } // namespace script_libraries_detail
 
 using namespace script_libraries_detail;
@@ -159,6 +420,11 @@ void openLibraries(lua_State* L)
     lua_getglobal(L, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
+    const int stringTable = lua_gettop(L);
+    guardStringFunction(L, stringTable, "find", &guardedFind);
+    guardStringFunction(L, stringTable, "match", &guardedMatch);
+    guardStringFunction(L, stringTable, "gmatch", &guardedGmatch);
+    guardStringFunction(L, stringTable, "gsub", &guardedGsub);
     lua_pop(L, 1);
     // Strings share one metatable whose __index is the real string table; hide it.
     lua_pushliteral(L, "");

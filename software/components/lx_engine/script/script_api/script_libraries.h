@@ -17,8 +17,11 @@ inline constexpr const char* scriptLogPrefix = scriptActionLogPrefix;
 // "print". Scripts are untrusted, so nothing that reaches files, processes or native code
 // is left: no "package" library (no require of native code, no loadlib), no "dofile",
 // "loadfile" or "string.dump", "load" takes text chunks only, the string metatable
-// cannot be reached from a script, and "setmetatable" refuses a metatable with a "__gc"
-// finalizer (the collector runs it with the run deadline off).
+// cannot be reached from a script, "setmetatable" refuses a metatable with a "__gc"
+// finalizer (the collector runs it with the run deadline off), and "find", "match",
+// "gmatch" and "gsub" of "string" (methods of strings too) refuse, with the error
+// "pattern too complex for a subject of N bytes", a pattern whose backtracking could run
+// far past the run deadline, which cannot stop it inside the matcher.
 void openLibraries(lua_State* L);
 
 // The "io" table: every function that would reach a file or a process stream answers
