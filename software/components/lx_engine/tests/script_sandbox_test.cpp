@@ -120,7 +120,7 @@ TEST_F(ScriptSandboxTest, OrdinaryPatternsKeepTheirResults)
          "return #t == 3 and t[1] == 'a' and t[2] == 'b' and t[3] == 'c'"},
         {"trim", "return ('  hi there \t'):match('^%s*(.-)%s*$') == 'hi there'"},
         {"digits through gsub with a function",
-         "local s, n = ('id=42;x=7'):gsub('%d+', function(d) return d * 2 end) return s == 'id=84;x=14' and n == 2"},
+         "local s, n = ('id=42;x=7'):gsub('%d+', function(d) return tonumber(d) * 2 end) return s == 'id=84;x=14' and n == 2"},
         {"captures and anchors",
          "local k, v = ('key = value'):match('^(%w+)%s*=%s*(%w+)$') return k == 'key' and v == 'value' "
          "and ('key = value'):match('^(%w+)$') == nil"},
