@@ -1,6 +1,15 @@
 # Helpers that give every component the same build shape: a static library with
 # unity batches and precompiled standard/Qt headers, and one test executable.
 
+# Unity batches can be switched off (-DKORVEL_UNITY=OFF: every file compiles on its own, which
+# shows a missing include) or cut to another size (-DKORVEL_UNITY_BATCH_SIZE=0: one batch per
+# target, which shows two files' file-local names that clash). Sources must build in any batching.
+option(KORVEL_UNITY "Compile library and test sources in unity batches" ON)
+set(KORVEL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch (0: one batch per target)")
+if(DEFINED CMAKE_UNITY_BUILD AND NOT CMAKE_UNITY_BUILD)
+  set(KORVEL_UNITY OFF)
+endif()
+
 set(KORVEL_PCH_HEADERS
   <algorithm> <atomic> <cstdint> <functional> <map> <memory> <mutex> <set>
   <string> <unordered_map> <utility> <vector>
@@ -27,7 +36,8 @@ function(korvel_add_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INCLUDE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KORVEL_UNITY}
+                        UNITY_BUILD_BATCH_SIZE ${KORVEL_UNITY_BATCH_SIZE})
   target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS})
 endfunction()
 
@@ -43,7 +53,8 @@ function(korvel_add_tests library)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_LINK} korvel_test_support GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KORVEL_UNITY}
+                        UNITY_BUILD_BATCH_SIZE ${KORVEL_UNITY_BATCH_SIZE})
   target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} <gtest/gtest.h>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -10,6 +10,7 @@
 #include "interface/interface_configuration.h"
 #include "interface/interface_font.h"
 #include "interface/interface_page.h"
+#include "output/free_user_numbers.h"
 #include "project/project_upgrade.h"
 #include "ru_dev/operations/schedule_builder.h"
 #include "scenes/scene.h"

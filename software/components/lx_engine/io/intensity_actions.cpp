@@ -149,7 +149,7 @@ ActionTarget PlaybackActions::selectTarget(uint16_t targetVariable, const Trigge
         const auto index = uint8_t(number);
         if (index >= CONTENT_TARGET_COUNT && index != ALL_CONTENT_TARGETS)
             return selected;
-        selected.target = ContentTarget{index};
+        selected.target = ContentTargetIndex{index};
         selected.name = contentTargetIndexName(index);
         return selected;
     }
@@ -162,7 +162,7 @@ GroupFaderKey PlaybackActions::groupFaderKey(const ActionTarget& target, int32_t
 {
     if (const auto* group = std::get_if<GroupTarget>(&target.target))
         return GroupFaderKeys::forGroup(uint32_t(group->groupId) & 0xFFFFu);
-    if (const auto* content = std::get_if<ContentTarget>(&target.target))
+    if (const auto* content = std::get_if<ContentTargetIndex>(&target.target))
         return GroupFaderKeys::IGNORED | (uint32_t(uint8_t(controllerSelector)) << 16) | (uint32_t(content->index) << 24);
     return 0;
 }

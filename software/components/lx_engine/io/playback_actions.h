@@ -67,14 +67,14 @@ struct GroupTarget
 {
     int32_t groupId = -1;
 };
-struct ContentTarget
+struct ContentTargetIndex
 {
     // 0-7, or 255 for every content target.
     uint8_t index = 0;
 };
 struct ActionTarget
 {
-    std::variant<std::monostate, FixtureTarget, GroupTarget, ContentTarget> target;
+    std::variant<std::monostate, FixtureTarget, GroupTarget, ContentTargetIndex> target;
     QString name;
 
     explicit operator bool() const { return !std::holds_alternative<std::monostate>(target); }

@@ -66,7 +66,7 @@ OutputLive::DmxOutputEvent::SlotKey slotKeyOf(int32_t controllerId, const LiveOu
     return {(uint64_t{static_cast<uint32_t>(controllerId)} << 16) | kind, address};
 }
 
-QEvent::Type registeredType()
+QEvent::Type registeredLiveOutputEventType()
 {
     return static_cast<QEvent::Type>(QEvent::registerEventType());
 }
@@ -111,13 +111,13 @@ namespace OutputLive {
 
 QEvent::Type DmxOutputEvent::eventType()
 {
-    static const QEvent::Type type = registeredType();
+    static const QEvent::Type type = registeredLiveOutputEventType();
     return type;
 }
 
 QEvent::Type DaliOutputEvent::eventType()
 {
-    static const QEvent::Type type = registeredType();
+    static const QEvent::Type type = registeredLiveOutputEventType();
     return type;
 }
 

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr RGBData RED{255, 0, 0, 255, 128, RGBData::COMPLETE};
-constexpr RGBData BLUE{0, 0, 255, 255, 128, RGBData::COMPLETE};
-constexpr RGBData BLACK{0, 0, 0, 255, 0, RGBData::COMPLETE};
+constexpr RGBData SOLID_RED{255, 0, 0, 255, 128, RGBData::COMPLETE};
+constexpr RGBData SOLID_BLUE{0, 0, 255, 255, 128, RGBData::COMPLETE};
+constexpr RGBData SOLID_BLACK{0, 0, 0, 255, 0, RGBData::COMPLETE};
 constexpr RGBData ABSENT{0, 0, 0, 0, 128, RGBData::UNSET_MASK};
 
 TimelineEl presetElement(int32_t skewType, uint16_t angle, uint16_t percent)
@@ -298,20 +298,20 @@ TEST(ShapeFieldTest, ContourBecomesShape)
 TEST(PresetColourTest, ColourPairSpans)
 {
     // Black to red: only the intensity moves.
-    const ColourPairSpans blackToRed = colourPairSpans(BLACK, RED);
+    const ColourPairSpans blackToRed = colourPairSpans(SOLID_BLACK, SOLID_RED);
     EXPECT_EQ(blackToRed.intensity(), (ChannelSpan{0x10000, 0x10000, true}));
     for (size_t c = 1; c < 5; ++c)
         EXPECT_EQ(blackToRed.channels[c].span, 0u) << c;
     EXPECT_EQ(blackToRed.channels[1].base, 0u);        // cyan of red
     EXPECT_EQ(blackToRed.channels[2].base, 0x10000u);  // magenta
-    EXPECT_EQ(blackToRed.channels[4].base, colourTemperatureOf(RED));
+    EXPECT_EQ(blackToRed.channels[4].base, colourTemperatureOf(SOLID_RED));
 
-    const ColourPairSpans redToBlue = colourPairSpans(RED, BLUE);
+    const ColourPairSpans redToBlue = colourPairSpans(SOLID_RED, SOLID_BLUE);
     EXPECT_EQ(redToBlue.channels[1], (ChannelSpan{0x10000, 0x10000, true}));   // cyan rises
     EXPECT_EQ(redToBlue.channels[3], (ChannelSpan{0, 0x10000, false}));       // yellow falls
 
-    const ColourPairSpans onlyA = colourPairSpans(RED, ABSENT);
-    const ColourPairSpans onlyB = colourPairSpans(ABSENT, RED);
+    const ColourPairSpans onlyA = colourPairSpans(SOLID_RED, ABSENT);
+    const ColourPairSpans onlyB = colourPairSpans(ABSENT, SOLID_RED);
     for (size_t c = 0; c < 5; ++c) {
         EXPECT_EQ(onlyA.channels[c].span, ChannelSpan::ONE_COLOUR);
         EXPECT_FALSE(onlyA.channels[c].rising);
@@ -359,7 +359,7 @@ TEST(PreviewPaintingTest, ColourStripsThereAndBack)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     const RGBData green{0, 255, 0, 255, 128, RGBData::COMPLETE};
-    paintColourStrips({RED, green, BLUE}, 2, painter, 8, 1);
+    paintColourStrips({SOLID_RED, green, SOLID_BLUE}, 2, painter, 8, 1);
     painter.end();
     const std::vector<QRgb> expected{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
     for (int strip = 0; strip < 4; ++strip)
@@ -371,7 +371,7 @@ TEST(PreviewPaintingTest, ShapeBlendRunsFromAToB)
     QImage image(8, 1, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintShapeBlend(RED, BLUE, shapeOf(EffectShape::Linear, 0, 0, 0), 0, painter, 8, 1);
+    paintShapeBlend(SOLID_RED, SOLID_BLUE, shapeOf(EffectShape::Linear, 0, 0, 0), 0, painter, 8, 1);
     painter.end();
     const QColor left = image.pixelColor(0, 0);
     const QColor right = image.pixelColor(7, 0);
@@ -382,7 +382,7 @@ TEST(PreviewPaintingTest, ShapeBlendRunsFromAToB)
     QImage faded(8, 1, QImage::Format_ARGB32);
     faded.fill(Qt::transparent);
     QPainter second(&faded);
-    paintShapeBlend(ABSENT, BLUE, shapeOf(EffectShape::Linear, 0, 0, 0), 0, second, 8, 1);
+    paintShapeBlend(ABSENT, SOLID_BLUE, shapeOf(EffectShape::Linear, 0, 0, 0), 0, second, 8, 1);
     second.end();
     EXPECT_EQ(qAlpha(faded.pixel(0, 0)), 255);
     EXPECT_LT(faded.pixelColor(0, 0).blue(), faded.pixelColor(7, 0).blue());
@@ -390,11 +390,11 @@ TEST(PreviewPaintingTest, ShapeBlendRunsFromAToB)
 
 TEST(PreviewPaintingTest, RainbowGradientTurnsRoundTheHueCircle)
 {
-    const QLinearGradient forwards = rainbowGradient(RED, false);
+    const QLinearGradient forwards = rainbowGradient(SOLID_RED, false);
     ASSERT_EQ(forwards.stops().size(), 7);
     EXPECT_EQ(forwards.stops()[0].second, QColor(255, 0, 0));
     EXPECT_NEAR(forwards.stops()[2].second.hsvHueF(), 1.0 / 3, 1e-3);
-    const QLinearGradient backwards = rainbowGradient(RED, true);
+    const QLinearGradient backwards = rainbowGradient(SOLID_RED, true);
     EXPECT_NEAR(backwards.stops()[2].second.hsvHueF(), 2.0 / 3, 1e-3);
     EXPECT_EQ(forwards.coordinateMode(), QGradient::ObjectBoundingMode);
 }

@@ -1,5 +1,6 @@
 #include "views/column_view.h"
 
+#include "model/date_mapper.h"
 #include "views/header_builders.h"
 
 #include "os/failed_check.h"

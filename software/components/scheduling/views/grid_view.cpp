@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/date_mapper.h"
 #include "views/column_view.h"
 
 #include "os/failed_check.h"

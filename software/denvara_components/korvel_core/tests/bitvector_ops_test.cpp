@@ -8,6 +8,7 @@
 
 #include "stream/binary_in_stream.h"
 #include "stream/binary_out_stream.h"
+#include "stream/version_exception.h"
 
 namespace bitvector_ops_test {
 

@@ -17,6 +17,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 
+#include "archive/sequence_word.h"
 #include "archive/staged_files.h"
 #include "archive_files_test_support.h"
 #include "os/log_dispatch.h"

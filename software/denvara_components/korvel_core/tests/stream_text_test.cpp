@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QPoint>
+#include <QtCore/QRect>
 #include <QtCore/QTemporaryDir>
 
 #include "stream/stream_errors.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStackedWidget>

@@ -10,6 +10,7 @@
 
 #include "core/calendar_texts.h"
 #include "test_views.h"
+#include "views/abstract_renderer.h"
 #include "views/calendar/calendar_widget.h"
 #include "views/calendar/navigation_bar.h"
 #include "views/model_view_helper.h"

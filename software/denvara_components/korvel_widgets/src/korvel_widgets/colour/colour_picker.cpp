@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/colour_conversion.h"
+#include "korvel_widgets/colour/colour_button.h"
 #include "korvel_widgets/colour/colour_palette.h"
 
 namespace colour_picker_detail {
