@@ -19,6 +19,7 @@
 #include "output/fixture_model.h"
 #include "output/pixel_matrix.h"
 #include "programming/timeline_fragment.h"
+#include "scratch_project_database.h"
 
 namespace effect_renderer_test {
 
@@ -56,12 +57,12 @@ struct Written
 
 class EffectRendererTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Archive::EditContext context;
         auto* mixing = new FixtureModel();
         mixing->elements = {modelElement(FixtureModelElement::CmyMixing, true), modelElement(0)};
@@ -74,17 +75,11 @@ protected:
         context.commit();
     }
 
-    void TearDown() override
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
-    }
 
     template <class T>
     static void add(Archive::ObjectId id, T* object)
     {
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle);
+        addNewObject(id, object);
     }
 
     // A fixture of the mixing type with elements first (mixing) and first + 1 (Intensity
@@ -153,8 +148,6 @@ protected:
         return written;
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 } // namespace effect_renderer_test

@@ -10,6 +10,7 @@
 #include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/pixel_matrix.h"
+#include "scratch_project_database.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ constexpr int32_t PRESET_KIND = 219;  // gradient mesh: category 1
 
 class ElementTargetSetTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Archive::EditContext context;
         add<FixtureModel>(1, new FixtureModel());
         addGroup(Group::ALL_GROUPS, GroupKind::BuiltIn, {});
@@ -32,17 +33,11 @@ protected:
         context.commit();
     }
 
-    void TearDown() override
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
-    }
 
     template <class T>
     static void add(Archive::ObjectId id, T* object)
     {
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle);
+        addNewObject(id, object);
     }
 
     static void addFixture(Archive::ObjectId id, std::vector<Archive::ObjectId> elements, int32_t order = -1)
@@ -99,8 +94,6 @@ protected:
         return el;
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 TEST_F(ElementTargetSetTest, ElementsAreTakenOnceWhereFirstReached)

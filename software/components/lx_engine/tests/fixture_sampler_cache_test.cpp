@@ -17,20 +17,21 @@
 #include "output/fixture_model.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
+#include "scratch_project_database.h"
 
 namespace {
 
 class FixtureSamplerCacheTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     static constexpr Archive::ObjectId SAMPLER = 7;
     static constexpr Archive::ObjectId GROUP = 40;
 
     void SetUp() override
     {
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Archive::EditContext context;
         UsageTracker::getOrCreateAll();
         auto* single = new FixtureModel();
@@ -52,15 +53,12 @@ protected:
         FixtureSamplerCache::setInvalidationFunction({});
         for (int32_t id = 0; id < FixtureSamplerCache::TABLE_SIZE; ++id)
             FixtureSamplerCache::invalidate(id);
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
     }
 
     template <class T>
     static void add(Archive::ObjectId id, T* object)
     {
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle);
+        addNewObject(id, object);
     }
 
     // A fixture of the type with elements from firstElement on, placed by one instance per
@@ -100,8 +98,6 @@ protected:
     static FixOrGroupKey fixtureKey(uint16_t id) { return FixOrGroupKey::make(FixOrGroupKey::Kind::Fixture, id); }
 
     std::vector<uint64_t> m_invalidated;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 TEST_F(FixtureSamplerCacheTest, FourFixturesOnALineFillFourColumnsOfOneRow)

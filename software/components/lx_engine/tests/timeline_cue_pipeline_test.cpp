@@ -30,6 +30,7 @@
 #include "programming/presets/strobe_preset.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"
+#include "scratch_project_database.h"
 
 namespace {
 
@@ -78,13 +79,13 @@ struct RecordingRenderer
 
 class TimelineCuePipelineTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
         g_calls.clear();
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Archive::EditContext context;
         auto* mixing = new FixtureModel();
         mixing->elements = {modelElement(FixtureModelElement::CmyMixing, true), modelElement(0)};
@@ -100,17 +101,11 @@ protected:
         context.commit();
     }
 
-    void TearDown() override
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
-    }
 
     template <class T>
     static void add(Archive::ObjectId id, T* object)
     {
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle);
+        addNewObject(id, object);
     }
 
     // A fixture of the model with elements first, first + 1, ... (element index = position).
@@ -157,8 +152,6 @@ protected:
         return set;
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 // ---- Builders ------------------------------------------------------------------------
