@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through CTest.
+# Installs what is missing, builds everything (the benchmarks too, which it does not run)
+# and runs every test through CTest.
 set -euo pipefail
 source "$(dirname "$0")/scripts/env.sh"
 "$root/scripts/install_deps.sh"
 
 build="$src/build/test"
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON >/dev/null
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600

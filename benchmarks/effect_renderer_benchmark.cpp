@@ -5,10 +5,13 @@
 #include "framebuilding/element_target_set.h"
 #include "framebuilding/look_accumulator.h"
 #include "output/fixture_model_element.h"
+#include "output/param_range.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/colour_gradient_preset.h"
+#include "programming/presets/colour_sequence_2d_preset.h"
 #include "programming/presets/flicker_preset.h"
+#include "programming/presets/pomaric_preset.h"
 #include "programming/presets/rainbow_preset.h"
 #include "programming/timeline_fragment.h"
 
@@ -118,5 +121,41 @@ void BM_Gradient2dElements(benchmark::State& state)
     renderMatrix<Gradient2dPreset>(state, fragment);
 }
 BENCHMARK(BM_Gradient2dElements)->Unit(benchmark::kMillisecond);
+
+void BM_PomaricMatrix(benchmark::State& state)
+{
+    TimelineFragment fragment = fragmentOf(214);
+    DotPatternParameters& p = *fragment.timelineEl().value.record<DotPatternParameters>();
+    p.gradient.pointIndex(0, RGBData(255, 0, 0, 255, 128, RGBData::COMPLETE));
+    p.gradient.pointIndex(32768, RGBData(0, 0, 255, 255, 128, RGBData::COMPLETE));
+    p.gradient.pointIndex(65535, RGBData(255, 125, 0, 255, 128, RGBData::COMPLETE));
+    p.timeFlag = true;
+    p.cycleValue = 60000;
+    p.i32 = 7500;
+    p.firstByte = 4;
+    p.secondByte = 6;
+    p.width = 3;
+    p.height = 4;
+    p.fifthByte = 1;
+    p.lastU16 = 34625;
+    renderMatrix<PomaricPreset>(state, fragment);
+}
+BENCHMARK(BM_PomaricMatrix)->Unit(benchmark::kMicrosecond);
+
+void BM_ColourSequence2dMatrix(benchmark::State& state)
+{
+    TimelineFragment fragment = fragmentOf(209);
+    ColourSequenceContourParameters& p = *fragment.timelineEl().value.record<ColourSequenceContourParameters>();
+    p.colours = {RGBData(255, 0, 0, 255, 128, RGBData::COMPLETE), RGBData(0, 255, 0, 255, 128, RGBData::COMPLETE),
+                 RGBData(0, 0, 255, 255, 128, RGBData::COMPLETE), RGBData(255, 255, 255, 255, 128, RGBData::COMPLETE)};
+    p.timeFlag = true;
+    p.cycleValue = 5000;
+    p.i32 = 1250;
+    p.contour.type = 1;
+    p.contour.u32 = 0x8000;
+    p.contour.u16 = 1;
+    renderMatrix<ColourSequence2dPreset>(state, fragment);
+}
+BENCHMARK(BM_ColourSequence2dMatrix)->Unit(benchmark::kMicrosecond);
 
 } // namespace effect_renderer_benchmark
