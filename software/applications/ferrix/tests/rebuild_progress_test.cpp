@@ -23,6 +23,7 @@
 #include "programming/timeline.h"
 #include "widgets/rebuild_progress_action.h"
 #include "widgets/rebuild_progress_widget.h"
+#include "scratch_project_database.h"
 
 namespace {
 
@@ -238,13 +239,13 @@ struct CueGate
 
 class RebuildProgressToolTipTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         CueGate* gate = &m_gate;
         TimelineBuilder::setCueFunctions([gate](const Timeline&, int32_t) { gate->pass(); }, {});
         TimelineBuilder::initialise(m_dir.path());
@@ -256,8 +257,6 @@ protected:
         TimelineBuilder::shutdown();
         TimelineBuilder::setCueFunctions({}, {});
         FrameArrayFiles::closeAll();
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
         QToolTip::hideText();
     }
 
@@ -284,8 +283,6 @@ protected:
 
     QTemporaryDir m_dir;
     CueGate m_gate;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 TEST_F(RebuildProgressToolTipTest, TellsTheNumberOfPendingTasks)

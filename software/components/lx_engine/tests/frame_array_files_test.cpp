@@ -15,6 +15,7 @@
 #include "archive/typed_access.h"
 #include "framebuilding/frame_array_files.h"
 #include "output/frame_array.h"
+#include "scratch_project_database.h"
 
 namespace {
 
@@ -33,22 +34,20 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 class FrameArrayFilesTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path() + "/";
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         FrameArrayFiles::closeAll();
     }
 
     void TearDown() override
     {
         FrameArrayFiles::closeAll();
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
     }
 
     // A stored frame array; gives its id and main uuid.
@@ -75,8 +74,6 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_folder;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 TEST_F(FrameArrayFilesTest, NewFileHasTheHandCheckedLayout)

@@ -9,6 +9,7 @@
 #include "script/script_api/script_libraries.h"
 #include "script/script_api/script_trigger_queue.h"
 #include "script_test_support.h"
+#include "scratch_project_database.h"
 
 using namespace ScriptApi;
 using script_test::LogCapture;
@@ -215,28 +216,28 @@ namespace {
 // 14 (a group id that does not exist), 15 (Lobby); timelines 21 (group 3) and 22 (none).
 class ScriptListingTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
-        Archive::EditContext context(m_database);
-        auto lobby = Archive::create<PlaybackGroup>(m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto lobby = Archive::create<PlaybackGroup>(m_scratch.id());
         lobby->id = UserObjectId(1, QStringLiteral("Lobby"));
-        auto unnamed = Archive::create<PlaybackGroup>(m_database);
+        auto unnamed = Archive::create<PlaybackGroup>(m_scratch.id());
         unnamed->id = UserObjectId(3, QString());
         const int32_t lobbyId = static_cast<int32_t>(lobby->objectId());
         const int32_t unnamedId = static_cast<int32_t>(unnamed->objectId());
         const std::pair<int32_t, int32_t> scenes[] = {{11, lobbyId}, {12, -1}, {13, unnamedId}, {14, 999}, {15, lobbyId}};
         for (const auto& [number, group] : scenes) {
-            auto scene = Archive::create<StaticScene>(m_database);
+            auto scene = Archive::create<StaticScene>(m_scratch.id());
             scene->userId = UserObjectId(number, QString());
             scene->playbackGroupId = group;
         }
         const std::pair<int32_t, uint32_t> timelines[] = {{21, static_cast<uint32_t>(unnamedId)}, {22, 0xFFFFFFFFu}};
         for (const auto& [number, group] : timelines) {
-            auto timeline = Archive::create<Timeline>(m_database);
+            auto timeline = Archive::create<Timeline>(m_scratch.id());
             timeline->id = UserObjectId(number, QString());
             timeline->playbackGroupId = group;
         }
@@ -244,11 +245,6 @@ protected:
 
         openLibraries(state.L);
         registerFunctions(state.L, latestVersion(), nullptr);
-    }
-    void TearDown() override
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
     }
 
     // The list a call returns, as "11,12,...".
@@ -259,8 +255,6 @@ protected:
     }
 
     ScriptState state;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(ScriptListingTest, ListsFilterByPlaybackGroupNameOrNumber)

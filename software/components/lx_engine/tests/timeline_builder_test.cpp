@@ -19,6 +19,7 @@
 #include "framebuilding/timeline_builder.h"
 #include "output/frame_array.h"
 #include "programming/timeline.h"
+#include "scratch_project_database.h"
 
 namespace {
 
@@ -128,13 +129,13 @@ struct Recorder
 
 class TimelineBuilderTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Recorder* recorder = &m_recorder;
         TimelineBuilder::setCueFunctions(
             [recorder](const Timeline& t, int32_t time) {
@@ -163,8 +164,6 @@ protected:
         TimelineBuilder::setFilterFunction({});
         TimelineBuilder::setFrameArrayRebuild(219, {});
         FrameArrayFiles::closeAll();
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
     }
 
     // A timeline with one gradient-mesh element (id 0); gives the timeline id.
@@ -194,8 +193,6 @@ protected:
 
     QTemporaryDir m_dir;
     Recorder m_recorder;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 TEST_F(TimelineBuilderTest, InitialiseMakesTheFolderAndIdleWorkers)

@@ -9,28 +9,24 @@
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
+#include "scratch_project_database.h"
 
 namespace usage_test {
 
 // A current project database whose usage records exist, as after activation.
 class UsageFixture : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_previous = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Archive::EditContext context;
         UsageTracker::getOrCreateAll();
         context.commit();
     }
 
-    void TearDown() override
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_database);
-    }
 
     // Runs f in a committed edit context.
     template <class F>
@@ -49,8 +45,6 @@ protected:
         Archive::add(Archive::arrayOf<T>(), id, copy);
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 // A copy of the object as it would be stored under the id; the maintenance operations

@@ -18,6 +18,7 @@
 #include "media_files.h"
 #include "output/media_clip.h"
 #include "ru_dev/media_meta_data_provider.h"
+#include "scratch_project_database.h"
 
 namespace media_meta_data_provider_test {
 
@@ -39,21 +40,19 @@ public:
 class MediaMetaDataProviderTest : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_work.isValid());
         ASSERT_TRUE(QDir().mkpath(resourceFolder()));
-        m_previousDatabase = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         m_provider.setProjectFolder(m_work.path());
     }
 
     void TearDown() override
     {
         m_provider.reset();
-        Archive::destroyDatabase(m_database);
-        Archive::setCurrentDatabase(m_previousDatabase);
     }
 
     QString resourceFolder() const { return m_work.path() + QStringLiteral("/resources"); }
@@ -75,10 +74,10 @@ protected:
             more(*resources);
         for (const ResourceEntry& entry : resources->entries())
             resources->setResourceUse(entry.uuid, ResourceUsage::MediaClips, true);
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         auto handle = Archive::ObjectPtr<TestResources>::fromNewObject(resources);
         Archive::ObjectId id = 27;
-        Archive::add(37, id, handle, m_database);
+        Archive::add(37, id, handle, m_scratch.id());
         context.commit();
     }
 
@@ -86,9 +85,9 @@ protected:
     {
         auto* clip = new MediaClip();
         clip->mediaResource = resource;
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         auto handle = Archive::ObjectPtr<MediaClip>::fromNewObject(clip);
-        Archive::add(MediaClip::ARRAY_ID, id, handle, m_database);
+        Archive::add(MediaClip::ARRAY_ID, id, handle, m_scratch.id());
         context.commit();
     }
 
@@ -99,8 +98,6 @@ protected:
     }
 
     QTemporaryDir m_work;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previousDatabase = Archive::NO_DATABASE;
     MediaMetaDataProvider m_provider;
 };
 
@@ -270,17 +267,17 @@ TEST_F(MediaMetaDataProviderTest, ReplacingAClipsMediaDropsTheOldCache)
 
     const auto before = Archive::get(MediaClip::ARRAY_ID, 3);
     {
-        Archive::EditContext context(m_database);
-        Archive::edit<MediaClip>(3, m_database)->mediaResource = second;
+        Archive::EditContext context(m_scratch.id());
+        Archive::edit<MediaClip>(3, m_scratch.id())->mediaResource = second;
         // No clip uses the first resource any more.
-        auto table = Archive::edit(37, 27, m_database);
+        auto table = Archive::edit(37, 27, m_scratch.id());
         dynamic_cast<TestResources*>(table.get())->setResourceUse(first, ResourceUsage::MediaClips, false);
         context.commit();
     }
     const auto after = Archive::get(MediaClip::ARRAY_ID, 3);
     auto changes = std::make_shared<Archive::ArrayChangeSet>();
     changes->insert({3, after, before});
-    m_provider.onMediaClipsChanged(Archive::ArrayChangeSignal(m_database, MediaClip::ARRAY_ID, changes));
+    m_provider.onMediaClipsChanged(Archive::ArrayChangeSignal(m_scratch.id(), MediaClip::ARRAY_ID, changes));
     EXPECT_FALSE(QFile::exists(cacheFile(first, "_clipinfo.json")));
     EXPECT_FALSE(QFile::exists(cacheFile(first, "_thumbnail.png")));
 

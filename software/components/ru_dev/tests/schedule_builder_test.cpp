@@ -16,6 +16,7 @@
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
+#include "scratch_project_database.h"
 
 namespace schedule_builder_test {
 
@@ -36,12 +37,12 @@ bool usesTag(Archive::ObjectId tagId, Archive::ObjectId eventId)
 // so that astronomical ends resolve.
 class ScheduleBuilderTest : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_previous = Archive::currentDatabase();
-        m_db = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_db);
         Archive::EditContext context;
         UsageTracker::getOrCreateAll();
         auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties(), 0, 0);
@@ -52,11 +53,6 @@ protected:
         context.commit();
     }
 
-    void TearDown() override
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_db);
-    }
 
     template <class T>
     Archive::ObjectId place(T* object)
@@ -107,8 +103,6 @@ protected:
         return Archive::get<SchedulingEvent>(Archive::get<T>(tagId)->scheduleEventId);
     }
 
-    Archive::DatabaseId m_db = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
 
 TEST(ScheduleTimeTest, OrdersAstronomicalTimesAroundFixedOnes)
