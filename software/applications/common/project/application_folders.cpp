@@ -8,7 +8,6 @@
 
 #include "os/crash/crash_client.h"
 #include "os/crash/crash_monitor_protocol.h"
-#include "os/crash/shared_client_info.h"
 #include "project/build_info.h"
 
 namespace application_folders_detail {
@@ -123,7 +122,7 @@ CrashMonitorLocation crashMonitorLocationFor(const QString& programFolder, const
 
 void crashMonitorLocation(const QStringList& arguments, CrashMonitorLocation& out, const QString& appCodeWord)
 {
-    CrashClient::attachSharedInfo(SharedClientInfo::SIZE, sharedClientInfoKey(qint64(::getpid())));
+    CrashClient::setSharedMemoryKey(uint32_t(::getpid()));
     QString programFolder = CrashClient::executableFolder();
     if (programFolder.isEmpty() && !arguments.isEmpty() && QDir::isAbsolutePath(arguments.first()))
         programFolder = QFileInfo(arguments.first()).absolutePath();

@@ -52,12 +52,13 @@ struct CrashMonitorLocation
     QString fileName;
 };
 
-// Called first thing in main with the program arguments and the code word "zelvo": attaches
-// the process's shared crash-information block, then looks for the monitor beside the
-// executable and, failing that, in "<two levels up>/crash_monitor/bin/<code word>" (not
-// checked; the crash client reports a monitor that does not start). The executable's
-// folder comes from the system, not from the first argument, which may be relative; the
-// argument serves only when the system cannot say and it is absolute.
+// Called first thing in main with the program arguments and the code word "zelvo": gives
+// the crash client its shared-memory key (which creates the process's crash-information
+// block), then looks for the monitor beside the executable and, failing that, in
+// "<two levels up>/crash_monitor/bin/<code word>" (not checked; the crash client reports a
+// monitor that does not start). The executable's folder comes from the system, not from
+// the first argument, which may be relative; the argument serves only when the system
+// cannot say and it is absolute.
 void crashMonitorLocation(const QStringList& arguments, CrashMonitorLocation& out, const QString& appCodeWord);
 CrashMonitorLocation crashMonitorLocationFor(const QString& programFolder, const QString& appCodeWord);
 

@@ -142,6 +142,10 @@ private:
 std::once_flag sharedInfoOnce;
 std::unique_ptr<SharedInfoMemory> sharedInfoMemory;
 
+// The key set at start-up; read by whoever fills the block.
+std::mutex sharedKeyMutex;
+QString sharedKey;
+
 // Waits for the monitor to say it is ready; a timeout simply ends the wait.
 void waitForMonitor(const QString& serviceName)
 {
@@ -181,6 +185,32 @@ uint8_t* CrashClient::sharedInfo()
 {
     using namespace crash_client_detail;
     return sharedInfoMemory ? sharedInfoMemory->data() : nullptr;
+}
+
+void CrashClient::setSharedMemoryKey(uint32_t processId)
+{
+    using namespace crash_client_detail;
+    const QString key = sharedClientInfoKey(qint64(processId));
+    {
+        std::lock_guard lock(sharedKeyMutex);
+        sharedKey = key;
+    }
+    attachSharedInfo(SharedClientInfo::SIZE, key);
+}
+
+QString CrashClient::sharedMemoryKey()
+{
+    using namespace crash_client_detail;
+    std::lock_guard lock(sharedKeyMutex);
+    return sharedKey;
+}
+
+uint8_t* crashReportingContext()
+{
+    const QString key = CrashClient::sharedMemoryKey();
+    if (key.isEmpty())
+        return nullptr;
+    return CrashClient::attachSharedInfo(SharedClientInfo::SIZE, key);
 }
 
 bool CrashClient::isConnectedToMonitor() const
@@ -243,7 +273,7 @@ QString CrashClient::executableFolder()
 
 CrashClient& CrashClient::startForProcess(CrashClient& client)
 {
-    attachSharedInfo(SharedClientInfo::SIZE, sharedClientInfoKey(qint64(::getpid())));
+    setSharedMemoryKey(uint32_t(::getpid()));
     return start(client, executableFolder(), QString::fromLatin1(CRASH_MONITOR_FILE_NAME),
                  QString::fromLatin1(CRASH_SERVICE_NAME));
 }

@@ -29,6 +29,13 @@ public:
     // The block if attachSharedInfo has succeeded, else null.
     static uint8_t* sharedInfo();
 
+    // Gives the process its shared-memory key, "SvgocsMRYql_" followed by the process
+    // id in decimal, and creates or attaches the block under it. Called once at
+    // start-up, before the monitor is started, which finds the block by that key.
+    static void setSharedMemoryKey(uint32_t processId);
+    // The key set by setSharedMemoryKey, empty before.
+    static QString sharedMemoryKey();
+
     // Starts the monitor "<monitorFolder><monitorFileName> <pid> <serviceName>"
     // detached, waits up to 2 s for it to be ready and installs the crash
     // handler (which writes its own dumps when no monitor is connected). The
@@ -58,3 +65,9 @@ private:
     QString m_serviceName;
     std::unique_ptr<CrashHandler> m_handler;
 };
+
+// The process's crash-information block (SharedClientInfo::SIZE bytes), or null when no
+// shared-memory key has been set (nothing is touched then) or the block can be neither
+// created nor attached (the reason went to the debug output). Writers of the block do
+// nothing when they get null.
+uint8_t* crashReportingContext();
