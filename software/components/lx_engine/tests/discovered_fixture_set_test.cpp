@@ -2,11 +2,11 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "discovery/discovered_fixture_set.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
+#include "scratch_project_database.h"
 
 namespace discovered_fixture_set_test {
 
@@ -79,18 +79,15 @@ TEST(DiscoveredFixtureSet, RangesAreCutAtTheLastChannel)
 
 class DiscoveredFixtureDeviceTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
+protected:
     // A fixture of a type with the given patch points (group, channels), one element each.
     Archive::ObjectId storeFixture(Archive::ObjectId fixtureId, Archive::ObjectId typeId, uint32_t key,
                                    const std::vector<PatchPointData>& points)
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         auto* model = new FixtureModel();
         model->spec.key = FixtureModelKey(key);
         for (const PatchPointData& point : points) {
@@ -99,16 +96,14 @@ protected:
             model->elements.push_back(element);
         }
         auto modelObject = Archive::ObjectPtr<FixtureModel>::fromNewObject(model);
-        Archive::add(FixtureModel::ARRAY_ID, typeId, modelObject, m_database);
+        Archive::add(FixtureModel::ARRAY_ID, typeId, modelObject, m_scratch.id());
         auto* fixture = new Fixture();
         fixture->fixtureType = typeId;
         auto fixtureObject = Archive::ObjectPtr<Fixture>::fromNewObject(fixture);
-        Archive::add(Fixture::ARRAY_ID, fixtureId, fixtureObject, m_database);
+        Archive::add(Fixture::ARRAY_ID, fixtureId, fixtureObject, m_scratch.id());
         context.commit();
         return fixtureId;
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(DiscoveredFixtureDeviceTest, MatchedDevicesCarryTheirFixture)

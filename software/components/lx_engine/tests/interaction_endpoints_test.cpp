@@ -2,7 +2,6 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "engine_test_support.h"
 #include "groups/space.h"
@@ -15,6 +14,7 @@
 #include "playback/playback_api.h"
 #include "playback/playback_engine.h"
 #include "scenes/scene.h"
+#include "scratch_project_database.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 
@@ -50,11 +50,12 @@ public:
 // runs here without a thread, with a recording space engine and a project of two spaces.
 class InteractionEndpoints : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         reset();
         auto spaces = std::make_unique<StateSpaceEngine>();
         m_spaces = spaces.get();
@@ -62,11 +63,7 @@ protected:
         m_lobby = add(new Space);
         m_hall = add(new Space);
     }
-    void TearDown() override
-    {
-        reset();
-        Archive::destroyDatabase(m_database);
-    }
+    void TearDown() override { reset(); }
 
     static PlaybackEngine& engine() { return PlaybackEngine::instance(); }
     static void reset()
@@ -85,10 +82,10 @@ protected:
     template <class T>
     uint32_t add(T* object)
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         auto pointer = Archive::ObjectPtr<T>::fromNewObject(object);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::add(T::ARRAY_ID, id, pointer, m_database);
+        Archive::add(T::ARRAY_ID, id, pointer, m_scratch.id());
         context.commit();
         return id;
     }
@@ -116,7 +113,6 @@ protected:
         engine().stepGroupFaders(0);
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     StateSpaceEngine* m_spaces = nullptr;
     uint32_t m_lobby = 0;
     uint32_t m_hall = 0;

@@ -2,13 +2,13 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "dali/dali_interface.h"
 #include "groups/space.h"
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_property_registry.h"
 #include "output/controller.h"
+#include "scratch_project_database.h"
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 
@@ -21,27 +21,23 @@ using Objects = std::vector<std::pair<int32_t, int32_t>>;
 class InteractionPropertyLibraryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
     template <class T>
     void store(Archive::ObjectId id, T* object = new T())
     {
-        Archive::EditContext context(m_database);
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle, m_database);
+        Archive::EditContext context(m_scratch.id());
+        addNewObject(id, object);
         context.commit();
     }
 
     // Runs a change on the library inside an edit context and commits it.
     void change(const std::function<void(Library&)>& edit)
     {
-        Archive::EditContext context(m_database);
-        Library::createIfMissing(m_database);
-        auto library = Library::forEdit(m_database);
+        Archive::EditContext context(m_scratch.id());
+        Library::createIfMissing(m_scratch.id());
+        auto library = Library::forEdit(m_scratch.id());
         ASSERT_TRUE(library);
         edit(*library);
         context.commit();
@@ -49,7 +45,7 @@ protected:
 
     const Library& library()
     {
-        m_held = Archive::get<Library>(Library::OBJECT_ID, m_database);
+        m_held = Archive::get<Library>(Library::OBJECT_ID, m_scratch.id());
         EXPECT_TRUE(m_held);
         return *m_held;
     }
@@ -62,7 +58,6 @@ protected:
         return result;
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     Archive::ConstObjectPtr<Library> m_held;
 };
 
@@ -196,8 +191,8 @@ TEST_F(InteractionPropertyLibraryTest, ChangesAreUndoneWithTheirContext)
     store<Space>(0);
     change([](Library& l) { l.rebuild(); });
     {
-        Archive::EditContext context(m_database);
-        Library::forEdit(m_database)->removeSpace(0);
+        Archive::EditContext context(m_scratch.id());
+        Library::forEdit(m_scratch.id())->removeSpace(0);
         context.abort();
     }
     EXPECT_EQ(library().objectsOf(Library::Sources, activeScenePropertyId), (Objects{{45, 0}}));

@@ -11,7 +11,6 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/object_base.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "frame_array_test_support.h"
 #include "framebuilding/frame_array_renderer.h"
@@ -23,6 +22,7 @@
 #include "output/pixel_matrix.h"
 #include "programming/timeline_fragment.h"
 #include "presets/structured_parameter_records.h"
+#include "scratch_project_database.h"
 
 namespace media_preset_test {
 
@@ -278,11 +278,12 @@ public:
 class MediaSourceTest : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_work.isValid());
-        m_previousDatabase = Archive::currentDatabase();
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         const QString folder = m_work.path() + QStringLiteral("/resources");
         QDir().mkpath(folder);
         QFile inside(folder + QLatin1Char('/') + m_inside.toString() + QStringLiteral(".mp4"));
@@ -298,30 +299,20 @@ protected:
         auto* resources = new TestResources();
         resources->scanFolder(folder);
         resources->addResource(ResourceUsage::MediaClips, m_outside, outsidePath);
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         auto table = Archive::ObjectPtr<TestResources>::fromNewObject(resources);
         Archive::ObjectId tableId = 27;
-        Archive::add(37, tableId, table, m_database);
+        Archive::add(37, tableId, table, m_scratch.id());
         addClip(1, m_inside);
         addClip(2, m_outside);
         addClip(3, QUuid());
         auto* matrix = new PixelMatrix();
         matrix->setSize(QSize(8, 6));
-        auto matrixHandle = Archive::ObjectPtr<PixelMatrix>::fromNewObject(matrix);
-        Archive::ObjectId matrixId = 2;
-        Archive::add(PixelMatrix::ARRAY_ID, matrixId, matrixHandle, m_database);
+        addNewObject(2, matrix);
         auto* frames = new FrameArray(FrameArray::PIXEL_MATRIX_ARRAY, 2);
         m_fileUuid = frames->fileUuid(FrameArray::MAIN_FILE_SLOT);
-        auto framesHandle = Archive::ObjectPtr<FrameArray>::fromNewObject(frames);
-        Archive::ObjectId framesId = 5;
-        Archive::add(FrameArray::ARRAY_ID, framesId, framesHandle, m_database);
+        addNewObject(5, frames);
         context.commit();
-        Archive::setCurrentDatabase(m_database);
-    }
-    void TearDown() override
-    {
-        Archive::destroyDatabase(m_database);
-        Archive::setCurrentDatabase(m_previousDatabase);
     }
 
     static TimelineFragment mediaElement(uint32_t clip, int32_t frameArray, uint16_t matrix, int32_t kind = 200)
@@ -342,13 +333,10 @@ protected:
     {
         auto* clip = new MediaClip();
         clip->mediaResource = resource;
-        auto handle = Archive::ObjectPtr<MediaClip>::fromNewObject(clip);
-        Archive::add(MediaClip::ARRAY_ID, id, handle, m_database);
+        addNewObject(id, clip);
     }
 
     QTemporaryDir m_work;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previousDatabase = Archive::NO_DATABASE;
     QUuid m_fileUuid;
     const QUuid m_inside = QUuid::fromString(QStringLiteral("{6d000000-0000-4000-8000-000000000001}"));
     const QUuid m_outside = QUuid::fromString(QStringLiteral("{6d000000-0000-4000-8000-000000000002}"));
@@ -377,12 +365,13 @@ TEST_F(MediaSourceTest, TheClipsFileIsFoundOnlyInsideTheResourceFolder)
         MediaPreset::Settings settings;
         settings.inPoint = row.in;
         settings.outPoint = row.out;
-        const MediaPreset::Source source = MediaPreset::mediaSource(row.clip, settings, m_database);
+        const MediaPreset::Source source = MediaPreset::mediaSource(row.clip, settings, m_scratch.id());
         EXPECT_EQ(source.result, row.result) << row.what;
         EXPECT_EQ(source.filePath.isEmpty(), row.result != 1) << row.what;
         EXPECT_EQ(source.errorText.isEmpty(), row.result != -1) << row.what;
     }
-    EXPECT_TRUE(MediaPreset::mediaSource(1, MediaPreset::Settings{0, 10}, m_database).filePath.endsWith(m_inside.toString() + QStringLiteral(".mp4")));
+    EXPECT_TRUE(MediaPreset::mediaSource(1, MediaPreset::Settings{0, 10}, m_scratch.id())
+                    .filePath.endsWith(m_inside.toString() + QStringLiteral(".mp4")));
 }
 
 TEST_F(MediaSourceTest, ARebuildGathersClipMatrixAndFrameArrayFirst)
@@ -403,11 +392,11 @@ TEST_F(MediaSourceTest, ARebuildGathersClipMatrixAndFrameArrayFirst)
         {"a file outside the resource folder", mediaElement(2, 5, 2), -1},
     };
     for (const Row& row : rows) {
-        const MediaPreset::RebuildInput input = MediaPreset::prepareRebuild(row.fragment, m_database);
+        const MediaPreset::RebuildInput input = MediaPreset::prepareRebuild(row.fragment, m_scratch.id());
         EXPECT_EQ(input.result, row.result) << row.what;
         EXPECT_EQ(input.errorText.isEmpty(), row.result != -1) << row.what;
     }
-    const MediaPreset::RebuildInput input = MediaPreset::prepareRebuild(mediaElement(1, 5, 2), m_database);
+    const MediaPreset::RebuildInput input = MediaPreset::prepareRebuild(mediaElement(1, 5, 2), m_scratch.id());
     EXPECT_EQ(input.matrixSize, QSize(8, 6));
     EXPECT_EQ(input.fileUuid, m_fileUuid);
     EXPECT_EQ(input.settings.inPoint, 100);

@@ -4,7 +4,6 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "output/controller.h"
 #include "output/fixture.h"
@@ -13,6 +12,7 @@
 #include "output/pixture_container.h"
 #include "output/universe.h"
 #include "patch/patch_usage_calculator.h"
+#include "scratch_project_database.h"
 
 namespace patch_usage_calculator_test {
 
@@ -41,9 +41,11 @@ FixtureModel* modelWithGroups(const std::vector<PatchPointData>& points)
 class PatchUsageCalculatorTest : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         addUniverse(1, UniverseAddress::Dmx);
         addUniverse(2, UniverseAddress::ArtNet);
         addUniverse(3, UniverseAddress::Dvi);
@@ -52,14 +54,12 @@ protected:
         m_sources.universesOf = [this](int32_t controller) { return m_universesOf[controller]; };
         m_sources.patchPointsOf = [this](int32_t universe) { return m_patch[universe]; };
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
 
     template <class T>
     void add(Archive::ObjectId id, T* object)
     {
-        Archive::EditContext context(m_database);
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle, m_database);
+        Archive::EditContext context(m_scratch.id());
+        addNewObject(id, object);
         context.commit();
     }
 
@@ -72,7 +72,6 @@ protected:
         add<Controller>(id, controller);
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     PatchUsageSources m_sources;
     std::map<int32_t, std::set<int32_t>> m_universesOf;
     std::map<int32_t, std::vector<PatchUsageRecord>> m_patch;
@@ -169,9 +168,9 @@ TEST_F(PatchUsageCalculatorTest, MatrixControllerAddsThreeChannelsPerElementNotY
     add<Fixture>(1, fixture);
     auto* matrix = new PixelMatrix();
     matrix->setSize(QSize(4, 4));
-    matrix->addFixture(PixmatFixtureInfo(1, 10, QPoint(0, 0)), m_database);
-    matrix->addFixture(PixmatFixtureInfo(1, 11, QPoint(1, 0)), m_database);
-    matrix->addFixture(PixmatFixtureInfo(1, 12, QPoint(2, 0)), m_database);
+    matrix->addFixture(PixmatFixtureInfo(1, 10, QPoint(0, 0)), m_scratch.id());
+    matrix->addFixture(PixmatFixtureInfo(1, 11, QPoint(1, 0)), m_scratch.id());
+    matrix->addFixture(PixmatFixtureInfo(1, 12, QPoint(2, 0)), m_scratch.id());
     add<PixelMatrix>(3, matrix);
     auto* controller = new Controller();
     controller->setKind(2);
@@ -185,8 +184,8 @@ TEST_F(PatchUsageCalculatorTest, MatrixControllerAddsThreeChannelsPerElementNotY
 
     // A dangling matrix id counts as an empty matrix.
     {
-        Archive::EditContext context(m_database);
-        std::get<Controller::Kind2Block>(Archive::edit<Controller>(0, m_database)->kindBlock()).dviPixelMatrix = 7;
+        Archive::EditContext context(m_scratch.id());
+        std::get<Controller::Kind2Block>(Archive::edit<Controller>(0, m_scratch.id())->kindBlock()).dviPixelMatrix = 7;
         context.commit();
     }
     EXPECT_EQ(PatchUsageCalculator(0, m_sources, nullptr).total(), 4);

@@ -1,9 +1,10 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "archive/archive_access.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "audio_buses/audio_buses.h"
 #include "engine_test_support.h"
@@ -11,6 +12,7 @@
 #include "playback/playback_api.h"
 #include "playback/playback_engine.h"
 #include "project/project_properties.h"
+#include "scratch_project_database.h"
 
 namespace playback_api_test {
 
@@ -26,6 +28,10 @@ constexpr int32_t own = 0x7fffffff;
 class PlaybackApi : public ::testing::Test
 {
 protected:
+    // Opened by the tests that need a project; first, so that it outlives everything the
+    // test builds.
+    std::optional<ScratchProjectDatabase> m_project;
+
     void SetUp() override
     {
         reset();
@@ -41,12 +47,7 @@ protected:
         engine().setSpaceEngine(std::move(spaces));
     }
 
-    void TearDown() override
-    {
-        reset();
-        if (m_database != Archive::NO_DATABASE)
-            Archive::destroyDatabase(m_database);
-    }
+    void TearDown() override { reset(); }
 
     static PlaybackEngine& engine() { return PlaybackEngine::instance(); }
 
@@ -82,19 +83,15 @@ protected:
         engine().setTriggerManager(nullptr);
     }
 
-    void openProject()
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
-    }
+    void openProject() { m_project.emplace(); }
 
     Archive::ObjectId addFixture(std::vector<Archive::ObjectId> elementIds)
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_project->id());
         auto fixture = Archive::ObjectPtr<Fixture>::fromNewObject(new Fixture());
         fixture->elementIds = std::move(elementIds);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::add(Fixture::ARRAY_ID, id, fixture, m_database);
+        Archive::add(Fixture::ARRAY_ID, id, fixture, m_project->id());
         context.commit();
         return id;
     }
@@ -104,7 +101,6 @@ protected:
     RecordingPlayback* m_overrides = nullptr;
     engine_test::TableReader* m_reader = nullptr;
     engine_test::RecordingSpaceEngine* m_spaces = nullptr;
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(PlaybackApi, StartTimelineActsAtOnceOnThePlaybackThread)
@@ -289,11 +285,11 @@ TEST_F(PlaybackApi, TimeSourcesAcceptOnlyTheirBuses)
 {
     openProject();
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_project->id());
         auto buses = Archive::ObjectPtr<AudioBuses>::fromNewObject(new AudioBuses());
         buses->setValue(1, 3); // bus 201 has three bands
         Archive::ObjectId id = AudioBuses::OBJECT_ID;
-        Archive::add(AudioBuses::ARRAY_ID, id, buses, m_database);
+        Archive::add(AudioBuses::ARRAY_ID, id, buses, m_project->id());
         context.commit();
     }
     PlaybackAPI::setTimelineDefaultSource(2, 2);
@@ -409,13 +405,13 @@ TEST_F(PlaybackApi, TheSiteAndOverridePriorityComeFromTheProjectProperties)
     engine().setProjectReader(nullptr); // the engine's own reads
     openProject();
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_project->id());
         auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties());
         properties->location.latitude = GeoCoord{0, 70, 0, 0};
         properties->location.longitude = GeoCoord{0, 20, 0, 0};
         properties->playbackParameter = 0x10007;
         Archive::ObjectId id = ProjectProperties::OBJECT_ID;
-        Archive::add(ProjectProperties::ARRAY_ID, id, properties, m_database);
+        Archive::add(ProjectProperties::ARRAY_ID, id, properties, m_project->id());
         context.commit();
     }
     ASSERT_TRUE(PlaybackAPI::startEngine());
@@ -423,7 +419,7 @@ TEST_F(PlaybackApi, TheSiteAndOverridePriorityComeFromTheProjectProperties)
     EXPECT_EQ(AstroClock::longitude(), 20 * 65536);
     EXPECT_EQ(AstroClock::solarTimes(11, 20)[AstroClock::CivilDawn], 30840);
 
-    PlaybackAPI::projectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, {}, {}));
+    PlaybackAPI::projectPropertiesChanged(Archive::ObjectChangeSignal(m_project->id(), 0, 0, {}, {}));
     EXPECT_EQ(engine().enginePlayback(PlaybackEngine::OverridePlaybackIndex)->priority, 7);
     PlaybackAPI::syncArchiveChanges();
 }
@@ -433,11 +429,11 @@ TEST_F(PlaybackApi, AnUnsetSiteLeavesTheClockAlone)
     engine().setProjectReader(nullptr);
     openProject();
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_project->id());
         auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties());
         properties->location.latitude = GeoCoord{LocationData::UNSET_SIGN, 0, 0, 0};
         Archive::ObjectId id = ProjectProperties::OBJECT_ID;
-        Archive::add(ProjectProperties::ARRAY_ID, id, properties, m_database);
+        Archive::add(ProjectProperties::ARRAY_ID, id, properties, m_project->id());
         context.commit();
     }
     AstroClock::setSite({0, 10, 0, 0}, {0, 5, 0, 0}, DateTime());

@@ -5,7 +5,6 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "os/log_dispatch.h"
 #include "project/project_properties.h"
@@ -13,6 +12,7 @@
 #include "interactions/engine_endpoints.h"
 #include "interactions/interaction_property_registry.h"
 #include "playback/interaction_registry.h"
+#include "scratch_project_database.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/lunar_events.h"
@@ -102,12 +102,13 @@ public:
 class ScheduleEngineTest : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         m_calculator.setLocation(GeoCoord{0, 51, 0, 0}, GeoCoord{0, 0, 0, 0}, TimeZoneRule(0, DstRule{}, DstRule{}));
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
 
     template <class Set = DayNightTagSet>
     void storeTagSet(Archive::ObjectId id, std::vector<Archive::ObjectId> tags)
@@ -115,8 +116,7 @@ protected:
         Archive::EditContext context;
         auto* set = new Set();
         set->tags = std::move(tags);
-        auto object = Archive::ObjectPtr<Set>::fromNewObject(set);
-        Archive::add(TagSet::ARRAY_ID, id, object, m_database);
+        addNewObject(id, set);
         context.commit();
     }
 
@@ -133,7 +133,7 @@ protected:
         Archive::EditContext context;
         auto object = Archive::ObjectPtr<SchedulingEvent>::fromNewObject(new SchedulingEvent(e));
         Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::add(SchedulingEvent::ARRAY_ID, id, object, m_database);
+        Archive::add(SchedulingEvent::ARRAY_ID, id, object, m_scratch.id());
         context.commit();
         return id;
     }
@@ -150,7 +150,6 @@ protected:
 
     using Calls = std::vector<std::string>;
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     AstronomicalEventCalculator m_calculator;
     Lookup m_lookup;
     RecordingTargets m_targets;
@@ -460,9 +459,7 @@ TEST_F(ScheduleEngineTest, TheMoonFollowsTheProjectsSiteAndTheScheduleDay)
         auto* properties = new ProjectProperties();
         properties->location.latitude = GeoCoord{0, 48, 51, 0};  // 48° 51' N
         properties->location.longitude = GeoCoord{0, 2, 21, 0};  // 2° 21' E
-        Archive::ObjectId id = ProjectProperties::OBJECT_ID;
-        auto object = Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties);
-        Archive::add(ProjectProperties::ARRAY_ID, id, object, m_database);
+        addNewObject(ProjectProperties::OBJECT_ID, properties);
         context.commit();
     }
     ScheduleEngine engine(m_targets, m_lookup, m_calculator);

@@ -7,7 +7,6 @@
 #include "archive/archive_access.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "engine_test_support.h"
 #include "os/log_dispatch.h"
@@ -15,6 +14,7 @@
 #include "playback/playback_engine.h"
 #include "project/project_properties.h"
 #include "schedule/schedule_engine.h"
+#include "scratch_project_database.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/scheduling_event.h"
@@ -83,9 +83,11 @@ private:
 class ScheduleWiring : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         auto tags = std::make_unique<ScheduledTagEngine>();
         m_tags = tags.get();
         m_engine.setTagEngine(std::move(tags));
@@ -95,7 +97,6 @@ protected:
     {
         m_engine.stop();
         m_engine.unloadProject();
-        Archive::destroyDatabase(m_database);
     }
 
     template <class T>
@@ -103,7 +104,7 @@ protected:
     {
         Archive::EditContext context;
         auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(Archive::arrayOf<T>(), id, handle, m_database);
+        Archive::add(Archive::arrayOf<T>(), id, handle, m_scratch.id());
         context.commit();
         return handle;
     }
@@ -140,7 +141,7 @@ protected:
     {
         auto set = std::make_shared<Archive::ArrayChangeSet>();
         set->insert(std::move(change));
-        m_engine.noteArchiveChange(Archive::ArrayChangeSignal(m_database, arrayId, set));
+        m_engine.noteArchiveChange(Archive::ArrayChangeSignal(m_scratch.id(), arrayId, set));
         m_engine.releaseHold();
         m_engine.processArchiveChanges();
     }
@@ -154,7 +155,6 @@ protected:
         return tags;
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     PlaybackEngine m_engine;
     ScheduledTagEngine* m_tags = nullptr;
 };
@@ -241,7 +241,7 @@ TEST_F(ScheduleWiring, APropertiesChangeReachesTheScheduleOnThePlaybackThread)
     storeSite(52, 13);
     ThreadLog log(m_engine);
     ASSERT_TRUE(m_engine.start());
-    m_engine.projectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, Archive::get(0, 0), {}));
+    m_engine.projectPropertiesChanged(Archive::ObjectChangeSignal(m_scratch.id(), 0, 0, Archive::get(0, 0), {}));
     ASSERT_TRUE(engine_test::eventually(
         [&] { return log.cameOnPlaybackThread("[schedule] Process project properties archive changes") != -1; }));
     EXPECT_EQ(log.cameOnPlaybackThread("[schedule] Process project properties archive changes"), 1);
@@ -252,7 +252,7 @@ TEST_F(ScheduleWiring, APropertiesChangeReachesTheScheduleOnThePlaybackThread)
 TEST_F(ScheduleWiring, APropertiesChangeOnAStoppedEngineRunsAtOnce)
 {
     storeSite(40, 5);
-    m_engine.projectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, Archive::get(0, 0), {}));
+    m_engine.projectPropertiesChanged(Archive::ObjectChangeSignal(m_scratch.id(), 0, 0, Archive::get(0, 0), {}));
     EXPECT_EQ(m_engine.calculator().longitude(), 5 * 65536);
     EXPECT_EQ(m_engine.queuedCommandCount(), 0u);
 }

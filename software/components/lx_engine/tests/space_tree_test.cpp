@@ -2,38 +2,31 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
+#include "scratch_project_database.h"
 #include "spaces/space_tree.h"
 
 namespace space_tree_test {
 
 class SpaceTreeTest : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
+protected:
     // Stores spaces as (id, parent id, user number).
     void storeSpaces(const std::vector<std::tuple<uint32_t, int32_t, int32_t>>& spaces)
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         for (const auto& [id, parent, number] : spaces) {
             auto* space = new Space();
             space->location.spaceId = static_cast<Archive::ObjectId>(parent);
             space->userId.setNumber(number);
-            auto object = Archive::ObjectPtr<Space>::fromNewObject(space);
-            Archive::ObjectId objectId = id;
-            Archive::add(Space::ARRAY_ID, objectId, object, m_database);
+            addNewObject(id, space);
         }
         context.commit();
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(SpaceTreeTest, DepthCountsTheSpacesUpToTheRoot)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "scratch_project_database.h"
 #include "usage_test_support.h"
 
 namespace {
@@ -58,10 +59,7 @@ TEST_F(UsageQueriesTest, FunctionsBackgroundElementsAndCompositions)
 // Before activation there are no records: every query gives its absent answer.
 TEST(UsageQueriesWithoutRecords, GiveAbsentAnswers)
 {
-    const Archive::DatabaseId previous = Archive::currentDatabase();
-    const Archive::DatabaseId database =
-        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    Archive::setCurrentDatabase(database);
+    const ScratchProjectDatabase scratch;
     EXPECT_EQ(tagSetOfTag(1), -1);
     EXPECT_EQ(tagSetCountOfKind(0), 0u);
     EXPECT_TRUE(usersOfTag(1).empty());
@@ -76,8 +74,6 @@ TEST(UsageQueriesWithoutRecords, GiveAbsentAnswers)
     EXPECT_EQ(findUniverse(0, UniverseAddress(UniverseAddress::Sacn, 1)), -1);
     EXPECT_EQ(controllerLoad(0), 0);
     EXPECT_EQ(controllerWithKind1Value(1, true), -1);
-    Archive::setCurrentDatabase(previous);
-    Archive::destroyDatabase(database);
 }
 
 } // namespace

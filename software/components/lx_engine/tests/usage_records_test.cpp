@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include "scratch_project_database.h"
 #include "stream/binary_out_stream.h"
 #include "usage_test_support.h"
 
@@ -134,8 +135,8 @@ TEST_F(UsageRecordsTest, AnExistingRecordIsLeftUntouched)
 
 TEST(UsageRecordAccess, AMissingRecordNeedsAnEditContext)
 {
-    const Archive::DatabaseId database =
-        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    const ScratchProjectDatabase scratch;
+    const Archive::DatabaseId database = scratch.id();
     try {
         UsageTracker::getOrCreate<GroupUsage>(37, GroupUsage::OBJECT_ID, database);
         ADD_FAILURE() << "no error";
@@ -143,7 +144,6 @@ TEST(UsageRecordAccess, AMissingRecordNeedsAnEditContext)
         EXPECT_EQ(error.code(), Archive::ErrorCode::EditTransactionNotStarted);
     }
     EXPECT_EQ(Archive::objectCount(37, database), 0);
-    Archive::destroyDatabase(database);
 }
 
 TEST_F(UsageRecordsTest, MaintenanceBeforeActivationFailsInsteadOfCreating)

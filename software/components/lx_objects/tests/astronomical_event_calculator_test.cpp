@@ -4,9 +4,9 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "project/project_properties.h"
 #include "python_reference.h"
+#include "scratch_project_database.h"
 #include "util/astronomical_event_calculator.h"
 
 namespace astronomical_event_calculator_test {
@@ -165,8 +165,7 @@ TEST(AstronomicalEventCalculator, TimesAreTheSitesWallClockInTheUtcSpec)
 
 TEST(AstronomicalEventCalculator, TheSiteComesFromTheProjectAsTheThreadSeesIt)
 {
-    const Archive::DatabaseId database =
-        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    const ScratchProjectDatabase scratch;
     AstronomicalEventCalculator calculator;
     calculator.setLocation(coordinate(false, 10), coordinate(false, 10), utcRule());
     calculator.setLocationFromProject();
@@ -177,9 +176,7 @@ TEST(AstronomicalEventCalculator, TheSiteComesFromTheProjectAsTheThreadSeesIt)
     properties->location.latitude = coordinate(false, 52);
     properties->location.longitude = coordinate(true, 13, 30);
     properties->location.utcOffset = 60;
-    Archive::ObjectId id = ProjectProperties::OBJECT_ID;
-    auto handle = Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties);
-    Archive::add(ProjectProperties::ARRAY_ID, id, handle, database);
+    addNewObject(ProjectProperties::OBJECT_ID, properties);
     // The open context's version counts before it is committed.
     calculator.setLocationFromProject();
     EXPECT_EQ(calculator.longitude(), -(13 * 65536 + 30 * 65536 / 60));
@@ -189,7 +186,6 @@ TEST(AstronomicalEventCalculator, TheSiteComesFromTheProjectAsTheThreadSeesIt)
     utc.setLocation(coordinate(false, 52), coordinate(true, 13, 30), utcRule());
     EXPECT_EQ(rise, utc.sunrise(noonOf(QDate(2024, 6, 21))).addSecs(3600)) << "shifted by the project's offset";
     context.commit();
-    Archive::destroyDatabase(database);
 }
 
 TEST(AstronomicalEventCalculator, ResetMarksTheSiteUnset)

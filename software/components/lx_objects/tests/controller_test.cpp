@@ -7,10 +7,10 @@
 #include "archive/database.h"
 #include "archive/edit_context.h"
 #include "archive/legacy_streamed_data.h"
-#include "archive/project_database.h"
 #include "devices_test_support.h"
 #include "output/controller.h"
 #include "output/controller_legacy_records.h"
+#include "scratch_project_database.h"
 #include "stream/type_registry.h"
 
 namespace controller_test {
@@ -876,23 +876,18 @@ TEST(Controller, EdmxBusBits)
 class ControllerDisplayName : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
     Archive::ObjectId store(const Controller& controller)
     {
         Archive::EditContext context;
         auto object = Archive::ObjectPtr<Controller>::fromNewObject(new Controller(controller));
         Archive::ObjectId objectId = Archive::INVALID_OBJECT;
-        Archive::add(Controller::ARRAY_ID, objectId, object, m_database);
+        Archive::add(Controller::ARRAY_ID, objectId, object, m_scratch.id());
         context.commit();
         return objectId;
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(ControllerDisplayName, NamesNumbersAndModels)
@@ -908,20 +903,21 @@ TEST_F(ControllerDisplayName, NamesNumbersAndModels)
     const Archive::ObjectId namedId = store(named);
 
     bool wasEmpty = false;
-    EXPECT_EQ(Controller::displayName(unnamedId, true, 0, &wasEmpty, m_database),
+    EXPECT_EQ(Controller::displayName(unnamedId, true, 0, &wasEmpty, m_scratch.id()),
               QStringLiteral("3: Controller 3 (HVS)"));
     EXPECT_TRUE(wasEmpty);
-    EXPECT_EQ(Controller::displayName(namedId, false, 0, &wasEmpty, m_database),
+    EXPECT_EQ(Controller::displayName(namedId, false, 0, &wasEmpty, m_scratch.id()),
               QStringLiteral("Lobby (Vantix Control)"));
     EXPECT_FALSE(wasEmpty);
-    EXPECT_EQ(Controller::displayName(namedId, true, 6, nullptr, m_database), QStringLiteral("4: Lobby"));
-    EXPECT_EQ(Controller::displayName(namedId, false, 255, nullptr, m_database), QStringLiteral("Lobby (Controller)"));
-    EXPECT_EQ(Controller::displayName(namedId, false, 2, nullptr, m_database), QStringLiteral("Lobby (BDMX)"));
+    EXPECT_EQ(Controller::displayName(namedId, true, 6, nullptr, m_scratch.id()), QStringLiteral("4: Lobby"));
+    EXPECT_EQ(Controller::displayName(namedId, false, 255, nullptr, m_scratch.id()),
+              QStringLiteral("Lobby (Controller)"));
+    EXPECT_EQ(Controller::displayName(namedId, false, 2, nullptr, m_scratch.id()), QStringLiteral("Lobby (BDMX)"));
 
-    EXPECT_EQ(Controller::displayName(Archive::INVALID_OBJECT, true, 0, nullptr, m_database), QString());
-    EXPECT_EQ(Controller::displayName(39, true, 0, &wasEmpty, m_database), QString());
+    EXPECT_EQ(Controller::displayName(Archive::INVALID_OBJECT, true, 0, nullptr, m_scratch.id()), QString());
+    EXPECT_EQ(Controller::displayName(39, true, 0, &wasEmpty, m_scratch.id()), QString());
     EXPECT_FALSE(wasEmpty);
-    EXPECT_EQ(Controller::displayName(100000, true, 0, nullptr, m_database), QString());
+    EXPECT_EQ(Controller::displayName(100000, true, 0, nullptr, m_scratch.id()), QString());
 }
 
 

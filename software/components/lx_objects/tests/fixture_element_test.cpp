@@ -7,11 +7,11 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/legacy_streamed_data.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "devices_test_support.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
+#include "scratch_project_database.h"
 
 namespace fixture_element_test {
 
@@ -229,20 +229,20 @@ TEST(FixtureElement, RangeLabelsTakeTheOverrideOfTheFirstMatchingSlot)
 class ElementProject : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::EditContext context(m_database);
-        auto type = Archive::create<FixtureModel>(m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto type = Archive::create<FixtureModel>(m_scratch.id());
         type->elements = {FixtureModelElement(), wheelElement()};
-        auto fixture = Archive::create<Fixture>(m_database);
+        auto fixture = Archive::create<Fixture>(m_scratch.id());
         fixture->fixtureType = type->objectId();
         m_fixtureId = fixture->objectId();
         context.commit();
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     Archive::ObjectId m_fixtureId = Archive::INVALID_OBJECT;
 };
 
@@ -251,20 +251,21 @@ TEST_F(ElementProject, RangeLabelsNeedFixtureTypeAndElement)
     FixtureElement element;
     element.setRangeLabelOverride(11, 2, QStringLiteral("Green"));
     element.set(m_fixtureId, 1);
-    EXPECT_EQ(element.rangeLabel(11, 3, m_database), QStringLiteral("Green Blue"));
+    EXPECT_EQ(element.rangeLabel(11, 3, m_scratch.id()), QStringLiteral("Green Blue"));
 
     element.set(m_fixtureId, 2);
-    EXPECT_EQ(element.rangeLabel(11, 3, m_database), QString()) << "an element index beyond the type";
+    EXPECT_EQ(element.rangeLabel(11, 3, m_scratch.id()), QString()) << "an element index beyond the type";
     element.set(m_fixtureId + 1, 1);
-    EXPECT_EQ(element.rangeLabel(11, 3, m_database), QString()) << "no such fixture";
+    EXPECT_EQ(element.rangeLabel(11, 3, m_scratch.id()), QString()) << "no such fixture";
 
     {
-        Archive::EditContext context(m_database);
-        Archive::remove(Fixture::ARRAY_ID, Archive::get(Fixture::ARRAY_ID, m_fixtureId, m_database), m_database);
+        Archive::EditContext context(m_scratch.id());
+        Archive::remove(Fixture::ARRAY_ID, Archive::get(Fixture::ARRAY_ID, m_fixtureId, m_scratch.id()),
+                        m_scratch.id());
         context.commit();
     }
     element.set(m_fixtureId, 1);
-    EXPECT_EQ(element.rangeLabel(11, 3, m_database), QString()) << "a deleted fixture";
+    EXPECT_EQ(element.rangeLabel(11, 3, m_scratch.id()), QString()) << "a deleted fixture";
 }
 
 } // namespace fixture_element_test

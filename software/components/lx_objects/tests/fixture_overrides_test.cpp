@@ -2,12 +2,12 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/sequence_word.h"
 #include "archive/typed_access.h"
 #include "devices_test_support.h"
 #include "output/fixture.h"
 #include "output/fixture_overrides.h"
+#include "scratch_project_database.h"
 
 namespace fixture_overrides_test {
 
@@ -66,34 +66,29 @@ TEST(FixtureOverrides, EffectiveUidsComeFromAnEntryEvenWhenItIsEmpty)
 class OverridesProject : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
     Archive::ObjectId addFixture(std::vector<uint64_t> uids, Archive::ObjectId objectId = Archive::INVALID_OBJECT)
     {
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         auto fixture = Archive::ObjectPtr<Fixture>::fromNewObject(new Fixture());
         fixture->rdmUids = std::move(uids);
-        Archive::add(Fixture::ARRAY_ID, objectId, fixture, m_database);
+        Archive::add(Fixture::ARRAY_ID, objectId, fixture, m_scratch.id());
         context.commit();
         return objectId;
     }
 
-    uint32_t sequenceOf(Archive::ObjectId id) { return Archive::get<Fixture>(id, m_database).sequence(); }
-    std::vector<uint64_t> uidsOf(Archive::ObjectId id) { return Archive::get<Fixture>(id, m_database)->rdmUids; }
+    uint32_t sequenceOf(Archive::ObjectId id) { return Archive::get<Fixture>(id, m_scratch.id()).sequence(); }
+    std::vector<uint64_t> uidsOf(Archive::ObjectId id) { return Archive::get<Fixture>(id, m_scratch.id())->rdmUids; }
 
     int apply(const FixtureOverrides& overrides)
     {
-        Archive::EditContext context(m_database);
-        const int added = overrides.apply(m_database);
+        Archive::EditContext context(m_scratch.id());
+        const int added = overrides.apply(m_scratch.id());
         context.commit();
         return added;
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(OverridesProject, ApplyingAddsUnusedUidsToTheFixtureTheEntryWasMadeFor)
@@ -121,8 +116,8 @@ TEST_F(OverridesProject, AFixtureThatReplacedTheOriginalIsLeftAlone)
     FixtureOverrides overrides;
     overrides.entries[id] = FixtureOverrideEntry{{}, {7}, sequenceOf(id)};
     {
-        Archive::EditContext context(m_database);
-        Archive::remove(Fixture::ARRAY_ID, Archive::get(Fixture::ARRAY_ID, id, m_database), m_database);
+        Archive::EditContext context(m_scratch.id());
+        Archive::remove(Fixture::ARRAY_ID, Archive::get(Fixture::ARRAY_ID, id, m_scratch.id()), m_scratch.id());
         context.commit();
     }
     EXPECT_EQ(addFixture({}, id), id);

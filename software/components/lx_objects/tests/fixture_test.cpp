@@ -8,11 +8,11 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/legacy_streamed_data.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "devices_test_support.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
+#include "scratch_project_database.h"
 
 namespace fixture_test {
 
@@ -358,16 +358,13 @@ TEST(Fixture, ChannelOffsetsFollowElementOrderOrThePatchMap)
 class FixtureProject : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
     Archive::ObjectId addType(const FixtureModel& model)
     {
-        Archive::EditContext context(m_database);
-        auto type = Archive::create<FixtureModel>(m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto type = Archive::create<FixtureModel>(m_scratch.id());
         *type = model;
         context.commit();
         return type->objectId();
@@ -376,25 +373,23 @@ protected:
     // A new fixture of the type, committed, named `name` afterwards when given.
     Archive::ObjectId addFixture(Archive::ObjectId typeId, const QString* name = nullptr)
     {
-        Archive::EditContext context(m_database);
-        auto fixture = Archive::create<Fixture>(m_database);
-        fixture->initFromFixtureType(typeId, m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto fixture = Archive::create<Fixture>(m_scratch.id());
+        fixture->initFromFixtureType(typeId, m_scratch.id());
         if (name)
             fixture->userId.setName(*name);
         context.commit();
         return fixture->objectId();
     }
 
-    Archive::ConstObjectPtr<Fixture> fixture(Archive::ObjectId id) { return Archive::get<Fixture>(id, m_database); }
+    Archive::ConstObjectPtr<Fixture> fixture(Archive::ObjectId id) { return Archive::get<Fixture>(id, m_scratch.id()); }
 
     void changeType(Archive::ObjectId fixtureId, Archive::ObjectId typeId)
     {
-        Archive::EditContext context(m_database);
-        Archive::edit<Fixture>(fixtureId, m_database)->changeFixtureType(typeId, m_database);
+        Archive::EditContext context(m_scratch.id());
+        Archive::edit<Fixture>(fixtureId, m_scratch.id())->changeFixtureType(typeId, m_scratch.id());
         context.commit();
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 FixtureModel spotType()
@@ -436,14 +431,14 @@ TEST_F(FixtureProject, CreationMakesOneElementPerTypeElement)
     EXPECT_EQ(created->visibleElementIds,
               (std::vector<Archive::ObjectId>{created->elementIds[0], created->elementIds[1]}));
     for (uint32_t index = 0; index < 3; ++index) {
-        const auto element = Archive::get<FixtureElement>(created->elementIds[index], m_database);
+        const auto element = Archive::get<FixtureElement>(created->elementIds[index], m_scratch.id());
         ASSERT_TRUE(element) << index;
         EXPECT_EQ(element->fixtureId(), fixtureId);
         EXPECT_EQ(element->elementIndex(), index);
     }
-    EXPECT_EQ(created->elementChannelOffset(created->elementIds[2], 0, m_database), 5);
-    EXPECT_EQ(created->patchGroupIds(m_database), (std::vector<int32_t>{0, 1}));
-    EXPECT_FALSE(created->isKvessaType(m_database));
+    EXPECT_EQ(created->elementChannelOffset(created->elementIds[2], 0, m_scratch.id()), 5);
+    EXPECT_EQ(created->patchGroupIds(m_scratch.id()), (std::vector<int32_t>{0, 1}));
+    EXPECT_FALSE(created->isKvessaType(m_scratch.id()));
 }
 
 TEST_F(FixtureProject, KeyFollowsTheDaliClassOfTheType)
@@ -490,8 +485,8 @@ TEST_F(FixtureProject, ChangingTypeTakesItsSettingsAndClearsSlotLabels)
     const Archive::ObjectId fixtureId = addFixture(washId);
     const std::vector<Archive::ObjectId> elements = fixture(fixtureId)->elementIds;
     {
-        Archive::EditContext context(m_database);
-        Archive::edit<FixtureElement>(elements[1], m_database)->setRangeLabelOverride(11, 2, QStringLiteral("Red"));
+        Archive::EditContext context(m_scratch.id());
+        Archive::edit<FixtureElement>(elements[1], m_scratch.id())->setRangeLabelOverride(11, 2, QStringLiteral("Red"));
         context.commit();
     }
 
@@ -502,10 +497,10 @@ TEST_F(FixtureProject, ChangingTypeTakesItsSettingsAndClearsSlotLabels)
     EXPECT_EQ(changed->patchMap, (std::vector<PatchMapEntry>{PatchMapEntry(2, 0)}));
     // The elements stay as they were, without their labels.
     EXPECT_EQ(changed->elementIds, elements);
-    EXPECT_TRUE(Archive::get<FixtureElement>(elements[1], m_database)->allRangeLabelOverrides().empty());
-    EXPECT_EQ(Archive::objectCount(FixtureElement::ARRAY_ID, m_database), 3);
-    EXPECT_TRUE(changed->isKvessaType(m_database));
-    EXPECT_EQ(changed->patchGroupIds(m_database), (std::vector<int32_t>{2}));
+    EXPECT_TRUE(Archive::get<FixtureElement>(elements[1], m_scratch.id())->allRangeLabelOverrides().empty());
+    EXPECT_EQ(Archive::objectCount(FixtureElement::ARRAY_ID, m_scratch.id()), 3);
+    EXPECT_TRUE(changed->isKvessaType(m_scratch.id()));
+    EXPECT_EQ(changed->patchGroupIds(m_scratch.id()), (std::vector<int32_t>{2}));
 }
 
 TEST_F(FixtureProject, ChannelOffsetsReadTheStoredOrTheCurrentType)
@@ -515,10 +510,10 @@ TEST_F(FixtureProject, ChannelOffsetsReadTheStoredOrTheCurrentType)
     const auto stored = fixture(fixtureId);
     const Archive::ObjectId third = stored->elementIds[2];
 
-    Archive::EditContext context(m_database);
-    Archive::edit<FixtureModel>(typeId, m_database)->elements[1].patchPoints[0].channels = 7;
-    EXPECT_EQ(stored->elementChannelOffset(third, 0, m_database), 5);
-    EXPECT_EQ(stored->currentElementChannelOffset(third, 0, m_database), 10);
+    Archive::EditContext context(m_scratch.id());
+    Archive::edit<FixtureModel>(typeId, m_scratch.id())->elements[1].patchPoints[0].channels = 7;
+    EXPECT_EQ(stored->elementChannelOffset(third, 0, m_scratch.id()), 5);
+    EXPECT_EQ(stored->currentElementChannelOffset(third, 0, m_scratch.id()), 10);
     context.abort();
 }
 
@@ -526,8 +521,8 @@ TEST_F(FixtureProject, AMissingTypeHasNoPatchGroups)
 {
     Fixture orphan;
     orphan.fixtureType = 33;
-    EXPECT_TRUE(orphan.patchGroupIds(m_database).empty());
-    EXPECT_FALSE(orphan.isKvessaType(m_database));
+    EXPECT_TRUE(orphan.patchGroupIds(m_scratch.id()).empty());
+    EXPECT_FALSE(orphan.isKvessaType(m_scratch.id()));
 }
 
 } // namespace fixture_test

@@ -2,11 +2,11 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "output/fixture.h"
+#include "scratch_project_database.h"
 #include "stream_version_test_support.h"
 
 namespace group_test {
@@ -201,14 +201,10 @@ TEST(Group, KindData)
 
 class GroupDatabase : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
+protected:
     void storeGroup(Archive::ObjectId id, std::vector<FixOrGroupKey> keys, GroupKind kind = GroupKind::User)
     {
         Archive::EditContext context;
@@ -220,8 +216,7 @@ protected:
             group->setFixtureModelKey(FixtureModelKey(1, 2, 3));
         else
             group->setKind(kind);
-        auto object = Archive::ObjectPtr<Group>::fromNewObject(group);
-        Archive::add(Group::ARRAY_ID, id, object);
+        addNewObject(id, group);
         context.commit();
     }
 
@@ -230,12 +225,9 @@ protected:
         Archive::EditContext context;
         auto* fixture = new Fixture();
         fixture->elementIds = std::move(elements);
-        auto object = Archive::ObjectPtr<Fixture>::fromNewObject(fixture);
-        Archive::add(Fixture::ARRAY_ID, id, object);
+        addNewObject(id, fixture);
         context.commit();
     }
-
-    Archive::DatabaseId m_database = 0;
 };
 
 TEST_F(GroupDatabase, CanAddKeyKeepsMembershipFreeOfCycles)

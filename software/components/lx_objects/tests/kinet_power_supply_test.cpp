@@ -5,12 +5,12 @@
 
 #include "archive/edit_context.h"
 #include "archive/legacy_streamed_data.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "devices_test_support.h"
 #include "output/free_user_numbers.h"
 #include "output/kinet_power_supply.h"
 #include "output/universe.h"
+#include "scratch_project_database.h"
 
 namespace kinet_power_supply_test {
 
@@ -115,8 +115,8 @@ TEST(KinetPowerSupply, NumberChoice)
 
 TEST(KinetPowerSupply, CreationAddsOneUniversePerPort)
 {
-    const Archive::DatabaseId database =
-        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    const ScratchProjectDatabase scratch;
+    const Archive::DatabaseId database = scratch.id();
     FreeUserNumbers pool(80);
     Archive::ObjectId supplyId = Archive::INVALID_OBJECT;
     {
@@ -143,7 +143,6 @@ TEST(KinetPowerSupply, CreationAddsOneUniversePerPort)
         ports.insert(it->address().port());
     }
     EXPECT_EQ(ports, (std::set<uint16_t>{0, 1, 2}));
-    Archive::destroyDatabase(database);
 }
 
 } // namespace kinet_power_supply_test

@@ -2,11 +2,11 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "programming/look.h"
+#include "scratch_project_database.h"
 #include "stream_version_test_support.h"
 
 namespace look_test {
@@ -210,16 +210,16 @@ TEST(Look, FadeTime)
 
 class LookTiming : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         // Fixture 1 (number 5) holds elements 10-13; fixture 2 (number 3) holds 20-21.
         storeFixture(1, 5, {10, 11, 12, 13});
         storeFixture(2, 3, {20, 21});
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
 
     void storeFixture(Archive::ObjectId id, int32_t number, std::vector<Archive::ObjectId> elements)
     {
@@ -262,8 +262,6 @@ protected:
             result.push_back(element.timeB());
         return result;
     }
-
-    Archive::DatabaseId m_database = 0;
 };
 
 TEST_F(LookTiming, SpreadModesAndOrders)

@@ -8,7 +8,6 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "dali/dali_frame_type.h"
 #include "dali/dali_interface.h"
@@ -29,6 +28,7 @@
 #include "programming/timeline.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
+#include "scratch_project_database.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
@@ -69,6 +69,9 @@ inline void checkNames(const std::vector<NameCase>& rows)
 class ObjectNamesDatabase : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     static constexpr Archive::ObjectId MODEL = 1;
     static constexpr Archive::ObjectId SINGLE_GROUP_MODEL = 2;
     static constexpr Archive::ObjectId FIXTURE = 1;
@@ -79,114 +82,105 @@ protected:
 
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::EditContext context(m_database);
+        Archive::EditContext context(m_scratch.id());
         populate();
         context.commit();
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
-
-    template <class T>
-    static void add(Archive::ObjectId id, T* object)
-    {
-        auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
-        Archive::add(T::ARRAY_ID, id, handle);
     }
 
     static void populate()
     {
         auto* timeline = new Timeline();
         timeline->id = UserObjectId(4, QString());
-        add<Timeline>(3, timeline);
+        addNewObject<Timeline>(3, timeline);
         timeline = new Timeline();
         timeline->id = UserObjectId(5, QStringLiteral("Intro"));
-        add<Timeline>(4, timeline);
+        addNewObject<Timeline>(4, timeline);
 
         auto* adjustment = new Adjustment();
         adjustment->userId = UserObjectId(2, QString());
-        add<Adjustment>(1, adjustment);
+        addNewObject<Adjustment>(1, adjustment);
         auto* composition = new Composition();
         composition->userId = UserObjectId(3, QString());
-        add<Composition>(1, composition);
+        addNewObject<Composition>(1, composition);
         auto* layout = new Layout();
         layout->setUserObjectId(UserObjectId(7, QString()));
-        add<Layout>(1, layout);
+        addNewObject<Layout>(1, layout);
         auto* staticScene = new StaticScene();
         staticScene->userId = UserObjectId(5, QString());
-        add<StaticScene>(2, staticScene);
+        addNewObject<StaticScene>(2, staticScene);
 
         auto* scene = new Scene();
         scene->type = Scene::Dynamic;
         scene->userId = UserObjectId(9, QString());
-        add<Scene>(1, scene);
+        addNewObject<Scene>(1, scene);
         scene = new Scene();
         scene->type = 3;
         scene->userId = UserObjectId(2, QStringLiteral("Dark"));
-        add<Scene>(2, scene);
+        addNewObject<Scene>(2, scene);
 
         auto* space = new Space();
         space->userId = UserObjectId(1, QString());
-        add<Space>(0, space);
+        addNewObject<Space>(0, space);
         space = new Space();
         space->userId = UserObjectId(12, QString());
-        add<Space>(4, space);
+        addNewObject<Space>(4, space);
         space = new Space();
         space->userId = UserObjectId(13, QStringLiteral("Foyer"));
-        add<Space>(5, space);
+        addNewObject<Space>(5, space);
 
         auto* group = new Group();
         group->userId = UserObjectId(0, QStringLiteral("All"));
-        add<Group>(1, group);
+        addNewObject<Group>(1, group);
         group = new Group();
         group->userId = UserObjectId(6, QString());
-        add<Group>(2, group);
+        addNewObject<Group>(2, group);
         auto* pixtureGroup = new PixtureGroup();
         pixtureGroup->setUserObjectId(UserObjectId(8, QString()));
-        add<PixtureGroup>(1, pixtureGroup);
+        addNewObject<PixtureGroup>(1, pixtureGroup);
 
         auto* tag = new Tag();
         tag->userObjectId = UserObjectId(5, QString());
-        add<Tag>(3, tag);
+        addNewObject<Tag>(3, tag);
         tag = new Tag();
         tag->userObjectId = UserObjectId(6, QStringLiteral("Morning"));
-        add<Tag>(4, tag);
+        addNewObject<Tag>(4, tag);
         auto* custom = new CustomTagSet();
         custom->userObjectId = UserObjectId(4, QString());
-        add<TagSet>(1, custom);
-        add<TagSet>(2, new OccupancyTagSet());
+        addNewObject<TagSet>(1, custom);
+        addNewObject<TagSet>(2, new OccupancyTagSet());
 
         auto* clip = new MediaClip();
         clip->id = UserObjectId(2, QString());
         clip->sourcePath = QStringLiteral("/media/clips/sunrise.mp4");
-        add<MediaClip>(1, clip);
+        addNewObject<MediaClip>(1, clip);
         clip = new MediaClip();
         clip->id = UserObjectId(3, QString());
-        add<MediaClip>(2, clip);
+        addNewObject<MediaClip>(2, clip);
 
         auto* supply = new KinetPowerSupply();
         supply->setUserObjectId(UserObjectId(4, QStringLiteral("Roof")));
-        add<KinetPowerSupply>(1, supply);
+        addNewObject<KinetPowerSupply>(1, supply);
         supply = new KinetPowerSupply();
         supply->setUserObjectId(UserObjectId(5, QString()));
         supply->setTypeName(QStringLiteral("MPC8"));
-        add<KinetPowerSupply>(2, supply);
+        addNewObject<KinetPowerSupply>(2, supply);
         supply = new KinetPowerSupply();
         supply->setUserObjectId(UserObjectId(6, QString()));
-        add<KinetPowerSupply>(3, supply);
+        addNewObject<KinetPowerSupply>(3, supply);
 
-        add<RemoteDevice>(1, new RemoteDevice(RDKey('r', 2)));
-        add<RemoteDevice>(2, new RemoteDevice(RDKey('e', 3)));
+        addNewObject<RemoteDevice>(1, new RemoteDevice(RDKey('r', 2)));
+        addNewObject<RemoteDevice>(2, new RemoteDevice(RDKey('e', 3)));
         auto* node = new RemoteDevice(RDKey(RemoteDevice::Wyk20, 1));
         node->setName(QStringLiteral("Lobby"));
         std::get<RemoteDevice::NodeBlock>(node->typeBlock()).nodeByteA = 11;
-        add<RemoteDevice>(3, node);
-        add<RemoteDevice>(4, new RemoteDevice(RDKey(RemoteDevice::Wyk10, 2)));
+        addNewObject<RemoteDevice>(3, node);
+        addNewObject<RemoteDevice>(4, new RemoteDevice(RDKey(RemoteDevice::Wyk10, 2)));
 
         auto* dali = new DaliInterface();
         dali->setId(UserObjectId(2, QString()));
         dali->groupMaps()[Dali::FrameType::ControlGear][3].name = QStringLiteral("Stairs");
         dali->groupMaps()[Dali::FrameType::ControlGear][4];
-        add<DaliInterface>(1, dali);
+        addNewObject<DaliInterface>(1, dali);
 
         auto* model = new FixtureModel();
         model->spec.name = QStringLiteral("RGB Bar");
@@ -198,27 +192,27 @@ protected:
             model->elements.push_back(entry);
         }
         model->patchGroupNames[0] = QStringLiteral("Main");
-        add<FixtureModel>(MODEL, model);
+        addNewObject<FixtureModel>(MODEL, model);
         auto* single = new FixtureModel();
         FixtureModelElement entry;
         entry.patchPoints.emplace_back(0, uint16_t(1));
         single->elements.push_back(entry);
         single->patchGroupNames[0] = QStringLiteral("Dimmer");
-        add<FixtureModel>(SINGLE_GROUP_MODEL, single);
+        addNewObject<FixtureModel>(SINGLE_GROUP_MODEL, single);
 
         auto* fixture = new Fixture();
         fixture->userId = UserObjectId(10, QStringLiteral("Spot"));
         fixture->fixtureType = MODEL;
         fixture->elementIds = {ELEMENT_A, ELEMENT_B};
-        add<Fixture>(FIXTURE, fixture);
+        addNewObject<Fixture>(FIXTURE, fixture);
         for (uint32_t i = 0; i < 2; ++i) {
             auto* element = new FixtureElement();
             element->set(FIXTURE, i);
-            add<FixtureElement>(i == 0 ? ELEMENT_A : ELEMENT_B, element);
+            addNewObject<FixtureElement>(i == 0 ? ELEMENT_A : ELEMENT_B, element);
         }
         auto* unnamed = new Fixture();
         unnamed->userId = UserObjectId(11, QString());
-        add<Fixture>(2, unnamed);
+        addNewObject<Fixture>(2, unnamed);
 
         auto* container = new PixtureContainer();
         container->setCapacity(100);
@@ -226,17 +220,15 @@ protected:
         pixel.userNumber = 77;
         pixel.fixtureModelId = MODEL;
         container->allocate(PIXEL_INDEX, pixel, model);
-        add<PixtureContainer>(PIXEL_CONTAINER, container);
+        addNewObject<PixtureContainer>(PIXEL_CONTAINER, container);
 
         auto* controller = new Controller();
         controller->setId(UserObjectId(1, QStringLiteral("Main/Hall")));
-        add<Controller>(1, controller);
+        addNewObject<Controller>(1, controller);
         controller = new Controller();
         controller->setId(UserObjectId(3, QString()));
-        add<Controller>(2, controller);
+        addNewObject<Controller>(2, controller);
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 } // namespace object_names_test

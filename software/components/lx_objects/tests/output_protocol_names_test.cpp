@@ -82,8 +82,8 @@ TEST_F(UniverseTextsTest, DescriptionOfEachKindOfAddress)
 TEST_F(UniverseTextsTest, UniverseNameDescribesItsAddress)
 {
     {
-        Archive::EditContext context(m_database);
-        add<Universe>(1, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 6)));
+        Archive::EditContext context(m_scratch.id());
+        addNewObject<Universe>(1, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 6)));
         context.commit();
     }
     EXPECT_EQ(ObjectNames::universeName(1), QStringLiteral("sACN universe 7"));

@@ -4,12 +4,12 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "devices_test_support.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/pixel_matrix.h"
+#include "scratch_project_database.h"
 
 namespace pixel_matrix_test {
 
@@ -127,16 +127,13 @@ TEST(PixelMatrix, MalformedEntryCountRaises)
 class PixelMatrixProject : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-    }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
 
     Archive::ObjectId addType(const FixtureModel& model)
     {
-        Archive::EditContext context(m_database);
-        auto type = Archive::create<FixtureModel>(m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto type = Archive::create<FixtureModel>(m_scratch.id());
         *type = model;
         context.commit();
         return type->objectId();
@@ -146,8 +143,8 @@ protected:
     // needed by the layout.
     Archive::ObjectId addFixture(Archive::ObjectId typeId, const std::vector<Archive::ObjectId>& elementIds)
     {
-        Archive::EditContext context(m_database);
-        auto fixture = Archive::create<Fixture>(m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto fixture = Archive::create<Fixture>(m_scratch.id());
         fixture->fixtureType = typeId;
         fixture->elementIds = elementIds;
         context.commit();
@@ -156,8 +153,8 @@ protected:
 
     void removeFixtureObject(Archive::ObjectId fixtureId)
     {
-        Archive::EditContext context(m_database);
-        Archive::remove(Fixture::ARRAY_ID, Archive::get(Fixture::ARRAY_ID, fixtureId, m_database), m_database);
+        Archive::EditContext context(m_scratch.id());
+        Archive::remove(Fixture::ARRAY_ID, Archive::get(Fixture::ARRAY_ID, fixtureId, m_scratch.id()), m_scratch.id());
         context.commit();
     }
 
@@ -166,8 +163,6 @@ protected:
         const auto found = map.find(position);
         return found == map.end() ? PixelMatrix::PixelPairs() : found->second;
     }
-
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
 };
 
 TEST_F(PixelMatrixProject, CurrentStreamForm)
@@ -176,8 +171,8 @@ TEST_F(PixelMatrixProject, CurrentStreamForm)
     PixelMatrix matrix;
     matrix.setUserObjectId(UserObjectId(3, QStringLiteral("M")));
     matrix.setSize(QSize(20, 10));
-    matrix.addFixture(PixmatFixtureInfo(2, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(1, 2), 90), m_database);
-    matrix.addFixture(PixmatFixtureInfo(2, 5, QPoint(-1, 4)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(2, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(1, 2), 90), m_scratch.id());
+    matrix.addFixture(PixmatFixtureInfo(2, 5, QPoint(-1, 4)), m_scratch.id());
     matrix.setExtraInt(9);
 
     const QByteArray expected = QByteArray::fromHex(
@@ -211,7 +206,7 @@ TEST_F(PixelMatrixProject, WholeFixturePlacesEachElement)
     const Archive::ObjectId fixtureId = addFixture(typeId, {100, 101, 102});
 
     PixelMatrix matrix;
-    matrix.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(10, 5)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(10, 5)), m_scratch.id());
     EXPECT_EQ(pairs(matrix.insidePixels(), {10, 5}), (PixelMatrix::PixelPairs{{fixtureId, 100}}));
     EXPECT_EQ(pairs(matrix.insidePixels(), {11, 5}), (PixelMatrix::PixelPairs{{fixtureId, 101}}));
     EXPECT_EQ(pairs(matrix.insidePixels(), {12, 5}), (PixelMatrix::PixelPairs{{fixtureId, 102}}));
@@ -222,33 +217,33 @@ TEST_F(PixelMatrixProject, WholeFixturePlacesEachElement)
     EXPECT_EQ(stored.pixels, (Pixels{{10, 5}, {11, 5}, {12, 5}}));
 
     // Adding the same key again keeps the stored entry and lays nothing out twice.
-    matrix.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(0, 0), 90), m_database);
+    matrix.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(0, 0), 90), m_scratch.id());
     EXPECT_EQ(matrix.entries().size(), 1u);
     EXPECT_EQ(matrix.entries().begin()->second.position, QPoint(10, 5));
     EXPECT_EQ(pairs(matrix.insidePixels(), {10, 5}).size(), 1u);
     EXPECT_EQ(matrix.hueElementCount(), 1);
 
     // A single element sharing a pixel joins that pixel's list.
-    matrix.addFixture(PixmatFixtureInfo(fixtureId, 101, QPoint(10, 5)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(fixtureId, 101, QPoint(10, 5)), m_scratch.id());
     EXPECT_EQ(pairs(matrix.insidePixels(), {10, 5}), (PixelMatrix::PixelPairs{{fixtureId, 100}, {fixtureId, 101}}));
     EXPECT_EQ(matrix.pixelCount(), 3u);
     EXPECT_EQ(matrix.hueElementCount(), 2);
 
     PixmatFixtureInfo element(fixtureId, 101, QPoint(10, 5));
     EXPECT_TRUE(matrix.containsKey(element.key64()));
-    matrix.removeFixture(element.key64(), m_database);
+    matrix.removeFixture(element.key64(), m_scratch.id());
     EXPECT_FALSE(matrix.containsKey(element.key64()));
     EXPECT_EQ(pairs(matrix.insidePixels(), {10, 5}), (PixelMatrix::PixelPairs{{fixtureId, 100}}));
     EXPECT_EQ(matrix.hueElementCount(), 1);
 
     // Removing the whole fixture empties its positions.
-    matrix.removeFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, {}).key64(), m_database);
+    matrix.removeFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, {}).key64(), m_scratch.id());
     EXPECT_TRUE(matrix.entries().empty());
     EXPECT_EQ(matrix.pixelCount(), 0u);
     EXPECT_EQ(matrix.hueElementCount(), 0);
 
     // An absent key changes nothing.
-    matrix.removeFixture(element.key64(), m_database);
+    matrix.removeFixture(element.key64(), m_scratch.id());
     EXPECT_EQ(matrix.pixelCount(), 0u);
 }
 
@@ -258,21 +253,21 @@ TEST_F(PixelMatrixProject, RemovingTheLastPairOfAPositionRemovesThePosition)
     const Archive::ObjectId a = addFixture(typeId, {200});
     const Archive::ObjectId b = addFixture(typeId, {201});
     PixelMatrix matrix;
-    matrix.addFixture(PixmatFixtureInfo(a, 200, QPoint(4, 4)), m_database);
-    matrix.addFixture(PixmatFixtureInfo(b, 201, QPoint(4, 4)), m_database);
-    matrix.addFixture(PixmatFixtureInfo(b, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(60, 1)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(a, 200, QPoint(4, 4)), m_scratch.id());
+    matrix.addFixture(PixmatFixtureInfo(b, 201, QPoint(4, 4)), m_scratch.id());
+    matrix.addFixture(PixmatFixtureInfo(b, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(60, 1)), m_scratch.id());
     EXPECT_EQ(matrix.pixelCount(), 2u);
     EXPECT_EQ(pairs(matrix.outsidePixels(), {60, 1}), (PixelMatrix::PixelPairs{{b, 201}}));
 
-    matrix.removeFixture(PixmatFixtureInfo(a, 200, {}).key64(), m_database);
+    matrix.removeFixture(PixmatFixtureInfo(a, 200, {}).key64(), m_scratch.id());
     EXPECT_EQ(matrix.pixelCount(), 2u);
-    matrix.removeFixture(PixmatFixtureInfo(b, 201, {}).key64(), m_database);
+    matrix.removeFixture(PixmatFixtureInfo(b, 201, {}).key64(), m_scratch.id());
     EXPECT_EQ(matrix.pixelCount(), 1u);
     EXPECT_TRUE(matrix.insidePixels().empty());
 
     // A fixture deleted after it was laid out still leaves the layout with its entry.
     removeFixtureObject(b);
-    matrix.removeFixture(PixmatFixtureInfo(b, PixmatFixtureInfo::WHOLE_FIXTURE, {}).key64(), m_database);
+    matrix.removeFixture(PixmatFixtureInfo(b, PixmatFixtureInfo::WHOLE_FIXTURE, {}).key64(), m_scratch.id());
     EXPECT_EQ(matrix.pixelCount(), 0u);
 }
 
@@ -281,8 +276,8 @@ TEST_F(PixelMatrixProject, ResizingSortsPixelsInAndOut)
     const Archive::ObjectId typeId = addType(typeWithGeometry({{0, 0}}));
     const Archive::ObjectId fixtureId = addFixture(typeId, {300, 301});
     PixelMatrix matrix;
-    matrix.addFixture(PixmatFixtureInfo(fixtureId, 300, QPoint(20, 3)), m_database);
-    matrix.addFixture(PixmatFixtureInfo(fixtureId, 301, QPoint(40, 3)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(fixtureId, 300, QPoint(20, 3)), m_scratch.id());
+    matrix.addFixture(PixmatFixtureInfo(fixtureId, 301, QPoint(40, 3)), m_scratch.id());
     EXPECT_EQ(matrix.insidePixels().size(), 2u);
 
     matrix.setSize(QSize(10, 10));
@@ -297,7 +292,7 @@ TEST_F(PixelMatrixProject, ResizingSortsPixelsInAndOut)
 
     // Only pixels inside are marked.
     bitvector bits(2000);
-    matrix.markElements(bits, m_database);
+    matrix.markElements(bits, m_scratch.id());
     EXPECT_TRUE(bits.test(300));
     EXPECT_FALSE(bits.test(301));
     EXPECT_EQ(bits.count(), 1u);
@@ -312,7 +307,7 @@ TEST_F(PixelMatrixProject, ResizingSortsPixelsInAndOut)
 TEST_F(PixelMatrixProject, MissingFixturesPlaceNothingAndStay)
 {
     PixelMatrix matrix;
-    matrix.addFixture(PixmatFixtureInfo(77, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(1, 1)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(77, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(1, 1)), m_scratch.id());
     EXPECT_EQ(matrix.entries().size(), 1u);
     EXPECT_EQ(matrix.pixelCount(), 0u);
     EXPECT_TRUE(matrix.entries().begin()->second.dirty);
@@ -320,7 +315,7 @@ TEST_F(PixelMatrixProject, MissingFixturesPlaceNothingAndStay)
     // A type that has fewer positions than the fixture has elements places what it can.
     const Archive::ObjectId typeId = addType(typeWithGeometry({{0, 0}}));
     const Archive::ObjectId fixtureId = addFixture(typeId, {10, 11});
-    matrix.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(2, 2)), m_database);
+    matrix.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(2, 2)), m_scratch.id());
     EXPECT_EQ(matrix.pixelCount(), 1u);
 }
 
@@ -330,11 +325,11 @@ TEST_F(PixelMatrixProject, MarkingAReadMatrixLaysItOutAside)
     const Archive::ObjectId fixtureId = addFixture(typeId, {5, 6, 7});
     PixelMatrix source;
     source.setSize(QSize(12, 12));
-    source.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(9, 0)), m_database);
+    source.addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(9, 0)), m_scratch.id());
     const PixelMatrix read = devices_test::readAs<PixelMatrix>(devices_test::bytesOf(source));
 
     bitvector bits(2000);
-    read.markElements(bits, m_database);
+    read.markElements(bits, m_scratch.id());
     // The row ends at column 11, inside the 12 columns.
     EXPECT_TRUE(bits.test(5) && bits.test(6) && bits.test(7));
     EXPECT_EQ(read.pixelCount(), 0u);
@@ -342,7 +337,7 @@ TEST_F(PixelMatrixProject, MarkingAReadMatrixLaysItOutAside)
 
     // Ids beyond the bit vector are passed over.
     bitvector few(6);
-    read.markElements(few, m_database);
+    read.markElements(few, m_scratch.id());
     EXPECT_EQ(few.count(), 1u);
 }
 
@@ -352,18 +347,19 @@ TEST_F(PixelMatrixProject, RebuildAllLayoutsWithAFilter)
     const Archive::ObjectId fixtureId = addFixture(typeId, {40, 41, 42});
     Archive::ObjectId matrixId = Archive::INVALID_OBJECT;
     {
-        Archive::EditContext context(m_database);
-        auto matrix = Archive::create<PixelMatrix>(m_database);
-        matrix->addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(0, 0)), m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto matrix = Archive::create<PixelMatrix>(m_scratch.id());
+        matrix->addFixture(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(0, 0)),
+                           m_scratch.id());
         matrixId = matrix->objectId();
         context.commit();
     }
     {
-        Archive::EditContext context(m_database);
-        PixelMatrix::rebuildAllLayouts(m_database, [](Archive::ObjectId id) { return id != 41; });
+        Archive::EditContext context(m_scratch.id());
+        PixelMatrix::rebuildAllLayouts(m_scratch.id(), [](Archive::ObjectId id) { return id != 41; });
         context.commit();
     }
-    const auto matrix = Archive::get<PixelMatrix>(matrixId, m_database);
+    const auto matrix = Archive::get<PixelMatrix>(matrixId, m_scratch.id());
     EXPECT_EQ(matrix->pixelCount(), 2u);
     EXPECT_EQ(matrix->hueElementCount(), 2);
     EXPECT_TRUE(matrix->insidePixels().count({0, 0}) && matrix->insidePixels().count({2, 0}));
@@ -374,20 +370,20 @@ TEST_F(PixelMatrixProject, EqualityRecomputesDirtySides)
     const Archive::ObjectId typeId = addType(typeWithGeometry(kRowOfThree));
     const Archive::ObjectId fixtureId = addFixture(typeId, {1, 2, 3});
     PixmatFixtureInfo computed(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(4, 4), 90);
-    computed.recompute(m_database);
+    computed.recompute(m_scratch.id());
     const PixmatFixtureInfo dirty(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(4, 4), 90);
-    EXPECT_TRUE(computed.equals(dirty, m_database));
+    EXPECT_TRUE(computed.equals(dirty, m_scratch.id()));
     EXPECT_TRUE(dirty.dirty);
 
     // Stale pixels make an entry unequal to one computed afresh.
     PixmatFixtureInfo stale = computed;
     stale.pixels.back().first += 1;
-    EXPECT_FALSE(stale.equals(dirty, m_database));
+    EXPECT_FALSE(stale.equals(dirty, m_scratch.id()));
     EXPECT_FALSE(computed.equals(PixmatFixtureInfo(fixtureId, PixmatFixtureInfo::WHOLE_FIXTURE, QPoint(4, 4), 0),
-                                 m_database));
+                                 m_scratch.id()));
 
     PixmatFixtureInfo single(fixtureId, 2, QPoint(8, 9));
-    single.recompute(m_database);
+    single.recompute(m_scratch.id());
     EXPECT_EQ(single.pixels, (Pixels{{8, 9}}));
 }
 
@@ -396,22 +392,22 @@ TEST_F(PixelMatrixProject, DisplayName)
     Archive::ObjectId unnamed = Archive::INVALID_OBJECT;
     Archive::ObjectId named = Archive::INVALID_OBJECT;
     {
-        Archive::EditContext context(m_database);
-        auto a = Archive::create<PixelMatrix>(m_database);
+        Archive::EditContext context(m_scratch.id());
+        auto a = Archive::create<PixelMatrix>(m_scratch.id());
         a->setUserObjectId(UserObjectId(3, QString()));
         unnamed = a->objectId();
-        auto b = Archive::create<PixelMatrix>(m_database);
+        auto b = Archive::create<PixelMatrix>(m_scratch.id());
         b->setUserObjectId(UserObjectId(4, QStringLiteral("Facade")));
         named = b->objectId();
         context.commit();
     }
     bool isDefault = false;
-    EXPECT_EQ(PixelMatrix::displayName(unnamed, m_database, &isDefault), QStringLiteral("Pixel Matrix 3"));
+    EXPECT_EQ(PixelMatrix::displayName(unnamed, m_scratch.id(), &isDefault), QStringLiteral("Pixel Matrix 3"));
     EXPECT_TRUE(isDefault);
-    EXPECT_EQ(PixelMatrix::displayName(named, m_database, &isDefault), QStringLiteral("Facade"));
+    EXPECT_EQ(PixelMatrix::displayName(named, m_scratch.id(), &isDefault), QStringLiteral("Facade"));
     EXPECT_FALSE(isDefault);
-    EXPECT_EQ(PixelMatrix::displayName(Archive::INVALID_OBJECT, m_database, &isDefault), QString());
-    EXPECT_EQ(PixelMatrix::displayName(999, m_database), QString());
+    EXPECT_EQ(PixelMatrix::displayName(Archive::INVALID_OBJECT, m_scratch.id(), &isDefault), QString());
+    EXPECT_EQ(PixelMatrix::displayName(999, m_scratch.id()), QString());
 }
 
 } // namespace pixel_matrix_test

@@ -134,13 +134,13 @@ TEST_F(ObjectNamesTest, TriggersScriptsAndIoModuleInstances)
     Archive::EditContext context(Archive::currentDatabase());
     auto* trigger = new Trigger();
     trigger->id = UserObjectId(7, QString());
-    add<Trigger>(2, trigger);
+    addNewObject<Trigger>(2, trigger);
     trigger = new Trigger();
     trigger->id = UserObjectId(8, QStringLiteral("Doorbell"));
-    add<Trigger>(3, trigger);
+    addNewObject<Trigger>(3, trigger);
     auto* script = new TriggerScript();
     script->id = UserObjectId(4, QString());
-    add<TriggerScript>(1, script);
+    addNewObject<TriggerScript>(1, script);
     context.commit();
 
     using namespace ObjectNames;

@@ -5,9 +5,9 @@
 #include "archive/archive_access.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "project/project_properties.h"
+#include "scratch_project_database.h"
 #include "tags/tag_set_kinds.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/scheduling_event.h"
@@ -51,12 +51,13 @@ protected:
 class SchedulingModel : public ::testing::Test
 {
 protected:
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         m_calculator.setLocation(GeoCoord{0, 51, 0, 0}, GeoCoord{0, 0, 0, 0}, TimeZoneRule(0, DstRule{}, DstRule{}));
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
 
     static SchedulingEvent event(uint32_t array, uint32_t target, const QDateTime& start, int64_t duration = -1)
     {
@@ -79,7 +80,7 @@ protected:
     {
         Archive::EditContext context;
         auto object = Archive::ObjectPtr<SchedulingEvent>::fromNewObject(new SchedulingEvent(e));
-        Archive::add(SchedulingEvent::ARRAY_ID, id, object, m_database);
+        Archive::add(SchedulingEvent::ARRAY_ID, id, object, m_scratch.id());
         context.commit();
         return id;
     }
@@ -90,12 +91,10 @@ protected:
         auto set = new DayNightTagSet();
         set->tags = std::move(tags);
         set->timeout = timeLimit;
-        auto object = Archive::ObjectPtr<DayNightTagSet>::fromNewObject(set);
-        Archive::add(TagSet::ARRAY_ID, id, object, m_database);
+        addNewObject(id, set);
         context.commit();
     }
 
-    Archive::DatabaseId m_database = Archive::NO_DATABASE;
     AstronomicalEventCalculator m_calculator;
 };
 
@@ -303,9 +302,11 @@ TEST_F(SchedulingModel, OnlyAChangedSiteReloadsTheInstances)
         properties->name = name;
         return Archive::ConstObjectPtr<Archive::ObjectBase>(Archive::ObjectPtr<ProjectProperties>::fromNewObject(properties));
     };
-    model.onProjectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, version(51, "b"), version(51, "a")));
+    model.onProjectPropertiesChanged(
+        Archive::ObjectChangeSignal(m_scratch.id(), 0, 0, version(51, "b"), version(51, "a")));
     EXPECT_EQ(changed, 0) << "a new name leaves astronomical times as they are";
-    model.onProjectPropertiesChanged(Archive::ObjectChangeSignal(m_database, 0, 0, version(52, "a"), version(51, "a")));
+    model.onProjectPropertiesChanged(
+        Archive::ObjectChangeSignal(m_scratch.id(), 0, 0, version(52, "a"), version(51, "a")));
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(model.instanceCount(), 1u);
 }

@@ -2,12 +2,12 @@
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
-#include "archive/project_database.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
 #include "groups/space.h"
 #include "presets/parameter_records.h"
 #include "programming/timeline_el.h"
+#include "scratch_project_database.h"
 #include "stream_version_test_support.h"
 
 namespace timeline_el_test {
@@ -193,11 +193,12 @@ TEST(TimelineEl, PresetSkewDirectionMergesByHalves)
 
 class TimelineElTargets : public ::testing::Test
 {
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
 protected:
     void SetUp() override
     {
-        m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_database);
         Archive::EditContext context;
         auto group = Archive::ObjectPtr<Group>::fromNewObject(new Group());
         group->makeSpaceGroup(1);
@@ -210,7 +211,6 @@ protected:
         Archive::add(Space::ARRAY_ID, spaceId, space);
         context.commit();
     }
-    void TearDown() override { Archive::destroyDatabase(m_database); }
 
     static TimelineEl element(int32_t kind, std::set<FixOrGroupKey> rows)
     {
@@ -219,8 +219,6 @@ protected:
         el.linkedRows = std::move(rows);
         return el;
     }
-
-    Archive::DatabaseId m_database = 0;
 };
 
 TEST_F(TimelineElTargets, SingleTargetAndTargetKey)
