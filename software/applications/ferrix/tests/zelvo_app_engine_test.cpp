@@ -8,6 +8,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtGui/QColor>
 #include <QtGui/QUndoStack>
+#include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 
 #include "appengine/patch_usage.h"
@@ -27,6 +28,7 @@
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
 #include "view_states/project_view_states.h"
+#include "widgets/rebuild_progress_action.h"
 
 namespace {
 
@@ -228,5 +230,36 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
     }
     ASSERT_EQ(usage.count(), 1);
     EXPECT_EQ(usage[0][1].toUInt(), 512u);
+    engine->deactivateProject(progress);
+}
+
+TEST_F(ZelvoAppEngineTest, TheBuilderBusyStateReachesTheRebuildIndicator)
+{
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    RebuildProgressAction* action = engine.rebuildProgressAction();
+    ASSERT_NE(action, nullptr);
+    auto* showTimer = action->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(showTimer, nullptr);
+
+    engine.setRebuildBusy(TimelineBuilder::QueueEvent(true));
+    EXPECT_TRUE(showTimer->isActive());
+    engine.setRebuildBusy(TimelineBuilder::QueueEvent(false));
+    EXPECT_FALSE(showTimer->isActive());
+    EXPECT_FALSE(action->isVisible());
+}
+
+TEST_F(ActiveProjectTest, AMovedWorkingFolderMovesTheBuilderAndAnUnmovedOneKeepsIt)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    const QString moved = folders.path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(moved));
+
+    engine->onProjectFolderChanged(false, moved);
+    EXPECT_EQ(TimelineBuilder::folder(), projectFolder() + "/framearrays/");
+
+    engine->onProjectFolderChanged(true, moved);
+    EXPECT_EQ(TimelineBuilder::folder(), moved + "/framearrays/");
+    EXPECT_TRUE(QFileInfo(moved + "/framearrays").isDir());
     engine->deactivateProject(progress);
 }
