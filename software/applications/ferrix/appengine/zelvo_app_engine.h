@@ -102,7 +102,8 @@ public:
     // --- Project lifecycle -----------------------------------------------------------------
     void activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress);
     void deactivateProject(ProgressHandler& progress);
-    // Before the project is written: queued builds are dropped, running builds finish.
+    // Before the project is written: builds not yet started are held in the queue and the
+    // running ones finish; onProjectFolderChanged lets the builder go on.
     void waitForBackgroundTasks(ProgressHandler& progress);
     void onProjectFolderChanged(bool moved, const QString& projectFolder);
     // At the end of an upgrade, inside its edit context.
@@ -177,14 +178,12 @@ public:
 
 private:
     void createFixtureLibraries();
-    void updateThemeLibrary(const QString& projectFolder);
-    void repairStationThemes();
 
     ZelvoApp* m_application;
     const FlavourDefinition& m_flavour;
 
-    // Declaration order is construction order's reverse for destruction: a member may use
-    // every member declared before it while it is destroyed.
+    // Destroyed in the reverse of this order, so a member may use every member declared
+    // before it while it is destroyed.
     std::unique_ptr<FixtureLibrary> m_fixtureLibrary;
     std::unique_ptr<InteractionTransformLibrary> m_interactionTransformLibrary;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
