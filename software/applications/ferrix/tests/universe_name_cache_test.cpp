@@ -153,3 +153,25 @@ TEST_F(UniverseNameCacheTest, ClearRemovesEveryEntry)
     EXPECT_FALSE(cache.hasEntry(DMX_0));
     EXPECT_EQ(cache.universeName(DMX_0), QString());
 }
+
+TEST_F(UniverseNameCacheTest, ADaliUniverseOfARemoteInterfaceIsNamedAfterTheDeviceAndPort)
+{
+    constexpr Archive::ObjectId DALI_INTERFACE = 3;
+    constexpr Archive::ObjectId REMOTE_DALI = 6;
+    constexpr Archive::ObjectId OWNED = 7;
+    constexpr Archive::ObjectId LOCAL = 8;
+    auto* device = new RemoteDevice(RDKey('s', 2));
+    device->setSlotValue(0, DALI_INTERFACE);
+    store(REMOTE_DALI, device);
+    store(OWNED, new Universe(0, UniverseAddress(UniverseAddress::Dali, DALI_INTERFACE)));
+    store(LOCAL, new Universe(0, UniverseAddress(UniverseAddress::Dali, 9)));
+    activateUsage();
+    cache.rebuild();
+
+    EXPECT_TRUE(cache.remoteDaliPresent());
+    EXPECT_EQ(cache.universeName(OWNED), QStringLiteral("Remote DALI 2 Port 1"));
+    EXPECT_EQ(cache.ownerName(OWNED), QStringLiteral("Port 1"));
+    // Another DALI universe is the controller's own, and says so beside the remote one.
+    EXPECT_EQ(cache.universeName(LOCAL), QStringLiteral("Local DALI"));
+    EXPECT_EQ(cache.ownerName(LOCAL), QStringLiteral("DALI"));
+}

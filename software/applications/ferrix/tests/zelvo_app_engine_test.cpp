@@ -166,6 +166,13 @@ TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
     EXPECT_EQ(engine->patchUsage()->total(), 0u);
     EXPECT_EQ(engine->nextSpaceColour(), 0u);
     EXPECT_EQ(engine->undoManager()->activeStack()->count(), 0);
+
+    // The next project is attached to the same members.
+    engine->activateProject(project, projectFolder(), progress);
+    EXPECT_TRUE(IoModulesApi::hasRuntime());
+    EXPECT_TRUE(engine->universeNameCache()->hasEntry(1));
+    engine->deactivateProject(progress);
+    EXPECT_FALSE(IoModulesApi::hasRuntime());
 }
 
 TEST_F(ActiveProjectTest, AfterAnUpgradeTheProjectCarriesInitialisationDataThatActivationTakes)
