@@ -142,6 +142,11 @@ QString ZelvoAppEngine::downloadsFolder()
     return base.isEmpty() ? QString() : base + "/downloads";
 }
 
+void ZelvoAppEngine::retranslate()
+{
+    m_universeNameCache->retranslate();
+}
+
 // --- Project lifecycle ----------------------------------------------------------------------
 
 void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress)

@@ -99,6 +99,9 @@ public:
     // has none.
     static QString downloadsFolder();
 
+    // Re-applies translated texts in every member; called when the language changes.
+    void retranslate();
+
     // --- Project lifecycle -----------------------------------------------------------------
     void activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress);
     void deactivateProject(ProgressHandler& progress);

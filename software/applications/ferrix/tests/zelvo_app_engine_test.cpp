@@ -237,6 +237,10 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
     }
     ASSERT_EQ(usage.count(), 1);
     EXPECT_EQ(usage[0][1].toUInt(), 512u);
+
+    QSignalSpy names(engine->universeNameCache(), &UniverseNameCache::universeNameChanged);
+    engine->retranslate();
+    EXPECT_EQ(names.count(), 2);
     engine->deactivateProject(progress);
 }
 
