@@ -177,10 +177,16 @@ TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
 
 TEST_F(ActiveProjectTest, AfterAnUpgradeTheProjectCarriesInitialisationDataThatActivationTakes)
 {
-    engine->afterProjectUpgrade(project);
+    // The upgrade calls it inside its own edit context.
+    const auto upgrade = [this] {
+        Archive::EditContext context;
+        engine->afterProjectUpgrade(project);
+        context.commit();
+    };
+    upgrade();
     EXPECT_NE(project.takeInitialisationData(), nullptr);
 
-    engine->afterProjectUpgrade(project);
+    upgrade();
     ProgressHandler progress(nullptr, nullptr, nullptr);
     engine->activateProject(project, projectFolder(), progress);
     EXPECT_EQ(project.takeInitialisationData(), nullptr);
