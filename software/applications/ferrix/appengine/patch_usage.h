@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include <QtCore/QObject>
+
+#include "archive/archive_ids.h"
+
+// How much of the project controller's capacity the patch uses: the controller's load as
+// the usage tracker computes it, of the capacity stored in the controller (array 19,
+// object 0). GUI thread only; the patch cache reaches it through a queued connection, so
+// a patch change made in a commit shows after the commit's notification has ended.
+class PatchUsage : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PatchUsage(QObject* parent = nullptr);
+
+    uint32_t used() const { return m_used; }
+    uint32_t total() const { return m_total; }
+
+    // Re-reads both and always announces them.
+    void refresh();
+    // 0 of 0, announced.
+    void reset();
+    // Re-reads the capacity; announces only a change of it.
+    void onControllerChanged();
+    // Re-reads the load; announces only a change of it.
+    void onPatchChanged();
+
+signals:
+    void usageChanged(uint used, uint total);
+
+private:
+    bool readUsed();
+    bool readTotal();
+
+    uint32_t m_used = 0;
+    uint32_t m_total = 0;
+};

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include "framebuilding/timeline_builder.h"
+
+namespace Archive {
+class ArrayChangeSignal;
+class ObjectChangeSignal;
+} // namespace Archive
+
+namespace Mobile {
+class DeviceLibrary;
+} // namespace Mobile
+
+namespace PlaybackAPI {
+class ActiveTagsChangeEvent;
+class GroupFaderChangeEvent;
+class ScheduleSuppressedChangeEvent;
+class SpaceOverrideChangeEvent;
+class SpaceStatesChangeEvent;
+} // namespace PlaybackAPI
+
+class AnnotatedMessageList;
+class AstronomicalEventCalculator;
+class DiscoveredKinetPowerSupplies;
+class Editor;
+class FixtureLibrary;
+class FlavourDefinition;
+class InteractionTransformLibrary;
+class KinetPowerSupplyLibrary;
+class MediaMetaDataProvider;
+class OnlineFixtureLibrary;
+class PatchCache;
+class PatchUsage;
+class ProgressHandler;
+class RebuildProgressAction;
+class UndoManager;
+class UniverseNameCache;
+class VersionedSettings;
+class ZelvoApp;
+class ZelvoProject;
+
+// The one owner of the design application's long-lived services and libraries. Everything
+// is created in the constructor and lives until the engine is destroyed; a project is
+// attached to these members by activateProject and detached by deactivateProject, and
+// every committed project change reaches them through the change handlers below, which
+// the application object connects to its transponders.
+//
+// GUI thread only, apart from the queue-only array handlers (cue lists, frame arrays,
+// pixel matrices), which a frame-array builder worker may reach through its commits.
+class ZelvoAppEngine : public QObject
+{
+public:
+    ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& flavour);
+    ~ZelvoAppEngine() override;
+
+    ZelvoAppEngine(const ZelvoAppEngine&) = delete;
+    ZelvoAppEngine& operator=(const ZelvoAppEngine&) = delete;
+
+    // --- Members ----------------------------------------------------------------------------
+    ZelvoApp* application() const { return m_application; }
+    const FlavourDefinition& flavour() const { return m_flavour; }
+    FixtureLibrary* fixtureLibrary() const { return m_fixtureLibrary.get(); }
+    InteractionTransformLibrary* interactionTransformLibrary() const { return m_interactionTransformLibrary.get(); }
+    OnlineFixtureLibrary* onlineFixtureLibrary() const { return m_onlineFixtureLibrary.get(); }
+    const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
+    AstronomicalEventCalculator* astronomicalEventCalculator() const { return m_astronomicalEventCalculator.get(); }
+    DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
+    {
+        return m_discoveredKinetPowerSupplies.get();
+    }
+    KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
+    MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
+    PatchUsage* patchUsage() const { return m_patchUsage.get(); }
+    UndoManager* undoManager() const { return m_undoManager.get(); }
+    UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
+    VersionedSettings* versionedSettings() const { return m_versionedSettings.get(); }
+    // The palette index from which the next new space or group takes its colour.
+    uint32_t& nextSpaceColour() { return m_nextSpaceColour; }
+    // The problems met while the fixture library was loaded, in order, each with the
+    // parser's annotation (its load-error location).
+    const AnnotatedMessageList& fixtureLibraryErrors() const { return *m_fixtureLibraryErrors; }
+    // Until the scene editor exists the engine shows the background builder's state itself.
+    RebuildProgressAction* rebuildProgressAction() const { return m_rebuildProgressAction; }
+    // The process-wide objects the engine uses without owning them.
+    static Editor* lookEditor();
+    static PatchCache* patchCache();
+
+    // The writable application-local data location + "/downloads"; empty when the platform
+    // has none.
+    static QString downloadsFolder();
+
+    // --- Project lifecycle -----------------------------------------------------------------
+    void activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress);
+    void deactivateProject(ProgressHandler& progress);
+    // Before the project is written: queued builds are dropped, running builds finish.
+    void waitForBackgroundTasks(ProgressHandler& progress);
+    void onProjectFolderChanged(bool moved, const QString& projectFolder);
+    // At the end of an upgrade, inside its edit context.
+    void afterProjectUpgrade(ZelvoProject& project);
+
+    // Every function of the project (array 1) that the fixture library knows is recorded
+    // with the library's function index in the usage tracker. Inside an edit context.
+    void assignFunctionUse();
+
+    // --- Object change handlers ------------------------------------------------------------
+    void onControllerChanged(const Archive::ObjectChangeSignal& signal);
+    void onGuiFeaturesChanged(const Archive::ObjectChangeSignal& signal);
+    void onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal& signal);
+    void onBrevanConfigDataChanged(const Archive::ObjectChangeSignal& signal);
+    void onProjectPropertiesChanged(const Archive::ObjectChangeSignal& signal);
+    void onProjectProvenanceChanged(const Archive::ObjectChangeSignal& signal);
+    void onSimpleEthernetApiSettingsChanged(const Archive::ObjectChangeSignal& signal);
+    void onDaliIntegrationSettingsChanged(const Archive::ObjectChangeSignal& signal);
+    void onMqttIntegrationSettingsChanged(const Archive::ObjectChangeSignal& signal);
+    void onEthernetOutputIntegrationSettingsChanged(const Archive::ObjectChangeSignal& signal);
+    void onOnboardingStateChanged(const Archive::ObjectChangeSignal& signal);
+    void onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal& signal);
+    void onScheduleViewStateChanged(const Archive::ObjectChangeSignal& signal);
+    void onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal& signal);
+    void onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal& signal);
+
+    // --- Array change handlers -------------------------------------------------------------
+    void onCuelistArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onFrameArrayArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onPixelMatrixArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onBackgroundElementArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onFixtureArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onFixtureModelArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onGroupArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onLayoutArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onSceneArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onSpaceArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onStaticSceneArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onStationArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onUniverseArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onTagArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onSchedulingEventArrayChanged(const Archive::ArrayChangeSignal& signal);
+
+    // Once per commit, after every change signal of it.
+    void onArchiveEdited();
+
+    // --- Events the playback engine posts to the application object ------------------------
+    void onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent& event);
+    void onSpaceOverrideChanged(const PlaybackAPI::SpaceOverrideChangeEvent& event);
+    void onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent& event);
+    void onGroupFaderChanged(const PlaybackAPI::GroupFaderChangeEvent& event);
+    void onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSuppressedChangeEvent& event);
+    // The background builder turned busy or idle.
+    void setRebuildBusy(const TimelineBuilder::QueueEvent& event);
+
+    // Asked by the application object before every event is delivered; true consumes it.
+    bool interceptEvent(QObject* receiver, QEvent* event);
+
+private:
+    void createFixtureLibraries();
+    void updateThemeLibrary(const QString& projectFolder);
+    void repairStationThemes();
+
+    ZelvoApp* m_application;
+    const FlavourDefinition& m_flavour;
+
+    // Declaration order is construction order's reverse for destruction: a member may use
+    // every member declared before it while it is destroyed.
+    std::unique_ptr<FixtureLibrary> m_fixtureLibrary;
+    std::unique_ptr<InteractionTransformLibrary> m_interactionTransformLibrary;
+    std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
+    std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
+    std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;
+    std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
+    std::unique_ptr<DiscoveredKinetPowerSupplies> m_discoveredKinetPowerSupplies;
+    std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
+    std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
+    std::unique_ptr<PatchUsage> m_patchUsage;
+    uint32_t m_nextSpaceColour = 0;
+    std::unique_ptr<UndoManager> m_undoManager;
+    std::unique_ptr<UniverseNameCache> m_universeNameCache;
+    std::unique_ptr<VersionedSettings> m_versionedSettings;
+    // Parented to the engine.
+    RebuildProgressAction* m_rebuildProgressAction = nullptr;
+};
