@@ -150,18 +150,6 @@ void ensureIoModuleTypeTracker(DatabaseId databaseId)
     Archive::edit<IoMTypeTracker>(IoMTypeTracker::OBJECT_ID, databaseId)->initialiseFreeIds(size, size, size);
 }
 
-// 0/2: GuiFeatures with its class defaults, looked up as this thread sees it because the
-// edition's set-up may have added it in the same context.
-void ensureGuiFeatures(DatabaseId databaseId)
-{
-    const auto current = Archive::getCurrent(0, GuiFeatures::OBJECT_ID, databaseId);
-    if (current && dynamic_cast<const GuiFeatures*>(current.get()))
-        return;
-    auto features = Archive::ObjectPtr<GuiFeatures>::fromNewObject(new GuiFeatures());
-    Archive::ObjectId id = GuiFeatures::OBJECT_ID;
-    Archive::add(0, id, features, databaseId);
-}
-
 // 42/0: replication 0, which carries the database's file UUID.
 void ensureProjectReplication(DatabaseId databaseId)
 {
@@ -277,13 +265,27 @@ void ensureDefaults(Archive::DatabaseId databaseId)
     ensureRdmAndBrevanProperties(databaseId);
     ensureResourceManager(databaseId);
     ensureIoModuleTypeTracker(databaseId);
-    ensureGuiFeatures(databaseId);
+    ProjectDefaults::ensureGuiFeatures(databaseId);
     ensureProjectReplication(databaseId);
     ensureBuiltInGroups(databaseId);
     ensureObjectFolders(databaseId);
     ensureViewStates(databaseId);
     rebuildCueLists(databaseId);
     ensureBuiltInTables(databaseId);
+}
+
+// Looked up as this thread sees it because the edition's set-up may have added it in the
+// same context.
+void ensureGuiFeatures(Archive::DatabaseId databaseId, const std::function<void(GuiFeatures&)>& initialise)
+{
+    const auto current = Archive::getCurrent(0, GuiFeatures::OBJECT_ID, databaseId);
+    if (current && dynamic_cast<const GuiFeatures*>(current.get()))
+        return;
+    auto features = Archive::ObjectPtr<GuiFeatures>::fromNewObject(new GuiFeatures());
+    if (initialise)
+        initialise(*features);
+    Archive::ObjectId id = GuiFeatures::OBJECT_ID;
+    Archive::add(0, id, features, databaseId);
 }
 
 void apply(Archive::DatabaseId databaseId, const PellixProjectInitialiser& initialiser)

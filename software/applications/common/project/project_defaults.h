@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include "archive/archive_ids.h"
 #include "archive/archive_access.h"
 #include "archive/object_ptr.h"
 
+class GuiFeatures;
 class PellixProjectInitialiser;
 
 // The singleton objects, built-in groups, folders, view states and built-in tables every
@@ -20,6 +23,11 @@ void ensureDefaults(Archive::DatabaseId databaseId);
 // Once for a new project, after ensureDefaults: the built-in functions, the playback
 // groups and the initialiser's choices in the project properties.
 void apply(Archive::DatabaseId databaseId, const PellixProjectInitialiser& initialiser);
+
+// 0/2: when the database has no GuiFeatures as this thread sees it (the caller's context may
+// have added it already), adds one with the class defaults, handed first to initialise (an
+// edition's feature defaults) when given. ensureDefaults runs it without an initialiser.
+void ensureGuiFeatures(Archive::DatabaseId databaseId, const std::function<void(GuiFeatures&)>& initialise = {});
 
 // The 28 built-in functions, each at its function number in array 1.
 void createFunctions(Archive::DatabaseId databaseId);

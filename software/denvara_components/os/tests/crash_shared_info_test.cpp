@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fcntl.h>
@@ -65,6 +66,40 @@ TEST(CrashSharedInfo, LaunchFieldsLieAtTheirOffsets)
     EXPECT_EQ(view.magic(), 0x446F6C6Bu);
     EXPECT_EQ(view.text(SharedClientInfo::Field::DisplayName), QStringLiteral("Zelvo Designer"));
     EXPECT_EQ(view.text(SharedClientInfo::Field::ProjectPath), QString());
+}
+
+// A block that held another run's launch: texts that fit replace their field, the others
+// stay; the revision and the project fields start empty.
+TEST(CrashSharedInfo, LaunchOverAnUsedBlock)
+{
+    Block block;
+    block.fill(0xFF);
+    SharedClientInfo::LaunchInfo info = launchInfo();
+    info.organisationName = QStringLiteral("Orvane Dederuva!"); // 16 bytes: does not fit
+    info.sourceRevision = QString(32, QLatin1Char('f'));        // does not fit either
+    SharedClientInfo(block.data()).writeLaunchInfo(info);
+
+    Block expected;
+    expected.fill(0xFF);
+    std::fill(expected.begin(), expected.begin() + 64, 0);
+    put(expected, 0, "ferrix");
+    put(expected, 32, "Zelvo Designer");
+    std::fill(expected.begin() + 80, expected.begin() + 120, 0);
+    put(expected, 80, "vnproj");
+    put(expected, 88, "archive.dolk");
+    expected[120] = 3;
+    expected[121] = 2;
+    expected[122] = 1;
+    expected[123] = 4;
+    std::fill(expected.begin() + 124, expected.begin() + 156, 0); // revision cleared
+    expected[156] = 0x6B;
+    expected[157] = 0x6C;
+    expected[158] = 0x6F;
+    expected[159] = 0x44;
+    std::fill(expected.begin() + 160, expected.begin() + 176, 0); // no project UUID
+    expected[176] = 2;
+    std::fill(expected.begin() + 177, expected.begin() + 433, 0); // no project path
+    EXPECT_EQ(block, expected);
 }
 
 TEST(CrashSharedInfo, ProjectFieldsAreClearedAndRewritten)
@@ -160,6 +195,44 @@ TEST(CrashSharedInfo, AttachCreatesTheProcessBlockUnderItsKey)
     EXPECT_EQ(std::memcmp(mapped, block, SharedClientInfo::SIZE), 0);
     EXPECT_EQ(static_cast<const uint8_t*>(mapped)[156], 0x6B);
     ::munmap(mapped, SharedClientInfo::SIZE);
+}
+
+// The process's key, set once at start-up, decides whether the block is handed out at all.
+TEST(CrashSharedInfo, ReportingContextNeedsTheProcessKey)
+{
+    if (!CrashClient::sharedMemoryKey().isEmpty())
+        GTEST_SKIP() << "an earlier test in this process has set the key";
+    const QByteArray name = QFile::encodeName(sharedMemoryName(sharedClientInfoKey(qint64(::getpid()))));
+
+    const bool attachedBefore = CrashClient::sharedInfo() != nullptr; // by an earlier test in this process
+    EXPECT_EQ(crashReportingContext(), nullptr) << "no key: no block, even one that exists";
+    if (!attachedBefore) {
+        EXPECT_EQ(CrashClient::sharedInfo(), nullptr) << "no key: nothing is created";
+        EXPECT_LT(::shm_open(name.constData(), O_RDONLY, 0), 0);
+    }
+
+    CrashClient::setSharedMemoryKey(uint32_t(::getpid()));
+    EXPECT_EQ(CrashClient::sharedMemoryKey(), QStringLiteral("SvgocsMRYql_") + QString::number(::getpid()));
+    uint8_t* block = crashReportingContext();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block, CrashClient::sharedInfo());
+    EXPECT_EQ(crashReportingContext(), block) << "later calls hand out the same block";
+    const int fd = ::shm_open(name.constData(), O_RDONLY, 0);
+    EXPECT_GE(fd, 0) << "the monitor finds the block under the process's key";
+    ::close(fd);
+
+    // A fresh block is all zeros: the application fills it only once it has launched.
+    if (!attachedBefore)
+        EXPECT_EQ(std::count(block, block + SharedClientInfo::SIZE, 0), qsizetype(SharedClientInfo::SIZE));
+}
+
+TEST(CrashSharedInfo, EveryProcessHasItsOwnNames)
+{
+    EXPECT_EQ(sharedClientInfoKey(4321), QStringLiteral("SvgocsMRYql_4321"));
+    EXPECT_NE(sharedClientInfoKey(4321), sharedClientInfoKey(4322));
+    EXPECT_EQ(crashSemaphoreName(QStringLiteral("OrvaneZelvoCrashServices"), 4321),
+              QStringLiteral("/semaphore_OrvaneZelvoCrashServices_4321"));
+    EXPECT_NE(crashMonitorSocketPath(QStringLiteral("S"), 4321), crashMonitorSocketPath(QStringLiteral("S"), 4322));
 }
 
 } // namespace crash_shared_info_test

@@ -78,6 +78,9 @@ void SharedClientInfo::writeLaunchInfo(const LaunchInfo& info)
     version[2] = info.versionPatch;
     version[3] = info.versionStage;
 
+    // A revision too long for its field leaves it empty rather than naming another build.
+    const Span revision = span(Field::SourceRevision);
+    std::memset(m_block + revision.offset, 0, revision.size);
     writeText(Field::SourceRevision, info.sourceRevision);
 
     uint8_t* magic = m_block + span(Field::Magic).offset;
@@ -85,6 +88,8 @@ void SharedClientInfo::writeLaunchInfo(const LaunchInfo& info)
         magic[i] = uint8_t(MAGIC >> (8 * i));
 
     m_block[span(Field::LayoutMark).offset] = LAYOUT_MARK;
+    // No project is open yet.
+    clearOpenProject();
 }
 
 void SharedClientInfo::clearOpenProject()

@@ -65,7 +65,8 @@ public:
 
     bool isValid() const { return m_block != nullptr; }
 
-    // Writes every field up to and including the layout mark.
+    // Writes every field up to and including the layout mark (the source revision is
+    // cleared first) and clears the project fields.
     void writeLaunchInfo(const LaunchInfo& info);
     // Clears the project fields and writes them again; a null UUID or an empty
     // path leaves its field zero.
