@@ -1,34 +1,140 @@
 #include "appengine/zelvo_app_engine.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
+#include <QtGui/QColor>
+#include <QtGui/QUndoStack>
 
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/usage_tracker.h"
+#include "archive/array_change.h"
+#include "archive/change_signal.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "core/progress_handler.h"
 #include "editor/editor.h"
+#include "editor/selection_sets.h"
 #include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/online_fixture_library.h"
+#include "framebuilding/emitter_table.h"
+#include "framebuilding/fixture_sampler_cache.h"
+#include "framebuilding/frame_array_files.h"
+#include "interactions/interaction_property_library.h"
 #include "interactions/interaction_transform_library.h"
+#include "io/lua_controller.h"
+#include "io/trigger_manager.h"
+#include "io_modules/io_modules_api.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "output/function.h"
 #include "patch/patch_cache.h"
+#include "playback/engine_events.h"
+#include "playback/playback_api.h"
+#include "programming/timeline.h"
+#include "project/application_folders.h"
+#include "project/edition_constants.h"
+#include "project/pellix_project_resource_manager.h"
 #include "ru_dev/media_meta_data_provider.h"
+#include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
 #include "util/astronomical_event_calculator.h"
+#include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
+
+Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
+
+namespace zelvo_app_engine_detail {
+
+// What an upgrade leaves for the activation: per timeline the frame-array builds its
+// repaired programming needs, and per timeline what the repair changed.
+struct TimelineInitialisationData : PellixEditorProject::InitialisationData
+{
+    std::map<Archive::ObjectId, TimelineChangeKeys> builds;
+    std::map<Archive::ObjectId, TimelineRepairLog> repairs;
+};
+
+// Problems met while a project's fixture types are taken in: logged, never fatal.
+class LoggingAnnotatedMessageHandler : public AnnotatedMessageHandler
+{
+public:
+    void reportAnnotated(const QString& message, const QVariant& annotation) override
+    {
+        const auto location = annotation.value<FixtureLibrary::LoadErrorLocation>();
+        qCWarning(zelvoAppEngineLog).noquote() << message << location.location;
+    }
+};
+
+constexpr int SWATCH_HUES = 12;
+
+} // namespace zelvo_app_engine_detail
 
 ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& flavour)
     : m_application(application)
     , m_flavour(flavour)
 {
+    // The patch cache is made on the GUI thread before anything asks for it elsewhere.
+    PatchCache::instance();
+
+    createFixtureLibraries();
+    m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
+    m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
+    m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
+    m_undoManager = std::make_unique<UndoManager>();
+    m_universeNameCache = std::make_unique<UniverseNameCache>();
+    m_patchUsage = std::make_unique<PatchUsage>();
+    m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    if (!Editor::instance()) {
+        Editor::createGlobal(nullptr, [](int32_t elementId) { return SelectionSets::effectOrderOfElement(elementId); });
+    }
+    m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
+    m_rebuildProgressAction = new RebuildProgressAction(this);
 }
 
-ZelvoAppEngine::~ZelvoAppEngine() = default;
+ZelvoAppEngine::~ZelvoAppEngine()
+{
+    TimelineBuilder::shutdown();
+}
 
-Editor* ZelvoAppEngine::lookEditor() { return Editor::instance(); }
-PatchCache* ZelvoAppEngine::patchCache() { return PatchCache::instance(); }
+void ZelvoAppEngine::createFixtureLibraries()
+{
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" +
+                               QString(EditionConstants::organisationName) + "/" +
+                               QString(EditionConstants::productName);
+    const QString systemFolder = ApplicationFolders::applicationDataFolder(QStringLiteral("system_library"));
+    const QString downloads = downloadsFolder();
+
+    m_fixtureLibrary = std::make_unique<FixtureLibrary>(systemFolder, userFolder, downloads);
+    m_onlineFixtureLibrary = std::make_unique<OnlineFixtureLibrary>(EditionConstants::makerWebServiceUrl(),
+                                                                    systemFolder, userFolder, downloads);
+    m_deviceLibrary = Mobile::DeviceLibrary::create();
+
+    MultipleAnnotatedMessageHandler handler;
+    m_fixtureLibrary->loadLibrary(&handler);
+    m_fixtureLibraryErrors = std::make_unique<AnnotatedMessageList>(static_cast<const AnnotatedMessageList&>(handler));
+    EmitterTable::instance().load(systemFolder, userFolder, downloads);
+}
+
+Editor* ZelvoAppEngine::lookEditor()
+{
+    return Editor::instance();
+}
+
+PatchCache* ZelvoAppEngine::patchCache()
+{
+    return PatchCache::instance();
+}
+
+VersionedSettings* ZelvoAppEngine::versionedSettings()
+{
+    return &VersionedSettings::instance();
+}
 
 QString ZelvoAppEngine::downloadsFolder()
 {
@@ -36,21 +142,163 @@ QString ZelvoAppEngine::downloadsFolder()
     return base.isEmpty() ? QString() : base + "/downloads";
 }
 
-void ZelvoAppEngine::activateProject(ZelvoProject&, const QString&, ProgressHandler&) {}
-void ZelvoAppEngine::deactivateProject(ProgressHandler&) {}
-void ZelvoAppEngine::waitForBackgroundTasks(ProgressHandler&) {}
-void ZelvoAppEngine::onProjectFolderChanged(bool, const QString&) {}
-void ZelvoAppEngine::afterProjectUpgrade(ZelvoProject&) {}
-void ZelvoAppEngine::assignFunctionUse() {}
-void ZelvoAppEngine::createFixtureLibraries() {}
-void ZelvoAppEngine::updateThemeLibrary(const QString&) {}
-void ZelvoAppEngine::repairStationThemes() {}
+// --- Project lifecycle ----------------------------------------------------------------------
 
-void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress)
+{
+    const Archive::DatabaseId databaseId = project.databaseId();
+    std::vector<std::function<void()>> steps{
+        [this] {
+            zelvo_app_engine_detail::LoggingAnnotatedMessageHandler handler;
+            m_fixtureLibrary->activateProject(&handler);
+        },
+        [this] { m_kinetPowerSupplyLibrary->addProjectTypes(); },
+        [this, projectFolder, databaseId] {
+            Archive::EditContext context;
+            UsageTracker::activateProject();
+            assignFunctionUse();
+            InteractionPropertyLibrary::createIfMissing();
+            if (auto library = InteractionPropertyLibrary::forEdit())
+                library->rebuild();
+            if (auto resources = Archive::edit<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID))
+                resources->setUp(projectFolder, databaseId);
+            FixtureSamplerCache::clearAll();
+            context.commit();
+        },
+        [projectFolder] {
+            TriggerManager::instance().loadTriggers();
+            PlaybackAPI::loadProject(projectFolder, false);
+            PlaybackAPI::loadInteractionBindings();
+            if (!PlaybackAPI::startEngine())
+                qCWarning(zelvoAppEngineLog) << "The playback thread could not be started";
+            LuaController::instance().compileScripts();
+            const IoModulesApi::RuntimeFiles files = IoModulesApi::runtimeFilesFor(projectFolder);
+            IoModulesApi::startRuntime(files.modulesFolder, files.certificatePath, files.keyPath);
+        },
+        [this] {
+            m_universeNameCache->rebuild();
+            PatchCache::instance()->rebuild();
+            m_patchUsage->refresh();
+        },
+        [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
+        [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
+        [] { Editor::instance()->activate(); },
+    };
+    ProgressHandler::runSteps(&progress, steps);
+
+    TimelineBuilder::initialise(projectFolder);
+    TimelineBuilder::removeStaleFiles();
+
+    std::shared_ptr<PellixEditorProject::InitialisationData> data = project.takeInitialisationData();
+    if (data) {
+        QTimer::singleShot(0, this, [data] {
+            if (auto* timelines = dynamic_cast<zelvo_app_engine_detail::TimelineInitialisationData*>(data.get()))
+                TimelineBuilder::queueBuilds(timelines->builds);
+        });
+    }
+}
+
+void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
+{
+    std::vector<std::function<void()>> steps{
+        [this] { m_nextSpaceColour = 0; },
+        [] { Editor::instance()->reset(); },
+        [this] { m_mediaMetaDataProvider->reset(); },
+        [this] { m_astronomicalEventCalculator->reset(); },
+        [this] {
+            PatchCache::instance()->clear();
+            m_patchUsage->reset();
+            m_universeNameCache->clear();
+        },
+        [] {
+            LuaController::instance().clearScripts();
+            PlaybackAPI::stopEngine();
+            PlaybackAPI::unloadProject();
+            TriggerManager::instance().clear();
+            IoModulesApi::stopRuntime();
+            FrameArrayFiles::closeAll();
+        },
+        [this] {
+            m_discoveredKinetPowerSupplies->clearInUse();
+            m_kinetPowerSupplyLibrary->removeProjectTypes();
+        },
+        [this] { m_fixtureLibrary->deactivateProject(); },
+        [this] {
+            if (QUndoStack* stack = m_undoManager->activeStack())
+                stack->clear();
+        },
+    };
+    ProgressHandler::runSteps(&progress, steps);
+}
+
+void ZelvoAppEngine::waitForBackgroundTasks(ProgressHandler& progress)
+{
+    progress.setText(QCoreApplication::translate("ZelvoAppEngine", "Waiting for background tasks to finish..."));
+    TimelineBuilder::cancelAll(true, &progress);
+}
+
+void ZelvoAppEngine::onProjectFolderChanged(bool moved, const QString& projectFolder)
+{
+    if (moved) {
+        if (IoModulesApi::hasRuntime())
+            IoModulesApi::setModulesFolder(IoModulesApi::runtimeFilesFor(projectFolder).modulesFolder);
+        PlaybackAPI::setProjectFolder(projectFolder);
+        TimelineBuilder::initialise(projectFolder);
+        m_mediaMetaDataProvider->setProjectFolder(projectFolder);
+    }
+    TimelineBuilder::removeStaleFiles();
+}
+
+void ZelvoAppEngine::afterProjectUpgrade(ZelvoProject& project)
+{
+    auto data = std::make_unique<zelvo_app_engine_detail::TimelineInitialisationData>();
+    repairTimelines(project.databaseId(), data->builds, data->repairs);
+    project.setInitialisationData(std::move(data));
+}
+
+void ZelvoAppEngine::resetColourSwatches(Archive::DatabaseId databaseId)
+{
+    auto state = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID, databaseId);
+    if (!state) {
+        qCWarning(zelvoAppEngineLog) << "The project has no colour data; its swatches were not reset";
+        return;
+    }
+    std::vector<uint32_t> swatches;
+    swatches.reserve(zelvo_app_engine_detail::SWATCH_HUES + 1);
+    for (int i = 0; i < zelvo_app_engine_detail::SWATCH_HUES; ++i)
+        swatches.push_back(QColor::fromHsvF(double(i) / zelvo_app_engine_detail::SWATCH_HUES, 1.0, 1.0).rgba());
+    swatches.push_back(QColor(Qt::white).rgba());
+    state->colourPalette = std::move(swatches);
+}
+
+void ZelvoAppEngine::assignFunctionUse()
+{
+    auto it = Archive::iterate<Function>();
+    while (it.advance()) {
+        const uint16_t index = m_fixtureLibrary->functionId(it->name);
+        if (index != FixtureLibraryParser::NO_FUNCTION)
+            UsageTracker::setFunctionUse(int32_t(index), int32_t(it.current().objectId()));
+    }
+}
+
+// --- Object change handlers -----------------------------------------------------------------
+
+void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& signal)
+{
+    m_universeNameCache->onControllerChanged(signal);
+    m_patchUsage->onControllerChanged();
+}
+
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSignal&) {}
+
+void ZelvoAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSignal& signal)
+{
+    m_astronomicalEventCalculator->setLocationFromProject(signal.databaseId);
+    PlaybackAPI::projectPropertiesChanged(signal);
+}
+
 void ZelvoAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onSimpleEthernetApiSettingsChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onDaliIntegrationSettingsChanged(const Archive::ObjectChangeSignal&) {}
@@ -62,37 +310,133 @@ void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSigna
 void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal&) {}
 
-void ZelvoAppEngine::onCuelistArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onFrameArrayArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onPixelMatrixArrayChanged(const Archive::ArrayChangeSignal&) {}
+// --- Array change handlers ------------------------------------------------------------------
+
+void ZelvoAppEngine::onCuelistArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onFrameArrayArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onPixelMatrixArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
 void ZelvoAppEngine::onBackgroundElementArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal&) {}
+
+void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    Editor::instance()->processArchiveChanges(signal.changeSet());
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    Editor::instance()->processElementChanges(signal.changeSet());
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
 void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal&) {}
+
+void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal&)
+{
+    m_discoveredKinetPowerSupplies->refreshInUse();
+}
+
 void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal&) {}
+
+void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_mediaMetaDataProvider->onMediaClipsChanged(signal);
+}
+
+void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_universeNameCache->onRemoteDevicesChanged(signal);
+}
+
+void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
 void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onSchedulingEventArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onArchiveEdited() {}
+
+void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_universeNameCache->onUniversesChanged(signal);
+    PatchCache::instance()->processArchiveChanges(signal.changeSet());
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onSchedulingEventArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    PlaybackAPI::queueArchiveChanges(signal);
+}
+
+void ZelvoAppEngine::onArchiveEdited()
+{
+    PatchCache::instance()->emitPatchChanged();
+    IoModulesApi::applyChanges();
+    PlaybackAPI::syncArchiveChanges();
+}
+
+// --- Playback events ------------------------------------------------------------------------
 
 void ZelvoAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent&) {}
 void ZelvoAppEngine::onSpaceOverrideChanged(const PlaybackAPI::SpaceOverrideChangeEvent&) {}
 void ZelvoAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent&) {}
 void ZelvoAppEngine::onGroupFaderChanged(const PlaybackAPI::GroupFaderChangeEvent&) {}
 void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSuppressedChangeEvent&) {}
-void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent&) {}
 
-bool ZelvoAppEngine::interceptEvent(QObject*, QEvent*) { return false; }
+void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
+{
+    m_rebuildProgressAction->setBusy(event.busy);
+}
+
+bool ZelvoAppEngine::interceptEvent(QObject*, QEvent*)
+{
+    return false;
+}

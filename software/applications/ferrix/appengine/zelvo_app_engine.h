@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include "framebuilding/timeline_builder.h"
+#include "project/zelvo_project.h"
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -43,7 +44,6 @@ class UndoManager;
 class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
-class ZelvoProject;
 
 // The one owner of the design application's long-lived services and libraries. Everything
 // is created in the constructor and lives until the engine is destroyed; a project is
@@ -79,7 +79,11 @@ public:
     PatchUsage* patchUsage() const { return m_patchUsage.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
-    VersionedSettings* versionedSettings() const { return m_versionedSettings.get(); }
+    // The per-user settings by software version (the process-wide store).
+    static VersionedSettings* versionedSettings();
+    // The colour editor's swatches, which a save stores in the project.
+    const std::vector<ZelvoProject::ColourSwatch>& colourSwatches() const { return m_colourSwatches; }
+    void setColourSwatches(std::vector<ZelvoProject::ColourSwatch> swatches) { m_colourSwatches = std::move(swatches); }
     // The palette index from which the next new space or group takes its colour.
     uint32_t& nextSpaceColour() { return m_nextSpaceColour; }
     // The problems met while the fixture library was loaded, in order, each with the
@@ -103,6 +107,11 @@ public:
     void onProjectFolderChanged(bool moved, const QString& projectFolder);
     // At the end of an upgrade, inside its edit context.
     void afterProjectUpgrade(ZelvoProject& project);
+
+    // The project's swatch list (the second colour list of its colour data, array 35
+    // object 0) becomes the twelve hues at full saturation and value, then opaque white.
+    // In the caller's edit context; used by the project upgrade.
+    static void resetColourSwatches(Archive::DatabaseId databaseId);
 
     // Every function of the project (array 1) that the fixture library knows is recorded
     // with the library's function index in the usage tracker. Inside an edit context.
@@ -189,7 +198,7 @@ private:
     uint32_t m_nextSpaceColour = 0;
     std::unique_ptr<UndoManager> m_undoManager;
     std::unique_ptr<UniverseNameCache> m_universeNameCache;
-    std::unique_ptr<VersionedSettings> m_versionedSettings;
+    std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QTemporaryDir>
+
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "scratch_project_database.h"
+
+namespace appengine_test {
+
+// Points the per-user folders (home, documents, data, configuration and cache) into a
+// folder of the test's own for as long as it lives, so that nothing the engine writes
+// reaches the real user's folders.
+class ScratchUserFolders
+{
+public:
+    ScratchUserFolders()
+    {
+        for (const char* name : NAMES)
+            m_previous.push_back(qgetenv(name));
+        qputenv("HOME", m_folder.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_folder.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_folder.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_folder.filePath(QStringLiteral("cache")).toUtf8());
+    }
+    ~ScratchUserFolders()
+    {
+        for (size_t i = 0; i < std::size(NAMES); ++i) {
+            if (m_previous[i].isNull())
+                qunsetenv(NAMES[i]);
+            else
+                qputenv(NAMES[i], m_previous[i]);
+        }
+    }
+    ScratchUserFolders(const ScratchUserFolders&) = delete;
+    ScratchUserFolders& operator=(const ScratchUserFolders&) = delete;
+
+    QString path(const QString& relative) const { return m_folder.filePath(relative); }
+
+private:
+    static constexpr const char* NAMES[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+    QTemporaryDir m_folder;
+    std::vector<QByteArray> m_previous;
+};
+
+// Stores a new object at the id in a committed edit context of its own.
+template <class T>
+void store(Archive::ObjectId id, T* object)
+{
+    Archive::EditContext context;
+    addNewObject(id, object);
+    context.commit();
+}
+
+} // namespace appengine_test

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QtTest/QSignalSpy>
+
+#include "appengine/patch_usage.h"
+#include "appengine_test_support.h"
+#include "output/controller.h"
+
+namespace {
+
+class PatchUsageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* controller = new Controller();
+        controller->setPatchCapacity(1024);
+        appengine_test::store(0, controller);
+    }
+
+    void setCapacity(uint32_t capacity)
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setPatchCapacity(capacity);
+        context.commit();
+    }
+
+    ScratchProjectDatabase database;
+    PatchUsage usage;
+};
+
+} // namespace
+
+TEST_F(PatchUsageTest, RefreshAlwaysAnnouncesAndResetAnnouncesNothingUsed)
+{
+    QSignalSpy spy(&usage, &PatchUsage::usageChanged);
+    usage.refresh();
+    usage.refresh();
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[1][0].toUInt(), 0u);
+    EXPECT_EQ(spy[1][1].toUInt(), 1024u);
+
+    usage.reset();
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy[2][0].toUInt(), 0u);
+    EXPECT_EQ(spy[2][1].toUInt(), 0u);
+    EXPECT_EQ(usage.total(), 0u);
+}
+
+TEST_F(PatchUsageTest, AControllerChangeAnnouncesOnlyANewCapacity)
+{
+    usage.refresh();
+    QSignalSpy spy(&usage, &PatchUsage::usageChanged);
+
+    usage.onControllerChanged();
+    EXPECT_EQ(spy.count(), 0);
+
+    setCapacity(512);
+    usage.onControllerChanged();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][1].toUInt(), 512u);
+}
+
+TEST_F(PatchUsageTest, APatchChangeThatLeavesTheLoadAnnouncesNothing)
+{
+    usage.refresh();
+    QSignalSpy spy(&usage, &PatchUsage::usageChanged);
+    usage.onPatchChanged();
+    usage.onPatchChanged();
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(PatchUsageTest, WithoutAControllerTheCapacityStays)
+{
+    usage.refresh();
+    {
+        Archive::EditContext context;
+        Archive::remove(Controller::ARRAY_ID, Archive::get(Controller::ARRAY_ID, 0));
+        context.commit();
+    }
+    QSignalSpy spy(&usage, &PatchUsage::usageChanged);
+    usage.onControllerChanged();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(usage.total(), 1024u);
+}

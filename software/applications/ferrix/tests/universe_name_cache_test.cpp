@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QtTest/QSignalSpy>
+
+#include "appengine/universe_name_cache.h"
+#include "appengine/usage_tracker.h"
+#include "appengine_test_support.h"
+#include "archive/change_signal.h"
+#include "output/controller.h"
+#include "output/remote_device.h"
+#include "output/universe.h"
+
+namespace {
+
+using appengine_test::store;
+
+constexpr Archive::ObjectId DMX_0 = 1;
+constexpr Archive::ObjectId DMX_1 = 2;
+constexpr Archive::ObjectId ART_NET = 3;
+constexpr Archive::ObjectId SACN = 4;
+constexpr Archive::ObjectId REMOTE_DMX = 5;
+
+class UniverseNameCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store(0, new Controller());
+        store(DMX_0, new Universe(0, UniverseAddress(UniverseAddress::Dmx, 0)));
+        store(DMX_1, new Universe(0, UniverseAddress(UniverseAddress::Dmx, 1)));
+        store(ART_NET, new Universe(0, UniverseAddress(UniverseAddress::ArtNet, 0x0123)));
+        store(SACN, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 6)));
+        activateUsage();
+        cache.rebuild();
+    }
+
+    static void activateUsage()
+    {
+        Archive::EditContext context;
+        UsageTracker::activateProject();
+        context.commit();
+    }
+
+    // The change signal of a remote DMX interface added to the project.
+    Archive::ArrayChangeSignal addRemoteDmx()
+    {
+        store(REMOTE_DMX, new RemoteDevice(RDKey('r', 1)));
+        auto changes = std::make_shared<Archive::ArrayChangeSet>();
+        changes->insert(Archive::ArrayObjectChange{REMOTE_DMX, Archive::get(RemoteDevice::ARRAY_ID, REMOTE_DMX), {}});
+        return Archive::ArrayChangeSignal(database.id(), RemoteDevice::ARRAY_ID, changes);
+    }
+
+    ScratchProjectDatabase database;
+    UniverseNameCache cache;
+};
+
+} // namespace
+
+TEST_F(UniverseNameCacheTest, NamesAndOwnersByAddressKind)
+{
+    struct Row
+    {
+        Archive::ObjectId universe;
+        const char* name;
+        const char* owner;
+    } rows[] = {
+        // The controller's DMX ports are not mirrored: protocol and universe text.
+        {DMX_0, "DMX DMX universe 1", "DMX DMX universe 1"},
+        {ART_NET, "Art-Net 1/2/3 (291)", "1/2/3 (291)"},
+        {SACN, "sACN sACN universe 7", "sACN universe 7"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(cache.universeName(row.universe), QString::fromLatin1(row.name)) << row.universe;
+        EXPECT_EQ(cache.ownerName(row.universe), QString::fromLatin1(row.owner)) << row.universe;
+    }
+}
+
+TEST_F(UniverseNameCacheTest, AnUnknownUniverseHasNoNameAndGetsNoEntry)
+{
+    EXPECT_EQ(cache.universeName(99), QString());
+    EXPECT_EQ(cache.ownerName(99), QString());
+    EXPECT_FALSE(cache.hasEntry(99));
+}
+
+TEST_F(UniverseNameCacheTest, ARemoteDmxInterfaceRenamesTheLocalDmxUniverses)
+{
+    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("DMX DMX universe 2"));
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+
+    cache.onRemoteDevicesChanged(addRemoteDmx());
+
+    EXPECT_TRUE(cache.remoteDmxPresent());
+    EXPECT_FALSE(cache.remoteDaliPresent());
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed[0][0].value<Archive::ObjectId>(), DMX_0);
+    EXPECT_EQ(changed[1][0].value<Archive::ObjectId>(), DMX_1);
+    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("Local DMX DMX universe 1"));
+    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("Local DMX DMX universe 2"));
+    // The owner text carries no prefix.
+    EXPECT_EQ(cache.ownerName(DMX_1), QStringLiteral("DMX DMX universe 2"));
+}
+
+TEST_F(UniverseNameCacheTest, MirroredDmxPortsNameTheFirstUniverseByItsProtocol)
+{
+    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("DMX DMX universe 1"));
+    const auto oldController = Archive::get(Controller::ARRAY_ID, 0);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setKind(Controller::Vgk);
+        Archive::edit<Controller>(0)->setDmxMirrored(true);
+        context.commit();
+    }
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+
+    cache.onControllerChanged(Archive::ObjectChangeSignal(database.id(), Controller::ARRAY_ID, 0,
+                                                          Archive::get(Controller::ARRAY_ID, 0), oldController));
+
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<Archive::ObjectId>(), DMX_0);
+    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("DMX"));
+}
+
+TEST_F(UniverseNameCacheTest, UniverseChangesAddAndRemoveEntriesSilently)
+{
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    changes->insert(Archive::ArrayObjectChange{20, Archive::get(Universe::ARRAY_ID, DMX_0), {}});
+    changes->insert(Archive::ArrayObjectChange{SACN, {}, Archive::get(Universe::ARRAY_ID, SACN)});
+    cache.onUniversesChanged(Archive::ArrayChangeSignal(database.id(), Universe::ARRAY_ID, changes));
+
+    EXPECT_TRUE(cache.hasEntry(20));
+    EXPECT_FALSE(cache.hasEntry(SACN));
+    EXPECT_EQ(cache.universeName(SACN), QString());
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(UniverseNameCacheTest, RetranslateForgetsEveryTextInIdOrder)
+{
+    cache.universeName(ART_NET);
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+    cache.retranslate();
+    ASSERT_EQ(changed.count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(changed[i][0].value<Archive::ObjectId>(), Archive::ObjectId(i + 1));
+    EXPECT_EQ(cache.universeName(ART_NET), QStringLiteral("Art-Net 1/2/3 (291)"));
+}
+
+TEST_F(UniverseNameCacheTest, ClearRemovesEveryEntry)
+{
+    cache.clear();
+    EXPECT_FALSE(cache.hasEntry(DMX_0));
+    EXPECT_EQ(cache.universeName(DMX_0), QString());
+}

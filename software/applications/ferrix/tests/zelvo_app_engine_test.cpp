@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QColor>
+#include <QtGui/QUndoStack>
+#include <QtCore/QTimer>
+#include <QtTest/QSignalSpy>
+
+#include "appengine/patch_usage.h"
+#include "appengine/universe_name_cache.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine_test_support.h"
+#include "archive/array_transponder.h"
+#include "archive/object_transponder.h"
+#include "core/progress_handler.h"
+#include "fixture_library/annotated_message_handler.h"
+#include "fixture_library/fixture_library.h"
+#include "framebuilding/timeline_builder.h"
+#include "io_modules/io_modules_api.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "output/controller.h"
+#include "output/universe.h"
+#include "project/project_defaults.h"
+#include "project/zelvo_project.h"
+#include "view_states/project_view_states.h"
+#include "widgets/rebuild_progress_action.h"
+
+namespace {
+
+// The engine only keeps a reference to the edition; these tests never read it.
+const FlavourDefinition& unreadFlavour()
+{
+    alignas(std::max_align_t) static const unsigned char storage[64] = {};
+    return *reinterpret_cast<const FlavourDefinition*>(storage);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Counts the steps of the stages a progress handler reports.
+struct ProgressRecord
+{
+    uint64_t lastTotal = 0;
+    uint64_t lastDone = 0;
+
+    static void onProgress(uint64_t done, uint64_t total, void* data)
+    {
+        auto* record = static_cast<ProgressRecord*>(data);
+        record->lastDone = done;
+        record->lastTotal = total;
+    }
+};
+
+class ZelvoAppEngineTest : public ::testing::Test
+{
+protected:
+    QString userLibraryFolder() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Orvane/Vantix";
+    }
+
+    appengine_test::ScratchUserFolders folders;
+};
+
+// A project with its defaults, a controller and one DMX universe, in a working folder of
+// the test's own.
+class ActiveProjectTest : public ZelvoAppEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        project.attachDatabase(database.id(), false);
+        {
+            Archive::EditContext context;
+            ProjectDefaults::ensureDefaults(database.id());
+            auto controller = Archive::ObjectPtr<Controller>::fromNewObject(new Controller());
+            controller->setPatchCapacity(2048);
+            Archive::ObjectId id = 0;
+            Archive::add(Controller::ARRAY_ID, id, controller);
+            addNewObject(1, new Universe(0, UniverseAddress(UniverseAddress::Dmx, 0)));
+            context.commit();
+        }
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+    }
+
+    QString projectFolder() const { return folders.path(QStringLiteral("project")); }
+
+    ScratchProjectDatabase database;
+    ZelvoProject project{1, false};
+    std::unique_ptr<ZelvoAppEngine> engine;
+};
+
+} // namespace
+
+TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
+{
+    writeFile(userLibraryFolder() + "/Aliases/missing_base.txt",
+              "fixture = Alias Of Nothing\nuuid = {0a1a5000-0000-4000-8000-000000000002}\naliasid = fmk:9/9/9\n");
+    writeFile(userLibraryFolder() + "/Aliases/missing_too.txt",
+              "fixture = Another Alias\nuuid = {0a1a5000-0000-4000-8000-000000000003}\naliasid = fmk:9/9/8\n");
+
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+
+    const auto& messages = engine.fixtureLibraryErrors().messages();
+    ASSERT_EQ(messages.size(), 2u);
+    const QString expected = QStringLiteral("Line 3: Alias is based on a fixture that is not present");
+    EXPECT_EQ(messages[0].first, expected);
+    EXPECT_EQ(messages[1].first, expected);
+    // Each names its own file (the folder is read in the order the file system lists it).
+    QStringList files;
+    for (const auto& [text, annotation] : messages)
+        files << QFileInfo(annotation.value<FixtureLibrary::LoadErrorLocation>().location).fileName();
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"missing_base.txt", "missing_too.txt"}));
+    // The library works all the same.
+    ASSERT_NE(engine.fixtureLibrary(), nullptr);
+    EXPECT_NE(engine.kinetPowerSupplyLibrary(), nullptr);
+}
+
+TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
+{
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    EXPECT_TRUE(engine.fixtureLibraryErrors().messages().empty());
+    EXPECT_EQ(ZelvoAppEngine::downloadsFolder(),
+              QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/downloads");
+    EXPECT_TRUE(QFileInfo(userLibraryFolder() + "/Fixtures").isDir());
+    EXPECT_NE(ZelvoAppEngine::lookEditor(), nullptr);
+    EXPECT_NE(ZelvoAppEngine::patchCache(), nullptr);
+}
+
+TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
+{
+    ProgressRecord record;
+    ProgressHandler progress(&ProgressRecord::onProgress, nullptr, &record);
+
+    engine->activateProject(project, projectFolder(), progress);
+
+    EXPECT_TRUE(IoModulesApi::hasRuntime());
+    EXPECT_TRUE(TimelineBuilder::exists());
+    EXPECT_EQ(TimelineBuilder::folder(), projectFolder() + "/framearrays/");
+    EXPECT_TRUE(engine->universeNameCache()->hasEntry(1));
+    EXPECT_EQ(engine->patchUsage()->total(), 2048u);
+    EXPECT_GT(record.lastTotal, 0u);
+    EXPECT_EQ(record.lastDone, record.lastTotal);
+
+    engine->nextSpaceColour() = 7;
+    engine->deactivateProject(progress);
+
+    EXPECT_FALSE(IoModulesApi::hasRuntime());
+    EXPECT_FALSE(engine->universeNameCache()->hasEntry(1));
+    EXPECT_EQ(engine->patchUsage()->total(), 0u);
+    EXPECT_EQ(engine->nextSpaceColour(), 0u);
+    EXPECT_EQ(engine->undoManager()->activeStack()->count(), 0);
+}
+
+TEST_F(ActiveProjectTest, AfterAnUpgradeTheProjectCarriesInitialisationDataThatActivationTakes)
+{
+    engine->afterProjectUpgrade(project);
+    EXPECT_NE(project.takeInitialisationData(), nullptr);
+
+    engine->afterProjectUpgrade(project);
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    EXPECT_EQ(project.takeInitialisationData(), nullptr);
+    engine->deactivateProject(progress);
+}
+
+TEST_F(ActiveProjectTest, WaitingForBackgroundTasksSaysSo)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->waitForBackgroundTasks(progress);
+    EXPECT_EQ(progress.text(), QStringLiteral("Waiting for background tasks to finish..."));
+}
+
+TEST_F(ActiveProjectTest, ColourSwatchResetGivesTwelveHuesThenWhite)
+{
+    {
+        Archive::EditContext context;
+        ZelvoAppEngine::resetColourSwatches(database.id());
+        context.commit();
+    }
+    const auto state = Archive::get<ColourDataState>(ColourDataState::OBJECT_ID);
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->colourPalette.size(), 13u);
+    EXPECT_EQ(state->colourPalette[0], 0xFFFF0000u);
+    EXPECT_EQ(state->colourPalette[4], 0xFF00FF00u);
+    EXPECT_EQ(state->colourPalette[8], 0xFF0000FFu);
+    EXPECT_EQ(state->colourPalette[12], 0xFFFFFFFFu);
+}
+
+TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    {
+        Archive::ArrayTransponder universes(Universe::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+            engine->onUniverseArrayChanged(signal);
+        });
+        Archive::EditContext context;
+        addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3)));
+        context.commit();
+        engine->onArchiveEdited();
+    }
+    EXPECT_TRUE(engine->universeNameCache()->hasEntry(2));
+    EXPECT_EQ(engine->universeNameCache()->universeName(2), QStringLiteral("sACN sACN universe 4"));
+
+    QSignalSpy usage(engine->patchUsage(), &PatchUsage::usageChanged);
+    {
+        Archive::ObjectTransponder controller(Controller::ARRAY_ID, 0);
+        QObject::connect(&controller, &Archive::ObjectTransponder::objectChanged, engine.get(),
+                         [this](const Archive::ObjectChangeSignal& signal) { engine->onControllerChanged(signal); });
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setPatchCapacity(512);
+        context.commit();
+    }
+    ASSERT_EQ(usage.count(), 1);
+    EXPECT_EQ(usage[0][1].toUInt(), 512u);
+    engine->deactivateProject(progress);
+}
+
+TEST_F(ZelvoAppEngineTest, TheBuilderBusyStateReachesTheRebuildIndicator)
+{
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    RebuildProgressAction* action = engine.rebuildProgressAction();
+    ASSERT_NE(action, nullptr);
+    auto* showTimer = action->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(showTimer, nullptr);
+
+    engine.setRebuildBusy(TimelineBuilder::QueueEvent(true));
+    EXPECT_TRUE(showTimer->isActive());
+    engine.setRebuildBusy(TimelineBuilder::QueueEvent(false));
+    EXPECT_FALSE(showTimer->isActive());
+    EXPECT_FALSE(action->isVisible());
+}
+
+TEST_F(ActiveProjectTest, AMovedWorkingFolderMovesTheBuilderAndAnUnmovedOneKeepsIt)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    const QString moved = folders.path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(moved));
+
+    engine->onProjectFolderChanged(false, moved);
+    EXPECT_EQ(TimelineBuilder::folder(), projectFolder() + "/framearrays/");
+
+    engine->onProjectFolderChanged(true, moved);
+    EXPECT_EQ(TimelineBuilder::folder(), moved + "/framearrays/");
+    EXPECT_TRUE(QFileInfo(moved + "/framearrays").isDir());
+    engine->deactivateProject(progress);
+}
