@@ -89,16 +89,21 @@ ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv)
     registerLegacyMetaTypes();
 
     const ZelvoCommandLineArguments arguments(*this);
-    if (arguments.developer())
-        developerMode = true;
-    if (developerMode && !arguments.themeRcc().isEmpty())
-        ZelvoAppTheme::registerThemeFolder(arguments.themeRcc());
+    applyDeveloperOptions(arguments);
     m_language = arguments.language();
     m_flavour = createFlavourDefinition(arguments.flavour(), developerMode);
 
     postEvent(this, new ApplicationLaunchedEvent, Qt::HighEventPriority);
     if (!arguments.projectFile().isEmpty())
         postEvent(this, new FileOpenedEvent(arguments.projectFile()), Qt::NormalEventPriority);
+}
+
+void ZelvoApp::applyDeveloperOptions(const ZelvoCommandLineArguments& arguments)
+{
+    if (arguments.developer())
+        developerMode = true;
+    if (developerMode && !arguments.themeRcc().isEmpty())
+        ZelvoAppTheme::registerThemeFolder(arguments.themeRcc());
 }
 
 ZelvoApp::~ZelvoApp()

@@ -21,6 +21,7 @@
 class FlavourDefinition;
 class QIODevice;
 class ZelvoAppEngine;
+class ZelvoCommandLineArguments;
 struct ProjectFileHeader;
 struct SaveRequest;
 
@@ -83,6 +84,9 @@ public:
     // The same on a given 436-byte block (null: nothing).
     static void fillCrashInfo(uint8_t* block);
     static void updateCrashInfo(uint8_t* block, const QString& projectPath, const QUuid& projectUuid);
+    // Developer mode from the command line (never switched off), and then, only in
+    // developer mode, the theme override.
+    static void applyDeveloperOptions(const ZelvoCommandLineArguments& arguments);
     // Copies the groups of migratedSettingsGroups from the former product's versioned
     // settings into the application's own, for the given version, once per user: false
     // when the marker said it had run already.

@@ -258,15 +258,21 @@ bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project
     return saved->updateProvenance(path, storedColourSwatches(), handler);
 }
 
-void ZelvoApp::projectLocationChanged(const QString&, const QUuid& projectUuid)
+// Called on activation (followed by activateProject, which records the path without the
+// UUID), after Save As New, and with no folder when the project closes.
+void ZelvoApp::projectLocationChanged(const QString& workingFolder, const QUuid& projectUuid)
 {
-    updateCrashInfo(projectFilePath(), projectUuid);
+    if (workingFolder.isEmpty())
+        updateCrashInfo(QString(), QUuid());
+    else
+        updateCrashInfo(projectFilePath(), projectUuid);
 }
 
 // --- Activation -------------------------------------------------------------------------------
 
 bool ZelvoApp::activateProject(Archive::DatabaseId, ProgressHandler& progress)
 {
+    updateCrashInfo(projectFilePath(), QUuid());
     ZelvoProject* project = zelvoProjectOf(*this);
     if (m_engine && project)
         m_engine->activateProject(*project, workingFolderPath(), progress);

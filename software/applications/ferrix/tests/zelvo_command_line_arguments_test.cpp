@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "appengine/developer_mode.h"
+#include "appengine/zelvo_app.h"
 #include "appengine/zelvo_command_line_arguments.h"
+#include "widgets/zelvo_app_theme.h"
 
 namespace {
 
@@ -61,4 +64,28 @@ TEST(ZelvoCommandLineArguments, HelpHidesTheEditionAndThemeOptions)
         EXPECT_TRUE(help.contains(QLatin1String(shown))) << shown << "\n" << help.toStdString();
     for (const char* hidden : {"flavour", "theme_rcc"})
         EXPECT_FALSE(help.contains(QLatin1String(hidden))) << hidden;
+}
+
+// The theme override is a developer's tool: without developer mode the path is ignored.
+TEST(ZelvoCommandLineArguments, ThemeOverrideOnlyInDeveloperMode)
+{
+    ASSERT_FALSE(developerMode);
+    const QString before = ZelvoAppTheme::themeOverrideFolder();
+    ZelvoCommandLineArguments plain;
+    ASSERT_TRUE(plain.parse({QStringLiteral("ferrix"), QStringLiteral("--theme_rcc"), QStringLiteral("/t/one.rcc")}));
+    ZelvoApp::applyDeveloperOptions(plain);
+    EXPECT_FALSE(developerMode);
+    EXPECT_EQ(ZelvoAppTheme::themeOverrideFolder(), before);
+
+    ZelvoCommandLineArguments developer;
+    ASSERT_TRUE(developer.parse(
+        {QStringLiteral("ferrix"), QStringLiteral("-d"), QStringLiteral("--theme_rcc"), QStringLiteral("/t/two.rcc")}));
+    ZelvoApp::applyDeveloperOptions(developer);
+    EXPECT_TRUE(developerMode);
+    EXPECT_EQ(ZelvoAppTheme::themeOverrideFolder(), QStringLiteral("/theme/two"));
+
+    // Once on, developer mode stays on.
+    ZelvoApp::applyDeveloperOptions(plain);
+    EXPECT_TRUE(developerMode);
+    developerMode = false;
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "appengine/zelvo_app.h"
+#include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "os/log_dispatch.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
         return 2;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+
+    // The process's own crash-information block, as the program's entry gives it.
+    CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
 
     // Only the program's name reaches the application's command line.
     int appArgc = 1;

@@ -17,6 +17,8 @@
 #include "integrations/simple_ethernet_api_settings.h"
 #include "interactions/interaction_property_library.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "os/crash/crash_client.h"
+#include "os/crash/shared_client_info.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/gui_features.h"
 #include "project/project_file_header.h"
@@ -110,6 +112,15 @@ TEST_F(ZelvoAppProjectTest, ASavedProjectReopensWithoutABackupOffer)
     ASSERT_TRUE(app().openProject(file, nullptr, nullptr));
     EXPECT_TRUE(m_boxes.isEmpty()) << "stream version 791 offers no backup: " << m_boxes.join('\n').toStdString();
     EXPECT_EQ(app().project()->savedByVersion(), currentSoftwareVersion());
+
+    // The crash monitor learns which project is open (its path, without a UUID), and that
+    // none is once it closes.
+    SharedClientInfo crash(crashReportingContext());
+    ASSERT_TRUE(crash.isValid());
+    EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), file);
+    EXPECT_TRUE(crash.projectUuid().isNull());
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_TRUE(crash.text(SharedClientInfo::Field::ProjectPath).isEmpty());
 }
 
 TEST_F(ZelvoAppProjectTest, TheArchiveDescriptorCarriesTheSoftwareThatSaves)

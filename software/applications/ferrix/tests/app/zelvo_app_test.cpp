@@ -2,12 +2,18 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <thread>
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
+#include "os/crash/crash_client.h"
+#include "os/crash/shared_client_info.h"
+#include "widgets/rebuild_progress_action.h"
 
 namespace {
 
@@ -69,6 +75,35 @@ TEST(ZelvoApp, ChangesAreRoutedFromTheObjectsAndArraysOfTheTable)
     // Building them again replaces the list, never appends to it.
     app().initialiseTransponders();
     EXPECT_EQ(app().transponderList().size(), int(std::size(expected)));
+}
+
+TEST(ZelvoApp, LaunchFillsTheCrashInformation)
+{
+    const SharedClientInfo crash(crashReportingContext());
+    ASSERT_TRUE(crash.isValid());
+    EXPECT_EQ(crash.text(SharedClientInfo::Field::ApplicationName), QStringLiteral("Vantix"));
+    EXPECT_EQ(crash.text(SharedClientInfo::Field::DisplayName), QStringLiteral("Orvane Vantix"));
+    EXPECT_EQ(crash.magic(), 0x446F6C6Bu);
+}
+
+// The frame-array builder reports from its workers; the engine's rebuild indicator
+// follows on the GUI thread.
+TEST(ZelvoApp, QueueEventsOfTheBuilderReachTheRebuildIndicator)
+{
+    RebuildProgressAction* action = app().engine()->rebuildProgressAction();
+    ASSERT_NE(action, nullptr);
+    auto* showTimer = action->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(showTimer, nullptr);
+
+    std::thread worker([] { QCoreApplication::postEvent(ZelvoApp::applicationInstance, new TimelineBuilder::QueueEvent(true)); });
+    worker.join();
+    QCoreApplication::sendPostedEvents(&app());
+    EXPECT_TRUE(showTimer->isActive());
+
+    QCoreApplication::postEvent(&app(), new TimelineBuilder::QueueEvent(false));
+    QCoreApplication::sendPostedEvents(&app());
+    EXPECT_FALSE(showTimer->isActive());
+    EXPECT_FALSE(action->isVisible());
 }
 
 TEST(ZelvoApp, SetProjectModifiedEventMarksTheProjectModified)
