@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
 
 #include "appengine/zelvo_app.h"
 #include "archive/archive_access.h"
@@ -17,6 +20,7 @@
 #include "integrations/simple_ethernet_api_settings.h"
 #include "interactions/interaction_property_library.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "output/frame_array.h"
 #include "os/crash/crash_client.h"
 #include "os/crash/shared_client_info.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -193,6 +197,50 @@ TEST_F(ZelvoAppProjectTest, SavingKeepsTheStoredSwatches)
     ASSERT_TRUE(app().saveProject());
     const std::vector<ZelvoProject::ColourSwatch> after = ZelvoApp::storedColourSwatches();
     EXPECT_EQ(ZelvoProject::colourSwatchWords(after), ZelvoProject::colourSwatchWords(before));
+}
+
+namespace {
+
+// Records the queued calls delivered to the application object, with their thread.
+class MetaCallRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == ZelvoApp::applicationInstance && event->type() == QEvent::MetaCall)
+            threads.push_back(QThread::currentThread());
+        return false;
+    }
+    std::vector<QThread*> threads;
+};
+
+} // namespace
+
+// The frame-array builder commits frame arrays from its workers: the change is routed on
+// the worker (the handler only queues it for playback) and the post-commit refresh runs
+// later, on the GUI thread.
+TEST_F(ZelvoAppProjectTest, AFrameArrayCommitOnAWorkerIsRefreshedOnTheGuiThread)
+{
+    ASSERT_TRUE(app().onNewProject());
+    const Archive::DatabaseId database = app().project()->databaseId();
+    QCoreApplication::sendPostedEvents(&app());
+    MetaCallRecorder recorder;
+    app().installEventFilter(&recorder);
+
+    Archive::ObjectId added = Archive::INVALID_OBJECT;
+    std::thread worker([database, &added] {
+        Archive::EditContext context(database);
+        auto frames = Archive::ObjectPtr<FrameArray>::fromNewObject(new FrameArray());
+        Archive::add(FrameArray::ARRAY_ID, added, frames, database);
+        context.commit();
+    });
+    worker.join();
+    EXPECT_TRUE(recorder.threads.empty()) << "nothing ran on the GUI thread during the commit";
+    QCoreApplication::sendPostedEvents(&app(), QEvent::MetaCall);
+    app().removeEventFilter(&recorder);
+    ASSERT_EQ(recorder.threads.size(), 1u);
+    EXPECT_EQ(recorder.threads.front(), app().thread());
+    EXPECT_TRUE(Archive::get(FrameArray::ARRAY_ID, added, database));
 }
 
 TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
