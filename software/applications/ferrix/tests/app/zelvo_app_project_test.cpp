@@ -3,6 +3,7 @@
 #include <deque>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -241,6 +242,34 @@ TEST_F(ZelvoAppProjectTest, AFrameArrayCommitOnAWorkerIsRefreshedOnTheGuiThread)
     ASSERT_EQ(recorder.threads.size(), 1u);
     EXPECT_EQ(recorder.threads.front(), app().thread());
     EXPECT_TRUE(Archive::get(FrameArray::ARRAY_ID, added, database));
+}
+
+// Save As New moves the project into a new working folder: the folders of files the
+// database refers to (resources, frame arrays, certificates) come along.
+TEST_F(ZelvoAppProjectTest, SaveAsNewTakesTheWorkingFoldersFilesAlong)
+{
+    newSavedProject(path(QStringLiteral("first.vnproj")));
+    const QString oldFolder = app().workingFolderPath();
+    ASSERT_TRUE(QDir(oldFolder).mkpath(QStringLiteral("custom_certificate")));
+    QFile certificate(oldFolder + QStringLiteral("/custom_certificate/site.pem"));
+    ASSERT_TRUE(certificate.open(QIODevice::WriteOnly));
+    certificate.write("certificate");
+    certificate.close();
+
+    const QString second = path(QStringLiteral("second.vnproj"));
+    m_answers.push_back(second);
+    app().saveProjectAsNew();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    ASSERT_EQ(app().projectFilePath(), second);
+    ASSERT_NE(app().workingFolderPath(), oldFolder);
+    QFile copied(app().workingFolderPath() + QStringLiteral("/custom_certificate/site.pem"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("certificate"));
+
+    // The crash monitor follows the project to its new file, now with its UUID.
+    const SharedClientInfo crash(crashReportingContext());
+    EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), second);
+    EXPECT_EQ(crash.projectUuid(), app().project()->projectUuid());
 }
 
 TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
