@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -124,8 +125,11 @@ TEST_F(ZelvoAppProjectTest, ASavedProjectReopensWithoutABackupOffer)
     ASSERT_TRUE(crash.isValid());
     EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), file);
     EXPECT_TRUE(crash.projectUuid().isNull());
+    QSignalSpy paths(&app(), &KorvelApp::projectPathChanged);
     ASSERT_TRUE(app().canCloseProject());
     EXPECT_TRUE(crash.text(SharedClientInfo::Field::ProjectPath).isEmpty());
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_TRUE(paths.last().first().toString().isEmpty()) << "no database: no project path";
 }
 
 TEST_F(ZelvoAppProjectTest, TheArchiveDescriptorCarriesTheSoftwareThatSaves)
@@ -270,6 +274,20 @@ TEST_F(ZelvoAppProjectTest, SaveAsNewTakesTheWorkingFoldersFilesAlong)
     const SharedClientInfo crash(crashReportingContext());
     EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), second);
     EXPECT_EQ(crash.projectUuid(), app().project()->projectUuid());
+}
+
+// A modified project records the saving software in its provenance at the next save.
+TEST_F(ZelvoAppProjectTest, TheModifiedStateMarksTheProvenancePending)
+{
+    ASSERT_TRUE(app().onNewProject());
+    auto* project = dynamic_cast<ZelvoProject*>(app().project());
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->provenancePending()) << "a new project starts modified";
+    m_answers.push_back(path(QStringLiteral("pending.vnproj")));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(project->provenancePending());
+    app().setProjectModified(true);
+    EXPECT_TRUE(project->provenancePending());
 }
 
 TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
