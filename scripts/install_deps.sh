@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite sqlite3 qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window
   qml6-module-qtquick-layouts qml6-module-qtquick-templates
-  qt6-svg-dev qt6-scxml-dev qt6-serialport-dev qt6-tools-dev
+  qt6-svg-dev qt6-scxml-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
   liblua5.3-dev libarchive-dev libarchive-tools zlib1g-dev libfmt-dev libboost-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg

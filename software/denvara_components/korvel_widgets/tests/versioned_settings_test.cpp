@@ -159,6 +159,25 @@ TEST_F(VersionedSettingsTest, AllKeysByInheritanceMode)
     EXPECT_FALSE(stored(QStringLiteral("2.1.0/g/c")).isValid()) << "allKeys writes nothing";
 }
 
+// A carry-over into another store lists every key below the group, nested ones included,
+// from the running and, in mode 2, the older versions, and leaves this store untouched.
+TEST_F(VersionedSettingsTest, KeysToMigrateListsNestedKeysOfEveryVersion)
+{
+    raw.setValue(QStringLiteral("2.1.0/File/LastProject"), 1);
+    raw.setValue(QStringLiteral("2.0.0/File/Recent/1"), 2);
+    raw.setValue(QStringLiteral("1.0.0/File/LastProject"), 3);
+    raw.setValue(QStringLiteral("1.0.0/Geometry/Main"), 4);
+    auto settings = open();
+
+    EXPECT_EQ(settings->keysToMigrate(QStringLiteral("File"), VersionedSettings::AllVersions),
+              QStringList({QStringLiteral("File/LastProject"), QStringLiteral("File/Recent/1")}));
+    EXPECT_EQ(settings->keysToMigrate(QStringLiteral("File"), VersionedSettings::CurrentVersionOnly),
+              QStringList({QStringLiteral("File/LastProject")}));
+    EXPECT_EQ(settings->keysToMigrate(QStringLiteral("Geometry"), VersionedSettings::OlderVersionsIfEmpty),
+              QStringList({QStringLiteral("Geometry/Main")}));
+    EXPECT_FALSE(stored(QStringLiteral("2.1.0/File/Recent/1")).isValid()) << "listing copies nothing forward";
+}
+
 TEST_F(VersionedSettingsTest, ChildKeysCopyOlderKeysForward)
 {
     raw.setValue(QStringLiteral("2.1.0/g/a"), 1);

@@ -213,6 +213,11 @@ QStringList VersionedSettings::allKeys(const QString& group, KeyInheritance mode
     return collectKeys(group, mode, [](QSettings& settings) { return settings.allKeys(); }, false);
 }
 
+QStringList VersionedSettings::keysToMigrate(const QString& group, KeyInheritance mode)
+{
+    return allKeys(group, mode);
+}
+
 QStringList VersionedSettings::childKeys(const QString& group, KeyInheritance mode)
 {
     return collectKeys(group, mode, [](QSettings& settings) { return settings.childKeys(); }, true);

@@ -56,6 +56,10 @@ public:
     void removeGroup(const QString& group, bool allVersions);
     QStringList allKeys(const QString& group, KeyInheritance mode);
     QStringList childKeys(const QString& group, KeyInheritance mode);
+    // The keys below the group, each as the group, "/" and the key, that a carry-over into
+    // another store must copy: those of the running version's group and, by the mode, of
+    // the older version groups. Nothing is copied forward by asking.
+    QStringList keysToMigrate(const QString& group, KeyInheritance mode);
 
     const QString& currentGroup() const { return m_currentGroup; }
     const SoftwareVersion& version() const { return m_version; }

@@ -1,0 +1,3 @@
+#include "appengine/developer_mode.h"
+
+bool developerMode = false;

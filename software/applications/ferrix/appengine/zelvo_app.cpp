@@ -1,0 +1,287 @@
+#include "appengine/zelvo_app.h"
+
+#include <cstring>
+
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QScrollBar>
+#include <QSettings>
+
+#include "appengine/developer_mode.h"
+#include "appengine/flavour_definition.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_app_events.h"
+#include "appengine/zelvo_command_line_arguments.h"
+#include "widgets/zelvo_app_theme.h"
+#include "os/crash/crash_client.h"
+#include "core/progress_handler.h"
+#include "framebuilding/timeline_builder.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "lx_objects_meta_types.h"
+#include "os/crash/shared_client_info.h"
+#include "playback/engine_events.h"
+#include "project/application_folders.h"
+#include "project/build_info.h"
+#include "schedule/schedule_engine.h"
+
+ZelvoApp* ZelvoApp::applicationInstance = nullptr;
+
+namespace {
+
+// Keeps the wheel depth right whatever leaves the delivery.
+class WheelDepthGuard
+{
+public:
+    explicit WheelDepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+    ~WheelDepthGuard() { --m_depth; }
+    WheelDepthGuard(const WheelDepthGuard&) = delete;
+    WheelDepthGuard& operator=(const WheelDepthGuard&) = delete;
+
+private:
+    int& m_depth;
+};
+
+// The scroll area a wheel event scrolled through the receiver: a scroll bar's
+// grandparent (its container's owner), else the receiver's focus proxy (a viewport's
+// proxy is its scroll area).
+QAbstractScrollArea* wheelScrollArea(QWidget* receiver)
+{
+    QWidget* area = nullptr;
+    if (auto* bar = qobject_cast<QScrollBar*>(receiver)) {
+        if (!bar->parentWidget())
+            return nullptr;
+        area = bar->parentWidget()->parentWidget();
+    } else {
+        area = receiver->focusProxy();
+    }
+    return qobject_cast<QAbstractScrollArea*>(area);
+}
+
+// True when the area scrolls in one direction at most.
+bool scrollsOneWay(const QAbstractScrollArea& area)
+{
+    const QScrollBar* vertical = area.verticalScrollBar();
+    const QScrollBar* horizontal = area.horizontalScrollBar();
+    if (!vertical || !horizontal)
+        return true;
+    return vertical->maximum() == vertical->minimum() || horizontal->maximum() == horizontal->minimum();
+}
+
+} // namespace
+
+const QStringList& ZelvoApp::migratedSettingsGroups()
+{
+    static const QStringList groups = {QStringLiteral("File"), QStringLiteral("Geometry"),
+                                       QStringLiteral("NewProject"), QStringLiteral("Preference"),
+                                       QStringLiteral("Walkthrough")};
+    return groups;
+}
+
+ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv)
+{
+    applicationInstance = this;
+    setOrganizationName(QString::fromLatin1(ORGANISATION_NAME));
+    setApplicationName(QString::fromLatin1(APPLICATION_NAME));
+
+    migrateFormerSettings(organizationName(), applicationName(), QString::fromLatin1(FORMER_APPLICATION_NAME),
+                          currentSoftwareVersion());
+    registerLegacyMetaTypes();
+
+    const ZelvoCommandLineArguments arguments(*this);
+    applyDeveloperOptions(arguments);
+    m_language = arguments.language();
+    m_flavour = createFlavourDefinition(arguments.flavour(), developerMode);
+
+    postEvent(this, new ApplicationLaunchedEvent, Qt::HighEventPriority);
+    if (!arguments.projectFile().isEmpty())
+        postEvent(this, new FileOpenedEvent(arguments.projectFile()), Qt::NormalEventPriority);
+}
+
+void ZelvoApp::applyDeveloperOptions(const ZelvoCommandLineArguments& arguments)
+{
+    if (arguments.developer())
+        developerMode = true;
+    if (developerMode && !arguments.themeRcc().isEmpty())
+        ZelvoAppTheme::registerThemeFolder(arguments.themeRcc());
+}
+
+ZelvoApp::~ZelvoApp()
+{
+    // The engine goes first: its members and the main window refer to the application.
+    m_engine.reset();
+    applicationInstance = nullptr;
+    m_wheelTarget.clear();
+    if (!m_translator.isEmpty())
+        removeTranslator(&m_translator);
+}
+
+bool ZelvoApp::migrateFormerSettings(const QString& organisation, const QString& application,
+                                     const QString& formerApplication, const SoftwareVersion& version)
+{
+    QSettings marker(organisation, application);
+    const QString markerKey = QString::fromLatin1(SETTINGS_MIGRATED_KEY);
+    if (marker.value(markerKey, false).toBool())
+        return false;
+
+    {
+        VersionedSettings former(organisation, formerApplication, version);
+        VersionedSettings own(organisation, application, version);
+        for (const QString& group : migratedSettingsGroups()) {
+            for (const QString& key : former.keysToMigrate(group, VersionedSettings::AllVersions))
+                own.setValue(key, former.value(key, QVariant(), true));
+        }
+    }
+    // Reading with inheritance copied the former values forward into the former
+    // product's group of this version; that group is not the former product's own.
+    QSettings formerPlain(organisation, formerApplication);
+    if (!version.isEmpty())
+        formerPlain.remove(version.toString(true));
+
+    marker.setValue(markerKey, true);
+    return true;
+}
+
+bool ZelvoApp::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == PlaybackAPI::SpaceStatesChangeEvent::eventType()) {
+        if (m_engine)
+            m_engine->onSpaceStatesChanged(*static_cast<PlaybackAPI::SpaceStatesChangeEvent*>(event));
+        return KorvelApp::event(event);
+    }
+    if (type == PlaybackAPI::SpaceOverrideChangeEvent::eventType()) {
+        if (m_engine)
+            m_engine->onSpaceOverrideChanged(*static_cast<PlaybackAPI::SpaceOverrideChangeEvent*>(event));
+        return KorvelApp::event(event);
+    }
+    if (type == PlaybackAPI::ActiveTagsChangeEvent::eventType()) {
+        if (m_engine)
+            m_engine->onActiveTagsChanged(*static_cast<PlaybackAPI::ActiveTagsChangeEvent*>(event));
+        return KorvelApp::event(event);
+    }
+    if (type == PlaybackAPI::GroupFaderChangeEvent::eventType()) {
+        if (m_engine)
+            m_engine->onGroupFaderChanged(*static_cast<PlaybackAPI::GroupFaderChangeEvent*>(event));
+        return KorvelApp::event(event);
+    }
+    if (type == PlaybackAPI::ScheduleSuppressedChangeEvent::eventType()) {
+        if (m_engine)
+            m_engine->onScheduleSuppressedChanged(*static_cast<PlaybackAPI::ScheduleSuppressedChangeEvent*>(event));
+        return KorvelApp::event(event);
+    }
+    if (type == TimelineBuilder::QueueEvent::eventType()) {
+        if (m_engine)
+            m_engine->setRebuildBusy(*static_cast<TimelineBuilder::QueueEvent*>(event));
+        return KorvelApp::event(event);
+    }
+    if (type == SetProjectModifiedEvent::eventType()) {
+        setProjectModified(true);
+        return true;
+    }
+    if (type == ShowHelperEvent::eventType() || type == HideHelperEvent::eventType())
+        return true;
+    if (type == QEvent::LocaleChange) {
+        installTranslations();
+        return true;
+    }
+    if (type == ApplicationLaunchedEvent::eventType()) {
+        QDir::setCurrent(applicationDirPath());
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        onLaunched(progress);
+        return true;
+    }
+    return KorvelApp::event(event);
+}
+
+bool ZelvoApp::notify(QObject* receiver, QEvent* event)
+{
+    if (m_engine && m_engine->interceptEvent(receiver, event))
+        return true;
+    if (receiver->isWidgetType() && PopoverWidget::handleOutsideClick(static_cast<QWidget*>(receiver), event))
+        return true;
+    if (receiver->isWindowType())
+        return QApplication::notify(receiver, event);
+
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+        m_wheelTarget.clear();
+        break;
+    default:
+        break;
+    }
+    if (event->type() != QEvent::Wheel)
+        return QApplication::notify(receiver, event);
+
+    // Once the wheel scrolled an area that scrolls one way only, it keeps going there, so
+    // that a spin box or combo box that passes under the pointer does not take it over.
+    if (m_wheelTarget && m_wheelDepth == 0)
+        receiver = m_wheelTarget.data();
+    WheelDepthGuard depth(m_wheelDepth);
+    const bool result = QApplication::notify(receiver, event);
+    if (result && receiver->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (const QAbstractScrollArea* area = wheelScrollArea(widget); area && scrollsOneWay(*area))
+            m_wheelTarget = widget;
+    }
+    return result;
+}
+
+void ZelvoApp::launch(ProgressHandler& progress)
+{
+    progress.beginWeightedStage({1, 10, 1, 10}, 0);
+    ProgressStageGuard stage(&progress);
+
+    fillCrashInfo();
+    ApplicationFolders::firmwareFolders();
+    progress.advance(1);
+
+    m_engine.reset();
+    m_engine = std::make_unique<ZelvoAppEngine>(this, *m_flavour);
+
+    initialiseTransponders();
+    progress.advance(1);
+    installTranslations();
+    progress.advance(1);
+}
+
+// --- Crash information ----------------------------------------------------------------------
+
+void ZelvoApp::fillCrashInfo()
+{
+    fillCrashInfo(crashReportingContext());
+}
+
+void ZelvoApp::updateCrashInfo(const QString& projectPath, const QUuid& projectUuid)
+{
+    updateCrashInfo(crashReportingContext(), projectPath, projectUuid);
+}
+
+void ZelvoApp::fillCrashInfo(uint8_t* block)
+{
+    if (!block)
+        return;
+    SharedClientInfo info(block);
+    SharedClientInfo::LaunchInfo launch;
+    launch.applicationName = QString::fromLatin1(APPLICATION_NAME);
+    launch.displayName = QString::fromLatin1(LONG_PRODUCT_NAME);
+    launch.organisationName = QString::fromLatin1(MAKER_WORD);
+    launch.projectExtension = QString::fromLatin1(PROJECT_EXTENSION);
+    launch.archiveFileName = QString::fromLatin1(ARCHIVE_FILE_NAME);
+    const SoftwareVersion& version = currentSoftwareVersion();
+    launch.versionMajor = version.major();
+    launch.versionMinor = version.minor();
+    launch.versionPatch = version.patch();
+    launch.versionStage = version.stage();
+    launch.sourceRevision = BuildInfo::sourceRevision();
+    // Also zeroes the revision before writing it and clears the project fields.
+    info.writeLaunchInfo(launch);
+}
+
+void ZelvoApp::updateCrashInfo(uint8_t* block, const QString& projectPath, const QUuid& projectUuid)
+{
+    SharedClientInfo(block).setOpenProject(projectUuid, projectPath);
+}

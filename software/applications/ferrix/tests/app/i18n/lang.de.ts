@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>ZelvoApp</name>
+    <message>
+        <source>Save Project</source>
+        <translation>Save Project [de]</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
+
+#include "appengine/zelvo_app.h"
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "dali/dali_integration_settings.h"
+#include "integrations/ethernet_output_integration_settings.h"
+#include "integrations/mqtt_integration_settings.h"
+#include "integrations/simple_ethernet_api_settings.h"
+#include "interactions/interaction_property_library.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "output/frame_array.h"
+#include "os/crash/crash_client.h"
+#include "os/crash/shared_client_info.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "project/gui_features.h"
+#include "project/project_file_header.h"
+#include "project/save_info.h"
+#include "project/save_request.h"
+#include "project/zelvo_project.h"
+#include "view_states/project_view_states.h"
+
+namespace {
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+// Runs the application's project flows with scripted file dialogs; every message box is
+// recorded and left unanswered.
+class ZelvoAppProjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest& request) {
+            m_requests.push_back(request);
+            if (m_answers.empty())
+                return QStringList();
+            const QString answer = m_answers.front();
+            m_answers.pop_front();
+            return answer.isEmpty() ? QStringList() : QStringList{answer};
+        });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { m_boxes.push_back(box.text()); });
+    }
+    void TearDown() override
+    {
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void newSavedProject(const QString& file)
+    {
+        ASSERT_TRUE(app().onNewProject());
+        m_answers.push_back(file);
+        ASSERT_TRUE(app().saveProject());
+        ASSERT_TRUE(QFile::exists(file));
+    }
+
+    QTemporaryDir m_dir;
+    std::deque<QString> m_answers;
+    std::vector<Korvel::FileDialogRequest> m_requests;
+    QStringList m_boxes;
+};
+
+template <class T>
+bool holds(Archive::ArrayId array, Archive::ObjectId id)
+{
+    return dynamic_cast<const T*>(Archive::get(array, id).get()) != nullptr;
+}
+
+} // namespace
+
+TEST_F(ZelvoAppProjectTest, ANewProjectGetsTheApplicationsObjects)
+{
+    ASSERT_TRUE(app().onNewProject());
+    ASSERT_NE(dynamic_cast<ZelvoProject*>(app().project()), nullptr);
+    EXPECT_TRUE(holds<GuiFeatures>(0, 2));
+    EXPECT_TRUE(holds<InteractionPropertyLibrary>(37, 33));
+    EXPECT_TRUE(holds<SimpleEthernetApiSettings>(0, 19));
+    EXPECT_TRUE(holds<DaliIntegrationSettings>(0, 23));
+    EXPECT_TRUE(holds<MqttIntegrationSettings>(0, 24));
+    EXPECT_TRUE(holds<EthernetOutputIntegrationSettings>(0, 25));
+    EXPECT_EQ(ZelvoApp::projectDisplayName(), QStringLiteral("unnamed"));
+    EXPECT_TRUE(app().controllerProjectFileName().isEmpty());
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(ZelvoAppProjectTest, ASavedProjectReopensWithoutABackupOffer)
+{
+    const QString file = path(QStringLiteral("site.vnproj"));
+    newSavedProject(file);
+    EXPECT_EQ(ZelvoApp::projectDisplayName(), QStringLiteral("site"));
+    EXPECT_EQ(app().controllerProjectFileName(), QStringLiteral("site.upload.vnproj"));
+    ASSERT_TRUE(app().canCloseProject());
+
+    ASSERT_TRUE(app().openProject(file, nullptr, nullptr));
+    EXPECT_TRUE(m_boxes.isEmpty()) << "stream version 791 offers no backup: " << m_boxes.join('\n').toStdString();
+    EXPECT_EQ(app().project()->savedByVersion(), currentSoftwareVersion());
+
+    // The crash monitor learns which project is open (its path, without a UUID), and that
+    // none is once it closes.
+    SharedClientInfo crash(crashReportingContext());
+    ASSERT_TRUE(crash.isValid());
+    EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), file);
+    EXPECT_TRUE(crash.projectUuid().isNull());
+    QSignalSpy paths(&app(), &KorvelApp::projectPathChanged);
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_TRUE(crash.text(SharedClientInfo::Field::ProjectPath).isEmpty());
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_TRUE(paths.last().first().toString().isEmpty()) << "no database: no project path";
+}
+
+TEST_F(ZelvoAppProjectTest, TheArchiveDescriptorCarriesTheSoftwareThatSaves)
+{
+    const Archive::LoadParameters descriptor = app().makeArchiveDescriptor(QStringLiteral("/w/p"), true);
+    EXPECT_EQ(descriptor.path, QStringLiteral("/w/p/archive.dolk"));
+    EXPECT_EQ(descriptor.highestStreamVersion, 791);
+    EXPECT_TRUE(descriptor.loadExisting);
+    EXPECT_FALSE(descriptor.userData.isValid());
+    EXPECT_EQ(app().storedSoftwareVersion(descriptor), currentSoftwareVersion());
+    EXPECT_EQ(app().currentArchiveVersion(), 791);
+    EXPECT_EQ(app().projectFileExtension(), QStringLiteral("vnproj"));
+}
+
+TEST_F(ZelvoAppProjectTest, SaveProjectForControllerWritesTheHeaderAndTheProject)
+{
+    newSavedProject(path(QStringLiteral("site.vnproj")));
+    const QString target = path(QStringLiteral("ctl.vnproj"));
+    m_answers.push_back(target);
+    app().saveProjectForController();
+    ASSERT_FALSE(m_requests.empty());
+    EXPECT_TRUE(m_requests.back().start.endsWith(QStringLiteral("site.upload.vnproj")))
+        << m_requests.back().start.toStdString();
+
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.size(), ProjectFileHeader::WRITTEN_SIZE);
+    EXPECT_EQ(bytes.left(6), QByteArray("Dolk\x00\x04", 6));
+    EXPECT_EQ(bytes.mid(6, 16), QByteArray(16, '\0')) << "no project UUID";
+    EXPECT_EQ(uint8_t(bytes[22]), 4) << "content for a controller";
+    EXPECT_EQ(uint8_t(bytes[27]), 2) << "project type";
+    EXPECT_EQ(uint8_t(bytes[28]), 1) << "the maker's edition";
+
+    // Cancelling the dialog writes nothing.
+    QFile::remove(target);
+    app().saveProjectForController();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(ZelvoAppProjectTest, TheControllerWriterNeedsAnOpenProject)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_EQ(app().project(), nullptr);
+    EXPECT_FALSE(ZelvoApp::writeControllerProject(SaveRequest::controllerProjectFile(), buffer, nullptr, nullptr));
+    EXPECT_TRUE(buffer.data().isEmpty());
+
+    ASSERT_TRUE(app().onNewProject());
+    m_answers.push_back(path(QStringLiteral("x.vnproj")));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_TRUE(ZelvoApp::writeControllerProject(SaveRequest::controllerProjectFile(), buffer, nullptr, nullptr));
+    EXPECT_FALSE(buffer.data().isEmpty());
+}
+
+// Saving keeps the colour editor's swatches the project holds.
+TEST_F(ZelvoAppProjectTest, SavingKeepsTheStoredSwatches)
+{
+    ASSERT_TRUE(app().onNewProject());
+    {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID);
+        ASSERT_TRUE(colours);
+        colours->colourPalette = {0xFF112233u, 0x80FFFFFFu};
+        context.commit();
+    }
+    const std::vector<ZelvoProject::ColourSwatch> before = ZelvoApp::storedColourSwatches();
+    ASSERT_EQ(before.size(), 2u);
+    m_answers.push_back(path(QStringLiteral("swatches.vnproj")));
+    ASSERT_TRUE(app().saveProject());
+    const std::vector<ZelvoProject::ColourSwatch> after = ZelvoApp::storedColourSwatches();
+    EXPECT_EQ(ZelvoProject::colourSwatchWords(after), ZelvoProject::colourSwatchWords(before));
+}
+
+namespace {
+
+// Records the queued calls delivered to the application object, with their thread.
+class MetaCallRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == ZelvoApp::applicationInstance && event->type() == QEvent::MetaCall)
+            threads.push_back(QThread::currentThread());
+        return false;
+    }
+    std::vector<QThread*> threads;
+};
+
+} // namespace
+
+// The frame-array builder commits frame arrays from its workers: the change is routed on
+// the worker (the handler only queues it for playback) and the post-commit refresh runs
+// later, on the GUI thread.
+TEST_F(ZelvoAppProjectTest, AFrameArrayCommitOnAWorkerIsRefreshedOnTheGuiThread)
+{
+    ASSERT_TRUE(app().onNewProject());
+    const Archive::DatabaseId database = app().project()->databaseId();
+    QCoreApplication::sendPostedEvents(&app());
+    MetaCallRecorder recorder;
+    app().installEventFilter(&recorder);
+
+    Archive::ObjectId added = Archive::INVALID_OBJECT;
+    std::thread worker([database, &added] {
+        Archive::EditContext context(database);
+        auto frames = Archive::ObjectPtr<FrameArray>::fromNewObject(new FrameArray());
+        Archive::add(FrameArray::ARRAY_ID, added, frames, database);
+        context.commit();
+    });
+    worker.join();
+    EXPECT_TRUE(recorder.threads.empty()) << "nothing ran on the GUI thread during the commit";
+    QCoreApplication::sendPostedEvents(&app(), QEvent::MetaCall);
+    app().removeEventFilter(&recorder);
+    ASSERT_EQ(recorder.threads.size(), 1u);
+    EXPECT_EQ(recorder.threads.front(), app().thread());
+    EXPECT_TRUE(Archive::get(FrameArray::ARRAY_ID, added, database));
+}
+
+// Save As New moves the project into a new working folder: the folders of files the
+// database refers to (resources, frame arrays, certificates) come along.
+TEST_F(ZelvoAppProjectTest, SaveAsNewTakesTheWorkingFoldersFilesAlong)
+{
+    newSavedProject(path(QStringLiteral("first.vnproj")));
+    const QString oldFolder = app().workingFolderPath();
+    ASSERT_TRUE(QDir(oldFolder).mkpath(QStringLiteral("custom_certificate")));
+    QFile certificate(oldFolder + QStringLiteral("/custom_certificate/site.pem"));
+    ASSERT_TRUE(certificate.open(QIODevice::WriteOnly));
+    certificate.write("certificate");
+    certificate.close();
+
+    const QString second = path(QStringLiteral("second.vnproj"));
+    m_answers.push_back(second);
+    app().saveProjectAsNew();
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+    ASSERT_EQ(app().projectFilePath(), second);
+    ASSERT_NE(app().workingFolderPath(), oldFolder);
+    QFile copied(app().workingFolderPath() + QStringLiteral("/custom_certificate/site.pem"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("certificate"));
+
+    // The crash monitor follows the project to its new file, now with its UUID.
+    const SharedClientInfo crash(crashReportingContext());
+    EXPECT_EQ(crash.text(SharedClientInfo::Field::ProjectPath), second);
+    EXPECT_EQ(crash.projectUuid(), app().project()->projectUuid());
+}
+
+// A modified project records the saving software in its provenance at the next save.
+TEST_F(ZelvoAppProjectTest, TheModifiedStateMarksTheProvenancePending)
+{
+    ASSERT_TRUE(app().onNewProject());
+    auto* project = dynamic_cast<ZelvoProject*>(app().project());
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->provenancePending()) << "a new project starts modified";
+    m_answers.push_back(path(QStringLiteral("pending.vnproj")));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_FALSE(project->provenancePending());
+    app().setProjectModified(true);
+    EXPECT_TRUE(project->provenancePending());
+}
+
+TEST_F(ZelvoAppProjectTest, FlowTextsAreTheEditions)
+{
+    EXPECT_EQ(app().uiText(3), QStringLiteral("Save Project as New..."));
+    EXPECT_EQ(app().uiText(7), QStringLiteral("Vantix projects"));
+    EXPECT_EQ(app().uiText(13), QStringLiteral("The project %2 was saved in a newer version of Vantix."));
+    EXPECT_EQ(app().uiText(17), QStringLiteral("Choose a disk location for this file"));
+    EXPECT_EQ(app().uiText(4), QStringLiteral("Archive Project")) << "the framework's own";
+    EXPECT_EQ(app().uiText(28), QStringLiteral("About"));
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "appengine/zelvo_app.h"
+
+namespace {
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+// One notch of the wheel, downwards, over the widget's centre.
+bool wheel(QWidget* widget)
+{
+    const QPointF position(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(position, widget->mapToGlobal(position), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    return QApplication::sendEvent(widget, &event);
+}
+
+void moveMouse(QWidget* widget)
+{
+    const QPointF position(1, 1);
+    QMouseEvent event(QEvent::MouseMove, position, widget->mapToGlobal(position), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A list that scrolls only vertically, with a combo box as one row's widget.
+class WheelLatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 200; ++i)
+            list.addItem(QStringLiteral("row %1").arg(i));
+        list.resize(200, 200);
+        combo.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        list.setItemWidget(list.item(5), &combo);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        ASSERT_GT(list.verticalScrollBar()->maximum(), 0);
+        ASSERT_EQ(list.horizontalScrollBar()->maximum(), list.horizontalScrollBar()->minimum());
+    }
+    void TearDown() override { list.setItemWidget(list.item(5), nullptr); }
+
+    QListWidget list;
+    QComboBox combo;
+};
+
+} // namespace
+
+TEST_F(WheelLatchTest, WheelKeepsScrollingTheListUntilTheMouseMoves)
+{
+    QScrollBar* bar = list.verticalScrollBar();
+    moveMouse(list.viewport());
+    ASSERT_TRUE(wheel(list.viewport()));
+    const int afterFirst = bar->value();
+    EXPECT_GT(afterFirst, 0);
+    EXPECT_EQ(app().wheelTarget(), list.viewport());
+
+    // The combo box passes under the pointer: the wheel still scrolls the list.
+    ASSERT_TRUE(combo.isVisible());
+    wheel(&combo);
+    EXPECT_GT(bar->value(), afterFirst);
+    EXPECT_EQ(combo.currentIndex(), 0);
+
+    // Moving the mouse ends the latch: now the combo box takes the wheel.
+    moveMouse(&combo);
+    EXPECT_EQ(app().wheelTarget(), nullptr);
+    const int beforeCombo = bar->value();
+    wheel(&combo);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    EXPECT_EQ(bar->value(), beforeCombo);
+}
+
+TEST_F(WheelLatchTest, KeysFocusAndAGoneTargetEndTheLatch)
+{
+    moveMouse(list.viewport());
+    wheel(list.viewport());
+    ASSERT_EQ(app().wheelTarget(), list.viewport());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QApplication::sendEvent(&list, &press);
+    EXPECT_EQ(app().wheelTarget(), nullptr);
+
+    wheel(list.verticalScrollBar());
+    EXPECT_EQ(app().wheelTarget(), list.verticalScrollBar()) << "a scroll bar of the list latches too";
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(&combo, &focus);
+    EXPECT_EQ(app().wheelTarget(), nullptr);
+
+    {
+        QListWidget other;
+        for (int i = 0; i < 200; ++i)
+            other.addItem(QStringLiteral("row %1").arg(i));
+        other.resize(200, 200);
+        other.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        moveMouse(other.viewport());
+        wheel(other.viewport());
+        ASSERT_EQ(app().wheelTarget(), other.viewport());
+    }
+    EXPECT_EQ(app().wheelTarget(), nullptr) << "a destroyed target is forgotten";
+}
+
+TEST(WheelLatch, AnAreaThatScrollsBothWaysDoesNotLatch)
+{
+    QListWidget grid;
+    grid.setViewMode(QListView::ListMode);
+    grid.setFlow(QListView::TopToBottom);
+    grid.setWrapping(false);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int i = 0; i < 200; ++i)
+        grid.addItem(QStringLiteral("a long row name that is wider than the view %1").arg(i));
+    grid.resize(120, 120);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_GT(grid.horizontalScrollBar()->maximum(), 0);
+    ASSERT_GT(grid.verticalScrollBar()->maximum(), 0);
+    moveMouse(grid.viewport());
+    wheel(grid.viewport());
+    EXPECT_EQ(app().wheelTarget(), nullptr);
+}
