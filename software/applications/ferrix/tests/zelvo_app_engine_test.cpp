@@ -11,6 +11,7 @@
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/orvane_flavour_definition.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_app_engine.h"
@@ -32,11 +33,11 @@
 
 namespace {
 
-// The engine only keeps a reference to the edition; these tests never read it.
+// The engine only keeps a reference to the edition.
 const FlavourDefinition& unreadFlavour()
 {
-    alignas(std::max_align_t) static const unsigned char storage[64] = {};
-    return *reinterpret_cast<const FlavourDefinition*>(storage);
+    static const OrvaneFlavourDefinition flavour;
+    return flavour;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -77,6 +77,10 @@ OnlineFixtureLibrary::OnlineFixtureLibrary(const QString& baseUrl, const QString
     m_watchdog->setSingleShot(true);
     connect(m_watchdog, &QTimer::timeout, this, &OnlineFixtureLibrary::downloadTimedOut);
 
+    // Without a service address the library works from what was downloaded before and
+    // asks no server for updates.
+    if (m_baseUrl.isEmpty())
+        return;
     QStringList startUp{IndexFile};
     for (const QString& side : SideFiles)
         startUp << side;
