@@ -387,6 +387,11 @@ TEST_F(PlaybackApi, MastersAndSchedulesWorkOnEitherPath)
     PlaybackAPI::stopEngine();
     EXPECT_FALSE(PlaybackAPI::scheduleSuppressed());
     EXPECT_EQ(PlaybackAPI::getIntensityMaster(key), 0);
+
+    // The engine is process-wide: leave the master as the next test expects it.
+    PlaybackAPI::setMasterIntensity(key, 0, 0x10000, 0, 0);
+    engine().advance(1);
+    EXPECT_EQ(PlaybackAPI::getIntensityMaster(key), 100);
 }
 
 TEST_F(PlaybackApi, StartingTheEngineSetsTheAstronomicalSite)
