@@ -12,6 +12,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_command_line_arguments.h"
+#include "appengine/zelvo_preferences.h"
 #include "widgets/zelvo_app_theme.h"
 #include "os/crash/crash_client.h"
 #include "core/progress_handler.h"
@@ -241,6 +242,11 @@ void ZelvoApp::launch(ProgressHandler& progress)
 
     m_engine.reset();
     m_engine = std::make_unique<ZelvoAppEngine>(this, *m_flavour);
+    // A new language preference takes effect at once.
+    connect(m_engine->preferences(), &Preferences::valueChanged, this, [this](uint id, const QVariant&) {
+        if (id == ZelvoPreferences::Language)
+            installTranslations();
+    });
 
     initialiseTransponders();
     progress.advance(1);

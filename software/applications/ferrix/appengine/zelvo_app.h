@@ -99,9 +99,9 @@ public:
     static QString translationFolder();
     // For tests that bring translation files of their own.
     static void setTranslationFolder(const QString& folder);
-    // The language preference (preference 1, "Preference/System/Language"); empty for
-    // the system's language.
-    static QString languagePreference();
+    // The language preference of the engine's preferences; empty for the system's language
+    // and while there is no engine.
+    QString languagePreference() const;
     // Replaces the command line's language (as it would have been given there).
     void setLanguage(const QString& tag);
 

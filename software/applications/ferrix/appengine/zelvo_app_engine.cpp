@@ -10,6 +10,7 @@
 
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
@@ -79,6 +80,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     : m_application(application)
     , m_flavour(flavour)
 {
+    // First of all: every later member may read the user's preferences.
+    m_preferences = std::make_unique<ZelvoPreferences>();
+
     // The patch cache is made on the GUI thread before anything asks for it elsewhere.
     PatchCache::instance();
 
@@ -95,6 +99,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     }
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
+
+    updateIcons();
 }
 
 ZelvoAppEngine::~ZelvoAppEngine()
@@ -144,7 +150,14 @@ QString ZelvoAppEngine::downloadsFolder()
 
 void ZelvoAppEngine::retranslate()
 {
+    m_preferences->retranslate();
     m_universeNameCache->retranslate();
+}
+
+void ZelvoAppEngine::updateIcons()
+{
+    m_preferences->updateIcons();
+    m_undoManager->updateIcons();
 }
 
 // --- Project lifecycle ----------------------------------------------------------------------

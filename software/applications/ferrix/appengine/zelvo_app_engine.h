@@ -44,6 +44,7 @@ class UndoManager;
 class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
+class ZelvoPreferences;
 
 // The one owner of the design application's long-lived services and libraries. Everything
 // is created in the constructor and lives until the engine is destroyed; a project is
@@ -77,6 +78,7 @@ public:
     KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
     MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
     PatchUsage* patchUsage() const { return m_patchUsage.get(); }
+    ZelvoPreferences* preferences() const { return m_preferences.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -101,6 +103,8 @@ public:
 
     // Re-applies translated texts in every member; called when the language changes.
     void retranslate();
+    // Re-applies the theme's icons in every member; at the end of the constructor.
+    void updateIcons();
 
     // --- Project lifecycle -----------------------------------------------------------------
     void activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress);
@@ -197,6 +201,7 @@ private:
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<PatchUsage> m_patchUsage;
+    std::unique_ptr<ZelvoPreferences> m_preferences;
     uint32_t m_nextSpaceColour = 0;
     std::unique_ptr<UndoManager> m_undoManager;
     std::unique_ptr<UniverseNameCache> m_universeNameCache;

@@ -1,11 +1,11 @@
 #include <QLocale>
 
 #include "appengine/zelvo_app.h"
-#include "korvel_widgets/settings/versioned_settings.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_preferences.h"
 
 namespace {
 
-const QString kLanguagePreferenceKey = QStringLiteral("Preference/System/Language");
 const QString kTranslationPrefix = QStringLiteral("lang.");
 
 } // namespace
@@ -32,9 +32,9 @@ void ZelvoApp::setLanguage(const QString& tag)
     m_language.replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
-QString ZelvoApp::languagePreference()
+QString ZelvoApp::languagePreference() const
 {
-    return VersionedSettings::instance().value(kLanguagePreferenceKey, QString()).toString();
+    return m_engine ? m_engine->preferences()->value(ZelvoPreferences::Language).toString() : QString();
 }
 
 // One translation at a time, from the first source that has a file: the command line's
@@ -62,4 +62,6 @@ void ZelvoApp::installTranslations()
         installTranslator(&m_translator);
 
     retranslateActions();
+    if (m_engine)
+        m_engine->retranslate();
 }

@@ -15,6 +15,7 @@
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_preferences.h"
 #include "appengine_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/object_transponder.h"
@@ -142,6 +143,9 @@ TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
     EXPECT_TRUE(QFileInfo(userLibraryFolder() + "/Fixtures").isDir());
     EXPECT_NE(ZelvoAppEngine::lookEditor(), nullptr);
     EXPECT_NE(ZelvoAppEngine::patchCache(), nullptr);
+    ASSERT_NE(engine.preferences(), nullptr);
+    EXPECT_NE(engine.preferences()->action(ZelvoPreferences::SnapToGrid), nullptr);
+    EXPECT_EQ(engine.undoManager()->activeStack(), engine.undoManager()->baseStack());
 }
 
 TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
@@ -160,6 +164,7 @@ TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)
     EXPECT_EQ(record.lastDone, record.lastTotal);
 
     engine->nextSpaceColour() = 7;
+    engine->undoManager()->baseStack()->push(new QUndoCommand(QStringLiteral("Edit")));
     engine->deactivateProject(progress);
 
     EXPECT_FALSE(IoModulesApi::hasRuntime());

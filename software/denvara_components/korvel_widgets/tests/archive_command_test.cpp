@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QKeySequence>
+#include <QUndoGroup>
 #include <QUndoStack>
 
 #include "korvel_widgets/commands/undo_manager.h"
@@ -187,13 +190,107 @@ TEST_F(CommandRunnerTest, UndoManagerRefusesWithoutRunning)
     EXPECT_TRUE(events->empty()) << "a refused command never reaches the runner";
 
     QUndoStack blocking;
-    manager.setActiveStack(&blocking);
+    manager.pushStack(&blocking);
     manager.setBlockingStack(&blocking);
     auto* blocked = new SetLampCommand(m_lamp, 20);
     blocked->calls = events;
     EXPECT_FALSE(manager.push(blocked));
     EXPECT_TRUE(events->empty());
     EXPECT_EQ(lampValue(), 10);
+    EXPECT_EQ(blocking.count(), 0);
+
+    manager.popStack();
+    EXPECT_TRUE(manager.push(new SetLampCommand(m_lamp, 20))) << "the base stack takes commands again";
+    EXPECT_EQ(lampValue(), 20);
+}
+
+// Tells when the stack or the manager deletes it.
+class TracedCommand : public SetLampCommand
+{
+public:
+    TracedCommand(Archive::ObjectId objectId, int value, bool accept, std::shared_ptr<bool> deleted)
+        : SetLampCommand(objectId, value), m_accept(accept), m_deleted(std::move(deleted))
+    {
+    }
+    ~TracedCommand() override { *m_deleted = true; }
+    bool prepare() override { return m_accept; }
+
+private:
+    bool m_accept;
+    std::shared_ptr<bool> m_deleted;
+};
+
+TEST_F(CommandRunnerTest, ARefusedCommandIsDeletedAndLeavesNoTrace)
+{
+    UndoManager manager;
+    auto deleted = std::make_shared<bool>(false);
+    EXPECT_FALSE(manager.push(new TracedCommand(m_lamp, 20, false, deleted)));
+    EXPECT_TRUE(*deleted);
+    EXPECT_EQ(manager.baseStack()->count(), 0);
+    EXPECT_FALSE(manager.undoAction()->isEnabled());
+
+    auto kept = std::make_shared<bool>(false);
+    EXPECT_TRUE(manager.push(new TracedCommand(m_lamp, 20, true, kept)));
+    EXPECT_FALSE(*kept);
+    EXPECT_EQ(manager.baseStack()->count(), 1);
+}
+
+TEST_F(CommandRunnerTest, TheActionsStartOnTheEmptyBaseStack)
+{
+    UndoManager manager;
+    EXPECT_EQ(manager.activeStack(), manager.baseStack());
+    EXPECT_EQ(manager.undoGroup().activeStack(), manager.baseStack());
+    ASSERT_EQ(manager.stacks().size(), 1);
+    EXPECT_FALSE(manager.undoAction()->isEnabled());
+    EXPECT_FALSE(manager.redoAction()->isEnabled());
+    EXPECT_EQ(manager.undoAction()->shortcuts(), QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Z"))});
+    const QList<QKeySequence> redoKeys{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                       QKeySequence(QStringLiteral("Ctrl+Shift+Z"))};
+    EXPECT_EQ(manager.redoAction()->shortcuts(), redoKeys);
+    EXPECT_EQ(manager.undoAction()->parent(), nullptr);
+
+    ASSERT_TRUE(manager.push(new SetLampCommand(m_lamp, 20)));
+    EXPECT_TRUE(manager.undoAction()->isEnabled());
+    manager.undoAction()->trigger();
+    EXPECT_EQ(lampValue(), 10);
+    EXPECT_TRUE(manager.redoAction()->isEnabled());
+    manager.redoAction()->trigger();
+    EXPECT_EQ(lampValue(), 20);
+}
+
+// While a mode edits on a stack of its own, Undo acts inside the mode; when the mode ends,
+// on the project's edits again.
+TEST_F(CommandRunnerTest, AModesStackTakesTheEditsAndTheUndoWhileItIsPushed)
+{
+    UndoManager manager;
+    ASSERT_TRUE(manager.push(new SetLampCommand(m_lamp, 20)));
+
+    QUndoStack mode;
+    manager.pushStack(&mode);
+    EXPECT_EQ(manager.activeStack(), &mode);
+    EXPECT_FALSE(manager.undoAction()->isEnabled()) << "the mode has no edit yet";
+    ASSERT_TRUE(manager.push(new SetLampCommand(m_lamp, 30)));
+    EXPECT_EQ(mode.count(), 1);
+    EXPECT_EQ(manager.baseStack()->count(), 1);
+
+    manager.undoAction()->trigger();
+    EXPECT_EQ(lampValue(), 20) << "the mode's edit is undone, not the project edit before it";
+
+    QUndoStack nested;
+    manager.pushStack(&nested);
+    manager.popStack();
+    EXPECT_EQ(manager.activeStack(), &mode) << "pushes and pops nest";
+    EXPECT_FALSE(manager.undoGroup().stacks().contains(&nested));
+
+    manager.popStack();
+    EXPECT_EQ(manager.activeStack(), manager.baseStack());
+    EXPECT_FALSE(manager.undoGroup().stacks().contains(&mode));
+    manager.undoAction()->trigger();
+    EXPECT_EQ(lampValue(), 10);
+
+    manager.popStack();
+    EXPECT_EQ(manager.activeStack(), manager.baseStack()) << "the base stack is never popped";
+    EXPECT_EQ(manager.stacks().size(), 1);
 }
 
 } // namespace

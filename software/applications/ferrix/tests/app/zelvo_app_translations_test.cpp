@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_preferences.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 
 namespace {
@@ -13,49 +15,77 @@ ZelvoApp& app()
     return *ZelvoApp::applicationInstance;
 }
 
+ZelvoPreferences& preferences()
+{
+    return *app().engine()->preferences();
+}
+
 const QString kLanguageKey = QStringLiteral("Preference/System/Language");
 
 // The test's own translation files (lang.en_US, lang.en_GB and lang.de) each give the
-// text "Save Project" a marker of their language.
+// texts "Save Project" and the preferences' "Browser" a marker of their language.
 class TranslationsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        ASSERT_NE(app().engine(), nullptr);
         m_locale = QLocale();
         ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n_test"));
     }
     void TearDown() override
     {
-        VersionedSettings::instance().remove(kLanguageKey, true);
         app().setLanguage(QString());
         QLocale::setDefault(m_locale);
         ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n"));
+        preferences().setValue(ZelvoPreferences::Language, QString());
+        VersionedSettings::instance().remove(kLanguageKey, true);
         app().installTranslations();
     }
 
     static QString saveText() { return app().uiText(2); }
+    static QString browserText() { return preferences().action(ZelvoPreferences::BrowserVisible)->text(); }
 
     QLocale m_locale;
 };
 
 } // namespace
 
-TEST_F(TranslationsTest, ThePreferenceChoosesTheFile)
+// Choosing a language in the preferences reloads the translation at once: the framework's
+// actions and the engine's members take the new texts without a restart.
+TEST_F(TranslationsTest, ALanguagePreferenceChangeReloadsTheTranslationLive)
 {
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
-    VersionedSettings::instance().setValue(kLanguageKey, QStringLiteral("en-US"));
     app().installTranslations();
+    ASSERT_EQ(saveText(), QStringLiteral("Save Project [en_GB]"));
+
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
     EXPECT_EQ(saveText(), QStringLiteral("Save Project [en_US]"));
     EXPECT_EQ(KorvelApp::saveAction->text(), QStringLiteral("Save Project [en_US]"))
         << "the framework's actions are re-texted";
+    EXPECT_EQ(browserText(), QStringLiteral("Browser [en_US]")) << "the engine's members are re-texted";
+
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("de"));
+    EXPECT_EQ(saveText(), QStringLiteral("Save Project [de]"));
+    EXPECT_EQ(browserText(), QStringLiteral("Browser [de]"));
+    EXPECT_EQ(VersionedSettings::instance().value(kLanguageKey).toString(), QStringLiteral("de"))
+        << "the choice is kept for the next start";
+}
+
+// The language is read from the engine's preferences, not from the store behind them.
+TEST_F(TranslationsTest, TheEnginesPreferenceNotTheStoreChoosesTheFile)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
+    VersionedSettings::instance().setValue(kLanguageKey, QStringLiteral("de"));
+    app().installTranslations();
+    EXPECT_EQ(saveText(), QStringLiteral("Save Project [en_US]"));
 }
 
 TEST_F(TranslationsTest, WithoutAFileForThePreferenceTheSystemLocaleThenBritishEnglishServe)
 {
-    VersionedSettings::instance().setValue(kLanguageKey, QStringLiteral("xx"));
     QLocale::setDefault(QLocale(QStringLiteral("de_CH")));
-    app().installTranslations();
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("xx"));
     EXPECT_EQ(saveText(), QStringLiteral("Save Project [de]"));
 
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
@@ -66,12 +96,22 @@ TEST_F(TranslationsTest, WithoutAFileForThePreferenceTheSystemLocaleThenBritishE
 TEST_F(TranslationsTest, TheCommandLineLanguageWinsOverThePreference)
 {
     app().setLanguage(QStringLiteral("de-AT"));
-    VersionedSettings::instance().setValue(kLanguageKey, QStringLiteral("en-US"));
-    app().installTranslations();
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
     EXPECT_EQ(saveText(), QStringLiteral("Save Project [de]")) << "de_AT falls back to the file of de";
-    VersionedSettings::instance().setValue(kLanguageKey, QStringLiteral("en-GB"));
-    app().installTranslations();
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-GB"));
     EXPECT_EQ(saveText(), QStringLiteral("Save Project [de]"));
+}
+
+TEST_F(TranslationsTest, OtherPreferencesLeaveTheTranslationAlone)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
+    ASSERT_EQ(saveText(), QStringLiteral("Save Project [en_US]"));
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const QVariant theme = preferences().value(ZelvoPreferences::Theme);
+    preferences().setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+    EXPECT_EQ(saveText(), QStringLiteral("Save Project [en_US]"));
+    preferences().setValue(ZelvoPreferences::Theme, theme);
 }
 
 TEST_F(TranslationsTest, ALocaleChangeRepeatsTheChoice)
@@ -83,15 +123,16 @@ TEST_F(TranslationsTest, ALocaleChangeRepeatsTheChoice)
     QEvent change(QEvent::LocaleChange);
     EXPECT_TRUE(QCoreApplication::sendEvent(&app(), &change));
     EXPECT_EQ(saveText(), QStringLiteral("Save Project [de]"));
+    EXPECT_EQ(browserText(), QStringLiteral("Browser [de]"));
 }
 
 // The program ships no translation yet: every source fails and the own texts stay.
 TEST_F(TranslationsTest, WithNoFilesTheProgramsOwnTextsStay)
 {
     ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n"));
-    VersionedSettings::instance().setValue(kLanguageKey, QStringLiteral("en-US"));
-    app().installTranslations();
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
     EXPECT_TRUE(app().translator().isEmpty());
     EXPECT_EQ(saveText(), QStringLiteral("Save Project"));
     EXPECT_EQ(KorvelApp::saveAction->text(), QStringLiteral("Save Project"));
+    EXPECT_EQ(browserText(), QStringLiteral("Browser"));
 }

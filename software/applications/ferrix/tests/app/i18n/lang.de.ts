@@ -8,4 +8,11 @@
         <translation>Save Project [de]</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoPreferences</name>
+    <message>
+        <source>Browser</source>
+        <translation>Browser [de]</translation>
+    </message>
+</context>
 </TS>

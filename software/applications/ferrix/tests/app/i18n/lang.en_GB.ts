@@ -8,4 +8,11 @@
         <translation>Save Project [en_GB]</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoPreferences</name>
+    <message>
+        <source>Browser</source>
+        <translation>Browser [en_GB]</translation>
+    </message>
+</context>
 </TS>

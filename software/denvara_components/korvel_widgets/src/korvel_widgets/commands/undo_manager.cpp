@@ -1,25 +1,65 @@
 #include "korvel_widgets/commands/undo_manager.h"
 
-#include <memory>
-
-#include <QUndoStack>
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
 
 #include "korvel_widgets/commands/archive_command.h"
 
-UndoManager::UndoManager(QObject* parent)
-    : QObject(parent), m_projectStack(new QUndoStack(this)), m_activeStack(m_projectStack)
+UndoManager::UndoManager()
 {
+    m_stacks.append(&m_baseStack);
+    m_group.addStack(&m_baseStack);
+    m_group.setActiveStack(&m_baseStack);
+
+    m_undoAction.reset(m_group.createUndoAction(nullptr));
+    m_undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoAction.reset(m_group.createRedoAction(nullptr));
+    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
+
+UndoManager::~UndoManager() = default;
 
 bool UndoManager::push(ArchiveCommand* command)
 {
     std::unique_ptr<ArchiveCommand> owned(command);
-    if (!owned || !owned->prepare() || !m_activeStack || m_activeStack == m_blockingStack)
+    if (!owned || !owned->prepare())
+        return false;
+    QUndoStack* active = m_group.activeStack();
+    if (!active || active == m_blockingStack)
         return false;
     bool stored = false;
     owned->setRunOutcome(&stored);
     // The stack runs redo() and keeps the command, merges it into the previous one or,
     // when its first run stored nothing, deletes it as obsolete.
-    m_activeStack->push(owned.release());
+    active->push(owned.release());
     return stored;
+}
+
+void UndoManager::pushStack(QUndoStack* stack)
+{
+    if (!stack)
+        return;
+    m_stacks.append(stack);
+    m_group.addStack(stack);
+    m_group.setActiveStack(stack);
+}
+
+void UndoManager::popStack()
+{
+    if (m_stacks.size() < 2)
+        return;
+    QUndoStack* top = m_stacks.takeLast();
+    // A stack pushed twice stays in the group while the list still holds it below.
+    if (!m_stacks.contains(top))
+        m_group.removeStack(top);
+    m_group.setActiveStack(m_stacks.last());
+}
+
+// The framework has no themed icon lookup of its own: the platform's icon theme serves,
+// and its icons carry their own disabled look.
+void UndoManager::updateIcons()
+{
+    m_undoAction->setIcon(QIcon::fromTheme(QStringLiteral("undo")));
+    m_redoAction->setIcon(QIcon::fromTheme(QStringLiteral("redo")));
 }

@@ -1,34 +1,64 @@
 #pragma once
 
-#include <QObject>
+#include <memory>
+
+#include <QList>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 class ArchiveCommand;
-class QUndoStack;
+class QAction;
 
-// Where every command is handed: asks prepare(), then pushes the command on the active
-// undo stack, which runs its first redo(). The application owns one and may make any
-// stack active, or mark a stack as blocking (no command is taken while it is active).
-class UndoManager : public QObject
+// The single entry point for edits: every command that changes the project is handed to
+// push. The manager holds one undo group in which one stack is active at a time: the
+// project's own base stack, or the private stack of an editor mode or helper pushed on
+// top of it while that mode runs, so that Undo and Redo act on the innermost edit in
+// progress. It also owns the application's Undo and Redo actions, which follow the active
+// stack. A stack may be marked as blocking: while it is the active one, no command is
+// taken.
+//
+// GUI thread only.
+class UndoManager
 {
-    Q_OBJECT
-
 public:
-    // Starts with one stack of its own, active.
-    explicit UndoManager(QObject* parent = nullptr);
+    // The base stack is active; Undo is Ctrl+Z, Redo Ctrl+Y and Ctrl+Shift+Z.
+    UndoManager();
+    ~UndoManager();
 
-    // Takes ownership. True when the command was prepared, pushed and its first run
-    // stored its edit; otherwise the command is gone and the result is false.
-    virtual bool push(ArchiveCommand* command);
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
 
-    QUndoStack* activeStack() const { return m_activeStack; }
-    // Null makes every push fail.
-    void setActiveStack(QUndoStack* stack) { m_activeStack = stack; }
+    // Takes ownership. Asks prepare(), then pushes the command on the active stack, which
+    // runs its first redo() (and may merge it into the previous command). True when the
+    // command was prepared, pushed and its first run stored its edit; otherwise the command
+    // is gone and the result is false.
+    bool push(ArchiveCommand* command);
+
+    // Puts a stack (not owned) on top and makes it the active one; null is ignored.
+    void pushStack(QUndoStack* stack);
+    // Takes the top stack off again and activates the one below; the base stack stays.
+    void popStack();
+
+    // The theme's "undo" and "redo" icons on the two actions.
+    void updateIcons();
+
+    QAction* undoAction() const { return m_undoAction.get(); }
+    QAction* redoAction() const { return m_redoAction.get(); }
+    const QUndoGroup& undoGroup() const { return m_group; }
+    QUndoStack* activeStack() const { return m_group.activeStack(); }
+    QUndoStack* baseStack() { return &m_baseStack; }
+    // The stacks, base stack first; the last one is the active one.
+    const QList<QUndoStack*>& stacks() const { return m_stacks; }
+
     QUndoStack* blockingStack() const { return m_blockingStack; }
     void setBlockingStack(QUndoStack* stack) { m_blockingStack = stack; }
-    QUndoStack* projectStack() const { return m_projectStack; }
 
 private:
-    QUndoStack* m_projectStack;
-    QUndoStack* m_activeStack;
+    // Destroyed in reverse: the list, the base stack, the group, then the actions.
+    std::unique_ptr<QAction> m_undoAction;
+    std::unique_ptr<QAction> m_redoAction;
+    QUndoGroup m_group;
+    QUndoStack m_baseStack;
+    QList<QUndoStack*> m_stacks;
     QUndoStack* m_blockingStack = nullptr;
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtCore/QString>
+
+class QAction;
+class QKeySequence;
+
+// The rich tool tip of an action or card: the title in bold with the shortcut after it in
+// brackets, and the description, when there is one, in a second row.
+QString formatToolTipTable(const QString& title, const QKeySequence& shortcut, const QString& description);
+
+// Sets the action's text (and its icon text too when the text ends with "...") and a tool
+// tip built from the text, the action's current shortcut and the description.
+void setActionTextAndToolTip(QAction* action, const QString& text, const QString& description);
