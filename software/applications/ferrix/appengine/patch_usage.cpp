@@ -17,6 +17,7 @@ PatchUsage::PatchUsage(QObject* parent) : QObject(parent)
 
 void PatchUsage::refresh()
 {
+    m_following = true;
     readUsed();
     readTotal();
     emit usageChanged(m_used, m_total);
@@ -24,6 +25,7 @@ void PatchUsage::refresh()
 
 void PatchUsage::reset()
 {
+    m_following = false;
     m_used = 0;
     m_total = 0;
     emit usageChanged(0, 0);
@@ -31,13 +33,13 @@ void PatchUsage::reset()
 
 void PatchUsage::onControllerChanged()
 {
-    if (readTotal())
+    if (m_following && readTotal())
         emit usageChanged(m_used, m_total);
 }
 
 void PatchUsage::onPatchChanged()
 {
-    if (readUsed())
+    if (m_following && readUsed())
         emit usageChanged(m_used, m_total);
 }
 

@@ -21,9 +21,9 @@ public:
     uint32_t used() const { return m_used; }
     uint32_t total() const { return m_total; }
 
-    // Re-reads both and always announces them.
+    // Re-reads both and always announces them; from then on changes are followed.
     void refresh();
-    // 0 of 0, announced.
+    // 0 of 0, announced, and kept until the next refresh.
     void reset();
     // Re-reads the capacity; announces only a change of it.
     void onControllerChanged();
@@ -39,4 +39,8 @@ private:
 
     uint32_t m_used = 0;
     uint32_t m_total = 0;
+    // Between reset and the next refresh no project is shown. A patch change queued before
+    // the reset may still be delivered while the closing project's database exists (closing
+    // runs a local event loop), and must not bring its load back.
+    bool m_following = false;
 };

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtTest/QSignalSpy>
 
 #include "appengine/patch_usage.h"
+#include "appengine/usage_tracker.h"
 #include "appengine_test_support.h"
 #include "output/controller.h"
+#include "output/patch_record.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
 
 namespace {
 
@@ -82,4 +87,34 @@ TEST_F(PatchUsageTest, WithoutAControllerTheCapacityStays)
     usage.onControllerChanged();
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(usage.total(), 1024u);
+}
+
+// Closing a project resets the usage before it stops the IO modules, which waits in a local
+// event loop while the project's database still exists: a patch change queued before the
+// close is delivered then, and must not bring the closing project's load back.
+TEST_F(PatchUsageTest, APatchChangeDeliveredAfterTheResetLeavesNothingOfNothing)
+{
+    auto* universe = new Universe(0, UniverseAddress(UniverseAddress::Sacn, 1));
+    universe->insertPatchRecord(PatchRecord(1, 0, 0, 3));
+    appengine_test::store(1, universe);
+    {
+        Archive::EditContext context;
+        UsageTracker::activateProject();
+        context.commit();
+    }
+    usage.refresh();
+    ASSERT_EQ(usage.used(), 3u);
+
+    emit PatchCache::instance()->patchChanged({}, {});
+    usage.reset();
+    QSignalSpy spy(&usage, &PatchUsage::usageChanged);
+    QCoreApplication::processEvents();
+    usage.onControllerChanged();
+
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(usage.used(), 0u);
+    EXPECT_EQ(usage.total(), 0u);
+
+    usage.refresh();
+    EXPECT_EQ(usage.used(), 3u) << "the next activation follows the patch again";
 }

@@ -175,3 +175,40 @@ TEST_F(UniverseNameCacheTest, ADaliUniverseOfARemoteInterfaceIsNamedAfterTheDevi
     EXPECT_EQ(cache.universeName(LOCAL), QStringLiteral("Local DALI"));
     EXPECT_EQ(cache.ownerName(LOCAL), QStringLiteral("DALI"));
 }
+
+// A renamed remote node renames the universes of its ports; an edit that keeps its name and
+// number renames nothing.
+TEST_F(UniverseNameCacheTest, ARenamedRemoteDeviceRenamesItsUniverses)
+{
+    constexpr Archive::ObjectId NODE = 6;
+    constexpr Archive::ObjectId NODE_PORT = 7;
+    auto* node = new RemoteDevice(RDKey('r', 3));
+    node->setName(QStringLiteral("Stage left"));
+    store(NODE, node);
+    store(NODE_PORT, new Universe(0, UniverseAddress(UniverseAddress::WykDmx, NODE, 1)));
+    activateUsage();
+    cache.rebuild();
+    EXPECT_EQ(cache.universeName(NODE_PORT), QStringLiteral("Stage left Port 2"));
+    EXPECT_EQ(cache.ownerName(NODE_PORT), QStringLiteral("Port 2"));
+
+    const auto edit = [this](const QString& name) {
+        const auto before = Archive::get(RemoteDevice::ARRAY_ID, NODE);
+        {
+            Archive::EditContext context;
+            Archive::edit<RemoteDevice>(NODE)->setName(name);
+            context.commit();
+        }
+        auto changes = std::make_shared<Archive::ArrayChangeSet>();
+        changes->insert(Archive::ArrayObjectChange{NODE, Archive::get(RemoteDevice::ARRAY_ID, NODE), before});
+        cache.onRemoteDevicesChanged(Archive::ArrayChangeSignal(database.id(), RemoteDevice::ARRAY_ID, changes));
+    };
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+
+    edit(QStringLiteral("Stage left"));
+    EXPECT_EQ(changed.count(), 0);
+
+    edit(QStringLiteral("Stage right"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<Archive::ObjectId>(), NODE_PORT);
+    EXPECT_EQ(cache.universeName(NODE_PORT), QStringLiteral("Stage right Port 2"));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -27,6 +28,8 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/controller.h"
 #include "output/universe.h"
+#include "playback/playback_api.h"
+#include "playback/playback_engine.h"
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"
 #include "view_states/project_view_states.h"
@@ -285,4 +288,72 @@ TEST_F(ActiveProjectTest, AMovedWorkingFolderMovesTheBuilderAndAnUnmovedOneKeeps
     EXPECT_EQ(TimelineBuilder::folder(), moved + "/framearrays/");
     EXPECT_TRUE(QFileInfo(moved + "/framearrays").isDir());
     engine->deactivateProject(progress);
+}
+
+// Which array changes the engine hands to the playback engine, which holds them until the
+// end of the commit: a handed change raises the hold, and onArchiveEdited always lowers it.
+TEST_F(ZelvoAppEngineTest, OnlyTheQueueingHandlersHandTheirChangesToPlayback)
+{
+    using Handler = void (ZelvoAppEngine::*)(const Archive::ArrayChangeSignal&);
+    struct Row
+    {
+        Archive::ArrayId array;
+        Handler handler;
+        bool queues;
+    } rows[] = {
+        {15, &ZelvoAppEngine::onCuelistArrayChanged, true},
+        {9, &ZelvoAppEngine::onFrameArrayArrayChanged, true},
+        {8, &ZelvoAppEngine::onPixelMatrixArrayChanged, true},
+        {51, &ZelvoAppEngine::onBackgroundElementArrayChanged, false},
+        {2, &ZelvoAppEngine::onFixtureArrayChanged, true},
+        {3, &ZelvoAppEngine::onFixtureElementArrayChanged, true},
+        {4, &ZelvoAppEngine::onFixtureInstanceArrayChanged, true},
+        {34, &ZelvoAppEngine::onFixtureModelArrayChanged, false},
+        {49, &ZelvoAppEngine::onFixtureSamplerArrayChanged, false},
+        {5, &ZelvoAppEngine::onGroupArrayChanged, false},
+        {53, &ZelvoAppEngine::onInteractionBindingArrayChanged, true},
+        {21, &ZelvoAppEngine::onKinetPowerSupplyArrayChanged, false},
+        {23, &ZelvoAppEngine::onLayoutArrayChanged, false},
+        {7, &ZelvoAppEngine::onMediaClipArrayChanged, false},
+        {20, &ZelvoAppEngine::onRemoteDeviceArrayChanged, false},
+        {48, &ZelvoAppEngine::onSceneArrayChanged, true},
+        {45, &ZelvoAppEngine::onSpaceArrayChanged, true},
+        {6, &ZelvoAppEngine::onStaticSceneArrayChanged, true},
+        {50, &ZelvoAppEngine::onStationArrayChanged, false},
+        {14, &ZelvoAppEngine::onTimelineArrayChanged, true},
+        {30, &ZelvoAppEngine::onUniverseArrayChanged, true},
+        {47, &ZelvoAppEngine::onTagArrayChanged, true},
+        {46, &ZelvoAppEngine::onTagSetArrayChanged, true},
+        {52, &ZelvoAppEngine::onSchedulingEventArrayChanged, true},
+    };
+    ScratchProjectDatabase database;
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    const auto held = [] { return (PlaybackEngine::instance().changeFlags() & PlaybackEngine::HOLD_BIT) != 0; };
+    PlaybackAPI::syncArchiveChanges();
+
+    for (const Row& row : rows) {
+        const Archive::ArrayChangeSignal signal(database.id(), row.array,
+                                                std::make_shared<const Archive::ArrayChangeSet>());
+        (engine.*row.handler)(signal);
+        EXPECT_EQ(held(), row.queues) << "array " << row.array;
+        engine.onArchiveEdited();
+        EXPECT_FALSE(held()) << "array " << row.array;
+    }
+
+    // The frame-array builder's workers commit cue lists, frame arrays and pixel matrices on
+    // their own threads.
+    std::thread worker([&] {
+        for (Archive::ArrayId array : {15, 9, 8}) {
+            const Archive::ArrayChangeSignal signal(database.id(), array,
+                                                    std::make_shared<const Archive::ArrayChangeSet>());
+            const Handler handler = array == 15 ? &ZelvoAppEngine::onCuelistArrayChanged
+                                    : array == 9 ? &ZelvoAppEngine::onFrameArrayArrayChanged
+                                                 : &ZelvoAppEngine::onPixelMatrixArrayChanged;
+            (engine.*handler)(signal);
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(held());
+    engine.onArchiveEdited();
+    EXPECT_FALSE(held());
 }
