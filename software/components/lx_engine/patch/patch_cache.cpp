@@ -145,6 +145,9 @@ void PatchCache::clear()
     for (bitvector& set : m_controllerElements)
         set.reset();
     m_dirty.reset();
+    // Changes of the project that is going must not be announced as the next one's.
+    m_changedUniverses.clear();
+    m_changedControllers.clear();
 }
 
 void PatchCache::processArchiveChanges(const Archive::ArrayChangeSet& changes)

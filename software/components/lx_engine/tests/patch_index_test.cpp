@@ -137,6 +137,25 @@ TEST(PatchCache, FollowsTheUniverseArrayAndAnnouncesWhatChanged)
     cache.clear();
 }
 
+TEST(PatchCache, ClearingForgetsChangesNotYetAnnounced)
+{
+    SmallProject project(2);
+    PatchCache& cache = *PatchCache::instance();
+    cache.clear();
+    cache.rebuild();
+    Archive::ArrayChangeSet changes;
+    changes.insert({project.universeId, {}, Archive::get(Universe::ARRAY_ID, project.universeId)});
+    cache.processArchiveChanges(changes);
+
+    int announced = 0;
+    auto connection = QObject::connect(&cache, &PatchCache::patchChanged,
+                                       [&](std::set<Archive::ObjectId>, std::set<Archive::ObjectId>) { ++announced; });
+    cache.clear();
+    cache.emitPatchChanged();
+    QObject::disconnect(connection);
+    EXPECT_EQ(announced, 0);
+}
+
 TEST(PatchCache, ATakenOverDmxUniverseCountsForTheControllerThatOutputsIt)
 {
     for (bool keep : {false, true}) {
