@@ -53,14 +53,6 @@ Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
 
 namespace zelvo_app_engine_detail {
 
-// What an upgrade leaves for the activation: per timeline the frame-array builds its
-// repaired programming needs, and per timeline what the repair changed.
-struct TimelineInitialisationData : PellixEditorProject::InitialisationData
-{
-    std::map<Archive::ObjectId, TimelineChangeKeys> builds;
-    std::map<Archive::ObjectId, TimelineRepairLog> repairs;
-};
-
 // Problems met while a project's fixture types are taken in: logged, never fatal.
 class LoggingAnnotatedMessageHandler : public AnnotatedMessageHandler
 {
@@ -164,6 +156,7 @@ void ZelvoAppEngine::updateIcons()
 
 void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& projectFolder, ProgressHandler& progress)
 {
+    ++m_projectGeneration;
     const Archive::DatabaseId databaseId = project.databaseId();
     std::vector<std::function<void()>> steps{
         [this] {
@@ -209,15 +202,19 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
 
     std::shared_ptr<PellixEditorProject::InitialisationData> data = project.takeInitialisationData();
     if (data) {
-        QTimer::singleShot(0, this, [data] {
-            if (auto* timelines = dynamic_cast<zelvo_app_engine_detail::TimelineInitialisationData*>(data.get()))
-                TimelineBuilder::queueBuilds(timelines->builds);
+        // A project closed before the timer fires takes its builds with it.
+        QTimer::singleShot(0, this, [this, data, generation = m_projectGeneration] {
+            if (generation != m_projectGeneration)
+                return;
+            if (auto* upgrade = dynamic_cast<UpgradeBuilds*>(data.get()))
+                TimelineBuilder::queueBuilds(upgrade->builds);
         });
     }
 }
 
 void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
 {
+    ++m_projectGeneration;
     std::vector<std::function<void()>> steps{
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
@@ -269,7 +266,7 @@ void ZelvoAppEngine::onProjectFolderChanged(bool moved, const QString& projectFo
 
 void ZelvoAppEngine::afterProjectUpgrade(ZelvoProject& project)
 {
-    auto data = std::make_unique<zelvo_app_engine_detail::TimelineInitialisationData>();
+    auto data = std::make_unique<UpgradeBuilds>();
     repairTimelines(project.databaseId(), data->builds, data->repairs);
     project.setInitialisationData(std::move(data));
 }

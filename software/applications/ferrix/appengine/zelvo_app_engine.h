@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <QtCore/QString>
 
 #include "framebuilding/timeline_builder.h"
+#include "programming/timeline.h"
 #include "project/zelvo_project.h"
 
 namespace Archive {
@@ -116,6 +118,14 @@ public:
     // At the end of an upgrade, inside its edit context.
     void afterProjectUpgrade(ZelvoProject& project);
 
+    // What an upgrade leaves for the activation: per timeline the frame-array builds its
+    // repaired programming needs, and per timeline what the repair changed.
+    struct UpgradeBuilds : PellixEditorProject::InitialisationData
+    {
+        std::map<Archive::ObjectId, TimelineChangeKeys> builds;
+        std::map<Archive::ObjectId, TimelineRepairLog> repairs;
+    };
+
     // The project's swatch list (the second colour list of its colour data, array 35
     // object 0) becomes the twelve hues at full saturation and value, then opaque white.
     // In the caller's edit context; used by the project upgrade.
@@ -203,6 +213,9 @@ private:
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
     uint32_t m_nextSpaceColour = 0;
+    // Counts activations and deactivations, so that work deferred by an activation is
+    // dropped once its project has gone.
+    uint64_t m_projectGeneration = 0;
     std::unique_ptr<UndoManager> m_undoManager;
     std::unique_ptr<UniverseNameCache> m_universeNameCache;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;

@@ -202,6 +202,44 @@ TEST_F(ActiveProjectTest, AfterAnUpgradeTheProjectCarriesInitialisationDataThatA
     engine->deactivateProject(progress);
 }
 
+// Counts the builder's "busy" announcements that reach the application.
+class BusyAnnouncements : public QObject
+{
+public:
+    BusyAnnouncements() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BusyAnnouncements() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == TimelineBuilder::QueueEvent::eventType()
+            && static_cast<TimelineBuilder::QueueEvent*>(event)->busy)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+TEST_F(ActiveProjectTest, BuildsAnUpgradeLeftAreDroppedWhenTheProjectClosesBeforeTheyAreQueued)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    for (const bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed at once" : "left open");
+        auto data = std::make_unique<ZelvoAppEngine::UpgradeBuilds>();
+        data->builds[1] = {2u << 28 | 5u}; // the timeline's own build
+        project.setInitialisationData(std::move(data));
+        BusyAnnouncements busy;
+        engine->activateProject(project, projectFolder(), progress);
+        if (closeFirst)
+            engine->deactivateProject(progress);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        TimelineBuilder::waitUntilIdle();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(busy.count, closeFirst ? 0 : 1);
+        if (!closeFirst)
+            engine->deactivateProject(progress);
+    }
+}
+
 TEST_F(ActiveProjectTest, WaitingForBackgroundTasksSaysSo)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
