@@ -222,8 +222,10 @@ bool ZelvoApp::notify(QObject* receiver, QEvent* event)
     if (m_wheelTarget && m_wheelDepth == 0)
         receiver = m_wheelTarget.data();
     WheelDepthGuard depth(m_wheelDepth);
+    // The receiver may be deleted while it handles the wheel; then it is no candidate.
+    const QPointer<QObject> alive(receiver);
     const bool result = QApplication::notify(receiver, event);
-    if (result && receiver->isWidgetType()) {
+    if (result && alive && receiver->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(receiver);
         if (const QAbstractScrollArea* area = wheelScrollArea(widget); area && scrollsOneWay(*area))
             m_wheelTarget = widget;

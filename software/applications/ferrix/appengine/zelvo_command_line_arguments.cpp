@@ -1,6 +1,7 @@
 #include "appengine/zelvo_command_line_arguments.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -34,6 +35,7 @@ ZelvoCommandLineArguments::ZelvoCommandLineArguments(const QCoreApplication& app
     : ZelvoCommandLineArguments()
 {
     m_parser.process(application);
+    resolveProjectFile();
 }
 
 void ZelvoCommandLineArguments::setUp()
@@ -50,7 +52,9 @@ void ZelvoCommandLineArguments::setUp()
 
 bool ZelvoCommandLineArguments::parse(const QStringList& arguments)
 {
-    return m_parser.parse(arguments);
+    const bool parsed = m_parser.parse(arguments);
+    resolveProjectFile();
+    return parsed;
 }
 
 bool ZelvoCommandLineArguments::developer() const
@@ -75,8 +79,9 @@ QString ZelvoCommandLineArguments::themeRcc() const
     return m_parser.value(m_themeRcc);
 }
 
-QString ZelvoCommandLineArguments::projectFile() const
+void ZelvoCommandLineArguments::resolveProjectFile()
 {
     const QStringList positional = m_parser.positionalArguments();
-    return positional.isEmpty() ? QString() : positional.first();
+    const QString path = positional.isEmpty() ? QString() : positional.first();
+    m_projectFile = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
 }

@@ -28,18 +28,22 @@ public:
     QString language() const;
     QString flavour() const;
     QString themeRcc() const;
-    // The first positional argument; the others are ignored.
-    QString projectFile() const;
+    // The first positional argument; the others are ignored. A relative path is taken
+    // from the folder the program was started in, fixed when the line is parsed: the
+    // launch later makes the application's own folder the current one.
+    QString projectFile() const { return m_projectFile; }
 
     QString errorText() const { return m_parser.errorText(); }
     QString helpText() const { return m_parser.helpText(); }
 
 private:
     void setUp();
+    void resolveProjectFile();
 
     QCommandLineOption m_developer;
     QCommandLineOption m_language;
     QCommandLineOption m_flavour;
     QCommandLineOption m_themeRcc;
     QCommandLineParser m_parser;
+    QString m_projectFile;
 };

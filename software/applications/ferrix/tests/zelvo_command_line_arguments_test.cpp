@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "appengine/developer_mode.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_command_line_arguments.h"
@@ -45,6 +48,30 @@ TEST(ZelvoCommandLineArguments, ReadsEachOptionAsTheApplicationUsesIt)
         EXPECT_EQ(arguments.themeRcc(), row.themeRcc) << row.what;
         EXPECT_EQ(arguments.projectFile(), row.projectFile) << row.what;
     }
+}
+
+// The launch makes the application's folder the current one before the project given on
+// the command line is opened: a relative path must already name the file in the folder
+// the program was started from.
+TEST(ZelvoCommandLineArguments, ARelativeProjectPathIsTakenFromTheStartingFolder)
+{
+    QTemporaryDir started;
+    ASSERT_TRUE(started.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(started.path()));
+    ZelvoCommandLineArguments arguments;
+    const bool parsed = arguments.parse({QStringLiteral("ferrix"), QStringLiteral("sub/site.vnproj")});
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const QString project = arguments.projectFile();
+    QDir::setCurrent(before);
+
+    ASSERT_TRUE(parsed);
+    const QString expected = QDir(started.path()).absoluteFilePath(QStringLiteral("sub/site.vnproj"));
+    EXPECT_EQ(project.toStdString(), expected.toStdString());
+
+    ZelvoCommandLineArguments empty;
+    ASSERT_TRUE(empty.parse({QStringLiteral("ferrix"), QString()}));
+    EXPECT_TRUE(empty.projectFile().isEmpty()) << "an empty argument opens nothing";
 }
 
 TEST(ZelvoCommandLineArguments, RefusesUnknownOptionsAndMissingValues)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -108,6 +110,54 @@ TEST_F(WheelLatchTest, KeysFocusAndAGoneTargetEndTheLatch)
         ASSERT_EQ(app().wheelTarget(), other.viewport());
     }
     EXPECT_EQ(app().wheelTarget(), nullptr) << "a destroyed target is forgotten";
+}
+
+namespace {
+
+// A widget whose storage is overwritten with zeros when it is deleted (and deliberately
+// never handed back), so that any later use of the deleted object fails at once instead
+// of reading what happens to be left there.
+class ZeroedOnDeleteWidget : public QWidget
+{
+public:
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* storage, std::size_t size) { std::memset(storage, 0, size); }
+};
+
+// Deletes the widget it watches when the wheel reaches it, and takes the event.
+class DeleteOnWheel : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        delete watched;
+        return true;
+    }
+};
+
+} // namespace
+
+// A widget may go away while it handles the wheel (a popup closing, a row removed): the
+// latch must not look at it afterwards.
+TEST(WheelLatch, AReceiverDeletedByTheWheelIsNotTouchedAfterwards)
+{
+    QWidget window;
+    window.resize(100, 100);
+    auto* doomed = new ZeroedOnDeleteWidget;
+    doomed->setParent(&window);
+    doomed->resize(50, 50);
+    DeleteOnWheel deleter;
+    doomed->installEventFilter(&deleter);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    moveMouse(&window);
+    ASSERT_EQ(app().wheelTarget(), nullptr);
+
+    EXPECT_TRUE(wheel(doomed));
+    EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(app().wheelTarget(), nullptr);
 }
 
 TEST(WheelLatch, AnAreaThatScrollsBothWaysDoesNotLatch)
