@@ -365,7 +365,10 @@ TEST_F(ProjectFlowTest, ActivationFailureLeavesNoProject)
     makeSavedProject(file, 5);
     app().activationThrows = true;
     app().fileAnswers.push_back(file);
+    const int deactivations = app().deactivations;
     EXPECT_FALSE(app().onOpenProject());
+    // The open project is closed first; the failed one is detached again.
+    EXPECT_EQ(app().deactivations, deactivations + 2);
     EXPECT_EQ(app().project(), nullptr);
     EXPECT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
     ASSERT_FALSE(app().shownBoxes.empty());

@@ -216,6 +216,13 @@ int KorvelApp::activateCurrentProject(Archive::DatabaseId databaseId, ProgressHa
         hookArchiveSignals();
         return changed ? 2 : 1;
     } catch (const Archive::archive_exception& error) {
+        // What the application attached before the failure (threads, caches) must let go
+        // while the database it works on still exists; the database is discarded next.
+        try {
+            deactivateProject(databaseId, progress);
+        } catch (const Archive::archive_exception& second) {
+            qWarning("Detaching the project that failed to open failed too: %s", second.what());
+        }
         showArchiveError(tr("Error"), uiText(15), error);
         return 0;
     }
