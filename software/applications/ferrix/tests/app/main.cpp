@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
 #include "appengine/zelvo_app.h"
 #include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "os/log_dispatch.h"
+#include "scratch_user_settings.h"
 #include "stream/korvel_core_types.h"
 
 // The application object itself: one ZelvoApp for the whole run, launched before the
@@ -16,13 +13,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Settings and standard folders of the tests never touch the user's own.
-    QStandardPaths::setTestModeEnabled(true);
-    QTemporaryDir settingsDir;
-    if (!settingsDir.isValid())
+    const ScratchUserSettings settings;
+    if (!settings.isValid())
         return 2;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
 
     // The process's own crash-information block, as the program's entry gives it.
     CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
