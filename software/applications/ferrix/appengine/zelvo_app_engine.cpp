@@ -8,6 +8,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QUndoStack>
 
+#include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_preferences.h"
@@ -89,6 +90,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     if (!Editor::instance()) {
         Editor::createGlobal(nullptr, [](int32_t elementId) { return SelectionSets::effectOrderOfElement(elementId); });
     }
+    m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
 
@@ -191,6 +193,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             PatchCache::instance()->rebuild();
             m_patchUsage->refresh();
         },
+        [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         [] { Editor::instance()->activate(); },
@@ -220,6 +223,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [] { Editor::instance()->reset(); },
         [this] { m_mediaMetaDataProvider->reset(); },
         [this] { m_astronomicalEventCalculator->reset(); },
+        [this] { m_integrationMetaData->clear(); },
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
@@ -306,19 +310,42 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
 
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&) {}
+
+void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&)
+{
+    m_integrationMetaData->invalidate(Integrations::Narv);
+}
 
 void ZelvoAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSignal& signal)
 {
+    // The MQTT summary may show a topic root made from the project's names.
+    m_integrationMetaData->dropMqttSummary();
     m_astronomicalEventCalculator->setLocationFromProject(signal.databaseId);
     PlaybackAPI::projectPropertiesChanged(signal);
 }
 
 void ZelvoAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onSimpleEthernetApiSettingsChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onDaliIntegrationSettingsChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onMqttIntegrationSettingsChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onEthernetOutputIntegrationSettingsChanged(const Archive::ObjectChangeSignal&) {}
+
+void ZelvoAppEngine::onSimpleEthernetApiSettingsChanged(const Archive::ObjectChangeSignal&)
+{
+    m_integrationMetaData->invalidate(Integrations::SimpleEthernetApi);
+}
+
+void ZelvoAppEngine::onDaliIntegrationSettingsChanged(const Archive::ObjectChangeSignal&)
+{
+    m_integrationMetaData->invalidate(Integrations::Dali);
+}
+
+void ZelvoAppEngine::onMqttIntegrationSettingsChanged(const Archive::ObjectChangeSignal&)
+{
+    m_integrationMetaData->invalidate(Integrations::Mqtt);
+}
+
+void ZelvoAppEngine::onEthernetOutputIntegrationSettingsChanged(const Archive::ObjectChangeSignal&)
+{
+    m_integrationMetaData->invalidate(Integrations::EthernetOutput);
+}
+
 void ZelvoAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal&) {}

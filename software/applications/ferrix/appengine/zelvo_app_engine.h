@@ -34,6 +34,7 @@ class DiscoveredKinetPowerSupplies;
 class Editor;
 class FixtureLibrary;
 class FlavourDefinition;
+class IntegrationMetaData;
 class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
@@ -77,6 +78,7 @@ public:
     {
         return m_discoveredKinetPowerSupplies.get();
     }
+    IntegrationMetaData* integrationMetaData() const { return m_integrationMetaData.get(); }
     KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
     MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
     PatchUsage* patchUsage() const { return m_patchUsage.get(); }
@@ -208,6 +210,7 @@ private:
     std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;
     std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
     std::unique_ptr<DiscoveredKinetPowerSupplies> m_discoveredKinetPowerSupplies;
+    std::unique_ptr<IntegrationMetaData> m_integrationMetaData;
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<PatchUsage> m_patchUsage;
