@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "script/binding/lua_binding.h"
 #include "script/script_api/script_api_registration.h"
@@ -14,6 +15,40 @@ using namespace ScriptApi;
 using script_test::ScriptState;
 
 namespace {
+
+// One escape attempt: what a script tries and the error it must meet (null: the script
+// answers true because what it tried was not there).
+struct EscapeRow
+{
+    const char* name;
+    const char* code;
+    const char* error;
+};
+
+// The attempts every place that runs scripts must turn away.
+const EscapeRow kCommonEscapes[] = {
+    {"io.lines opens no file", "return io.lines('/etc/hostname') == nil", nullptr},
+    {"io.output opens no file", "return io.output('/tmp/ferrix_escape') == nil", nullptr},
+    {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "global 'package'"},
+    {"require", "require('os')", "global 'require'"},
+    {"dofile", "dofile('/etc/hostname')", "global 'dofile'"},
+    {"loadfile", "loadfile('/etc/hostname')", "global 'loadfile'"},
+    {"string.dump", "return string.dump(print)", "field 'dump'"},
+    {"load of bytecode",
+     "local f, e = load('\\27LuaS\\0\\25\\147\\r\\n\\26\\n'); return f == nil and e:find('binary') ~= nil", nullptr},
+    {"endless loop", "while true do end", "longer than 100 ms"},
+    {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
+     "longer than 100 ms"},
+    {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
+};
+
+// The common attempts followed by those of one runner.
+std::vector<EscapeRow> escapeRows(std::initializer_list<EscapeRow> own)
+{
+    std::vector<EscapeRow> rows(std::begin(kCommonEscapes), std::end(kCommonEscapes));
+    rows.insert(rows.end(), own);
+    return rows;
+}
 
 // A state as the trigger-script runner prepares it, with a small cap so that a runaway
 // allocation is met quickly.
@@ -53,32 +88,13 @@ protected:
 // it tried was not there; the state keeps working afterwards.
 TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
 {
-    struct Row
-    {
-        const char* name;
-        const char* code;
-        const char* error;  // null: the script answers true
-    };
-    const Row rows[] = {
-        {"io.lines opens no file", "return io.lines('/etc/hostname') == nil", nullptr},
-        {"io.output opens no file", "return io.output('/tmp/ferrix_escape') == nil", nullptr},
+    const std::vector<EscapeRow> rows = escapeRows({
         {"io.open opens no file", "return io.open('/etc/hostname', 'r') == nil", nullptr},
         {"io.popen is gone", "return io.popen == nil", nullptr},
-        {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "global 'package'"},
-        {"require", "require('os')", "global 'require'"},
-        {"dofile", "dofile('/etc/hostname')", "global 'dofile'"},
-        {"loadfile", "loadfile('/etc/hostname')", "global 'loadfile'"},
-        {"string.dump", "return string.dump(print)", "field 'dump'"},
-        {"load of bytecode",
-         "local f, e = load('\\27LuaS\\0\\25\\147\\r\\n\\26\\n'); return f == nil and e:find('binary') ~= nil", nullptr},
         {"load with binary mode only", "local f, e = load('return 1', 'x', 'b'); return f == nil", nullptr},
         {"os.execute", "os.execute('true')", "global 'os'"},
         {"debug library", "debug.getregistry()", "global 'debug'"},
         {"string metatable", "return getmetatable('') == 'string'", nullptr},
-        {"endless loop", "while true do end", "longer than 100 ms"},
-        {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
-         "longer than 100 ms"},
-        {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
         {"table that grows without bound", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end",
          "not enough memory"},
         // Backtracking inside the matcher, where the deadline cannot stop it.
@@ -94,8 +110,8 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
          "pattern too complex for a subject of 26 bytes"},
         {"pattern function taken from the string metatable's index", "return ('').gsub(('x'):rep(27), ('x-'):rep(27) .. 'y', '')",
          "pattern too complex for a subject of 27 bytes"},
-    };
-    for (const Row& row : rows) {
+    });
+    for (const EscapeRow& row : rows) {
         const std::string result = runInEnvironment(row.code);
         if (row.error)
             EXPECT_NE(result.find(row.error), std::string::npos) << row.name << ": " << result;
@@ -262,27 +278,8 @@ using lua_controller_test_support::ControllerFixture;
 // next script still runs.
 TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
 {
-    struct Row
-    {
-        const char* name;
-        const char* code;
-        const char* error;  // null: the script answers true
-    };
-    const Row rows[] = {
-        {"io.lines opens no file", "return io.lines('/etc/hostname') == nil", nullptr},
-        {"io.output opens no file", "return io.output('/tmp/ferrix_escape') == nil", nullptr},
-        {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "global 'package'"},
-        {"require", "require('os')", "global 'require'"},
-        {"dofile", "dofile('/etc/hostname')", "global 'dofile'"},
-        {"loadfile", "loadfile('/etc/hostname')", "global 'loadfile'"},
-        {"string.dump", "return string.dump(print)", "field 'dump'"},
-        {"load of bytecode",
-         "local f, e = load('\\27LuaS\\0\\25\\147\\r\\n\\26\\n'); return f == nil and e:find('binary') ~= nil", nullptr},
+    const std::vector<EscapeRow> rows = escapeRows({
         {"redefining the API for others", "_G.enqueue_trigger = nil; return rawget(_G, 'enqueue_trigger') == nil", nullptr},
-        {"endless loop", "while true do end", "longer than 100 ms"},
-        {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
-         "longer than 100 ms"},
-        {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
         {"string.find of an exponential pattern", "return string.find(('a'):rep(22), ('a*'):rep(22) .. 'b')",
          "pattern too complex for a subject of 22 bytes"},
         {"find as a method", "local s = ('a'):rep(23) return s:find(('a*'):rep(23) .. 'b')",
@@ -291,16 +288,16 @@ TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
          "pattern too complex for a subject of 24 bytes"},
         {"gsub", "return string.gsub(('a'):rep(25), ('a*'):rep(25) .. 'b', '')",
          "pattern too complex for a subject of 25 bytes"},
-    };
+    });
     std::vector<Archive::ObjectId> ids;
-    for (const Row& row : rows)
+    for (const EscapeRow& row : rows)
         ids.push_back(addScript(int32_t(ids.size()) + 1, row.code));
     const auto healthy = addScript(100, "return type(enqueue_trigger) == 'function' and 1 + 1 == 2");
     controller().compileScripts();
     controller().setRunBudget(std::chrono::milliseconds(100));
 
     for (size_t i = 0; i < ids.size(); ++i) {
-        const Row& row = rows[i];
+        const EscapeRow& row = rows[i];
         log.lines.clear();
         const bool result = run(LuaController::TRIGGER_SCRIPT, ids[i]);
         if (row.error) {
