@@ -266,3 +266,50 @@ TEST_F(ShippedSystemLibrary, EveryEmitterOfTheShippedTypesHasAColour)
     for (const std::string& name : named)
         EXPECT_NE(table.find(QString::fromStdString(name)), nullptr) << name;
 }
+
+// The channels of each definition in DMX order, as a fixture of it must be wired: the
+// function of each channel, a leading "-" where the channel runs against its function
+// (red, green and blue are the inverses of cyan, magenta and yellow).
+TEST_F(ShippedSystemLibrary, EachDefinitionLaysOutItsChannelsInOrder)
+{
+    const std::pair<FixtureModelKey, const char*> rows[] = {
+        {FixtureModelKey(0, 900, 0), "Intensity"},
+        {FixtureModelKey(0, 900, 1), "Intensity,Intensity"},
+        {FixtureModelKey(0, 901, 0), "-Cyan,-Magenta,-Yellow"},
+        {FixtureModelKey(0, 902, 0), "-Cyan,-Magenta,-Yellow,White"},
+        {FixtureModelKey(0, 903, 0), "-Cyan,-Magenta,-Yellow,Amber"},
+        {FixtureModelKey(0, 904, 0), "-Cyan,-Magenta,-Yellow,Amber,White,UV"},
+        {FixtureModelKey(0, 905, 0), "Intensity,Cyan,Magenta,Yellow"},
+        {FixtureModelKey(0, 906, 0), "Warm White,Cool White"},
+        {FixtureModelKey(0, 907, 0), "Pan,Pan,Tilt,Tilt,Colour,Gobo,Strobe,Intensity"},
+        {FixtureModelKey(0, 908, 0), "-Cyan,-Magenta,-Yellow"},
+    };
+    for (const auto& [key, expected] : rows) {
+        const FixtureModel* model = library->findFixtureModel(key);
+        ASSERT_NE(model, nullptr) << key.toString().toStdString();
+        for (const FixtureModelElement& element : model->elements) {
+            QStringList channels(element.channelCount(-1, true));
+            for (const auto& [functionId, parameter] : element.parameters) {
+                if (parameter.isVirtual)
+                    continue;
+                const QString name = (parameter.ranges.front().isInverted() ? QStringLiteral("-") : QString())
+                                     + library->functions()[functionId].name;
+                const int width = parameter.type >= 2 ? 2 : 1;
+                for (int channel = parameter.patchOffset; channel < parameter.patchOffset + width; ++channel)
+                    channels[channel] = name;
+            }
+            EXPECT_EQ(channels.join(',').toStdString(), expected)
+                << key.toString().toStdString() << " " << element.name.toStdString();
+        }
+    }
+
+    // The moving head's beam: the sweep of pan and tilt, and a shutter that the program
+    // reads by its range labels.
+    const FixtureModelElement& head = library->findFixtureModel(FixtureModelKey(0, 907, 0))->elements.front();
+    EXPECT_EQ(head.panDeflection, 540);
+    EXPECT_EQ(head.tiltDeflection, 270);
+    QStringList shutter;
+    for (const ParamRange& range : head.parameter(library->functionId(QStringLiteral("Strobe")))->ranges)
+        shutter << range.label();
+    EXPECT_EQ(shutter.join(',').toStdString(), "closed,open,strobe");
+}
