@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -87,6 +89,22 @@ int addPatchedFixture(Archive::ObjectId typeId, Universe& universe, int number, 
     return taken;
 }
 
+// The function names of a type's parameters, element by element, and of its hue tables,
+// each name looked up by the type's own function ids.
+std::vector<std::set<QString>> functionNames(const FixtureModel& type, const std::function<QString(uint32_t)>& nameOf)
+{
+    std::vector<std::set<QString>> names;
+    for (const FixtureModelElement& element : type.elements) {
+        names.emplace_back();
+        for (const auto& [functionId, parameter] : element.parameters)
+            names.back().insert(nameOf(functionId));
+    }
+    names.emplace_back();
+    for (const HueTable& hueTable : type.hueTables)
+        names.back().insert(nameOf(hueTable.functionId) + QLatin1Char(' ') + hueTable.name);
+    return names;
+}
+
 // Closes the project a test opened, whatever became of the test.
 class ZelvoAppSystemLibrary : public ::testing::Test
 {
@@ -148,9 +166,12 @@ TEST_F(ZelvoAppSystemLibrary, ANewProjectTakesEveryShippedTypeAndPatchesItToAUni
         SCOPED_TRACE(shipped[i]->spec.key.toString().toStdString());
         const auto type = Archive::get<FixtureModel>(typeIds[i]);
         ASSERT_TRUE(type);
-        ASSERT_EQ(type->elements.size(), shipped[i]->elements.size());
-        for (size_t e = 0; e < type->elements.size(); ++e)
-            EXPECT_EQ(type->elements[e].parameters.size(), shipped[i]->elements[e].parameters.size()) << "every function mapped";
+        const auto projectName = [](uint32_t id) {
+            const auto function = Archive::get<Function>(id);
+            return function ? function->name : QStringLiteral("?");
+        };
+        const auto libraryName = [](uint32_t id) { return library().functions().at(id).name; };
+        EXPECT_EQ(functionNames(*type, projectName), functionNames(*shipped[i], libraryName)) << "every function mapped";
         EXPECT_EQ(type->channelCount(-1, true), shipped[i]->channelCount(-1, true));
     }
 
