@@ -36,6 +36,10 @@ TEST(ZelvoApp, LaunchRunsBeforeAnythingElseAndBuildsTheEngine)
     EXPECT_EQ(&app().engine()->flavour(), &app().flavour());
     EXPECT_EQ(QDir::currentPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
     EXPECT_NE(app().recentFiles(), nullptr);
+    // The launch ends by showing the main window, before any project is opened.
+    ASSERT_NE(app().mainWindow(), nullptr);
+    EXPECT_EQ(ZelvoGui::mainWindow, app().mainWindow());
+    EXPECT_TRUE(app().mainWindow()->isVisible());
 }
 
 // Without the developer option the command line cannot choose another edition.
