@@ -63,6 +63,16 @@ TEST(ColourSlider, GradientFollowsComponentAndColour)
 
     slider.setComponent(ColourSlider::NoComponent);
     EXPECT_TRUE(slider.gradientStops().isEmpty());
+
+    // Without a colour (a selection of differing colours) the hue bar shows every hue at
+    // full strength and the saturation bar runs from white, never a black bar.
+    slider.setColour(QColor());
+    slider.setComponent(ColourSlider::Hue);
+    EXPECT_EQ(slider.gradientStops()[1].second.rgb(), QColor(255, 255, 0).rgb());
+    slider.setComponent(ColourSlider::Saturation);
+    EXPECT_EQ(slider.gradientStops()[0].second.rgb(), QColor(255, 255, 255).rgb());
+    slider.setComponent(ColourSlider::Intensity);
+    EXPECT_EQ(slider.gradientStops()[0].second.rgb(), QColor(0, 0, 0).rgb());
 }
 
 TEST(ColourSlider, OnlyTemperatureTakesOwnersStops)

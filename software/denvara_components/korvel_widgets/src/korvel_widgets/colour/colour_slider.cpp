@@ -99,6 +99,7 @@ void ColourSlider::rebuildStops()
     int s = 0;
     int v = 0;
     m_colour.getHsv(&h, &s, &v);
+    const bool known = m_colour.isValid();
     auto two = [this](const QColor& from, const QColor& to) {
         m_stops = {{0.0, from}, {1.0, to}};
     };
@@ -109,10 +110,14 @@ void ColourSlider::rebuildStops()
     case Blue: two(QColor(r, g, 0), QColor(r, g, 255)); break;
     case Hue:
         m_stops.clear();
+        // Without a colour (the shown colours differ) the bar shows every hue at full
+        // strength rather than a black bar.
         for (int i = 0; i <= 6; ++i)
-            m_stops.append({i / 6.0, QColor::fromHsv((i % 6) * 60, s, v)});
+            m_stops.append({i / 6.0, QColor::fromHsv((i % 6) * 60, known ? s : 255, known ? v : 255)});
         break;
-    case Saturation: two(QColor::fromHsv(h, 0, v), QColor::fromHsv(h, 255, v)); break;
+    case Saturation:
+        two(QColor::fromHsv(h, 0, known ? v : 255), QColor::fromHsv(h, 255, known ? v : 255));
+        break;
     case Intensity: two(QColor::fromHsv(h, s, 0), QColor::fromHsv(h, s, 255)); break;
     case Cyan: two(QColor(255, g, b), QColor(0, g, b)); break;
     case Magenta: two(QColor(r, 255, b), QColor(r, 0, b)); break;
