@@ -277,6 +277,9 @@ TEST(SemiScrollArea, PicturesForReview)
     window.resize(200, 300);
     window.show();
     QApplication::processEvents();
+    // The platform's ellipsis character, not three full stops.
+    EXPECT_TRUE(label->elidedText().contains(QChar(0x2026)));
+    EXPECT_FALSE(label->elidedText().contains(QStringLiteral("...")));
     EXPECT_TRUE(review_shots::saveLightAndDark(&window, QStringLiteral("semi_scroll_area")));
 }
 
