@@ -197,6 +197,19 @@ TEST(ColourPicker, PicturesForReview)
     dialog.picker()->setView(ColourPicker::PickerView);
     QApplication::processEvents();
     EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_several")));
+
+    // With a palette: the palette and save buttons, then the palette view.
+    ColourPalette palette;
+    for (int i = 0; i < 7; ++i)
+        palette.addColour(complete(uint8_t(40 * i), uint8_t(220 - 30 * i), 90));
+    ColourPaletteModel::instance()->addPalette(&palette);
+    dialog.setColour(complete(200, 60, 30));
+    QApplication::processEvents();
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_with_palette")));
+    dialog.picker()->setView(ColourPicker::PaletteView);
+    QApplication::processEvents();
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_palette_view")));
+    ColourPaletteModel::instance()->removePalette(&palette);
 }
 
 } // namespace colour_picker_test
