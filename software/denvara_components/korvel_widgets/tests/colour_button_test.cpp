@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QImage>
 
 #include "input_test_support.h"
 #include "korvel_widgets/colour/colour_button.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "review_shots.h"
 #include "signal_log.h"
 
 namespace colour_button_test {
@@ -39,11 +43,27 @@ TEST(ColourButton, FillsCompleteColoursOnly)
     EXPECT_NE(image.pixelColor(6, 6), image.pixelColor(16, 6));
     EXPECT_GT(image.pixelColor(6, 6).red(), 150);
 
-    // Red not valid: the plain button, and the tool tip reads the invalid colour's zeros.
+    // Red not valid: no fill, only a dashed outline where the colour would go, so the
+    // slot reads as empty; the tool tip reads the invalid colour's zeros.
     button.setColour(RGBData(255, 0, 0, 128, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE & ~RGBData::RED_BIT));
     image = button.grab().toImage();
-    EXPECT_LT(image.pixelColor(20, 15).red() - image.pixelColor(20, 15).green(), 20);
+    const QColor face = image.pixelColor(20, 15);
+    EXPECT_LT(face.red() - face.green(), 20);
     EXPECT_EQ(button.toolTip(), QStringLiteral("rgb(0,0,0)"));
+    int dashes = 0;
+    int gaps = 0;
+    // The face has a gradient, so each row is compared with the face beside the outline.
+    for (int y = 6; y < 24; ++y)
+        (std::abs(image.pixelColor(4, y).lightness() - image.pixelColor(8, y).lightness()) < 12 ? gaps : dashes) += 1;
+    EXPECT_GT(dashes, 3);
+    EXPECT_GT(gaps, 3);
+}
+
+TEST(ColourButton, IsLargeEnoughToShowItsColour)
+{
+    const ColourButton button;
+    EXPECT_GE(button.sizeHint().width(), int(Korvel::dpiScaled(40)));
+    EXPECT_GE(button.sizeHint().height(), int(Korvel::dpiScaled(30)));
 }
 
 TEST(ColourButton, ReportsItsColourBeforeTheCheckStateToggles)
@@ -118,9 +138,10 @@ TEST(ColourSwatchWidget, FollowsItsSwatchAndReportsClicks)
     EXPECT_FALSE(strip->isVisible());
 }
 
+// A strip of recent colours for a person to look at: opaque, transparent, an empty slot.
 TEST(ColourButton, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    const QString folder = review_shots::folder();
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     ColourSwatch swatch;
@@ -130,7 +151,8 @@ TEST(ColourButton, PicturesForReview)
     strip.setSwatch(&swatch);
     strip.resize(strip.sizeHint());
     strip.show();
-    strip.grab().save(folder + "/colour_swatch.png");
+    QApplication::processEvents();
+    EXPECT_TRUE(review_shots::saveLightAndDark(&strip, QStringLiteral("colour_swatch")));
 }
 
 } // namespace colour_button_test

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "korvel_widgets/colour/colour_palette.h"
+#include "review_shots.h"
 #include "signal_log.h"
 
 namespace colour_palette_test {
@@ -182,6 +183,18 @@ TEST_F(EditorFixture, PaintsSwatchesAndDeleteMarks)
     const QRect mark = editor.deleteMarkRect(0);
     EXPECT_LT(image.pixelColor(mark.left() + 3, mark.center().y()).lightness(), 40);
     EXPECT_EQ(image.pixelColor(centreOf(0)), QColor(250, 0, 0));
+    // The mark sits beside the colour, never over it: the coloured area is a whole
+    // rectangle, no corner of it covered.
+    const QRect cell = editor.cellRect(0);
+    QRect coloured;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y) == QColor(250, 0, 0))
+                coloured |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(coloured.isEmpty());
+    for (const QPoint corner : {coloured.topLeft(), coloured.topRight(), coloured.bottomLeft(), coloured.bottomRight()})
+        EXPECT_EQ(image.pixelColor(corner), QColor(250, 0, 0)) << corner.x() << "," << corner.y();
+    EXPECT_GE(coloured.width(), cell.width() / 2);
 }
 
 TEST(ColourPaletteLibraryWidget, FollowsTheModelAndSavesIntoTheFirstPalette)
@@ -223,23 +236,30 @@ TEST(ColourPaletteLibraryWidget, FollowsTheModelAndSavesIntoTheFirstPalette)
     EXPECT_EQ(library.editorCount(), 0);
 }
 
+// The library for a person to look at, picking and editing (with a delete mark hovered).
 TEST(ColourPaletteLibraryWidget, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    const QString folder = review_shots::folder();
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     ColourPalette palette;
     for (int i = 0; i < 9; ++i)
         palette.addColour(RGBData(uint8_t(i * 30), uint8_t(200 - i * 20), 120, i == 4 ? 100 : 255,
                                   RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE));
+    palette.addColour(RGBData(255, 255, 255, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE));
+    palette.addColour(RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE));
     ColourPaletteModel::instance()->addPalette(&palette);
-    ColourPaletteLibraryWidget library;
-    library.resize(220, 160);
-    library.show();
-    QApplication::processEvents();
-    library.grab().save(folder + "/palette_library.png");
-    library.setEditable(true);
-    library.grab().save(folder + "/palette_library_editing.png");
+    {
+        ColourPaletteLibraryWidget library;
+        library.resize(int(Korvel::dpiScaled(220)), int(Korvel::dpiScaled(160)));
+        library.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(review_shots::saveLightAndDark(&library, QStringLiteral("palette_library")));
+        library.setEditable(true);
+        ColourPaletteEditorWidget* editor = library.editorAt(0);
+        sendMouse(editor, QEvent::MouseMove, editor->deleteMarkRect(1).center(), Qt::NoButton);
+        EXPECT_TRUE(review_shots::saveLightAndDark(&library, QStringLiteral("palette_library_editing")));
+    }
     ColourPaletteModel::instance()->removePalette(&palette);
 }
 

@@ -12,6 +12,7 @@
 #include "korvel_widgets/colour/colour_palette.h"
 #include "korvel_widgets/colour/colour_picker.h"
 #include "korvel_widgets/colour/colour_picker_dialog.h"
+#include "review_shots.h"
 #include "signal_log.h"
 
 namespace colour_picker_test {
@@ -86,6 +87,13 @@ TEST(ColourPicker, SeveralColoursLeaveDisagreeingChannelsBlank)
     EXPECT_EQ(picker.overlay()->colours().size(), 2u);
     EXPECT_FALSE(picker.saveAction()->isEnabled());
     EXPECT_EQ(changed.count(), 0);
+    // The preview shows the selected colours rather than an empty backdrop, until a
+    // colour of its own is set.
+    const QList<ColourLabel*> previews = picker.findChildren<ColourLabel*>();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews[0]->selectionColours().size(), 2u);
+    moveSlider(child<ColourSlider>(picker, "greenSlider"), 0.0f);
+    EXPECT_TRUE(previews[0]->selectionColours().empty());
 
     // One incomplete entry blanks everything.
     picker.setColours({complete(255, 0, 0), RGBData()});
@@ -157,24 +165,51 @@ TEST(ColourPickerDialog, AcceptAddsToTheActiveSwatchOnly)
     ColourSwatch::setActiveSwatch(nullptr);
 }
 
+// Pictures of the dialog for a person to look at: one colour on the disc, the sliders
+// with alpha and temperature, and a selection of several colours (pure red on the rim,
+// full intensity) whose channels partly agree.
 TEST(ColourPicker, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    const QString folder = review_shots::folder();
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
+    ColourSwatch swatch;
+    swatch.addColour(complete(40, 90, 220));
+    ColourSwatch::setActiveSwatch(&swatch);
     ColourPickerDialog dialog;
+    ColourSwatch::setActiveSwatch(nullptr);
     dialog.setColour(complete(200, 60, 30));
     dialog.resize(dialog.sizeHint());
     dialog.show();
     QApplication::processEvents();
-    dialog.grab().save(folder + "/colour_picker.png");
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker")));
+    dialog.picker()->setOption(ColourPicker::ShowAlpha, true);
+    dialog.picker()->setOption(ColourPicker::ShowTemperature, true);
+    dialog.setColour(complete(30, 160, 90, 140, 90));
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_alpha")));
     dialog.picker()->setView(ColourPicker::SlidersView);
     QApplication::processEvents();
-    dialog.grab().save(folder + "/colour_picker_sliders.png");
-    dialog.setColours({complete(255, 0, 0), complete(0, 0, 255)});
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_sliders")));
+    dialog.picker()->setOption(ColourPicker::ShowAlpha, false);
+    dialog.picker()->setOption(ColourPicker::ShowTemperature, false);
+    dialog.setColours({complete(255, 0, 0), complete(255, 200, 0), complete(255, 0, 255)});
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_several_sliders")));
     dialog.picker()->setView(ColourPicker::PickerView);
     QApplication::processEvents();
-    dialog.grab().save(folder + "/colour_picker_several.png");
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_several")));
+
+    // With a palette: the palette and save buttons, then the palette view.
+    ColourPalette palette;
+    for (int i = 0; i < 7; ++i)
+        palette.addColour(complete(uint8_t(40 * i), uint8_t(220 - 30 * i), 90));
+    ColourPaletteModel::instance()->addPalette(&palette);
+    dialog.setColour(complete(200, 60, 30));
+    QApplication::processEvents();
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_with_palette")));
+    dialog.picker()->setView(ColourPicker::PaletteView);
+    QApplication::processEvents();
+    EXPECT_TRUE(review_shots::saveLightAndDark(&dialog, QStringLiteral("colour_picker_palette_view")));
+    ColourPaletteModel::instance()->removePalette(&palette);
 }
 
 } // namespace colour_picker_test

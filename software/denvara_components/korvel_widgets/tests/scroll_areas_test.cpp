@@ -12,6 +12,7 @@
 
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "review_shots.h"
 
 namespace scroll_areas_test {
 
@@ -253,7 +254,7 @@ TEST(SizingFunctions, AlignFirstColumnsAndEffectiveMinimum)
 
 TEST(SemiScrollArea, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    const QString folder = review_shots::folder();
     if (folder.isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     QWidget window;
@@ -276,7 +277,10 @@ TEST(SemiScrollArea, PicturesForReview)
     window.resize(200, 300);
     window.show();
     QApplication::processEvents();
-    window.grab().save(folder + "/semi_scroll_area.png");
+    // The platform's ellipsis character, not three full stops.
+    EXPECT_TRUE(label->elidedText().contains(QChar(0x2026)));
+    EXPECT_FALSE(label->elidedText().contains(QStringLiteral("...")));
+    EXPECT_TRUE(review_shots::saveLightAndDark(&window, QStringLiteral("semi_scroll_area")));
 }
 
 } // namespace scroll_areas_test

@@ -46,14 +46,39 @@ void ColourButton::nextCheckState()
     QPushButton::nextCheckState();
 }
 
+QSize ColourButton::sizeHint() const
+{
+    return QPushButton::sizeHint().expandedTo(QSize(int(Korvel::dpiScaled(40)), int(Korvel::dpiScaled(30))));
+}
+
+QSize ColourButton::minimumSizeHint() const
+{
+    return QPushButton::minimumSizeHint().expandedTo(QSize(int(Korvel::dpiScaled(30)), int(Korvel::dpiScaled(26))));
+}
+
 void ColourButton::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
-    if (!m_colour.isComplete())
-        return;
     const int m = int(Korvel::dpiScaled(m_margin));
     const QRect fill(m, m, width() - 2 * m, height() - 2 * m);
     QPainter painter(this);
+    if (!m_colour.isComplete()) {
+        // An empty slot: an outline where a colour would go, so the slot reads as empty.
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::PlaceholderText),
+                 Korvel::dpiScaled(1), Qt::DashLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // Each side dashed from its own corner, so the corners look alike.
+        const double half = pen.widthF() / 2;
+        const QRectF outline = QRectF(fill).adjusted(half, half, -half, -half);
+        painter.drawLine(outline.topLeft(), outline.topRight());
+        painter.drawLine(outline.topLeft(), outline.bottomLeft());
+        painter.drawLine(outline.bottomRight(), outline.topRight());
+        painter.drawLine(outline.bottomRight(), outline.bottomLeft());
+        return;
+    }
+    painter.setBrushOrigin(fill.topLeft());
     if (m_colour.alpha != 255)
         painter.fillRect(fill, Korvel::checkerboardBrush(10).brush());
     painter.fillRect(fill, drawnColour(m_colour));

@@ -22,6 +22,9 @@ public:
     int margin() const { return m_margin; }
 
     void retranslateUi() override;
+    // Room for a swatch that reads as a colour, not as a thin line.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 public slots:
     void setColour(RGBData colour);

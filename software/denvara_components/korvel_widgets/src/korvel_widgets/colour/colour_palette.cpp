@@ -365,15 +365,43 @@ void ColourPaletteEditorWidget::paintEvent(QPaintEvent*)
     const int inset = scaledInt(4);
     const int n = m_palette->count();
 
+    // In edit mode the swatch steps back from the delete mark in its top right corner,
+    // so that the mark sits over the corner of the button and hides none of the colour.
+    const int markSide = scaledInt(12);
+    auto swatchRect = [&](const QRect& cell) {
+        return m_editing ? cell.adjusted(0, markSide / 2, -markSide / 2, 0) : cell;
+    };
     auto drawSwatch = [&](int index, const QRect& cell, QStyle::State state) {
-        option.rect = cell;
+        option.rect = swatchRect(cell);
         option.state = state;
         style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
         const RGBData colour = m_palette->colourAt(index);
-        const QRect fill = cell.adjusted(inset, inset, -inset, -inset);
+        const QRect fill = option.rect.adjusted(inset, inset, -inset, -inset);
+        painter.setBrushOrigin(fill.topLeft());
         if (colour.alpha != 255)
             painter.fillRect(fill, m_checkerboard.brush());
         painter.fillRect(fill, drawnColour(colour));
+    };
+    auto drawDeleteMark = [&](const QRect& mark, bool hovered) {
+        // The mark under the pointer lights up, since a press on it deletes at once.
+        const QColor badge = palette().color(hovered ? QPalette::Highlight : QPalette::WindowText);
+        const QColor cross = palette().color(hovered ? QPalette::HighlightedText : QPalette::Window);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A ring of the background keeps the mark apart from the button under it.
+        painter.setPen(QPen(palette().color(QPalette::Window), Korvel::dpiScaled(1)));
+        painter.setBrush(badge);
+        painter.drawEllipse(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
+        QPen pen(cross, 2);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::BevelJoin);
+        painter.setPen(pen);
+        const int g = scaledInt(3);
+        const int left = mark.left();
+        const int top = mark.top();
+        painter.drawLine(QPoint(left + g, top + g), QPoint(left + 3 * g, top + 3 * g));
+        painter.drawLine(QPoint(left + 3 * g, top + g), QPoint(left + g, top + 3 * g));
+        painter.restore();
     };
 
     for (int i = 0; i < n; ++i) {
@@ -400,24 +428,8 @@ void ColourPaletteEditorWidget::paintEvent(QPaintEvent*)
         }
         const QRect cell = cellRect(shown);
         drawSwatch(i, cell, state);
-        if (m_editing) {
-            const QRect mark = deleteMarkRect(shown);
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::black);
-            painter.drawEllipse(mark);
-            QPen pen(Qt::white, 2);
-            pen.setCapStyle(Qt::SquareCap);
-            pen.setJoinStyle(Qt::BevelJoin);
-            painter.setPen(pen);
-            const int g = scaledInt(3);
-            const int left = mark.left();
-            const int top = mark.top();
-            painter.drawLine(QPoint(left + g, top + g), QPoint(left + 3 * g, top + 3 * g));
-            painter.drawLine(QPoint(left + 3 * g, top + g), QPoint(left + g, top + 3 * g));
-            painter.restore();
-        }
+        if (m_editing)
+            drawDeleteMark(deleteMarkRect(shown), i == m_hoverIndex && m_hoverOnDelete);
     }
     if (m_dragIndex != -1 && m_dropIndex != -1) {
         const int grow = scaledInt(2);

@@ -571,6 +571,9 @@ void ColourPicker::setColours(std::vector<RGBData> colours)
         widgets.erase(m_hsPicker);
     }
     refreshWidgets(widgets);
+    // The preview shows what is selected, as the disc does, until the colour changes.
+    if (!m_colour.isComplete())
+        m_preview->setSelectionColours(colours);
 }
 
 // ---- models, options and views ----

@@ -1,9 +1,13 @@
 #include "korvel_widgets/colour/colour_picker_parts.h"
 
+#include <algorithm>
+
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "korvel_widgets/colour/colour_button.h"
+#include "korvel_widgets/util/widget_utils.h"
 
 ColourSpinBox::ColourSpinBox(ColourSlider::Component component, QWidget* parent)
     : QSpinBox(parent), m_component(component)
@@ -15,6 +19,8 @@ ColourSpinBox::ColourSpinBox(ColourSlider::Component component, QWidget* parent)
         setRange(0, 255);
     }
     connect(this, &QSpinBox::editingFinished, this, &ColourSpinBox::emitColour);
+    // A blank box stands for values that differ; an empty field would read as missing.
+    showMixedValuesMark(lineEdit());
 }
 
 void ColourSpinBox::showValue(int value)
@@ -23,6 +29,7 @@ void ColourSpinBox::showValue(int value)
     setValue(value);
     blockSignals(blocked);
     m_lastValue = value;
+    setToolTip(QString());
 }
 
 void ColourSpinBox::stepBy(int steps)
@@ -36,6 +43,7 @@ void ColourSpinBox::clear()
 {
     QSpinBox::clear();
     m_lastValue = -1;
+    setToolTip(tr("The colours differ in this channel"));
 }
 
 void ColourSpinBox::emitColour()
@@ -57,6 +65,16 @@ ColourLabel::ColourLabel(QWidget* parent) : QFrame(parent), m_checkerboard(Korve
 void ColourLabel::setColour(const RGBData& colour)
 {
     m_colour = colour;
+    m_selection.clear();
+    update();
+}
+
+void ColourLabel::setSelectionColours(const std::vector<RGBData>& colours)
+{
+    m_selection.clear();
+    for (const RGBData& colour : colours)
+        if (colour.isComplete() && std::find(m_selection.begin(), m_selection.end(), colour) == m_selection.end())
+            m_selection.push_back(colour);
     update();
 }
 
@@ -66,10 +84,25 @@ void ColourLabel::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const int frame = frameWidth();
     const QRect inside = rect().adjusted(frame, frame, -frame, -frame);
+    painter.setBrushOrigin(inside.topLeft());
     if (!m_colour.isComplete() || m_colour.alpha != 255)
         painter.fillRect(inside, m_checkerboard.brush());
     if (m_colour.isComplete())
         painter.fillRect(inside, drawnColour(m_colour));
+    else if (!m_selection.empty())
+        paintSelection(painter, inside);
+}
+
+// Side-by-side bands, one per distinct colour, at least a pixel each; colours beyond
+// what fits are left out.
+void ColourLabel::paintSelection(QPainter& painter, const QRect& inside)
+{
+    const int count = std::min(int(m_selection.size()), std::max(1, inside.width()));
+    for (int i = 0; i < count; ++i) {
+        const int left = inside.left() + inside.width() * i / count;
+        const int right = inside.left() + inside.width() * (i + 1) / count;
+        painter.fillRect(QRect(left, inside.top(), right - left, inside.height()), drawnColour(m_selection[i]));
+    }
 }
 
 void ColourLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -97,13 +130,9 @@ void MultipleHSOverlay::paint(QPainter& painter, const HSPicker& picker)
 {
     if (m_colours.empty())
         return;
-    painter.save();
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::NoBrush);
     for (const RGBData& colour : m_colours) {
         const QColor drawn = drawnColour(colour);
         const QPoint point = picker.pointFor(drawn.hueF(), drawn.saturationF());
-        painter.drawEllipse(QRect(point.x() - 4, point.y() - 4, 9, 9));
+        HSPicker::drawMarker(painter, QRectF(QRect(point.x() - 4, point.y() - 4, 9, 9)), picker.isEnabled());
     }
-    painter.restore();
 }

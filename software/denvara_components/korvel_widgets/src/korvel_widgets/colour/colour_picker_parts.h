@@ -15,7 +15,7 @@
 
 // A spin box for one channel: 0 to 359 wrapping for the hue, 0 to 255 otherwise. Steps
 // report at once; typed digits report when editing finishes; a blank box left blank
-// reports nothing.
+// reports nothing. A blank box (the shown colours disagree) shows a dash.
 class ColourSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -40,7 +40,8 @@ private:
     int m_lastValue = -1;
 };
 
-// A framed preview of a colour; a click on a complete colour reports it.
+// A framed preview of a colour; a click on a complete colour reports it. While it shows
+// several differing colours (a selection), it paints each of them side by side.
 class ColourLabel : public QFrame
 {
     Q_OBJECT
@@ -48,7 +49,11 @@ public:
     explicit ColourLabel(QWidget* parent = nullptr);
 
     const RGBData& colour() const { return m_colour; }
+    // Also forgets the colours of a selection.
     void setColour(const RGBData& colour);
+    const std::vector<RGBData>& selectionColours() const { return m_selection; }
+    // The differing colours of a selection, shown while the colour is not complete.
+    void setSelectionColours(const std::vector<RGBData>& colours);
 
 signals:
     void clicked(RGBData colour);
@@ -58,7 +63,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paintSelection(QPainter& painter, const QRect& inside);
+
     RGBData m_colour;
+    std::vector<RGBData> m_selection;
     CheckerboardBrush m_checkerboard;
 };
 

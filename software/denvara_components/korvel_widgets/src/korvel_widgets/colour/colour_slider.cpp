@@ -99,6 +99,7 @@ void ColourSlider::rebuildStops()
     int s = 0;
     int v = 0;
     m_colour.getHsv(&h, &s, &v);
+    const bool known = m_colour.isValid();
     auto two = [this](const QColor& from, const QColor& to) {
         m_stops = {{0.0, from}, {1.0, to}};
     };
@@ -109,10 +110,14 @@ void ColourSlider::rebuildStops()
     case Blue: two(QColor(r, g, 0), QColor(r, g, 255)); break;
     case Hue:
         m_stops.clear();
+        // Without a colour (the shown colours differ) the bar shows every hue at full
+        // strength rather than a black bar.
         for (int i = 0; i <= 6; ++i)
-            m_stops.append({i / 6.0, QColor::fromHsv((i % 6) * 60, s, v)});
+            m_stops.append({i / 6.0, QColor::fromHsv((i % 6) * 60, known ? s : 255, known ? v : 255)});
         break;
-    case Saturation: two(QColor::fromHsv(h, 0, v), QColor::fromHsv(h, 255, v)); break;
+    case Saturation:
+        two(QColor::fromHsv(h, 0, known ? v : 255), QColor::fromHsv(h, 255, known ? v : 255));
+        break;
     case Intensity: two(QColor::fromHsv(h, s, 0), QColor::fromHsv(h, s, 255)); break;
     case Cyan: two(QColor(255, g, b), QColor(0, g, b)); break;
     case Magenta: two(QColor(r, 255, b), QColor(r, 0, b)); break;
@@ -148,48 +153,92 @@ QSize ColourSlider::minimumSizeHint() const
     return hintFor(50);
 }
 
+int ColourSlider::handleMargin() const
+{
+    // Half the handle's base and its outline.
+    return colour_slider_detail::scaledInt(3) + colour_slider_detail::scaledInt(1);
+}
+
+QRect ColourSlider::barRect() const
+{
+    const int d = colour_slider_detail::scaledInt(1);
+    const int m = handleMargin();
+    return m_orientation == Qt::Horizontal ? rect().adjusted(m, d, -m, -d) : rect().adjusted(d, m, -d, -m);
+}
+
+// Distance of the handle from the bar's start (left, or bottom for a vertical slider).
+int ColourSlider::handlePosition() const
+{
+    const QRect bar = barRect();
+    const int length = m_orientation == Qt::Horizontal ? bar.width() : bar.height();
+    return int((length - 1) * m_level);
+}
+
+bool ColourSlider::hasTransparentStops() const
+{
+    return std::any_of(m_stops.begin(), m_stops.end(), [](const QGradientStop& stop) { return stop.second.alpha() != 255; });
+}
+
 void ColourSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool horizontal = m_orientation == Qt::Horizontal;
-    QLinearGradient gradient = horizontal ? QLinearGradient(0, 0, 1, 0) : QLinearGradient(0, 1, 0, 0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setStops(isEnabled() ? m_stops : m_disabledStops);
-    const int d = colour_slider_detail::scaledInt(1);
-    const QRect bar = horizontal ? rect().adjusted(0, d, 0, -d) : rect().adjusted(d, 0, -d, 0);
-    if (!m_stops.isEmpty())
+    const QRect bar = barRect();
+    if (!m_stops.isEmpty()) {
+        // Transparency reads as transparency only over the checkerboard.
+        if (hasTransparentStops()) {
+            painter.setBrushOrigin(bar.topLeft());
+            painter.fillRect(bar, Korvel::checkerboardBrush(colour_slider_detail::scaledInt(4)).brush());
+        }
+        QLinearGradient gradient = horizontal ? QLinearGradient(0, 0, 1, 0) : QLinearGradient(0, 1, 0, 0);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setStops(isEnabled() ? m_stops : m_disabledStops);
         painter.fillRect(bar, gradient);
+        // A faint edge keeps an end that matches the window (white on a light palette,
+        // black on a dark one) from melting into it.
+        QColor edge = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        edge.setAlpha(70);
+        painter.setPen(edge);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    }
     if (m_level == -1.0f)
         return;
-    const int l = colour_slider_detail::scaledInt(3);
-    const int w = width();
-    const int h = height();
-    auto triangle = [&painter](Qt::GlobalColor colour, QPoint a, QPoint b, QPoint c) {
-        painter.setPen(colour);
-        painter.setBrush(colour);
-        painter.drawPolygon(QPolygon({a, b, c}));
+    const double l = colour_slider_detail::scaledInt(3);
+    const double across = colour_slider_detail::scaledInt(1);
+    const double w = width();
+    const double h = height();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    // Each handle is outlined in the other one's colour, so both show at either end of
+    // any gradient.
+    auto triangle = [&painter](Qt::GlobalColor fill, Qt::GlobalColor outline, QPointF a, QPointF b, QPointF c) {
+        painter.setPen(QPen(QColor(outline), colour_slider_detail::scaledInt(1), Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.setBrush(QColor(fill));
+        painter.drawPolygon(QPolygonF({a, b, c}));
     };
-    if (horizontal)
-    {
-        const int x = int((w - 1) * m_level);
-        triangle(Qt::black, {x - l, d}, {x + l, d}, {x, d + l});
-        triangle(Qt::white, {x - l, h - d}, {x + l, h - d}, {x, h - d - l});
-    }
-    else
-    {
-        const int y = h - int((h - 1) * m_level) - 1;
-        triangle(Qt::black, {d, y - l}, {d, y + l}, {d + l, y});
-        triangle(Qt::white, {w - d, y - l}, {w - d, y + l}, {w - d - l, y});
+    if (horizontal) {
+        const double x = bar.left() + handlePosition() + 0.5;
+        triangle(Qt::black, Qt::white, {x - l, across}, {x + l, across}, {x, across + l});
+        triangle(Qt::white, Qt::black, {x - l, h - across}, {x + l, h - across}, {x, h - across - l});
+    } else {
+        const double y = bar.bottom() - handlePosition() + 0.5;
+        triangle(Qt::black, Qt::white, {across, y - l}, {across, y + l}, {across + l, y});
+        triangle(Qt::white, Qt::black, {w - across, y - l}, {w - across, y + l}, {w - across - l, y});
     }
 }
 
 void ColourSlider::trackPointer(const QPoint& position)
 {
+    // The level follows the painted bar, so the handle lands under the pointer.
+    const QRect bar = barRect();
     float t = 0.0f;
     if (m_orientation == Qt::Horizontal)
-        t = width() > 1 ? float(position.x()) / float(width() - 1) : 0.0f;
+        t = bar.width() > 1 ? float(position.x() - bar.left()) / float(bar.width() - 1) : 0.0f;
     else
-        t = height() > 1 ? float(position.y()) / float(height() - 1) : 0.0f;
+        t = bar.height() > 1 ? float(position.y() - bar.top()) / float(bar.height() - 1) : 0.0f;
     t = std::clamp(t, 0.0f, 1.0f);
     if (m_orientation == Qt::Vertical)
         t = 1.0f - t;

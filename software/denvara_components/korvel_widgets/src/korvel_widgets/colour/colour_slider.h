@@ -45,6 +45,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The free space at each end of the bar, where a handle at 0 or 1 reaches over.
+    int handleMargin() const;
+    // The painted bar: inset across by a pixel and along by the handle margin.
+    QRect barRect() const;
+
 public slots:
     void setLevel(float level);
     void clearLevel();
@@ -68,6 +73,9 @@ private:
     void trackPointer(const QPoint& position);
     void emitLevel();
     QSize hintFor(double length) const;
+
+    int handlePosition() const;
+    bool hasTransparentStops() const;
 
     Component m_component = NoComponent;
     float m_level = -1.0f;

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 
@@ -83,40 +84,82 @@ QSize HSPicker::minimumSizeHint() const
     return QSize(side, side);
 }
 
-void HSPicker::ensureDisc()
+namespace hs_picker_detail {
+
+// The ring of the selection marker is this wide; its dark edges add one pixel each side.
+constexpr double MARKER_RING = 2.0;
+
+} // namespace hs_picker_detail
+
+void HSPicker::drawMarker(QPainter& painter, const QRectF& rect, bool enabled)
 {
-    const int diameter = std::min(width(), height()) & ~1;
-    if (m_discPixmaps && m_discPixmaps->first.width() == diameter)
+    const double ring = Korvel::dpiScaled(hs_picker_detail::MARKER_RING);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    if (!enabled)
+        painter.setOpacity(0.5);
+    // The marker sits on colours of every lightness: a dark band with a light ring in
+    // its middle shows on all of them.
+    painter.setPen(QPen(QColor(0, 0, 0, 230), ring + 2 * Korvel::dpiScaled(1)));
+    painter.drawEllipse(rect);
+    painter.setPen(QPen(QColor(255, 255, 255), ring));
+    painter.drawEllipse(rect);
+    painter.restore();
+}
+
+int HSPicker::discMargin() const
+{
+    // The marker is centred on the middle of its pixel, half a pixel off the point.
+    const double half = Korvel::dpiScaled(9) / 2 + Korvel::dpiScaled(hs_picker_detail::MARKER_RING) / 2
+                        + Korvel::dpiScaled(1) + 0.5;
+    return int(std::ceil(half));
+}
+
+int HSPicker::discDiameter() const
+{
+    return std::max(0, std::min(width(), height()) - 2 * discMargin()) & ~1;
+}
+
+void HSPicker::ensureDisc(qreal pixelRatio)
+{
+    const int diameter = discDiameter();
+    m_radius = diameter / 2;
+    if (m_discPixmaps && m_discDiameter == diameter && m_discPixelRatio == pixelRatio)
         return;
-    const int r = diameter / 2;
-    QImage colour(diameter, diameter, QImage::Format_ARGB32);
-    QImage grey(diameter, diameter, QImage::Format_ARGB32);
+    // Built in device pixels, so the rim stays smooth on high-density screens; the rim
+    // pixels take the part of them the disc covers as their alpha.
+    const int side = int(std::ceil(diameter * pixelRatio - 1e-6));
+    const double r = side / 2.0;
+    QImage colour(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage grey(side, side, QImage::Format_ARGB32_Premultiplied);
     colour.fill(0);
     grey.fill(0);
-    const long long r2 = (long long)r * r;
-    for (int y = 0; y < diameter; ++y)
-    {
-        const int b = y >= r ? y - r : r - 1 - y;
-        const int dy = y >= r ? b : -b;
+    for (int y = 0; y < side; ++y) {
+        const double dy = y + 0.5 - r;
         auto* colourLine = reinterpret_cast<QRgb*>(colour.scanLine(y));
         auto* greyLine = reinterpret_cast<QRgb*>(grey.scanLine(y));
-        for (int x = 0; x < diameter; ++x)
-        {
-            const int a = x >= r ? x - r : r - 1 - x;
-            if ((long long)a * a + (long long)b * b > r2)
+        for (int x = 0; x < side; ++x) {
+            const double dx = x + 0.5 - r;
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            const double coverage = std::clamp(r - distance + 0.5, 0.0, 1.0);
+            if (coverage <= 0.0)
                 continue;
-            const int dx = x >= r ? a : -a;
-            const double saturation = std::min(1.0, std::sqrt(double(a * a + b * b)) / r);
-            const double hue = (a == 0 && b == 0) ? 0.0 : hs_picker_detail::hueOf(dx, dy);
+            const double saturation = std::min(1.0, distance / r);
+            const double hue = hs_picker_detail::hueOf(dx, dy);
             const QColor c = QColor::fromHsvF(float(std::min(hue, 1.0)), float(saturation), 1.0f, 1.0f);
-            colourLine[x] = c.rgba();
+            const int alpha = int(coverage * 255.0 + 0.5);
+            colourLine[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), alpha));
             const int g = (11 * c.red() + 16 * c.green() + 5 * c.blue()) >> 5;
-            greyLine[x] = qRgb(g, g, g);
+            greyLine[x] = qPremultiply(qRgba(g, g, g, alpha));
         }
     }
+    colour.setDevicePixelRatio(pixelRatio);
+    grey.setDevicePixelRatio(pixelRatio);
     m_discPixmaps = std::make_unique<std::pair<QPixmap, QPixmap>>(QPixmap::fromImage(colour),
                                                                    QPixmap::fromImage(grey));
-    m_radius = r;
+    m_discDiameter = diameter;
+    m_discPixelRatio = pixelRatio;
 }
 
 void HSPicker::paintEvent(QPaintEvent*)
@@ -124,17 +167,18 @@ void HSPicker::paintEvent(QPaintEvent*)
     if (m_painting)
         return;
     m_painting = true;
-    ensureDisc();
     QPainter painter(this);
+    // The device painted on: the backing store, or the image of a grab or render.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+    ensureDisc(target->devicePixelRatioF());
     const QPixmap& disc = isEnabled() ? m_discPixmaps->first : m_discPixmaps->second;
-    painter.drawPixmap((width() - disc.width()) / 2, (height() - disc.height()) / 2, disc);
-    if (m_hue != -1.0f)
-    {
-        const int m = int(Korvel::dpiScaled(9));
+    const int diameter = 2 * m_radius;
+    painter.drawPixmap(QRectF((width() - diameter) / 2, (height() - diameter) / 2, diameter, diameter), disc,
+                       QRectF(disc.rect()));
+    if (m_hue != -1.0f) {
+        const double m = Korvel::dpiScaled(9);
         const QPoint centre = pointFor(m_hue, m_saturation);
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRect(centre.x() - m / 2, centre.y() - m / 2, m, m));
+        drawMarker(painter, QRectF(centre.x() + 0.5 - m / 2, centre.y() + 0.5 - m / 2, m, m), isEnabled());
     }
     for (HSPickerOverlay* overlay : m_overlays)
         overlay->paint(painter, *this);
@@ -145,8 +189,7 @@ void HSPicker::select(QMouseEvent* event, bool press)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    if (!m_discPixmaps)
-        ensureDisc();
+    m_radius = discDiameter() / 2;
     const QPoint position = event->position().toPoint();
     int dx = position.x() - width() / 2;
     int dy = position.y() - height() / 2;

@@ -41,8 +41,15 @@ public:
     float saturation() const { return m_saturation; }
     int radius() const { return m_radius; }
     QPoint pointFor(float hue, float saturation) const;
-    // The cached disc (colour, grey), or null before the first paint.
+    // The cached disc (colour, grey) at the device pixel ratio of the last paint, or null
+    // before the first paint.
     const std::pair<QPixmap, QPixmap>* discPixmaps() const { return m_discPixmaps.get(); }
+    // The free band round the disc, wide enough for a marker on the rim to stay inside.
+    int discMargin() const;
+
+    // A selection marker: a light ring between two dark edges, so that it shows on every
+    // colour; a disabled marker is drawn faded.
+    static void drawMarker(QPainter& painter, const QRectF& rect, bool enabled);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -60,11 +67,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ensureDisc();
+    int discDiameter() const;
+    void ensureDisc(qreal pixelRatio);
     void select(QMouseEvent* event, bool press);
 
     std::unique_ptr<std::pair<QPixmap, QPixmap>> m_discPixmaps;
     int m_radius = 0;
+    int m_discDiameter = 0;
+    qreal m_discPixelRatio = 0;
     bool m_painting = false;
     bool m_pointerWarped = false;
     float m_hue = -1.0f;

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+#include "korvel_widgets/util/widget_utils.h"
+
 namespace {
 
 // Enters or leaves delta mode on either kind of box; `largest` is the value that the box
@@ -33,6 +35,7 @@ void switchDeltaMode(Box& box, QLineEdit* edit, int& mode, QString& savedSuffix,
 DeltaSpinBox::DeltaSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     setKeyboardTracking(false);
+    showMixedValuesMark(lineEdit());
 }
 
 void DeltaSpinBox::setDeltaMode(bool on)
@@ -103,6 +106,7 @@ QString RotationSpinBox::textFromValue(int value) const
 DeltaDoubleSpinBox::DeltaDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
     setKeyboardTracking(false);
+    showMixedValuesMark(lineEdit());
 }
 
 void DeltaDoubleSpinBox::setDeltaMode(bool on)

@@ -4,9 +4,12 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include "korvel_widgets/util/widget_utils.h"
+
 KorvelDoubleSpinBox::KorvelDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
     setKeyboardTracking(false);
+    showMixedValuesMark(lineEdit());
 }
 
 void KorvelDoubleSpinBox::setOption(int option, bool on)

@@ -40,6 +40,7 @@ void SearchField::loadIcon()
 {
     // A missing resource leaves the icon empty and only the frame gap as text margin.
     m_icon = QPixmap(QStringLiteral("korvel:/korvel_widgets/icons/search.svg"));
+    m_iconSource = m_icon.isNull() ? QIcon() : QIcon(QStringLiteral("korvel:/korvel_widgets/icons/search.svg"));
     setTextMargins(m_icon.width() + frameWidth() + 3, 0, 0, 0);
 }
 
@@ -117,7 +118,8 @@ void SearchField::paintEvent(QPaintEvent* event)
     if (m_icon.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(frameWidth() + 3, (height() - m_icon.height()) / 2, m_icon);
+    const QPixmap sharp = m_iconSource.pixmap(m_icon.size(), painter.device()->devicePixelRatioF());
+    painter.drawPixmap(QRect(QPoint(frameWidth() + 3, (height() - m_icon.height()) / 2), m_icon.size()), sharp);
 }
 
 void SearchField::focusInEvent(QFocusEvent* event)

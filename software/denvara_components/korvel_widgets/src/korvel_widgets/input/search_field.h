@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -30,4 +31,6 @@ private:
     int frameWidth() const;
 
     QPixmap m_icon;
+    // The drawing the icon comes from, drawn afresh at the screen's pixel density.
+    QIcon m_iconSource;
 };

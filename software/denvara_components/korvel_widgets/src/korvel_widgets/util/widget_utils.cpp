@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,4 +56,9 @@ void setToolTipWithShortcut(QAction* action, const QKeySequence& fallback, const
     }
     const QString base = text.isEmpty() ? action->toolTip() : text;
     action->setToolTip(base + QLatin1String("   ") + shortcut);
+}
+
+void showMixedValuesMark(QLineEdit* edit)
+{
+    edit->setPlaceholderText(QCoreApplication::translate("QObject", "\u2013", "Several differing values"));
 }

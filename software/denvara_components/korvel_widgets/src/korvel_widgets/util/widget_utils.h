@@ -1,13 +1,15 @@
 #pragma once
 
 // Stateless helpers shared by windows and actions: keeping window rectangles on the
-// screens that exist, loading shipped fonts and tool tips that show a shortcut.
+// screens that exist, loading shipped fonts, tool tips that show a shortcut and the mark
+// that an editor shows no single value.
 
 #include <QKeySequence>
 #include <QRect>
 #include <QString>
 
 class QAction;
+class QLineEdit;
 class QWidget;
 
 // Shrinks the rectangle to the available geometry of the widget's screen (the primary
@@ -21,3 +23,6 @@ void loadApplicationFont(const QString& filePath);
 // Gives the action the tool tip "text   shortcut" (the action's own shortcut, else the
 // fallback); without any shortcut a non-empty text becomes the tool tip as it is.
 void setToolTipWithShortcut(QAction* action, const QKeySequence& fallback, const QString& text);
+// Gives an editor's line edit a dash as placeholder: an editor left empty because the
+// selected objects differ (mixed values) then says so instead of looking unfilled.
+void showMixedValuesMark(QLineEdit* edit);
