@@ -22,6 +22,7 @@ struct StateGuard
     size_t cap = 0;
     Clock::time_point deadline{};
     long long budgetMs = 0;
+    bool deadlineSet = false;
 };
 
 StateGuard* guardOf(lua_State* L)
@@ -157,12 +158,20 @@ void setRunDeadline(lua_State* L, std::chrono::milliseconds budget)
     StateGuard* guard = guardOf(L);
     guard->budgetMs = budget.count();
     guard->deadline = Clock::now() + budget;
+    guard->deadlineSet = true;
     lua_sethook(L, &deadlineHook, LUA_MASKCOUNT, deadlineCheckInterval);
 }
 
 void clearRunDeadline(lua_State* L)
 {
+    guardOf(L)->deadlineSet = false;
     lua_sethook(L, nullptr, 0, 0);
+}
+
+bool runDeadlinePassed(lua_State* L)
+{
+    const StateGuard* guard = guardOf(L);
+    return guard->deadlineSet && Clock::now() >= guard->deadline;
 }
 
 int loadTextChunk(lua_State* L, const char* text, size_t size, const char* name)

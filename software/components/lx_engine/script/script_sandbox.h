@@ -37,6 +37,10 @@ bool reclaimScriptMemory(lua_State* L, size_t limitKb);
 // catch the error and go on). clearRunDeadline removes the check.
 void setRunDeadline(lua_State* L, std::chrono::milliseconds budget);
 void clearRunDeadline(lua_State* L);
+// True while a deadline is set and the time is up. Lua runs a message handler for an
+// error raised in the deadline's hook with hooks off, where nothing could stop it: the
+// libraries' xpcall asks this before it lets a script's handler run.
+bool runDeadlinePassed(lua_State* L);
 
 // Loads text as a Lua chunk called name; binary chunks are refused. Leaves the function,
 // or the error message, on the stack; returns Lua's load status.

@@ -11,6 +11,7 @@
 #include "io_modules/iom_runtime_manager.h"
 #include "io_modules/iom_runtime_module.h"
 #include "io_modules_test_support.h"
+#include "script_deadline_escapes.h"
 #include "script/script_sandbox.h"
 
 namespace iom_runtime_module_test {
@@ -161,6 +162,31 @@ TEST_F(IoMSandbox, EscapeAttemptsFailCleanlyAndTheRuntimeGoesOn)
     const int errors = log.count("Error while running");
     runtime->runScript("local ok = 1 + 1", false);
     EXPECT_EQ(log.count("Error while running"), errors) << "the state still runs scripts";
+}
+
+// Module and instance scripts stop at the deadline, message handlers included, and the
+// state still runs scripts afterwards.
+TEST_F(IoMSandbox, MessageHandlersOfModuleAndInstanceScriptsStopAtTheDeadline)
+{
+    auto runtime = module();
+    ASSERT_NE(runtime, nullptr);
+    auto instance = IoMRuntimeFactory().createInstance(*runtime, project.addInstance(runtime->moduleId()),
+                                                       runtime->moduleFolder(), publisher);
+    ASSERT_NE(instance, nullptr);
+    for (const script_test::DeadlineEscape& row : script_test::kDeadlineEscapes) {
+        const int moduleErrors = log.count("Error while running module Lua script for IO module Sandboxed");
+        const int instanceErrors = log.count("Error while running instance Lua script for IO module Sandboxed");
+        const int stopped = log.count("running longer than");
+        runtime->runScript(row.code, false);
+        instance->runScript(row.code, false);
+        EXPECT_EQ(log.count("Error while running module Lua script for IO module Sandboxed"), moduleErrors + 1) << row.name;
+        EXPECT_EQ(log.count("Error while running instance Lua script for IO module Sandboxed"), instanceErrors + 1) << row.name;
+        EXPECT_EQ(log.count("running longer than"), stopped + 2) << row.name << "\n" << log.all();
+    }
+    const int errors = log.count("Error while running");
+    runtime->runScript("local ok = 1 + 1", false);
+    instance->runScript("local ok = 1 + 1", false);
+    EXPECT_EQ(log.count("Error while running"), errors) << log.all();
 }
 
 TEST_F(IoMSandbox, InstancesOfAModuleDoNotSeeEachOthersGlobals)

@@ -9,6 +9,7 @@
 #include "script/script_api/script_libraries.h"
 #include "script/script_sandbox.h"
 #include "lua_controller_test_support.h"
+#include "script_deadline_escapes.h"
 #include "script_test_support.h"
 
 using namespace ScriptApi;
@@ -164,6 +165,72 @@ TEST_F(ScriptSandboxTest, OrdinaryPatternsKeepTheirResults)
         EXPECT_EQ(runInEnvironment(row.code), "") << row.name;
 }
 
+// A message handler runs only while the deadline holds: neither the handler of the
+// deadline's own error nor one that loops runs on, and the state keeps working. Within
+// the deadline xpcall keeps its results and its argument check.
+TEST_F(ScriptSandboxTest, MessageHandlersStopAtTheDeadline)
+{
+    for (const script_test::DeadlineEscape& row : script_test::kDeadlineEscapes) {
+        const std::string result = runInEnvironment(row.code);
+        EXPECT_NE(result.find("longer than 100 ms"), std::string::npos) << row.name << ": " << result;
+        EXPECT_EQ(runInEnvironment("return 1 + 1 == 2"), "") << "after " << row.name;
+    }
+    struct Row
+    {
+        const char* name;
+        const char* code;  // answers true
+    };
+    const Row rows[] = {
+        {"handler result", "local ok, m = xpcall(error, function(m) return 'handled ' .. m end, 'x') "
+                           "return not ok and m == 'handled x'"},
+        {"results and arguments", "local ok, a, b = xpcall(function(x, y) return y, x end, print, 1, 2) "
+                                  "return ok and a == 2 and b == 1"},
+        {"handler that fails", "local ok, m = xpcall(error, function() error('again') end) return not ok"},
+        {"nested", "return select(2, xpcall(function() return select(2, xpcall(error, function() return 7 end)) end, print)) == 7"},
+        {"missing handler", "local ok, m = pcall(function() return xpcall(print) end) "
+                            "return not ok and m:find(\"bad argument #2 to 'xpcall'\", 1, true) ~= nil"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(runInEnvironment(row.code), "") << row.name;
+}
+
+// One step of a pattern can scan the subject (%b, a back reference) or a long set: such
+// patterns are refused before they run, as are plain searches that would compare for
+// long; the same steps on short subjects still run.
+TEST_F(ScriptSandboxTest, PatternStepsThatScanAreCounted)
+{
+    const EscapeRow refused[] = {
+        {"balance after a lazy item", "return string.find(('('):rep(4000), '.-%b()x')",
+         "pattern too complex for a subject of 4000 bytes"},
+        {"balance at every start", "return string.find(('('):rep(200000), '%b()')",
+         "pattern too complex for a subject of 200000 bytes"},
+        {"set of 1,000 bytes", "return string.find(('a'):rep(1000), '[' .. ('b'):rep(999) .. 'a]*x')",
+         "pattern too complex for a subject of 1000 bytes"},
+        {"back reference", "return string.find(('a'):rep(2000), '(.-)%1x')",
+         "pattern too complex for a subject of 2000 bytes"},
+        {"gsub with a back reference", "return (('a'):rep(2000)):gsub('(a-)%1b', '')",
+         "pattern too complex for a subject of 2000 bytes"},
+        {"plain search that compares long", "local s = ('a'):rep(400000) return s:find(('a'):rep(200000) .. 'b', 1, true)",
+         "pattern too complex for a subject of 400000 bytes"},
+        {"search without special characters", "local s = ('a'):rep(400000) return s:find(('a'):rep(200000) .. 'b')",
+         "pattern too complex for a subject of 400000 bytes"},
+    };
+    for (const EscapeRow& row : refused) {
+        const std::string result = runInEnvironment(row.code);
+        EXPECT_NE(result.find(row.error), std::string::npos) << row.name << ": " << result;
+    }
+    const char* const allowed[] = {
+        "return ('f(a(b)c) d'):match('.-(%b())') == '(a(b)c)'",
+        "return ('abcabcx'):match('(.-)%1x') == 'abc'",
+        "return ('xyz'):find('[' .. ('b'):rep(999) .. 'y]+') == 2",
+        "return (('word '):rep(2000)):gsub('%b()', '') ~= nil",
+        "return (('a'):rep(10000) .. 'b'):find(('a'):rep(20) .. 'b', 1, true) == 9981",
+        "local n = 0 for p in ('x'):rep(10000):gmatch('[^,;]+') do n = n + #p end return n == 10000",
+    };
+    for (const char* code : allowed)
+        EXPECT_EQ(runInEnvironment(code), "") << code;
+}
+
 // The collector runs finalizers with hooks off, after the run and when the state closes:
 // a script's __gc would run past every deadline (an endless one would hang the thread).
 TEST_F(ScriptSandboxTest, ScriptsCannotSetFinalizers)
@@ -311,6 +378,35 @@ TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
             EXPECT_TRUE(result) << row.name;
         }
         EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, healthy)) << "after " << row.name;
+    }
+}
+
+// Trigger scripts and the quick scripts of Script conditions and Run Script actions all
+// stop at the deadline, message handlers included, and the next script still runs.
+TEST_F(ControllerFixture, MessageHandlersOfEveryKindOfScriptStopAtTheDeadline)
+{
+    std::vector<std::pair<int32_t, Archive::ObjectId>> scripts;
+    int32_t number = 0;
+    for (const script_test::DeadlineEscape& row : script_test::kDeadlineEscapes) {
+        ++number;
+        scripts.emplace_back(LuaController::TRIGGER_SCRIPT, addScript(number, row.code));
+        scripts.emplace_back(LuaController::CONDITION_QUICK_SCRIPT, addScriptCondition(number, row.code));
+        scripts.emplace_back(LuaController::ACTION_QUICK_SCRIPT, addRunScriptAction(number + 50, row.code));
+    }
+    const auto healthy = addScript(100, "return 1 + 1 == 2");
+    controller().compileScripts();
+    controller().setRunBudget(std::chrono::milliseconds(100));
+
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const auto& [kind, id] = scripts[i];
+        const char* name = script_test::kDeadlineEscapes[i / 3].name;
+        log.lines.clear();
+        EXPECT_FALSE(run(kind, id)) << name << " (kind " << kind << ")";
+        bool found = false;
+        for (const auto& line : log.lines)
+            found = found || line.text.find("longer than 100 ms") != std::string::npos;
+        EXPECT_TRUE(found) << name << " (kind " << kind << ")";
+        EXPECT_TRUE(run(LuaController::TRIGGER_SCRIPT, healthy)) << "after " << name;
     }
 }
 

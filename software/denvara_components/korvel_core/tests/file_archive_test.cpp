@@ -322,19 +322,93 @@ TEST_F(FileArchiveTest, RefusesNamesOutsideTheTargetFolder)
     EXPECT_EQ(readAll(m_target + QStringLiteral("/b.txt")), "b");
 }
 
-TEST_F(FileArchiveTest, NeverCreatesLinks)
+// Links, FIFOs and devices are never created, nor silently left out: the archive is
+// refused with a text that names the entry.
+TEST_F(FileArchiveTest, RefusesLinksAndSpecialEntriesByName)
 {
     writeFile(m_dir.filePath(QStringLiteral("secret")), "secret");
-    const QByteArray bytes =
-        Prefix
-        + hostileArchive({{"sym", AE_IFLNK, 0777, {}, m_dir.filePath(QStringLiteral("secret")).toStdString(), false},
-                          {"hard", AE_IFREG, 0644, {}, "fine.txt", true},
-                          {"fine.txt", AE_IFREG, 0644, "ok", {}, false}});
-    ASSERT_TRUE(unpack(bytes, FileArchive::TarGzip)) << FileArchive::lastErrorText().toStdString();
-    EXPECT_FALSE(QFileInfo(m_target + QStringLiteral("/sym")).exists());
-    EXPECT_FALSE(QFileInfo(m_target + QStringLiteral("/sym")).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/hard")));
-    EXPECT_EQ(readAll(m_target + QStringLiteral("/fine.txt")), "ok");
+    const std::string secret = m_dir.filePath(QStringLiteral("secret")).toStdString();
+    struct Row
+    {
+        HostileEntry entry;
+        const char* kind;
+    };
+    const Row rows[] = {
+        {{"sym", AE_IFLNK, 0777, {}, secret, false}, "a symbolic link"},
+        {{"hard", AE_IFREG, 0644, {}, "fine.txt", true}, "a hard link"},
+        {{"pipe", AE_IFIFO, 0644, {}, {}, false}, "a FIFO"},
+        {{"tty", AE_IFCHR, 0644, {}, {}, false}, "a device"},
+        {{"disk", AE_IFBLK, 0644, {}, {}, false}, "a device"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry.name);
+        QDir(m_target).removeRecursively();
+        const QByteArray bytes = Prefix + hostileArchive({{"fine.txt", AE_IFREG, 0644, "ok", {}, false}, row.entry});
+        EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip));
+        EXPECT_EQ(FileArchive::lastError(), FileArchive::RefusedEntry);
+        EXPECT_EQ(FileArchive::lastErrorText(), QStringLiteral("The archive entry \"%1\" is %2, which is not unpacked")
+                                                    .arg(QString::fromStdString(row.entry.name), QLatin1String(row.kind)));
+        const QFileInfo created(m_target + QLatin1Char('/') + QString::fromStdString(row.entry.name));
+        EXPECT_FALSE(created.exists() || created.isSymLink());
+    }
+}
+
+// Names the caller keeps in the target folder (a lock) are refused, also when spelt
+// another way or used as a folder; the same name deeper down is an ordinary file.
+TEST_F(FileArchiveTest, RefusesReservedNames)
+{
+    for (const char* name : {".lock", "./.lock", "sub/../.lock", ".lock/inside"}) {
+        SCOPED_TRACE(name);
+        QDir(m_target).removeRecursively();
+        FileArchive archive;
+        archive.setReservedNames({QStringLiteral(".lock")});
+        const QByteArray bytes = Prefix + hostileArchive({{name, AE_IFREG, 0644, "mine", {}, false}});
+        EXPECT_FALSE(unpack(bytes, FileArchive::TarGzip, &archive));
+        EXPECT_EQ(FileArchive::lastError(), FileArchive::RefusedEntry);
+        EXPECT_TRUE(FileArchive::lastErrorText().contains(QStringLiteral("\"%1\"").arg(QLatin1String(name))))
+            << FileArchive::lastErrorText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/.lock")));
+    }
+    QDir(m_target).removeRecursively();
+    FileArchive archive;
+    archive.setReservedNames({QStringLiteral(".lock")});
+    ASSERT_TRUE(unpack(Prefix + hostileArchive({{"sub/.lock", AE_IFREG, 0644, "deeper", {}, false}}),
+                       FileArchive::TarGzip, &archive));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/sub/.lock")), "deeper");
+}
+
+// Data that expands far beyond its packed size (a gzip bomb) is refused once past the
+// threshold, naming the entry; data that packs poorly unpacks under the same limits.
+TEST_F(FileArchiveTest, BoundsHowFarTheDataExpands)
+{
+    const QByteArray bomb = Prefix + hostileArchive({{"zeros", AE_IFREG, 0644, QByteArray(3 << 20, '\0'), {}, false}});
+    FileArchive limited;
+    limited.setExpansionLimit(200, 1 << 20);
+    EXPECT_FALSE(unpack(bomb, FileArchive::TarGzip, &limited));
+    EXPECT_EQ(FileArchive::lastError(), FileArchive::TooLarge);
+    EXPECT_EQ(FileArchive::lastErrorText(),
+              QStringLiteral("The archive entry \"zeros\" unpacks to more than 200 times the size of the packed data"));
+    EXPECT_FALSE(QFileInfo::exists(m_target + QStringLiteral("/zeros")));
+
+    QDir(m_target).removeRecursively();
+    QByteArray noise(3 << 20, '\0');
+    uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    FileArchive sameLimits;
+    sameLimits.setExpansionLimit(200, 1 << 20);
+    ASSERT_TRUE(unpack(Prefix + hostileArchive({{"noise", AE_IFREG, 0644, noise, {}, false}}), FileArchive::TarGzip,
+                       &sameLimits))
+        << FileArchive::lastErrorText().toStdString();
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/noise")), noise);
+
+    // Below the threshold the expansion is not judged.
+    QDir(m_target).removeRecursively();
+    FileArchive highThreshold;
+    highThreshold.setExpansionLimit(200, 8 << 20);
+    EXPECT_TRUE(unpack(bomb, FileArchive::TarGzip, &highThreshold));
 }
 
 TEST_F(FileArchiveTest, MasksEntryModes)

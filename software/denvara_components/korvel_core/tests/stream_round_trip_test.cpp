@@ -168,6 +168,11 @@ const std::vector<Case>& cases()
         rows.push_back(makeCase("size", QSize(640, -1)));
         rows.push_back(makeCase("sizef", QSizeF(1.0 / 3.0, 1e20)));
         rows.push_back(makeCase("rect", QRect(-5, 6, 70, 80)));
+        // Sizes wider than an int, from corners a file may give.
+        rows.push_back(makeCase("rect_whole_int_range", QRect(QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::min()),
+                                                              QPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()))));
+        rows.push_back(makeCase("rect_inverted_extremes", QRect(QPoint(std::numeric_limits<int>::max(), 0),
+                                                                QPoint(std::numeric_limits<int>::min(), -1))));
         rows.push_back(makeCase("rectf", QRectF(0.1, 0.2, 1e10, -3.75)));
         rows.push_back(makeCase("bytes_text", QByteArray("plain text > more")));
         rows.push_back(makeCase("bytes_every_value", everyByte()));

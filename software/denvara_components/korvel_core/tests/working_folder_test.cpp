@@ -387,6 +387,75 @@ TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
     EXPECT_FALSE(QFileInfo::exists(m_root + QStringLiteral("escaped")));
 }
 
+// A file that ends inside its header names why, as every other header failure does.
+TEST_F(WorkingFolderTest, HeaderThatEndsEarlySaysSo)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char* error;
+    } rows[] = {
+        {QByteArray(), "The file is empty"},
+        {HeaderMagic + QByteArray("\x6f\x1c\x2a\x9e\x0b\x7d"), "The file ends inside its header"},
+    };
+    for (const auto& row : rows) {
+        writeFile(m_projectFile, row.bytes);
+        TestFolder folder(m_root);
+        EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+        EXPECT_EQ(folder.errorText(), QLatin1String(row.error));
+        EXPECT_FALSE(QFileInfo::exists(expectedFolder()));
+    }
+}
+
+// An entry named like the lock would replace the lock this instance holds: the project
+// is refused and the text names the entry.
+TEST_F(WorkingFolderTest, UnpackingRefusesAnEntryNamedLikeTheLock)
+{
+    QFile file(m_projectFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(HeaderMagic + ProjectUuid.toRfc4122());
+    FileArchive archive;
+    ASSERT_TRUE(archive.open(FileArchive::Write, &file, FileArchive::TarGzip));
+    ASSERT_TRUE(archive.addData("fine", QStringLiteral("fine.txt")));
+    ASSERT_TRUE(archive.addData("not a lock", QStringLiteral(".lock")));
+    ASSERT_TRUE(archive.close());
+    file.close();
+
+    TestFolder folder(m_root);
+    EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
+    EXPECT_TRUE(folder.errorText().contains(QStringLiteral("\".lock\""))) << folder.errorText().toStdString();
+    EXPECT_NE(readAll(expectedFolder() + QStringLiteral("/.lock")), "not a lock");
+}
+
+// What a save that was ended half way left beside the file ("<name>.XXXXXX") goes at the
+// next save and at the next open; other files beside it stay.
+TEST_F(WorkingFolderTest, StaleSaveTemporariesGoAtTheNextSaveAndOpen)
+{
+    const QStringList stale = {QStringLiteral("Hall.vnproj.AbCdEf"), QStringLiteral("Hall.vnproj.QWERTY")};
+    const QStringList kept = {QStringLiteral("Hall.vnproj.bak"), QStringLiteral("Hall.vnproj.AbCdEfG"),
+                              QStringLiteral("Other.vnproj.AbCdEf"), QStringLiteral("Hall.vnproj.ab-def")};
+    const auto writeAll = [&] {
+        for (const QString& name : stale + kept)
+            writeFile(m_dir.filePath(name), "left");
+    };
+    writeAll();
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("Hall.vnproj.bak")), m_dir.filePath(QStringLiteral("Hall.vnproj.LiNkEd"))));
+    saveProject();
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(name))) << name.toStdString() << " after the save";
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(name))) << name.toStdString() << " after the save";
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("Hall.vnproj.LiNkEd"))).isSymLink());
+
+    writeAll();
+    TestFolder folder(m_root);
+    ASSERT_EQ(folder.extract(m_projectFile, nullptr), 0) << folder.errorText().toStdString();
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(name))) << name.toStdString() << " after the open";
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(name))) << name.toStdString() << " after the open";
+}
+
 TEST_F(WorkingFolderTest, NewFilePathMovesTheFolderAtClose)
 {
     QString target;

@@ -331,6 +331,64 @@ TEST(MediaReader, OnlyTheNamedLocalFileIsOpened)
     EXPECT_FALSE(reader.open(playlist));
 }
 
+// A media file reads only itself: a playlist or a list of files that names another local
+// file (in another folder, beside it, by an absolute name or a "file:" address) does not
+// open, although the file it names does.
+TEST(MediaReader, FilesNamedInsideAMediaFileAreNotRead)
+{
+    const QString source = media_test::file(QStringLiteral("av.mp4"));
+    REQUIRE_MEDIA(source);
+    const QString elsewhere = media_test::folder() + QStringLiteral("/elsewhere");
+    const QString lists = media_test::folder() + QStringLiteral("/lists");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(lists));
+    const QString segment = elsewhere + QStringLiteral("/segment.ts");
+    ASSERT_FALSE(media_test::runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", source, "-c", "copy", "-f",
+                                                                "mpegts", segment})
+                     .isNull());
+    QFile::remove(lists + QStringLiteral("/beside.ts"));
+    ASSERT_TRUE(QFile::copy(segment, lists + QStringLiteral("/beside.ts")));
+    {
+        MediaReader reader;
+        AudioReader audio;
+        ASSERT_TRUE(reader.open(segment)) << "the named file itself is readable";
+        ASSERT_TRUE(audio.open(segment));
+    }
+
+    const auto playlist = [](const QString& entry) {
+        return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + entry.toUtf8()
+            + "\n#EXT-X-ENDLIST\n";
+    };
+    struct Row
+    {
+        const char* what;
+        QString name;
+        QByteArray text;
+    };
+    const Row rows[] = {
+        {"playlist naming a file up and across", QStringLiteral("up.m3u8"), playlist(QStringLiteral("../elsewhere/segment.ts"))},
+        {"playlist naming an absolute path", QStringLiteral("absolute.m3u8"), playlist(segment)},
+        {"playlist naming a file: address", QStringLiteral("address.m3u8"), playlist(QStringLiteral("file:") + segment)},
+        {"playlist naming a file beside it", QStringLiteral("beside.m3u8"), playlist(QStringLiteral("beside.ts"))},
+        {"playlist under another extension", QStringLiteral("disguised.mp4"), playlist(segment)},
+        {"concatenation list", QStringLiteral("list.ffconcat"),
+         "ffconcat version 1.0\nfile '" + segment.toUtf8() + "'\n"},
+        {"concatenation list naming a file beside it", QStringLiteral("beside.ffconcat"),
+         QByteArray("ffconcat version 1.0\nfile beside.ts\n")},
+    };
+    for (const Row& row : rows) {
+        const QString path = lists + QLatin1Char('/') + row.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << row.what;
+        file.write(row.text);
+        file.close();
+        MediaReader reader;
+        AudioReader audio;
+        EXPECT_FALSE(reader.open(path)) << row.what;
+        EXPECT_FALSE(audio.open(path)) << row.what;
+    }
+}
+
 TEST(MediaReader, AnImageNameIsNeverASequencePattern)
 {
     const QString png = media_test::file(QStringLiteral("image.png"));

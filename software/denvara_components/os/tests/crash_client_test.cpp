@@ -242,7 +242,31 @@ TEST_F(CrashClientTest, RegistersWithAListeningMonitor)
 }
 
 // Crashes run in a child process that the death tests fork.
-using CrashClientDeathTest = CrashClientTest;
+// AddressSanitizer handles the crash signals itself and reports the deliberate crash
+// before the crash client sees it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerHandlesCrashes = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerHandlesCrashes = true;
+#else
+constexpr bool kSanitizerHandlesCrashes = false;
+#endif
+#else
+constexpr bool kSanitizerHandlesCrashes = false;
+#endif
+
+class CrashClientDeathTest : public CrashClientTest
+{
+protected:
+    void SetUp() override
+    {
+        // After the base, whose TearDown puts the environment back.
+        CrashClientTest::SetUp();
+        if (kSanitizerHandlesCrashes)
+            GTEST_SKIP() << "AddressSanitizer catches the deliberate crash itself";
+    }
+};
 
 void writeLaunchInfo()
 {

@@ -85,15 +85,62 @@ int setMetatableWithoutFinalizer(lua_State* L)
     return 1;
 }
 
+// The message handler that xpcall hands to Lua in place of the script's (upvalue 1). Lua
+// calls a handler where the error was raised; for the deadline's error that is inside the
+// hook, with hooks off, where nothing would stop the script's handler. Once the time is up
+// the error therefore goes through unchanged.
+int messageHandlerWithinDeadline(lua_State* L)
+{
+    if (runDeadlinePassed(L))
+        return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// xpcall(f, msgh, ...) whose message handler runs only within the run's deadline.
+// Upvalue 1 is the base library's xpcall.
+int xpcallWithinDeadline(lua_State* L)
+{
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, &messageHandlerWithinDeadline, 1);
+    lua_replace(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Replaces the global function name by wrapper, a closure over it. Opened again into the
+// same state (a new project in the same runner), a function is wrapped once only.
+void wrapGlobalFunction(lua_State* L, const char* name, lua_CFunction wrapper)
+{
+    lua_getglobal(L, name);
+    if (lua_tocfunction(L, -1) == wrapper) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, wrapper, 1);
+    lua_setglobal(L, name);
+}
+
 // Lua's pattern functions backtrack inside C, where the run deadline's hook never fires:
 // k quantified items over n bytes can take about C(n+k, k) steps for one start position,
-// so a short pattern on a short text can hold the thread for minutes. Before a pattern
-// runs, its worst case is estimated from the pattern and the subject and a pattern over
+// and one step can itself scan the subject (%b, a back reference) or a long set, so a
+// short pattern on a short text can hold the thread for minutes. Before a pattern runs,
+// its worst case is estimated from the pattern and the subject and a pattern over
 // patternStepLimit is refused. The limit keeps the worst case near one second on an
 // ordinary machine while `^(.-)=(.*)$` still passes on a line of 10 KB.
 constexpr double patternStepLimit = 6e7;
 // Bytes of subject scanned while refining an estimate; past it the pattern is refused.
 constexpr double patternScanLimit = 2e8;
+// Single-byte tests (of a byte against a class, or of one member of a set) that make one
+// step of the estimate: what one path of a short pattern costs.
+constexpr double patternTestsPerStep = 4;
+// Bytes a plain search compares in one step (it compares with memcmp).
+constexpr double plainBytesPerStep = 16;
 
 // True when c is in the class %letter (Lua's classes, C locale); other letters stand for
 // themselves.
@@ -136,6 +183,13 @@ size_t patternClassEnd(std::string_view pattern, size_t at)
         first = false;
     }
     return std::string_view::npos;
+}
+
+// Byte tests of one match of the class pattern[begin, end): a set is tried member by
+// member.
+double classTestCost(std::string_view pattern, size_t begin, size_t end)
+{
+    return pattern[begin] == '[' ? static_cast<double>(end - begin) : 1.0;
 }
 
 // True when c matches the class pattern[begin, end) found by patternClassEnd.
@@ -188,14 +242,21 @@ struct QuantifiedItem
 };
 
 // The estimated worst-case number of steps of matching pattern against subject, at one
-// start position (anchored) or at every one. Each path of the backtracking search picks a
-// length for every quantified item; the paths are at most C(n+k, k) for k items over n
-// bytes (summed over start positions, C(n+k+1, k+1)), and at most the product of
-// (longest run of bytes the item's class matches + 1), times n+1 starts when unanchored.
-// '?' picks one of two lengths and counts as an item; %b, %f, back references and
-// captures add no branching.
+// start position (anchored) or at every one.
+//
+// Each path of the backtracking search picks a length for every quantified item; the
+// paths are at most C(n+k, k) for k items over n bytes (summed over start positions,
+// C(n+k+1, k+1)), and at most the product of (longest run of bytes the item's class
+// matches + 1), times n+1 starts when unanchored. '?' picks one of two lengths and counts
+// as an item. A quantified item with nothing but captures after it ends the search at
+// its first try, so it adds no branching, only its one scan.
+//
+// Along one path every item is tried at most once: a class costs a byte test, a set one
+// test per byte of it, %f its set, and %b and a back reference may compare the rest of
+// the subject. A path costs the sum of its items in steps of patternTestsPerStep tests.
 double patternCostEstimate(std::string_view subject, std::string_view pattern, bool anchorAllowed)
 {
+    const double n = static_cast<double>(subject.size());
     size_t at = 0;
     bool anchored = false;
     if (anchorAllowed && !pattern.empty() && pattern[0] == '^') {
@@ -205,59 +266,88 @@ double patternCostEstimate(std::string_view subject, std::string_view pattern, b
     QuantifiedItem items[64];
     size_t count = 0;
     size_t quantified = 0;
+    double tests = 0;  // byte tests along one path
+    double lastItemScan = 0;
+    bool lastItemEnds = false;  // the last item is quantified and only captures follow
     while (at < pattern.size()) {
         const char c = pattern[at];
         if (c == '(' || c == ')') {
             ++at;
             continue;
         }
+        lastItemEnds = false;
         if (c == '$' && at + 1 == pattern.size())
             break;
         if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'b') {
+            // Scans on from an opening byte until the bytes balance.
+            const bool opens = at + 2 < pattern.size() && subject.find(pattern[at + 2]) != std::string_view::npos;
+            tests += opens ? n + 1 : 1;
             at += 4;
+            continue;
+        }
+        if (c == '%' && at + 1 < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[at + 1]))) {
+            tests += n + 1;  // compares with a capture of up to the whole subject
+            at += 2;
             continue;
         }
         if (c == '%' && at + 1 < pattern.size() && pattern[at + 1] == 'f') {
             at += 2;
             if (at >= pattern.size())
                 break;
-            at = patternClassEnd(pattern, at);
-            if (at == std::string_view::npos)
+            const size_t end = patternClassEnd(pattern, at);
+            if (end == std::string_view::npos)
                 break;
+            tests += 2 * classTestCost(pattern, at, end);
+            at = end;
             continue;
         }
         const size_t end = patternClassEnd(pattern, at);
         if (end == std::string_view::npos)
             break;
+        const double cost = classTestCost(pattern, at, end);
+        tests += cost;
         if (end < pattern.size() && std::string_view("*+-?").find(pattern[end]) != std::string_view::npos) {
             if (count < std::size(items))
                 items[count++] = {at, end};
             ++quantified;
+            lastItemEnds = true;
+            lastItemScan = (n + 1) * cost / patternTestsPerStep;
             at = end + 1;
         } else {
             at = end;
         }
     }
+    const double perPath = std::max(1.0, tests / patternTestsPerStep);
+    const double pathLimit = patternStepLimit / perPath;
+    const double starts = anchored ? 1 : n + 1;
+    if (lastItemEnds) {
+        --quantified;
+        if (count > quantified)
+            count = quantified;
+    }
+    const double extra = lastItemEnds ? lastItemScan : 0;
     if (quantified == 0)
-        return 0;
+        return starts * perPath + extra;
 
-    const double n = static_cast<double>(subject.size());
     const double k = static_cast<double>(quantified);
     // C(n+k, k) anchored; C(n+k+1, k+1) over every start.
     double paths = 1;
     const double top = anchored ? n + k : n + k + 1;
     const double below = anchored ? k : k + 1;
-    for (double i = 1; i <= below && paths <= patternStepLimit; ++i)
+    for (double i = 1; i <= below && paths <= pathLimit; ++i)
         paths = paths * (top - below + i) / i;
-    if (paths <= patternStepLimit)
-        return paths;
+    if (paths <= pathLimit)
+        return paths * perPath + extra;
     // The run bound needs a scan of the subject per distinct class; a pattern whose items
     // do not all fit the table, or whose scans would cost too much, stays refused.
-    if (count < quantified || n * static_cast<double>(count) > patternScanLimit)
-        return paths;
-    double product = anchored ? 1 : n + 1;
+    double scanned = 0;
+    for (size_t i = 0; i < count; ++i)
+        scanned += n * classTestCost(pattern, items[i].begin, items[i].end);
+    if (count < quantified || scanned > patternScanLimit)
+        return paths * perPath;
+    double product = starts;
     size_t runs[std::size(items)];
-    for (size_t i = 0; i < count && product <= patternStepLimit; ++i) {
+    for (size_t i = 0; i < count && product <= pathLimit; ++i) {
         const std::string_view cls = pattern.substr(items[i].begin, items[i].end - items[i].begin);
         bool seen = false;
         for (size_t j = 0; j < i && !seen; ++j) {
@@ -272,12 +362,23 @@ double patternCostEstimate(std::string_view subject, std::string_view pattern, b
         const size_t run = runs[i];
         product *= static_cast<double>(pattern[items[i].end] == '?' ? std::min<size_t>(run, 1) : run) + 1;
     }
-    return std::min(paths, product);
+    return std::min(paths, product) * perPath + extra;
+}
+
+// The steps of a search for the plain text of pattern: at every start whose first byte
+// matches, a comparison of up to the whole pattern.
+double plainSearchCost(size_t subjectSize, size_t patternSize)
+{
+    if (patternSize == 0 || patternSize > subjectSize)
+        return 0;
+    const double starts = static_cast<double>(subjectSize - patternSize + 1);
+    return starts * static_cast<double>(patternSize) / plainBytesPerStep;
 }
 
 // Raises "pattern too complex for a subject of N bytes" when the pattern at index 2 of
-// the call is estimated to run too long on the subject at index 1.
-void checkPatternCost(lua_State* L, bool anchorAllowed, int initIndex)
+// the call is estimated to run too long on the subject at index 1. find searches for the
+// plain text when its fourth argument asks for it or the pattern has no special character.
+void checkPatternCost(lua_State* L, bool anchorAllowed, int initIndex, bool isFind = false)
 {
     // Numbers are read as their text, as the string library itself does.
     if (!lua_isstring(L, 1) || !lua_isstring(L, 2))
@@ -287,8 +388,7 @@ void checkPatternCost(lua_State* L, bool anchorAllowed, int initIndex)
     size_t patternSize = 0;
     const char* patternText = lua_tolstring(L, 2, &patternSize);
     const std::string_view pattern(patternText, patternSize);
-    if (pattern.find_first_of("*+-?") == std::string_view::npos)
-        return;
+    const bool plain = isFind && (lua_toboolean(L, 4) || pattern.find_first_of("^$*+?.([%-") == std::string_view::npos);
     std::string_view subject(text, size);
     // A start position narrows the subject to what the search can reach.
     if (initIndex > 0 && lua_type(L, initIndex) == LUA_TNUMBER && lua_isinteger(L, initIndex)) {
@@ -298,7 +398,9 @@ void checkPatternCost(lua_State* L, bool anchorAllowed, int initIndex)
         if (init > 1)
             subject.remove_prefix(std::min(size, static_cast<size_t>(init - 1)));
     }
-    if (patternCostEstimate(subject, pattern, anchorAllowed) > patternStepLimit)
+    const double cost = plain ? plainSearchCost(subject.size(), pattern.size())
+                              : patternCostEstimate(subject, pattern, anchorAllowed);
+    if (cost > patternStepLimit)
         luaL_error(L, "pattern too complex for a subject of %I bytes", static_cast<lua_Integer>(subject.size()));
 }
 
@@ -307,8 +409,7 @@ void checkPatternCost(lua_State* L, bool anchorAllowed, int initIndex)
 // script called it.
 int guardedFind(lua_State* L)
 {
-    if (!lua_toboolean(L, 4))
-        checkPatternCost(L, true, 3);
+    checkPatternCost(L, true, 3, true);
     return lua_tocfunction(L, lua_upvalueindex(1))(L);
 }
 
@@ -408,15 +509,8 @@ void openLibraries(lua_State* L)
     lua_pushnil(L);
     lua_pushcclosure(L, &safeLoad, 1);
     lua_setglobal(L, "load");
-    // Opened again into the same state (a new project in the same runner), it is wrapped
-    // once only.
-    lua_getglobal(L, "setmetatable");
-    if (lua_tocfunction(L, -1) == &setMetatableWithoutFinalizer) {
-        lua_pop(L, 1);
-    } else {
-        lua_pushcclosure(L, &setMetatableWithoutFinalizer, 1);
-        lua_setglobal(L, "setmetatable");
-    }
+    wrapGlobalFunction(L, "setmetatable", &setMetatableWithoutFinalizer);
+    wrapGlobalFunction(L, "xpcall", &xpcallWithinDeadline);
     lua_getglobal(L, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");

@@ -18,7 +18,9 @@ inline constexpr const char* scriptLogPrefix = scriptActionLogPrefix;
 // is left: no "package" library (no require of native code, no loadlib), no "dofile",
 // "loadfile" or "string.dump", "load" takes text chunks only, the string metatable
 // cannot be reached from a script, "setmetatable" refuses a metatable with a "__gc"
-// finalizer (the collector runs it with the run deadline off), and "find", "match",
+// finalizer (the collector runs it with the run deadline off), "xpcall" runs its message
+// handler only while the run deadline holds (Lua runs the handler of the deadline's own
+// error with hooks off), and "find", "match",
 // "gmatch" and "gsub" of "string" (methods of strings too) refuse, with the error
 // "pattern too complex for a subject of N bytes", a pattern whose backtracking could run
 // far past the run deadline, which cannot stop it inside the matcher.

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -30,6 +31,11 @@ struct FileArchive::DeviceState
 
     int64_t maxEntries = FileArchive::DEFAULT_MAX_ENTRIES;
     int64_t maxUnpackedBytes = FileArchive::DEFAULT_MAX_UNPACKED_BYTES;
+    int64_t maxExpansion = FileArchive::DEFAULT_MAX_EXPANSION;
+    int64_t expansionCheckedFrom = FileArchive::DEFAULT_EXPANSION_CHECKED_FROM;
+    QStringList reservedNames;
+    // Archive bytes read from the device since the archive was opened.
+    int64_t bytesRead = 0;
     uint32_t fileMask = 0644;
     uint32_t folderMask = 0755;
 
@@ -104,6 +110,46 @@ QString containedPath(const QString& root, const QString& name)
     return joined;
 }
 
+// True when the entry at target (inside root) is one of the reserved names or lies
+// inside one.
+bool isReserved(const QString& root, const QString& target, const QStringList& reservedNames)
+{
+    for (const QString& reserved : reservedNames) {
+        const QString path = QDir::cleanPath(root + QLatin1Char('/') + reserved);
+        if (target == path || target.startsWith(path + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// Why an entry is not unpacked, or an empty text for a file or a folder. Links could
+// point anywhere; FIFOs and devices are nothing that a packed folder holds. The archive
+// is refused as a whole rather than unpacked without them, so that nothing goes missing
+// unnoticed.
+QString refusedKind(struct archive_entry* entry)
+{
+    if (archive_entry_symlink(entry))
+        return translated("a symbolic link");
+    if (archive_entry_hardlink(entry))
+        return translated("a hard link");
+    switch (archive_entry_filetype(entry)) {
+    case AE_IFREG:
+    case AE_IFDIR:
+        return QString();
+    case AE_IFLNK:
+        return translated("a symbolic link");
+    case AE_IFIFO:
+        return translated("a FIFO");
+    case AE_IFCHR:
+    case AE_IFBLK:
+        return translated("a device");
+    case AE_IFSOCK:
+        return translated("a socket");
+    default:
+        return translated("neither a file nor a folder");
+    }
+}
+
 // --- libarchive callbacks on the caller's device -------------------------------------
 
 int openDevice(struct archive* handle, void* data)
@@ -136,6 +182,7 @@ la_ssize_t readDevice(struct archive* handle, void* data, const void** buffer)
         return -1;
     }
     *buffer = state->readBuffer;
+    state->bytesRead += count;
     return la_ssize_t(count);
 }
 
@@ -209,6 +256,17 @@ void FileArchive::setExtractLimits(int64_t maxEntries, int64_t maxUnpackedBytes)
     m_state->maxUnpackedBytes = maxUnpackedBytes;
 }
 
+void FileArchive::setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom)
+{
+    m_state->maxExpansion = maxExpansion;
+    m_state->expansionCheckedFrom = checkedFrom;
+}
+
+void FileArchive::setReservedNames(const QStringList& names)
+{
+    m_state->reservedNames = names;
+}
+
 void FileArchive::setPermissionMasks(uint32_t fileMask, uint32_t folderMask)
 {
     m_state->fileMask = fileMask;
@@ -260,6 +318,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
     m_state->startPosition = device ? device->pos() : 0;
     m_state->bytesAdded = 0;
     m_state->blockTotal = 0;
+    m_state->bytesRead = 0;
 
     struct archive* handle = nullptr;
     int result = ARCHIVE_OK;
@@ -566,9 +625,14 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             return false;
         }
 
-        // Links, hard or symbolic, are never created: they could point anywhere.
-        if (archive_entry_hardlink(entry) || archive_entry_symlink(entry))
-            continue;
+        if (const QString kind = file_archive_detail::refusedKind(entry); !kind.isEmpty()) {
+            file_archive_detail::setLastError(RefusedEntry, translated("The archive entry \"%1\" is %2, which is not unpacked").arg(name, kind));
+            return false;
+        }
+        if (file_archive_detail::isReserved(root, target, m_state->reservedNames)) {
+            file_archive_detail::setLastError(RefusedEntry, translated("The archive entry \"%1\" would replace a file kept in the target folder").arg(name));
+            return false;
+        }
 
         const auto fileType = archive_entry_filetype(entry);
         const uint32_t mode = uint32_t(archive_entry_perm(entry));
@@ -581,8 +645,6 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             QFile::setPermissions(target, file_archive_detail::permissionsOf((mode & m_state->folderMask) | 0700));
             continue;
         }
-        if (fileType != AE_IFREG)
-            continue;
 
         if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
             file_archive_detail::setLastError(CannotCreate, translated("Unable to create the folder %1").arg(QFileInfo(target).absolutePath()));
@@ -609,6 +671,14 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 file.close();
                 file.remove();
                 file_archive_detail::setLastError(TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes));
+                return false;
+            }
+            const int64_t unpacked = unpackedBytes + int64_t(size);
+            if (m_state->maxExpansion > 0 && unpacked > m_state->expansionCheckedFrom
+                && unpacked / m_state->maxExpansion > std::max<int64_t>(m_state->bytesRead, 1)) {
+                file.close();
+                file.remove();
+                file_archive_detail::setLastError(TooLarge, translated("The archive entry \"%1\" unpacks to more than %2 times the size of the packed data").arg(name).arg(m_state->maxExpansion));
                 return false;
             }
             // Sparse entries give their blocks with gaps between them.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class ProgressHandler;
 class QByteArray;
@@ -16,8 +17,9 @@ class QIODevice;
 //
 // Operations report failure by their result and the calling thread's last error; none
 // throws. Unpacking treats the archive as outside input: names that are absolute or
-// leave the target folder stop it, links are never created, permissions are masked and
-// the number of entries and the unpacked bytes are bounded.
+// leave the target folder stop it, as do links, FIFOs, devices and entries with a
+// reserved name (each named in the error text); permissions are masked, and the number
+// of entries, the unpacked bytes and how far the data expands are bounded.
 class FileArchive
 {
 public:
@@ -52,12 +54,20 @@ public:
         CannotCreate = 13,
         // The archive holds more entries than the unpack limit allows.
         TooManyEntries = 1001,
-        // The unpacked data would exceed the unpack limit.
+        // The unpacked data would exceed the unpack limit, or expands past the expansion
+        // limit.
         TooLarge = 1002,
+        // An entry that is not unpacked: a link, a FIFO, a device or a reserved name.
+        RefusedEntry = 1003,
     };
 
     static constexpr int64_t DEFAULT_MAX_ENTRIES = 1'000'000;
-    static constexpr int64_t DEFAULT_MAX_UNPACKED_BYTES = int64_t(64) << 30;
+    static constexpr int64_t DEFAULT_MAX_UNPACKED_BYTES = int64_t(16) << 30;
+    // Compressed data that unpacks to more than this many times its size, once more than
+    // DEFAULT_EXPANSION_CHECKED_FROM bytes are unpacked, is refused: ordinary content
+    // stays far below it, a gzip bomb (about 1000 to 1) far above.
+    static constexpr int64_t DEFAULT_MAX_EXPANSION = 200;
+    static constexpr int64_t DEFAULT_EXPANSION_CHECKED_FROM = int64_t(256) << 20;
 
     FileArchive();
     ~FileArchive();
@@ -69,6 +79,12 @@ public:
 
     // Limits of one unpacking run (extractAll or extractFile).
     void setExtractLimits(int64_t maxEntries, int64_t maxUnpackedBytes);
+    // Refuses an unpacking run once more than checkedFrom bytes are unpacked and they are
+    // more than maxExpansion times the archive bytes read.
+    void setExpansionLimit(int64_t maxExpansion, int64_t checkedFrom);
+    // Names (relative to the target folder, "/"-separated) that no entry may have, nor
+    // lie inside: files the caller keeps in the folder itself.
+    void setReservedNames(const QStringList& names);
     // Permissions given to unpacked files and folders are the entry's mode masked by
     // these (0644 and 0755 unless set); a private working folder narrows them further.
     void setPermissionMasks(uint32_t fileMask, uint32_t folderMask);

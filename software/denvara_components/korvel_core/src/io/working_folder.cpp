@@ -240,6 +240,8 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
     archive.setProgressHandler(progress);
     // Unpacked content stays private to the user, whatever modes the archive names.
     archive.setPermissionMasks(0600, 0700);
+    // The lock this instance holds stays the folder's lock.
+    archive.setReservedNames({QLatin1String(LOCK_FILE_NAME)});
     if (!archive.open(FileArchive::Read, &file, FileArchive::TarGzip)) {
         m_errorText = FileArchive::lastErrorText();
         return false;
@@ -270,8 +272,13 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         m_errorText = working_folder_detail::tr("Error %1 (%2)").arg(error).arg(working_folder_detail::systemErrorText(error));
         return 1;
     }
-    if (readHeader(file, m_errorText) < 0)
+    if (readHeader(file, m_errorText) < 0) {
+        // A header that ends early comes back without a reason of its own.
+        if (m_errorText.isEmpty())
+            m_errorText = file.size() == 0 ? working_folder_detail::tr("The file is empty")
+                                           : working_folder_detail::tr("The file ends inside its header");
         return 1;
+    }
 
     const QString folderPath = root + folderName(filePath, projectUuid());
     if (QFileInfo(folderPath).isDir()) {
@@ -298,12 +305,35 @@ int WorkingFolder::extract(const QString& filePath, ProgressHandler* progress)
         m_lock.reset();
         return 1;
     }
+    removeStaleSaveFiles(filePath);
     return 0;
+}
+
+void WorkingFolder::removeStaleSaveFiles(const QString& filePath)
+{
+    // A save writes "<file name>.XXXXXX" beside the file (six letters or digits) and
+    // renames it over the file when all is written; one that was ended on the way leaves
+    // it behind. The folder's lock keeps every other instance from saving this project.
+    if (!holdsLock())
+        return;
+    const QFileInfo target(filePath);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QFileInfoList candidates =
+        target.dir().entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& candidate : candidates) {
+        const QString suffix = candidate.fileName().mid(prefix.size());
+        const bool temporaryName = suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return c.unicode() < 128 && c.isLetterOrNumber();
+        });
+        if (temporaryName && !candidate.isSymLink())
+            QFile::remove(candidate.absoluteFilePath());
+    }
 }
 
 bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
 {
     m_errorText.clear();
+    removeStaleSaveFiles(filePath);
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         const int error = errno;

@@ -59,6 +59,8 @@ public:
     // other value is the answer of prepareExistingFolder.
     int extract(const QString& filePath, ProgressHandler* progress);
     // Header and packed content through a save file: a failure leaves the old file as it was.
+    // Temporary files that an ended save of this file left beside it are removed first,
+    // and after every extract.
     bool save(const QString& filePath, ProgressHandler* progress);
 
     // "{uuid}", or "{uuid}-" and the MD5 digits of the file path with "\" as "/".
@@ -80,6 +82,8 @@ protected:
 private:
     bool lockExistingFolder(const QString& folderPath, int& result);
     bool unpack(QIODevice& file, const QString& folderPath, ProgressHandler* progress);
+    // Removes what an ended save of filePath left beside it; only with the folder locked.
+    void removeStaleSaveFiles(const QString& filePath);
 
     QString m_errorText;
     int m_folderLimit;

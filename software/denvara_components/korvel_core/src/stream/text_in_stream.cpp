@@ -373,7 +373,11 @@ InStream& TextInStream::operator>>(QRect& value)
 {
     qint64 numbers[4] = {};
     readIntegers(StreamTag::Rect, numbers, 4);
-    value = QRect(int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3]));
+    // To the corners with wrap-around, as the binary form keeps them: the sizes of a rect
+    // that spans more than an int holds are written wider than an int.
+    const auto corner = [](qint64 start, qint64 size) { return int(quint64(start) + quint64(size) - 1u); };
+    value = QRect(QPoint(int(numbers[0]), int(numbers[1])),
+                  QPoint(corner(numbers[0], numbers[2]), corner(numbers[1], numbers[3])));
     return *this;
 }
 

@@ -162,8 +162,11 @@ OutStream& TextOutStream::operator<<(const QRectF& value)
 
 OutStream& TextOutStream::operator<<(const QRect& value)
 {
-    writeValue(StreamTag::Rect,
-               QStringLiteral("%1,%2,%3,%4").arg(value.x()).arg(value.y()).arg(value.width()).arg(value.height()));
+    // From the corners, widened: a rect read from a file may span more than an int holds,
+    // where QRect::width() and height() overflow.
+    const qint64 width = qint64(value.right()) - value.left() + 1;
+    const qint64 height = qint64(value.bottom()) - value.top() + 1;
+    writeValue(StreamTag::Rect, QStringLiteral("%1,%2,%3,%4").arg(value.left()).arg(value.top()).arg(width).arg(height));
     return *this;
 }
 

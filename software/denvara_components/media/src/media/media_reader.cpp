@@ -67,19 +67,79 @@ bool validDimensions(int width, int height)
         && av_image_check_size(unsigned(width), unsigned(height), 0, nullptr) >= 0;
 }
 
-// Opens a media file as a local file and nothing else: the "file:" prefix keeps a name such
-// as "http://..." or "concat:..." from choosing a protocol, the whitelist keeps a playlist
-// or a nested reference inside local files, and an image read by the image2 demuxer is that
-// one file, never the start of a numbered sequence.
-int openLocalInput(AVFormatContext** context, const QString& path, const AVInputFormat* format)
+// Demuxers that read further files named inside the one given: playlists, concatenation
+// lists and compositions. A media file is read on its own, so these are refused before
+// they read their list.
+constexpr const char* referringDemuxers[] = {"hls", "dash", "concat", "imf"};
+
+bool refersToOtherFiles(const AVInputFormat* format)
+{
+    for (const char* name : referringDemuxers) {
+        if (std::strcmp(format->name, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Opens, for a demuxer, the file being read and nothing else: a demuxer that reads a
+// reference to another file (a segment, an external track) is refused it.
+int openOnlyTheFileItself(AVFormatContext* context, AVIOContext** pb, const char* url, int flags, AVDictionary** options)
+{
+    if (!context->url || !url || std::strcmp(url, context->url) != 0 || (flags & AVIO_FLAG_WRITE))
+        return AVERROR(EPERM);
+    AVDictionary* own = nullptr;
+    if (options)
+        av_dict_copy(&own, *options, 0);
+    av_dict_set(&own, "protocol_whitelist", "file", 0);
+    const int result = avio_open2(pb, url, flags, &context->interrupt_callback, &own);
+    av_dict_free(&own);
+    return result;
+}
+
+// The demuxer for the file at url, chosen from its first bytes and its name as FFmpeg
+// would choose it, before any demuxer reads it.
+int probeLocalFormat(const QByteArray& url, const AVInputFormat** format)
+{
+    AVIOContext* pb = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int result = avio_open2(&pb, url.constData(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return result;
+    result = av_probe_input_buffer2(pb, format, url.constData(), nullptr, 0, 0);
+    avio_closep(&pb);
+    return result < 0 ? result : 0;
+}
+
+// Opens a media file as a local file and nothing else, and only that file: the "file:"
+// prefix keeps a name such as "http://..." or "concat:..." from choosing a protocol, the
+// demuxer is chosen first so that one that reads other files named inside this one
+// (a playlist) is refused, any nested open is refused by openOnlyTheFileItself, and an
+// image is read by the image2 demuxer as that one file, never as the start of a numbered
+// sequence.
+int openLocalInput(AVFormatContext** context, const QString& path)
 {
     if (path.isEmpty())
         return AVERROR(EINVAL);
+    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
+    const AVInputFormat* format = nullptr;
+    if (const int probed = probeLocalFormat(url, &format); probed < 0)
+        return probed;
+    if (!format || refersToOtherFiles(format))
+        return AVERROR(EPERM);
+    if (std::strcmp(format->name, "png_pipe") == 0 || std::strcmp(format->name, "bmp_pipe") == 0)
+        format = av_find_input_format("image2");
+
+    *context = avformat_alloc_context();
+    if (!*context)
+        return AVERROR(ENOMEM);
+    (*context)->io_open = &openOnlyTheFileItself;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // Also when probing: a name such as "frame%d.png" makes the image2 demuxer the best guess.
+    // A name such as "frame%d.png" would otherwise be read as a numbered sequence.
     av_dict_set(&options, "pattern_type", "none", 0);
-    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8();
+    // On failure the context is freed and the pointer cleared.
     const int result = avformat_open_input(context, url.constData(), format, &options);
     av_dict_free(&options);
     return result;
@@ -121,16 +181,11 @@ bool MediaReader::open(const QString& path)
         return false;
     };
 
-    if (openLocalInput(&m_formatContext, path, nullptr) < 0)
+    if (openLocalInput(&m_formatContext, path) < 0)
         return fail();
     const char* formatName = m_formatContext->iformat ? m_formatContext->iformat->name : "";
     if (std::strcmp(formatName, "gif") == 0)
         return fail();
-    if (std::strcmp(formatName, "png_pipe") == 0 || std::strcmp(formatName, "bmp_pipe") == 0) {
-        avformat_close_input(&m_formatContext);
-        if (openLocalInput(&m_formatContext, path, av_find_input_format("image2")) < 0)
-            return fail();
-    }
     if (avformat_find_stream_info(m_formatContext, nullptr) < 0 || m_formatContext->duration == AV_NOPTS_VALUE)
         return fail();
 
@@ -495,7 +550,7 @@ bool AudioReader::open(const QString& path)
         close();
         return false;
     };
-    if (openLocalInput(&m_formatContext, path, nullptr) != 0 || avformat_find_stream_info(m_formatContext, nullptr) < 0)
+    if (openLocalInput(&m_formatContext, path) != 0 || avformat_find_stream_info(m_formatContext, nullptr) < 0)
         return fail();
     for (unsigned i = 0; i < m_formatContext->nb_streams; ++i) {
         if (m_formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
