@@ -26,6 +26,7 @@
 #include "playback/engine_events.h"
 #include "project/application_folders.h"
 #include "project/build_info.h"
+#include "ru_dev/commands/command_usage_tracking.h"
 #include "schedule/schedule_engine.h"
 
 ZelvoApp* ZelvoApp::applicationInstance = nullptr;
@@ -95,6 +96,8 @@ ZelvoApp::ZelvoApp(int& argc, char** argv) : KorvelApp(argc, argv)
     applyDeveloperOptions(arguments);
     m_language = arguments.language();
     m_flavour = createFlavourDefinition(arguments.flavour(), developerMode);
+    // Every command keeps the usage index in step within its own commit.
+    installCommandUsageTracking();
 
     postEvent(this, new ApplicationLaunchedEvent, Qt::HighEventPriority);
     if (!arguments.projectFile().isEmpty())
@@ -113,6 +116,7 @@ ZelvoApp::~ZelvoApp()
 {
     // The engine goes first: its members and the main window refer to the application.
     m_engine.reset();
+    removeCommandUsageTracking();
     applicationInstance = nullptr;
     m_wheelTarget.clear();
     if (!m_translator.isEmpty())
