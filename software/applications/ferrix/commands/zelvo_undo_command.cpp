@@ -1,5 +1,7 @@
 #include "commands/zelvo_undo_command.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 
 #include "commands/object_created_event.h"
@@ -9,18 +11,26 @@ ZelvoUndoCommand::ZelvoUndoCommand(const QString& title, ZelvoAppEngine& engine)
 {
 }
 
+namespace {
+
+void postToApplication(std::unique_ptr<ObjectCreatedEvent> event)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QCoreApplication::postEvent(application, event.release(), Qt::NormalEventPriority);
+}
+
+} // namespace
+
 void ZelvoUndoCommand::announceCreated(Archive::ArrayId arrayId, const bitvector& objectIds) const
 {
     if (isFirstRun())
-        QCoreApplication::postEvent(QCoreApplication::instance(), new ObjectCreatedEvent(arrayId, objectIds),
-                                    Qt::NormalEventPriority);
+        postToApplication(std::make_unique<ObjectCreatedEvent>(arrayId, objectIds));
 }
 
 void ZelvoUndoCommand::announceCreated(Archive::ArrayId arrayId, Archive::ObjectId objectId) const
 {
     if (isFirstRun())
-        QCoreApplication::postEvent(QCoreApplication::instance(), new ObjectCreatedEvent(arrayId, objectId),
-                                    Qt::NormalEventPriority);
+        postToApplication(std::make_unique<ObjectCreatedEvent>(arrayId, objectId));
 }
 
 void ZelvoUndoCommand::queueTimelineBuilds(const TimelineBuildMap& builds)

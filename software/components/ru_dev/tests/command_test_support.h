@@ -53,7 +53,19 @@ protected:
     static QString groupName(Archive::ObjectId id) { return Archive::get<Group>(id)->userId.name(); }
     static int32_t groupNumber(Archive::ObjectId id) { return Archive::get<Group>(id)->userId.number(); }
 
+    // Three groups numbered 1, 2 and 3, as a, b and c.
+    void addThreeGroups(const QString& first, const QString& second, const QString& third)
+    {
+        a = addGroup(1, first);
+        b = addGroup(2, second);
+        c = addGroup(3, third);
+    }
+
     QUndoStack& stack() { return *undo.baseStack(); }
+
+    Archive::ObjectId a = 0;
+    Archive::ObjectId b = 0;
+    Archive::ObjectId c = 0;
 
     UndoManager undo;
     ScopedCommandUsageTracking tracking;

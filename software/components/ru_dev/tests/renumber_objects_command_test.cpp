@@ -26,14 +26,8 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        a = addGroup(1, QStringLiteral("A"));
-        b = addGroup(2, QStringLiteral("B"));
-        c = addGroup(3, QStringLiteral("C"));
+        addThreeGroups(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"));
     }
-
-    Archive::ObjectId a = 0;
-    Archive::ObjectId b = 0;
-    Archive::ObjectId c = 0;
 };
 
 TEST_F(RenumberObjectsCommandTest, ANumberMovesInTheObjectAndInThePool)
@@ -109,6 +103,24 @@ TEST_F(RenumberObjectsCommandTest, RenumberingOneObjectAgainMerges)
 
     ASSERT_TRUE(undo.push(new RenumberGroupsCommand(b, 12)));
     EXPECT_EQ(stack().count(), 2) << "another object starts a new entry";
+}
+
+TEST_F(RenumberObjectsCommandTest, ARunWhoseCommitFailsKeepsTheNumbersToSwap)
+{
+    RenumberGroupsCommand command(a, 10);
+    command.redo();
+    const auto hook = Korvel::beforeCommitHook;
+    Korvel::beforeCommitHook = [] { throw Archive::archive_exception(Archive::ErrorCode::InternalError); };
+    command.undo();
+    Korvel::beforeCommitHook = hook;
+    EXPECT_EQ(groupNumber(a), 10) << "the failed undo stored nothing";
+    EXPECT_FALSE(isNumberFree(GROUPS, 10, -1));
+    EXPECT_TRUE(isNumberFree(GROUPS, 1, -1));
+
+    command.undo();
+    EXPECT_EQ(groupNumber(a), 1);
+    EXPECT_TRUE(isNumberFree(GROUPS, 10, -1));
+    EXPECT_FALSE(isNumberFree(GROUPS, 1, -1));
 }
 
 // Records the objects it renumbered, in the order of the runs.

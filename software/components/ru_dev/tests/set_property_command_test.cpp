@@ -62,16 +62,10 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        a = addGroup(1, QStringLiteral("Lobby"));
-        b = addGroup(2, QStringLiteral("Stage"));
-        c = addGroup(3, QStringLiteral("Bar"));
+        addThreeGroups(QStringLiteral("Lobby"), QStringLiteral("Stage"), QStringLiteral("Bar"));
     }
 
     std::vector<QString> names() const { return {groupName(a), groupName(b), groupName(c)}; }
-
-    Archive::ObjectId a = 0;
-    Archive::ObjectId b = 0;
-    Archive::ObjectId c = 0;
 };
 
 TEST_F(SetPropertyCommandTest, OnlyObjectsWhoseValueDiffersAreChangedAndEachGetsItsOwnValueBack)

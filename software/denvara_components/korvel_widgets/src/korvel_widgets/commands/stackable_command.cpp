@@ -9,6 +9,6 @@ void StackableCommand::reportRunOutcome(bool stored)
 {
     if (m_runOutcome) {
         *m_runOutcome = stored;
-        m_runOutcome = nullptr;
+        m_runOutcome.reset();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QUndoCommand>
 
 // What UndoManager::push takes: an undo command with a refusal step. Project edits derive
@@ -18,12 +20,12 @@ public:
     // Receives whether the next redo() stored its edit; used by whoever pushes the
     // command to learn the outcome of the run that the undo stack makes. A command that
     // never reports leaves the receiver as it was.
-    void setRunOutcome(bool* stored) { m_runOutcome = stored; }
+    void setRunOutcome(std::shared_ptr<bool> stored) { m_runOutcome = std::move(stored); }
 
 protected:
     // Hands the outcome of a redo() to the receiver set before it, once.
     void reportRunOutcome(bool stored);
 
 private:
-    bool* m_runOutcome = nullptr;
+    std::shared_ptr<bool> m_runOutcome;
 };

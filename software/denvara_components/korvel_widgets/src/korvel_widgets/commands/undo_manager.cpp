@@ -28,12 +28,13 @@ bool UndoManager::push(StackableCommand* command)
     QUndoStack* active = m_group.activeStack();
     if (!active || active == m_blockingStack)
         return false;
-    bool stored = true;
-    owned->setRunOutcome(&stored);
+    // Shared, so that a command that never reports cannot be left pointing at this frame.
+    const auto stored = std::make_shared<bool>(true);
+    owned->setRunOutcome(stored);
     // The stack runs redo() and keeps the command, merges it into the previous one or,
     // when its first run stored nothing, deletes it as obsolete.
     active->push(owned.release());
-    return stored;
+    return *stored;
 }
 
 void UndoManager::pushStack(QUndoStack* stack)
