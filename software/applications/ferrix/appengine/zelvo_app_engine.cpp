@@ -11,7 +11,10 @@
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
@@ -35,6 +38,7 @@
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "output/fixture_element.h"
 #include "output/function.h"
 #include "patch/patch_cache.h"
 #include "playback/engine_events.h"
@@ -67,6 +71,17 @@ public:
 
 constexpr int SWATCH_HUES = 12;
 
+// The look editor follows the selection through this view of the selection manager.
+class SelectionManagerSource : public EditorSelectionSource
+{
+public:
+    explicit SelectionManagerSource(const SelectionManager& manager) : m_manager(manager) {}
+    bitvector selection(int32_t arrayId) const override { return m_manager.selection(arrayId); }
+
+private:
+    const SelectionManager& m_manager;
+};
+
 } // namespace zelvo_app_engine_detail
 
 ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& flavour)
@@ -83,16 +98,27 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
     m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
+    m_stateMachine = std::make_unique<ZelvoStateMachine>(this);
+    m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
     m_undoManager = std::make_unique<UndoManager>();
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
+    m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    m_editorSelection = std::make_unique<zelvo_app_engine_detail::SelectionManagerSource>(*m_selectionManager);
     if (!Editor::instance()) {
         Editor::createGlobal(nullptr, [](int32_t elementId) { return SelectionSets::effectOrderOfElement(elementId); });
     }
+    Editor::instance()->setSelectionSource(m_editorSelection.get());
     m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
+
+    connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
+            &ZelvoAppEngine::onSelectionChanged);
+    // In "ProjectClosed" before the constructor returns, without waiting for the event loop.
+    m_stateMachine->start();
+    ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
 
     updateIcons();
 }
@@ -100,6 +126,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 ZelvoAppEngine::~ZelvoAppEngine()
 {
     TimelineBuilder::shutdown();
+    if (Editor::instance() && Editor::instance()->selectionSource() == m_editorSelection.get())
+        Editor::instance()->setSelectionSource(nullptr);
 }
 
 void ZelvoAppEngine::createFixtureLibraries()
@@ -145,12 +173,14 @@ QString ZelvoAppEngine::downloadsFolder()
 void ZelvoAppEngine::retranslate()
 {
     m_preferences->retranslate();
+    m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
 }
 
 void ZelvoAppEngine::updateIcons()
 {
     m_preferences->updateIcons();
+    m_stateMachine->updateIcons();
     m_undoManager->updateIcons();
 }
 
@@ -197,6 +227,8 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         [] { Editor::instance()->activate(); },
+        [this] { m_stateMachine->postOpenProject(); },
+        [this] { m_selectionManager->selectDefaults(); },
     };
     ProgressHandler::runSteps(&progress, steps);
 
@@ -219,6 +251,9 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
 {
     ++m_projectGeneration;
     std::vector<std::function<void()>> steps{
+        [this] { m_selectionManager->clearAll(); },
+        [this] { m_contextManager->setContext(ZelvoContext::Home); },
+        [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
         [this] { m_mediaMetaDataProvider->reset(); },
@@ -476,6 +511,12 @@ void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSupp
 void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 {
     m_rebuildProgressAction->setBusy(event.busy);
+}
+
+void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
+    Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
 }
 
 bool ZelvoAppEngine::interceptEvent(QObject*, QEvent*)

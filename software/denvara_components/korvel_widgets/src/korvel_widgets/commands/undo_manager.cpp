@@ -22,17 +22,26 @@ UndoManager::~UndoManager() = default;
 
 bool UndoManager::push(ArchiveCommand* command)
 {
+    return pushOn(m_group.activeStack(), command);
+}
+
+bool UndoManager::pushToBaseStack(ArchiveCommand* command)
+{
+    return pushOn(&m_baseStack, command);
+}
+
+bool UndoManager::pushOn(QUndoStack* stack, ArchiveCommand* command)
+{
     std::unique_ptr<ArchiveCommand> owned(command);
     if (!owned || !owned->prepare())
         return false;
-    QUndoStack* active = m_group.activeStack();
-    if (!active || active == m_blockingStack)
+    if (!stack || stack == m_blockingStack)
         return false;
     bool stored = false;
     owned->setRunOutcome(&stored);
     // The stack runs redo() and keeps the command, merges it into the previous one or,
     // when its first run stored nothing, deletes it as obsolete.
-    active->push(owned.release());
+    stack->push(owned.release());
     return stored;
 }
 
