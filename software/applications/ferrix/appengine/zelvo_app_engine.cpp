@@ -12,6 +12,7 @@
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
@@ -121,10 +122,13 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
 
     updateIcons();
+    m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
 
 ZelvoAppEngine::~ZelvoAppEngine()
 {
+    // The window goes before any model or library it shows.
+    m_mainWindow.reset();
     TimelineBuilder::shutdown();
     if (Editor::instance() && Editor::instance()->selectionSource() == m_editorSelection.get())
         Editor::instance()->setSelectionSource(nullptr);
@@ -228,6 +232,10 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         [] { Editor::instance()->activate(); },
         [this] { m_stateMachine->postOpenProject(); },
+        [this] {
+            if (m_mainWindow)
+                m_mainWindow->onProjectActivated();
+        },
         [this] { m_selectionManager->selectDefaults(); },
     };
     ProgressHandler::runSteps(&progress, steps);
@@ -253,6 +261,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
     std::vector<std::function<void()>> steps{
         [this] { m_selectionManager->clearAll(); },
         [this] { m_contextManager->setContext(ZelvoContext::Home); },
+        [this] {
+            if (m_mainWindow)
+                m_mainWindow->onProjectDeactivated();
+        },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
@@ -517,9 +529,12 @@ void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdC
 {
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
+    // Last: the main window.
+    if (m_mainWindow)
+        m_mainWindow->onSelectionChanged(deselected, selected);
 }
 
-bool ZelvoAppEngine::interceptEvent(QObject*, QEvent*)
+bool ZelvoAppEngine::interceptEvent(QObject* receiver, QEvent* event)
 {
-    return false;
+    return m_mainWindow && m_mainWindow->filterEvent(receiver, event);
 }

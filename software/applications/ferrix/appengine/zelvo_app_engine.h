@@ -51,6 +51,7 @@ class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
 class ZelvoContextManager;
+class ZelvoGui;
 class ZelvoPreferences;
 class ZelvoSelectionManager;
 class ZelvoStateMachine;
@@ -98,6 +99,8 @@ public:
     void setSceneEditScope(SceneEditScope* scope) { m_sceneEditScope = scope; }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
+    // The application's one window; made last, deleted first.
+    ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
     static VersionedSettings* versionedSettings();
     // The colour editor's swatches, which a save stores in the project.
@@ -246,4 +249,6 @@ private:
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
     SceneEditScope* m_sceneEditScope = nullptr;
+    // Last of all: the window shows what every member above holds.
+    std::unique_ptr<ZelvoGui> m_mainWindow;
 };
