@@ -47,8 +47,7 @@ using namespace zelvo_mode_states_detail;
 
 FixtureArrayPainterState::FixtureArrayPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack,
                                                    const QString& name, QState* parent)
-    : CommittableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     FixtureArrayPainterState::updateActionTexts();
 }
@@ -61,8 +60,7 @@ void FixtureArrayPainterState::updateActionTexts()
 
 FixtureOrderState::FixtureOrderState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
                                      QState* parent)
-    : CommittableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     FixtureOrderState::updateActionTexts();
 }
@@ -75,8 +73,7 @@ void FixtureOrderState::updateActionTexts()
 
 FixtureSamplerEditorState::FixtureSamplerEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack,
                                                      const QString& name, QState* parent)
-    : CommittableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     FixtureSamplerEditorState::updateActionTexts();
 }
@@ -89,8 +86,7 @@ void FixtureSamplerEditorState::updateActionTexts()
 
 SceneEditorState::SceneEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
                                    QState* parent)
-    : CommittableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     SceneEditorState::updateActionTexts();
 }
@@ -103,20 +99,19 @@ void SceneEditorState::updateActionTexts()
 
 void SceneEditorState::installSelectionFilter()
 {
-    installFilter(m_engine, new SceneEditorSelectionFilter(m_engine));
+    installFilter(engine(), new SceneEditorSelectionFilter(engine()));
 }
 
 void SceneEditorState::removeSelectionFilter()
 {
-    removeFilter(m_engine);
+    removeFilter(engine());
 }
 
 // --- Finishable modes -------------------------------------------------------------------------
 
 FixturePainterState::FixturePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
                                          QState* parent)
-    : FinishableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     FixturePainterState::updateActionTexts();
@@ -129,18 +124,17 @@ void FixturePainterState::updateActionTexts()
 
 void FixturePainterState::installSelectionFilter()
 {
-    installFilter(m_engine, new FixturePainterSelectionFilter());
+    installFilter(engine(), new FixturePainterSelectionFilter());
 }
 
 void FixturePainterState::removeSelectionFilter()
 {
-    removeFilter(m_engine);
+    removeFilter(engine());
 }
 
 ScenePainterState::ScenePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
                                      QState* parent)
-    : FinishableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     ScenePainterState::updateActionTexts();
@@ -153,18 +147,17 @@ void ScenePainterState::updateActionTexts()
 
 void ScenePainterState::installSelectionFilter()
 {
-    installFilter(m_engine, new SingleArraySelectionFilter(Scene::ARRAY_ID));
+    installFilter(engine(), new SingleArraySelectionFilter(Scene::ARRAY_ID));
 }
 
 void ScenePainterState::removeSelectionFilter()
 {
-    removeFilter(m_engine);
+    removeFilter(engine());
 }
 
 StationPainterState::StationPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
                                          QState* parent)
-    : FinishableState(stack, name, parent)
-    , m_engine(engine)
+    : ToolTextState(engine, stack, name, parent)
 {
     connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
     StationPainterState::updateActionTexts();
@@ -177,12 +170,12 @@ void StationPainterState::updateActionTexts()
 
 void StationPainterState::installSelectionFilter()
 {
-    installFilter(m_engine, new StationPainterSelectionFilter());
+    installFilter(engine(), new StationPainterSelectionFilter());
 }
 
 void StationPainterState::removeSelectionFilter()
 {
-    removeFilter(m_engine);
+    removeFilter(engine());
 }
 
 SpacePainterState::SpacePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,

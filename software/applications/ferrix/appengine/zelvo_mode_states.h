@@ -4,16 +4,27 @@
 
 class ZelvoAppEngine;
 
-// The texts of a mode whose tool (a painter or an editor, a member of the engine) sets
-// them while it works: the mode only shows them. Empty until the tool hands its text
-// object over with setToolStateText.
-class ToolStateText
+// A mode whose texts belong to the tool doing its work (a painter or an editor, a member of
+// the engine), which sets them while it works: the mode only shows them. Empty until the
+// tool hands its text object over.
+template <class Base>
+class ToolTextState : public Base
 {
 public:
-    const ZelvoStateText& text() const { return m_tool ? *m_tool : m_unset; }
-    void set(const ZelvoStateText* text) { m_tool = text; }
+    ToolTextState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent)
+        : Base(stack, name, parent)
+        , m_engine(engine)
+    {
+    }
+
+    void setToolStateText(const ZelvoStateText* text) { m_tool = text; }
+    const ZelvoStateText& stateText() const override { return m_tool ? *m_tool : m_unset; }
+
+protected:
+    ZelvoAppEngine* engine() const { return m_engine; }
 
 private:
+    ZelvoAppEngine* m_engine;
     const ZelvoStateText* m_tool = nullptr;
     ZelvoStateText m_unset;
 };
@@ -21,140 +32,98 @@ private:
 // --- Committable modes: their commit and cancel actions only announce; the tool that owns
 // the mode's work acts on committed() and cancelled(). -----------------------------------------
 
-class FixtureArrayPainterState : public CommittableState
+class FixtureArrayPainterState : public ToolTextState<CommittableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the array-creation tool's texts.
     FixtureArrayPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The array-creation tool's texts.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
-class FixtureOrderState : public CommittableState
+class FixtureOrderState : public ToolTextState<CommittableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the fixture order editor's texts.
     FixtureOrderState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The fixture order editor's texts.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
 // Both the scene's and the space's fixture sampler modes.
-class FixtureSamplerEditorState : public CommittableState
+class FixtureSamplerEditorState : public ToolTextState<CommittableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the fixture sampler editor's texts.
     FixtureSamplerEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The fixture sampler editor's texts.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
 // While a scene is edited only what the scene may address can be selected.
-class SceneEditorState : public CommittableState
+class SceneEditorState : public ToolTextState<CommittableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the scene editor's texts.
     SceneEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The scene editor's texts.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
 // --- Finishable modes -------------------------------------------------------------------------
 
 // The finish action leaves the painter (ExitPainterEvent); only fixtures, their instances
 // and universes can be selected.
-class FixturePainterState : public FinishableState
+class FixturePainterState : public ToolTextState<FinishableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the fixture painter's texts, shown also while fixtures are moved.
     FixturePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The fixture painter's texts, shown also while fixtures are moved.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
 // The finish action leaves the painter; only scenes can be selected.
-class ScenePainterState : public FinishableState
+class ScenePainterState : public ToolTextState<FinishableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the scene painter's texts.
     ScenePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The scene painter's texts.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
 // The finish action leaves the painter; only controllers, remote devices and stations can
 // be selected.
-class StationPainterState : public FinishableState
+class StationPainterState : public ToolTextState<FinishableState>
 {
     Q_OBJECT
 
 public:
+    // Shows the station painter's texts.
     StationPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
 
-    // The station painter's texts.
-    void setToolStateText(const ZelvoStateText* text) { m_text.set(text); }
-    const ZelvoStateText& stateText() const override { return m_text.text(); }
     void updateActionTexts() override;
     void installSelectionFilter() override;
     void removeSelectionFilter() override;
-
-private:
-    ZelvoAppEngine* m_engine;
-    ToolStateText m_text;
 };
 
 // The finish action leaves the painter; only spaces can be selected.

@@ -331,97 +331,78 @@ void ZelvoSelectionManager::endBatch()
 
 // --- Kinds without related arrays -----------------------------------------------------------
 
-void ZelvoSelectionManager::selectController(Archive::ObjectId index, SelectFlags flags)
+void ZelvoSelectionManager::selectOneOfKind(Archive::ArrayId array, const KindRules& rules, Archive::ObjectId index,
+                                            SelectFlags flags)
 {
     Batch batch(*this);
-    flags = filteredObject(CONTROLLERS, index, flags);
-    if (flags & Select)
-        clearExclusiveKinds(CONTROLLERS);
-    selectObject(CONTROLLERS, index, flags);
+    if (rules.filtered)
+        flags = filteredObject(array, index, flags);
+    if (flags & Select) {
+        clearExclusiveKinds(array);
+        if (rules.context)
+            noteContext(*rules.context);
+    }
+    selectObject(array, index, flags);
 }
 
-void ZelvoSelectionManager::selectGroup(Archive::ObjectId index, SelectFlags flags)
+void ZelvoSelectionManager::selectSetOfKind(Archive::ArrayId array, const KindRules& rules, const Bits& set,
+                                            SelectFlags flags)
 {
     Batch batch(*this);
-    if (flags & Select) {
-        clearExclusiveKinds(GROUPS);
-        noteContext(ZelvoContext::Groups);
+    if (rules.filtered)
+        flags = filteredSet(array, set, flags);
+    if ((flags & Select) && set.any()) {
+        clearExclusiveKinds(array);
+        if (rules.context)
+            noteContext(*rules.context);
     }
-    selectObject(GROUPS, index, flags);
+    select(array, set, flags);
+}
+
+void ZelvoSelectionManager::selectController(Archive::ObjectId index, SelectFlags flags)
+{
+    selectOneOfKind(CONTROLLERS, {true, std::nullopt}, index, flags);
+}
+
+// Groups and media clips are never refused by a filter.
+void ZelvoSelectionManager::selectGroup(Archive::ObjectId index, SelectFlags flags)
+{
+    selectOneOfKind(GROUPS, {false, ZelvoContext::Groups}, index, flags);
 }
 
 void ZelvoSelectionManager::selectGroups(const Bits& set, SelectFlags flags)
 {
-    Batch batch(*this);
-    if ((flags & Select) && set.any()) {
-        clearExclusiveKinds(GROUPS);
-        noteContext(ZelvoContext::Groups);
-    }
-    select(GROUPS, set, flags);
+    selectSetOfKind(GROUPS, {false, ZelvoContext::Groups}, set, flags);
 }
 
 void ZelvoSelectionManager::selectMediaClip(Archive::ObjectId index, SelectFlags flags)
 {
-    Batch batch(*this);
-    if (flags & Select) {
-        clearExclusiveKinds(MEDIA_CLIPS);
-        noteContext(ZelvoContext::MediaClips);
-    }
-    selectObject(MEDIA_CLIPS, index, flags);
+    selectOneOfKind(MEDIA_CLIPS, {false, ZelvoContext::MediaClips}, index, flags);
 }
 
 void ZelvoSelectionManager::selectMediaClips(const Bits& set, SelectFlags flags)
 {
-    Batch batch(*this);
-    if ((flags & Select) && set.any()) {
-        clearExclusiveKinds(MEDIA_CLIPS);
-        noteContext(ZelvoContext::MediaClips);
-    }
-    select(MEDIA_CLIPS, set, flags);
+    selectSetOfKind(MEDIA_CLIPS, {false, ZelvoContext::MediaClips}, set, flags);
 }
 
 void ZelvoSelectionManager::selectScene(Archive::ObjectId index, SelectFlags flags)
 {
-    Batch batch(*this);
-    flags = filteredObject(SCENES, index, flags);
-    if (flags & Select) {
-        clearExclusiveKinds(SCENES);
-        noteContext(ZelvoContext::Scenes);
-    }
-    selectObject(SCENES, index, flags);
+    selectOneOfKind(SCENES, {true, ZelvoContext::Scenes}, index, flags);
 }
 
 void ZelvoSelectionManager::selectScenes(const Bits& set, SelectFlags flags)
 {
-    Batch batch(*this);
-    flags = filteredSet(SCENES, set, flags);
-    if ((flags & Select) && set.any()) {
-        clearExclusiveKinds(SCENES);
-        noteContext(ZelvoContext::Scenes);
-    }
-    select(SCENES, set, flags);
+    selectSetOfKind(SCENES, {true, ZelvoContext::Scenes}, set, flags);
 }
 
 void ZelvoSelectionManager::selectSpace(Archive::ObjectId index, SelectFlags flags)
 {
-    Batch batch(*this);
-    flags = filteredObject(SPACES, index, flags);
-    if (flags & Select) {
-        clearExclusiveKinds(SPACES);
-        noteContext(ZelvoContext::Spaces);
-    }
-    selectObject(SPACES, index, flags);
+    selectOneOfKind(SPACES, {true, ZelvoContext::Spaces}, index, flags);
 }
 
 void ZelvoSelectionManager::selectSpaces(const Bits& set, SelectFlags flags)
 {
-    Batch batch(*this);
-    flags = filteredSet(SPACES, set, flags);
-    if ((flags & Select) && set.any()) {
-        clearExclusiveKinds(SPACES);
-        noteContext(ZelvoContext::Spaces);
-    }
-    select(SPACES, set, flags);
+    selectSetOfKind(SPACES, {true, ZelvoContext::Spaces}, set, flags);
 }
 
 void ZelvoSelectionManager::selectUniverse(Archive::ObjectId index, SelectFlags flags)

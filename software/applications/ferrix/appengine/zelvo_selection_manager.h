@@ -112,6 +112,14 @@ private:
     SelectFlags filteredObject(Archive::ArrayId array, Archive::ObjectId index, SelectFlags flags) const;
     SelectFlags filteredSet(Archive::ArrayId array, const Bits& set, SelectFlags flags) const;
     void noteContext(ZelvoContext context);
+    // A kind without related arrays: whether the filter is asked, and the context noted.
+    struct KindRules
+    {
+        bool filtered;
+        std::optional<ZelvoContext> context;
+    };
+    void selectOneOfKind(Archive::ArrayId array, const KindRules& rules, Archive::ObjectId index, SelectFlags flags);
+    void selectSetOfKind(Archive::ArrayId array, const KindRules& rules, const Bits& set, SelectFlags flags);
     // Clears the arrays that may not be selected together with the kind, in order.
     void clearExclusiveKinds(Archive::ArrayId kind);
 
