@@ -1,5 +1,7 @@
 #include "appengine/universe_name_cache.h"
 
+#include <vector>
+
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/array_change.h"
@@ -182,12 +184,16 @@ void UniverseNameCache::updateRemoteFlags()
     }
 }
 
-void UniverseNameCache::invalidateAddress(uint16_t kind, uint16_t number)
+void UniverseNameCache::invalidateKind(uint16_t kind)
 {
-    const int32_t universeId = UsageTracker::findUniverse(int32_t(universe_name_cache_detail::PROJECT_CONTROLLER),
-                                                          UniverseAddress(kind, number));
-    if (universeId >= 0)
-        invalidate(Archive::ObjectId(universeId));
+    std::vector<Archive::ObjectId> ofKind;
+    for (const auto& [universeId, entry] : m_entries) {
+        const auto universe = Archive::get<Universe>(universeId);
+        if (universe && universe->address().kind() == kind)
+            ofKind.push_back(universeId);
+    }
+    for (const Archive::ObjectId universeId : ofKind)
+        invalidate(universeId);
 }
 
 void UniverseNameCache::onControllerChanged(const Archive::ObjectChangeSignal& signal)
@@ -195,18 +201,20 @@ void UniverseNameCache::onControllerChanged(const Archive::ObjectChangeSignal& s
     using namespace universe_name_cache_detail;
     const auto oldController = Archive::ConstObjectPtr<Controller>::castFrom(signal.oldObject);
     const auto newController = Archive::ConstObjectPtr<Controller>::castFrom(signal.newObject);
+    // Every DMX universe's name shows whether the ports are mirrored.
     if (portCountValue(oldController.get()) != portCountValue(newController.get()))
-        invalidateAddress(UniverseAddress::Dmx, 0);
+        invalidateKind(UniverseAddress::Dmx);
 }
 
 void UniverseNameCache::onRemoteDevicesChanged(const Archive::ArrayChangeSignal& signal)
 {
     const Archive::ArrayChange<RemoteDevice> change(signal);
     if (!change.added.empty() || !change.removed.empty()) {
+        // The local DMX and DALI universes are named after the remote interfaces present,
+        // and a DALI universe after the device that hosts its interface.
         updateRemoteFlags();
-        invalidateAddress(UniverseAddress::Dmx, 0);
-        invalidateAddress(UniverseAddress::Dmx, 1);
-        invalidateAddress(UniverseAddress::Dali, 0);
+        invalidateKind(UniverseAddress::Dmx);
+        invalidateKind(UniverseAddress::Dali);
     }
     for (const auto& [oldDevice, newDevice] : change.changed) {
         if (oldDevice->name() == newDevice->name() && oldDevice->number() == newDevice->number())

@@ -58,7 +58,8 @@ private:
     Entry* computedEntry(Archive::ObjectId universeId);
     void computeTexts(const Universe& universe, Entry& entry) const;
     void updateRemoteFlags();
-    void invalidateAddress(uint16_t kind, uint16_t number);
+    // Every universe of the address kind, in ascending id order.
+    void invalidateKind(uint16_t kind);
 
     std::map<Archive::ObjectId, Entry> m_entries;
     bool m_remoteDaliPresent = false;

@@ -11,8 +11,11 @@
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
@@ -36,6 +39,7 @@
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "output/fixture_element.h"
 #include "output/function.h"
 #include "patch/patch_cache.h"
 #include "playback/engine_events.h"
@@ -68,6 +72,17 @@ public:
 
 constexpr int SWATCH_HUES = 12;
 
+// The look editor follows the selection through this view of the selection manager.
+class SelectionManagerSource : public EditorSelectionSource
+{
+public:
+    explicit SelectionManagerSource(const SelectionManager& manager) : m_manager(manager) {}
+    bitvector selection(int32_t arrayId) const override { return m_manager.selection(arrayId); }
+
+private:
+    const SelectionManager& m_manager;
+};
+
 } // namespace zelvo_app_engine_detail
 
 ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& flavour)
@@ -84,16 +99,27 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
     m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
+    m_stateMachine = std::make_unique<ZelvoStateMachine>(this);
+    m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
     m_undoManager = std::make_unique<UndoManager>();
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
+    m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    m_editorSelection = std::make_unique<zelvo_app_engine_detail::SelectionManagerSource>(*m_selectionManager);
     if (!Editor::instance()) {
         Editor::createGlobal(nullptr, [](int32_t elementId) { return SelectionSets::effectOrderOfElement(elementId); });
     }
+    Editor::instance()->setSelectionSource(m_editorSelection.get());
     m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
+
+    connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
+            &ZelvoAppEngine::onSelectionChanged);
+    // In "ProjectClosed" before the constructor returns, without waiting for the event loop.
+    m_stateMachine->start();
+    ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
 
     updateIcons();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
@@ -104,6 +130,8 @@ ZelvoAppEngine::~ZelvoAppEngine()
     // The window goes before any model or library it shows.
     m_mainWindow.reset();
     TimelineBuilder::shutdown();
+    if (Editor::instance() && Editor::instance()->selectionSource() == m_editorSelection.get())
+        Editor::instance()->setSelectionSource(nullptr);
 }
 
 void ZelvoAppEngine::createFixtureLibraries()
@@ -149,12 +177,14 @@ QString ZelvoAppEngine::downloadsFolder()
 void ZelvoAppEngine::retranslate()
 {
     m_preferences->retranslate();
+    m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
 }
 
 void ZelvoAppEngine::updateIcons()
 {
     m_preferences->updateIcons();
+    m_stateMachine->updateIcons();
     m_undoManager->updateIcons();
 }
 
@@ -201,10 +231,12 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         [] { Editor::instance()->activate(); },
+        [this] { m_stateMachine->postOpenProject(); },
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectActivated();
         },
+        [this] { m_selectionManager->selectDefaults(); },
     };
     ProgressHandler::runSteps(&progress, steps);
 
@@ -227,13 +259,16 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
 {
     ++m_projectGeneration;
     std::vector<std::function<void()>> steps{
-        [this] { m_nextSpaceColour = 0; },
-        [] { Editor::instance()->reset(); },
-        [this] { m_mediaMetaDataProvider->reset(); },
+        [this] { m_selectionManager->clearAll(); },
+        [this] { m_contextManager->setContext(ZelvoContext::Home); },
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectDeactivated();
         },
+        [this] { m_stateMachine->postCloseProject(); },
+        [this] { m_nextSpaceColour = 0; },
+        [] { Editor::instance()->reset(); },
+        [this] { m_mediaMetaDataProvider->reset(); },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] {
@@ -488,6 +523,15 @@ void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSupp
 void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 {
     m_rebuildProgressAction->setBusy(event.busy);
+}
+
+void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
+    Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
+    // Last: the main window.
+    if (m_mainWindow)
+        m_mainWindow->onSelectionChanged(deselected, selected);
 }
 
 bool ZelvoAppEngine::interceptEvent(QObject* receiver, QEvent* event)

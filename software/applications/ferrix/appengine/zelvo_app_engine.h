@@ -32,8 +32,10 @@ class AnnotatedMessageList;
 class AstronomicalEventCalculator;
 class DiscoveredKinetPowerSupplies;
 class Editor;
+class EditorSelectionSource;
 class FixtureLibrary;
 class FlavourDefinition;
+class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
@@ -43,12 +45,16 @@ class PatchCache;
 class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
+class SceneEditScope;
 class UndoManager;
 class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
+class ZelvoContextManager;
 class ZelvoGui;
 class ZelvoPreferences;
+class ZelvoSelectionManager;
+class ZelvoStateMachine;
 
 // The one owner of the design application's long-lived services and libraries. Everything
 // is created in the constructor and lives until the engine is destroyed; a project is
@@ -84,6 +90,13 @@ public:
     MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
     PatchUsage* patchUsage() const { return m_patchUsage.get(); }
     ZelvoPreferences* preferences() const { return m_preferences.get(); }
+    ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
+    ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
+    ZelvoStateMachine* stateMachine() const { return m_stateMachine.get(); }
+    // What the scene editor's selection filter reads of the scene being edited; null while
+    // there is no scene editor to provide it, which the filter takes as no scene edited.
+    SceneEditScope* sceneEditScope() const { return m_sceneEditScope; }
+    void setSceneEditScope(SceneEditScope* scope) { m_sceneEditScope = scope; }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // The application's one window; made last, deleted first.
@@ -195,6 +208,9 @@ public:
     // The background builder turned busy or idle.
     void setRebuildBusy(const TimelineBuilder::QueueEvent& event);
 
+    // A change of the selection, announced once per batch by the selection manager.
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+
     // Asked by the application object before every event is delivered; true consumes it.
     bool interceptEvent(QObject* receiver, QEvent* event);
 
@@ -212,21 +228,27 @@ private:
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;
     std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
+    std::unique_ptr<ZelvoContextManager> m_contextManager;
     std::unique_ptr<DiscoveredKinetPowerSupplies> m_discoveredKinetPowerSupplies;
     std::unique_ptr<IntegrationMetaData> m_integrationMetaData;
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
+    std::unique_ptr<ZelvoSelectionManager> m_selectionManager;
+    // The look editor's view of the selection.
+    std::unique_ptr<EditorSelectionSource> m_editorSelection;
     uint32_t m_nextSpaceColour = 0;
     // Counts activations and deactivations, so that work deferred by an activation is
     // dropped once its project has gone.
     uint64_t m_projectGeneration = 0;
+    std::unique_ptr<ZelvoStateMachine> m_stateMachine;
     std::unique_ptr<UndoManager> m_undoManager;
     std::unique_ptr<UniverseNameCache> m_universeNameCache;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
+    SceneEditScope* m_sceneEditScope = nullptr;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 };

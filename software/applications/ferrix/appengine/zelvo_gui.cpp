@@ -24,7 +24,9 @@
 #include "appengine/developer_mode.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_state_machine.h"
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -90,6 +92,7 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
     setObjectName(QStringLiteral("ZelvoGui"));
     setAttribute(Qt::WA_AlwaysShowToolTips);
     createActions();
+    connectStates();
     if (m_application)
         connect(m_application, &KorvelApp::projectPathChanged, this, [this] { updateTitle(); });
     if (m_engine && m_engine->preferences())
@@ -151,6 +154,34 @@ void ZelvoGui::createActions()
 
     if (KorvelApp::saveAction)
         QWidget::addAction(KorvelApp::saveAction);
+}
+
+void ZelvoGui::connectStates()
+{
+    ZelvoStateMachine* machine = m_engine ? m_engine->stateMachine() : nullptr;
+    if (!machine)
+        return;
+    const auto paintingOffWhileActive = [this](QAbstractState* state) {
+        connect(state, &QAbstractState::entered, this, [this] { setPaintingEnabled(false); });
+        connect(state, &QAbstractState::exited, this, [this] { setPaintingEnabled(true); });
+    };
+    paintingOffWhileActive(machine->fixtureArrayPainter());
+    paintingOffWhileActive(machine->editFixtureOrder());
+    paintingOffWhileActive(machine->editSpaceFixtureSampler());
+    paintingOffWhileActive(machine->sceneEditor());
+    // The scene editor works in the properties and tools panes.
+    connect(machine->sceneEditor(), &QAbstractState::entered, this, [this] {
+        if (ZelvoPreferences* preferences = m_engine->preferences()) {
+            for (uint id : {ZelvoPreferences::PropertiesVisible, ZelvoPreferences::ToolsVisible}) {
+                if (QAction* toggle = preferences->action(id))
+                    toggle->setChecked(true);
+            }
+        }
+    });
+    connect(machine->spacePainter(), &QAbstractState::entered, this, [this] {
+        if (m_painterPane)
+            PopoverWidget::closePopovers(m_painterPane.data());
+    });
 }
 
 void ZelvoGui::createPainterWidget()
@@ -594,6 +625,12 @@ bool ZelvoGui::event(QEvent* event)
 
 void ZelvoGui::keyPressEvent(QKeyEvent* event)
 {
+    // Escape leaves the innermost editor mode, one level a press, and goes no further.
+    if (event->key() == Qt::Key_Escape && m_engine && m_engine->stateMachine()) {
+        m_engine->stateMachine()->postExitCurrentMode();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

@@ -51,7 +51,7 @@ public:
 
     void onProjectActivated();
     void onProjectDeactivated();
-    void onSelectionChanged(const IdChangeSet& added, const IdChangeSet& removed);
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
     void onArchiveObjectEvent(const ArchiveObjectEvent& event);
     // The walkthrough overlay's verdict on an event before it is delivered.
     bool filterEvent(QObject* receiver, QEvent* event);
@@ -96,6 +96,8 @@ protected:
 
 private:
     void createActions();
+    // Follows the editor's modes: painting is off while a mode edits on the canvas.
+    void connectStates();
     void createPainterWidget();
     void createMainMenu();
     QToolButton* createMenuButton(QWidget* parent);

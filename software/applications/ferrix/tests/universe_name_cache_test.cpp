@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <QtTest/QSignalSpy>
 
@@ -102,7 +103,7 @@ TEST_F(UniverseNameCacheTest, ARemoteDmxInterfaceRenamesTheLocalDmxUniverses)
     EXPECT_EQ(cache.ownerName(DMX_1), QStringLiteral("DMX DMX universe 2"));
 }
 
-TEST_F(UniverseNameCacheTest, MirroredDmxPortsNameTheFirstUniverseByItsProtocol)
+TEST_F(UniverseNameCacheTest, MirroredDmxPortsNameTheDmxUniversesByTheirProtocol)
 {
     EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("DMX DMX universe 1"));
     const auto oldController = Archive::get(Controller::ARRAY_ID, 0);
@@ -117,9 +118,42 @@ TEST_F(UniverseNameCacheTest, MirroredDmxPortsNameTheFirstUniverseByItsProtocol)
     cache.onControllerChanged(Archive::ObjectChangeSignal(database.id(), Controller::ARRAY_ID, 0,
                                                           Archive::get(Controller::ARRAY_ID, 0), oldController));
 
-    ASSERT_EQ(changed.count(), 1);
+    // Every DMX universe's name depends on the port count, not only the first one's.
+    ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed[0][0].value<Archive::ObjectId>(), DMX_0);
+    EXPECT_EQ(changed[1][0].value<Archive::ObjectId>(), DMX_1);
     EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("DMX"));
+    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("DMX"));
+}
+
+// The local DMX and DALI universes are renamed when a remote interface appears, whatever
+// their numbers: not only DMX 0 and 1 and DALI interface 0.
+TEST_F(UniverseNameCacheTest, EveryDmxAndDaliUniverseFollowsTheRemoteInterfaces)
+{
+    constexpr Archive::ObjectId DMX_2 = 9;
+    constexpr Archive::ObjectId DALI = 10;
+    constexpr Archive::ObjectId REMOTE_DALI = 11;
+    store(DMX_2, new Universe(0, UniverseAddress(UniverseAddress::Dmx, 2)));
+    store(DALI, new Universe(0, UniverseAddress(UniverseAddress::Dali, 5)));
+    activateUsage();
+    cache.rebuild();
+    EXPECT_EQ(cache.universeName(DMX_2), QStringLiteral("DMX DMX universe 3"));
+    EXPECT_EQ(cache.universeName(DALI), QStringLiteral("DALI"));
+
+    store(REMOTE_DALI, new RemoteDevice(RDKey('s', 1)));
+    auto changes = std::make_shared<Archive::ArrayChangeSet>();
+    changes->insert(Archive::ArrayObjectChange{REMOTE_DALI, Archive::get(RemoteDevice::ARRAY_ID, REMOTE_DALI), {}});
+    QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
+    cache.onRemoteDevicesChanged(Archive::ArrayChangeSignal(database.id(), RemoteDevice::ARRAY_ID, changes));
+
+    std::vector<Archive::ObjectId> announced;
+    for (const QList<QVariant>& arguments : changed)
+        announced.push_back(arguments[0].value<Archive::ObjectId>());
+    EXPECT_EQ(announced, (std::vector<Archive::ObjectId>{DMX_0, DMX_1, DMX_2, DALI}));
+    EXPECT_EQ(cache.universeName(DALI), QStringLiteral("Local DALI"));
+
+    cache.onRemoteDevicesChanged(addRemoteDmx());
+    EXPECT_EQ(cache.universeName(DMX_2), QStringLiteral("Local DMX DMX universe 3"));
 }
 
 TEST_F(UniverseNameCacheTest, UniverseChangesAddAndRemoveEntriesSilently)

@@ -285,6 +285,11 @@ public:
     static Editor* createGlobal(EditorSelectionSource* selection, EffectOrder effectOrder);
     static Editor* instance();
 
+    // The selection the editor follows from now on; null follows none. The process-wide
+    // editor outlives the application's engines, each of which hands in its own.
+    void setSelectionSource(EditorSelectionSource* selection) { m_selection = selection; }
+    EditorSelectionSource* selectionSource() const { return m_selection; }
+
     // --- project life cycle ---
     void activate();
     void reset();

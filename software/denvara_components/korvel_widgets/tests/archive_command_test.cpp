@@ -399,5 +399,32 @@ TEST_F(CommandRunnerTest, TheUndoManagerTakesStepsThatAreNoDatabaseEdit)
     EXPECT_TRUE(events->empty());
 }
 
+// A command of the project as a whole lands on the base stack even while a mode's stack is
+// active: discarding the mode's edits (undoing its stack and popping it) leaves it in force.
+TEST_F(CommandRunnerTest, AProjectWideCommandBypassesTheModesStack)
+{
+    const Archive::ObjectId tagged = addLamp(5);
+    UndoManager manager;
+    QUndoStack mode;
+    manager.pushStack(&mode);
+    ASSERT_TRUE(manager.push(new SetLampCommand(m_lamp, 20)));
+    ASSERT_TRUE(manager.pushToBaseStack(new SetLampCommand(tagged, 7)));
+    EXPECT_EQ(mode.count(), 1);
+    EXPECT_EQ(manager.baseStack()->count(), 1);
+    EXPECT_EQ(manager.activeStack(), &mode) << "the mode stays the active stack";
+
+    // The mode's work is discarded.
+    while (mode.canUndo())
+        mode.undo();
+    manager.popStack();
+    EXPECT_EQ(lampValue(), 10);
+    EXPECT_EQ(lampValues().at(tagged), 7) << "discarding the mode did not revert the project-wide edit";
+    manager.undoAction()->trigger();
+    EXPECT_EQ(lampValues().at(tagged), 5);
+
+    EXPECT_FALSE(manager.pushToBaseStack(new RefusedCommand(tagged, 40)));
+    EXPECT_EQ(manager.baseStack()->count(), 1);
+}
+
 } // namespace
 } // namespace widgets_test

@@ -18,11 +18,16 @@
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "appengine/zelvo_state_transitions.h"
 #include "core/progress_handler.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/progress_overlay_placeholder.h"
 
@@ -318,6 +323,107 @@ TEST_F(ZelvoGuiTest, LongOperationsShowTheirProgressOverTheWindow)
     progress->endStage();
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_TRUE(overlay->title().isEmpty());
+}
+
+// Counts the editor events of one kind that reach a state, leaving it where it is.
+class EventCounter : public StateMachineEventTransition
+{
+public:
+    using StateMachineEventTransition::StateMachineEventTransition;
+    int count = 0;
+
+protected:
+    void onTransition(QEvent*) override { ++count; }
+};
+
+// Escape in the window posts exactly one ExitCurrentModeEvent, whatever is active, and the
+// key goes no further: one Escape leaves one level of the modes.
+TEST_F(ZelvoGuiTest, EscapeLeavesOneModeLevelAndIsAccepted)
+{
+    ZelvoStateMachine* machine = app().engine()->stateMachine();
+    const auto pressEscape = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window(), &press);
+        ZelvoStateMachine::flushQueuedCalls(machine);
+        return press.isAccepted();
+    };
+    const auto post = [machine](QEvent::Type type) {
+        machine->postEvent(new QEvent(type));
+        ZelvoStateMachine::flushQueuedCalls(machine);
+    };
+
+    // No project: the event arrives and changes nothing.
+    auto* counter = new EventCounter(ExitCurrentModeEvent::type(), machine->projectClosed());
+    EXPECT_TRUE(pressEscape());
+    EXPECT_EQ(counter->count, 1);
+    delete counter;
+
+    ASSERT_TRUE(app().onNewProject());
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    ASSERT_TRUE(machine->select()->active());
+    post(ActivateFixturePainterEvent::type());
+    post(ActivateFixtureArrayPainterEvent::type());
+    EXPECT_TRUE(pressEscape());
+    EXPECT_TRUE(machine->endingArrayPainterState()->active()) << "one level, not two";
+    EXPECT_TRUE(pressEscape());
+    EXPECT_TRUE(machine->select()->active());
+
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
+    post(ActivateRectangleSpacePainterEvent::type());
+    EXPECT_TRUE(pressEscape());
+    EXPECT_TRUE(machine->spacePainterIdle()->active());
+    EXPECT_TRUE(pressEscape());
+    EXPECT_TRUE(machine->select()->active());
+}
+
+// While a mode edits on the canvas nothing new can be added; the scene editor opens the
+// properties and tools panes.
+TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
+{
+    ZelvoStateMachine* machine = app().engine()->stateMachine();
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    const auto post = [machine](QEvent::Type type) {
+        machine->postEvent(new QEvent(type));
+        ZelvoStateMachine::flushQueuedCalls(machine);
+    };
+    ASSERT_TRUE(app().onNewProject());
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    QAction* add = window().addAction();
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isEnabled());
+
+    const std::pair<const char*, std::vector<QEvent::Type>> modes[] = {
+        {"fixture array painter", {ActivateFixturePainterEvent::type(), ActivateFixtureArrayPainterEvent::type()}},
+        {"fixture order editor", {zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>()}},
+        {"space's fixture sampler", {ActivateFixtureSamplerEditorEvent::type()}},
+        {"scene editor", {ActivateSceneEditorEvent::type()}},
+    };
+    const std::vector<QEvent::Type> leave[] = {
+        {CommitAndCompleteFixtureArrayPainterEvent::type(), ExitPainterEvent::type()},
+        {DeactivateFixtureOrderEditorEvent::type()},
+        {DeactivateFixtureSamplerEditorEvent::type()},
+        {DeactivateSceneEditorEvent::type()},
+    };
+    preferences->action(ZelvoPreferences::PropertiesVisible)->setChecked(false);
+    preferences->action(ZelvoPreferences::ToolsVisible)->setChecked(false);
+    for (size_t i = 0; i < std::size(modes); ++i) {
+        SCOPED_TRACE(modes[i].first);
+        for (QEvent::Type type : modes[i].second)
+            post(type);
+        EXPECT_FALSE(add->isEnabled());
+        for (QEvent::Type type : leave[i])
+            post(type);
+        EXPECT_TRUE(add->isEnabled());
+        EXPECT_TRUE(machine->select()->active());
+    }
+    EXPECT_TRUE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
+    EXPECT_TRUE(preferences->value(ZelvoPreferences::ToolsVisible).toBool());
+    EXPECT_TRUE(window().propertiesPane()->isVisibleTo(&window()));
+
+    // A fixture painter alone leaves painting on.
+    post(ActivateFixturePainterEvent::type());
+    EXPECT_TRUE(add->isEnabled());
+    post(ExitPainterEvent::type());
 }
 
 } // namespace

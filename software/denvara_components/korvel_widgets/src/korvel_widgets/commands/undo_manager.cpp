@@ -22,18 +22,27 @@ UndoManager::~UndoManager() = default;
 
 bool UndoManager::push(StackableCommand* command)
 {
+    return pushOn(m_group.activeStack(), command);
+}
+
+bool UndoManager::pushToBaseStack(StackableCommand* command)
+{
+    return pushOn(&m_baseStack, command);
+}
+
+bool UndoManager::pushOn(QUndoStack* stack, StackableCommand* command)
+{
     std::unique_ptr<StackableCommand> owned(command);
     if (!owned || !owned->prepare())
         return false;
-    QUndoStack* active = m_group.activeStack();
-    if (!active || active == m_blockingStack)
+    if (!stack || stack == m_blockingStack)
         return false;
     // Shared, so that a command that never reports cannot be left pointing at this frame.
     const auto stored = std::make_shared<bool>(true);
     owned->setRunOutcome(stored);
     // The stack runs redo() and keeps the command, merges it into the previous one or,
     // when its first run stored nothing, deletes it as obsolete.
-    active->push(owned.release());
+    stack->push(owned.release());
     return *stored;
 }
 

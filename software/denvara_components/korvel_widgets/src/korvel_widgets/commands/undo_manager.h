@@ -34,6 +34,10 @@ public:
     // no database edit has nothing to store); otherwise the command is gone and the
     // result is false.
     bool push(StackableCommand* command);
+    // The same for a command of the project as a whole (a tag toggled, a suggestion's
+    // state): it goes to the base stack even while a mode's or helper's stack is active,
+    // so that ending that mode, whether its work is kept or thrown away, never reverts it.
+    bool pushToBaseStack(StackableCommand* command);
 
     // Puts a stack (not owned) on top and makes it the active one; null is ignored.
     void pushStack(QUndoStack* stack);
@@ -55,6 +59,8 @@ public:
     void setBlockingStack(QUndoStack* stack) { m_blockingStack = stack; }
 
 private:
+    bool pushOn(QUndoStack* stack, StackableCommand* command);
+
     // Destroyed in reverse: the list, the base stack, the group, then the actions.
     std::unique_ptr<QAction> m_undoAction;
     std::unique_ptr<QAction> m_redoAction;

@@ -5,16 +5,17 @@
 
 #include <QMetaType>
 
-#include <boost/dynamic_bitset.hpp>
-
 #include "archive/archive_ids.h"
+#include "stream/bitvector.h"
 
 // A set of objects over several arrays: per array a bit per object id. It is what the
 // selection announces, so it is a plain value that travels through queued signals.
 class IdChangeSet
 {
 public:
-    using Bits = boost::dynamic_bitset<>;
+    // 32-bit blocks, like every other object bit set of the program, so that sets pass
+    // between the selection and the project without conversion.
+    using Bits = bitvector;
 
     // Walks a change set: asked once per array whether it wants it, then told each
     // object of a wanted array.

@@ -1,0 +1,291 @@
+#include "appengine/zelvo_mode_states.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtStateMachine/QStateMachine>
+
+#include "appengine/selection_filter.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "groups/space.h"
+#include "scenes/scene.h"
+#include "widgets/action_texts.h"
+
+namespace zelvo_mode_states_detail {
+
+// Posts an event of the kind to the machine the state belongs to.
+template <class Event>
+void postToMachine(QAbstractState* state)
+{
+    if (QStateMachine* machine = state->machine())
+        machine->postEvent(new Event());
+}
+
+// The tip of the two move modes: the copy hint is shared by both.
+QString moveTip(const QString& format)
+{
+    return format.arg(QCoreApplication::translate("Zelvo", "Hold Ctrl to create a copy"), 0, QLatin1Char(' '));
+}
+
+void installFilter(ZelvoAppEngine* engine, SelectionFilter* filter)
+{
+    engine->selectionManager()->setSelectionFilter(filter);
+}
+
+void removeFilter(ZelvoAppEngine* engine)
+{
+    engine->selectionManager()->setSelectionFilter(nullptr);
+}
+
+} // namespace zelvo_mode_states_detail
+
+using namespace zelvo_mode_states_detail;
+
+// --- Committable modes ------------------------------------------------------------------------
+
+FixtureArrayPainterState::FixtureArrayPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack,
+                                                   const QString& name, QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    FixtureArrayPainterState::updateActionTexts();
+}
+
+void FixtureArrayPainterState::updateActionTexts()
+{
+    setActionTextAndToolTip(commitAction(), tr("Commit"), tr("Commit the array"));
+    setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the array"));
+}
+
+FixtureOrderState::FixtureOrderState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                     QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    FixtureOrderState::updateActionTexts();
+}
+
+void FixtureOrderState::updateActionTexts()
+{
+    setActionTextAndToolTip(commitAction(), tr("Commit"), tr("Save the effect order changes"));
+    setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the effect order changes"));
+}
+
+FixtureSamplerEditorState::FixtureSamplerEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack,
+                                                     const QString& name, QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    FixtureSamplerEditorState::updateActionTexts();
+}
+
+void FixtureSamplerEditorState::updateActionTexts()
+{
+    setActionTextAndToolTip(commitAction(), tr("Commit"), tr("Save the changes"));
+    setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the changes"));
+}
+
+SceneEditorState::SceneEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                   QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    SceneEditorState::updateActionTexts();
+}
+
+void SceneEditorState::updateActionTexts()
+{
+    setActionTextAndToolTip(commitAction(), tr("Commit"), tr("Save the scene edits"));
+    setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard the scene edits"));
+}
+
+void SceneEditorState::installSelectionFilter()
+{
+    installFilter(engine(), new SceneEditorSelectionFilter(engine()));
+}
+
+void SceneEditorState::removeSelectionFilter()
+{
+    removeFilter(engine());
+}
+
+// --- Finishable modes -------------------------------------------------------------------------
+
+FixturePainterState::FixturePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                         QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
+    FixturePainterState::updateActionTexts();
+}
+
+void FixturePainterState::updateActionTexts()
+{
+    setActionTextAndToolTip(finishAction(), tr("Finish"), tr("Exit painter mode"));
+}
+
+void FixturePainterState::installSelectionFilter()
+{
+    installFilter(engine(), new FixturePainterSelectionFilter());
+}
+
+void FixturePainterState::removeSelectionFilter()
+{
+    removeFilter(engine());
+}
+
+ScenePainterState::ScenePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                     QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
+    ScenePainterState::updateActionTexts();
+}
+
+void ScenePainterState::updateActionTexts()
+{
+    setActionTextAndToolTip(finishAction(), tr("Finish"), QString());
+}
+
+void ScenePainterState::installSelectionFilter()
+{
+    installFilter(engine(), new SingleArraySelectionFilter(Scene::ARRAY_ID));
+}
+
+void ScenePainterState::removeSelectionFilter()
+{
+    removeFilter(engine());
+}
+
+StationPainterState::StationPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                         QState* parent)
+    : ToolTextState(engine, stack, name, parent)
+{
+    connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
+    StationPainterState::updateActionTexts();
+}
+
+void StationPainterState::updateActionTexts()
+{
+    setActionTextAndToolTip(finishAction(), tr("Finish"), QString());
+}
+
+void StationPainterState::installSelectionFilter()
+{
+    installFilter(engine(), new StationPainterSelectionFilter());
+}
+
+void StationPainterState::removeSelectionFilter()
+{
+    removeFilter(engine());
+}
+
+SpacePainterState::SpacePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                     QState* parent)
+    : FinishableState(stack, name, parent)
+    , m_engine(engine)
+{
+    connect(finishAction(), &QAction::triggered, this, [this] { postToMachine<ExitPainterEvent>(this); });
+    SpacePainterState::updateActionTexts();
+}
+
+void SpacePainterState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Painting spaces..."));
+    m_text.setTipText(tr("Click to start a freeform space. Click and drag to create a rectangular space. "
+                         "Press Escape to finish."));
+    setActionTextAndToolTip(finishAction(), tr("Finish"), tr("Exit painter mode"));
+}
+
+void SpacePainterState::installSelectionFilter()
+{
+    installFilter(m_engine, new SingleArraySelectionFilter(Space::ARRAY_ID));
+}
+
+void SpacePainterState::removeSelectionFilter()
+{
+    removeFilter(m_engine);
+}
+
+TimelineElementPainterState::TimelineElementPainterState(ZelvoStateStack* stack, const QString& name,
+                                                         QState* parent)
+    : FinishableState(stack, name, parent)
+{
+    connect(finishAction(), &QAction::triggered, this,
+            [this] { postToMachine<DeactivateTimelineElementPainterEvent>(this); });
+    TimelineElementPainterState::updateActionTexts();
+}
+
+void TimelineElementPainterState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Painting timeline elements..."));
+    m_text.setTipText(tr("Click and drag to create a timeline elements. Press Escape to finish."));
+    setActionTextAndToolTip(finishAction(), tr("Finish"), QString());
+}
+
+ProjectSimulationState::ProjectSimulationState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : FinishableState(stack, name, parent)
+{
+    connect(finishAction(), &QAction::triggered, this,
+            [this] { postToMachine<DeactivateProjectSimulationEvent>(this); });
+    ProjectSimulationState::updateActionTexts();
+}
+
+void ProjectSimulationState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Simulating project"));
+    m_text.setTipText(tr("Press stop or Escape to exit."));
+    setActionTextAndToolTip(finishAction(), tr("End project simulation"), QString());
+}
+
+// --- The other modes --------------------------------------------------------------------------
+
+FreeformSpacePainterState::FreeformSpacePainterState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : CancellableState(stack, name, parent)
+{
+    connect(cancelAction(), &QAction::triggered, this, [this] { postToMachine<ExitCurrentModeEvent>(this); });
+    FreeformSpacePainterState::updateActionTexts();
+}
+
+void FreeformSpacePainterState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Painting freeform space..."));
+    m_text.setTipText(tr("Click to add vertices. Click the start vertex again to finish. Press Escape to cancel."));
+    setActionTextAndToolTip(cancelAction(), tr("Cancel"), tr("Discard painting"));
+}
+
+MoveFixturesState::MoveFixturesState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name,
+                                     QState* parent)
+    : ZelvoState(stack, name, parent)
+    , m_engine(engine)
+{
+}
+
+const ZelvoStateText& MoveFixturesState::stateText() const
+{
+    // The same text object as the fixture painter's mode, found through the machine the
+    // state belongs to.
+    return static_cast<const ZelvoStateMachine*>(machine())->fixturePainter()->stateText();
+}
+
+MoveScenesState::MoveScenesState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : ZelvoState(stack, name, parent)
+{
+    MoveScenesState::updateActionTexts();
+}
+
+void MoveScenesState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Move scenes"));
+    m_text.setTipText(moveTip(tr("%1. Press Escape to cancel.")));
+}
+
+MoveStationsState::MoveStationsState(ZelvoStateStack* stack, const QString& name, QState* parent)
+    : ZelvoState(stack, name, parent)
+{
+    MoveStationsState::updateActionTexts();
+}
+
+void MoveStationsState::updateActionTexts()
+{
+    m_text.setTitleText(tr("Move stations"));
+    m_text.setTipText(moveTip(tr("%1. Press Escape to cancel.")));
+}

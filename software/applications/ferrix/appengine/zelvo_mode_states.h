@@ -1,0 +1,232 @@
+#pragma once
+
+#include "appengine/zelvo_state.h"
+
+class ZelvoAppEngine;
+
+// A mode whose texts belong to the tool doing its work (a painter or an editor, a member of
+// the engine), which sets them while it works: the mode only shows them. Empty until the
+// tool hands its text object over.
+template <class Base>
+class ToolTextState : public Base
+{
+public:
+    ToolTextState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent)
+        : Base(stack, name, parent)
+        , m_engine(engine)
+    {
+    }
+
+    void setToolStateText(const ZelvoStateText* text) { m_tool = text; }
+    const ZelvoStateText& stateText() const override { return m_tool ? *m_tool : m_unset; }
+
+protected:
+    ZelvoAppEngine* engine() const { return m_engine; }
+
+private:
+    ZelvoAppEngine* m_engine;
+    const ZelvoStateText* m_tool = nullptr;
+    ZelvoStateText m_unset;
+};
+
+// --- Committable modes: their commit and cancel actions only announce; the tool that owns
+// the mode's work acts on committed() and cancelled(). -----------------------------------------
+
+class FixtureArrayPainterState : public ToolTextState<CommittableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the array-creation tool's texts.
+    FixtureArrayPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+};
+
+class FixtureOrderState : public ToolTextState<CommittableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the fixture order editor's texts.
+    FixtureOrderState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+};
+
+// Both the scene's and the space's fixture sampler modes.
+class FixtureSamplerEditorState : public ToolTextState<CommittableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the fixture sampler editor's texts.
+    FixtureSamplerEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+};
+
+// While a scene is edited only what the scene may address can be selected.
+class SceneEditorState : public ToolTextState<CommittableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the scene editor's texts.
+    SceneEditorState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+    void installSelectionFilter() override;
+    void removeSelectionFilter() override;
+};
+
+// --- Finishable modes -------------------------------------------------------------------------
+
+// The finish action leaves the painter (ExitPainterEvent); only fixtures, their instances
+// and universes can be selected.
+class FixturePainterState : public ToolTextState<FinishableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the fixture painter's texts, shown also while fixtures are moved.
+    FixturePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+    void installSelectionFilter() override;
+    void removeSelectionFilter() override;
+};
+
+// The finish action leaves the painter; only scenes can be selected.
+class ScenePainterState : public ToolTextState<FinishableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the scene painter's texts.
+    ScenePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+    void installSelectionFilter() override;
+    void removeSelectionFilter() override;
+};
+
+// The finish action leaves the painter; only controllers, remote devices and stations can
+// be selected.
+class StationPainterState : public ToolTextState<FinishableState>
+{
+    Q_OBJECT
+
+public:
+    // Shows the station painter's texts.
+    StationPainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    void updateActionTexts() override;
+    void installSelectionFilter() override;
+    void removeSelectionFilter() override;
+};
+
+// The finish action leaves the painter; only spaces can be selected.
+class SpacePainterState : public FinishableState
+{
+    Q_OBJECT
+
+public:
+    SpacePainterState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+    void installSelectionFilter() override;
+    void removeSelectionFilter() override;
+
+private:
+    ZelvoAppEngine* m_engine;
+    ZelvoStateText m_text;
+};
+
+// The finish action posts DeactivateTimelineElementPainterEvent.
+class TimelineElementPainterState : public FinishableState
+{
+    Q_OBJECT
+
+public:
+    TimelineElementPainterState(ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+private:
+    ZelvoStateText m_text;
+};
+
+// The finish action posts DeactivateProjectSimulationEvent.
+class ProjectSimulationState : public FinishableState
+{
+    Q_OBJECT
+
+public:
+    ProjectSimulationState(ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+private:
+    ZelvoStateText m_text;
+};
+
+// --- The other modes --------------------------------------------------------------------------
+
+// The cancel action posts ExitCurrentModeEvent, which drops the space being drawn.
+class FreeformSpacePainterState : public CancellableState
+{
+    Q_OBJECT
+
+public:
+    FreeformSpacePainterState(ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+private:
+    ZelvoStateText m_text;
+};
+
+// Fixtures dragged on the canvas: the fixture painter's texts, no actions.
+class MoveFixturesState : public ZelvoState
+{
+public:
+    MoveFixturesState(ZelvoAppEngine* engine, ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override;
+
+private:
+    ZelvoAppEngine* m_engine;
+};
+
+class MoveScenesState : public ZelvoState
+{
+    Q_OBJECT
+
+public:
+    MoveScenesState(ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+private:
+    ZelvoStateText m_text;
+};
+
+class MoveStationsState : public ZelvoState
+{
+    Q_OBJECT
+
+public:
+    MoveStationsState(ZelvoStateStack* stack, const QString& name, QState* parent);
+
+    const ZelvoStateText& stateText() const override { return m_text; }
+    void updateActionTexts() override;
+
+private:
+    ZelvoStateText m_text;
+};
