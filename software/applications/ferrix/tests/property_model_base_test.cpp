@@ -139,14 +139,7 @@ public:
     int retranslations = 0;
 
 private:
-    bitvector selectedCues() const
-    {
-        bitvector ids(CUE_BITS);
-        const auto& bits = m_selection.selection(CUES);
-        for (size_t i = bits.find_first(); i != bits.npos; i = bits.find_next(i))
-            ids.set(i);
-        return ids;
-    }
+    bitvector selectedCues() const { return appengine_test::selectedIds(m_selection, CUES, CUE_BITS); }
 
     UndoManager& m_undo;
     SelectionManager& m_selection;
