@@ -12,10 +12,13 @@ QVariant PreferencesPropertyModel::value(int propertyId) const
 
 bool PreferencesPropertyModel::setValue(int propertyId, const QVariant& value)
 {
-    if (propertyId < 0 || !m_preferences.value(uint(propertyId)).isValid())
+    if (propertyId < 0)
+        return false;
+    const QVariant before = m_preferences.value(uint(propertyId));
+    if (!before.isValid())
         return false;
     m_preferences.setValue(uint(propertyId), value);
-    return true;
+    return m_preferences.value(uint(propertyId)) != before;
 }
 
 AbstractPropertyModel::Flags PreferencesPropertyModel::flags(int propertyId) const

@@ -14,9 +14,10 @@ public:
     explicit PreferencesPropertyModel(Preferences& preferences);
 
     QVariant value(int propertyId) const override;
-    // True once stored; false for an id that is no preference.
+    // True when the preference changed; false for the value it holds already and for an
+    // id that is no preference.
     bool setValue(int propertyId, const QVariant& value) override;
-    // Editable and shown; the beta-release notice only while there is a feed to hear of
+    // Enabled and shown; the beta-release notice only while there is a feed to hear of
     // releases from.
     Flags flags(int propertyId) const override;
     // Theme, language, beta-release notice, default fade time.

@@ -38,6 +38,7 @@
 #include "kinet_library/discovered_kinet_power_supplies.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "output/fixture_element.h"
 #include "output/function.h"
@@ -179,6 +180,8 @@ void ZelvoAppEngine::retranslate()
     m_preferences->retranslate();
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
+    for (const auto& model : m_selectionModels)
+        model->retranslate();
 }
 
 void ZelvoAppEngine::updateIcons()

@@ -28,6 +28,7 @@ class SpaceOverrideChangeEvent;
 class SpaceStatesChangeEvent;
 } // namespace PlaybackAPI
 
+class AbstractPropertyModel;
 class AnnotatedMessageList;
 class AstronomicalEventCalculator;
 class DiscoveredKinetPowerSupplies;
@@ -121,7 +122,20 @@ public:
     // has none.
     static QString downloadsFolder();
 
-    // Re-applies translated texts in every member; called when the language changes.
+    // The selection property models, in the order they were made. Each is made once, in the
+    // constructor, with the engine and no Qt parent, and lives until the engine goes.
+    const std::vector<std::unique_ptr<AbstractPropertyModel>>& selectionModels() const { return m_selectionModels; }
+    // Takes a selection model into the engine's keeping; returns it.
+    template <class Model>
+    Model* addSelectionModel(std::unique_ptr<Model> model)
+    {
+        Model* added = model.get();
+        m_selectionModels.push_back(std::move(model));
+        return added;
+    }
+
+    // Re-applies translated texts in every member, the selection models' actions too;
+    // called when the language changes.
     void retranslate();
     // Re-applies the theme's icons in every member; at the end of the constructor.
     void updateIcons();
@@ -249,6 +263,8 @@ private:
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
     SceneEditScope* m_sceneEditScope = nullptr;
+    // Before the window, whose pages bind to them.
+    std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 };

@@ -8,6 +8,7 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "korvel_widgets/selection/selection_manager.h"
 #include "scratch_project_database.h"
 
 namespace appengine_test {
@@ -54,6 +55,16 @@ void store(Archive::ObjectId id, T* object)
     Archive::EditContext context;
     addNewObject(id, object);
     context.commit();
+}
+
+// The selected objects of one array as the id set that commands take.
+inline bitvector selectedIds(const SelectionManager& selection, Archive::ArrayId arrayId, size_t size)
+{
+    bitvector ids(size);
+    const auto& bits = selection.selection(arrayId);
+    for (size_t i = bits.find_first(); i != bits.npos; i = bits.find_next(i))
+        ids.set(i);
+    return ids;
 }
 
 } // namespace appengine_test

@@ -232,15 +232,17 @@ TEST_F(ZelvoPreferencesTest, ThePropertyModelShowsFourPreferences)
     EXPECT_TRUE(model.setValue(ZelvoPreferences::DefaultFadeTime, qint64(500)));
     EXPECT_EQ(preferences.value(ZelvoPreferences::DefaultFadeTime), QVariant(qint64(500)));
     EXPECT_EQ(changes.count(), 1);
+    EXPECT_FALSE(model.setValue(ZelvoPreferences::DefaultFadeTime, qint64(500))) << "nothing changed";
+    EXPECT_EQ(changes.count(), 1);
     EXPECT_FALSE(model.setValue(42, QStringLiteral("x"))) << "no such preference";
     EXPECT_FALSE(model.setValue(-1, QStringLiteral("x")));
 
-    const auto shown = AbstractPropertyModel::Flags(AbstractPropertyModel::Editable | AbstractPropertyModel::Visible);
+    const auto shown = AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible);
     EXPECT_EQ(model.flags(ZelvoPreferences::Theme), shown);
     {
         FeedAddress none{QString()};
         EXPECT_EQ(model.flags(ZelvoPreferences::NotifyBetaReleases),
-                  AbstractPropertyModel::Flags(AbstractPropertyModel::Editable))
+                  AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled))
             << "no feed, no beta-release notice";
         EXPECT_EQ(model.flags(ZelvoPreferences::Language), shown);
     }

@@ -139,14 +139,7 @@ protected:
         engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
     }
 
-    bitvector selectedGroups() const
-    {
-        bitvector ids(GROUP_BITS);
-        const auto& bits = selection.selection(GROUPS);
-        for (size_t i = bits.find_first(); i != bits.npos; i = bits.find_next(i))
-            ids.set(i);
-        return ids;
-    }
+    bitvector selectedGroups() const { return appengine_test::selectedIds(selection, GROUPS, GROUP_BITS); }
 
     // First, so that it outlives everything the test builds.
     ScratchProjectDatabase database;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -38,7 +39,7 @@ public:
         edits.push_back({id, value});
         return acceptEdits;
     }
-    bool adjustValue(int id, const QVariant& offset) override
+    bool offsetValue(int id, const QVariant& offset) override
     {
         adjustments.push_back({id, offset});
         return true;
@@ -86,14 +87,97 @@ public:
     QStringList log;
 };
 
-TEST(AbstractPropertyWidget, BaseModelHasNoValuesAndEveryPropertyShownAndEditable)
+TEST(AbstractPropertyWidget, BaseModelHasNoValuesAndEveryPropertyShownAndEnabled)
 {
     AbstractPropertyModel model;
+    EXPECT_TRUE(model.title().isEmpty());
     EXPECT_FALSE(model.value(1).isValid());
     EXPECT_FALSE(model.setValue(1, 2));
-    EXPECT_FALSE(model.adjustValue(1, 2));
+    EXPECT_FALSE(model.offsetValue(1, 2));
     EXPECT_EQ(int(model.flags(1)), 3);
+    EXPECT_EQ(model.action(0), nullptr);
     EXPECT_TRUE(model.propertyIds().isEmpty());
+    model.retranslate();
+
+    QSignalSpy values(&model, &AbstractPropertyModel::valueChanged);
+    QSignalSpy flags(&model, &AbstractPropertyModel::flagsChanged);
+    model.notifyValueChanged(4);
+    model.notifyFlagsChanged(4);
+    ASSERT_EQ(values.count(), 1);
+    EXPECT_EQ(values[0][0].toInt(), 4);
+    EXPECT_FALSE(values[0][1].value<QVariant>().isValid());
+    ASSERT_EQ(flags.count(), 1);
+    EXPECT_EQ(int(flags[0][1].value<AbstractPropertyModel::Flags>()), 3);
+}
+
+TEST(AbstractPropertyWidget, FlagBitsAndTheSignalsAsTheOnlyMetaMethods)
+{
+    EXPECT_EQ(int(AbstractPropertyModel::Enabled), 0x1);
+    EXPECT_EQ(int(AbstractPropertyModel::Visible), 0x2);
+    EXPECT_EQ(int(AbstractPropertyModel::Placeholder), 0x100);
+    EXPECT_EQ(int(AbstractPropertyModel::FirmwareMismatch), 0x1000);
+
+    const QMetaObject& meta = AbstractPropertyModel::staticMetaObject;
+    EXPECT_STREQ(meta.className(), "AbstractPropertyModel");
+    QStringList own;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        own.append(QString::fromLatin1(meta.method(i).methodSignature()));
+    EXPECT_EQ(own, (QStringList{"valueChanged(int,QVariant)", "flagsChanged(int,AbstractPropertyModel::Flags)"}));
+}
+
+// A model whose announcements come from notifyValueChanged, with a Placeholder name.
+class NamedModel : public AbstractPropertyModel
+{
+public:
+    QVariant value(int) const override { return name; }
+    Flags flags(int id) const override
+    {
+        return placeholder ? AbstractPropertyModel::flags(id) | Placeholder : AbstractPropertyModel::flags(id);
+    }
+    QList<int> propertyIds() const override { return {0}; }
+
+    QString name;
+    bool placeholder = false;
+};
+
+// Reads the flags again while showing the value, as a name page does.
+class NamePage : public AbstractPropertyWidget
+{
+public:
+    NamePage() : edit(this) {}
+    void updateEditor(int id, const QVariant& value) override { updateLineEdit(&edit, value, propertyFlags(id)); }
+    void updateEditorState(int, AbstractPropertyModel::Flags flags) override
+    {
+        edit.setVisible(flags.testFlag(AbstractPropertyModel::Visible));
+        edit.setEnabled(flags.testFlag(AbstractPropertyModel::Enabled));
+    }
+    QLineEdit edit;
+};
+
+TEST(AbstractPropertyWidget, APlaceholderValueIsShownAsPlaceholderTextAndUnbindingHidesAndDisables)
+{
+    NamedModel model;
+    model.name = QStringLiteral("Fixture 3");
+    model.placeholder = true;
+    NamePage page;
+    page.show();
+    page.setPropertyModel(&model);
+    EXPECT_TRUE(page.edit.text().isEmpty());
+    EXPECT_EQ(page.edit.placeholderText(), QStringLiteral("Fixture 3"));
+
+    // Only the value is announced; the page reads the Placeholder bit itself.
+    model.name = QStringLiteral("Stage left");
+    model.placeholder = false;
+    model.notifyValueChanged(0);
+    EXPECT_EQ(page.edit.text(), QStringLiteral("Stage left"));
+    EXPECT_TRUE(page.edit.placeholderText().isEmpty()) << "the old suggestion does not linger";
+    EXPECT_TRUE(page.edit.isVisible());
+    EXPECT_TRUE(page.edit.isEnabled());
+
+    page.setPropertyModel(nullptr);
+    EXPECT_TRUE(page.edit.text().isEmpty());
+    EXPECT_FALSE(page.edit.isVisible());
+    EXPECT_FALSE(page.edit.isEnabled());
 }
 
 TEST(AbstractPropertyWidget, RebindingResetsTheOldPropertiesThenShowsTheNewOnes)
@@ -117,7 +201,7 @@ TEST(AbstractPropertyWidget, RebindingResetsTheOldPropertiesThenShowsTheNewOnes)
     EXPECT_EQ(page.log, (QStringList{"value 1 -", "flags 1 0", "value 2 -", "flags 2 0", "value 3 30", "flags 3 2", "model A B"}));
     page.log.clear();
     emit a.valueChanged(1, 12);
-    emit b.flagsChanged(3, AbstractPropertyModel::Editable);
+    emit b.flagsChanged(3, AbstractPropertyModel::Enabled);
     EXPECT_EQ(page.log, (QStringList{"flags 3 1"}));
 
     page.log.clear();

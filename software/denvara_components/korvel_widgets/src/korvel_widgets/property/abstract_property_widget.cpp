@@ -59,7 +59,12 @@ bool AbstractPropertyWidget::adjustModelValue(int propertyId, const QVariant& of
 {
     if (!m_propertyModel)
         return false;
-    return m_propertyModel->adjustValue(propertyId, offset);
+    return m_propertyModel->offsetValue(propertyId, offset);
+}
+
+AbstractPropertyModel::Flags AbstractPropertyWidget::propertyFlags(int propertyId) const
+{
+    return m_propertyModel ? m_propertyModel->flags(propertyId) : AbstractPropertyModel::Flags();
 }
 
 void AbstractPropertyWidget::refreshProperty(int propertyId)
@@ -127,9 +132,17 @@ void AbstractPropertyWidget::updateLengthSpinBox(LengthSpinBox* editor, const QV
     }
 }
 
-void AbstractPropertyWidget::updateLineEdit(QLineEdit* editor, const QVariant& value)
+void AbstractPropertyWidget::updateLineEdit(QLineEdit* editor, const QVariant& value,
+                                            AbstractPropertyModel::Flags flags)
 {
     const QSignalBlocker blocker(editor);
+    if (value.isValid() && flags.testFlag(AbstractPropertyModel::Placeholder)) {
+        editor->clear();
+        editor->setPlaceholderText(value.toString());
+        return;
+    }
+    // A suggestion shown earlier must not linger behind a name of the object's own.
+    editor->setPlaceholderText(QString());
     if (value.isValid())
         editor->setText(value.toString());
     else

@@ -30,13 +30,17 @@ public:
 
     // An absolute edit through the model; false when unbound or refused.
     bool setValue(int propertyId, const QVariant& value);
-    // A relative edit (a step of an editor showing mixed values); false when unbound.
+    // A relative edit (a step of an editor showing mixed values) through the model's
+    // offsetValue; false when unbound or refused.
     bool adjustModelValue(int propertyId, const QVariant& offset);
+    // The bound model's current flags of the property; none while unbound. Value handlers
+    // read them where the flags decide how a value is shown (Placeholder).
+    AbstractPropertyModel::Flags propertyFlags(int propertyId) const;
     // Shows the model's value again, after it refused an edit.
     void refreshProperty(int propertyId);
 
     virtual void updateEditor(int propertyId, const QVariant& value) = 0;
-    // Shown when Visible is set, enabled when Editable is set.
+    // Shown when Visible is set, enabled when Enabled is set.
     virtual void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) = 0;
     virtual void propertyModelChanged(AbstractPropertyModel* previous, AbstractPropertyModel* current);
 
@@ -49,7 +53,10 @@ public:
     static void updateIntSpinBox(DeltaSpinBox* editor, const QVariant& value);
     // The value is a length in millimetres.
     static void updateLengthSpinBox(LengthSpinBox* editor, const QVariant& value);
-    static void updateLineEdit(QLineEdit* editor, const QVariant& value);
+    // With Placeholder among the flags the editor holds no text and shows the value as its
+    // placeholder text; otherwise it shows the value as text and no placeholder text.
+    static void updateLineEdit(QLineEdit* editor, const QVariant& value,
+                               AbstractPropertyModel::Flags flags = AbstractPropertyModel::Flags());
     static void updateTextEdit(QTextEdit* editor, const QVariant& value);
     static void updateSegmentedControl(SegmentedControl* editor, const QVariant& value);
     // The value is a time in milliseconds: a std::chrono::milliseconds or a number.
