@@ -1,5 +1,6 @@
 #include "lx_engine_registration.h"
 
+#include "appengine/usage_tracker.h"
 #include "framebuilding/timeline_cues.h"
 #include "framebuilding/frame_array_renderer.h"
 #include "schedule/schedule_engine.h"
@@ -11,4 +12,5 @@ void registerLxEngineTypes()
     Mobile::registerMobileMetaTypes();
     TimelineCues::registerWithBuilder();
     registerFrameArrayRebuilds();
+    UsageTracker::registerTriggerFootprints();
 }

@@ -112,6 +112,14 @@ void unregisterFootprint(Archive::ArrayId kind)
     registry.functions.erase(kind);
 }
 
+FootprintFunction registeredFootprint(Archive::ArrayId kind)
+{
+    auto& registry = usage_maintenance_detail::registry();
+    std::shared_lock lock(registry.mutex);
+    const auto it = registry.functions.find(kind);
+    return it == registry.functions.end() ? nullptr : it->second;
+}
+
 namespace usage_maintenance_detail {
 
 std::map<Archive::ArrayId, FootprintFunction> registeredFootprints()

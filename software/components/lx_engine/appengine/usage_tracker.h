@@ -228,6 +228,8 @@ void updateFootprint(int32_t userKind, int32_t userId, const UsageFootprint& bef
 using FootprintFunction = UsageFootprint (*)(const Archive::ObjectBase& object);
 void registerFootprint(Archive::ArrayId kind, FootprintFunction footprint);
 void unregisterFootprint(Archive::ArrayId kind);
+// The function registered for the kind; null for none.
+FootprintFunction registeredFootprint(Archive::ArrayId kind);
 
 // Runs updateFootprint for every object of a registered kind that the calling thread's
 // open edit context adds, changes or removes, from its stored and its current state.
@@ -515,6 +517,14 @@ void recordIntegration();
 UsageFootprint triggerFootprint(const Trigger& trigger, const IoMTypeTracker* types);
 UsageFootprint conditionFootprint(const TriggerCondition& condition, const IoMTypeTracker* types);
 UsageFootprint actionFootprint(const TriggerAction& action, const IoMTypeTracker* types);
+// The same as footprint functions of their arrays (16, 17, 18): the type tracker is the
+// project's as the calling thread sees it; an object of another class contributes nothing.
+UsageFootprint triggerObjectFootprint(const Archive::ObjectBase& object);
+UsageFootprint conditionObjectFootprint(const Archive::ObjectBase& object);
+UsageFootprint actionObjectFootprint(const Archive::ObjectBase& object);
+// Registers those three (registerFootprint), so that every command's edits of triggers,
+// conditions and actions reach the index. Once at start-up, before any edit.
+void registerTriggerFootprints();
 
 } // namespace UsageTracker
 

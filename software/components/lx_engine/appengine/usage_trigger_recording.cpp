@@ -401,23 +401,62 @@ UsageFootprint actionFootprint(const TriggerAction& action, const IoMTypeTracker
     return footprint;
 }
 
+namespace usage_trigger_recording {
+
+// The footprint of a stored object of class T, with IO-module handler types resolved
+// through the project's type tracker as the calling thread sees it.
+template <class T, UsageFootprint (*footprint)(const T&, const IoMTypeTracker*)>
+UsageFootprint objectFootprint(const Archive::ObjectBase& object)
+{
+    const auto* typed = dynamic_cast<const T*>(&object);
+    if (!typed)
+        return {};
+    const auto types = Archive::getCurrent<IoMTypeTracker>(IoMTypeTracker::OBJECT_ID);
+    return footprint(*typed, types ? types.get() : nullptr);
+}
+
+} // namespace usage_trigger_recording
+
+UsageFootprint triggerObjectFootprint(const Archive::ObjectBase& object)
+{
+    return usage_trigger_recording::objectFootprint<Trigger, &triggerFootprint>(object);
+}
+
+UsageFootprint conditionObjectFootprint(const Archive::ObjectBase& object)
+{
+    return usage_trigger_recording::objectFootprint<TriggerCondition, &conditionFootprint>(object);
+}
+
+UsageFootprint actionObjectFootprint(const Archive::ObjectBase& object)
+{
+    return usage_trigger_recording::objectFootprint<TriggerAction, &actionFootprint>(object);
+}
+
+void registerTriggerFootprints()
+{
+    using namespace usage_trigger_recording;
+    registerFootprint(TRIGGER_KIND, &triggerObjectFootprint);
+    registerFootprint(CONDITION_KIND, &conditionObjectFootprint);
+    registerFootprint(ACTION_KIND, &actionObjectFootprint);
+}
+
+// Activation records the footprints with the functions that edits are diffed with, so
+// the two cannot drift apart.
 void recordTriggers()
 {
     using namespace usage_rebuild;
     using namespace usage_trigger_recording;
-    const auto typesHandle = Archive::get<IoMTypeTracker>(IoMTypeTracker::OBJECT_ID);
-    const IoMTypeTracker* types = typesHandle ? typesHandle.get() : nullptr;
     resetPool<TriggerUsage>(&TriggerUsage::numberPool);
     forEachStored<Trigger>([&](const Trigger& trigger) {
         const int32_t id = idOf(trigger);
         claimChecked(TRIGGER_KIND, uint32_t(trigger.id.number()), true, -1, "Trigger", id);
-        updateFootprint(TRIGGER_KIND, id, {}, triggerFootprint(trigger, types));
+        updateFootprint(TRIGGER_KIND, id, {}, triggerObjectFootprint(trigger));
     });
     forEachStored<TriggerCondition>([&](const TriggerCondition& condition) {
-        updateFootprint(CONDITION_KIND, idOf(condition), {}, conditionFootprint(condition, types));
+        updateFootprint(CONDITION_KIND, idOf(condition), {}, conditionObjectFootprint(condition));
     });
     forEachStored<TriggerAction>([&](const TriggerAction& action) {
-        updateFootprint(ACTION_KIND, idOf(action), {}, actionFootprint(action, types));
+        updateFootprint(ACTION_KIND, idOf(action), {}, actionObjectFootprint(action));
     });
 }
 

@@ -215,13 +215,20 @@ protected:
     void SetUp() override
     {
         UsageFixture::SetUp();
+        m_registered = registeredFootprint(16);
         registerFootprint(16, &standInFootprint);
     }
     void TearDown() override
     {
-        unregisterFootprint(16);
+        if (m_registered)
+            registerFootprint(16, m_registered);
+        else
+            unregisterFootprint(16);
         UsageFixture::TearDown();
     }
+
+    // What start-up registered for triggers, put back afterwards.
+    FootprintFunction m_registered = nullptr;
 };
 
 TEST_F(UsageChangedObjectsTest, ACommitKeepsTheIndexInStepWithAddedChangedAndRemovedObjects)

@@ -302,4 +302,51 @@ TEST_F(UsageTriggerActivationTest, TheRebuildRecordsTriggersConditionsAndActions
     EXPECT_EQ(features->state(CONTROLLER_EDIT), GuiFeatures::Enabled);
 }
 
+// Edits of triggers, conditions and actions reach the index through the functions that
+// start-up registers for arrays 16 to 18, with the IO-module types as the edit sees them.
+TEST_F(UsageTriggerActivationTest, RegisteredFootprintsFollowEditsOfTriggersConditionsAndActions)
+{
+    ASSERT_EQ(registeredFootprint(16), &triggerObjectFootprint);
+    ASSERT_EQ(registeredFootprint(17), &conditionObjectFootprint);
+    ASSERT_EQ(registeredFootprint(18), &actionObjectFootprint);
+    activate();
+
+    Archive::ObjectId startId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        IoMTypeTracker types;
+        types.owners[IoMTypeKey(17, 2)] = 1;
+        add(types, IoMTypeTracker::OBJECT_ID);
+        add(trigger(TRIGGER_TIMELINE_FLAG, 3, 1));
+        TriggerCondition io = condition(CONDITION_IO_MODULE);
+        io.data.ioModuleData.get()->typeId = 2;
+        add(io);
+        TriggerAction start = action(ACTION_START_TIMELINE);
+        start.data.parameters[Slot::TARGET_ID] = 3;
+        start.data.parameters[Slot::START_RELEASE_GROUP] = -1;
+        startId = add(start);
+        commitWithUsage(context);
+    }
+    EXPECT_EQ(usersOf(14, 3, 16), UsageIdSet({0}));
+    EXPECT_EQ(usersOf(54, 1, 16), UsageIdSet({0}));
+    EXPECT_EQ(usersOf(40, 1, 17), UsageIdSet({0})) << "the type tracker added in the same edit resolves the module";
+    EXPECT_EQ(usersOf(14, 3, 18), UsageIdSet({startId}));
+
+    inContext([&] {
+        Archive::edit<TriggerAction>(startId)->data.parameters[Slot::TARGET_ID] = 5;
+        updateChangedObjects();
+    });
+    EXPECT_TRUE(usersOf(14, 3, 18).empty());
+    EXPECT_EQ(usersOf(14, 5, 18), UsageIdSet({startId}));
+
+    inContext([] {
+        Archive::remove(16, Archive::get(16, 0));
+        Archive::remove(17, Archive::get(17, 0));
+        updateChangedObjects();
+    });
+    EXPECT_FALSE(isUsed(14, 3));
+    EXPECT_TRUE(usersOf(40, 1, 17).empty());
+    EXPECT_EQ(usersOf(14, 5, 18), UsageIdSet({startId}));
+}
+
 } // namespace usage_trigger_recording_test

@@ -293,5 +293,111 @@ TEST_F(CommandRunnerTest, AModesStackTakesTheEditsAndTheUndoWhileItIsPushed)
     EXPECT_EQ(manager.stacks().size(), 1);
 }
 
+// Stages a step at the commit and one after it; replays when asked.
+class StagingCommand : public SetLampCommand
+{
+public:
+    using SetLampCommand::SetLampCommand;
+    void apply() override
+    {
+        SetLampCommand::apply();
+        stage();
+    }
+    void revert() override
+    {
+        SetLampCommand::revert();
+        stage();
+    }
+
+    bool replay = false;
+    bool failAtCommit = false;
+
+private:
+    void stage()
+    {
+        if (replay)
+            markReplay();
+        atCommit([this] {
+            calls->push_back(QStringLiteral("atCommit"));
+            if (failAtCommit)
+                throw Archive::archive_exception(Archive::ErrorCode::InternalError);
+        });
+        whenCommitted([this] { calls->push_back(QStringLiteral("whenCommitted")); });
+    }
+};
+
+TEST_F(CommandRunnerTest, StagedStepsRunAroundTheCommitAndOnlyAfterASuccessfulOne)
+{
+    const auto savedHook = Korvel::beforeCommitHook;
+    Korvel::beforeCommitHook = [this] { events->push_back(QStringLiteral("beforeCommitHook")); };
+    auto* lampArray = new Archive::ArrayTransponder(LampArray);
+    lampArray->callback = [this](const Archive::ArrayChangeSignal&) {
+        events->push_back(QStringLiteral("transponder"));
+    };
+
+    StagingCommand command(m_lamp, 20);
+    command.calls = events;
+    command.redo();
+    const std::vector<QString> run{"beforeEdit",    "apply",     "beforeCommitHook", "atCommit",
+                                   "transponder",   "whenCommitted", "afterEdit",    "afterCommandHook",
+                                   "finished"};
+    EXPECT_EQ(*events, run);
+
+    events->clear();
+    command.replay = true;
+    command.undo();
+    const std::vector<QString> replay{"beforeEdit",    "revert",    "atCommit",         "transponder",
+                                      "whenCommitted", "afterEdit", "afterCommandHook", "finished"};
+    EXPECT_EQ(*events, replay) << "a replay skips the before-commit hook";
+    EXPECT_EQ(lampValue(), 10);
+
+    events->clear();
+    command.replay = false;
+    command.failAtCommit = true;
+    command.redo();
+    const std::vector<QString> failed{"beforeEdit", "apply", "beforeCommitHook", "atCommit",
+                                      "archiveError:Set Lamp command", "editFailed", "finished"};
+    EXPECT_EQ(*events, failed) << "a failed commit drops the steps staged for after it";
+    EXPECT_EQ(lampValue(), 10);
+
+    events->clear();
+    command.failAtCommit = false;
+    command.redo();
+    EXPECT_EQ(std::count(events->begin(), events->end(), QStringLiteral("whenCommitted")), 1)
+        << "nothing of the failed run is left over";
+    EXPECT_EQ(lampValue(), 20);
+
+    delete lampArray;
+    Korvel::beforeCommitHook = savedHook;
+}
+
+// A step that is no database edit: pushed like any command, never marks the project.
+class ToolStep : public StackableCommand
+{
+public:
+    ToolStep(int& state, bool accept) : StackableCommand(QStringLiteral("Tool")), m_state(state), m_accept(accept) {}
+    bool prepare() override { return m_accept; }
+    void redo() override { ++m_state; }
+    void undo() override { --m_state; }
+
+private:
+    int& m_state;
+    bool m_accept;
+};
+
+TEST_F(CommandRunnerTest, TheUndoManagerTakesStepsThatAreNoDatabaseEdit)
+{
+    UndoManager manager;
+    int state = 0;
+    EXPECT_FALSE(manager.push(new ToolStep(state, false)));
+    EXPECT_EQ(state, 0);
+    EXPECT_TRUE(manager.push(new ToolStep(state, true)));
+    EXPECT_EQ(state, 1);
+    manager.activeStack()->undo();
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(app().project()->isModified());
+    EXPECT_TRUE(events->empty());
+}
+
 } // namespace
 } // namespace widgets_test

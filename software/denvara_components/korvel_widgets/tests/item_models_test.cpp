@@ -164,6 +164,18 @@ TEST(ArchiveObjectEvent, CarriesOneObject)
     EXPECT_EQ(none.objectIds.size(), 0u);
 }
 
+TEST(ArchiveObjectEvent, CarriesASetOfObjects)
+{
+    bitvector ids(40);
+    ids.set(2);
+    ids.set(33);
+    ArchiveObjectEvent event(QEvent::Type(QEvent::User), 7, ids);
+    EXPECT_EQ(event.arrayId, 7);
+    EXPECT_EQ(event.objectIds.size(), 40u);
+    EXPECT_EQ(event.objectIds.count(), 2u);
+    EXPECT_TRUE(event.objectIds.test(33));
+}
+
 TEST(ModelRows, RemoveModelRowsLowersEachBlock)
 {
     struct Row

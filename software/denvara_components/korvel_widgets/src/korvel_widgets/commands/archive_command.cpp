@@ -14,6 +14,7 @@ namespace Korvel {
 std::function<void()> afterCommandHook;
 std::function<void(const QString&, const Archive::archive_exception&)> archiveErrorHook;
 std::function<void(const QString&)> unknownErrorHook;
+std::function<void()> beforeCommitHook;
 
 } // namespace Korvel
 
@@ -41,10 +42,23 @@ void callHookSafely(Function&& call)
 
 enum class RunPhase { Step, Commit, AfterCommit };
 
+// Runs and empties a list of staged steps; steps staged meanwhile wait for the next run.
+void runStaged(std::vector<std::function<void()>>& staged)
+{
+    std::vector<std::function<void()>> steps;
+    steps.swap(staged);
+    for (const auto& step : steps)
+        step();
+}
+
 } // namespace
 
 bool runArchiveCommand(ArchiveCommand& command, void (ArchiveCommand::*step)())
 {
+    // What an earlier run staged and never reached belongs to that run.
+    command.m_replay = false;
+    command.m_atCommit.clear();
+    command.m_whenCommitted.clear();
     command.beforeEdit();
 
     RunPhase phase = RunPhase::Step;
@@ -66,9 +80,13 @@ bool runArchiveCommand(ArchiveCommand& command, void (ArchiveCommand::*step)())
         context.emplace(Archive::CURRENT_DATABASE);
         (command.*step)();
         phase = RunPhase::Commit;
+        if (!command.m_replay && Korvel::beforeCommitHook)
+            Korvel::beforeCommitHook();
+        runStaged(command.m_atCommit);
         context->commit();
         phase = RunPhase::AfterCommit;
         stored = true;
+        runStaged(command.m_whenCommitted);
         command.afterEdit();
         if (Korvel::afterCommandHook) {
             hookCalled = true;
@@ -76,11 +94,15 @@ bool runArchiveCommand(ArchiveCommand& command, void (ArchiveCommand::*step)())
         }
         context.reset();
     } catch (const Archive::archive_exception& error) {
+        command.m_atCommit.clear();
+        command.m_whenCommitted.clear();
         failed(true);
         if (Korvel::archiveErrorHook)
             callHookSafely([&] { Korvel::archiveErrorHook(commandHookText(command), error); });
         command.editFailed();
     } catch (...) {
+        command.m_atCommit.clear();
+        command.m_whenCommitted.clear();
         failed(false);
         if (Korvel::unknownErrorHook)
             callHookSafely([&] { Korvel::unknownErrorHook(commandHookText(command)); });
@@ -91,7 +113,7 @@ bool runArchiveCommand(ArchiveCommand& command, void (ArchiveCommand::*step)())
     return stored;
 }
 
-ArchiveCommand::ArchiveCommand(const QString& text, QUndoCommand* parent) : QUndoCommand(text, parent) {}
+ArchiveCommand::ArchiveCommand(const QString& text, QUndoCommand* parent) : StackableCommand(text, parent) {}
 
 void ArchiveCommand::undo()
 {
@@ -106,15 +128,17 @@ void ArchiveCommand::redo()
     m_state = Redone;
     if (firstRun && !stored)
         setObsolete(true);
-    if (m_runOutcome) {
-        *m_runOutcome = stored;
-        m_runOutcome = nullptr;
-    }
+    reportRunOutcome(stored);
 }
 
-bool ArchiveCommand::prepare()
+void ArchiveCommand::atCommit(std::function<void()> step)
 {
-    return true;
+    m_atCommit.push_back(std::move(step));
+}
+
+void ArchiveCommand::whenCommitted(std::function<void()> step)
+{
+    m_whenCommitted.push_back(std::move(step));
 }
 
 bool ArchiveCommand::query()

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QKeySequence>
 
-#include "korvel_widgets/commands/archive_command.h"
+#include "korvel_widgets/commands/stackable_command.h"
 
 UndoManager::UndoManager()
 {
@@ -20,15 +20,15 @@ UndoManager::UndoManager()
 
 UndoManager::~UndoManager() = default;
 
-bool UndoManager::push(ArchiveCommand* command)
+bool UndoManager::push(StackableCommand* command)
 {
-    std::unique_ptr<ArchiveCommand> owned(command);
+    std::unique_ptr<StackableCommand> owned(command);
     if (!owned || !owned->prepare())
         return false;
     QUndoStack* active = m_group.activeStack();
     if (!active || active == m_blockingStack)
         return false;
-    bool stored = false;
+    bool stored = true;
     owned->setRunOutcome(&stored);
     // The stack runs redo() and keeps the command, merges it into the previous one or,
     // when its first run stored nothing, deletes it as obsolete.

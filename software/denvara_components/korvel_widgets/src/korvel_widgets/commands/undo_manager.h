@@ -6,7 +6,7 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 
-class ArchiveCommand;
+class StackableCommand;
 class QAction;
 
 // The single entry point for edits: every command that changes the project is handed to
@@ -30,9 +30,10 @@ public:
 
     // Takes ownership. Asks prepare(), then pushes the command on the active stack, which
     // runs its first redo() (and may merge it into the previous command). True when the
-    // command was prepared, pushed and its first run stored its edit; otherwise the command
-    // is gone and the result is false.
-    bool push(ArchiveCommand* command);
+    // command was prepared, pushed and its first run stored its edit (a command that is
+    // no database edit has nothing to store); otherwise the command is gone and the
+    // result is false.
+    bool push(StackableCommand* command);
 
     // Puts a stack (not owned) on top and makes it the active one; null is ignored.
     void pushStack(QUndoStack* stack);

@@ -160,3 +160,12 @@ ArchiveObjectEvent::ArchiveObjectEvent(QEvent::Type type, Archive::ArrayId array
         objectIds.set(objectId);
     }
 }
+
+ArchiveObjectEvent::ArchiveObjectEvent(QEvent::Type type, Archive::ArrayId arrayId, const bitvector& ids)
+    : QEvent(type)
+    , arrayId(arrayId)
+    , objectIds(ids.size())
+{
+    for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+        objectIds.set(id);
+}

@@ -15,6 +15,7 @@
 
 #include "archive/archive_ids.h"
 #include "archive/object_ptr.h"
+#include "stream/bitvector.h"
 
 namespace Archive {
 class ArrayChangeSignal;
@@ -92,6 +93,8 @@ class ArchiveObjectEvent : public QEvent
 {
 public:
     ArchiveObjectEvent(QEvent::Type type, Archive::ArrayId arrayId, Archive::ObjectId objectId);
+    // Several objects of the array at once.
+    ArchiveObjectEvent(QEvent::Type type, Archive::ArrayId arrayId, const bitvector& objectIds);
 
     QVariant data;
     Archive::ArrayId arrayId;
