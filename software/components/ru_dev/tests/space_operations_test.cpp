@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/archive_exception.h"
@@ -9,6 +11,7 @@
 #include "groups/space.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_library.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
@@ -235,6 +238,22 @@ TEST_F(SpaceOperationsTest, AncestorsAndTheDeepestCommonOne)
     };
     for (const Row& row : rows)
         EXPECT_EQ(commonAncestorSpace(row.spaces), row.common) << row.what;
+}
+
+TEST_F(SpaceOperationsTest, TheSpaceCapacityRefusesWithAMessage)
+{
+    std::vector<QString> boxes;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) { boxes.push_back(box.text()); });
+    buildTree();
+    // Commands ask in prepare(), before their edit, so the stored spaces count.
+    context->commit();
+    const bool fits = hasCapacityForSpaces(24);
+    const bool overflows = hasCapacityForSpaces(25);
+    Korvel::setMessageBoxRunner({});
+    EXPECT_TRUE(fits) << "six of thirty spaces are taken";
+    EXPECT_FALSE(overflows);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().startsWith("There is insufficient capacity to create")) << boxes.front().toStdString();
 }
 
 } // namespace space_operations_test

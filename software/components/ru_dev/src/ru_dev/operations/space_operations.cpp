@@ -15,6 +15,7 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
+#include "ru_dev/operations/capacity_checks.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 #include "spaces/space_tree.h"
@@ -78,6 +79,11 @@ void addWithAncestors(int32_t spaceId, bitvector& result)
 } // namespace
 
 namespace PellixOperations {
+
+bool hasCapacityForSpaces(uint64_t count)
+{
+    return checkArrayCapacity(SPACE_KIND, count);
+}
 
 int32_t createSpace(const QPointF& position, const QPolygonF& outline, int32_t parentId)
 {

@@ -40,6 +40,8 @@ struct SpacePlacement
 };
 using SpacePlacementList = std::vector<SpacePlacement>;
 
+// Whether count more spaces fit; otherwise the user is told and the answer is false.
+bool hasCapacityForSpaces(uint64_t count);
 // A new space with the next free space number, its pixel matrix and that matrix's
 // fixture sampler, entered in the usage index and the interaction properties.
 int32_t createSpace(const QPointF& position, const QPolygonF& outline, int32_t parentId);
