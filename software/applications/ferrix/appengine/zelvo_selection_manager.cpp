@@ -16,7 +16,7 @@
 #include "output/fixture_instance.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
-#include "ru_dev/operations/space_operations.h"
+#include "ru_dev/operations/scene_spaces.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
 

@@ -12,42 +12,7 @@ int32_t parentIdOf(const Space& space)
     return static_cast<int32_t>(space.location.spaceId);
 }
 
-Archive::ConstObjectPtr<Space> currentSpace(int32_t spaceId)
-{
-    if (spaceId < 0)
-        return {};
-    return Archive::getCurrent<Space>(static_cast<Archive::ObjectId>(spaceId));
-}
-
 } // namespace
-
-SpaceCursor::SpaceCursor(int32_t spaceId) : m_id(spaceId < 0 ? -1 : spaceId), m_space(currentSpace(spaceId))
-{
-}
-
-SpaceCursor& SpaceCursor::toParent()
-{
-    if (m_id < 0)
-        return *this;
-    const int32_t parent = m_space ? parentIdOf(*m_space) : -1;
-    m_id = parent < 0 ? -1 : parent;
-    m_space = currentSpace(m_id);
-    return *this;
-}
-
-int SpaceCursor::distance(const SpaceCursor& other) const
-{
-    SpaceCursor walker(*this);
-    std::set<int32_t> passed;
-    int steps = 0;
-    while (walker.id() != other.id() && walker.id() >= 0) {
-        if (!passed.insert(walker.id()).second)
-            break; // back at a space already passed: the parents form a cycle
-        walker.toParent();
-        ++steps;
-    }
-    return steps;
-}
 
 int spaceDepth(int32_t spaceId)
 {

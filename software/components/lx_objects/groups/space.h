@@ -39,6 +39,8 @@ public:
     // Whether the space otherId is this space's parent or one of its ancestors, walking the
     // stored spaces. A damaged file whose parents form a cycle is walked once.
     bool isInside(int32_t otherId) const;
+    // The parent space, INVALID_OBJECT for the root; what the space cursor follows.
+    Archive::ObjectId parentSpaceId() const { return location.spaceId; }
 
     UserObjectId userId;
     // 0xAARRGGBB.

@@ -7,7 +7,7 @@
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "output/fixture.h"
-#include "ru_dev/operations/space_operations.h"
+#include "ru_dev/operations/scene_spaces.h"
 #include "ru_dev/operations/tag_operations.h"
 #include "scenes/scene.h"
 #include "scratch_project_database.h"

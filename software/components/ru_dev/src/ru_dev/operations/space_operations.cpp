@@ -1,68 +1,270 @@
 #include "ru_dev/operations/space_operations.h"
 
 #include <algorithm>
-#include <vector>
+#include <utility>
 
+#include "appengine/usage_tracker.h"
+#include "archive/archive_access.h"
+#include "archive/archive_exception.h"
 #include "archive/typed_access.h"
+#include "dali/dali_integration_settings.h"
+#include "framebuilding/fixture_sampler_cache.h"
 #include "groups/space.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_property_library.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_sampler.h"
+#include "output/pixel_matrix.h"
+#include "ru_dev/operations/capacity_checks.h"
 #include "scenes/scene.h"
+#include "spaces/space_geometry.h"
+#include "spaces/space_tree.h"
+#include "stations/station.h"
+#include "view_states/project_view_states.h"
 
-namespace space_operations_detail {
+namespace {
 
-constexpr size_t SPACE_BITS = 30;
+constexpr int32_t SPACE_KIND = 45;
+constexpr size_t SPACE_SLOTS = 30;
 
-// The space, then its parent, up to the root; each space once.
-std::vector<int32_t> spaceAndAncestors(int32_t spaceId)
+// The writable copy of an object that a swap or a deletion names; a missing one aborts
+// the command's edit like any other database error.
+template <class T>
+Archive::ObjectPtr<T> editExisting(uint32_t objectId)
 {
-    std::vector<int32_t> chain;
-    for (int32_t id = spaceId; id >= 0;) {
-        if (std::find(chain.begin(), chain.end(), id) != chain.end())
-            break;
-        const auto space = Archive::get<Space>(Archive::ObjectId(id));
-        if (!space)
-            break;
-        chain.push_back(id);
-        id = space->location.spaceId == Archive::INVALID_OBJECT ? -1 : int32_t(space->location.spaceId);
-    }
-    return chain;
+    Archive::ObjectPtr<T> object = Archive::edit<T>(Archive::ObjectId(objectId));
+    if (!object)
+        throw Archive::archive_exception(Archive::ErrorCode::FindError, objectId, T::ARRAY_ID);
+    return object;
 }
 
-} // namespace space_operations_detail
-
-bitvector spacesOfScenes(const bitvector& scenes)
+template <class T>
+Archive::ConstObjectPtr<T> currentExisting(uint32_t objectId)
 {
-    bitvector spaces(space_operations_detail::SPACE_BITS);
-    for (size_t id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id)) {
-        const auto scene = Archive::get<Scene>(Archive::ObjectId(id));
-        if (!scene || scene->location.spaceId == Archive::INVALID_OBJECT)
-            continue;
-        const size_t space = scene->location.spaceId;
-        if (space >= spaces.size())
-            spaces.resize(space + 1);
-        spaces.set(space);
-    }
-    return spaces;
+    Archive::ConstObjectPtr<T> object = Archive::getCurrent<T>(Archive::ObjectId(objectId));
+    if (!object)
+        throw Archive::archive_exception(Archive::ErrorCode::FindError, objectId, T::ARRAY_ID);
+    return object;
 }
 
-int32_t commonSpace(const bitvector& spaces)
+template <class T>
+void swapPositions(PellixOperations::PositionMap& positions)
 {
-    using namespace space_operations_detail;
-    const size_t first = spaces.find_first();
+    for (auto& [id, stored] : positions) {
+        auto object = editExisting<T>(id);
+        std::swap(object->location.position, stored);
+    }
+}
+
+template <class T>
+void removeAll(const bitvector& ids)
+{
+    for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
+        Archive::remove(T::ARRAY_ID, currentExisting<T>(uint32_t(id)));
+}
+
+// Marks the cursor's space and everything above it; stops at a space marked already,
+// whose ancestors are in the set, and at a cycle of parents, which ends there too.
+void addWithAncestors(int32_t spaceId, bitvector& result)
+{
+    for (SpaceCursor cursor(spaceId); cursor.id() != -1; cursor.toParent()) {
+        if (size_t(cursor.id()) >= result.size())
+            result.resize(size_t(cursor.id()) + 1);
+        if (result.test(size_t(cursor.id())))
+            return;
+        result.set(size_t(cursor.id()));
+    }
+}
+
+} // namespace
+
+namespace PellixOperations {
+
+bool hasCapacityForSpaces(uint64_t count)
+{
+    return checkArrayCapacity(SPACE_KIND, count);
+}
+
+int32_t createSpace(const QPointF& position, const QPolygonF& outline, int32_t parentId)
+{
+    auto space = Archive::ObjectPtr<Space>::fromNewObject(new Space(), 0, 0);
+    space->userId.setNumber(int32_t(UsageTracker::allocateNumber(SPACE_KIND, -1)));
+    space->location.position = position;
+    setSpaceOutline(*space, outline);
+    space->location.spaceId = Archive::ObjectId(parentId);
+    Archive::ObjectId spaceId = Archive::INVALID_OBJECT;
+    Archive::add(SPACE_KIND, spaceId, space);
+    UsageTracker::updateSpace(*space);
+
+    const auto matrix = Archive::create<PixelMatrix>();
+    const Archive::ObjectId matrixId = matrix->objectId();
+    auto sampler = Archive::ObjectPtr<FixtureSampler>::fromNewObject(new FixtureSampler(), 0, 0);
+    Archive::ObjectId samplerId = matrixId;
+    Archive::add(FixtureSampler::ARRAY_ID, samplerId, sampler);
+    space->pixelMatrixId = matrixId;
+    UsageTracker::setSamplerSource(int32_t(matrixId), SamplerSource{SPACE_KIND, int32_t(spaceId)});
+
+    if (auto library = InteractionPropertyLibrary::forEdit())
+        library->addSpace(int32_t(spaceId));
+    return int32_t(spaceId);
+}
+
+void deleteSpace(int32_t spaceId, TimelineBuildMap& builds)
+{
+    (void)builds;
+    const auto space = currentExisting<Space>(uint32_t(spaceId));
+    UsageTracker::releaseNumber(SPACE_KIND, uint32_t(space->userId.number()), -1);
+    Archive::remove(SPACE_KIND, space);
+    if (space->pixelMatrixId != Space::NO_PIXEL_MATRIX) {
+        bitvector matrices(size_t(space->pixelMatrixId) + 1);
+        matrices.set(space->pixelMatrixId);
+        deletePixelMatrices(matrices);
+        deleteFixtureSamplers(matrices);
+    }
+    UsageTracker::removeSpace(*space);
+    if (auto library = InteractionPropertyLibrary::forEdit()) {
+        library->removeSpace(spaceId);
+        detachMissingInteractionProperties(*library);
+    }
+    if (auto dali = Archive::edit<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID))
+        dali->removeSpaceTarget(spaceId);
+    if (auto view = Archive::edit<ScheduleViewState>(ScheduleViewState::OBJECT_ID))
+        view->setSpaceChecked(uint32_t(spaceId), false);
+}
+
+void deleteSpaces(const bitvector& spaces, TimelineBuildMap& builds)
+{
+    for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id))
+        deleteSpace(int32_t(id), builds);
+}
+
+void swapFixtureInstancePositions(PositionMap& positions)
+{
+    swapPositions<FixtureInstance>(positions);
+}
+
+void swapScenePositions(PositionMap& positions)
+{
+    swapPositions<Scene>(positions);
+}
+
+void swapSpacePositions(PositionMap& positions)
+{
+    swapPositions<Space>(positions);
+}
+
+void swapStationPositions(PositionMap& positions)
+{
+    swapPositions<Station>(positions);
+}
+
+void swapFixtureInstanceLocations(InstanceLocationList& locations)
+{
+    // All out first, then all in: an instance may move into the space that another
+    // entry's instance leaves.
+    for (const InstanceLocation& entry : locations)
+        UsageTracker::removeFixtureInstanceFromSpace(*currentExisting<FixtureInstance>(entry.instanceId));
+    for (InstanceLocation& entry : locations) {
+        auto instance = editExisting<FixtureInstance>(entry.instanceId);
+        const int32_t space = int32_t(instance->location.spaceId);
+        instance->location.spaceId = Archive::ObjectId(entry.spaceId);
+        entry.spaceId = space;
+        std::swap(instance->location.position, entry.position);
+        UsageTracker::addFixtureInstanceToSpace(*instance);
+    }
+}
+
+void swapSpacePlacements(SpacePlacementList& placements)
+{
+    for (SpacePlacement& entry : placements) {
+        auto space = editExisting<Space>(entry.spaceId);
+        const int32_t oldParent = int32_t(space->location.spaceId);
+        space->location.spaceId = Archive::ObjectId(entry.parentId);
+        std::swap(space->location.position, entry.position);
+        entry.parentId = oldParent;
+        UsageTracker::moveToSpace(SPACE_KIND, int32_t(entry.spaceId), oldParent, int32_t(space->location.spaceId));
+    }
+}
+
+bitvector withAncestorSpaces(const bitvector& spaces)
+{
+    bitvector result(SPACE_SLOTS);
+    for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id))
+        addWithAncestors(int32_t(id), result);
+    return result;
+}
+
+bitvector spaceAndAncestors(int32_t spaceId)
+{
+    bitvector result(SPACE_SLOTS);
+    addWithAncestors(spaceId, result);
+    return result;
+}
+
+int32_t commonAncestorSpace(const bitvector& spaces)
+{
+    size_t first = spaces.find_first();
     if (first == bitvector::npos)
         return -1;
     if (spaces.count() == 1)
         return int32_t(first);
-    // The first space's chain runs from deep to shallow: its first entry that every other
-    // space's chain holds is the deepest common one.
-    std::vector<std::vector<int32_t>> others;
-    for (size_t id = spaces.find_next(first); id != bitvector::npos; id = spaces.find_next(id))
-        others.push_back(spaceAndAncestors(int32_t(id)));
-    for (const int32_t candidate : spaceAndAncestors(int32_t(first))) {
-        const bool common = std::all_of(others.begin(), others.end(), [candidate](const std::vector<int32_t>& chain) {
-            return std::find(chain.begin(), chain.end(), candidate) != chain.end();
-        });
-        if (common)
-            return candidate;
+    // The first space and its ancestors, the space first; a cycle of parents ends it.
+    std::vector<int32_t> chain;
+    for (SpaceCursor cursor{int32_t(first)}; cursor.id() != -1; cursor.toParent()) {
+        if (std::find(chain.begin(), chain.end(), cursor.id()) != chain.end())
+            break;
+        chain.push_back(cursor.id());
     }
-    return -1;
+    for (size_t id = spaces.find_next(first); id != bitvector::npos; id = spaces.find_next(id)) {
+        std::vector<int32_t> passed;
+        for (SpaceCursor cursor{int32_t(id)}; cursor.id() != -1; cursor.toParent()) {
+            const auto met = std::find(chain.begin(), chain.end(), cursor.id());
+            if (met != chain.end()) {
+                chain.erase(chain.begin(), met);
+                break;
+            }
+            if (std::find(passed.begin(), passed.end(), cursor.id()) != passed.end())
+                break;
+            passed.push_back(cursor.id());
+        }
+        if (chain.size() == 1)
+            return chain.front();
+    }
+    return chain.empty() ? -1 : chain.front();
 }
+
+void deletePixelMatrices(const bitvector& pixelMatrices)
+{
+    removeAll<PixelMatrix>(pixelMatrices);
+}
+
+void deleteFixtureSamplers(const bitvector& samplers)
+{
+    removeAll<FixtureSampler>(samplers);
+    for (size_t id = samplers.find_first(); id != bitvector::npos; id = samplers.find_next(id))
+        FixtureSamplerCache::invalidate(int32_t(id));
+}
+
+void detachMissingInteractionProperties(const InteractionPropertyLibrary& library)
+{
+    std::vector<uint32_t> ids;
+    for (auto it = Archive::iterateCurrent<InteractionBinding>(); it.advance();)
+        ids.push_back(it->objectId());
+    for (const uint32_t id : ids) {
+        const auto binding = Archive::getCurrent<InteractionBinding>(id);
+        const InteractionPropertyKey none;
+        const bool sourceGone = !binding->sourceKey().propertyId.isNull()
+                                && !library.contains(InteractionPropertyLibrary::Sources, binding->sourceKey());
+        const bool targetGone = !binding->targetKey().propertyId.isNull()
+                                && !library.contains(InteractionPropertyLibrary::Targets, binding->targetKey());
+        if (!sourceGone && !targetGone)
+            continue;
+        auto writable = editExisting<InteractionBinding>(id);
+        if (sourceGone)
+            writable->setSourceKey(none);
+        if (targetGone)
+            writable->setTargetKey(none);
+    }
+}
+
+} // namespace PellixOperations
