@@ -24,7 +24,7 @@ bitvector bits(size_t size, std::initializer_list<size_t> ids)
 
 // Spaces 0 and 9 are roots; 1 and 2 are children of 0; 3 lies in 1 and 4 in 3; 5 and 6
 // point at each other (a damaged file). Scenes 0 to 2 stand in spaces 3, 2 and none.
-class SpaceOperationsTest : public ::testing::Test
+class SceneSpacesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
     ScratchProjectDatabase database;
 };
 
-TEST_F(SpaceOperationsTest, TheCommonSpaceIsTheDeepestThatHoldsThemAll)
+TEST_F(SceneSpacesTest, TheCommonSpaceIsTheDeepestThatHoldsThemAll)
 {
     struct Row
     {
@@ -69,7 +69,7 @@ TEST_F(SpaceOperationsTest, TheCommonSpaceIsTheDeepestThatHoldsThemAll)
         EXPECT_EQ(commonSpace(bits(30, row.spaces)), row.common) << ::testing::PrintToString(std::vector<size_t>(row.spaces));
 }
 
-TEST_F(SpaceOperationsTest, TheSpacesOfScenesAreWhereTheyStand)
+TEST_F(SceneSpacesTest, TheSpacesOfScenesAreWhereTheyStand)
 {
     const bitvector spaces = spacesOfScenes(bits(500, {0, 1, 2, 7}));
     EXPECT_EQ(spaces.size(), 30u);
