@@ -47,6 +47,7 @@ class UndoManager;
 class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
+class ZelvoAppTheme;
 class ZelvoPreferences;
 
 // The one owner of the design application's long-lived services and libraries. Everything
@@ -83,6 +84,7 @@ public:
     MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
     PatchUsage* patchUsage() const { return m_patchUsage.get(); }
     ZelvoPreferences* preferences() const { return m_preferences.get(); }
+    ZelvoAppTheme* theme() const { return m_theme.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -215,6 +217,7 @@ private:
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
+    std::unique_ptr<ZelvoAppTheme> m_theme;
     uint32_t m_nextSpaceColour = 0;
     // Counts activations and deactivations, so that work deferred by an activation is
     // dropped once its project has gone.

@@ -6,6 +6,7 @@
 #include "os/log_dispatch.h"
 #include "scratch_user_settings.h"
 #include "stream/korvel_core_types.h"
+#include "widgets/style/ferrix_resources.h"
 
 // A widget application, so that the kit's widgets can be created, painted and hovered.
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     const ScratchUserSettings settings;
     if (!settings.isValid())
         return 2;
+    registerFerrixResources();
     QApplication app(argc, argv);
     registerDebugOutputLogSink();
     registerKorvelCoreTypes();

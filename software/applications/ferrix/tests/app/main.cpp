@@ -7,6 +7,7 @@
 #include "os/log_dispatch.h"
 #include "scratch_user_settings.h"
 #include "stream/korvel_core_types.h"
+#include "widgets/style/ferrix_resources.h"
 
 // The application object itself: one ZelvoApp for the whole run, launched before the
 // tests as the event loop would launch it.
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
 
     // Only the program's name reaches the application's command line.
+    registerFerrixResources();
     int appArgc = 1;
     ZelvoApp app(appArgc, argv);
     registerDebugOutputLogSink();
