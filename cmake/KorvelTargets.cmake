@@ -15,11 +15,12 @@ set(KORVEL_PCH_HEADERS
   <string> <unordered_map> <utility> <vector>
   <QtCore/QByteArray> <QtCore/QString> <QtCore/QVariant> <QtCore/QObject>)
 
-# korvel_add_library(<target> [SOURCE_DIRS dir ...] [INCLUDE_ROOT dir] [LINK ...]):
-# every .cpp/.h under the source folders (default src/) belongs to the target; headers
-# are included relative to the include root (default src/).
+# korvel_add_library(<target> [SOURCE_DIRS dir ...] [INCLUDE_ROOT dir] [EXCLUDE file ...] [LINK ...]):
+# every .cpp/.h under the source folders (default src/) belongs to the target, but for the
+# excluded files (relative to the component's folder); headers are included relative to
+# the include root (default src/).
 function(korvel_add_library target)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCE_DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCE_DIRS;EXCLUDE;LINK" ${ARGN})
   if(NOT ARG_SOURCE_DIRS)
     set(ARG_SOURCE_DIRS src)
   endif()
@@ -32,6 +33,17 @@ function(korvel_add_library target)
     list(APPEND sources ${found})
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/(tests|fuzz)/")
+  foreach(file IN LISTS ARG_EXCLUDE)
+    set(excluded ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    cmake_path(NORMAL_PATH excluded)
+    foreach(source IN LISTS sources)
+      set(normalised ${source})
+      cmake_path(NORMAL_PATH normalised)
+      if(normalised STREQUAL excluded)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INCLUDE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_LINK})

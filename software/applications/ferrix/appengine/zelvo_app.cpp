@@ -11,12 +11,14 @@
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
+#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_command_line_arguments.h"
 #include "appengine/zelvo_preferences.h"
 #include "widgets/zelvo_app_theme.h"
 #include "os/crash/crash_client.h"
 #include "core/progress_handler.h"
 #include "framebuilding/timeline_builder.h"
+#include "korvel_widgets/models/archive_object_model.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "lx_objects_meta_types.h"
@@ -171,6 +173,13 @@ bool ZelvoApp::event(QEvent* event)
             m_engine->onScheduleSuppressedChanged(*static_cast<PlaybackAPI::ScheduleSuppressedChangeEvent*>(event));
         return KorvelApp::event(event);
     }
+    if (type >= QEvent::User) {
+        if (auto* objectEvent = dynamic_cast<ArchiveObjectEvent*>(event)) {
+            if (ZelvoGui* window = mainWindow())
+                window->onArchiveObjectEvent(*objectEvent);
+            return KorvelApp::event(event);
+        }
+    }
     if (type == TimelineBuilder::QueueEvent::eventType()) {
         if (m_engine)
             m_engine->setRebuildBusy(*static_cast<TimelineBuilder::QueueEvent*>(event));
@@ -180,8 +189,12 @@ bool ZelvoApp::event(QEvent* event)
         setProjectModified(true);
         return true;
     }
-    if (type == ShowHelperEvent::eventType() || type == HideHelperEvent::eventType())
+    if (type == ShowHelperEvent::eventType() || type == HideHelperEvent::eventType()) {
+        // The project page stays out of reach while a helper window is open.
+        if (ZelvoGui* window = mainWindow())
+            window->setContentEnabled(type == HideHelperEvent::eventType());
         return true;
+    }
     if (type == QEvent::LocaleChange) {
         installTranslations();
         return true;
@@ -254,6 +267,16 @@ void ZelvoApp::launch(ProgressHandler& progress)
     progress.advance(1);
     installTranslations();
     progress.advance(1);
+
+    if (ZelvoGui* window = mainWindow()) {
+        window->buildContent();
+        window->show();
+    }
+}
+
+ZelvoGui* ZelvoApp::mainWindow() const
+{
+    return m_engine ? m_engine->mainWindow() : nullptr;
 }
 
 // --- Crash information ----------------------------------------------------------------------

@@ -22,6 +22,7 @@ class FlavourDefinition;
 class QIODevice;
 class ZelvoAppEngine;
 class ZelvoCommandLineArguments;
+class ZelvoGui;
 struct ProjectFileHeader;
 struct SaveRequest;
 
@@ -71,6 +72,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     ZelvoAppEngine* engine() const { return m_engine.get(); }
+    // The engine's main window; null before the launch.
+    ZelvoGui* mainWindow() const;
     const FlavourDefinition& flavour() const { return *m_flavour; }
     const QString& language() const { return m_language; }
     const QTranslator& translator() const { return m_translator; }
@@ -112,6 +115,7 @@ public:
 
     // --- Project-flow hooks ------------------------------------------------------------------
     void onModifiedChanged(bool modified) override;
+    std::unique_ptr<ProgressHandler> createProgressHandler() override;
     QString uiText(int kind) const override;
     const QString& projectFileExtension() const override;
     ArchiveProjectInitialiser* createProjectInitialiser() override;

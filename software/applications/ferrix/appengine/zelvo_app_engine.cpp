@@ -12,6 +12,7 @@
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/usage_tracker.h"
 #include "archive/array_change.h"
@@ -101,10 +102,13 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_rebuildProgressAction = new RebuildProgressAction(this);
 
     updateIcons();
+    m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
 
 ZelvoAppEngine::~ZelvoAppEngine()
 {
+    // The window goes before any model or library it shows.
+    m_mainWindow.reset();
     TimelineBuilder::shutdown();
 }
 
@@ -205,6 +209,10 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         [] { Editor::instance()->activate(); },
+        [this] {
+            if (m_mainWindow)
+                m_mainWindow->onProjectActivated();
+        },
     };
     ProgressHandler::runSteps(&progress, steps);
 
@@ -230,6 +238,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
         [this] { m_mediaMetaDataProvider->reset(); },
+        [this] {
+            if (m_mainWindow)
+                m_mainWindow->onProjectDeactivated();
+        },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] {
@@ -486,7 +498,7 @@ void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
     m_rebuildProgressAction->setBusy(event.busy);
 }
 
-bool ZelvoAppEngine::interceptEvent(QObject*, QEvent*)
+bool ZelvoAppEngine::interceptEvent(QObject* receiver, QEvent* event)
 {
-    return false;
+    return m_mainWindow && m_mainWindow->filterEvent(receiver, event);
 }

@@ -48,6 +48,7 @@ class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
 class ZelvoAppTheme;
+class ZelvoGui;
 class ZelvoPreferences;
 
 // The one owner of the design application's long-lived services and libraries. Everything
@@ -87,6 +88,8 @@ public:
     ZelvoAppTheme* theme() const { return m_theme.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
+    // The application's one window; made last, deleted first.
+    ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
     static VersionedSettings* versionedSettings();
     // The colour editor's swatches, which a save stores in the project.
@@ -227,4 +230,6 @@ private:
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
+    // Last of all: the window shows what every member above holds.
+    std::unique_ptr<ZelvoGui> m_mainWindow;
 };

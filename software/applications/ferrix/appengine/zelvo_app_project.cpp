@@ -11,6 +11,7 @@
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
 #include "archive/database_files.h"
 #include "archive/project_database.h"
 #include "core/progress_handler.h"
@@ -51,9 +52,18 @@ QString appProjectText(const char* text)
 
 void ZelvoApp::onModifiedChanged(bool modified)
 {
+    if (ZelvoGui* window = mainWindow())
+        window->setWindowModified(modified);
     // A modified project gets a new provenance record at its next save.
     if (ZelvoProject* project = zelvoProjectOf(*this))
         project->setProvenancePending(modified);
+}
+
+std::unique_ptr<ProgressHandler> ZelvoApp::createProgressHandler()
+{
+    if (ZelvoGui* window = mainWindow())
+        return window->createProgressHandler();
+    return KorvelApp::createProgressHandler();
 }
 
 QString ZelvoApp::uiText(int kind) const

@@ -52,6 +52,12 @@ ZelvoPreferences::ZelvoPreferences() : Preferences(currentSoftwareVersion()), m_
 
     for (uint id : {BrowserVisible, PropertiesVisible, ToolsVisible, SnapToGrid})
         createToggleAction(id);
+    // A preference changed elsewhere (the preferences page, a mode that shows a pane) is
+    // shown by its toggle too, so the next click switches it from what it really is.
+    connect(this, &Preferences::valueChanged, this, [this](uint id, const QVariant& value) {
+        if (QAction* toggle = action(id); toggle && toggle->isChecked() != value.toBool())
+            toggle->setChecked(value.toBool());
+    });
     retranslate();
 }
 

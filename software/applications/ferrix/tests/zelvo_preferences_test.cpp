@@ -125,6 +125,11 @@ TEST_F(ZelvoPreferencesTest, TheToggleActionsReflectAndStoreTheirPreferences)
 
     preferences.action(ZelvoPreferences::SnapToGrid)->setChecked(false);
     EXPECT_EQ(preferences.value(ZelvoPreferences::SnapToGrid), QVariant(false));
+    // A change made elsewhere shows on the toggle, so its next click switches from there.
+    preferences.setValue(ZelvoPreferences::SnapToGrid, true);
+    EXPECT_TRUE(preferences.action(ZelvoPreferences::SnapToGrid)->isChecked());
+    preferences.setValue(ZelvoPreferences::PropertiesVisible, QStringLiteral("false"));
+    EXPECT_FALSE(preferences.action(ZelvoPreferences::PropertiesVisible)->isChecked());
 
     // An action that lost its id is no preference's any more.
     QAction* tools = preferences.action(ZelvoPreferences::ToolsVisible);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "appengine/compiled_resources.h"
 #include "appengine/zelvo_app.h"
 #include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
@@ -7,7 +8,6 @@
 #include "os/log_dispatch.h"
 #include "scratch_user_settings.h"
 #include "stream/korvel_core_types.h"
-#include "widgets/style/ferrix_resources.h"
 
 // The application object itself: one ZelvoApp for the whole run, launched before the
 // tests as the event loop would launch it.
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
 
     // Only the program's name reaches the application's command line.
-    registerFerrixResources();
+    registerCompiledResources();
     int appArgc = 1;
     ZelvoApp app(appArgc, argv);
     registerDebugOutputLogSink();

@@ -9,6 +9,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
+#include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "os/crash/crash_client.h"
@@ -116,10 +117,14 @@ TEST(ZelvoApp, SetProjectModifiedEventMarksTheProjectModified)
     app().setProjectModified(false);
 }
 
-TEST(ZelvoApp, HelperEventsAreConsumed)
+TEST(ZelvoApp, HelperEventsAreConsumedAndHoldTheProjectPageWhileAHelperIsOpen)
 {
+    ZelvoGui* window = app().mainWindow();
+    ASSERT_NE(window, nullptr);
     ShowHelperEvent show;
     HideHelperEvent hide;
     EXPECT_TRUE(QCoreApplication::sendEvent(&app(), &show));
+    EXPECT_FALSE(window->projectPage()->isEnabled());
     EXPECT_TRUE(QCoreApplication::sendEvent(&app(), &hide));
+    EXPECT_TRUE(window->projectPage()->isEnabled());
 }

@@ -27,37 +27,37 @@
 namespace zelvo_style_detail {
 
 // A designed length scaled to the screen, as a double and truncated.
-double scaled(double length)
+double styleScaled(double length)
 {
     return Korvel::dpiScaled(length);
 }
 
-int scaledInt(double length)
+int styleScaledInt(double length)
 {
     return int(Korvel::dpiScaled(length));
 }
 
 // The one derived colour of the style: darker for light colours, lighter for dark ones, so
 // that a pressed or hovered control always stands apart from its base.
-QColor darker(const QColor& colour, int factor)
+QColor styleDarker(const QColor& colour, int factor)
 {
     return colour.lightnessF() > 0.25 ? colour.darker(factor) : colour.lighter(factor);
 }
 
-bool isEnabled(const QStyleOption* option)
+bool styleEnabled(const QStyleOption* option)
 {
     return option->state & QStyle::State_Enabled;
 }
 
 // The Active group for an enabled option, else the Disabled group.
-QPalette::ColorGroup enabledGroup(const QStyleOption* option)
+QPalette::ColorGroup styleGroup(const QStyleOption* option)
 {
-    return isEnabled(option) ? QPalette::Active : QPalette::Disabled;
+    return styleEnabled(option) ? QPalette::Active : QPalette::Disabled;
 }
 
-QColor byEnabledState(const QStyleOption* option, QPalette::ColorRole role)
+QColor styleColourByState(const QStyleOption* option, QPalette::ColorRole role)
 {
-    return option->palette.color(enabledGroup(option), role);
+    return option->palette.color(styleGroup(option), role);
 }
 
 qreal windowPixelRatio(const QWidget* widget)
@@ -90,12 +90,12 @@ QPalette buttonPaletteWith(const ZelvoStyle* style, ZelvoStyle::ColourRole fill,
 
 } // namespace zelvo_style_detail
 
-using zelvo_style_detail::byEnabledState;
-using zelvo_style_detail::darker;
-using zelvo_style_detail::enabledGroup;
-using zelvo_style_detail::isEnabled;
-using zelvo_style_detail::scaled;
-using zelvo_style_detail::scaledInt;
+using zelvo_style_detail::styleColourByState;
+using zelvo_style_detail::styleDarker;
+using zelvo_style_detail::styleGroup;
+using zelvo_style_detail::styleEnabled;
+using zelvo_style_detail::styleScaled;
+using zelvo_style_detail::styleScaledInt;
 
 ZelvoStyle::ZelvoStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
@@ -131,7 +131,7 @@ void ZelvoStyle::drawFrame(QPainter* painter, const QRect& rect, const QPen& pen
     const qreal inset = pen.style() == Qt::NoPen ? 0.0 : pen.widthF() / 2.0;
     painter->setPen(pen);
     painter->setBrush(brush);
-    const qreal r = scaled(radius);
+    const qreal r = styleScaled(radius);
     painter->drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), r, r, Qt::AbsoluteSize);
     painter->setPen(oldPen);
     painter->setBrush(oldBrush);
@@ -142,7 +142,7 @@ void ZelvoStyle::drawFrame(QPainter* painter, const QRect& rect, const QPen& pen
 void ZelvoStyle::drawColouredFrame(QPainter* painter, const QRect& rect, const QColor& border, const QColor& fill,
                                    int radius)
 {
-    const QPen pen = border.isValid() ? stylePen(border, scaled(2)) : QPen(Qt::NoPen);
+    const QPen pen = border.isValid() ? stylePen(border, styleScaled(2)) : QPen(Qt::NoPen);
     const QBrush brush = fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush);
     drawFrame(painter, rect, pen, brush, radius);
 }
@@ -188,7 +188,7 @@ void ZelvoStyle::drawDot(QPainter* painter, const QPointF& centre, const QBrush&
     painter->setPen(Qt::NoPen);
     painter->setBrush(brush);
     painter->setRenderHint(QPainter::Antialiasing);
-    const qreal radius = scaled(4);
+    const qreal radius = styleScaled(4);
     painter->drawEllipse(centre, radius, radius);
     painter->setPen(oldPen);
     painter->setBrush(oldBrush);
@@ -201,7 +201,7 @@ QPixmap ZelvoStyle::tintedPixmap(int kind, QPalette::ColorGroup group, int size,
     QPixmap pixmap(pixels, pixels);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
-    const qreal w = scaled(2);
+    const qreal w = styleScaled(2);
     QRectF box;
     if (kind == ArrowUp || kind == ArrowDown)
         box = QRectF(w / 2, (size + w) / 4, size - w, (size - w) / 2);
@@ -366,7 +366,7 @@ QPixmap ZelvoStyle::recoloured(const QPixmap& pixmap, const QColor& colour)
 
 QIcon ZelvoStyle::iconFromFile(const QString& path, const QPalette& palette, const QSize& size)
 {
-    const QSize pixels(scaledInt(size.width()), scaledInt(size.height()));
+    const QSize pixels(styleScaledInt(size.width()), styleScaledInt(size.height()));
     const QPixmap drawing = QIcon(path).pixmap(pixels, QIcon::Normal, QIcon::Off);
     QIcon icon;
     icon.addPixmap(recoloured(drawing, palette.color(QPalette::Button)), QIcon::Normal, QIcon::Off);
@@ -426,31 +426,31 @@ int ZelvoStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
 {
     switch (metric) {
     case PM_DefaultFrameWidth:
-        return scaledInt(2);
+        return styleScaledInt(2);
     case PM_ScrollBarExtent:
-        return scaledInt(16);
+        return styleScaledInt(16);
     case PM_TabBarTabHSpace:
-        return scaledInt(20);
+        return styleScaledInt(20);
     case PM_TabBarTabVSpace:
-        return scaledInt(16);
+        return styleScaledInt(16);
     case PM_TabBarBaseOverlap:
         return 0;
     case PM_SplitterWidth:
-        return scaledInt(6);
+        return styleScaledInt(6);
     case PM_MenuHMargin:
     case PM_MenuVMargin:
-        return scaledInt(8);
+        return styleScaledInt(8);
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
-        return scaledInt(20);
+        return styleScaledInt(20);
     case PM_ToolBarFrameWidth:
         return 0;
     case PM_ToolBarItemSpacing:
-        return scaledInt(2);
+        return styleScaledInt(2);
     case PM_ToolBarItemMargin:
-        return scaledInt(4);
+        return styleScaledInt(4);
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -481,20 +481,20 @@ QRect ZelvoStyle::subElementRect(SubElement element, const QStyleOption* option,
     case SE_PushButtonContents: {
         if (!qstyleoption_cast<const QStyleOptionButton*>(option))
             return {};
-        const int m = scaledInt(12);
+        const int m = styleScaledInt(12);
         return visualRect(option->direction, option->rect, option->rect.adjusted(m, m, -m, -m));
     }
     case SE_CheckBoxIndicator:
     case SE_RadioButtonIndicator: {
-        const int side = scaledInt(20);
-        return QRect(scaledInt(4), (option->rect.height() - side) / 2, side, side);
+        const int side = styleScaledInt(20);
+        return QRect(styleScaledInt(4), (option->rect.height() - side) / 2, side, side);
     }
     case SE_CheckBoxContents:
     case SE_RadioButtonContents:
-        return option->rect.adjusted(int(scaled(20) + 2 * scaled(4) + scaled(4)), 0, 0, 0);
+        return option->rect.adjusted(int(styleScaled(20) + 2 * styleScaled(4) + styleScaled(4)), 0, 0, 0);
     case SE_CheckBoxFocusRect:
     case SE_RadioButtonFocusRect: {
-        const int side = scaledInt(28);
+        const int side = styleScaledInt(28);
         return QRect(0, (option->rect.height() - side) / 2, side, side);
     }
     case SE_ProgressBarGroove:
@@ -503,11 +503,11 @@ QRect ZelvoStyle::subElementRect(SubElement element, const QStyleOption* option,
         return option->rect;
     case SE_TabWidgetTabContents:
         return QProxyStyle::subElementRect(SE_TabWidgetTabPane, option, widget)
-            .adjusted(scaledInt(4), scaledInt(4) + scaledInt(2), -scaledInt(4), -scaledInt(4));
+            .adjusted(styleScaledInt(4), styleScaledInt(4) + styleScaledInt(2), -styleScaledInt(4), -styleScaledInt(4));
     case SE_LineEditContents: {
         if (!qstyleoption_cast<const QStyleOptionFrame*>(option))
             return {};
-        const int m = scaledInt(10);
+        const int m = styleScaledInt(10);
         return visualRect(option->direction, option->rect, option->rect.adjusted(m, m, -m, -m));
     }
     default:
@@ -522,25 +522,25 @@ QSize ZelvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option
     const int h = contentsSize.height();
     switch (type) {
     case CT_PushButton:
-        return QSize(w + scaledInt(28), h + scaledInt(28));
+        return QSize(w + styleScaledInt(28), h + styleScaledInt(28));
     case CT_CheckBox:
-        return QSize(scaledInt(28) + w + scaledInt(4), std::max(h, scaledInt(28)));
+        return QSize(styleScaledInt(28) + w + styleScaledInt(4), std::max(h, styleScaledInt(28)));
     case CT_RadioButton:
-        return contentsSize.expandedTo(QSize(scaledInt(28), scaledInt(28)));
+        return contentsSize.expandedTo(QSize(styleScaledInt(28), styleScaledInt(28)));
     case CT_ToolButton:
-        return QSize(w + scaledInt(8), h + scaledInt(8));
+        return QSize(w + styleScaledInt(8), h + styleScaledInt(8));
     case CT_ComboBox:
         // The edit field's 10-pixel insets and the 4 are unscaled.
-        return QSize(scaledInt(21) + proxy()->pixelMetric(PM_TextCursorWidth, option, widget) + (w + 20) + 4, h + 20);
+        return QSize(styleScaledInt(21) + proxy()->pixelMetric(PM_TextCursorWidth, option, widget) + (w + 20) + 4, h + 20);
     case CT_ProgressBar:
-        return QSize(w, scaledInt(18));
+        return QSize(w, styleScaledInt(18));
     case CT_LineEdit:
         return QSize(w + 20, h + 20);
     case CT_SpinBox:
         if (!qstyleoption_cast<const QStyleOptionSpinBox*>(option))
             return contentsSize;
-        return QSize(w + 2 * scaledInt(10) + proxy()->pixelMetric(PM_TextCursorWidth, option, widget) +
-                         scaledInt(11) + scaledInt(10),
+        return QSize(w + 2 * styleScaledInt(10) + proxy()->pixelMetric(PM_TextCursorWidth, option, widget) +
+                         styleScaledInt(11) + styleScaledInt(10),
                      h);
     default:
         return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
@@ -567,7 +567,7 @@ QRect ZelvoStyle::scrollBarRect(const QStyleOptionComplex* option, SubControl su
     }
     const int p = sliderPositionFromValue(slider->minimum, slider->maximum, slider->sliderPosition, len - sl,
                                           slider->upsideDown);
-    const int m = scaledInt(2);
+    const int m = styleScaledInt(2);
 
     // Along the bar (start, length) and across it (start, length).
     auto oriented = [horizontal](int along, int alongLength, int across, int acrossLength) {
@@ -604,9 +604,9 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         const auto* spinBox = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
         if (!spinBox)
             break;
-        const int pw = scaledInt(2);
-        const int aw = scaledInt(11);
-        const int fw = scaledInt(10);
+        const int pw = styleScaledInt(2);
+        const int aw = styleScaledInt(11);
+        const int fw = styleScaledInt(10);
         const bool noButtons = spinBox->buttonSymbols == QAbstractSpinBox::NoButtons;
         QRect rect;
         switch (subControl) {
@@ -630,9 +630,9 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         return visualRect(option->direction, option->rect, rect);
     }
     case CC_ComboBox: {
-        const int pw = scaledInt(2);
-        const int aw = scaledInt(11);
-        const int fw = scaledInt(10);
+        const int pw = styleScaledInt(2);
+        const int aw = styleScaledInt(11);
+        const int fw = styleScaledInt(10);
         QRect rect;
         switch (subControl) {
         case SC_ComboBoxFrame:
@@ -645,7 +645,7 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
             rect = QRect(W - pw / 2 - aw - fw, 0, pw + aw, H);
             break;
         case SC_ComboBoxListBoxPopup:
-            rect = option->rect.translated(0, scaledInt(6));
+            rect = option->rect.translated(0, styleScaledInt(6));
             break;
         default:
             break;
@@ -664,46 +664,46 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
 
 void ZelvoStyle::drawButtonPanel(const QStyleOption* option, QPainter* painter) const
 {
-    const QColor base = byEnabledState(option, QPalette::Button);
+    const QColor base = styleColourByState(option, QPalette::Button);
     QColor fill = base;
     QColor border = base;
-    if (isEnabled(option)) {
+    if (styleEnabled(option)) {
         if (option->state & (State_Sunken | State_On))
-            fill = darker(base, 133);
+            fill = styleDarker(base, 133);
         else if (option->state & State_MouseOver)
-            fill = darker(base, 114);
-        border = darker(base, 114);
+            fill = styleDarker(base, 114);
+        border = styleDarker(base, 114);
     }
-    drawFrame(painter, option->rect, stylePen(border, scaled(1)), QBrush(fill), 6);
+    drawFrame(painter, option->rect, stylePen(border, styleScaled(1)), QBrush(fill), 6);
     if (option->state & State_HasFocus) {
-        const int inset = scaledInt(4);
-        drawFrame(painter, option->rect.adjusted(inset, inset, -inset, -inset), stylePen(darker(base, 133), scaled(1)),
+        const int inset = styleScaledInt(4);
+        drawFrame(painter, option->rect.adjusted(inset, inset, -inset, -inset), stylePen(styleDarker(base, 133), styleScaled(1)),
                   Qt::NoBrush, 2);
     }
 }
 
 void ZelvoStyle::drawLineEditPanel(const QStyleOption* option, QPainter* painter) const
 {
-    const QColor border = byEnabledState(option, option->state & State_HasFocus ? QPalette::Button
+    const QColor border = styleColourByState(option, option->state & State_HasFocus ? QPalette::Button
                                                                                   : QPalette::AlternateBase);
-    drawColouredFrame(painter, option->rect, border, byEnabledState(option, QPalette::Base), 6);
+    drawColouredFrame(painter, option->rect, border, styleColourByState(option, QPalette::Base), 6);
 }
 
 void ZelvoStyle::drawArrowIndicator(int kind, const QStyleOption* option, QPainter* painter) const
 {
     const bool vertical = kind == ArrowUp || kind == ArrowDown;
-    const QSizeF box = vertical ? QSizeF(scaled(11), scaled(6)) : QSizeF(scaled(6), scaled(11));
+    const QSizeF box = vertical ? QSizeF(styleScaled(11), styleScaled(6)) : QSizeF(styleScaled(6), styleScaled(11));
     QRectF rect(QPointF(), box);
     rect.moveCenter(QRectF(option->rect).center());
-    const bool hot = isEnabled(option) && (option->state & State_MouseOver);
-    const QColor colour = m_palette.color(enabledGroup(option), hot ? QPalette::Button : QPalette::WindowText);
-    drawChevron(painter, kind, rect, stylePen(colour, scaled(2)));
+    const bool hot = styleEnabled(option) && (option->state & State_MouseOver);
+    const QColor colour = m_palette.color(styleGroup(option), hot ? QPalette::Button : QPalette::WindowText);
+    drawChevron(painter, kind, rect, stylePen(colour, styleScaled(2)));
 }
 
 void ZelvoStyle::drawCheckBoxIndicator(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     const QPalette& palette = option->palette;
-    const bool enabled = isEnabled(option);
+    const bool enabled = styleEnabled(option);
     const bool off = !(option->state & (State_On | State_NoChange));
     const QColor fill = off ? palette.color(QPalette::Window)
                             : palette.color(enabled ? QPalette::Button : QPalette::AlternateBase);
@@ -725,7 +725,7 @@ void ZelvoStyle::drawCheckBoxIndicator(const QStyleOption* option, QPainter* pai
         const QPointF tick[] = {{c, d + 4}, {c + 2, d + 6}, {c + 8, d}};
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(stylePen(byEnabledState(option, QPalette::ButtonText), scaled(2)));
+        painter->setPen(stylePen(styleColourByState(option, QPalette::ButtonText), styleScaled(2)));
         painter->setBrush(Qt::NoBrush);
         painter->drawPolyline(tick, 3);
         painter->restore();
@@ -738,10 +738,10 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     const QPalette& palette = option->palette;
     switch (element) {
     case PE_FrameFocusRect:
-        drawFrame(painter, option->rect, stylePen(palette.color(QPalette::Button), scaled(1)), Qt::NoBrush, 10);
+        drawFrame(painter, option->rect, stylePen(palette.color(QPalette::Button), styleScaled(1)), Qt::NoBrush, 10);
         return;
     case PE_FrameTabWidget: {
-        const qreal w = scaled(2);
+        const qreal w = styleScaled(2);
         const QRectF rect(option->rect);
         painter->setPen(stylePen(palette.color(QPalette::AlternateBase), w));
         painter->drawLine(QPointF(rect.left(), rect.top() + w / 2), QPointF(rect.right(), rect.top() + w / 2));
@@ -752,7 +752,7 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
             drawButtonPanel(option, painter);
         return;
     case PE_PanelButtonTool:
-        if (isEnabled(option) && (option->state & State_MouseOver)) {
+        if (styleEnabled(option) && (option->state & State_MouseOver)) {
             const QColor hover = palette.color(QPalette::AlternateBase);
             drawColouredFrame(painter, option->rect, hover, hover, 2);
         }
@@ -785,14 +785,14 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     case PE_IndicatorRadioButton: {
         const bool checked = option->state & State_On;
         QColor ring = palette.color(checked ? QPalette::Button : QPalette::WindowText);
-        if (!isEnabled(option))
+        if (!styleEnabled(option))
             ring = palette.color(QPalette::AlternateBase);
-        drawFrame(painter, option->rect, stylePen(ring, scaledInt(checked ? 5 : 2)), Qt::NoBrush,
+        drawFrame(painter, option->rect, stylePen(ring, styleScaledInt(checked ? 5 : 2)), Qt::NoBrush,
                   option->rect.width() / 2);
         return;
     }
     case PE_IndicatorToolBarSeparator: {
-        const int t = scaledInt(2);
+        const int t = styleScaledInt(2);
         const QRect& r = option->rect;
         const QRect bar = (option->state & State_Horizontal) ? QRect((r.width() - t) / 2, r.y(), t, r.height())
                                                              : QRect(r.x(), (r.height() - t) / 2, r.width(), t);
@@ -800,11 +800,11 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         return;
     }
     case PE_PanelTipLabel:
-        drawFrame(painter, option->rect, stylePen(palette.color(QPalette::Button), scaled(2)),
+        drawFrame(painter, option->rect, stylePen(palette.color(QPalette::Button), styleScaled(2)),
                   palette.brush(QPalette::ToolTipBase), 6);
         return;
     case PE_IndicatorItemViewItemDrop:
-        drawFrame(painter, option->rect, stylePen(palette.color(QPalette::Button), scaled(1)), Qt::NoBrush, 10);
+        drawFrame(painter, option->rect, stylePen(palette.color(QPalette::Button), styleScaled(1)), Qt::NoBrush, 10);
         return;
     case PE_PanelMenu: {
         const QPalette application;
@@ -832,7 +832,7 @@ void ZelvoStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* paint
 
     if (!button->icon.isNull()) {
         QIcon::Mode mode = QIcon::Normal;
-        if (!isEnabled(button))
+        if (!styleEnabled(button))
             mode = QIcon::Disabled;
         else if (button->state & State_HasFocus)
             mode = QIcon::Active;
@@ -858,7 +858,7 @@ void ZelvoStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* paint
         alignment = (alignment & ~Qt::AlignHorizontal_Mask & ~Qt::AlignVertical_Mask) | Qt::AlignLeft |
                     Qt::AlignVCenter;
     }
-    proxy()->drawItemText(painter, textRect, alignment, button->palette, isEnabled(button), button->text,
+    proxy()->drawItemText(painter, textRect, alignment, button->palette, styleEnabled(button), button->text,
                           QPalette::ButtonText);
 }
 
@@ -896,13 +896,13 @@ void ZelvoStyle::drawComboBoxLabel(const QStyleOption* option, QPainter* painter
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     if (!combo)
         return;
-    const int inset = scaledInt(10);
+    const int inset = styleScaledInt(10);
     const QRect r = proxy()->subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget)
                         .adjusted(inset, inset, -inset, -inset);
-    const int s = scaledInt(4);
+    const int s = styleScaledInt(4);
     int iconSpace = 0;
     if (!combo->currentIcon.isNull()) {
-        const QIcon::Mode mode = isEnabled(combo) ? QIcon::Normal : QIcon::Disabled;
+        const QIcon::Mode mode = styleEnabled(combo) ? QIcon::Normal : QIcon::Disabled;
         const QPixmap pixmap = combo->currentIcon.pixmap(combo->iconSize, zelvo_style_detail::windowPixelRatio(widget),
                                                          mode, QIcon::Off);
         iconSpace = combo->iconSize.width() + s;
@@ -914,7 +914,7 @@ void ZelvoStyle::drawComboBoxLabel(const QStyleOption* option, QPainter* painter
         QRect textRect = r;
         textRect.setLeft(r.left() + iconSpace);
         proxy()->drawItemText(painter, textRect, visualAlignment(combo->direction, Qt::AlignLeft | Qt::AlignVCenter),
-                              combo->palette, isEnabled(combo), combo->currentText, QPalette::ButtonText);
+                              combo->palette, styleEnabled(combo), combo->currentText, QPalette::ButtonText);
     }
 }
 
@@ -951,7 +951,7 @@ void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option,
                     proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
                 } else {
                     drawFrame(painter, proxy()->subElementRect(SE_RadioButtonFocusRect, button, widget),
-                              stylePen(palette.color(QPalette::Button), scaled(1)), Qt::NoBrush,
+                              stylePen(palette.color(QPalette::Button), styleScaled(1)), Qt::NoBrush,
                               button->rect.width() / 2);
                 }
             }
@@ -963,16 +963,16 @@ void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     case CE_TabBarTabLabel:
         if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
-            const QRect textRect = tab->rect.adjusted(scaledInt(10), scaledInt(8), -scaledInt(10), -scaledInt(8));
+            const QRect textRect = tab->rect.adjusted(styleScaledInt(10), styleScaledInt(8), -styleScaledInt(10), -styleScaledInt(8));
             const bool selected = tab->state & State_Selected;
-            const QPalette::ColorGroup group = enabledGroup(tab);
+            const QPalette::ColorGroup group = styleGroup(tab);
             const QColor text =
-                palette.color(group, selected && isEnabled(tab) ? QPalette::Button : QPalette::WindowText);
+                palette.color(group, selected && styleEnabled(tab) ? QPalette::Button : QPalette::WindowText);
             painter->save();
             painter->setPen(text);
             painter->drawText(textRect, Qt::AlignCenter, tab->text);
             if (selected) {
-                const qreal w = scaled(2);
+                const qreal w = styleScaled(2);
                 const qreal y = QRectF(tab->rect).bottom() - w / 2;
                 painter->setPen(stylePen(palette.color(group, QPalette::Button), w));
                 painter->drawLine(QPointF(textRect.left(), y), QPointF(QRectF(textRect).right(), y));
@@ -999,7 +999,7 @@ void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option,
         return;
     case CE_Splitter:
         if (option->state & State_MouseOver)
-            painter->fillRect(option->rect, byEnabledState(option, isEnabled(option) ? QPalette::Button
+            painter->fillRect(option->rect, styleColourByState(option, styleEnabled(option) ? QPalette::Button
                                                                                      : QPalette::AlternateBase));
         return;
     case CE_ComboBoxLabel:
@@ -1011,8 +1011,8 @@ void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option,
             case QFrame::Box:
             case QFrame::Panel:
             case QFrame::StyledPanel:
-                drawColouredFrame(painter, frame->rect, byEnabledState(frame, QPalette::AlternateBase),
-                                  byEnabledState(frame, QPalette::Window), 6);
+                drawColouredFrame(painter, frame->rect, styleColourByState(frame, QPalette::AlternateBase),
+                                  styleColourByState(frame, QPalette::Window), 6);
                 break;
             case QFrame::HLine:
             case QFrame::VLine:
@@ -1041,15 +1041,15 @@ void ZelvoStyle::drawSpinBox(const QStyleOptionComplex* option, QPainter* painte
         drawLineEditPanel(spinBox, painter);
     if (spinBox->buttonSymbols == QAbstractSpinBox::NoButtons)
         return;
-    const int pw = scaledInt(2);
-    const int a = scaledInt(6);
-    const int b = scaledInt(6);
+    const int pw = styleScaledInt(2);
+    const int a = styleScaledInt(6);
+    const int b = styleScaledInt(6);
     const int H = spinBox->rect.height();
     const QRect up = proxy()->subControlRect(CC_SpinBox, spinBox, SC_SpinBoxUp, widget);
     const QRect down = proxy()->subControlRect(CC_SpinBox, spinBox, SC_SpinBoxDown, widget);
 
     auto arrowColour = [&](SubControl button, QAbstractSpinBox::StepEnabledFlag step) {
-        const bool available = isEnabled(spinBox) && (spinBox->stepEnabled & step);
+        const bool available = styleEnabled(spinBox) && (spinBox->stepEnabled & step);
         if (available && spinBox->activeSubControls == button)
             return m_palette.color(QPalette::Active, QPalette::Button);
         return spinBox->palette.color(available ? QPalette::Active : QPalette::Disabled, QPalette::Text);
@@ -1066,12 +1066,12 @@ void ZelvoStyle::drawComboBox(const QStyleOptionComplex* option, QPainter* paint
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     if (!combo)
         return;
-    const int pw = scaledInt(2);
-    const int h = scaledInt(6);
+    const int pw = styleScaledInt(2);
+    const int h = styleScaledInt(6);
     const QRect arrow = proxy()->subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
-    const QColor colour = (combo->activeSubControls == SC_ComboBoxArrow && isEnabled(combo))
+    const QColor colour = (combo->activeSubControls == SC_ComboBoxArrow && styleEnabled(combo))
                               ? m_palette.color(QPalette::Active, QPalette::Button)
-                              : byEnabledState(combo, QPalette::Text);
+                              : styleColourByState(combo, QPalette::Text);
     drawChevron(painter, ArrowDown,
                 QRectF(arrow.x() + pw / 2, arrow.y() + (arrow.height() - h) / 2, arrow.width() - pw, h),
                 stylePen(colour, pw));
@@ -1140,7 +1140,7 @@ void ZelvoStyle::polishComboBox(QWidget* widget) const
         framePalette.setBrush(QPalette::All, QPalette::Window, framePalette.brush(QPalette::Base));
         framePalette.setBrush(QPalette::All, QPalette::AlternateBase, framePalette.brush(QPalette::Highlight));
         frame->setPalette(framePalette);
-        const int margin = scaledInt(2);
+        const int margin = styleScaledInt(2);
         frame->setContentsMargins(margin, margin, margin, margin);
     }
     if (auto* list = qobject_cast<QListView*>(view)) {
@@ -1148,9 +1148,9 @@ void ZelvoStyle::polishComboBox(QWidget* widget) const
         barPalette.setBrush(QPalette::All, QPalette::AlternateBase, barPalette.brush(QPalette::AlternateBase));
         list->horizontalScrollBar()->setPalette(barPalette);
         list->verticalScrollBar()->setPalette(barPalette);
-        list->setSpacing(scaledInt(2));
+        list->setSpacing(styleScaledInt(2));
         list->setFrameShape(QFrame::Box);
-        list->setLineWidth(scaledInt(4));
+        list->setLineWidth(styleScaledInt(4));
         QPalette listPalette = list->palette();
         listPalette.setBrush(QPalette::All, QPalette::AlternateBase, listPalette.brush(QPalette::Base));
         list->setPalette(listPalette);

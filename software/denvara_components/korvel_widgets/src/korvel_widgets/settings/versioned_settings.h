@@ -9,6 +9,9 @@
 
 #include "core/software_version.h"
 
+class QRect;
+class QWidget;
+
 // The per-user settings store, every key filed under a group named after a software
 // version. A key the running version has never written is looked for in the groups of
 // older versions, newest first, and carried forward into the running version's group
@@ -60,6 +63,22 @@ public:
     // another store must copy: those of the running version's group and, by the mode, of
     // the older version groups. Nothing is copied forward by asking.
     QStringList keysToMigrate(const QString& group, KeyInheritance mode);
+
+    // Moves and sizes a window as it was stored under "Geometry/" + name + "/" ("Position",
+    // "Size", "Maximised"), each found with inheritance from older versions. Without a
+    // stored value the default rectangle holds; an empty default is the widget's size hint
+    // (1024 x 768 at 96 dpi when it has none) fitted onto the screen of the reference
+    // widget (else the widget's parent). A rectangle on no attached screen is centred on
+    // the primary one, and a child window that would lie off its parent's screen is
+    // centred on the parent.
+    void restoreWindowGeometry(QWidget* widget, const QString& name, const QRect& defaultRect,
+                               QWidget* referenceWidget = nullptr);
+    // Stores the window's position, size and maximised state under the same keys; a
+    // maximised window keeps its normal rectangle, so un-maximising it next time gives
+    // back the window the user had.
+    static void saveWindowGeometry(VersionedSettings& settings, QWidget* widget, const QString& name);
+    // The key prefix of a window's geometry: "Geometry/" + name + "/", or "Geometry/".
+    static QString windowGeometryPrefix(const QString& name);
 
     const QString& currentGroup() const { return m_currentGroup; }
     const SoftwareVersion& version() const { return m_version; }

@@ -228,12 +228,16 @@ CrashClient& CrashClient::start(CrashClient& client, const QString& monitorFolde
     client.m_handler.reset();
 
     const QString processId = QString::number(qint64(::getpid()));
+    bool monitorStarted = false;
     if (QDir::isAbsolutePath(monitorFolder)) {
         const QString program = QDir::cleanPath(monitorFolder + monitorFileName);
-        QProcess::startDetached(program, {processId, serviceName}, monitorFolder);
+        monitorStarted = QProcess::startDetached(program, {processId, serviceName}, monitorFolder);
     }
 
-    waitForMonitor(serviceName);
+    // A monitor that could not be started never gets ready: the program starts at once
+    // and dumps its crashes itself.
+    if (monitorStarted)
+        waitForMonitor(serviceName);
 
     QString dumpFolder = crashDumpFolder(serviceName);
     if (!dumpFolder.isEmpty() && !makePrivateFolder(dumpFolder))

@@ -1,0 +1,634 @@
+#include "appengine/zelvo_gui.h"
+
+#include <cstdlib>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "appengine/developer_mode.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_preferences.h"
+#include "core/progress_handler.h"
+#include "io/archive_project.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/models/archive_object_model.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/selection/id_change_set.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "korvel_widgets/state/tool_button_without_menu_arrow.h"
+#include "widgets/action_texts.h"
+#include "widgets/landing_placeholder.h"
+#include "widgets/pane_placeholder.h"
+#include "widgets/progress_overlay_placeholder.h"
+#include "widgets/splitter_geometry_manager.h"
+#include "widgets/zelvo_app_theme.h"
+
+ZelvoGui* ZelvoGui::mainWindow = nullptr;
+
+namespace {
+
+int scaled(double length)
+{
+    return qRound(Korvel::dpiScaled(length));
+}
+
+void progressReport(uint64_t done, uint64_t total, void* userData)
+{
+    if (auto* overlay = static_cast<QPointer<ProgressOverlayPlaceholder>*>(userData); overlay && *overlay)
+        (*overlay)->setProgress(done, total);
+}
+
+void textReport(const QString& text, const QString& detail, void* userData)
+{
+    if (auto* overlay = static_cast<QPointer<ProgressOverlayPlaceholder>*>(userData); overlay && *overlay)
+        (*overlay)->setText(text, detail);
+}
+
+// A handler that keeps the guarded overlay pointer its callbacks read, so a report that
+// arrives after the window went reaches nothing.
+class OverlayProgressHandler : public ProgressHandler
+{
+public:
+    explicit OverlayProgressHandler(ProgressOverlayPlaceholder* overlay)
+        : ProgressHandler(&progressReport, &textReport, &m_overlay), m_overlay(overlay)
+    {
+    }
+
+private:
+    QPointer<ProgressOverlayPlaceholder> m_overlay;
+};
+
+QString productName()
+{
+    return QString::fromLatin1(ZelvoApp::APPLICATION_NAME);
+}
+
+} // namespace
+
+ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
+    : m_application(application), m_engine(engine)
+{
+    mainWindow = this;
+    setObjectName(QStringLiteral("ZelvoGui"));
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    createActions();
+    if (m_application)
+        connect(m_application, &KorvelApp::projectPathChanged, this, [this] { updateTitle(); });
+    if (m_engine && m_engine->preferences())
+        connect(m_engine->preferences(), &Preferences::valueChanged, this, &ZelvoGui::onPreferenceChanged);
+    updateTitle();
+}
+
+ZelvoGui::~ZelvoGui()
+{
+    if (m_built)
+        SplitterGeometryManager::instance().saveGeometry();
+    // The painter pane may be inside an open popover rather than our child.
+    PopoverWidget::closePopovers();
+    delete m_painterPane.data();
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+// --- Actions and menus ------------------------------------------------------------------------
+
+void ZelvoGui::createActions()
+{
+    if (KorvelApp::aboutAction) {
+        connect(KorvelApp::aboutAction, &QAction::triggered, this, [this] {
+            QMessageBox::about(this, tr("About %1").arg(productName()),
+                               QStringLiteral("<b>%1</b><br>%2").arg(QString::fromLatin1(ZelvoApp::LONG_PRODUCT_NAME),
+                                                                     currentSoftwareVersion().toString(false)));
+        });
+    }
+
+    // Downloading a project from a controller needs the controller connection, which this
+    // build does not have yet: the action is listed but stays off.
+    m_downloadProjectAction = new QAction(this);
+    m_downloadProjectAction->setEnabled(false);
+
+    m_saveForControllerAction = new QAction(this);
+    m_saveForControllerAction->setEnabled(false);
+    connect(m_saveForControllerAction, &QAction::triggered, this, [this] {
+        if (m_application)
+            m_application->saveProjectForController();
+    });
+
+    m_themeToggleAction = new QAction(this);
+    connect(m_themeToggleAction, &QAction::triggered, this, &ZelvoGui::toggleTheme);
+
+    // Enabled by the framework only once it has content: the filter pane comes with the
+    // canvas.
+    m_canvasFilterAction = new PopoverWidgetAction(this);
+
+    if (developerMode) {
+        auto* themeShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+T")), this);
+        connect(themeShortcut, &QShortcut::activated, this, &ZelvoGui::toggleTheme);
+        // Proves crash reporting end to end: a deliberate abort, which the crash handler
+        // turns into a report.
+        auto* crashShortcut =
+            new QShortcut(QKeySequence(QStringLiteral("Alt+K, Alt+I, Alt+L, Alt+L")), this);
+        connect(crashShortcut, &QShortcut::activated, this, [] { std::abort(); });
+    }
+
+    if (KorvelApp::saveAction)
+        QWidget::addAction(KorvelApp::saveAction);
+}
+
+void ZelvoGui::createPainterWidget()
+{
+    m_painterPane = new PanePlaceholder(QStringLiteral("painterWidget"), tr("Painter"));
+    m_painterPane->setPreferredSize(QSize(scaled(320), scaled(420)));
+    m_addAction = new PopoverWidgetAction(m_painterPane.data(), this);
+}
+
+void ZelvoGui::createMainMenu()
+{
+    m_mainMenu = std::make_unique<QMenu>();
+    m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
+    auto addIfMade = [this](QAction* action) {
+        if (action)
+            m_mainMenu->addAction(action);
+    };
+    addIfMade(KorvelApp::newAction);
+    addIfMade(KorvelApp::openAction);
+    m_openRecentMenu = m_mainMenu->addMenu(QString());
+    m_openRecentMenu->setObjectName(QStringLiteral("openRecentMenu"));
+    connect(m_openRecentMenu, &QMenu::aboutToShow, this, &ZelvoGui::refillOpenRecentMenu);
+    refillOpenRecentMenu();
+    if (m_application && m_application->recentFiles())
+        connect(m_application->recentFiles(), &RecentFiles::changed, this, &ZelvoGui::refillOpenRecentMenu);
+    m_mainMenu->addAction(m_downloadProjectAction);
+    addIfMade(KorvelApp::saveAction);
+    addIfMade(KorvelApp::saveAsNewAction);
+    m_mainMenu->addAction(m_saveForControllerAction);
+    addIfMade(KorvelApp::closeAction);
+    m_mainMenu->addSeparator();
+    m_mainMenu->addAction(m_themeToggleAction);
+    addIfMade(KorvelApp::preferencesAction);
+    addIfMade(KorvelApp::aboutAction);
+    m_mainMenu->addSeparator();
+    addIfMade(KorvelApp::exitAction);
+}
+
+void ZelvoGui::refillOpenRecentMenu()
+{
+    if (!m_openRecentMenu)
+        return;
+    m_openRecentMenu->clear();
+    const QStringList files =
+        m_application && m_application->recentFiles() ? m_application->recentFiles()->list() : QStringList();
+    for (const QString& path : files) {
+        QAction* action = m_openRecentMenu->addAction(QFileInfo(path).fileName());
+        action->setToolTip(path);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (m_application)
+                m_application->onOpenRecentProject(path);
+        });
+    }
+    m_openRecentMenu->setEnabled(!files.isEmpty());
+}
+
+QToolButton* ZelvoGui::createMenuButton(QWidget* parent)
+{
+    auto* button = new ToolButtonWithoutMenuArrow(parent);
+    button->setObjectName(QStringLiteral("mainMenuButton"));
+    button->setDefaultAction(m_mainMenu->menuAction());
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
+QAction* ZelvoGui::mainMenuAction() const
+{
+    return m_mainMenu ? m_mainMenu->menuAction() : nullptr;
+}
+
+void ZelvoGui::createToolBar()
+{
+    m_canvasToolBar = new QToolBar(this);
+    m_canvasToolBar->setObjectName(QStringLiteral("canvasToolBar"));
+    m_canvasToolBar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    m_canvasToolBar->addWidget(createMenuButton(m_canvasToolBar));
+    m_canvasToolBar->addSeparator();
+    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    if (preferences) {
+        for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
+                        ZelvoPreferences::ToolsVisible}) {
+            if (QAction* toggle = preferences->action(id))
+                m_canvasToolBar->addAction(toggle);
+        }
+    }
+    m_canvasToolBar->addSeparator();
+    if (m_engine && m_engine->undoManager()) {
+        m_canvasToolBar->addAction(m_engine->undoManager()->undoAction());
+        m_canvasToolBar->addAction(m_engine->undoManager()->redoAction());
+    }
+    m_canvasToolBar->addSeparator();
+    if (preferences) {
+        if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid))
+            m_canvasToolBar->addAction(snap);
+    }
+    m_canvasToolBar->addSeparator();
+    m_canvasToolBar->addAction(m_canvasFilterAction);
+    if (QWidget* button = m_canvasToolBar->widgetForAction(m_canvasFilterAction))
+        button->setObjectName(QStringLiteral("planItemVisibilityMaskToolButton"));
+    auto* spacer = new QWidget(m_canvasToolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_canvasToolBar->addWidget(spacer);
+    m_canvasToolBar->addAction(m_addAction);
+    if (QWidget* button = m_canvasToolBar->widgetForAction(m_addAction))
+        button->setObjectName(QStringLiteral("painterToolButton"));
+}
+
+// --- Content ----------------------------------------------------------------------------------
+
+void ZelvoGui::buildContent()
+{
+    if (m_built)
+        return;
+    m_built = true;
+
+    // 1. Pages and panes.
+    m_landingPage = new QWidget(this);
+    m_landingPage->setObjectName(QStringLiteral("landingPage"));
+    m_projectPage = new QWidget(this);
+    m_projectPage->setObjectName(QStringLiteral("projectPage"));
+    m_landingWidget = new LandingPlaceholder(m_application ? m_application->recentFiles() : nullptr,
+                                             KorvelApp::newAction, KorvelApp::openAction, m_landingPage);
+    m_backdrop = new QWidget(m_projectPage);
+    m_backdrop->setObjectName(QStringLiteral("backdrop"));
+    m_backdrop->setAutoFillBackground(true);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->addWidget(m_landingPage);
+    m_pages->addWidget(m_projectPage);
+    m_planView = new PanePlaceholder(QStringLiteral("planView"), QString());
+    m_planView->setPreferredSize(QSize(scaled(480), scaled(360)));
+    m_browser = new PanePlaceholder(QStringLiteral("browser"), QString());
+    m_browser->setMinimumWidth(scaled(260));
+    m_propertiesPane = new PanePlaceholder(QStringLiteral("propertiesWidget"), QString());
+    m_propertiesPane->setMinimumWidth(scaled(260));
+    m_propertiesPane->setPreferredSize(QSize(scaled(280), scaled(160)));
+    m_stateToolBar = new PanePlaceholder(QStringLiteral("stateToolBar"), QString());
+    m_stateToolBar->setFrameShape(QFrame::NoFrame);
+    m_stateToolBar->setBackgroundRole(QPalette::Window);
+    m_stateToolBar->setFixedHeight(scaled(32));
+    m_contextPane = new PanePlaceholder(QStringLiteral("contextWidget"), QString());
+    m_contextPane->setMinimumHeight(scaled(120));
+    m_contextPane->setPreferredSize(QSize(scaled(480), scaled(200)));
+
+    // 2. The painter pane with its popover action, and the main menu.
+    createPainterWidget();
+    createMainMenu();
+
+    // 3. The landing tool bar.
+    m_landingToolBar = new QToolBar(m_landingPage);
+    m_landingToolBar->setObjectName(QStringLiteral("landingToolBar"));
+    m_landingToolBar->addWidget(createMenuButton(m_landingToolBar));
+
+    // 4. The canvas tool bar.
+    createToolBar();
+
+    // 5. Layout.
+    const QStyle* style = this->style();
+    auto* canvasColumn = new QWidget();
+    auto* canvasLayout = new QVBoxLayout(canvasColumn);
+    canvasLayout->setContentsMargins(0, 0, 0, 0);
+    canvasLayout->setSpacing(0);
+    canvasLayout->addWidget(m_canvasToolBar);
+    canvasLayout->addWidget(m_planView, 1);
+    canvasLayout->addWidget(m_stateToolBar);
+
+    m_browserSplitter = new QSplitter(Qt::Horizontal);
+    m_browserSplitter->setObjectName(QStringLiteral("browserSplitter"));
+    m_browserSplitter->setChildrenCollapsible(false);
+    m_browserSplitter->addWidget(canvasColumn);
+    m_browserSplitter->addWidget(m_browser);
+    m_browserSplitter->setStretchFactor(0, 1);
+    m_browserSplitter->setStretchFactor(1, 0);
+
+    auto* row = new QWidget();
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    rowLayout->addWidget(m_browserSplitter);
+    rowLayout->addWidget(m_propertiesPane);
+
+    m_contextSplitter = new QSplitter(Qt::Vertical);
+    m_contextSplitter->setObjectName(QStringLiteral("contextSplitter"));
+    m_contextSplitter->setChildrenCollapsible(false);
+    m_contextSplitter->addWidget(row);
+    m_contextSplitter->addWidget(m_contextPane);
+    m_contextSplitter->setStretchFactor(0, 1);
+    m_contextSplitter->setStretchFactor(1, 0);
+
+    auto* projectArea = new QWidget();
+    projectArea->setObjectName(QStringLiteral("projectArea"));
+    auto* areaLayout = new QVBoxLayout(projectArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->setSpacing(style->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    areaLayout->addWidget(m_contextSplitter);
+
+    auto* projectLayout = new QGridLayout(m_projectPage);
+    projectLayout->setContentsMargins(0, 0, 0, 0);
+    projectLayout->setSpacing(0);
+    projectLayout->addWidget(m_backdrop, 0, 0);
+    projectLayout->addWidget(projectArea, 0, 0);
+
+    auto* landingLayout = new QVBoxLayout(m_landingPage);
+    landingLayout->setContentsMargins(0, 0, 0, 0);
+    landingLayout->setSpacing(0);
+    landingLayout->addWidget(m_landingToolBar);
+    landingLayout->addWidget(m_landingWidget, 1);
+
+    auto* windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(m_pages, 1);
+
+    // 6. The overlays.
+    m_progressOverlay = new ProgressOverlayPlaceholder(this);
+
+    // 7. Splitter sizes kept from run to run, each of its second pane.
+    SplitterGeometryManager& splitters = SplitterGeometryManager::instance();
+    splitters.addSplitter(m_browserSplitter, 1, QString::fromLatin1(BROWSER_SPLITTER_KEY), 0);
+    splitters.addSplitter(m_contextSplitter, 1, QString::fromLatin1(CONTEXT_SPLITTER_KEY), 0);
+
+    // 8. Texts and style.
+    retranslateUi();
+    updateStyle();
+
+    // 9. Geometry: 1024 x 768 at 96 dpi at most, centred on the primary screen, unless the
+    // user's own is stored.
+    QRect defaultRect(0, 0, scaled(1024), scaled(768));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        defaultRect.setSize(defaultRect.size().boundedTo(available.size()));
+        defaultRect.moveTopLeft(available.topLeft() + QPoint((available.width() - defaultRect.width()) / 2,
+                                                             (available.height() - defaultRect.height()) / 2));
+    }
+    VersionedSettings::instance().restoreWindowGeometry(this, QString::fromLatin1(GEOMETRY_NAME), defaultRect);
+    splitters.restoreGeometry();
+
+    // 10. The panes the user chose to see.
+    applyPaneVisibility();
+}
+
+void ZelvoGui::applyPaneVisibility()
+{
+    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    if (!preferences || !m_built)
+        return;
+    m_browser->setVisible(preferences->value(ZelvoPreferences::BrowserVisible).toBool());
+    m_propertiesPane->setVisible(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
+    m_contextPane->setVisible(preferences->value(ZelvoPreferences::ToolsVisible).toBool());
+}
+
+void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
+{
+    switch (id) {
+    case ZelvoPreferences::Theme: updateThemeActionText(); break;
+    case ZelvoPreferences::BrowserVisible:
+        if (m_browser)
+            m_browser->setVisible(value.toBool());
+        break;
+    case ZelvoPreferences::PropertiesVisible:
+        if (m_propertiesPane)
+            m_propertiesPane->setVisible(value.toBool());
+        break;
+    case ZelvoPreferences::ToolsVisible:
+        if (m_contextPane)
+            m_contextPane->setVisible(value.toBool());
+        break;
+    default: break;
+    }
+}
+
+QWidget* ZelvoGui::planView() const
+{
+    return m_planView;
+}
+
+QWidget* ZelvoGui::browser() const
+{
+    return m_browser;
+}
+
+QWidget* ZelvoGui::propertiesPane() const
+{
+    return m_propertiesPane;
+}
+
+QWidget* ZelvoGui::contextPane() const
+{
+    return m_contextPane;
+}
+
+QWidget* ZelvoGui::stateToolBar() const
+{
+    return m_stateToolBar;
+}
+
+bool ZelvoGui::isLandingPageShown() const
+{
+    return m_pages && m_pages->currentWidget() == m_landingPage;
+}
+
+// --- Project, selection, objects ----------------------------------------------------------------
+
+void ZelvoGui::onProjectActivated()
+{
+    m_downloadProjectAction->setEnabled(false);
+    m_saveForControllerAction->setEnabled(true);
+    if (m_pages)
+        m_pages->setCurrentWidget(m_projectPage);
+    updateTitle();
+}
+
+void ZelvoGui::onProjectDeactivated()
+{
+    m_saveForControllerAction->setEnabled(false);
+    if (m_pages)
+        m_pages->setCurrentWidget(m_landingPage);
+    updateTitle();
+}
+
+void ZelvoGui::onSelectionChanged(const IdChangeSet&, const IdChangeSet&)
+{
+    // The browser, properties and context panes take the selection once they exist.
+}
+
+void ZelvoGui::onArchiveObjectEvent(const ArchiveObjectEvent&)
+{
+    // The browser scrolls to a created object and the context pane follows it once they
+    // exist.
+}
+
+bool ZelvoGui::filterEvent(QObject*, QEvent*)
+{
+    // The walkthrough overlay decides here once walkthroughs exist; until then nothing is
+    // held back.
+    return false;
+}
+
+void ZelvoGui::setContentEnabled(bool enabled)
+{
+    if (m_projectPage)
+        m_projectPage->setEnabled(enabled);
+}
+
+std::unique_ptr<ProgressHandler> ZelvoGui::createProgressHandler()
+{
+    return std::make_unique<OverlayProgressHandler>(m_progressOverlay);
+}
+
+void ZelvoGui::setPaintingEnabled(bool enabled)
+{
+    if (m_addAction)
+        m_addAction->setEnabled(enabled);
+}
+
+// --- Title, texts, style ------------------------------------------------------------------------
+
+QString ZelvoGui::windowTitle() const
+{
+    const QString product = productName();
+    if (!m_application)
+        return product;
+    const QString path = m_application->projectFilePath();
+    if (!path.isEmpty())
+        return QFileInfo(path).fileName() + QStringLiteral("[*] - ") + product;
+    const ArchiveProject* project = m_application->project();
+    if (project && project->databaseId() != Archive::NO_DATABASE)
+        return tr("Unsaved") + QStringLiteral("[*] - ") + product;
+    return product;
+}
+
+void ZelvoGui::updateTitle()
+{
+    setWindowTitle(windowTitle());
+}
+
+void ZelvoGui::retranslateUi()
+{
+    if (m_openRecentMenu)
+        m_openRecentMenu->setTitle(tr("Open Recent"));
+    if (QAction* menu = mainMenuAction())
+        setActionTextAndToolTip(menu, tr("Main menu"), tr("File management and project preferences"));
+    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."), QString());
+    setActionTextAndToolTip(m_saveForControllerAction,
+                            tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
+    setActionTextAndToolTip(m_canvasFilterAction, tr("Filter..."),
+                            tr("Select which item types to display on the canvas"));
+    if (m_addAction)
+        setActionTextAndToolTip(m_addAction, tr("Add..."), tr("Add new items to the project"));
+    if (m_landingWidget)
+        m_landingWidget->retranslate();
+    if (m_planView) {
+        m_planView->setTitle(tr("Canvas"));
+        m_browser->setTitle(tr("Browser"));
+        m_propertiesPane->setTitle(tr("Properties"));
+        m_stateToolBar->setTitle(QString());
+        m_contextPane->setTitle(tr("Tools"));
+    }
+    if (m_painterPane)
+        m_painterPane->setTitle(tr("Painter"));
+    updateThemeActionText();
+    updateTitle();
+}
+
+void ZelvoGui::updateStyle()
+{
+    if (m_backdrop) {
+        // The application palette: a theme change reaches this window's own palette only
+        // through a posted event, after the style change that runs this.
+        QPalette palette = m_backdrop->palette();
+        palette.setColor(QPalette::All, QPalette::Window, QApplication::palette(this).color(QPalette::Base));
+        m_backdrop->setPalette(palette);
+    }
+    if (m_themeToggleAction)
+        m_themeToggleAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("toggle_theme")));
+    // Until the canvas filter has its own action, its normal drawing stands in.
+    if (m_canvasFilterAction)
+        m_canvasFilterAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("filter")));
+    if (m_addAction)
+        m_addAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("add")));
+    if (QAction* menu = mainMenuAction())
+        menu->setIcon(ZelvoAppTheme::icon(QStringLiteral("hamburger_menu")));
+    updateThemeActionText();
+}
+
+void ZelvoGui::updateThemeActionText()
+{
+    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    const bool dark = !preferences || preferences->value(ZelvoPreferences::Theme).toString() == QLatin1String("dark");
+    setActionTextAndToolTip(m_themeToggleAction, dark ? tr("Switch to Light Theme") : tr("Switch to Dark Theme"), QString());
+}
+
+void ZelvoGui::toggleTheme()
+{
+    ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
+    if (!preferences)
+        return;
+    const bool dark = preferences->value(ZelvoPreferences::Theme).toString() == QLatin1String("dark");
+    preferences->setValue(ZelvoPreferences::Theme, dark ? QStringLiteral("light") : QStringLiteral("dark"));
+}
+
+// --- Events -------------------------------------------------------------------------------------
+
+bool ZelvoGui::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        updateStyle();
+        return true;
+    }
+    return TranslatableWidget<QWidget>::event(event);
+}
+
+void ZelvoGui::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void ZelvoGui::closeEvent(QCloseEvent* event)
+{
+    if (m_application && !m_application->canCloseProject()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void ZelvoGui::hideEvent(QHideEvent* event)
+{
+    storeGeometry();
+    QWidget::hideEvent(event);
+}
+
+void ZelvoGui::storeGeometry()
+{
+    if (!m_built)
+        return;
+    SplitterGeometryManager::instance().saveGeometry();
+    VersionedSettings::saveWindowGeometry(VersionedSettings::instance(), this, QString::fromLatin1(GEOMETRY_NAME));
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class ArchiveObjectEvent;
+class IdChangeSet;
+class LandingPlaceholder;
+class PanePlaceholder;
+class PopoverWidgetAction;
+class ProgressHandler;
+class ProgressOverlayPlaceholder;
+class QAction;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class ZelvoApp;
+class ZelvoAppEngine;
+
+// The application's one top-level window. It shows a landing page while no project is
+// open and the project page (canvas, browser, properties and context panes) while one is.
+// It owns the main menu, the canvas tool bar and a few actions of its own, keeps its
+// title, geometry and splitter sizes, and hands selection and object events from the
+// engine to its panes. Made empty by the engine, filled once by buildContent at launch.
+class ZelvoGui : public TranslatableWidget<QWidget>
+{
+    Q_OBJECT
+
+public:
+    // The versioned-settings name of the window's geometry and the keys of its splitters.
+    static constexpr const char* GEOMETRY_NAME = "ZelvoGui";
+    static constexpr const char* BROWSER_SPLITTER_KEY = "Geometry/BrowserSplitterWidth";
+    static constexpr const char* CONTEXT_SPLITTER_KEY = "Geometry/ContextTabSplitterHeight";
+    // The controller product that "Save Project for %1..." names.
+    static constexpr const char* CONTROLLER_PRODUCT_NAME = "Vantix Control";
+
+    ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine);
+    ~ZelvoGui() override;
+
+    // The one main window; null before it is made and after it is gone.
+    static ZelvoGui* mainWindow;
+
+    void buildContent();
+    QString windowTitle() const;
+
+    void onProjectActivated();
+    void onProjectDeactivated();
+    void onSelectionChanged(const IdChangeSet& added, const IdChangeSet& removed);
+    void onArchiveObjectEvent(const ArchiveObjectEvent& event);
+    // The walkthrough overlay's verdict on an event before it is delivered.
+    bool filterEvent(QObject* receiver, QEvent* event);
+    // Disabled while a helper window is open.
+    void setContentEnabled(bool enabled);
+    // A handler whose reports drive the window's progress overlay.
+    std::unique_ptr<ProgressHandler> createProgressHandler();
+    // Off while a mode that paints or edits on the canvas runs.
+    void setPaintingEnabled(bool enabled);
+    void toggleTheme();
+    void updateStyle();
+    void retranslateUi() override;
+
+    // --- Parts, for the engine and for tests ----------------------------------------------
+    bool isLandingPageShown() const;
+    QWidget* landingPage() const { return m_landingPage; }
+    QWidget* projectPage() const { return m_projectPage; }
+    QMenu* mainMenu() const { return m_mainMenu.get(); }
+    QMenu* openRecentMenu() const { return m_openRecentMenu; }
+    QToolBar* canvasToolBar() const { return m_canvasToolBar; }
+    QToolBar* landingToolBar() const { return m_landingToolBar; }
+    QSplitter* browserSplitter() const { return m_browserSplitter; }
+    QSplitter* contextSplitter() const { return m_contextSplitter; }
+    QWidget* planView() const;
+    QWidget* browser() const;
+    QWidget* propertiesPane() const;
+    QWidget* contextPane() const;
+    QWidget* stateToolBar() const;
+    ProgressOverlayPlaceholder* progressOverlay() const { return m_progressOverlay; }
+    QAction* themeToggleAction() const { return m_themeToggleAction; }
+    QAction* downloadProjectAction() const { return m_downloadProjectAction; }
+    QAction* saveForControllerAction() const { return m_saveForControllerAction; }
+    QAction* mainMenuAction() const;
+    PopoverWidgetAction* addAction() const { return m_addAction; }
+    PopoverWidgetAction* canvasFilterAction() const { return m_canvasFilterAction; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void createActions();
+    void createPainterWidget();
+    void createMainMenu();
+    QToolButton* createMenuButton(QWidget* parent);
+    void createToolBar();
+    void refillOpenRecentMenu();
+    void updateThemeActionText();
+    void updateTitle();
+    void onPreferenceChanged(uint id, const QVariant& value);
+    void applyPaneVisibility();
+    void storeGeometry();
+
+    ZelvoApp* m_application;
+    ZelvoAppEngine* m_engine;
+
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_landingPage = nullptr;
+    QWidget* m_projectPage = nullptr;
+    QWidget* m_backdrop = nullptr;
+    ProgressOverlayPlaceholder* m_progressOverlay = nullptr;
+    QAction* m_themeToggleAction = nullptr;
+    QAction* m_downloadProjectAction = nullptr;
+    QAction* m_saveForControllerAction = nullptr;
+    PopoverWidgetAction* m_canvasFilterAction = nullptr;
+    PopoverWidgetAction* m_addAction = nullptr;
+    std::unique_ptr<QMenu> m_mainMenu;
+    QMenu* m_openRecentMenu = nullptr;
+    QToolBar* m_landingToolBar = nullptr;
+    QToolBar* m_canvasToolBar = nullptr;
+    LandingPlaceholder* m_landingWidget = nullptr;
+    PanePlaceholder* m_contextPane = nullptr;
+    PanePlaceholder* m_stateToolBar = nullptr;
+    PanePlaceholder* m_planView = nullptr;
+    PanePlaceholder* m_browser = nullptr;
+    PanePlaceholder* m_propertiesPane = nullptr;
+    QSplitter* m_browserSplitter = nullptr;
+    QSplitter* m_contextSplitter = nullptr;
+    // Owned; shown inside the Add popover, so not always our child.
+    QPointer<PanePlaceholder> m_painterPane;
+    bool m_built = false;
+};

@@ -1,0 +1,57 @@
+#include <exception>
+
+#include <QDir>
+#include <QLockFile>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include "appengine/compiled_resources.h"
+#include "appengine/zelvo_app.h"
+#include "lx_engine_registration.h"
+#include "lx_objects_registration.h"
+#include "os/crash/crash_client.h"
+#include "os/log_dispatch.h"
+#include "stream/korvel_core_types.h"
+
+namespace {
+
+// Marks a running instance for as long as the process lives. Nothing waits on it or
+// refuses to start because of it; it goes with the process.
+constexpr const char* INSTANCE_MARKER = "orvane_zelvo-{C4CE8C1C-5AA4-4156-B026-50B1961488E6}.lock";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerCompiledResources();
+
+    QLockFile instanceMarker(QDir::temp().filePath(QString::fromLatin1(INSTANCE_MARKER)));
+    instanceMarker.setStaleLockTime(0);
+    instanceMarker.tryLock(0);
+
+    CrashClient crashClient;
+    CrashClient::startForProcess(crashClient);
+
+    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+
+    // Persistent types are known before the first database is read.
+    registerDebugOutputLogSink();
+    registerKorvelCoreTypes();
+    registerLxObjectsTypes();
+    registerLxEngineTypes();
+
+    ZelvoApp* application = nullptr;
+    try {
+        application = new ZelvoApp(argc, argv);
+    } catch (const std::exception&) {
+        CrashClient::stop(crashClient);
+        return 1;
+    }
+
+    const int result = application->exec();
+    delete application;
+    CrashClient::stop(crashClient);
+    return result;
+}

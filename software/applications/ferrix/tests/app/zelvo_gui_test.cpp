@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_preferences.h"
+#include "core/progress_handler.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/theme_test_support.h"
+#include "widgets/progress_overlay_placeholder.h"
+
+namespace {
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The launched program's main window, driven through the application's own project
+// flows, with scripted file dialogs and message boxes.
+class ZelvoGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_NE(app().mainWindow(), nullptr);
+        app().setQuitOnLastWindowClosed(false);
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) {
+            if (m_answers.empty())
+                return QStringList();
+            const QString answer = m_answers.front();
+            m_answers.pop_front();
+            return QStringList{answer};
+        });
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) {
+            m_boxes.push_back(box.text());
+            if (m_button != QMessageBox::NoButton)
+                box.button(m_button)->click();
+        });
+    }
+    void TearDown() override
+    {
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+        window().show();
+    }
+
+    // A second main window on the same engine, as another run of the program would
+    // make it; the engine's own stays the process's main window.
+    std::unique_ptr<ZelvoGui> anotherWindow()
+    {
+        auto other = std::make_unique<ZelvoGui>(&app(), app().engine());
+        ZelvoGui::mainWindow = app().mainWindow();
+        return other;
+    }
+    static void forget(std::unique_ptr<ZelvoGui> other)
+    {
+        other.reset();
+        ZelvoGui::mainWindow = app().mainWindow();
+    }
+
+    static void clearStoredGeometry()
+    {
+        VersionedSettings::instance().removeGroup(QStringLiteral("Geometry"), true);
+    }
+
+    QTemporaryDir m_dir;
+    std::deque<QString> m_answers;
+    std::vector<QString> m_boxes;
+    QMessageBox::StandardButton m_button = QMessageBox::NoButton;
+};
+
+TEST_F(ZelvoGuiTest, TheLandingPageShowsUntilAProjectIsOpenAndTheTitleFollowsTheProject)
+{
+    EXPECT_TRUE(window().isVisible()) << "the launch shows the window";
+    EXPECT_TRUE(window().isLandingPageShown());
+    EXPECT_EQ(window().windowTitle(), QStringLiteral("Vantix"));
+    EXPECT_TRUE(window().testAttribute(Qt::WA_AlwaysShowToolTips));
+
+    ASSERT_TRUE(app().onNewProject());
+    EXPECT_FALSE(window().isLandingPageShown());
+    EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Unsaved[*] - Vantix"));
+    EXPECT_TRUE(window().isWindowModified()) << "a new project has never been saved";
+    EXPECT_TRUE(window().saveForControllerAction()->isEnabled());
+
+    const QString file = m_dir.filePath(QStringLiteral("Hall.vnproj"));
+    m_answers.push_back(file);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Hall.vnproj[*] - Vantix"));
+    EXPECT_FALSE(window().isWindowModified());
+    app().setProjectModified(true);
+    EXPECT_TRUE(window().isWindowModified());
+    app().setProjectModified(false);
+
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_TRUE(window().isLandingPageShown());
+    EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Vantix"));
+    EXPECT_FALSE(window().saveForControllerAction()->isEnabled());
+
+    // The landing page offers the project again, and a click opens it.
+    auto* recent = window().landingPage()->findChild<QListWidget*>(QStringLiteral("recentProjects"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_GE(recent->count(), 1);
+    EXPECT_EQ(recent->item(0)->data(Qt::UserRole).toString(), QFileInfo(file).canonicalFilePath());
+    const QRect itemRect = recent->visualItemRect(recent->item(0));
+    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, itemRect.center());
+    EXPECT_FALSE(window().isLandingPageShown());
+    EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Hall.vnproj[*] - Vantix"));
+}
+
+TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
+{
+    QMenu* menu = window().mainMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    const QStringList expected{app().uiText(0), app().uiText(1), QStringLiteral("Open Recent"),
+                               QStringLiteral("Download Project..."), KorvelApp::saveAction->text(),
+                               KorvelApp::saveAsNewAction->text(), QStringLiteral("Save Project for Vantix Control..."),
+                               KorvelApp::closeAction->text(), QStringLiteral("-"),
+                               QStringLiteral("Switch to Light Theme"), KorvelApp::preferencesAction->text(),
+                               KorvelApp::aboutAction->text(), QStringLiteral("-"), KorvelApp::exitAction->text()};
+    EXPECT_EQ(texts, expected);
+
+    // The tool buttons that walkthroughs point at carry their names.
+    EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("planItemVisibilityMaskToolButton")),
+              nullptr);
+    EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("painterToolButton")), nullptr);
+    auto* menuButton = window().landingToolBar()->findChild<QToolButton*>(QStringLiteral("mainMenuButton"));
+    ASSERT_NE(menuButton, nullptr);
+    EXPECT_EQ(menuButton->defaultAction(), window().mainMenuAction());
+    EXPECT_EQ(menuButton->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(window().mainMenuAction()->text(), QStringLiteral("Main menu"));
+}
+
+TEST_F(ZelvoGuiTest, TheThemeToggleSwitchesThePreferenceAndItsOwnText)
+{
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
+    EXPECT_EQ(window().themeToggleAction()->text(), QStringLiteral("Switch to Light Theme"));
+    window().themeToggleAction()->trigger();
+    EXPECT_EQ(preferences->value(ZelvoPreferences::Theme).toString(), QStringLiteral("light"));
+    EXPECT_EQ(window().themeToggleAction()->text(), QStringLiteral("Switch to Dark Theme"));
+    window().toggleTheme();
+    EXPECT_EQ(preferences->value(ZelvoPreferences::Theme).toString(), QStringLiteral("dark"));
+    preferences->setValue(ZelvoPreferences::Theme, before);
+}
+
+// The toggle switches the whole window: palette, backdrop and the themed icons.
+TEST_F(ZelvoGuiTest, TheThemeToggleRestylesTheWholeWindow)
+{
+    using theme_test::inkOf;
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    auto* backdrop = window().findChild<QWidget*>(QStringLiteral("backdrop"));
+    ASSERT_NE(backdrop, nullptr);
+    const struct
+    {
+        const char* theme;
+        QColor window;
+        QColor base;
+        QColor ink;
+    } rows[] = {
+        {"dark", QColor(0x1e, 0x21, 0x24), QColor(0x14, 0x14, 0x14), theme_test::darkInk},
+        {"light", QColor(0xf7, 0xf7, 0xf7), QColor(0xff, 0xff, 0xff), theme_test::lightInk},
+        {"dark", QColor(0x1e, 0x21, 0x24), QColor(0x14, 0x14, 0x14), theme_test::darkInk},
+    };
+    preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+    for (const auto& row : rows) {
+        window().toggleTheme();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(preferences->value(ZelvoPreferences::Theme).toString(), QLatin1String(row.theme));
+        EXPECT_EQ(window().palette().color(QPalette::Window), row.window) << row.theme;
+        EXPECT_EQ(backdrop->palette().color(QPalette::Active, QPalette::Window), row.base) << row.theme;
+        EXPECT_EQ(backdrop->palette().color(QPalette::Disabled, QPalette::Window), row.base) << row.theme;
+        const QAction* themed[] = {window().themeToggleAction(), window().addAction(), window().mainMenuAction()};
+        for (const QAction* action : themed)
+            EXPECT_EQ(inkOf(action->icon(), QIcon::Normal).rgb(), row.ink.rgb()) << row.theme;
+    }
+    preferences->setValue(ZelvoPreferences::Theme, before);
+}
+
+TEST_F(ZelvoGuiTest, PreferencesShowAndHideTheirPanes)
+{
+    ASSERT_TRUE(app().onNewProject());
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    struct Row
+    {
+        uint id;
+        QWidget* pane;
+    };
+    const Row rows[] = {{ZelvoPreferences::BrowserVisible, window().browser()},
+                        {ZelvoPreferences::PropertiesVisible, window().propertiesPane()},
+                        {ZelvoPreferences::ToolsVisible, window().contextPane()}};
+    for (const Row& row : rows) {
+        const QVariant before = preferences->value(row.id);
+        preferences->setValue(row.id, QStringLiteral("false"));
+        EXPECT_FALSE(row.pane->isVisibleTo(&window())) << row.id;
+        preferences->setValue(row.id, QStringLiteral("true"));
+        EXPECT_TRUE(row.pane->isVisibleTo(&window())) << row.id;
+        // The tool bar's toggle is the same switch.
+        preferences->action(row.id)->trigger();
+        EXPECT_FALSE(row.pane->isVisibleTo(&window())) << row.id;
+        preferences->setValue(row.id, before);
+    }
+}
+
+TEST_F(ZelvoGuiTest, AFirstStartIsCentredAtMost1024By768)
+{
+    clearStoredGeometry();
+    auto other = anotherWindow();
+    other->buildContent();
+    const QSize wanted = QSize(qRound(Korvel::dpiScaled(1024)), qRound(Korvel::dpiScaled(768))).boundedTo(available().size());
+    EXPECT_EQ(other->size(), wanted);
+    EXPECT_EQ(QRect(other->pos(), other->size()).center(), available().center());
+    forget(std::move(other));
+}
+
+TEST_F(ZelvoGuiTest, AWindowStoredOnADetachedMonitorComesUpOnThePrimaryScreen)
+{
+    clearStoredGeometry();
+    VersionedSettings::instance().setValue(QStringLiteral("Geometry/ZelvoGui/Position"), QPoint(60000, 50000));
+    VersionedSettings::instance().setValue(QStringLiteral("Geometry/ZelvoGui/Size"), QSize(500, 400));
+    auto other = anotherWindow();
+    other->buildContent();
+    EXPECT_EQ(other->size(), QSize(500, 400));
+    EXPECT_EQ(QRect(other->pos(), other->size()).center(), available().center());
+    forget(std::move(other));
+    clearStoredGeometry();
+}
+
+TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
+{
+    // The program's own window is the first; a window made afterwards, as the next run
+    // of the program makes it, is the second. (Every window registers its splitters
+    // under the same keys, so a test window of its own would race the program's for them.)
+    clearStoredGeometry();
+    ASSERT_TRUE(app().onNewProject());
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    const QVariant browserWasVisible = preferences->value(ZelvoPreferences::BrowserVisible);
+    preferences->setValue(ZelvoPreferences::BrowserVisible, QStringLiteral("true"));
+
+    ZelvoGui& first = window();
+    first.move(available().topLeft() + QPoint(12, 14));
+    // Wide enough that no pane is squeezed below its minimum in the style's metrics.
+    first.resize(first.minimumSizeHint().expandedTo(QSize(1000, 600)) + QSize(20, 10));
+    first.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+    const QPoint where = first.pos();
+    const QSize size = first.size();
+    QSplitter* browser = first.browserSplitter();
+    QSplitter* context = first.contextSplitter();
+    // Each size as the move leaves it: moving the other splitter may lay this one out
+    // again, which is no move of the user's and so not kept.
+    browser->setSizes({browser->width() - 300, 300});
+    emit browser->splitterMoved(browser->width() - 300, 1);
+    const int browserWidth = browser->sizes().at(1);
+    context->setSizes({context->height() - 150, 150});
+    emit context->splitterMoved(context->height() - 150, 1);
+    const int contextHeight = context->sizes().at(1);
+    ASSERT_GT(browserWidth, 0);
+    first.hide();
+    EXPECT_EQ(VersionedSettings::instance().value(QString::fromLatin1(ZelvoGui::BROWSER_SPLITTER_KEY)).toInt(),
+              browserWidth);
+    EXPECT_EQ(VersionedSettings::instance().value(QString::fromLatin1(ZelvoGui::CONTEXT_SPLITTER_KEY)).toInt(),
+              contextHeight);
+
+    auto second = anotherWindow();
+    second->buildContent();
+    second->onProjectActivated();
+    EXPECT_EQ(second->pos(), where);
+    EXPECT_EQ(second->size(), size);
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second->browserSplitter()->sizes().at(1), browserWidth);
+    EXPECT_EQ(second->contextSplitter()->sizes().at(1), contextHeight);
+    forget(std::move(second));
+    clearStoredGeometry();
+    preferences->setValue(ZelvoPreferences::BrowserVisible, browserWasVisible);
+}
+
+TEST_F(ZelvoGuiTest, ClosingTheWindowWithAModifiedProjectAsksFirst)
+{
+    ASSERT_TRUE(app().onNewProject());
+    ASSERT_TRUE(window().isWindowModified());
+
+    m_button = QMessageBox::Cancel;
+    EXPECT_FALSE(window().close());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.front(), app().uiText(23));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_NE(app().project(), nullptr) << "the project stays open";
+
+    m_button = QMessageBox::Discard;
+    EXPECT_TRUE(window().close());
+    EXPECT_EQ(m_boxes.size(), 2u);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(window().isLandingPageShown()) << "the project was closed";
+}
+
+TEST_F(ZelvoGuiTest, LongOperationsShowTheirProgressOverTheWindow)
+{
+    const std::unique_ptr<ProgressHandler> progress = app().createProgressHandler();
+    ProgressOverlayPlaceholder* overlay = window().progressOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+
+    progress->setText(QStringLiteral("Opening project"));
+    progress->beginStage(4, 0);
+    progress->advance(1);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), window().rect()) << "it covers the window";
+    EXPECT_EQ(overlay->title(), QStringLiteral("Opening project"));
+    EXPECT_LT(overlay->bar()->value(), overlay->bar()->maximum());
+
+    overlay->setProgress(9, 4);
+    EXPECT_TRUE(overlay->isVisible()) << "a report past its total is ignored";
+
+    progress->advance(3);
+    progress->endStage();
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(overlay->title().isEmpty());
+}
+
+} // namespace
