@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QImage>
@@ -114,6 +115,20 @@ TEST(ZelvoAppTheme, TheResourcesHoldEveryThemedDrawingThePaletteAndTheFonts)
         EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Noto Sans"))) << font;
         QFontDatabase::removeApplicationFont(id);
     }
+}
+
+// A developer's override file: its drawings come first, the theme's fill in the rest.
+TEST(ZelvoAppTheme, AnOverrideFileIsSearchedBeforeTheTheme)
+{
+    const ThemeStateGuard guard;
+    const QString file = QStringLiteral(FERRIX_TEST_THEME_OVERRIDE);
+    ZelvoAppTheme::registerThemeFolder(file);
+    MemoryPreferences preferences(QStringLiteral("dark"));
+    ZelvoAppTheme theme(&preferences);
+    EXPECT_EQ(QDir::searchPaths(QStringLiteral("ovnr")).value(0), QStringLiteral(":/theme/custom"));
+    EXPECT_EQ(inkOf(ZelvoAppTheme::icon(QStringLiteral("add")), QIcon::Normal).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(inkOf(ZelvoAppTheme::icon(QStringLiteral("folder")), QIcon::Normal).rgb(), darkInk.rgb());
+    EXPECT_TRUE(QResource::unregisterResource(file, QStringLiteral("/theme")));
 }
 
 TEST(ZelvoAppTheme, IconSuffixesFollowModeAndState)
