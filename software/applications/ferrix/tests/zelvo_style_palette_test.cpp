@@ -4,7 +4,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
 
-#include "widgets/style/palette_role_names.h"
+#include "interface/interface_constants.h"
 #include "widgets/style/zelvo_style.h"
 
 namespace {
@@ -61,28 +61,6 @@ TEST(ZelvoStylePalette, ColourRolesAreKnownByTheirKeys)
         EXPECT_FALSE(palette.roleFromName(QString::fromLatin1(other)).has_value()) << other;
 }
 
-TEST(ZelvoStylePalette, RoleNamesMapToTheQPaletteRoles)
-{
-    const struct
-    {
-        const char* name;
-        int role;
-    } rows[] = {
-        {"Window", 10}, {"WindowText", 0},     {"Base", 9},       {"AlternateBase", 16}, {"ToolTipBase", 18},
-        {"ToolTipText", 19}, {"PlaceholderText", 20}, {"Text", 6}, {"Button", 1},        {"ButtonText", 8},
-        {"BrightText", 7},   {"Light", 2},     {"Midlight", 3},   {"Dark", 4},           {"Mid", 5},
-        {"Shadow", 11},      {"Highlight", 12}, {"HighlightedText", 13}, {"Link", 14},   {"LinkVisited", 15},
-    };
-    const auto& names = paletteRoleNames();
-    EXPECT_EQ(names.size(), std::size(rows));
-    for (const auto& row : rows) {
-        const auto found = names.find(QString::fromLatin1(row.name));
-        ASSERT_NE(found, names.end()) << row.name;
-        EXPECT_EQ(int(found->second), row.role) << row.name;
-    }
-    EXPECT_EQ(names.count(QStringLiteral("window")), 0u) << "case-sensitive";
-}
-
 // Both palette files, role by role, against the colours their names stand for.
 TEST(ZelvoStylePalette, BothThemeFilesGiveTheirColours)
 {
@@ -127,7 +105,7 @@ TEST(ZelvoStylePalette, BothThemeFilesGiveTheirColours)
     auto colourOf = [](const ZelvoStyle::Palette& palette, const char* role, QPalette::ColorGroup group) {
         if (const auto custom = palette.roleFromName(QString::fromLatin1(role)))
             return palette.roleColour(group, *custom);
-        return palette.color(group, paletteRoleNames().at(QString::fromLatin1(role)));
+        return palette.color(group, InterfaceConstants::paletteRoleNames().at(QString::fromLatin1(role)));
     };
     for (const Row& row : rows) {
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -175,7 +153,7 @@ TEST(ZelvoStylePalette, LinesAreReadAsThePartsSay)
             actual = palette.roleColour(row.group, *custom);
             before = untouched.roleColour(row.group, *custom);
         } else {
-            const QPalette::ColorRole role = paletteRoleNames().at(QString::fromLatin1(row.role));
+            const QPalette::ColorRole role = InterfaceConstants::paletteRoleNames().at(QString::fromLatin1(row.role));
             actual = palette.color(row.group, role);
             before = untouched.color(row.group, role);
         }

@@ -3,7 +3,7 @@
 #include <QtCore/QTextStream>
 #include <QtGui/QGuiApplication>
 
-#include "widgets/style/palette_role_names.h"
+#include "interface/interface_constants.h"
 #include "widgets/style/zelvo_style.h"
 
 namespace zelvo_style_palette_detail {
@@ -79,10 +79,8 @@ void ZelvoStyle::Palette::setColour(const QString& roleName, const QColor& colou
         }
         return;
     }
-    const auto& names = paletteRoleNames();
-    const auto found = names.find(roleName);
-    if (found != names.end())
-        setBrush(group, found->second, QBrush(colour));
+    if (const std::optional<QPalette::ColorRole> role = InterfaceConstants::paletteRole(roleName))
+        setBrush(group, *role, QBrush(colour));
 }
 
 void ZelvoStyle::Palette::load(const QString& path)
