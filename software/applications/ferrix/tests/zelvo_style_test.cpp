@@ -18,6 +18,7 @@
 
 #include "style_test_widgets.h"
 #include "theme_test_support.h"
+#include "widgets/information_popup_button.h"
 #include "widgets/style/zelvo_style.h"
 
 using theme_test::MemoryPreferences;
@@ -446,6 +447,10 @@ TEST_F(ZelvoStyleTest, PolishAdjustsPalettesAndFlags)
     EXPECT_EQ(tool.palette().color(QPalette::Disabled, QPalette::ButtonText),
               styleColour(QPalette::Disabled, QPalette::WindowText));
     EXPECT_EQ(card.palette(), cardPalette) << "a card's button keeps its own palette";
+
+    InformationPopupButton information;
+    information.ensurePolished();
+    EXPECT_EQ(theme_test::inkOf(information.button()->icon(), QIcon::Normal).rgb(), theme_test::darkInk.rgb());
 
     QMenu menu;
     menu.ensurePolished();

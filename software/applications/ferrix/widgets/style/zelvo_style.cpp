@@ -22,6 +22,7 @@
 #include <QtWidgets/QTextEdit>
 
 #include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/information_popup_button.h"
 #include "widgets/zelvo_app_theme.h"
 
 namespace zelvo_style_detail {
@@ -1204,8 +1205,6 @@ void ZelvoStyle::polish(QWidget* widget)
         palette.setColor(QPalette::All, QPalette::Button, m_palette.color(QPalette::AlternateBase));
         widget->setPalette(palette);
     }
-    if (widget->inherits("InformationPopupButton")) {
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            button->setIcon(ZelvoAppTheme::icon(QStringLiteral("information"), {{QIcon::Normal, QIcon::Off}}));
-    }
+    if (auto* information = qobject_cast<InformationPopupButton*>(widget))
+        information->setIcon(ZelvoAppTheme::icon(QStringLiteral("information"), {{QIcon::Normal, QIcon::Off}}));
 }
