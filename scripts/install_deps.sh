@@ -13,6 +13,8 @@ packages=(
   ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-ephem python3-dateutil tzdata
+  # Noto Sans compiled into the application: four faces in -core, the Light face in -extra.
+  fonts-noto-core fonts-noto-extra
 )
 # clang and its libFuzzer runtime build the fuzz targets (KORVEL_BUILD_FUZZERS); the
 # tests replay the fuzz findings with the ordinary compiler and do not need them.

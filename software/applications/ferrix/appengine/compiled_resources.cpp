@@ -7,4 +7,7 @@
 void registerCompiledResources()
 {
     Q_INIT_RESOURCE(korvel_widgets_icons);
+    // The application's themes, shared icons and fonts.
+    Q_INIT_RESOURCE(ferrix_resources);
+    Q_INIT_RESOURCE(ferrix_fonts);
 }

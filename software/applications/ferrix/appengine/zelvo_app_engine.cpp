@@ -6,6 +6,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
+#include <QtGui/QIcon>
 #include <QtGui/QUndoStack>
 
 #include "appengine/integration_meta_data.h"
@@ -55,6 +56,7 @@
 #include "util/astronomical_event_calculator.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
+#include "widgets/zelvo_app_theme.h"
 
 Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
 
@@ -92,6 +94,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 {
     // First of all: every later member may read the user's preferences.
     m_preferences = std::make_unique<ZelvoPreferences>();
+    // Next the look, which follows the theme preference; its first themeChanged() is over
+    // before the connection exists, and the constructor's end refreshes the icons instead.
+    m_theme = std::make_unique<ZelvoAppTheme>(m_preferences.get());
+    connect(m_theme.get(), &ZelvoAppTheme::themeChanged, this, &ZelvoAppEngine::updateIcons);
 
     // The patch cache is made on the GUI thread before anything asks for it elsewhere.
     PatchCache::instance();
@@ -188,7 +194,9 @@ void ZelvoAppEngine::updateIcons()
 {
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
-    m_undoManager->updateIcons();
+    m_undoManager->updateIcons([](const QString& name) {
+        return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
+    });
 }
 
 // --- Project lifecycle ----------------------------------------------------------------------

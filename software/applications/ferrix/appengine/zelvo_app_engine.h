@@ -52,6 +52,7 @@ class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
 class ZelvoContextManager;
+class ZelvoAppTheme;
 class ZelvoGui;
 class ZelvoPreferences;
 class ZelvoSelectionManager;
@@ -98,6 +99,7 @@ public:
     // there is no scene editor to provide it, which the filter takes as no scene edited.
     SceneEditScope* sceneEditScope() const { return m_sceneEditScope; }
     void setSceneEditScope(SceneEditScope* scope) { m_sceneEditScope = scope; }
+    ZelvoAppTheme* theme() const { return m_theme.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // The application's one window; made last, deleted first.
@@ -249,6 +251,7 @@ private:
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
+    std::unique_ptr<ZelvoAppTheme> m_theme;
     std::unique_ptr<ZelvoSelectionManager> m_selectionManager;
     // The look editor's view of the selection.
     std::unique_ptr<EditorSelectionSource> m_editorSelection;

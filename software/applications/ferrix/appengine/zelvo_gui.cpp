@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -42,6 +43,7 @@
 #include "widgets/pane_placeholder.h"
 #include "widgets/progress_overlay_placeholder.h"
 #include "widgets/splitter_geometry_manager.h"
+#include "widgets/zelvo_app_theme.h"
 
 ZelvoGui* ZelvoGui::mainWindow = nullptr;
 
@@ -589,10 +591,21 @@ void ZelvoGui::retranslateUi()
 void ZelvoGui::updateStyle()
 {
     if (m_backdrop) {
+        // The application palette: a theme change reaches this window's own palette only
+        // through a posted event, after the style change that runs this.
         QPalette palette = m_backdrop->palette();
-        palette.setColor(QPalette::Window, this->palette().color(QPalette::Base));
+        palette.setColor(QPalette::All, QPalette::Window, QApplication::palette(this).color(QPalette::Base));
         m_backdrop->setPalette(palette);
     }
+    if (m_themeToggleAction)
+        m_themeToggleAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("toggle_theme")));
+    // Until the canvas filter has its own action, its normal drawing stands in.
+    if (m_canvasFilterAction)
+        m_canvasFilterAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("filter")));
+    if (m_addAction)
+        m_addAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("add")));
+    if (QAction* menu = mainMenuAction())
+        menu->setIcon(ZelvoAppTheme::icon(QStringLiteral("hamburger_menu")));
     updateThemeActionText();
 }
 

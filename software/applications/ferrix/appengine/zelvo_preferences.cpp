@@ -6,6 +6,7 @@
 
 #include "core/length_units.h"
 #include "widgets/action_texts.h"
+#include "widgets/zelvo_app_theme.h"
 
 namespace zelvo_preferences_detail {
 
@@ -107,9 +108,10 @@ void ZelvoPreferences::retranslate()
 
 void ZelvoPreferences::updateIcons()
 {
-    // The platform's icon theme until the application theme offers its own lookup.
+    // Checkable: the "_active" drawing shows while the toggle is on.
     for (const auto& toggle : zelvo_preferences_detail::toggleTexts) {
         if (QAction* toggleAction = action(toggle.id))
-            toggleAction->setIcon(QIcon::fromTheme(QString::fromLatin1(toggle.iconName)));
+            toggleAction->setIcon(ZelvoAppTheme::icon(QString::fromLatin1(toggle.iconName),
+                                                      {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}}));
     }
 }

@@ -1,6 +1,7 @@
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
+#include "appengine/compiled_resources.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "os/log_dispatch.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     const ScratchUserSettings settings;
     if (!settings.isValid())
         return 2;
+    registerCompiledResources();
     QApplication app(argc, argv);
     registerDebugOutputLogSink();
     registerKorvelCoreTypes();

@@ -11,6 +11,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QUndoStack>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
 #include "appengine/integration_meta_data.h"
@@ -26,6 +27,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "editor/editor.h"
 #include "appengine_test_support.h"
+#include "theme_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/object_transponder.h"
 #include "core/progress_handler.h"
@@ -88,6 +90,8 @@ protected:
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Orvane/Vantix";
     }
 
+    // The engine installs the application's look.
+    theme_test::ThemeStateGuard themeGuard;
     appengine_test::ScratchUserFolders folders;
 };
 
@@ -149,6 +153,29 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
     // The library works all the same.
     ASSERT_NE(engine.fixtureLibrary(), nullptr);
     EXPECT_NE(engine.kinetPowerSupplyLibrary(), nullptr);
+}
+
+TEST_F(ZelvoAppEngineTest, ThemeChangesRefreshTheEngineIcons)
+{
+    using theme_test::inkOf;
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    ZelvoPreferences* preferences = engine.preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
+    const QAction* undo = engine.undoManager()->undoAction();
+    const QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid);
+    EXPECT_EQ(inkOf(undo->icon(), QIcon::Normal).rgb(), theme_test::darkInk.rgb());
+    EXPECT_EQ(inkOf(undo->icon(), QIcon::Disabled).rgb(), theme_test::disabledInk.rgb());
+    EXPECT_EQ(inkOf(snap->icon(), QIcon::Normal, QIcon::On).rgb(), theme_test::activeInk.rgb());
+
+    preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+    EXPECT_EQ(inkOf(undo->icon(), QIcon::Normal).rgb(), theme_test::lightInk.rgb());
+    EXPECT_EQ(inkOf(engine.undoManager()->redoAction()->icon(), QIcon::Normal).rgb(), theme_test::lightInk.rgb());
+    EXPECT_EQ(inkOf(snap->icon(), QIcon::Normal, QIcon::Off).rgb(), theme_test::lightInk.rgb());
+    for (const uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
+                          ZelvoPreferences::ToolsVisible})
+        EXPECT_FALSE(preferences->action(id)->icon().isNull()) << id;
+    preferences->setValue(ZelvoPreferences::Theme, before);
 }
 
 TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)

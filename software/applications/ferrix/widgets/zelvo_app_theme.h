@@ -1,13 +1,44 @@
 #pragma once
 
-#include <QString>
+#include <utility>
 
-// The application's theme. What exists so far is the developer's theme override: a
-// compiled resource file named on the command line whose drawings are found ahead of the
-// themed ones.
-class ZelvoAppTheme
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <QtGui/QIcon>
+
+class Preferences;
+
+// The application's look: it loads the application fonts from the resources, points the
+// resource schemes "ovnr" (the application's) and "korvel" (the framework's) at the folder
+// of the theme the preferences name ("dark" or "light"), and installs a new ZelvoStyle with
+// its palette and the application font. All of it is done again whenever the theme
+// preference (id 0) changes; themeChanged() follows every application, the first one
+// included.
+//
+// Resource layout: ":/dark" and ":/light" hold the themed drawings ("icons", "images",
+// "theme/palette.csv", "korvel_widgets/icons"); ":/icons" the drawings that are the same in
+// both themes, chiefly the mode and state variants; ":/fonts" the font files. A developer's
+// override folder (registerThemeFolder) is searched before the theme folder.
+class ZelvoAppTheme : public QObject
 {
+    Q_OBJECT
+
 public:
+    using IconVariant = std::pair<QIcon::Mode, QIcon::State>;
+
+    explicit ZelvoAppTheme(Preferences* preferences);
+    ~ZelvoAppTheme() override;
+
+    ZelvoAppTheme(const ZelvoAppTheme&) = delete;
+    ZelvoAppTheme& operator=(const ZelvoAppTheme&) = delete;
+
+    // Both schemes search the override folder, then ":/" + the theme, then ":/".
+    void setSearchPaths();
+    // A new style with the theme's palette, the application font, then themeChanged().
+    void apply();
+
     // Registers the file's resources under the map root "/theme" and makes "/theme/" and
     // the file's base name the override folder. The path is used as given; a file that
     // cannot be registered leaves no resources, but the folder is set all the same (it
@@ -15,4 +46,28 @@ public:
     static void registerThemeFolder(const QString& path);
     // Empty until registerThemeFolder ran.
     static const QString& themeOverrideFolder();
+    // Puts back an override folder seen before; tests leave the process as they found it.
+    static void setThemeOverrideFolder(const QString& folder);
+
+    // The drawing of the base name for each mode and state pair, in list order, from
+    // "ovnr:/icons/" + name + the pair's suffix + ".svg"; pairs whose file does not exist
+    // are left out. The files are resolved now: a later change of theme leaves the icon as
+    // it was made.
+    static QIcon icon(const QString& name, const QList<IconVariant>& variants = {{QIcon::Normal, QIcon::Off}});
+    // "_active" (Normal, On), "_active_disabled" (Disabled, On), "_disabled" (Disabled, Off),
+    // "_selected" (Selected, Off), none for any other pair.
+    static QString iconSuffix(QIcon::Mode mode, QIcon::State state);
+    // "ovnr:/icons/" + name + ".svg".
+    static QString iconPath(const QString& name);
+    // Adds the font file to the application font database; a file that does not exist or
+    // does not open is skipped.
+    static void addFontFile(const QString& path);
+
+signals:
+    void themeChanged();
+
+private:
+    void onPreferenceChanged(uint id, const QVariant& value);
+
+    Preferences* m_preferences;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "appengine/compiled_resources.h"
 #include "appengine/zelvo_app.h"
 #include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
 
     // Only the program's name reaches the application's command line.
+    registerCompiledResources();
     int appArgc = 1;
     ZelvoApp app(appArgc, argv);
     registerDebugOutputLogSink();

@@ -29,6 +29,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/theme_test_support.h"
 #include "widgets/progress_overlay_placeholder.h"
 
 namespace {
@@ -185,6 +186,40 @@ TEST_F(ZelvoGuiTest, TheThemeToggleSwitchesThePreferenceAndItsOwnText)
     preferences->setValue(ZelvoPreferences::Theme, before);
 }
 
+// The toggle switches the whole window: palette, backdrop and the themed icons.
+TEST_F(ZelvoGuiTest, TheThemeToggleRestylesTheWholeWindow)
+{
+    using theme_test::inkOf;
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    auto* backdrop = window().findChild<QWidget*>(QStringLiteral("backdrop"));
+    ASSERT_NE(backdrop, nullptr);
+    const struct
+    {
+        const char* theme;
+        QColor window;
+        QColor base;
+        QColor ink;
+    } rows[] = {
+        {"dark", QColor(0x1e, 0x21, 0x24), QColor(0x14, 0x14, 0x14), theme_test::darkInk},
+        {"light", QColor(0xf7, 0xf7, 0xf7), QColor(0xff, 0xff, 0xff), theme_test::lightInk},
+        {"dark", QColor(0x1e, 0x21, 0x24), QColor(0x14, 0x14, 0x14), theme_test::darkInk},
+    };
+    preferences->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
+    for (const auto& row : rows) {
+        window().toggleTheme();
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(preferences->value(ZelvoPreferences::Theme).toString(), QLatin1String(row.theme));
+        EXPECT_EQ(window().palette().color(QPalette::Window), row.window) << row.theme;
+        EXPECT_EQ(backdrop->palette().color(QPalette::Active, QPalette::Window), row.base) << row.theme;
+        EXPECT_EQ(backdrop->palette().color(QPalette::Disabled, QPalette::Window), row.base) << row.theme;
+        const QAction* themed[] = {window().themeToggleAction(), window().addAction(), window().mainMenuAction()};
+        for (const QAction* action : themed)
+            EXPECT_EQ(inkOf(action->icon(), QIcon::Normal).rgb(), row.ink.rgb()) << row.theme;
+    }
+    preferences->setValue(ZelvoPreferences::Theme, before);
+}
+
 TEST_F(ZelvoGuiTest, PreferencesShowAndHideTheirPanes)
 {
     ASSERT_TRUE(app().onNewProject());
@@ -247,18 +282,21 @@ TEST_F(ZelvoGuiTest, GeometryAndSplittersAreKeptFromOneWindowToTheNext)
 
     ZelvoGui& first = window();
     first.move(available().topLeft() + QPoint(12, 14));
-    first.resize(first.minimumSizeHint().expandedTo(QSize(700, 520)) + QSize(20, 10));
+    // Wide enough that no pane is squeezed below its minimum in the style's metrics.
+    first.resize(first.minimumSizeHint().expandedTo(QSize(1000, 600)) + QSize(20, 10));
     first.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
     const QPoint where = first.pos();
     const QSize size = first.size();
     QSplitter* browser = first.browserSplitter();
     QSplitter* context = first.contextSplitter();
+    // Each size as the move leaves it: moving the other splitter may lay this one out
+    // again, which is no move of the user's and so not kept.
     browser->setSizes({browser->width() - 300, 300});
     emit browser->splitterMoved(browser->width() - 300, 1);
+    const int browserWidth = browser->sizes().at(1);
     context->setSizes({context->height() - 150, 150});
     emit context->splitterMoved(context->height() - 150, 1);
-    const int browserWidth = browser->sizes().at(1);
     const int contextHeight = context->sizes().at(1);
     ASSERT_GT(browserWidth, 0);
     first.hide();

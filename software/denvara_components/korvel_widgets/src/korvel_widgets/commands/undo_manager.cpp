@@ -66,10 +66,9 @@ void UndoManager::popStack()
     m_group.setActiveStack(m_stacks.last());
 }
 
-// The framework has no themed icon lookup of its own: the platform's icon theme serves,
-// and its icons carry their own disabled look.
-void UndoManager::updateIcons()
+// The framework has no themed icon lookup of its own: the application hands its theme's.
+void UndoManager::updateIcons(const ThemeIconLookup& themeIcon)
 {
-    m_undoAction->setIcon(QIcon::fromTheme(QStringLiteral("undo")));
-    m_redoAction->setIcon(QIcon::fromTheme(QStringLiteral("redo")));
+    m_undoAction->setIcon(themeIcon(QStringLiteral("undo")));
+    m_redoAction->setIcon(themeIcon(QStringLiteral("redo")));
 }

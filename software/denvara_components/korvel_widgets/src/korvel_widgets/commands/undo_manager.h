@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -8,6 +9,8 @@
 
 class StackableCommand;
 class QAction;
+class QIcon;
+class QString;
 
 // The single entry point for edits: every command that changes the project is handed to
 // push. The manager holds one undo group in which one stack is active at a time: the
@@ -44,8 +47,10 @@ public:
     // Takes the top stack off again and activates the one below; the base stack stays.
     void popStack();
 
+    // The application theme's icon of a base name, with its normal and disabled drawings.
+    using ThemeIconLookup = std::function<QIcon(const QString& name)>;
     // The theme's "undo" and "redo" icons on the two actions.
-    void updateIcons();
+    void updateIcons(const ThemeIconLookup& themeIcon);
 
     QAction* undoAction() const { return m_undoAction.get(); }
     QAction* redoAction() const { return m_redoAction.get(); }
