@@ -7,7 +7,7 @@
 
 #include <QtCore/QString>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "presets/parameter_record_support.h"
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"

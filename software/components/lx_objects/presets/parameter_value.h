@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class InStream;
 class OutStream;
