@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTranslator>
+
 #include "archive/typed_access.h"
 #include "output/background_element.h"
 #include "output/composition.h"
@@ -259,6 +262,67 @@ TEST_F(PellixProjectResourceManagerTest, StationsClipsRecordingsAndMasksAreIndex
         {QStringLiteral("Composition 2 - Secondary"), maskUuid, second, uint16_t(ResourceUsage::Masks)},
     };
     EXPECT_EQ(table.conflicts(), expected);
+}
+
+// Renders the kinds' default words of the naming tables in another language, so that a
+// name built from a text of its own ("Composition %1") would show.
+class DefaultWordsTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "QObject") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Composition") == 0)
+            return QStringLiteral("Komposition");
+        if (qstrcmp(sourceText, "Adjustment") == 0)
+            return QStringLiteral("Anpassung");
+        if (qstrcmp(sourceText, "Layout %1") == 0)
+            return QStringLiteral("Plan %1");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(PellixProjectResourceManagerTest, UnnamedObjectsAreNamedByTheNamingTables)
+{
+    const QString first = path(QStringLiteral("first.bin"));
+    const QString second = path(QStringLiteral("second.bin"));
+    writeFile(first, "first content");
+    writeFile(second, "second content");
+    const QUuid maskUuid = QUuid::createUuid();
+    {
+        Archive::EditContext context(m_databaseId);
+        for (const QString& file : {first, second}) {
+            auto* adjustment = new Adjustment();
+            adjustment->userId = UserObjectId(4, QString());
+            adjustment->mask.kind = OutputMask::FromResource;
+            adjustment->mask.resourceUuid = maskUuid;
+            adjustment->mask.resourceName = file;
+            addObject(adjustment);
+        }
+        auto* composition = new Composition();
+        composition->userId = UserObjectId(6, QString());
+        ContentTarget target;
+        target.mask.kind = OutputMask::FromResource;
+        target.mask.resourceUuid = maskUuid;
+        target.mask.resourceName = second;
+        composition->contentTargets[0x00] = target;
+        addObject(composition);
+        addLayout(QString(), {uint32_t(addBackground(ImageUuid, first))});
+        addLayout(QString(), {uint32_t(addBackground(ImageUuid, second))});
+        context.commit();
+    }
+    DefaultWordsTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    const PellixProjectResourceManager& table = setUpTable();
+    QCoreApplication::removeTranslator(&translator);
+
+    std::vector<QString> names;
+    for (const auto& conflict : table.conflicts())
+        names.push_back(conflict.displayName);
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Plan 1"), QStringLiteral("Anpassung 4"),
+                                           QStringLiteral("Komposition 6 - Primary")}));
 }
 
 TEST_F(PellixProjectResourceManagerTest, MovingTheWorkingFolderMovesFolderCopiesOnly)
