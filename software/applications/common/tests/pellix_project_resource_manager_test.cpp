@@ -63,6 +63,30 @@ protected:
         Archive::add(T::ARRAY_ID, id, handle, m_databaseId);
     }
 
+    // An unnamed adjustment whose mask of the kind names the resource and file.
+    void addAdjustment(int number, uint8_t maskKind, const QUuid& uuid, const QString& file)
+    {
+        auto* adjustment = new Adjustment();
+        adjustment->userId = UserObjectId(number, QString());
+        adjustment->mask.kind = maskKind;
+        adjustment->mask.resourceUuid = uuid;
+        adjustment->mask.resourceName = file;
+        addObject(adjustment);
+    }
+
+    // An unnamed composition with one content target (by key) masked by the file.
+    void addComposition(int number, uint32_t targetKey, const QUuid& uuid, const QString& file)
+    {
+        auto* composition = new Composition();
+        composition->userId = UserObjectId(number, QString());
+        ContentTarget target;
+        target.mask.kind = OutputMask::FromResource;
+        target.mask.resourceUuid = uuid;
+        target.mask.resourceName = file;
+        composition->contentTargets[targetKey] = target;
+        addObject(composition);
+    }
+
     // setUp on the project's table inside an edit context, as activation runs it.
     const PellixProjectResourceManager& setUpTable()
     {
@@ -214,22 +238,9 @@ TEST_F(PellixProjectResourceManagerTest, StationsClipsRecordingsAndMasksAreIndex
         }
 
         // A file mask is indexed; a generated one with the same UUID is only counted.
-        for (uint8_t kind : {uint8_t(OutputMask::FromResource), uint8_t(OutputMask::Generated)}) {
-            auto* adjustment = new Adjustment();
-            adjustment->userId = UserObjectId(5, QString());
-            adjustment->mask.kind = kind;
-            adjustment->mask.resourceUuid = maskUuid;
-            adjustment->mask.resourceName = kind == OutputMask::FromResource ? first : second;
-            addObject(adjustment);
-        }
-        auto* composition = new Composition();
-        composition->userId = UserObjectId(2, QString());
-        ContentTarget target;
-        target.mask.kind = OutputMask::FromResource;
-        target.mask.resourceUuid = maskUuid;
-        target.mask.resourceName = second;
-        composition->contentTargets[0x12] = target;
-        addObject(composition);
+        addAdjustment(5, OutputMask::FromResource, maskUuid, first);
+        addAdjustment(5, OutputMask::Generated, maskUuid, second);
+        addComposition(2, 0x12, maskUuid, second);
         context.commit();
     }
 
@@ -293,22 +304,9 @@ TEST_F(PellixProjectResourceManagerTest, UnnamedObjectsAreNamedByTheNamingTables
     const QUuid maskUuid = QUuid::createUuid();
     {
         Archive::EditContext context(m_databaseId);
-        for (const QString& file : {first, second}) {
-            auto* adjustment = new Adjustment();
-            adjustment->userId = UserObjectId(4, QString());
-            adjustment->mask.kind = OutputMask::FromResource;
-            adjustment->mask.resourceUuid = maskUuid;
-            adjustment->mask.resourceName = file;
-            addObject(adjustment);
-        }
-        auto* composition = new Composition();
-        composition->userId = UserObjectId(6, QString());
-        ContentTarget target;
-        target.mask.kind = OutputMask::FromResource;
-        target.mask.resourceUuid = maskUuid;
-        target.mask.resourceName = second;
-        composition->contentTargets[0x00] = target;
-        addObject(composition);
+        addAdjustment(4, OutputMask::FromResource, maskUuid, first);
+        addAdjustment(4, OutputMask::FromResource, maskUuid, second);
+        addComposition(6, 0x00, maskUuid, second);
         addLayout(QString(), {uint32_t(addBackground(ImageUuid, first))});
         addLayout(QString(), {uint32_t(addBackground(ImageUuid, second))});
         context.commit();
