@@ -82,15 +82,14 @@ void BM_FilterTimelineFrameArray(benchmark::State& state)
         return;
     }
     out.reset();
-    PixelMatrix::PixelMap map;
-    for (uint32_t i = 0; i < pixels; ++i)
-        map[QPoint(int(i % columns), int(i / columns))] = {{i / 4, i}};
-    bitvector patched(pixels);
+    // The pixels' byte triples, every other one copied.
+    std::vector<FrameArrayFiles::ByteRun> runs;
     for (uint32_t i = 0; i < pixels; i += 2)
-        patched.set(i);
+        runs.emplace_back(3 * i, 3);
+    const uint32_t filteredLength = 3 * uint32_t(runs.size());
     for (auto _ : state) {
         const QUuid slotUuid = QUuid::createUuid();
-        if (!FrameArrayFiles::writeFilteredCopy(id, folder, slotUuid, 0, map, patched)) {
+        if (!FrameArrayFiles::copyFilteredFrames(id, folder, slotUuid, 0, filteredLength, runs)) {
             state.SkipWithError("the filtered copy could not be written");
             break;
         }

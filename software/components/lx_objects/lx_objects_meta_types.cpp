@@ -5,12 +5,12 @@
 #include "archive/change_signal.h"
 #include "core/geo_coord.h"
 #include "core/month.h"
+#include "core/rgb_data.h"
 #include "core/software_version.h"
 #include "io_modules/iom_resource_keys.h"
 #include "io_modules/iom_variable.h"
 #include "output/gradient.h"
 #include "output/rdm_universe_key.h"
-#include "output/rgb_data.h"
 #include "tags/tag_set.h"
 
 void registerLegacyMetaTypes()

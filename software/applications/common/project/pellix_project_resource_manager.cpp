@@ -6,6 +6,7 @@
 
 #include "archive/typed_access.h"
 #include "naming/enum_display_names.h"
+#include "naming/object_names.h"
 #include "output/background_element.h"
 #include "output/composition.h"
 #include "output/fixture_model.h"
@@ -32,15 +33,6 @@ struct Reference
 
 using Visit = std::function<void(const Reference&)>;
 
-// A layout as lists show it: its name, or its number while it has none.
-QString layoutDisplayName(const Layout& layout)
-{
-    const UserObjectId& id = layout.userObjectId();
-    if (!id.name().isEmpty())
-        return id.name();
-    return QCoreApplication::translate("QObject", "Layout %1").arg(id.number());
-}
-
 // A background element stands for its image: the resource UUID and, in its name, the
 // path of the image file.
 void visitBackgrounds(const std::vector<uint32_t>& elementIds, const QString& displayName, DatabaseId databaseId,
@@ -53,30 +45,12 @@ void visitBackgrounds(const std::vector<uint32_t>& elementIds, const QString& di
     }
 }
 
-// A numbered object as lists show it: its name, or the kind's text with its number while
-// it has none.
-QString numberedDisplayName(const UserObjectId& id, const char* unnamedText)
-{
-    if (!id.name().isEmpty())
-        return id.name();
-    return QCoreApplication::translate("QObject", unnamedText).arg(id.number());
-}
-
-// A station without a name is known by its model and number.
-QString stationDisplayName(const Station& station)
-{
-    const UserObjectId& id = station.userObjectId;
-    if (!id.name().isEmpty())
-        return id.name();
-    return station.model.name + QLatin1Char(' ') + QString::number(id.number());
-}
-
 // Bit 32: entries 0 and 1 of every TouchStation, named by the station's display name.
 void visitTouchStations(DatabaseId databaseId, const Visit& visit)
 {
     auto stations = Archive::iterateCurrent<TouchStation>(databaseId);
     while (stations.advance()) {
-        const QString name = stationDisplayName(*stations);
+        const QString name = Station::displayName(int32_t(stations->objectId()), false, nullptr, databaseId);
         for (uint8_t zone : {uint8_t(0), uint8_t(1)}) {
             visit({stations->welcomeImageResource(zone), stations->welcomeImageName(zone), name,
                    ResourceUsage::TouchStations});
@@ -99,7 +73,8 @@ void visitLayoutBackgrounds(DatabaseId databaseId, const Visit& visit)
 {
     auto layouts = Archive::iterateCurrent<Layout>(databaseId);
     while (layouts.advance())
-        visitBackgrounds(layouts->properties().backgroundElements, layoutDisplayName(*layouts), databaseId, visit);
+        visitBackgrounds(layouts->properties().backgroundElements,
+                         ObjectNames::layoutName(layouts->objectId(), nullptr, databaseId), databaseId, visit);
 }
 
 // Bit 4: every MediaClip's resource UUID and file, named through "%1" by the clip's name.
@@ -141,7 +116,7 @@ void visitAdjustments(DatabaseId databaseId, const Visit& visit)
     auto adjustments = Archive::iterateCurrent<Adjustment>(databaseId);
     while (adjustments.advance()) {
         const OutputMask& mask = adjustments->mask;
-        visit({mask.resourceUuid, mask.resourceName, numberedDisplayName(adjustments->userId, "Adjustment %1"),
+        visit({mask.resourceUuid, mask.resourceName, ObjectNames::adjustmentName(adjustments->objectId(), false, nullptr, databaseId),
                ResourceUsage::Masks, mask.kind == OutputMask::FromResource});
     }
 }
@@ -152,7 +127,7 @@ void visitCompositions(DatabaseId databaseId, const Visit& visit)
 {
     auto compositions = Archive::iterateCurrent<Composition>(databaseId);
     while (compositions.advance()) {
-        const QString name = numberedDisplayName(compositions->userId, "Composition %1");
+        const QString name = ObjectNames::compositionName(compositions->objectId(), false, nullptr, databaseId);
         for (const auto& [key, target] : compositions->contentTargets) {
             visit({target.mask.resourceUuid, target.mask.resourceName,
                    name + QLatin1String(" - ") + contentTargetIndexName(key >> 4), ResourceUsage::Masks,

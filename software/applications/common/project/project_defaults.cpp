@@ -76,7 +76,7 @@ constexpr uint16_t NEWEST_SCRIPT_API_LEVEL = 12;
 // the system's random device.
 void ensureProjectProperties(DatabaseId databaseId)
 {
-    const auto stored = Archive::get(0, ProjectProperties::OBJECT_ID, databaseId);
+    const auto stored = Archive::getCurrent(0, ProjectProperties::OBJECT_ID, databaseId);
     if (stored && dynamic_cast<const ProjectProperties*>(stored.get()))
         return;
     auto properties = Archive::ObjectPtr<ProjectProperties>::fromNewObject(new ProjectProperties());
@@ -153,7 +153,7 @@ void ensureIoModuleTypeTracker(DatabaseId databaseId)
 // 42/0: replication 0, which carries the database's file UUID.
 void ensureProjectReplication(DatabaseId databaseId)
 {
-    const auto stored = Archive::get(ProjectReplication::ARRAY_ID, 0, databaseId);
+    const auto stored = Archive::getCurrent(ProjectReplication::ARRAY_ID, 0, databaseId);
     if (stored && dynamic_cast<const ProjectReplication*>(stored.get()))
         return;
     auto replication = Archive::ObjectPtr<ProjectReplication>::fromNewObject(new ProjectReplication());
@@ -167,7 +167,7 @@ void ensureProjectReplication(DatabaseId databaseId)
 // key to group 0.
 bool ensureBuiltInGroup(Archive::ObjectId id, const char* name, DatabaseId databaseId)
 {
-    const auto stored = Archive::get(Group::ARRAY_ID, id, databaseId);
+    const auto stored = Archive::getCurrent(Group::ARRAY_ID, id, databaseId);
     if (stored && dynamic_cast<const Group*>(stored.get()))
         return false;
     auto group = Archive::ObjectPtr<Group>::fromNewObject(new Group());

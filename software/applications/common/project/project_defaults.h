@@ -34,12 +34,12 @@ void createFunctions(Archive::DatabaseId databaseId);
 // Playback groups "A" to "H" with user numbers 1 to 8; also run by the upgrade of old projects.
 void createPlaybackGroups(Archive::DatabaseId databaseId);
 
-// Adds a default-constructed T at exactly (arrayId, objectId) unless an object of class T
-// is stored there.
+// Adds a default-constructed T at exactly (arrayId, objectId) unless the calling thread
+// already sees an object of class T there (stored, or added in its edit context).
 template <class T>
 void ensureObject(Archive::ArrayId arrayId, Archive::ObjectId objectId, Archive::DatabaseId databaseId)
 {
-    const auto stored = Archive::get(arrayId, objectId, databaseId);
+    const auto stored = Archive::getCurrent(arrayId, objectId, databaseId);
     if (stored && dynamic_cast<const T*>(stored.get()))
         return;
     auto object = Archive::ObjectPtr<T>::fromNewObject(new T());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/archive_access.h"
+#include "archive/legacy_streamed_data.h"
 #include "archive/archive_exception.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
@@ -25,6 +26,7 @@
 #include "scenes/static_scene.h"
 #include "tags/tag_set.h"
 #include "output/fixture_model_key.h"
+#include "os/debug_print.h"
 
 namespace ProjectUpgrade {
 
@@ -420,10 +422,23 @@ void fixupElementKeys(uint16_t version, Archive::DatabaseId databaseId, RunState
     }
 }
 
-void fixupStaticScenes(uint16_t, Archive::DatabaseId, const RunState&, const LegacyStreamedData*)
+void fixupStaticScenes(uint16_t, Archive::DatabaseId databaseId, const RunState&, const LegacyStreamedData* legacy)
 {
     // Looks no longer keep per-element parameter maps or function-flagged elements, so
-    // the values that old static scenes left beside their looks have nowhere to go.
+    // the values that old static scenes left beside their looks have nowhere to go; the
+    // file format stays as it is and each scene that loses values says so in one line.
+    const auto* section = legacy ? legacy->findSection<StaticSceneLegacySection>() : nullptr;
+    if (!section)
+        return;
+    for (const auto& [sceneId, values] : section->daliSceneValues) {
+        if (values.empty())
+            continue;
+        const auto scene = Archive::get<StaticScene>(sceneId, databaseId);
+        const QString name = scene ? scene->userId.name() : QString();
+        debugPrint("Upgrade: static scene %u \"%s\" (number %d) drops the values of %zu elements that it kept "
+                   "beside its look\n",
+                   unsigned(sceneId), qPrintable(name), scene ? int(scene->userId.number()) : -1, values.size());
+    }
 }
 
 void fixupVideoControllers(uint16_t version, Archive::DatabaseId databaseId)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTranslator>
+
 #include "archive/typed_access.h"
 #include "output/background_element.h"
 #include "output/composition.h"
@@ -58,6 +61,30 @@ protected:
         auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
         Archive::ObjectId id = Archive::INVALID_OBJECT;
         Archive::add(T::ARRAY_ID, id, handle, m_databaseId);
+    }
+
+    // An unnamed adjustment whose mask of the kind names the resource and file.
+    void addAdjustment(int number, uint8_t maskKind, const QUuid& uuid, const QString& file)
+    {
+        auto* adjustment = new Adjustment();
+        adjustment->userId = UserObjectId(number, QString());
+        adjustment->mask.kind = maskKind;
+        adjustment->mask.resourceUuid = uuid;
+        adjustment->mask.resourceName = file;
+        addObject(adjustment);
+    }
+
+    // An unnamed composition with one content target (by key) masked by the file.
+    void addComposition(int number, uint32_t targetKey, const QUuid& uuid, const QString& file)
+    {
+        auto* composition = new Composition();
+        composition->userId = UserObjectId(number, QString());
+        ContentTarget target;
+        target.mask.kind = OutputMask::FromResource;
+        target.mask.resourceUuid = uuid;
+        target.mask.resourceName = file;
+        composition->contentTargets[targetKey] = target;
+        addObject(composition);
     }
 
     // setUp on the project's table inside an edit context, as activation runs it.
@@ -211,22 +238,9 @@ TEST_F(PellixProjectResourceManagerTest, StationsClipsRecordingsAndMasksAreIndex
         }
 
         // A file mask is indexed; a generated one with the same UUID is only counted.
-        for (uint8_t kind : {uint8_t(OutputMask::FromResource), uint8_t(OutputMask::Generated)}) {
-            auto* adjustment = new Adjustment();
-            adjustment->userId = UserObjectId(5, QString());
-            adjustment->mask.kind = kind;
-            adjustment->mask.resourceUuid = maskUuid;
-            adjustment->mask.resourceName = kind == OutputMask::FromResource ? first : second;
-            addObject(adjustment);
-        }
-        auto* composition = new Composition();
-        composition->userId = UserObjectId(2, QString());
-        ContentTarget target;
-        target.mask.kind = OutputMask::FromResource;
-        target.mask.resourceUuid = maskUuid;
-        target.mask.resourceName = second;
-        composition->contentTargets[0x12] = target;
-        addObject(composition);
+        addAdjustment(5, OutputMask::FromResource, maskUuid, first);
+        addAdjustment(5, OutputMask::Generated, maskUuid, second);
+        addComposition(2, 0x12, maskUuid, second);
         context.commit();
     }
 
@@ -259,6 +273,54 @@ TEST_F(PellixProjectResourceManagerTest, StationsClipsRecordingsAndMasksAreIndex
         {QStringLiteral("Composition 2 - Secondary"), maskUuid, second, uint16_t(ResourceUsage::Masks)},
     };
     EXPECT_EQ(table.conflicts(), expected);
+}
+
+// Renders the kinds' default words of the naming tables in another language, so that a
+// name built from a text of its own ("Composition %1") would show.
+class DefaultWordsTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "QObject") != 0)
+            return {};
+        if (qstrcmp(sourceText, "Composition") == 0)
+            return QStringLiteral("Komposition");
+        if (qstrcmp(sourceText, "Adjustment") == 0)
+            return QStringLiteral("Anpassung");
+        if (qstrcmp(sourceText, "Layout %1") == 0)
+            return QStringLiteral("Plan %1");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(PellixProjectResourceManagerTest, UnnamedObjectsAreNamedByTheNamingTables)
+{
+    const QString first = path(QStringLiteral("first.bin"));
+    const QString second = path(QStringLiteral("second.bin"));
+    writeFile(first, "first content");
+    writeFile(second, "second content");
+    const QUuid maskUuid = QUuid::createUuid();
+    {
+        Archive::EditContext context(m_databaseId);
+        addAdjustment(4, OutputMask::FromResource, maskUuid, first);
+        addAdjustment(4, OutputMask::FromResource, maskUuid, second);
+        addComposition(6, 0x00, maskUuid, second);
+        addLayout(QString(), {uint32_t(addBackground(ImageUuid, first))});
+        addLayout(QString(), {uint32_t(addBackground(ImageUuid, second))});
+        context.commit();
+    }
+    DefaultWordsTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    const PellixProjectResourceManager& table = setUpTable();
+    QCoreApplication::removeTranslator(&translator);
+
+    std::vector<QString> names;
+    for (const auto& conflict : table.conflicts())
+        names.push_back(conflict.displayName);
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("Plan 1"), QStringLiteral("Anpassung 4"),
+                                           QStringLiteral("Komposition 6 - Primary")}));
 }
 
 TEST_F(PellixProjectResourceManagerTest, MovingTheWorkingFolderMovesFolderCopiesOnly)

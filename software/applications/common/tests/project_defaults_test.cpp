@@ -99,6 +99,36 @@ TEST_F(ProjectDefaultsTest, CreatesTheDefaultsAtTheirPlacesOnce)
     EXPECT_EQ(counts(), before);
 }
 
+// A fresh database: the first run's objects exist only in the context's own view when
+// the second run looks for them, so it must see them there rather than add them again.
+TEST_F(ProjectDefaultsTest, TwoRunsInOneContextOnAFreshDatabase)
+{
+    {
+        Archive::EditContext context(m_databaseId);
+        ProjectDefaults::ensureDefaults(m_databaseId);
+        const auto properties = Archive::getCurrent(0, ProjectProperties::OBJECT_ID, m_databaseId);
+        const auto group = Archive::getCurrent(Group::ARRAY_ID, 1, m_databaseId);
+        EXPECT_NO_THROW(ProjectDefaults::ensureDefaults(m_databaseId));
+        EXPECT_EQ(Archive::getCurrent(0, ProjectProperties::OBJECT_ID, m_databaseId).get(), properties.get())
+            << "the second run replaced nothing";
+        EXPECT_EQ(Archive::getCurrent(Group::ARRAY_ID, 1, m_databaseId).get(), group.get());
+        context.commit();
+    }
+    const auto once = counts();
+    Archive::DatabaseId single = Archive::createDatabase(Archive::projectDatabaseDescriptor(),
+                                                         Archive::projectArrayDescriptors());
+    {
+        Archive::EditContext context(single);
+        ProjectDefaults::ensureDefaults(single);
+        context.commit();
+    }
+    std::vector<int32_t> expected;
+    for (Archive::ArrayId array : {0, 1, 5, 15, 28, 31, 32, 33, 35, 37, 42})
+        expected.push_back(Archive::objectCount(array, single));
+    Archive::destroyDatabase(single);
+    EXPECT_EQ(once, expected) << "two runs in one context create what one run creates";
+}
+
 TEST_F(ProjectDefaultsTest, KeepsExistingObjectsAndAddsOnlyTheMissing)
 {
     ensureDefaults();

@@ -700,6 +700,30 @@ TEST_F(ProjectUpgradeTest, StaticScenesGetPresetTemplateNumbersBelow710)
     EXPECT_EQ(numbers().at(scenePresetTemplateId(firstId)), number);
 }
 
+// The DALI values that old static scenes kept beside their look have no place in today's
+// look: the upgrade keeps the format and says for each scene what it dropped.
+TEST_F(ProjectUpgradeTest, DroppedValuesOfOldStaticScenesAreLoggedOncePerScene)
+{
+    auto* scene = new StaticScene();
+    scene->userId = UserObjectId(4, QStringLiteral("Foyer"));
+    const Archive::ObjectId sceneId = place(scene);
+    auto* bare = new StaticScene();
+    const Archive::ObjectId bareId = place(bare);
+    auto& section = m_legacy->section<StaticSceneLegacySection>();
+    section.daliSceneValues[sceneId] = {{30, DaliEl()}, {31, DaliEl()}};
+    section.daliSceneValues[bareId] = {};
+    const auto before = Archive::get<StaticScene>(sceneId, m_db);
+
+    testing::internal::CaptureStderr();
+    upgrade(400);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string line = "Upgrade: static scene " + std::to_string(sceneId)
+                             + " \"Foyer\" (number 4) drops the values of 2 elements that it kept beside its look\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("static scene " + std::to_string(bareId) + " "), std::string::npos) << "nothing dropped";
+    EXPECT_EQ(Archive::get<StaticScene>(sceneId, m_db).get(), before.get()) << "the scene itself is not rewritten";
+}
+
 TEST_F(ProjectUpgradeTest, TimelineScenesStopLoopingBelow505)
 {
     auto* timeline = new Timeline();

@@ -13,7 +13,7 @@
 #include "kinet_library/discovered_kinet_power_supplies.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "kinet_library/kinet_roles.h"
-#include "kinet_library/kinet_usage.h"
+#include "output/kinet_usage_lookup.h"
 #include "kinet_test_support.h"
 
 namespace {

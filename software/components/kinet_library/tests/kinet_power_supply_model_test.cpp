@@ -67,7 +67,8 @@ protected:
 
     kinet_test::CurrentProject project;
     FreeUserNumbers pool{80};
-    KinetPowerSupplyModel model;
+    kinet_test::ProjectArraysUsage usage;
+    KinetPowerSupplyModel model{&usage};
     Archive::ArrayTransponder supplies{KinetPowerSupply::ARRAY_ID};
     Archive::ArrayTransponder universes{Universe::ARRAY_ID};
 };
@@ -141,6 +142,18 @@ TEST_F(KinetPowerSupplyModelTest, UniverseNumbersBeyondFortyGrowTheSet)
     EXPECT_EQ(set->size(), 61u);
     EXPECT_EQ(set->count(), 60u);
     EXPECT_TRUE(set->test(60));
+}
+
+TEST_F(KinetPowerSupplyModelTest, UniverseSetsComeFromTheUsageLookupOnly)
+{
+    // Without a usage index the universes that the arrays hold are not looked for.
+    KinetPowerSupplyModel bare;
+    const Archive::ObjectId supply = addSupply(1, QStringLiteral("A"), 0x0A000005, 3);
+    bare.reset();
+    ASSERT_EQ(bare.rowCount(), 1);
+    EXPECT_EQ(bare.universeSet(supply), nullptr);
+    model.reset();
+    ASSERT_NE(model.universeSet(supply), nullptr);
 }
 
 TEST(KinetPowerSupplyName, StoredNameLabelAndNumber)

@@ -200,7 +200,15 @@ int32_t kinetUniverseAt(uint32_t supplyAddress, uint16_t port)
     const auto supply = supplies->suppliesByAddress->find(int32_t(supplyAddress));
     if (supply == supplies->suppliesByAddress->end())
         return -1;
-    const UniverseAddress address(UniverseAddress::Kinet, uint32_t(supply->second), port);
+    return kinetUniverseOnPort(supply->second, port);
+}
+
+int32_t kinetUniverseOnPort(int32_t supplyId, uint32_t port)
+{
+    const auto supplies = currentRecord<KinetPowerSupplyUsage>();
+    if (!supplies || supplyId < 0 || port > 0xFFFF)
+        return -1;
+    const UniverseAddress address(UniverseAddress::Kinet, uint32_t(supplyId), uint16_t(port));
     return supplies->kinetUniverses->findSecond(address).value_or(-1);
 }
 

@@ -479,6 +479,8 @@ void addUniversesOfRemoteDevice(int32_t deviceId, bitvector& universes);
 bitvector universesOfRemoteDevices(const bitvector& devices);
 // The universe at a KiNET address: the supply's IPv4 address (host order) and its port.
 int32_t kinetUniverseAt(uint32_t supplyAddress, uint16_t port);
+// The universe patched to a port (from 0) of the supply with that object id; -1 for none.
+int32_t kinetUniverseOnPort(int32_t supplyId, uint32_t port);
 bool isKinetPowerSupplyInUse(uint32_t supplyAddress);
 DaliInterfaceProvider daliInterfaceHost(int32_t daliInterfaceId);
 int32_t edmxBusOfUniverse(int32_t universeId);

@@ -5,8 +5,8 @@
 
 #include <QtCore/QObject>
 
+#include "core/rgb_data.h"
 #include "editor/selection_sets.h"
-#include "output/rgb_data.h"
 
 class Editor;
 struct IcmyEdit;

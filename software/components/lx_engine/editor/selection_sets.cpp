@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "output/fixture.h"
@@ -63,7 +64,7 @@ void fixturesFullyCoveredByInstances(const bitvector& instances, bitvector& fixt
     fixturesOfInstances(instances, fixtures);
     forEachBit(bitvector(fixtures), [&](size_t fixtureId) {
         bitvector all(INSTANCE_BITS);
-        addInstancesOfFixture(int32_t(fixtureId), all);
+        UsageTracker::addInstancesOfFixture(int32_t(fixtureId), all);
         // An instance of the fixture that the input lacks keeps the fixture alive.
         for (size_t i = all.find_first(); i != bitvector::npos; i = all.find_next(i)) {
             if (i >= instances.size() || !instances.test(i)) {
@@ -169,7 +170,7 @@ int32_t effectOrderOfElement(int32_t elementId)
 int32_t nextEffectOrderInSpace(int32_t spaceId)
 {
     int32_t largest = -1;
-    const bitvector instances = fixtureInstancesInSpace(spaceId);
+    const bitvector instances = UsageTracker::fixtureInstancesInSpace(spaceId);
     forEachBit(instances, [&](size_t id) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(id));
         if (!instance)
@@ -190,26 +191,6 @@ FixtureModelKey fixtureModelKeyOfFixture(int32_t fixtureId)
         return FixtureModelKey();
     const auto model = Archive::get<FixtureModel>(fixture->fixtureType);
     return model ? model->spec.key : FixtureModelKey();
-}
-
-void addInstancesOfFixture(int32_t fixtureId, bitvector& instances)
-{
-    auto it = Archive::iterate<FixtureInstance>();
-    while (it.advance()) {
-        if (int32_t(it->fixtureId) == fixtureId)
-            setBit(instances, it.current().objectId());
-    }
-}
-
-bitvector fixtureInstancesInSpace(int32_t spaceId)
-{
-    bitvector instances;
-    auto it = Archive::iterate<FixtureInstance>();
-    while (it.advance()) {
-        if (int32_t(it->location.spaceId) == spaceId)
-            setBit(instances, it.current().objectId());
-    }
-    return instances;
 }
 
 } // namespace SelectionSets

@@ -8,7 +8,8 @@
 // Conversions between the id sets of selections (one bit per object id of an array):
 // fixture instances, fixtures, fixture elements, stations and spaces, and the effect order
 // by which the look editor spreads effects over fixtures. Stateless; every function reads
-// the current project database.
+// the current project database, and finds the instances of a fixture or of a space
+// through the usage tracker's index rather than by walking the placements.
 namespace SelectionSets {
 
 // Space sets have one bit per space id 0 to 29.
@@ -58,9 +59,5 @@ int32_t nextEffectOrderInSpace(int32_t spaceId);
 // missing. A copy, so the caller never holds on to a stored object that a later commit
 // may replace.
 FixtureModelKey fixtureModelKeyOfFixture(int32_t fixtureId);
-
-// The fixture instances of a fixture and of a space, from the project's placements.
-void addInstancesOfFixture(int32_t fixtureId, bitvector& instances);
-bitvector fixtureInstancesInSpace(int32_t spaceId);
 
 } // namespace SelectionSets

@@ -109,15 +109,20 @@ std::map<uint32_t, uint8_t> EmitterTable::levelsForColour(uint32_t red, uint32_t
     rgbToHsv16(red, green, blue, hue, saturation, value);
     if (hue >= 0x10000)
         hue = 0;
-    const uint32_t i = hue >> 5;
+    std::map<uint32_t, uint8_t> levels;
+    for (const HueTable& emitter : emitters)
+        levels.try_emplace(emitter.functionId, emitterLevel(emitter, hue, saturation, value));
+    return levels;
+}
+
+uint8_t EmitterTable::emitterLevel(const HueTable& emitter, uint32_t hue, uint32_t saturation, uint32_t value)
+{
+    const uint32_t i = (hue >> 5) % HueTable::POSITIONS;
     const uint32_t f = hue & 31;
     const uint32_t j = (i + 1) % HueTable::POSITIONS;
-    std::map<uint32_t, uint8_t> levels;
-    for (const HueTable& emitter : emitters) {
-        const uint64_t t = (uint64_t{emitter.levels[i]} * (32 - f) + uint64_t{emitter.levels[j]} * f) >> 5;
-        const uint64_t u = (t * saturation + uint64_t{emitter.white} * (0x10000 - saturation)) >> 16;
-        const uint64_t level = (u * value) >> 16;
-        levels.try_emplace(emitter.functionId, static_cast<uint8_t>(std::min<uint64_t>(level, 255)));
-    }
-    return levels;
+    const uint64_t s = std::min<uint32_t>(saturation, 0x10000);
+    const uint64_t v = std::min<uint32_t>(value, 0x10000);
+    const uint64_t t = (uint64_t{emitter.levels[i]} * (32 - f) + uint64_t{emitter.levels[j]} * f) >> 5;
+    const uint64_t u = (t * s + uint64_t{emitter.white} * (0x10000 - s)) >> 16;
+    return static_cast<uint8_t>(std::min<uint64_t>((u * v) >> 16, 255));
 }

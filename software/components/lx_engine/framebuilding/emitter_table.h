@@ -49,6 +49,13 @@ public:
     // emitter of an id wins.
     static std::map<uint32_t, uint8_t> levelsForColour(uint32_t red, uint32_t green, uint32_t blue,
                                                        const std::vector<HueTable>& emitters);
+    // The level of one emitter for a colour given as hue (below 0x10000), saturation and
+    // value (each up to 0x10000, all 16.16): its hue table interpolated between the two
+    // entries around the hue, mixed toward its unsaturated level as the saturation falls,
+    // scaled by the value; every step truncates. The one rule of simulation, output and
+    // preview: levelsForColour and the playback engine's elements both use it, and it
+    // allocates nothing.
+    static uint8_t emitterLevel(const HueTable& emitter, uint32_t hue, uint32_t saturation, uint32_t value);
 
 private:
     void insertBuiltIns();

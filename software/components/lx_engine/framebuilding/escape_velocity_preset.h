@@ -6,7 +6,7 @@
 
 #include <QtCore/QSize>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class Timeline;
 struct EscapeParameters;

@@ -376,38 +376,6 @@ uint8_t sampleByte(const MappedFileRef* handle, uint32_t offset, int32_t positio
     return view[FrameArrayFormat::HEADER_SIZE + at];
 }
 
-std::vector<ByteRun> filteredRuns(const PixelMatrix::PixelMap& pixels, const bitvector& patched,
-                                  uint32_t& filteredLength)
-{
-    std::vector<ByteRun> runs;
-    uint32_t included = 0;
-    uint32_t pixel = 0;
-    for (const auto& [position, pairs] : pixels) {
-        const bool patchedPixel = std::any_of(pairs.begin(), pairs.end(), [&](const PixelMatrix::Key& pair) {
-            return pair.second < patched.size() && patched.test(pair.second);
-        });
-        if (patchedPixel) {
-            const uint32_t offset = 3 * pixel;
-            if (!runs.empty() && runs.back().first + runs.back().second == offset)
-                runs.back().second += 3;
-            else
-                runs.emplace_back(offset, 3);
-            ++included;
-        }
-        ++pixel;
-    }
-    filteredLength = 3 * included;
-    return runs;
-}
-
-bool writeFilteredCopy(uint32_t frameArrayId, const QString& folder, const QUuid& slotUuid, int controllerId,
-                       const PixelMatrix::PixelMap& pixels, const bitvector& patched)
-{
-    uint32_t filteredLength = 0;
-    const std::vector<ByteRun> runs = filteredRuns(pixels, patched, filteredLength);
-    return copyFilteredFrames(frameArrayId, folder, slotUuid, controllerId, filteredLength, runs);
-}
-
 bool copyFilteredFrames(uint32_t frameArrayId, const QString& folder, const QUuid& slotUuid, int controllerId,
                         uint32_t filteredLength, const std::vector<ByteRun>& runs)
 {

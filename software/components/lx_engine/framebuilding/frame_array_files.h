@@ -128,11 +128,6 @@ uint8_t sampleByte(const MappedFileRef* handle, uint32_t offset, int32_t positio
 
 // A byte run (offset, length) of a main frame copied into a filtered frame.
 using ByteRun = std::pair<uint32_t, uint32_t>;
-// The runs of the pixels made of a patched fixture element, and the filtered frame length.
-std::vector<ByteRun> filteredRuns(const PixelMatrix::PixelMap& pixels, const bitvector& patched,
-                                  uint32_t& filteredLength);
-bool writeFilteredCopy(uint32_t frameArrayId, const QString& folder, const QUuid& slotUuid, int controllerId,
-                       const PixelMatrix::PixelMap& pixels, const bitvector& patched);
 bool copyFilteredFrames(uint32_t frameArrayId, const QString& folder, const QUuid& slotUuid, int controllerId,
                         uint32_t filteredLength, const std::vector<ByteRun>& runs);
 void markObsolete(uint32_t frameArrayId, const QString& folder);

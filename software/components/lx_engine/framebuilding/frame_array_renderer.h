@@ -11,9 +11,9 @@
 #include <QtGui/QImage>
 
 #include "archive/object_ptr.h"
+#include "core/rgb_data.h"
 #include "framebuilding/pixel_frame_writer.h"
 #include "output/pixel_matrix.h"
-#include "output/rgb_data.h"
 
 class Timeline;
 class TimelineEl;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "programming/lkel.h"
 
 class FixtureModelElement;

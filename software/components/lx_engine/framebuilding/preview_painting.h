@@ -5,8 +5,8 @@
 #include <QtGui/QBrush>
 #include <QtGui/QLinearGradient>
 
+#include "core/rgb_data.h"
 #include "framebuilding/effect_shape.h"
-#include "output/rgb_data.h"
 
 class QPainter;
 

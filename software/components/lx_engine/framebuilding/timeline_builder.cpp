@@ -14,6 +14,7 @@
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
+#include "archive/archive_access.h"
 #include "archive/archive_exception.h"
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
@@ -114,6 +115,9 @@ struct Builder
     QString folder;
     std::unique_ptr<QThreadPool> pool;
     std::atomic<bool> stopping{false};
+    // A removal of stale files was asked for while a worker was writing; it runs once no
+    // worker holds an entry (under mutex).
+    bool staleRemovalPending = false;
 };
 
 struct Work
@@ -154,6 +158,31 @@ QString currentFolder(Builder& b)
 {
     QMutexLocker lock(&b.mutex);
     return b.folder;
+}
+
+// Whether a worker holds an entry, and may thus be writing a file under its staging name.
+bool anyEntryTaken(const BuildQueue& queue)
+{
+    for (const auto& [key, entry] : queue.entries())
+        if (entry.taken)
+            return true;
+    return false;
+}
+
+// Hands a deferred removal of stale files to the GUI thread, which reads the project's
+// frame arrays; called by the worker that leaves the builder without a taken entry.
+void runPendingStaleRemoval(Builder& b)
+{
+    if (!b.staleRemovalPending || anyEntryTaken(b.queue))
+        return;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            application,
+            [] {
+                if (Archive::currentDatabase() != Archive::NO_DATABASE)
+                    TimelineBuilder::removeStaleFiles();
+            },
+            Qt::QueuedConnection);
 }
 
 size_t entryCount(Builder& b)
@@ -507,21 +536,30 @@ void TimelineBuilder::removeStaleFiles()
     auto& b = builder();
     if (!b)
         return;
-    std::set<QString> referenced;
+    std::optional<std::set<QString>> referenced;
     try {
+        std::set<QString> names;
         auto it = Archive::iterate<FrameArray>();
         while (it.advance()) {
-            referenced.insert(FrameArrayFiles::fileName(QString(), it->fileUuid(FrameArray::MAIN_FILE_SLOT), false));
+            names.insert(FrameArrayFiles::fileName(QString(), it->fileUuid(FrameArray::MAIN_FILE_SLOT), false));
             for (int slot = 0; slot < FrameArrayFiles::CONTROLLER_SLOTS; ++slot)
                 if (!it->fileUuid(slot).isNull())
-                    referenced.insert(FrameArrayFiles::fileName(QString(), it->fileUuid(slot), true));
+                    names.insert(FrameArrayFiles::fileName(QString(), it->fileUuid(slot), true));
         }
-        removeFilesNotIn(currentFolder(*b), referenced);
+        referenced = std::move(names);
     } catch (const Archive::archive_exception&) {
         // Without the list of referenced files nothing can be called stale.
     }
 
     QMutexLocker lock(&b->mutex);
+    // A worker that holds an entry may be writing a file under its staging name, which no
+    // frame array names yet: the removal waits until no worker holds one. Workers take
+    // entries under the lock held here, so none starts a file while the folder is swept.
+    if (referenced) {
+        b->staleRemovalPending = anyEntryTaken(b->queue);
+        if (!b->staleRemovalPending)
+            removeFilesNotIn(b->folder, *referenced);
+    }
     // Entries kept by cancelAll wait without permits; give each waiting entry one.
     size_t waiting = 0;
     for (const auto& [key, entry] : b->queue.entries())
@@ -583,6 +621,7 @@ void BuildTask::run()
             if (!b.queue.finishOperation(key, followUp ? &*followUp : nullptr)) {
                 if (b.queue.empty())
                     postBusy(false);
+                runPendingStaleRemoval(b);
                 break;
             }
             operation = b.queue.entries().at(key).operations.front();

@@ -4,12 +4,12 @@
 #include <climits>
 
 #include "archive/typed_access.h"
+#include "framebuilding/emitter_table.h"
 #include "core/colour_conversion.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/fixture_model.h"
 #include "playback/dali_play_fix_element.h"
-#include "playback/emitter_mix.h"
 #include "playback/group_fader.h"
 #include "playback/play_curves.h"
 
@@ -340,7 +340,7 @@ int32_t PlayFixElement::emitterLevel(int32_t id)
         if (hue > 0xFFFF)
             hue = 0;
         for (size_t i = 0; i < m_emitterLevels.size(); ++i)
-            m_emitterLevels[i].second = EmitterMix::level(m_model->hueTables[i], hue, saturation, value);
+            m_emitterLevels[i].second = EmitterTable::emitterLevel(m_model->hueTables[i], hue, saturation, value);
         m_emitterCacheFilled = true;
     }
     for (const auto& [channel, level] : m_emitterLevels) {

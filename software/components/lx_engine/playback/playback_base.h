@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,31 @@ class Timeline;
 // cue step by it. The playback and the elements using it share it, so an element never
 // reads a clock whose playback is gone; the playback drops it from its list at the first
 // frame at which no element uses it.
+// A state flag of a playback that the playback thread writes while other threads read it
+// (the state queries, under the change lock, which the playback thread does not take for
+// a frame): held in a relaxed atomic so that the two never race. It reads and assigns like
+// the bool it stands for.
+class StateFlag
+{
+public:
+    explicit StateFlag(bool value = false) : m_value(value) {}
+    StateFlag(const StateFlag& other) : m_value(other) {}
+    StateFlag& operator=(const StateFlag& other)
+    {
+        *this = bool(other);
+        return *this;
+    }
+    StateFlag& operator=(bool value)
+    {
+        m_value.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator bool() const { return m_value.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_value;
+};
+
 struct VideoTimer
 {
     // Playback position at which the cue started.
@@ -162,7 +188,7 @@ public:
     uint16_t audioBand = 0;
     // 0 left, 1 right, 2 both.
     uint16_t audioChannel = 2;
-    bool audioPeak = false;
+    StateFlag audioPeak{false};
     // Timeline options carried along and not used by the playback.
     uint16_t timelineOption1 = 120;
     uint8_t timelineOption2 = 4;
@@ -171,9 +197,9 @@ public:
     int32_t timeSource = 0;
     int32_t timeOffset = 0;
     std::vector<std::shared_ptr<VideoTimer>> cueClocks;
-    bool running = false;
-    bool onstage = false;
-    bool hasStarted = false;
+    StateFlag running{false};
+    StateFlag onstage{false};
+    StateFlag hasStarted{false};
     uint32_t objectId = 0;
     // Source time at which the current rate took effect.
     int64_t rateBaseTime = 0;
@@ -316,8 +342,8 @@ public:
     int32_t length = 0;
     int32_t playbackGroup = -1;
     int32_t currentCue = -1;
-    bool paused = false;
-    bool holding = false;
+    StateFlag paused{false};
+    StateFlag holding{false};
     bool halted = false;
     int64_t startPosition = 0;
     int64_t positionSinceStart = 0;

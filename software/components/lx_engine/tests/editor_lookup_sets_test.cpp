@@ -155,6 +155,35 @@ TEST_F(LookupAndSets, EffectOrders)
     EXPECT_EQ(nextEffectOrderInSpace(2), 2000);
 }
 
+// Instances are found through the usage index: a placement that the array holds but the
+// index has not recorded is not seen until it is recorded.
+TEST_F(LookupAndSets, InstancesComeFromTheUsageIndex)
+{
+    {
+        Archive::EditContext context;
+        FixtureInstance unrecorded;
+        unrecorded.fixtureId = 1;
+        unrecorded.location.spaceId = 9;
+        addObject(unrecorded, 10);
+        context.commit();
+    }
+    EXPECT_EQ(nextEffectOrderInSpace(9), 1) << "the array's placement in space 9 is not asked";
+    bitvector instances(4000);
+    instances.set(3);
+    bitvector fixtures;
+    fixturesFullyCoveredByInstances(instances, fixtures);
+    EXPECT_TRUE(fixtures.test(1)) << "instance 10 of fixture 1 is not in the index";
+
+    {
+        Archive::EditContext context;
+        UsageTracker::updateFixtureInstance(*Archive::getCurrent<FixtureInstance>(10));
+        context.commit();
+    }
+    EXPECT_EQ(nextEffectOrderInSpace(9), 8) << "fixture 1 (order 7) is placed in space 9";
+    fixturesFullyCoveredByInstances(instances, fixtures);
+    EXPECT_FALSE(fixtures.test(1)) << "instance 10 of fixture 1 is missing from the input";
+}
+
 TEST_F(LookupAndSets, ModelKeyIsACopyThatOutlivesTheStoredType)
 {
     const FixtureModelKey key = fixtureModelKeyOfFixture(0);

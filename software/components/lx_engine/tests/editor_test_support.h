@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "appengine/usage_records.h"
+#include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/database.h"
 #include "archive/edit_context.h"
@@ -55,10 +57,16 @@ protected:
                                                 {3, Archive::ArrayDescriptor::Binary, QStringLiteral("elements"), 2000},
                                                 {4, Archive::ArrayDescriptor::Binary, QStringLiteral("instances"), 4000},
                                                 {34, Archive::ArrayDescriptor::Binary, QStringLiteral("types"), 500},
+                                                {UsageRecordIds::ARRAY, Archive::ArrayDescriptor::Binary,
+                                                 QStringLiteral("project objects"), 64},
                                                 {45, Archive::ArrayDescriptor::Binary, QStringLiteral("spaces"), 30},
                                                 {48, Archive::ArrayDescriptor::Binary, QStringLiteral("scenes"), 500},
                                                 {50, Archive::ArrayDescriptor::Binary, QStringLiteral("stations"), 100},
                                                 {-1, 0, QString(), 0}});
+        // The usage index, empty, as after activating a project without placements.
+        Archive::EditContext context;
+        UsageTracker::getOrCreateAll();
+        context.commit();
     }
 
     void TearDown() override
@@ -99,12 +107,16 @@ protected:
         return fixtureId;
     }
 
+    // Places the fixture and records the placement in the usage index, as a committed
+    // edit of the application does (inside an open edit context).
     static Archive::ObjectId addInstance(Archive::ObjectId id, Archive::ObjectId fixtureId, Archive::ObjectId spaceId)
     {
         FixtureInstance instance;
         instance.fixtureId = fixtureId;
         instance.location.spaceId = spaceId;
-        return addObject(instance, id);
+        addObject(instance, id);
+        UsageTracker::updateFixtureInstance(*Archive::getCurrent<FixtureInstance>(id));
+        return id;
     }
 
     Archive::DatabaseId m_databaseId = Archive::NO_DATABASE;

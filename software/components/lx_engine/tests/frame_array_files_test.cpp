@@ -316,39 +316,16 @@ TEST_F(FrameArrayFilesTest, HandlesDroppedOnManyThreadsCloseTheFile)
     EXPECT_FALSE(file->isOpen());
 }
 
-TEST(FrameArrayFilteredRunsTest, PatchedPixelsBecomeRuns)
-{
-    // Six pixels in a row; pixel p holds fixture element 10 + p.
-    PixelMatrix::PixelMap pixels;
-    for (int p = 0; p < 6; ++p)
-        pixels[QPoint(p, 0)] = {{1u, uint32_t(10 + p)}};
-    bitvector patched(20);
-    for (int element : {10, 11, 12, 15})
-        patched.set(size_t(element));
-    uint32_t length = 0;
-    const auto runs = FrameArrayFiles::filteredRuns(pixels, patched, length);
-    EXPECT_EQ(runs, (std::vector<FrameArrayFiles::ByteRun>{{0, 9}, {15, 3}}));
-    EXPECT_EQ(length, 12u);
-
-    // An element id beyond the patched set counts as not patched.
-    pixels[QPoint(6, 0)] = {{1u, 900u}};
-    EXPECT_EQ(FrameArrayFiles::filteredRuns(pixels, patched, length).size(), 2u);
-}
-
 TEST_F(FrameArrayFilesTest, FilteredCopyHoldsThePatchedPixelsOfEveryFrame)
 {
     QUuid uuid;
     const uint32_t id = addFrameArray(uuid);
     writeNumberedFrames(id, uuid, 12, 2);  // four pixels
-    PixelMatrix::PixelMap pixels;
-    for (int p = 0; p < 4; ++p)
-        pixels[QPoint(p, 0)] = {{1u, uint32_t(p)}};
-    bitvector patched(4);
-    patched.set(1);
-    patched.set(3);
+    // Pixels 1 and 3 are patched.
+    const std::vector<FrameArrayFiles::ByteRun> runs{{3, 3}, {9, 3}};
 
     const QUuid slotUuid = QUuid::createUuid();
-    ASSERT_TRUE(FrameArrayFiles::writeFilteredCopy(id, m_folder, slotUuid, 7, pixels, patched));
+    ASSERT_TRUE(FrameArrayFiles::copyFilteredFrames(id, m_folder, slotUuid, 7, 6, runs));
     EXPECT_EQ(FrameArrayFiles::cachedUuid(id, 7), slotUuid);
     const QByteArray expected = QByteArray::fromHex("9B668155" "00000006" "00000002"
                                                     "030405" "090A0B"   // frame 0, pixels 1 and 3
@@ -357,13 +334,13 @@ TEST_F(FrameArrayFilesTest, FilteredCopyHoldsThePatchedPixelsOfEveryFrame)
 
     // A new slot uuid replaces the controller's previous copy.
     const QUuid newer = QUuid::createUuid();
-    ASSERT_TRUE(FrameArrayFiles::writeFilteredCopy(id, m_folder, newer, 7, pixels, patched));
+    ASSERT_TRUE(FrameArrayFiles::copyFilteredFrames(id, m_folder, newer, 7, 6, runs));
     EXPECT_FALSE(QFile::exists(FrameArrayFiles::fileName(m_folder, slotUuid, true)));
     EXPECT_TRUE(QFile::exists(FrameArrayFiles::fileName(m_folder, newer, true)));
 
     // No entry, or a controller id outside 0 to 39: nothing is written.
-    EXPECT_FALSE(FrameArrayFiles::writeFilteredCopy(id + 1, m_folder, QUuid::createUuid(), 7, pixels, patched));
-    EXPECT_FALSE(FrameArrayFiles::writeFilteredCopy(id, m_folder, QUuid::createUuid(), 40, pixels, patched));
+    EXPECT_FALSE(FrameArrayFiles::copyFilteredFrames(id + 1, m_folder, QUuid::createUuid(), 7, 6, runs));
+    EXPECT_FALSE(FrameArrayFiles::copyFilteredFrames(id, m_folder, QUuid::createUuid(), 40, 6, runs));
 }
 
 TEST_F(FrameArrayFilesTest, ObsoleteFilesAreRenamedAndRestored)
@@ -371,12 +348,8 @@ TEST_F(FrameArrayFilesTest, ObsoleteFilesAreRenamedAndRestored)
     QUuid uuid;
     const uint32_t id = addFrameArray(uuid);
     writeNumberedFrames(id, uuid, 3, 1);
-    PixelMatrix::PixelMap pixels;
-    pixels[QPoint(0, 0)] = {{1u, 0u}};
-    bitvector patched(1);
-    patched.set(0);
     const QUuid slotUuid = QUuid::createUuid();
-    ASSERT_TRUE(FrameArrayFiles::writeFilteredCopy(id, m_folder, slotUuid, 0, pixels, patched));
+    ASSERT_TRUE(FrameArrayFiles::copyFilteredFrames(id, m_folder, slotUuid, 0, 3, {{0, 3}}));
 
     const QString braces = uuid.toString(QUuid::WithBraces);
     const QString slotBraces = slotUuid.toString(QUuid::WithBraces);

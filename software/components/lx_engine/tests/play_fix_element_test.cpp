@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "framebuilding/emitter_table.h"
 #include "playback/group_fader.h"
 #include "play_test_support.h"
 
@@ -236,6 +237,47 @@ TEST(PlayFixElement, EmitterLevelsComeFromTheHueTablesOncePerFrame)
     EXPECT_TRUE(rig.player->emitterCacheFilled());
     EXPECT_EQ(rig.param(kEmitter).output, 200);
     EXPECT_EQ(rig.player->emitterLevel(99), 0);
+}
+
+// Simulation and preview take emitter levels from the emitter table, output from the
+// playing element: for every colour both must give the same level, also where the hue
+// falls between two table entries and the saturation mixes in the unsaturated level.
+TEST(PlayFixElement, EmitterLevelsAgreeWithTheEmitterTable)
+{
+    constexpr uint32_t kSecondEmitter = 41;
+    HueTable ramp = emitterTable(kEmitter, 0);
+    HueTable jagged = emitterTable(kSecondEmitter, 0);
+    HueTable shadowed = emitterTable(kEmitter, 255); // a second table of an id: the first wins
+    for (int k = 0; k < HueTable::POSITIONS; ++k) {
+        ramp.levels[size_t(k)] = uint8_t(k * 255 / (HueTable::POSITIONS - 1));
+        jagged.levels[size_t(k)] = uint8_t((k * 37 + 11) % 256);
+    }
+    ramp.white = 37;
+    jagged.white = 201;
+    const std::vector<HueTable> tables{ramp, jagged, shadowed};
+
+    struct Row
+    {
+        int32_t cyan, magenta, yellow;
+    };
+    for (const Row& row : {Row{0, 0, 0}, Row{255, 0, 0}, Row{200, 90, 30}, Row{13, 177, 250}, Row{128, 128, 0},
+                           Row{255, 255, 255}, Row{60, 200, 140}, Row{1, 2, 3}, Row{0, 255, 254}}) {
+        Rig rig(colourDefinitions({kCyan, kMagenta, kYellow, kEmitter, kSecondEmitter}), PlayFixElement::ColourByEmitters,
+                tables);
+        Playback playback;
+        rig.add(playback, kCyan, row.cyan, 0);
+        rig.add(playback, kMagenta, row.magenta, 0);
+        rig.add(playback, kYellow, row.yellow, 0);
+        rig.frame();
+        // The element asks for red = full - cyan and so on, each on the 16-bit scale.
+        const auto component = [](int32_t v) { return uint32_t(0x10000 - v * 0x10000 / 255); };
+        const std::map<uint32_t, uint8_t> expected = EmitterTable::levelsForColour(
+            component(row.cyan), component(row.magenta), component(row.yellow), tables);
+        for (const uint32_t id : {kEmitter, kSecondEmitter}) {
+            EXPECT_EQ(rig.player->emitterLevel(int32_t(id)), expected.at(id))
+                << "C " << row.cyan << " M " << row.magenta << " Y " << row.yellow << " emitter " << id;
+        }
+    }
 }
 
 TEST(PlayFixElement, IntensityFadingOutHoldsTheHueTableValue)

@@ -368,6 +368,41 @@ TEST_F(TimelineBuilderTest, StaleFilesGoButLinksAndOutsideFilesAreSafe)
     EXPECT_TRUE(QFile::exists(outsideFile));
 }
 
+// A worker writes a frame array under its staging name, which no frame array names: a
+// removal asked for meanwhile must leave it alone and sweep the folder once the builder
+// is idle.
+TEST_F(TimelineBuilderTest, StaleFilesWaitForTheRunningBuild)
+{
+    const QString folder = TimelineBuilder::folder();
+    const auto touch = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    const uint32_t id = addTimeline();
+    m_recorder.hold = true;
+    TimelineBuilder::Operations ops{2u << 28 | 10};
+    TimelineBuilder::queueBuild(id, ops);
+    ASSERT_TRUE(m_recorder.waitForHeld(1));
+    const QString staging = FrameArrayFiles::stagingFileName(folder, QUuid::createUuid());
+    const QString stale = FrameArrayFiles::fileName(folder, QUuid::createUuid(), false);
+    ASSERT_TRUE(touch(staging));
+    ASSERT_TRUE(touch(stale));
+
+    TimelineBuilder::removeStaleFiles();
+    EXPECT_TRUE(QFile::exists(staging)) << "the running build's file is kept";
+    EXPECT_TRUE(QFile::exists(stale)) << "the whole sweep waits";
+
+    m_recorder.release();
+    ASSERT_TRUE(idleWithin(5000));
+    // The worker that finished hands the sweep to this (the GUI) thread.
+    for (int waited = 0; waited < 5000 && QFile::exists(stale); waited += 10) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(staging)) << "left behind by no build, it is stale now";
+}
+
 TEST_F(TimelineBuilderTest, WaitingStopsOnAbortOrCancelAndOtherwiseUntilIdle)
 {
     const uint32_t id = addTimeline();

@@ -529,8 +529,8 @@ TEST_F(TimelineCuePipelineTest, ShimmerElementsAreRandomButRepeatable)
     auto& p = payload<ShimmerParameters>(shimmer);
     p.firstColour = colour(0, 0, 0);
     p.secondColour = colour(255, 235, 185);
-    p.density = 10000;  // the speed, ms
-    p.u32 = 0x10000;    // the density
+    p.speed = 10000;  // ms
+    p.density = 0x10000;
     const ElementTargetSet set = listSet({100, 101, 102});
     const auto rows = shimmerRows(shimmer, set, {100, 101, 102});
     ASSERT_EQ(rows.size(), 3u);
@@ -556,9 +556,9 @@ TEST_F(TimelineCuePipelineTest, ShimmerElementsAreRandomButRepeatable)
     EXPECT_EQ(ShimmerPreset::seedOf(0, 0xFFFFFFFE, 1), 1u) << "a seed of 0 counts as 1";
 
     // Densities below 1024, 0 included, act as 1024.
-    p.u32 = 0;
+    p.density = 0;
     const auto zero = shimmerRows(shimmer, set, {100, 101, 102});
-    p.u32 = 1024;
+    p.density = 1024;
     EXPECT_EQ(shimmerRows(shimmer, set, {100, 101, 102}), zero);
 }
 
@@ -566,8 +566,8 @@ TEST_F(TimelineCuePipelineTest, ShimmerWithOneColour)
 {
     TimelineFragment shimmer = fragment(5);
     auto& p = payload<ShimmerParameters>(shimmer);
-    p.density = 10000;
-    p.u32 = 0x10000;
+    p.speed = 10000;
+    p.density = 0x10000;
     const ElementTargetSet set = listSet({100});
     const int transparency = int(Lkel::LKEL_TRANSPARENCY);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "appengine/tracked_kinet_usage.h"
 #include "output/controller.h"
+#include "output/kinet_power_supply.h"
 #include "output/edmx_pass_through_bus.h"
 #include "output/remote_device.h"
 #include "output/universe.h"
@@ -65,6 +67,29 @@ TEST_F(UsageDeviceQueriesTest, KinetUniversesAreFoundByTheSuppliesAddress)
     EXPECT_TRUE(isKinetPowerSupplyInUse(0x0A000005));
     EXPECT_FALSE(isKinetPowerSupplyInUse(0x0A000006));
     EXPECT_FALSE(isKinetPowerSupplyInUse(0));
+}
+
+// The KiNET models' lookup answers from the index alone: a supply and a universe that the
+// arrays hold but the index has not recorded are not in use.
+TEST_F(UsageDeviceQueriesTest, KinetModelsAskTheIndex)
+{
+    const TrackedKinetUsage usage;
+    inContext([] {
+        updateKinetPowerSupply(0x0A000005, 2, true);
+        universePatched(*patchedUniverse(5, 0, UniverseAddress(UniverseAddress::Kinet, 2, 1)));
+        KinetPowerSupply unrecorded;
+        unrecorded.setIpAddress(0x0A000009);
+        store(unrecorded, 3);
+        store(Universe(0, UniverseAddress(UniverseAddress::Kinet, 3, 0)), 6);
+    });
+    EXPECT_TRUE(usage.isKinetPowerSupplyInUse(0x0A000005));
+    EXPECT_FALSE(usage.isKinetPowerSupplyInUse(0x0A000009)) << "stored but not recorded";
+    EXPECT_FALSE(usage.isKinetPowerSupplyInUse(0));
+    EXPECT_EQ(usage.universeOnKinetPort(2, 1), 5);
+    EXPECT_EQ(usage.universeOnKinetPort(2, 0), -1);
+    EXPECT_EQ(usage.universeOnKinetPort(3, 0), -1) << "stored but not recorded";
+    EXPECT_EQ(usage.universeOnKinetPort(2, 0x10001), -1) << "beyond the 16-bit port numbers";
+    EXPECT_EQ(usage.universeOnKinetPort(Archive::INVALID_OBJECT, 1), -1);
 }
 
 TEST_F(UsageDeviceQueriesTest, TheUniversesOfRemoteDevices)

@@ -27,10 +27,12 @@ namespace ObjectNames {
 
 // --- project objects -----------------------------------------------------------------------
 
-QString adjustmentName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
+QString adjustmentName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr,
+                       Archive::DatabaseId database = Archive::CURRENT_DATABASE);
 QString compositionName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr,
                         Archive::DatabaseId database = Archive::CURRENT_DATABASE);
-QString layoutName(Archive::ObjectId objectId, bool* usedDefault = nullptr);
+QString layoutName(Archive::ObjectId objectId, bool* usedDefault = nullptr,
+                   Archive::DatabaseId database = Archive::CURRENT_DATABASE);
 QString timelineName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
 QString staticSceneName(Archive::ObjectId objectId, bool withNumber = false, bool* usedDefault = nullptr);
 // The "Off" scene is always "Off", without a number, and counts as a default.

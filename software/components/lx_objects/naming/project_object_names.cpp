@@ -38,11 +38,12 @@ constexpr PseudoGroup pseudoGroups[] = {
 
 } // namespace project_object_names_detail
 
-QString ObjectNames::adjustmentName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault)
+QString ObjectNames::adjustmentName(Archive::ObjectId objectId, bool withNumber, bool* usedDefault,
+                                    Archive::DatabaseId database)
 {
     using namespace object_names_support;
     using namespace project_object_names_detail;
-    const auto adjustment = readObject<Adjustment>(objectId);
+    const auto adjustment = readObject<Adjustment>(objectId, database);
     if (!adjustment)
         return {};
     return storedOrDefault(adjustment->userId, withNumber, usedDefault, [&] {
@@ -65,11 +66,11 @@ QString ObjectNames::compositionName(Archive::ObjectId objectId, bool withNumber
     });
 }
 
-QString ObjectNames::layoutName(Archive::ObjectId objectId, bool* usedDefault)
+QString ObjectNames::layoutName(Archive::ObjectId objectId, bool* usedDefault, Archive::DatabaseId database)
 {
     using namespace object_names_support;
     using namespace project_object_names_detail;
-    const auto layout = readObject<Layout>(objectId);
+    const auto layout = readObject<Layout>(objectId, database);
     if (!layout)
         return {};
     const UserObjectId& id = layout->userObjectId();

@@ -7,7 +7,7 @@
 #include <QtCore/QSharedData>
 #include <QtCore/QString>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class InStream;
 class OutStream;

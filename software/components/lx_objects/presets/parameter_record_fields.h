@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "presets/parameter_record_support.h"
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "programming/colour_gradient.h"
 
 class InStream;

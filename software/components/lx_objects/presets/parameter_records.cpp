@@ -73,12 +73,12 @@ constexpr auto layout(const StrobeParameters*)
     return std::tuple{colour(&R::colour, 0), scalar(&R::loopTime, I32), scalar(&R::secondI32, I32), flag(&R::flag)};
 }
 
-// Kind 5: the second colour first.
+// Kind 5: the second colour first, then the speed and the density.
 constexpr auto layout(const ShimmerParameters*)
 {
     using R = ShimmerParameters;
-    return std::tuple{colour(&R::secondColour, 0), colour(&R::firstColour, 1), scalar(&R::density, I32),
-                      scalar(&R::u32, U32)};
+    return std::tuple{colour(&R::secondColour, 0), colour(&R::firstColour, 1), scalar(&R::speed, I32),
+                      scalar(&R::density, U32)};
 }
 
 // Kind 6.
@@ -446,27 +446,9 @@ PARAMETER_RECORD_WALKS(SimpleLayouts, DaliValueParameters)
 
 const ParameterKindOps* simpleParameterRecordOps(int32_t kind)
 {
-    switch (kind) {
-    case 1: return parameterKindOps<GradientParameters>();
-    case 2: return parameterKindOps<ColourSampleParameters>();
-    case 3: return parameterKindOps<RainbowParameters>();
-    case 4: return parameterKindOps<StrobeParameters>();
-    case 5: return parameterKindOps<ShimmerParameters>();
-    case 6: return parameterKindOps<ColourSequenceParameters>();
-    case 7: return parameterKindOps<ChaseParameters>();
-    case 8:
-    case 11: return parameterKindOps<SingleColourParameters>();
-    case 9: return parameterKindOps<FlickerParameters>();
-    case 10: return parameterKindOps<ColourPairParameters>();
-    case 12: return parameterKindOps<SingleChaseParameters>();
-    case 13: return parameterKindOps<TwoColourParameters>();
-    case 14: return parameterKindOps<NamedValueParameters>();
-    case 15: return parameterKindOps<DmxRecordingParameters>();
-    case 100: return parameterKindOps<StaticSceneParameters>();
-    case 300:
-    case 301: return parameterKindOps<DaliByteParameters>();
-    case 302: return parameterKindOps<DaliColourParameters>();
-    case 303: return parameterKindOps<DaliValueParameters>();
-    default: return nullptr;
-    }
+    return kindOpsOf<GradientParameters, ColourSampleParameters, RainbowParameters, StrobeParameters, ShimmerParameters,
+                     ColourSequenceParameters, ChaseParameters, SingleColourParameters, FlickerParameters,
+                     ColourPairParameters, SingleChaseParameters, TwoColourParameters, NamedValueParameters,
+                     DmxRecordingParameters, StaticSceneParameters, DaliByteParameters, DaliColourParameters,
+                     DaliValueParameters>(kind);
 }

@@ -7,7 +7,7 @@
 
 #include <QtCore/QString>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "presets/parameter_record_support.h"
 #include "presets/parameter_value.h"
 #include "programming/colour_gradient.h"
@@ -117,8 +117,8 @@ struct ShimmerParameters
 
     RGBData firstColour = PARAMETER_DEFAULT_COLOUR;    // "Colour" 1
     RGBData secondColour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 2
-    int32_t density = 0;                               // "Density", 16.16 fixed point
-    uint32_t u32 = 0;
+    int32_t speed = 0;                                 // milliseconds
+    uint32_t density = 0;                              // "Density", 16.16 fixed point
 
     bool operator==(const ShimmerParameters&) const = default;
     void mergeFrom(const ShimmerParameters& change);

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class InStream;
 class OutStream;
@@ -177,4 +177,14 @@ const ParameterKindOps* parameterKindOps()
         },
     };
     return &ops;
+}
+
+// The operations of the first record of the list whose isKind holds for the kind; null
+// for a kind no record claims. A kind's number thus lives in its record alone.
+template <class... Records>
+const ParameterKindOps* kindOpsOf(int32_t kind)
+{
+    const ParameterKindOps* ops = nullptr;
+    (void)((Records::isKind(kind) && (ops = parameterKindOps<Records>()) != nullptr) || ...);
+    return ops;
 }

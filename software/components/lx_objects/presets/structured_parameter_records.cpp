@@ -690,27 +690,9 @@ PARAMETER_RECORD_WALKS(StructuredLayouts, ColourListWaveParameters)
 
 const ParameterKindOps* structuredParameterRecordOps(int32_t kind)
 {
-    switch (kind) {
-    case 200: return parameterKindOps<MediaParameters>();
-    case 201: return parameterKindOps<RainbowContourParameters>();
-    case 202: return parameterKindOps<GradientContourParameters>();
-    case 203: return parameterKindOps<EscapeParameters>();
-    case 204: return parameterKindOps<TwoColourContourParameters>();
-    case 205: return parameterKindOps<WordParameters>();
-    case 206: return parameterKindOps<CustomPresetReferenceParameters>();
-    case 207: return parameterKindOps<NoiseParameters>();
-    case 208: return parameterKindOps<DynamicTextParameters>();
-    case 209: return parameterKindOps<ColourSequenceContourParameters>();
-    case 210: return parameterKindOps<ParticleSystem>();
-    case 211:
-    case 212: return parameterKindOps<OutbreakParameters>();
-    case 213: return parameterKindOps<SingleColourSpreadParameters>();
-    case 214: return parameterKindOps<DotPatternParameters>();
-    case 215: return parameterKindOps<GradientWordParameters>();
-    case 216: return parameterKindOps<GradientColourParameters>();
-    case 217: return parameterKindOps<DropsParameters>();
-    case 218: return parameterKindOps<SingleContourParameters>();
-    case 219: return parameterKindOps<ColourListWaveParameters>();
-    default: return nullptr;
-    }
+    return kindOpsOf<MediaParameters, RainbowContourParameters, GradientContourParameters, EscapeParameters,
+                     TwoColourContourParameters, WordParameters, CustomPresetReferenceParameters, NoiseParameters,
+                     DynamicTextParameters, ColourSequenceContourParameters, ParticleSystem, OutbreakParameters,
+                     SingleColourSpreadParameters, DotPatternParameters, GradientWordParameters,
+                     GradientColourParameters, DropsParameters, SingleContourParameters, ColourListWaveParameters>(kind);
 }

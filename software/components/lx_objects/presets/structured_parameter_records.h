@@ -10,7 +10,7 @@
 #include <QtCore/QString>
 
 #include "core/image.h"
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "presets/custom_preset.h"
 #include "presets/parameter_record_support.h"
 #include "presets/parameter_records.h"

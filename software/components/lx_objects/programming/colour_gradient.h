@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive/persistent_class.h"
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class InStream;
 class OutStream;

@@ -42,11 +42,11 @@ void Station::write(OutStream& out) const
     Archive::writeFramed(out, model);
 }
 
-QString Station::displayName(int32_t stationId, bool withNumber, bool* nameWasEmpty)
+QString Station::displayName(int32_t stationId, bool withNumber, bool* nameWasEmpty, Archive::DatabaseId database)
 {
-    if (stationId == -1 || Archive::findArray(ARRAY_ID) == nullptr)
+    if (stationId == -1 || Archive::findArray(ARRAY_ID, database) == nullptr)
         return QString();
-    const auto station = Archive::get<Station>(Archive::ObjectId(stationId));
+    const auto station = Archive::getCurrent<Station>(Archive::ObjectId(stationId), database);
     if (!station)
         return QString();
     const int32_t number = station->userObjectId.number();

@@ -44,15 +44,15 @@ class Station : public Archive::PersistentClass<Station, 451, "Station", 50>
 public:
     void read(InStream& in) override;
     void write(OutStream& out) const override;
-    Archive::ObjectBase* clone() const override { return nullptr; }
 
-    // The name of the station (or touch station) stored under the ObjectId in the current
-    // database, for lists and messages: its own name, or without one its model's name, a
+    // The name of the station (or touch station) under the ObjectId in the database (the
+    // current one unless given) as the calling thread sees it, for lists and messages: its own name, or without one its model's name, a
     // space and its number; with the number flag, the number and ": " in front. The out
     // flag, when given, receives whether the station's own name was empty. An id of -1, a
     // station that does not exist and a missing database give the empty text and leave
     // the out flag alone.
-    static QString displayName(int32_t stationId, bool withNumber, bool* nameWasEmpty = nullptr);
+    static QString displayName(int32_t stationId, bool withNumber, bool* nameWasEmpty = nullptr,
+                               Archive::DatabaseId database = Archive::CURRENT_DATABASE);
 
     UserObjectId userObjectId;
     SpaceLocation location;

@@ -15,9 +15,9 @@ TEST(LxObjectsRegistration, EveryTypeIsRegisteredOnceUnderItsNumber)
 {
     registerLxObjectsTypes(); // a second call changes nothing
 
-    // Ballast monitoring records are rebuilt from the devices, never copied; a plain
-    // station has no copy (touch stations have).
-    const std::set<int32_t> notClonable = {215, 216, 451};
+    // Ballast monitoring records are rebuilt from the devices, never copied; every other
+    // class, the plain station too, copies itself whole.
+    const std::set<int32_t> notClonable = {215, 216};
     std::set<int32_t> numbers;
     for (const Archive::TypeRegistration& registration : lxObjectsTypeRegistrations()) {
         SCOPED_TRACE(registration.typeNumber);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "programming/colour_gradient.h"
 
 namespace preset_test_support {

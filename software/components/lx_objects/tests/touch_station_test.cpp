@@ -23,7 +23,7 @@ const char* const kStationHex = "01b9" "00000003" "00000002" "0054"             
                                 "01c2" "ffffffff" "00000000000000000000000000000000" "ff" // model: name, key, class
                                 "ffffffff" "ffffffff" "ff";                             // invalid size, hardware
 
-TEST(Station, NewStationStreamFormAndNoCopy)
+TEST(Station, NewStationStreamFormAndDeepCopy)
 {
     Station station;
     EXPECT_EQ(station.location.spaceId, 0xFFFFFFFFu);
@@ -33,7 +33,21 @@ TEST(Station, NewStationStreamFormAndNoCopy)
     station.userObjectId = UserObjectId(3, QStringLiteral("T"));
     EXPECT_EQ(bodyBytes(station).toHex(), hex(kStationHex).toHex());
     EXPECT_EQ(bodyBytes(readBody<Station>(hex(kStationHex))), hex(kStationHex));
-    EXPECT_EQ(std::unique_ptr<Archive::ObjectBase>(station.clone()), nullptr);
+    // An edit context copies a station before it writes it, so the copy must be whole
+    // and share nothing with the stored one.
+    station.location = SpaceLocation(2, QPointF(10, 20));
+    station.model.name = QStringLiteral("Panel");
+    station.setObjectId(6);
+    const QByteArray before = bodyBytes(station);
+    const std::unique_ptr<Archive::ObjectBase> copy(station.clone());
+    auto* copied = dynamic_cast<Station*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->typeNumber(), Station::TYPE_NUMBER);
+    EXPECT_EQ(copied->objectId(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(bodyBytes(*copied), before);
+    copied->userObjectId.setName(QStringLiteral("Hall"));
+    copied->model.name = QStringLiteral("Other");
+    EXPECT_EQ(bodyBytes(station), before) << "the copy shares nothing with the original";
 }
 
 TEST(Station, OlderModelsAndDroppedValues)

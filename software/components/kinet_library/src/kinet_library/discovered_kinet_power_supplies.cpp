@@ -7,7 +7,7 @@
 
 #include "kinet_library/kinet_power_supply_library.h"
 #include "kinet_library/kinet_roles.h"
-#include "kinet_library/kinet_usage.h"
+#include "output/kinet_usage_lookup.h"
 #include "os/thread.h"
 
 namespace {
@@ -44,9 +44,9 @@ public:
     int generation;
 };
 
-const ProjectKinetUsage& projectUsage()
+const NoKinetUsage& noUsage()
 {
-    static const ProjectKinetUsage usage;
+    static const NoKinetUsage usage;
     return usage;
 }
 
@@ -69,7 +69,7 @@ struct DiscoveredKinetPowerSupplies::ScanState
 DiscoveredKinetPowerSupplies::DiscoveredKinetPowerSupplies(const KinetPowerSupplyLibrary* library,
                                                            const KinetUsageLookup* usage)
     : m_library(library)
-    , m_usage(usage ? usage : &projectUsage())
+    , m_usage(usage ? usage : &noUsage())
 {
 }
 

@@ -29,7 +29,8 @@ public:
         QString m, d, number, r;
     };
 
-    // Without a usage lookup the open project's arrays are read.
+    // The usage lookup answers from the project's usage index; without one nothing is in
+    // use. The lookup outlives the model.
     explicit DiscoveredKinetPowerSupplies(const KinetPowerSupplyLibrary* library,
                                           const KinetUsageLookup* usage = nullptr);
     ~DiscoveredKinetPowerSupplies() override;

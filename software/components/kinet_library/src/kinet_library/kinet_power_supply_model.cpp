@@ -2,16 +2,16 @@
 
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
-#include "kinet_library/kinet_usage.h"
+#include "output/kinet_usage_lookup.h"
 #include "output/kinet_power_supply.h"
 #include "naming/object_names.h"
 #include "output/universe.h"
 
 namespace {
 
-const ProjectKinetUsage& defaultKinetUsage()
+const NoKinetUsage& defaultKinetUsage()
 {
-    static const ProjectKinetUsage usage;
+    static const NoKinetUsage usage;
     return usage;
 }
 

@@ -33,7 +33,8 @@ public:
     static constexpr int UniverseSetRole = Qt::UserRole + 3;
     static constexpr int NameOrTypeRole = Qt::UserRole + 2;
 
-    // Without a usage lookup the open project's arrays are read.
+    // The usage lookup answers from the project's usage index; without one nothing is in
+    // use. The lookup outlives the model.
     explicit KinetPowerSupplyModel(const KinetUsageLookup* usage = nullptr, QObject* parent = nullptr);
     ~KinetPowerSupplyModel() override;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "programming/look.h"
 
 class ElementTargetSet;

@@ -5,7 +5,7 @@
 
 #include <QtCore/QSize>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 #include "programming/colour_gradient.h"
 
 class LookAccumulator;

@@ -286,7 +286,7 @@ QPixmap renderShimmer(const ShimmerParameters& parameters, int width, int height
         painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    const auto dots = int32_t((uint64_t(parameters.u32) * 50) >> 16) + 5;
+    const auto dots = int32_t((uint64_t(parameters.density) * 50) >> 16) + 5;
     const double radius = std::max(1, std::min(w, h) / 10) / 2.0;
     const int64_t cells = int64_t(w) * h;
     MinstdDraws generator(dots);

@@ -36,9 +36,8 @@ bool ShimmerPreset::prepare(const TimelineFragment& fragment, const ElementTarge
         return false;
     lookFlags = uint32_t(record.firstValue);
     spans = colourPairSpans(p->secondColour, p->firstColour);
-    // The record's third field holds the speed (ms), its fourth the density (16.16).
-    speed = p->density / 10;
-    density = std::max(p->u32, MIN_DENSITY);
+    speed = p->speed / 10;
+    density = std::max(p->density, MIN_DENSITY);
     random = MinstdDraws(int32_t(seedOf(uint16_t(fragment.getId()), firstElementOf(set), set.indexCount())));
     return true;
 }

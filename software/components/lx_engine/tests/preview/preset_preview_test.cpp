@@ -380,7 +380,7 @@ TEST(PresetPreviewShimmerTest, DotsOfBOnAGrowWithDensity)
     ShimmerParameters parameters;
     parameters.firstColour = BLUE;
     parameters.secondColour = WHITE;
-    parameters.u32 = 0;  // density
+    parameters.density = 0;
     const QImage sparse = imageOf(PresetPreview::renderShimmer(parameters, 200, 200));
     EXPECT_EQ(sparse, imageOf(PresetPreview::renderShimmer(parameters, 200, 200))) << "seeded: the same dots";
     const int sparseWhite = countOf(sparse, qRgb(255, 255, 255));
@@ -389,7 +389,7 @@ TEST(PresetPreviewShimmerTest, DotsOfBOnAGrowWithDensity)
     EXPECT_LE(sparseWhite, 1571);
     EXPECT_GT(countOf(sparse, qRgb(0, 0, 255)), 200 * 200 - 1700);
 
-    parameters.u32 = 0x10000;  // 55 dots
+    parameters.density = 0x10000;  // 55 dots
     const QImage dense = imageOf(PresetPreview::renderShimmer(parameters, 200, 200));
     const int denseWhite = countOf(dense, qRgb(255, 255, 255));
     EXPECT_GT(denseWhite, 4 * sparseWhite);

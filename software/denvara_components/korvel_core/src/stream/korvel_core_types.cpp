@@ -2,6 +2,7 @@
 
 #include "core/geo_coord.h"
 #include "core/midi_message.h"
+#include "core/rgb_data.h"
 #include "core/software_version.h"
 
 #include <mutex>
@@ -46,6 +47,7 @@ void registerKorvelCoreTypes()
         for (const auto& type : StreamDetail::kFrameworkTypes)
             Archive::TypeRegistry::registerType({type.typeNumber, QString::fromLatin1(type.name), type.factory});
         Archive::TypeRegistry::registerType(Archive::valueTypeRegistration<MidiMessage>());
+        Archive::TypeRegistry::registerType(Archive::valueTypeRegistration<RGBData>());
         // Signals, queued connections and QVariant streams look these up by name; a
         // static initialiser in a static library could be dropped by the linker.
         qRegisterMetaType<GeoCoord>("GeoCoord");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "korvel_widgets/widgets/translatable_widget.h"
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class ColourButton : public TranslatableWidget<QPushButton, Ui::NoForm>
 {

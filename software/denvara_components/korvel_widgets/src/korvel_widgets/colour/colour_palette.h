@@ -10,7 +10,7 @@
 
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class QVBoxLayout;
 

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "korvel_widgets/colour/colour_picker_parts.h"
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class QAction;
 class QActionGroup;

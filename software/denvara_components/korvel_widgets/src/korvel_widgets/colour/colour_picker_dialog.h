@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 class ColourPicker;
 

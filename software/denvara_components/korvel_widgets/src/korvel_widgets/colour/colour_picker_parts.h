@@ -11,7 +11,7 @@
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/colour/hs_picker.h"
 #include "korvel_widgets/painting/painting_utils.h"
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 // A spin box for one channel: 0 to 359 wrapping for the hue, 0 to 255 otherwise. Steps
 // report at once; typed digits report when editing finishes; a blank box left blank

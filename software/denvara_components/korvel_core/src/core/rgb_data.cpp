@@ -1,4 +1,4 @@
-#include "output/rgb_data.h"
+#include "core/rgb_data.h"
 
 #include <algorithm>
 

@@ -5,7 +5,8 @@
 #include "archive/archive_ids.h"
 
 // What the KiNET models ask of the project's usage index. The application answers from
-// its usage tracker; ProjectKinetUsage reads the open project's arrays directly.
+// its usage tracker (TrackedKinetUsage); the models never walk the project's arrays for
+// it. Kept beside the power supplies so that the models and the tracker both see it.
 class KinetUsageLookup
 {
 public:
@@ -16,11 +17,10 @@ public:
     virtual int32_t universeOnKinetPort(Archive::ObjectId powerSupplyId, uint32_t port) const = 0;
 };
 
-// Answers by walking the power supplies and universes of the current database; no
-// project open: nothing is in use.
-class ProjectKinetUsage : public KinetUsageLookup
+// The answer without a usage index: nothing is in use and no port has a universe.
+class NoKinetUsage : public KinetUsageLookup
 {
 public:
-    bool isKinetPowerSupplyInUse(uint32_t ipAddress) const override;
-    int32_t universeOnKinetPort(Archive::ObjectId powerSupplyId, uint32_t port) const override;
+    bool isKinetPowerSupplyInUse(uint32_t) const override { return false; }
+    int32_t universeOnKinetPort(Archive::ObjectId, uint32_t) const override { return -1; }
 };

@@ -1,8 +1,9 @@
+#include "core/rgb_data.h"
+
 #include <gtest/gtest.h>
 
 #include "archive/persistent_class.h"
-#include "lx_objects_test_support.h"
-#include "output/rgb_data.h"
+#include "stream_test_io.h"
 
 namespace rgb_data_test {
 
@@ -27,16 +28,16 @@ TEST(RGBData, EqualityAndOrderGoByteByByte)
 TEST(RGBData, StreamsItsSixBytesInFieldOrder)
 {
     const RGBData colour(0x11, 0x22, 0x33, 0x44, 0x55, 0x1F);
-    const QByteArray bytes = lx_objects_test::binaryBytes([&](OutStream& out) { Archive::writeFramed(out, colour); });
+    const QByteArray bytes = korvel::test::binaryBytes([&](OutStream& out) { Archive::writeFramed(out, colour); });
     // Tag 186, then red, green, blue, alpha, level, mask.
     EXPECT_EQ(bytes.toHex(), QByteArray("00ba" "11" "22" "33" "44" "55" "1f"));
 
     RGBData binary;
-    EXPECT_TRUE(lx_objects_test::readBinary(bytes, currentStreamVersion, [&](InStream& in) { Archive::readFramed(in, binary); }));
+    EXPECT_TRUE(korvel::test::readBinary(bytes, currentStreamVersion, [&](InStream& in) { Archive::readFramed(in, binary); }));
     EXPECT_EQ(binary, colour);
 
     RGBData text;
-    lx_objects_test::textRoundTrip([&](OutStream& out) { Archive::writeFramed(out, colour); },
+    korvel::test::textRoundTrip([&](OutStream& out) { Archive::writeFramed(out, colour); },
                                    [&](InStream& in) { Archive::readFramed(in, text); });
     EXPECT_EQ(text, colour);
 }
@@ -56,7 +57,7 @@ TEST(RGBData, OldStreamsHoldACompleteFlagInTheLastByte)
         QByteArray bytes = QByteArray::fromHex("0102030405");
         bytes.append(char(row.lastByte));
         RGBData colour;
-        EXPECT_TRUE(lx_objects_test::readBinary(bytes, row.version, [&](InStream& in) { colour.read(in); }));
+        EXPECT_TRUE(korvel::test::readBinary(bytes, row.version, [&](InStream& in) { colour.read(in); }));
         EXPECT_EQ(colour, RGBData(1, 2, 3, 4, 5, row.mask)) << "version " << row.version << " byte " << int(row.lastByte);
     }
 }
