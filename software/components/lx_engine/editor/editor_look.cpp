@@ -103,7 +103,11 @@ void DmxCache::loadLook(const Look& look, bool convert)
     int32_t previousFixture = -1;
     Archive::ConstObjectPtr<FixtureModel> newType;
     Archive::ConstObjectPtr<FixtureModel> oldType;
-    for (auto& [elementId, element] : elements) {
+    // Plain names rather than a structured binding: the lambdas below use the element, and
+    // clang before 16 cannot capture a binding.
+    for (auto& slot : elements) {
+        const auto elementId = slot.first;
+        auto& element = slot.second;
         element.empty = true;
         const auto fixtureElement = Archive::getCurrent<FixtureElement>(elementId);
         const FixtureModelElement* newEntry = nullptr;
@@ -212,7 +216,10 @@ void Editor::loadLook(const Look& look)
     const std::vector<Lkel>& lkels = look.elements;
     size_t pos = 0;
     FixtureElementLookup lookup;
-    for (auto& [elementId, element] : m_dmxCache.elements) {
+    // Plain names, as in DmxCache::loadLook: the lambdas below use the element.
+    for (auto& slot : m_dmxCache.elements) {
+        const auto elementId = slot.first;
+        auto& element = slot.second;
         element.empty = true;
         element.live = false;
         lookup.select(int32_t(elementId));

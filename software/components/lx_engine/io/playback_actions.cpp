@@ -608,8 +608,10 @@ void installPlaybackActions(TriggerManager& manager, std::shared_ptr<PlaybackAct
         {ACTION_SET_RGB, &PlaybackActions::doSetRgb},
         {ACTION_CLEAR_RGB, &PlaybackActions::doClearRgb},
     };
-    for (const auto& [kind, member] : handlers) {
-        manager.setActionHandler(kind, [actions, member](TriggerManager&, const Trigger&, const TriggerEvent& event,
+    for (const auto& handler : handlers) {
+        // Not a structured binding: clang before 16 cannot capture one.
+        const auto member = handler.second;
+        manager.setActionHandler(handler.first, [actions, member](TriggerManager&, const Trigger&, const TriggerEvent& event,
                                                          const TriggerActionData& data) {
             ((*actions).*member)(event, data);
         });

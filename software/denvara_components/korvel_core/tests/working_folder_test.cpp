@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -145,6 +147,19 @@ protected:
     }
 
     QString expectedFolder() const { return m_root + WorkingFolder::folderName(m_projectFile, ProjectUuid); }
+
+    // Writes the project file as a header followed by a tar.gz of the entries.
+    void writeProjectOf(const std::vector<std::pair<QString, QByteArray>>& entries)
+    {
+        QFile file(m_projectFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(HeaderMagic + ProjectUuid.toRfc4122());
+        FileArchive archive;
+        ASSERT_TRUE(archive.open(FileArchive::Write, &file, FileArchive::TarGzip));
+        for (const auto& [name, data] : entries)
+            ASSERT_TRUE(archive.addData(data, name));
+        ASSERT_TRUE(archive.close());
+    }
 
     QTemporaryDir m_dir;
     QString m_root;
@@ -372,14 +387,7 @@ TEST_F(WorkingFolderTest, FailedExtractsReportAndReleaseTheLock)
 
 TEST_F(WorkingFolderTest, UnpackingRefusesEntriesOutsideTheFolder)
 {
-    QFile file(m_projectFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(HeaderMagic + ProjectUuid.toRfc4122());
-    FileArchive archive;
-    ASSERT_TRUE(archive.open(FileArchive::Write, &file, FileArchive::TarGzip));
-    ASSERT_TRUE(archive.addData("evil", QStringLiteral("../escaped")));
-    ASSERT_TRUE(archive.close());
-    file.close();
+    writeProjectOf({{QStringLiteral("../escaped"), "evil"}});
 
     TestFolder folder(m_root);
     EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
@@ -411,15 +419,7 @@ TEST_F(WorkingFolderTest, HeaderThatEndsEarlySaysSo)
 // is refused and the text names the entry.
 TEST_F(WorkingFolderTest, UnpackingRefusesAnEntryNamedLikeTheLock)
 {
-    QFile file(m_projectFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(HeaderMagic + ProjectUuid.toRfc4122());
-    FileArchive archive;
-    ASSERT_TRUE(archive.open(FileArchive::Write, &file, FileArchive::TarGzip));
-    ASSERT_TRUE(archive.addData("fine", QStringLiteral("fine.txt")));
-    ASSERT_TRUE(archive.addData("not a lock", QStringLiteral(".lock")));
-    ASSERT_TRUE(archive.close());
-    file.close();
+    writeProjectOf({{QStringLiteral("fine.txt"), "fine"}, {QStringLiteral(".lock"), "not a lock"}});
 
     TestFolder folder(m_root);
     EXPECT_EQ(folder.extract(m_projectFile, nullptr), 1);
