@@ -5,6 +5,7 @@
 
 #include "input_test_support.h"
 #include "korvel_widgets/colour/colour_button.h"
+#include "review_pictures.h"
 #include "signal_log.h"
 
 namespace colour_button_test {
@@ -120,8 +121,7 @@ TEST(ColourSwatchWidget, FollowsItsSwatchAndReportsClicks)
 
 TEST(ColourButton, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (folder.isEmpty())
+    if (korvel::test::reviewPictureFolder().isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     ColourSwatch swatch;
     swatch.addColour(opaque(230, 40, 40));
@@ -130,7 +130,7 @@ TEST(ColourButton, PicturesForReview)
     strip.setSwatch(&swatch);
     strip.resize(strip.sizeHint());
     strip.show();
-    strip.grab().save(folder + "/colour_swatch.png");
+    korvel::test::saveReviewPicture(&strip, QStringLiteral("colour_swatch"));
 }
 
 } // namespace colour_button_test

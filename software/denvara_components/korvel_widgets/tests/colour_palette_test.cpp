@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "korvel_widgets/colour/colour_palette.h"
+#include "review_pictures.h"
 #include "signal_log.h"
 
 namespace colour_palette_test {
@@ -125,8 +126,9 @@ TEST_F(EditorFixture, HitTestingSkipsGapsAndClampsWhileDragging)
 {
     EXPECT_EQ(editor.indexAt(centreOf(4), false), 4);
     const QPoint gap(editor.cellRect(0).right() + 1, editor.cellRect(0).center().y());
-    if (editor.cellRect(1).left() > gap.x())
+    if (editor.cellRect(1).left() > gap.x()) {
         EXPECT_EQ(editor.indexAt(gap, false), -1);
+    }
     EXPECT_EQ(editor.indexAt(centreOf(3) + QPoint(editor.cellRect(5).left() - editor.cellRect(3).left(), 0), false), -1);
     EXPECT_EQ(editor.indexAt(editor.cellRect(5).center(), true), 4);
 }
@@ -225,8 +227,7 @@ TEST(ColourPaletteLibraryWidget, FollowsTheModelAndSavesIntoTheFirstPalette)
 
 TEST(ColourPaletteLibraryWidget, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (folder.isEmpty())
+    if (korvel::test::reviewPictureFolder().isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     ColourPalette palette;
     for (int i = 0; i < 9; ++i)
@@ -237,9 +238,9 @@ TEST(ColourPaletteLibraryWidget, PicturesForReview)
     library.resize(220, 160);
     library.show();
     QApplication::processEvents();
-    library.grab().save(folder + "/palette_library.png");
+    korvel::test::saveReviewPicture(&library, QStringLiteral("palette_library"));
     library.setEditable(true);
-    library.grab().save(folder + "/palette_library_editing.png");
+    korvel::test::saveReviewPicture(&library, QStringLiteral("palette_library_editing"));
     ColourPaletteModel::instance()->removePalette(&palette);
 }
 

@@ -12,6 +12,7 @@
 #include "korvel_widgets/colour/colour_palette.h"
 #include "korvel_widgets/colour/colour_picker.h"
 #include "korvel_widgets/colour/colour_picker_dialog.h"
+#include "review_pictures.h"
 #include "signal_log.h"
 
 namespace colour_picker_test {
@@ -159,22 +160,21 @@ TEST(ColourPickerDialog, AcceptAddsToTheActiveSwatchOnly)
 
 TEST(ColourPicker, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (folder.isEmpty())
+    if (korvel::test::reviewPictureFolder().isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     ColourPickerDialog dialog;
     dialog.setColour(complete(200, 60, 30));
     dialog.resize(dialog.sizeHint());
     dialog.show();
     QApplication::processEvents();
-    dialog.grab().save(folder + "/colour_picker.png");
+    korvel::test::saveReviewPicture(&dialog, QStringLiteral("colour_picker"));
     dialog.picker()->setView(ColourPicker::SlidersView);
     QApplication::processEvents();
-    dialog.grab().save(folder + "/colour_picker_sliders.png");
+    korvel::test::saveReviewPicture(&dialog, QStringLiteral("colour_picker_sliders"));
     dialog.setColours({complete(255, 0, 0), complete(0, 0, 255)});
     dialog.picker()->setView(ColourPicker::PickerView);
     QApplication::processEvents();
-    dialog.grab().save(folder + "/colour_picker_several.png");
+    korvel::test::saveReviewPicture(&dialog, QStringLiteral("colour_picker_several"));
 }
 
 } // namespace colour_picker_test

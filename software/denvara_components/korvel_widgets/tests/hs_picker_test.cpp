@@ -8,6 +8,7 @@
 #include "input_test_support.h"
 #include "korvel_widgets/colour/colour_slider.h"
 #include "korvel_widgets/colour/hs_picker.h"
+#include "review_pictures.h"
 #include "signal_log.h"
 
 namespace hs_picker_test {
@@ -285,25 +286,24 @@ namespace hs_picker_test {
 // Writes pictures of the widgets for a person to look at when KORVEL_WIDGET_SHOTS names a folder.
 TEST(HSPicker, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (folder.isEmpty())
+    if (korvel::test::reviewPictureFolder().isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     HSPicker picker;
     picker.resize(200, 200);
     picker.setHueSaturation(200, 180);
-    picker.grab().save(folder + "/hs_picker.png");
+    korvel::test::saveReviewPicture(&picker, QStringLiteral("hs_picker"));
     picker.setEnabled(false);
-    picker.grab().save(folder + "/hs_picker_disabled.png");
+    korvel::test::saveReviewPicture(&picker, QStringLiteral("hs_picker_disabled"));
     ColourSlider hue(ColourSlider::Hue, Qt::Horizontal);
     hue.setColour(QColor(200, 50, 50));
     hue.resize(200, 20);
     hue.setLevel(0.3f);
-    hue.grab().save(folder + "/slider_hue.png");
+    korvel::test::saveReviewPicture(&hue, QStringLiteral("slider_hue"));
     ColourSlider alpha(ColourSlider::Alpha, Qt::Vertical);
     alpha.setColour(QColor(20, 50, 200, 200));
     alpha.resize(20, 200);
     alpha.setLevel(0.7f);
-    alpha.grab().save(folder + "/slider_alpha_vertical.png");
+    korvel::test::saveReviewPicture(&alpha, QStringLiteral("slider_alpha_vertical"));
 }
 
 } // namespace hs_picker_test

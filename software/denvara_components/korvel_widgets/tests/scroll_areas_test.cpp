@@ -12,6 +12,7 @@
 
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "review_pictures.h"
 
 namespace scroll_areas_test {
 
@@ -253,8 +254,7 @@ TEST(SizingFunctions, AlignFirstColumnsAndEffectiveMinimum)
 
 TEST(SemiScrollArea, PicturesForReview)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (folder.isEmpty())
+    if (korvel::test::reviewPictureFolder().isEmpty())
         GTEST_SKIP() << "KORVEL_WIDGET_SHOTS not set";
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -276,7 +276,7 @@ TEST(SemiScrollArea, PicturesForReview)
     window.resize(200, 300);
     window.show();
     QApplication::processEvents();
-    window.grab().save(folder + "/semi_scroll_area.png");
+    korvel::test::saveReviewPicture(&window, QStringLiteral("semi_scroll_area"));
 }
 
 } // namespace scroll_areas_test
