@@ -43,7 +43,7 @@
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
 
-namespace {
+namespace zelvo_app_engine_test {
 
 // The engine only keeps a reference to the edition.
 const FlavourDefinition& unreadFlavour()
@@ -118,7 +118,6 @@ protected:
     std::unique_ptr<ZelvoAppEngine> engine;
 };
 
-} // namespace
 
 TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
 {
@@ -488,3 +487,5 @@ TEST_F(ZelvoAppEngineTest, OnlyTheQueueingHandlersHandTheirChangesToPlayback)
     engine.onArchiveEdited();
     EXPECT_FALSE(held());
 }
+
+} // namespace zelvo_app_engine_test
