@@ -1,12 +1,14 @@
 #include "scratch_user_settings.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 
 namespace {
 
@@ -16,12 +18,41 @@ QString scratchTemplate()
     return QDir(QDir::tempPath()).filePath(QString::fromLocal8Bit(program_invocation_short_name) + QStringLiteral("-XXXXXX"));
 }
 
+// Removes a folder with everything in it, also what a test made read-only.
+bool removeFolder(const QString& path)
+{
+    QDirIterator folders(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        QFile::setPermissions(folders.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir(path).removeRecursively();
+}
+
+// Objects that live until the process ends (a settings singleton that saves when it goes)
+// may write into the folder after it was removed; it is removed again at exit, after them,
+// since the exit handler was registered before they were made.
+std::vector<QString>& foldersToSweepAtExit()
+{
+    static auto* folders = new std::vector<QString>;
+    return *folders;
+}
+
+void sweepAtExit()
+{
+    for (const QString& folder : foldersToSweepAtExit())
+        if (QFileInfo::exists(folder))
+            removeFolder(folder);
+}
+
 } // namespace
 
 ScratchUserSettings::ScratchUserSettings() : m_folder(scratchTemplate())
 {
     if (!m_folder.isValid())
         return;
+    if (foldersToSweepAtExit().empty())
+        std::atexit(&sweepAtExit);
+    foldersToSweepAtExit().push_back(m_folder.path());
     const QString home = m_folder.filePath(QStringLiteral("home"));
     const QString runtime = m_folder.filePath(QStringLiteral("runtime"));
     const QString temp = m_folder.filePath(QStringLiteral("tmp"));
@@ -39,10 +70,9 @@ ScratchUserSettings::ScratchUserSettings() : m_folder(scratchTemplate())
     redirect("XDG_CACHE_HOME", home + QStringLiteral("/.cache"));
     redirect("XDG_RUNTIME_DIR", runtime);
     redirect("TMPDIR", temp);
-    // Qt's test mode keeps the standard folders apart from what a program run from this
-    // home would write; settings files follow the configuration folder.
-    m_formerTestMode = QStandardPaths::isTestModeEnabled();
-    QStandardPaths::setTestModeEnabled(true);
+    // The standard folders follow the variables as the program reads them (Qt's test mode
+    // would move them elsewhere, away from what a test sets); settings files follow the
+    // configuration folder.
     setUserSettingsPath();
     m_valid = true;
 }
@@ -55,18 +85,11 @@ ScratchUserSettings::~ScratchUserSettings()
         else
             qunsetenv(it->first.constData());
     }
-    if (m_valid) {
-        QStandardPaths::setTestModeEnabled(m_formerTestMode);
+    if (m_valid)
         setUserSettingsPath();
-    }
     if (!m_folder.isValid())
         return;
-    // A folder that a test made read-only would keep its files otherwise.
-    QDirIterator folders(m_folder.path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                         QDirIterator::Subdirectories);
-    while (folders.hasNext())
-        QFile::setPermissions(folders.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!m_folder.remove())
+    if (!removeFolder(m_folder.path()))
         qWarning("Could not remove the test run's folder %s", qPrintable(m_folder.path()));
 }
 

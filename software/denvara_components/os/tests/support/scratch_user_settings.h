@@ -32,7 +32,6 @@ private:
 
     QTemporaryDir m_folder;
     bool m_valid = false;
-    bool m_formerTestMode = false;
     // The variables changed, with their former values (none: the variable was unset).
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
 };
