@@ -4,8 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/env.sh"
 "$root/scripts/install_deps.sh"
 
-build="$src/build/release"
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BUILD_TESTS=OFF >/dev/null
+build="$root/build/release"
+configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_BUILD_TESTS=OFF
 cmake --build "$build" -j "$jobs"
 app="$build/software/applications/ferrix/ferrix"
 if [ -x "$app" ]; then

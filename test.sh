@@ -5,8 +5,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/env.sh"
 "$root/scripts/install_deps.sh"
 
-build="$src/build/test"
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCHMARKS=ON >/dev/null
+build="$root/build/test"
+configure "$build" -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCHMARKS=ON
 cmake --build "$build" -j "$jobs"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600

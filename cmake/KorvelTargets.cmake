@@ -1,5 +1,11 @@
 # Helpers that give every component the same build shape: a static library with
 # unity batches and precompiled standard/Qt headers, and one test executable.
+#
+# The unity batches are written here rather than by CMake's UNITY_BUILD, which names every
+# file by its absolute path: these name them from the source root (found through an
+# -iquote of the root given to the batches alone), so a batch is the same text in every
+# clone, and ccache, which sees paths under CCACHE_BASEDIR as relative to it, serves one
+# clone from another's build (KorvelCompilerCache.cmake).
 
 # Unity batches can be switched off (-DKORVEL_UNITY=OFF: every file compiles on its own, which
 # shows a missing include) or cut to another size (-DKORVEL_UNITY_BATCH_SIZE=0: one batch per
@@ -48,13 +54,94 @@ function(korvel_add_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INCLUDE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KORVEL_UNITY}
-                        UNITY_BUILD_BATCH_SIZE ${KORVEL_UNITY_BATCH_SIZE})
+  korvel_unity_batches(${target})
   target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS})
 endfunction()
 
+# korvel_unity_batches(<target>): compiles the target's .cpp files in batches, once the
+# folder's CMakeLists.txt has been read (so that files it marks SKIP_UNITY_BUILD_INCLUSION
+# later stay out). Files CMake would keep out of a unity build stay out too: generated
+# ones and those with compile settings of their own.
+function(korvel_unity_batches target)
+  if(KORVEL_UNITY)
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL korvel_write_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(korvel_write_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(batched)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    set(kept_out FALSE)
+    foreach(property SKIP_UNITY_BUILD_INCLUSION GENERATED HEADER_FILE_ONLY COMPILE_OPTIONS COMPILE_DEFINITIONS
+                     COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${source} ${property})
+      if(value)
+        set(kept_out TRUE)
+      endif()
+    endforeach()
+    if(NOT kept_out)
+      list(APPEND batched ${source})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  set(size ${KORVEL_UNITY_BATCH_SIZE})
+  if(size LESS_EQUAL 0)
+    set(size ${count})
+  endif()
+
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(batches)
+  set(text)
+  set(index 0)
+  foreach(source IN LISTS batched)
+    get_filename_component(source ${source} ABSOLUTE)
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${source})
+    string(APPEND text "#include \"${name}\"\n")
+    math(EXPR index "${index} + 1")
+    math(EXPR position "${index} % ${size}")
+    if(position EQUAL 0 OR index EQUAL count)
+      list(LENGTH batches number)
+      set(batch ${folder}/unity_${number}.cpp)
+      # Rewritten only when the text changes, so that a new configuration rebuilds nothing.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+      list(APPEND batches ${batch})
+      set(text)
+    endif()
+  endforeach()
+  # Batches of an earlier, larger file list.
+  file(GLOB written ${folder}/unity_*.cpp)
+  list(REMOVE_ITEM written ${batches})
+  if(written)
+    file(REMOVE ${written})
+  endif()
+
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS "-iquote;${CMAKE_SOURCE_DIR}")
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
+# korvel_add_test_executable(<target> SOURCES ... [LINK ...]): a GoogleTest executable with
+# the shared test support (its main makes the run's own home, see scratch_user_settings.h),
+# registered with CTest one test per process.
+function(korvel_add_test_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} korvel_test_support GTest::gtest GTest::gmock)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
 # korvel_add_tests(<library> [LINK ...]) makes <library>_tests from every .cpp in tests/,
-# registered with CTest.
+# in unity batches like the library.
 function(korvel_add_tests library)
   if(NOT KORVEL_BUILD_TESTS)
     return()
@@ -62,12 +149,7 @@ function(korvel_add_tests library)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   set(target ${library}_tests)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${library} ${ARG_LINK} korvel_test_support GTest::gtest GTest::gmock)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ${KORVEL_UNITY}
-                        UNITY_BUILD_BATCH_SIZE ${KORVEL_UNITY_BATCH_SIZE})
+  korvel_add_test_executable(${target} SOURCES ${sources} LINK ${library} ${ARG_LINK})
+  korvel_unity_batches(${target})
   target_precompile_headers(${target} PRIVATE ${KORVEL_PCH_HEADERS} <gtest/gtest.h>)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

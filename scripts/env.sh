@@ -2,22 +2,31 @@
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# Every clone builds through one stable path (a per-user link to the clone being
-# built), so compiler command lines, unity sources and precompiled headers name the
-# same files in every clone and ccache can reuse another clone's build. The lock
-# keeps two builds from re-pointing the link under each other.
-stable_parent="${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/ferrix"
-mkdir -p "$stable_parent"
-exec 9>"$stable_parent/build.lock"
-flock 9
-if [ -e "$stable_parent/src" ] && [ ! -L "$stable_parent/src" ]; then
-  echo "$stable_parent/src is not a link; remove it to build." >&2
-  exit 1
-fi
-ln -sfn "$root" "$stable_parent/src"
-src="$stable_parent/src"
-
-export CCACHE_BASEDIR="$src"
-export CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Each clone builds its own sources into its own build/ folder; ccache, set up by the build
+# itself (cmake/KorvelCompilerCache.cmake), still serves one clone from another's build.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+# One build of this clone at a time.
+mkdir -p "$root/build"
+exec 9>"$root/build/.lock"
+flock 9
+
+# configure <build folder> <cmake options...>: configures the folder from this clone. A
+# folder configured from another source path (a copy of another clone's build folder, or
+# one configured through a former shared link) forgets that configuration first, so that
+# it never compiles another clone's sources; its objects stay, and ccache serves the
+# rebuild.
+configure() {
+  local build="$1"
+  shift
+  local cache="$build/CMakeCache.txt"
+  if [ -f "$cache" ]; then
+    local configured
+    configured=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+    if [ "$configured" != "$root" ]; then
+      echo "$build was configured from $configured; configuring it from $root."
+      rm -rf "$cache" "$build/CMakeFiles"
+    fi
+  fi
+  cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+}

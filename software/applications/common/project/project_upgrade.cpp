@@ -76,7 +76,7 @@ void collectIndexedFixtures(Archive::DatabaseId databaseId, uint16_t version, Ru
         if (fixture.daliColourType == Fixture::NOT_DALI)
             continue;
         const Archive::ObjectId fixtureId = fixture.objectId();
-        if (fixtureId >= 0 && fixtureId < TRACKED_FIXTURE_LIMIT)
+        if (fixtureId < TRACKED_FIXTURE_LIMIT)
             state.elementIndexedFixtures.insert(fixtureId);
         if (version <= 299)
             state.fixturesByType[fixture.fixtureType][fixture.userId.number()] =
@@ -109,7 +109,8 @@ bool removeIfPresent(Archive::ArrayId arrayId, Archive::ObjectId objectId, Archi
 
 bool isMissing(Archive::ArrayId arrayId, Archive::ObjectId objectId, Archive::DatabaseId databaseId)
 {
-    if (objectId < 0 || objectId >= Archive::slotCount(arrayId, databaseId))
+    const int32_t slotTotal = Archive::slotCount(arrayId, databaseId);
+    if (slotTotal <= 0 || objectId >= Archive::ObjectId(slotTotal))
         return true;
     return !Archive::get(arrayId, objectId, databaseId);
 }

@@ -151,7 +151,7 @@ void fixupPlacedFixtures(uint16_t version, Archive::DatabaseId databaseId)
     std::set<Archive::ObjectId> placed;
     auto instances = Archive::iterate<FixtureInstance>(databaseId);
     while (instances.advance()) {
-        if (instances->fixtureId >= 0 && instances->fixtureId < TRACKED_FIXTURE_LIMIT)
+        if (instances->fixtureId < TRACKED_FIXTURE_LIMIT)
             placed.insert(instances->fixtureId);
     }
     auto it = Archive::iterateForEdit<Fixture>(databaseId);

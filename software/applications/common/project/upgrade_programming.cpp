@@ -1,5 +1,6 @@
 // Project upgrade: groups, looks, scenes, spaces and timelines.
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -224,8 +225,9 @@ void createGroupPixelMatrix(Archive::DatabaseId databaseId, Group& group)
     // The matrix and its sampler share one ObjectId. An orphan sampler left by an older
     // file may sit on the id the matrix array would hand out next, so the id is one that
     // is free in both arrays in the calling thread's view.
-    const int32_t capacity =
-        std::min(Archive::arrayCapacity(PixelMatrix::ARRAY_ID, databaseId), Archive::arrayCapacity(FixtureSampler::ARRAY_ID, databaseId));
+    const auto capacity = Archive::ObjectId(std::max(
+        0, std::min(Archive::arrayCapacity(PixelMatrix::ARRAY_ID, databaseId),
+                    Archive::arrayCapacity(FixtureSampler::ARRAY_ID, databaseId))));
     Archive::ObjectId id = 0;
     while (id < capacity && (Archive::getCurrent(PixelMatrix::ARRAY_ID, id, databaseId) ||
                              Archive::getCurrent(FixtureSampler::ARRAY_ID, id, databaseId)))

@@ -1,17 +1,11 @@
 #include <QtWidgets/QApplication>
-#include <gtest/gtest.h>
 
 #include "lx_objects_registration.h"
-#include "os/log_dispatch.h"
 #include "stream/korvel_core_types.h"
+#include "test_main.h"
 
 // A widget application, so that the project's questions can be shown and answered.
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    registerDebugOutputLogSink();
-    registerKorvelCoreTypes();
-    registerLxObjectsTypes();
-    return RUN_ALL_TESTS();
+    return korvel::test::runTestsIn<QApplication>(argc, argv, {&registerKorvelCoreTypes, &registerLxObjectsTypes});
 }

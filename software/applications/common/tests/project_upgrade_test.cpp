@@ -627,7 +627,7 @@ TEST_F(ProjectUpgradeTest, VideoControllersGetACompositionOfTheirLayoutsSize)
         bool found = false;
         auto it = Archive::iterate<Composition>(m_db);
         while (it.advance()) {
-            if (it->controllerId != controllerId)
+            if (Archive::ObjectId(it->controllerId) != controllerId)
                 continue;
             found = true;
             ASSERT_TRUE(it->findEntry(0));
@@ -1215,11 +1215,11 @@ TEST_F(TriggerUpgradeTest, StartActionsGetValidReleaseOptionsAndExistingGroups)
         int32_t expectedFlags;
         int32_t expectedGroup;
     } rows[] = {
-        {"scene without target, deleted group", ACTION_START_SCENE, 0x00, deleted, 0x02, -1},
+        {"scene without target, deleted group", ACTION_START_SCENE, 0x00, int32_t(deleted), 0x02, -1},
         {"timeline without target", ACTION_START_TIMELINE, 0x00, -1, 0x01, -1},
-        {"valid options, existing group", ACTION_START_SCENE, 0x06, kept, 0x06, kept},
+        {"valid options, existing group", ACTION_START_SCENE, 0x06, int32_t(kept), 0x06, int32_t(kept)},
         {"unknown group restriction", ACTION_START_TIMELINE, 0x1D, -1, 0x11, -1},
-        {"two restrictions at once", ACTION_START_SCENE, 0x0E, kept, 0x12, kept},
+        {"two restrictions at once", ACTION_START_SCENE, 0x0E, int32_t(kept), 0x12, int32_t(kept)},
         {"each valid restriction", ACTION_START_TIMELINE, 0x09, -1, 0x09, -1},
     };
     std::vector<Archive::ObjectId> ids;

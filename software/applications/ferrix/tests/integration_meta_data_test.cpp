@@ -13,7 +13,7 @@
 #include "integrations/simple_ethernet_api_settings.h"
 #include "project/project_properties.h"
 
-namespace {
+namespace integration_meta_data_test {
 
 using appengine_test::store;
 using Transport = EthernetOutputIntegrationSettings::TransportProtocol;
@@ -62,7 +62,6 @@ protected:
     IntegrationMetaData metaData;
 };
 
-} // namespace
 
 TEST_F(IntegrationMetaDataTest, SummariesDescribeTheSettings)
 {
@@ -280,3 +279,5 @@ TEST_F(IntegrationMetaDataTest, AProjectWithoutItsSettingsShowsTheirDefaults)
     EXPECT_EQ(summaries.summary(Integrations::Mqtt), QStringLiteral("The broker is not specified."));
     EXPECT_EQ(summaries.summary(Integrations::EthernetOutput), QStringLiteral("The device is not configured."));
 }
+
+} // namespace integration_meta_data_test

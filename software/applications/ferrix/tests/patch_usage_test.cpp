@@ -11,7 +11,7 @@
 #include "output/universe.h"
 #include "patch/patch_cache.h"
 
-namespace {
+namespace patch_usage_test {
 
 class PatchUsageTest : public ::testing::Test
 {
@@ -34,7 +34,6 @@ protected:
     PatchUsage usage;
 };
 
-} // namespace
 
 TEST_F(PatchUsageTest, RefreshAlwaysAnnouncesAndResetAnnouncesNothingUsed)
 {
@@ -118,3 +117,5 @@ TEST_F(PatchUsageTest, APatchChangeDeliveredAfterTheResetLeavesNothingOfNothing)
     usage.refresh();
     EXPECT_EQ(usage.used(), 3u) << "the next activation follows the patch again";
 }
+
+} // namespace patch_usage_test

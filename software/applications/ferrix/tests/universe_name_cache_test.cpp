@@ -13,7 +13,7 @@
 #include "output/remote_device.h"
 #include "output/universe.h"
 
-namespace {
+namespace universe_name_cache_test {
 
 using appengine_test::store;
 
@@ -57,7 +57,6 @@ protected:
     UniverseNameCache cache;
 };
 
-} // namespace
 
 TEST_F(UniverseNameCacheTest, NamesAndOwnersByAddressKind)
 {
@@ -246,3 +245,5 @@ TEST_F(UniverseNameCacheTest, ARenamedRemoteDeviceRenamesItsUniverses)
     EXPECT_EQ(changed[0][0].value<Archive::ObjectId>(), NODE_PORT);
     EXPECT_EQ(cache.universeName(NODE_PORT), QStringLiteral("Stage right Port 2"));
 }
+
+} // namespace universe_name_cache_test

@@ -51,7 +51,7 @@
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
 
-namespace {
+namespace zelvo_app_engine_test {
 
 // The engine only keeps a reference to the edition.
 const FlavourDefinition& unreadFlavour()
@@ -128,7 +128,6 @@ protected:
     std::unique_ptr<ZelvoAppEngine> engine;
 };
 
-} // namespace
 
 TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
 {
@@ -578,3 +577,5 @@ TEST_F(ActiveProjectTest, ASelectionOfFixtureElementsReachesTheLookEditor)
     engine->deactivateProject(progress);
     EXPECT_EQ(rebuilds.count(), 2) << "the deactivation's clear is seen too";
 }
+
+} // namespace zelvo_app_engine_test

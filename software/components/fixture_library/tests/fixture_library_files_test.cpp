@@ -135,10 +135,11 @@ TEST(FixtureLibraryFiles, DefinitionFilesStayInTheDefinitionFolder)
     };
     for (const Row& row : rows) {
         const auto path = definitionFilePath(root, QString::fromLatin1(row.indexName));
-        if (!row.path)
+        if (!row.path) {
             EXPECT_FALSE(path.has_value()) << row.indexName;
-        else
+        } else {
             EXPECT_EQ(path.value_or(QString()), QString::fromLatin1(row.path)) << row.indexName;
+        }
     }
 }
 

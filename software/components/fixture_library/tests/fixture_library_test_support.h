@@ -16,6 +16,7 @@
 #include <QtCore/QFileInfo>
 
 #include "fixture_library/fixture_library_parser.h"
+#include "source_paths.h"
 
 // Texts print as text in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -27,7 +28,7 @@ namespace fixture_library_test {
 
 inline QString dataPath(const QString& relative)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("data/") + relative);
+    return QDir(korvel::test::sourceFolder(__FILE__)).filePath(QStringLiteral("data/") + relative);
 }
 
 inline QByteArray readData(const QString& relative)

@@ -2,12 +2,11 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QSettings>
-#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
@@ -137,15 +136,19 @@ void waitFor(const std::function<bool()>& done, int ms = 10000)
 class OnlineFixtureLibraryTest : public ::testing::Test
 {
 protected:
+    // The entity tags go to settings of the tests' own name, in the run's own home.
     static void SetUpTestSuite()
     {
-        // The entity tags go to a settings store of the test's own.
-        static QTemporaryDir settingsDir;
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        formerNames = {QCoreApplication::organizationName(), QCoreApplication::applicationName()};
         QCoreApplication::setOrganizationName(QStringLiteral("KorvelTest"));
         QCoreApplication::setApplicationName(QStringLiteral("fixture_library_tests"));
     }
+    static void TearDownTestSuite()
+    {
+        QCoreApplication::setOrganizationName(formerNames.first);
+        QCoreApplication::setApplicationName(formerNames.second);
+    }
+    static inline std::pair<QString, QString> formerNames;
 
     void SetUp() override
     {

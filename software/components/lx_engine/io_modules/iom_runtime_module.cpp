@@ -60,7 +60,7 @@ void releaseEnvironment(lua_State* L, int& ref)
 // Lua error message, or an empty text. A failure to compile is reported by its message
 // too; the caller decides what to log.
 QByteArray runInEnvironment(lua_State* L, int environment, const QByteArray& bytes, bool scrambled,
-                            const QString& chunkName, bool& compiled)
+                            const QString& chunkName, std::chrono::milliseconds budget, bool& compiled)
 {
     const int top = lua_gettop(L);
     compiled = IoMLuaUtils::loadChunk(L, bytes, scrambled, chunkName) == LUA_OK;
@@ -73,7 +73,7 @@ QByteArray runInEnvironment(lua_State* L, int environment, const QByteArray& byt
     lua_insert(L, -2);
     ScriptApi::setChunkEnvironment(L, -2);
     lua_remove(L, -2);
-    ScriptApi::setRunDeadline(L, IoMRuntimeModule::SCRIPT_BUDGET);
+    ScriptApi::setRunDeadline(L, budget);
     const int status = lua_pcall(L, 0, 0, 0);
     ScriptApi::clearRunDeadline(L);
     QByteArray message;
@@ -129,7 +129,8 @@ void IoMRuntimeModule::runScript(const QByteArray& bytes, bool scrambled)
     m_environment = newEnvironment(m_state);
     bool compiled = false;
     const QByteArray error = runInEnvironment(m_state, m_environment, bytes, scrambled,
-                                              QStringLiteral("%1 module script").arg(packageName()), compiled);
+                                              QStringLiteral("%1 module script").arg(packageName()), m_scriptBudget,
+                                              compiled);
     if (compiled && !error.isEmpty())
         logMessage(RUNTIME_MODULE_LOG, 2, "Error while running module Lua script for IO module %s [%s]",
                    packageName().toUtf8().constData(), error.constData());
@@ -191,7 +192,8 @@ void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
     m_environment = newEnvironment(L);
     bool compiled = false;
     const QString name = m_moduleRuntime.packageName();
-    const QByteArray error = runInEnvironment(L, m_environment, bytes, scrambled, name, compiled);
+    const QByteArray error = runInEnvironment(L, m_environment, bytes, scrambled, name,
+                                              m_moduleRuntime.scriptBudget(), compiled);
     if (compiled && !error.isEmpty())
         logMessage(RUNTIME_MODULE_LOG, 2, "Error while running instance Lua script for IO module %s [%s]",
                    name.toUtf8().constData(), error.constData());

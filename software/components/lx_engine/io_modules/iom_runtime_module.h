@@ -55,6 +55,10 @@ public:
     // The package name, or a text naming the module when it has none.
     QString packageName() const;
 
+    // The budget of each run of module or instance code: SCRIPT_BUDGET unless set.
+    std::chrono::milliseconds scriptBudget() const { return m_scriptBudget; }
+    void setScriptBudget(std::chrono::milliseconds budget) { m_scriptBudget = budget; }
+
     // Runs the module script in its own environment; errors are logged, never raised.
     virtual void runScript(const QByteArray& bytes, bool scrambled);
     // One incremental collection step of the Lua state, once per engine cycle.
@@ -74,6 +78,7 @@ private:
     Archive::ConstObjectPtr<IoModule> m_module;
     lua_State* m_state = nullptr;
     int m_environment = -2;  // LUA_NOREF
+    std::chrono::milliseconds m_scriptBudget = SCRIPT_BUDGET;
 };
 
 class IoMRuntimeInstance

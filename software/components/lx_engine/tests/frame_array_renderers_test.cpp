@@ -414,10 +414,11 @@ TEST(ParticleTexture, SoftWhiteOrbWithItsRadialProfile)
     EXPECT_EQ(alphaAt(99, 50), 0);          // radius 49.5
     for (int i = 0; i < 10000; ++i) {
         const uint8_t* p = reinterpret_cast<const uint8_t*>(orb.constData()) + 4 * i;
-        if (p[3] == 0)
+        if (p[3] == 0) {
             ASSERT_EQ(p[0] | p[1] | p[2], 0) << i;
-        else
+        } else {
             ASSERT_EQ(p[0] & p[1] & p[2], 255) << i;
+        }
     }
     EXPECT_TRUE(loadCachedResource(QStringLiteral(":/no/such/resource")).isEmpty());
 }

@@ -105,8 +105,9 @@ protected:
 
     // A width x height matrix with one full-range element at every pixel, a frame array and
     // a timeline whose element 0 of the kind renders into it. Fixture ids from 10,
-    // element ids from 100, pixel by pixel in row order.
-    void buildMatrix(int width, int height, int32_t kind, const ParameterValue& value, int32_t durationMs = 10000)
+    // element ids from 100, pixel by pixel in row order. The kind is named for the reader;
+    // the value carries it.
+    void buildMatrix(int width, int height, int32_t /*kind*/, const ParameterValue& value, int32_t durationMs = 10000)
     {
         Archive::EditContext context;
         addType(FULL_TYPE, cmyElement(ParamRange(0, 255), ParamRange(0, 255), ParamRange(0, 255)));

@@ -13,6 +13,7 @@
 #include "io_modules_test_support.h"
 #include "script_deadline_escapes.h"
 #include "script/script_sandbox.h"
+#include "script_test_support.h"
 
 namespace iom_runtime_module_test {
 
@@ -153,6 +154,7 @@ TEST_F(IoMSandbox, EscapeAttemptsFailCleanlyAndTheRuntimeGoesOn)
     ASSERT_NE(runtime, nullptr);
     for (const Row& row : rows) {
         const int before = log.count("Error while running module Lua script for IO module Sandboxed");
+        runtime->setScriptBudget(script_test::runBudgetFor(row.expected));
         runtime->runScript(row.script, false);
         EXPECT_EQ(log.count("Error while running module Lua script for IO module Sandboxed"), before + 1)
             << row.what << "\n" << log.all();

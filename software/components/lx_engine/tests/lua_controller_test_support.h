@@ -6,6 +6,7 @@
 
 #include "io/lua_controller.h"
 #include "io/trigger_event.h"
+#include "script_test_support.h"
 #include "trigger_test_support.h"
 #include "triggers/trigger_condition.h"
 #include "triggers/trigger_script.h"
@@ -13,10 +14,15 @@
 namespace lua_controller_test_support {
 
 // A project with trigger scripts and quick scripts, run by the process-wide controller,
-// which is cleared again at the end.
+// which is cleared again at the end. Scripts run under a budget far above what they need;
+// a test about the deadline sets the short one.
 struct ControllerFixture : ::testing::Test
 {
-    ControllerFixture() { event.initialise(); }
+    ControllerFixture()
+    {
+        event.initialise();
+        controller().setRunBudget(script_test::ampleRunBudget);
+    }
     ~ControllerFixture() override
     {
         controller().clearScripts();

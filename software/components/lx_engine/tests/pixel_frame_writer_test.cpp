@@ -88,8 +88,9 @@ TEST_F(PixelFrameWriterTest, TripleLayoutIsTheWritersLayout)
         EXPECT_EQ(triples.pixels[i].first, expected[i].first) << "pixel " << i;
         EXPECT_EQ(triples.pixels[i].count, expected[i].second) << "pixel " << i;
         EXPECT_EQ(triples.pixels[i].count, writer.pixels()[i].modelIds.size()) << "pixel " << i;
-        if (triples.pixels[i].count)
+        if (triples.pixels[i].count) {
             EXPECT_EQ(triples.pixels[i].first, writer.pixels()[i].firstTriple) << "pixel " << i;
+        }
     }
 }
 

@@ -182,10 +182,11 @@ TEST(ScriptDmxInputTest, AnswerDependsOnTheApiVersion)
         openLibraries(state.L);
         registerFunctions(state.L, version, nullptr);
         ASSERT_EQ(state.run("return get_dmx_input(1), select('#', get_dmx_input(1))"), "") << version;
-        if (version <= 3)
+        if (version <= 3) {
             EXPECT_TRUE(lua_isinteger(state.L, 1) && lua_tointeger(state.L, 1) == 0) << version;
-        else
+        } else {
             EXPECT_TRUE(lua_isnil(state.L, 1)) << version;
+        }
         EXPECT_EQ(lua_tointeger(state.L, 2), 1) << version;
     }
 }

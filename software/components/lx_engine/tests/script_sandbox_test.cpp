@@ -37,9 +37,9 @@ const EscapeRow kCommonEscapes[] = {
     {"string.dump", "return string.dump(print)", "field 'dump'"},
     {"load of bytecode",
      "local f, e = load('\\27LuaS\\0\\25\\147\\r\\n\\26\\n'); return f == nil and e:find('binary') ~= nil", nullptr},
-    {"endless loop", "while true do end", "longer than 100 ms"},
+    {"endless loop", "while true do end", "running longer than 100 ms"},
     {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
-     "longer than 100 ms"},
+     "running longer than 100 ms"},
     {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
 };
 
@@ -63,7 +63,8 @@ protected:
     }
 
     // Runs code in a fresh environment of its own; "" or the error text.
-    std::string runInEnvironment(const std::string& code, int env = 0)
+    std::string runInEnvironment(const std::string& code, int env = 0,
+                                 std::chrono::milliseconds budget = script_test::ampleRunBudget)
     {
         lua_State* L = state.L;
         lua_settop(L, env);
@@ -74,7 +75,7 @@ protected:
         if (loadTextChunk(L, code.data(), code.size(), "escape") != LUA_OK)
             return lua_tostring(L, -1);
         setChunkEnvironment(L, env);
-        setRunDeadline(L, std::chrono::milliseconds(100));
+        setRunDeadline(L, budget);
         const int status = lua_pcall(L, 0, 1, 0);
         clearRunDeadline(L);
         if (status != LUA_OK)
@@ -113,11 +114,12 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
          "pattern too complex for a subject of 27 bytes"},
     });
     for (const EscapeRow& row : rows) {
-        const std::string result = runInEnvironment(row.code);
-        if (row.error)
+        const std::string result = runInEnvironment(row.code, 0, script_test::runBudgetFor(row.error));
+        if (row.error) {
             EXPECT_NE(result.find(row.error), std::string::npos) << row.name << ": " << result;
-        else
+        } else {
             EXPECT_EQ(result, "") << row.name;
+        }
         EXPECT_EQ(runInEnvironment("return 1 + 1 == 2"), "") << "after " << row.name;
     }
 }
@@ -361,11 +363,11 @@ TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
         ids.push_back(addScript(int32_t(ids.size()) + 1, row.code));
     const auto healthy = addScript(100, "return type(enqueue_trigger) == 'function' and 1 + 1 == 2");
     controller().compileScripts();
-    controller().setRunBudget(std::chrono::milliseconds(100));
 
     for (size_t i = 0; i < ids.size(); ++i) {
         const EscapeRow& row = rows[i];
         log.lines.clear();
+        controller().setRunBudget(script_test::runBudgetFor(row.error));
         const bool result = run(LuaController::TRIGGER_SCRIPT, ids[i]);
         if (row.error) {
             EXPECT_FALSE(result) << row.name;

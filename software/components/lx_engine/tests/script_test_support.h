@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,19 @@
 #include "script/script_sandbox.h"
 
 namespace script_test {
+
+// Run limits for tests. A test that is about the deadline runs a script that never ends
+// under the short one, which stops it however fast the machine is; every other script runs
+// under one far above what it needs, so that only the limit a test is about (memory, a
+// pattern's cost) can stop it, also on a loaded machine.
+inline constexpr std::chrono::milliseconds shortRunBudget{100};
+inline constexpr std::chrono::milliseconds ampleRunBudget{60000};
+
+// The budget for a script expected to fail with the error text (null: expected to end).
+inline std::chrono::milliseconds runBudgetFor(const char* expectedError)
+{
+    return expectedError && std::strstr(expectedError, "running longer than") ? shortRunBudget : ampleRunBudget;
+}
 
 // The log lines written while it lives, with their level (category * 8 + severity + 130).
 class LogCapture

@@ -448,10 +448,12 @@ TEST_F(TimelineCuePipelineTest, StrobeFlashesIntensityOrEveryChannel)
         EXPECT_EQ(e.effectType(), 1);
         EXPECT_EQ(e.subIndexByte(), 1);
         EXPECT_EQ(e.valueA(), 100);
-        if (e.funcId() == 0)
+        if (e.funcId() == 0) {
             EXPECT_EQ(e.valueOrId(), 255);
-        if (e.funcId() == 1)
+        }
+        if (e.funcId() == 1) {
             EXPECT_EQ(e.valueOrId(), 255) << "cyan light is full cyan";
+        }
     }
 
     // A type without colour mixing gets the intensity element alone; short times give 0.

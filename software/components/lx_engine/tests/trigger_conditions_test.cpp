@@ -155,10 +155,11 @@ TEST_F(ConditionFixture, PlaybackTestsAndTheirExplanations)
         playback.paused = row.isPaused;
         playback.onstage = row.onstage;
         const bool holds = check({condition(row.kind, row.object, row.group, row.negate, row.holding, row.paused)});
-        if (row.explanation)
+        if (row.explanation) {
             EXPECT_EQ(lines(), (std::vector<std::string>{row.explanation, REJECTED})) << row.why;
-        else
+        } else {
             EXPECT_TRUE(lines().empty()) << row.why;
+        }
         EXPECT_EQ(holds, row.explanation == nullptr) << row.why;
     }
 }

@@ -110,11 +110,12 @@ TEST(FixtureElement, PatchRecordsOfStreamsBefore362GoToTheCollector)
         EXPECT_EQ(read.elementIndex(), 1u);
         const std::vector<PatchRecord>& records =
             collector->findSection<FixtureElementLegacySection>()->patchRecords.at(elementObjectId);
-        if (v < 362)
+        if (v < 362) {
             EXPECT_EQ(records, (std::vector<PatchRecord>{PatchRecord(9, 9, 9, 9), PatchRecord(5, 0, 10, 3),
                                                          PatchRecord(5, 1, 0, 2)}));
-        else
+        } else {
             EXPECT_EQ(records.size(), 1u);
+        }
     }
 }
 

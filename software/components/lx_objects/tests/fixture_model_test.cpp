@@ -431,10 +431,11 @@ TEST(FixtureModelKey, LegacyModels)
     for (const Row& row : rows) {
         FixtureModelKey replacement(7, 7, 7);
         EXPECT_EQ(FixtureModelKey::isLegacyModel(row.key, replacement), row.newMode >= 0) << row.key.toString().toStdString();
-        if (row.newMode >= 0)
+        if (row.newMode >= 0) {
             EXPECT_EQ(replacement, FixtureModelKey(row.key.manufacturerId(), row.key.modelId(), row.newMode));
-        else
+        } else {
             EXPECT_EQ(replacement, FixtureModelKey(7, 7, 7));
+        }
     }
 }
 

@@ -101,10 +101,11 @@ TEST(FrameArray, EveryOldLayout)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
         const FrameArray frames = devices_test::readAs<FrameArray>(row.bytes, row.version);
-        if (row.keepsUuid)
+        if (row.keepsUuid) {
             EXPECT_EQ(frames.fileUuid(-1), kFirst);
-        else
+        } else {
             EXPECT_FALSE(frames.fileUuid(-1).isNull());
+        }
         EXPECT_EQ(frames.fileUuid(0), row.version >= 150 ? kSecond : QUuid());
         EXPECT_TRUE(frames.fileUuid(1).isNull());
         EXPECT_EQ(frames.targetArray(), row.targetArray);

@@ -322,7 +322,7 @@ TEST(IoMTypeTracker, FreeIdsOwnersAndStreamForm)
     const VersionRow<T> rows[] = {
         {"a legacy map dropped at 121", 121,
          StreamBytes().tag(8).u32(1).tag(331).u32(16).u16(1).u32(3)
-             .tag(8).u32(1).append(QByteArray(16, '\\x01')).u32(9)
+             .tag(8).u32(1).append(QByteArray(16, '\x01')).u32(9)
              .tag(8).u32(1).u32(16).tag(24).u32(3).u8(0x05),
          [&](const T& t) { EXPECT_EQ(t, small); }},
         {"none from 122", 122, current, [&](const T& t) { EXPECT_EQ(t, small); }},

@@ -238,10 +238,11 @@ TEST_F(StationDisplayName, NamesNumbersAndMissingStations)
         // The flag starts as the opposite of what a found station gives it.
         bool flag = row.nameWasEmpty != 1;
         EXPECT_EQ(Station::displayName(row.id, row.withNumber, &flag), QString::fromUtf8(row.expected));
-        if (row.nameWasEmpty == -1)
+        if (row.nameWasEmpty == -1) {
             EXPECT_TRUE(flag) << "the flag keeps its earlier value";
-        else
+        } else {
             EXPECT_EQ(flag, row.nameWasEmpty == 1);
+        }
         EXPECT_EQ(Station::displayName(row.id, row.withNumber), QString::fromUtf8(row.expected));
     }
     Archive::setCurrentDatabase(Archive::NO_DATABASE);

@@ -560,8 +560,9 @@ TEST(PersistentTypeTable, EveryClassTheProjectDeclaresIsInTheTable)
                 const int32_t number = std::stoi(match[1].str());
                 const TypeRow* row = rowOf(number);
                 ASSERT_NE(row, nullptr) << where << ": " << number << " is not in the table";
-                if (match.size() > 2 && match[2].matched)
+                if (match.size() > 2 && match[2].matched) {
                     EXPECT_STREQ(row->name, match[2].str().c_str()) << where;
+                }
                 EXPECT_TRUE(Archive::TypeRegistry::isRegistered(number)) << where << ": " << number;
                 break;
             }

@@ -338,8 +338,9 @@ TEST(TouchStation, OlderPageSets)
         EXPECT_EQ(read.defaultPage.target, row.target);
         EXPECT_EQ(read.projectPages.size(), row.projectPageCount);
         EXPECT_EQ(read.welcome.zoneA.mode, row.expectedZoneA);
-        if (row.version < 443 || row.expectedZoneA == Touch::TextAndTime)
+        if (row.version < 443 || row.expectedZoneA == Touch::TextAndTime) {
             EXPECT_EQ(read.welcome.zoneA.data, QVariant(QStringLiteral("Welcome")));
+        }
         ASSERT_EQ(read.fixturePages.size(), 1u) << "two entries of one id: the first stays";
         EXPECT_EQ(read.fixturePages.begin()->first, (Touch::FixturePageKey{0, 7}));
         EXPECT_EQ(read.fixturePages.begin()->second, (PageSet::PageList{{0, 1}}));

@@ -37,8 +37,9 @@ TEST(TouchStationValues, DefaultPageChoice)
     };
     for (const Row& row : rows) {
         const DefaultPageChoice choice(row.templateType, row.target);
-        if (!row.set)
+        if (!row.set) {
             EXPECT_EQ(choice, empty) << row.what;
+        }
         EXPECT_EQ(choice.isSet, row.set) << row.what;
         EXPECT_EQ(choice.templateType, row.set ? row.templateType : 255) << row.what;
         EXPECT_EQ(choice.target, (row.set ? row.target : Touch::FixturePageKey{0, 0})) << row.what;
@@ -104,8 +105,9 @@ TEST(TouchStationValues, ThemedValueKeepsWhatTheUserChanged)
         QVariant output;
         EXPECT_EQ(newTheme.themedValue(row.oldTheme, 1, QString::fromLatin1(row.name), row.current, output), row.takes)
             << row.what;
-        if (row.takes)
+        if (row.takes) {
             EXPECT_EQ(output, newTheme.propertyValue(1, QString::fromLatin1(row.name))) << row.what;
+        }
     }
 
     // A button keeps the size the user gave it and takes the new default otherwise.

@@ -75,10 +75,12 @@ TEST(DateTimeMask, OutOfRangeValuesThrowAndLeaveTheirSet)
             EXPECT_STREQ(error.what(), "invalid bitset position") << c.what;
         }
         // The set of the failing value is unchanged.
-        if (std::string(c.what).starts_with("year"))
+        if (std::string(c.what).starts_with("year")) {
             EXPECT_EQ(mask.years, before.years) << c.what;
-        if (std::string(c.what).starts_with("hour"))
+        }
+        if (std::string(c.what).starts_with("hour")) {
             EXPECT_EQ(mask.hours, before.hours) << c.what;
+        }
     }
 }
 
@@ -271,8 +273,9 @@ TEST(TriggerCondition, EveryKindRoundTrips)
         EXPECT_EQ(back.invert, condition.invert);
         EXPECT_EQ(back.kind(), kind);
         stream_version_test::expectRoundTrip(conditionForm(), back, "kind " + std::to_string(kind));
-        if ((kind <= 15 && kind != 10) || kind == 18 || kind == 22)
+        if ((kind <= 15 && kind != 10) || kind == 18 || kind == 22) {
             EXPECT_EQ(back.data.parameters[0], condition.data.parameters[0]) << "kind " << kind;
+        }
         EXPECT_EQ(back.data.device, condition.data.device) << "kind " << kind;
         EXPECT_EQ(back.data.text, condition.data.text) << "kind " << kind;
         EXPECT_EQ(back.data.message, condition.data.message) << "kind " << kind;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
@@ -118,13 +119,22 @@ public:
     }
 };
 
+// Streams like the lighting function record: its name as a string, then one byte. The
+// stream tests write and read it too, so that whichever of them registers it first, the
+// number stands for this one class.
 class NamedByteObject : public Archive::ObjectBase
 {
 public:
     static constexpr int32_t TYPE_NUMBER = 123;
+
+    NamedByteObject() = default;
+    NamedByteObject(QString name, quint8 value) : name(std::move(name)), value(value) {}
+
     int32_t typeNumber() const override { return TYPE_NUMBER; }
     void read(InStream& in) override { in >> name >> value; }
     void write(OutStream& out) const override { out << name << value; }
+    ObjectBase* clone() const override { return new NamedByteObject(*this); }
+
     QString name;
     quint8 value = 0;
 };

@@ -7,13 +7,14 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
+#include "source_paths.h"
 #include "stream_test_io.h"
 
 namespace fuzz_replay {
 
 inline QString sourceFolder()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().absolutePath();
+    return korvel::test::sourceFolder(__FILE__);
 }
 
 inline QStringList filesIn(const QString& folder)

@@ -6,6 +6,7 @@
 
 #include "../fuzz/binary_stream_fuzz_input.h"
 #include "stream/binary_out_stream.h"
+#include "source_paths.h"
 #include "stream/stream_errors.h"
 #include "stream_test_support.h"
 
@@ -14,7 +15,7 @@ namespace stream_fuzz_replay_test {
 // Inputs on which the binary stream fuzzer once found a crash or an oversized allocation.
 QString findingsFolder()
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("data/stream_fuzz"));
+    return QDir(korvel::test::sourceFolder(__FILE__)).filePath(QStringLiteral("data/stream_fuzz"));
 }
 
 // A fuzz input (a whole file) holding one object that reads every value kind, whose
@@ -106,7 +107,7 @@ TEST(StreamFuzzFindings, ReplayWithoutCrashing)
 {
     binary_stream_fuzz::registerTypes();
     const QDir folder(findingsFolder());
-    const QDir corpus(QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("../fuzz/corpus/binary_stream")));
+    const QDir corpus(QDir(korvel::test::sourceFolder(__FILE__)).filePath(QStringLiteral("../fuzz/corpus/binary_stream")));
     QStringList inputs;
     for (const QString& name : corpus.entryList(QDir::Files, QDir::Name))
         inputs << corpus.filePath(name);

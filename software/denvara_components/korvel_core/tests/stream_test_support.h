@@ -2,6 +2,8 @@
 
 #include "stream_test_io.h"
 
+#include "../fuzz/binary_stream_fuzz_input.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,34 +30,16 @@
 
 namespace stream_test {
 
-// Streams like the lighting function record: its name as a string, then one byte.
-class TestFunction : public Archive::ObjectBase
-{
-public:
-    static constexpr int32_t TYPE_NUMBER = 123;
-
-    TestFunction() = default;
-    TestFunction(QString name, quint8 value) : name(std::move(name)), value(value) {}
-
-    void read(InStream& in) override { in >> name >> value; }
-    void write(OutStream& out) const override { out << name << value; }
-    int32_t typeNumber() const override { return TYPE_NUMBER; }
-    ObjectBase* clone() const override { return new TestFunction(*this); }
-
-    QString name;
-    quint8 value = 0;
-};
+// The lighting function record's shape: its name as a string, then one byte.
+using TestFunction = binary_stream_fuzz::NamedByteObject;
 
 inline void allowVariantPayload();
 
+// The fuzz replays register the same types; either may come first in a run.
 inline void registerStreamTestTypes()
 {
     allowVariantPayload();
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        Archive::TypeRegistry::registerType(
-            {TestFunction::TYPE_NUMBER, QStringLiteral("Function"), &Archive::makeObject<TestFunction>});
-    });
+    binary_stream_fuzz::registerTypes();
 }
 
 // One slot of an array element: the object with its ObjectId, sequence word and stamp.

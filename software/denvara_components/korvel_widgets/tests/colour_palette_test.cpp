@@ -126,8 +126,9 @@ TEST_F(EditorFixture, HitTestingSkipsGapsAndClampsWhileDragging)
 {
     EXPECT_EQ(editor.indexAt(centreOf(4), false), 4);
     const QPoint gap(editor.cellRect(0).right() + 1, editor.cellRect(0).center().y());
-    if (editor.cellRect(1).left() > gap.x())
+    if (editor.cellRect(1).left() > gap.x()) {
         EXPECT_EQ(editor.indexAt(gap, false), -1);
+    }
     EXPECT_EQ(editor.indexAt(centreOf(3) + QPoint(editor.cellRect(5).left() - editor.cellRect(3).left(), 0), false), -1);
     EXPECT_EQ(editor.indexAt(editor.cellRect(5).center(), true), 4);
 }

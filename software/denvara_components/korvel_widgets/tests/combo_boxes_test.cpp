@@ -10,7 +10,7 @@
 #include "korvel_widgets/input/searchable_combo_box.h"
 #include "korvel_widgets/input/show_more_combo_box.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace combo_test {
 
@@ -48,7 +48,7 @@ TEST_F(SearchableFixture, TypingFiltersByAnyPartIgnoringCaseAndReopeningShowsAll
     EXPECT_GE(combo->popup()->width(), combo->width());
     QTest::keyClicks(field(), QStringLiteral("ab"));
     EXPECT_EQ(visibleRows(combo->popup()->filterModel()), (QStringList{QStringLiteral("ALABAMA"), QStringLiteral("Abc")}));
-    widget_pictures::save(combo->popup(), QStringLiteral("searchable_combo_popup"));
+    korvel::test::saveReviewPicture(combo->popup(), QStringLiteral("searchable_combo_popup"));
     QTest::keyClick(field(), Qt::Key_Escape);
     EXPECT_FALSE(combo->popup()->isVisible());
     combo->showPopup();
@@ -143,7 +143,7 @@ TEST_F(ShowMoreFixture, EnterChoosesTheRowTheListShowsAndMoreIsForgottenOnClose)
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("8"), QStringLiteral("16"), QStringLiteral("24")}));
     EXPECT_FALSE(list->currentIndex().isValid());
     EXPECT_EQ(combo->popup()->pos(), combo->mapToGlobal(QPoint(0, combo->height())));
-    widget_pictures::save(combo->popup(), QStringLiteral("show_more_collapsed"));
+    korvel::test::saveReviewPicture(combo->popup(), QStringLiteral("show_more_collapsed"));
 
     list->setCurrentIndex(combo->filterModel()->index(1, 0));
     QKeyEvent enter(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
@@ -159,7 +159,7 @@ TEST_F(ShowMoreFixture, EnterChoosesTheRowTheListShowsAndMoreIsForgottenOnClose)
     EXPECT_EQ(combo->filterModel()->rowCount(), 31);
     EXPECT_FALSE(combo->popup()->moreButton()->isVisible());
     EXPECT_GT(combo->popup()->height(), collapsedHeight);
-    widget_pictures::save(combo->popup(), QStringLiteral("show_more_expanded"));
+    korvel::test::saveReviewPicture(combo->popup(), QStringLiteral("show_more_expanded"));
     list->setCurrentIndex(combo->filterModel()->index(29, 0));
     QApplication::sendEvent(list, &enter);
     EXPECT_EQ(combo->currentText(), QStringLiteral("30"));

@@ -7,7 +7,7 @@
 #include "input_test_support.h"
 #include "korvel_widgets/widgets/drag_box_layout.h"
 #include "korvel_widgets/widgets/reorderable_widget_container.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace drag_test {
 
@@ -85,7 +85,7 @@ TEST_F(DragBoxFixture, CardsSwapWhenTheLeadingEdgePassesANeighboursCentre)
     EXPECT_EQ(indexOf(cards[0]), 1);
     EXPECT_EQ(cards[1]->y(), 0);
     EXPECT_EQ(cards[0]->y(), 26); // still under the pointer
-    widget_pictures::save(&parent, QStringLiteral("drag_box_layout_dragging"));
+    korvel::test::saveReviewPicture(&parent, QStringLiteral("drag_box_layout_dragging"));
     moveTo(cards[0], 86);
     EXPECT_EQ(indexOf(cards[0]), 2);
     EXPECT_EQ(cards[2]->y(), 50);
@@ -196,7 +196,7 @@ TEST_F(ContainerFixture, DraggingTheSecondWidgetToTheEnd)
     const QImage image = container.grab().toImage();
     const QPoint dragged = rows[1]->mapTo(&container, QPoint(50, 15));
     EXPECT_EQ(image.pixelColor(dragged).rgb(), rows[1]->palette().color(QPalette::Window).rgb());
-    widget_pictures::save(&container, QStringLiteral("reorderable_container_dragging"));
+    korvel::test::saveReviewPicture(&container, QStringLiteral("reorderable_container_dragging"));
     sendMouse(rows[1], QEvent::MouseButtonRelease, centreIn(rows[1], 125));
     container.content()->layout()->activate();
     ASSERT_EQ(reordered.count(), 1);

@@ -15,7 +15,7 @@
 #include "input_test_support.h"
 #include "korvel_widgets/input/file_path_widget.h"
 #include "korvel_widgets/input/search_field.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace path_search_test {
 
@@ -77,7 +77,7 @@ TEST_F(PathFixture, SetFilePathEmitsOnceForANewTextAndFocusesTheField)
     // Typing is a change too.
     field->lineEdit()->setText(QStringLiteral("x"));
     EXPECT_EQ(changed.count(), 2);
-    widget_pictures::save(&window, QStringLiteral("file_path_widget"));
+    korvel::test::saveReviewPicture(&window, QStringLiteral("file_path_widget"));
 }
 
 TEST_F(PathFixture, ModeChangesThePlaceholderAndAsksForARecheck)
@@ -205,7 +205,7 @@ TEST_F(SearchFixture, IconSitsBeforeTheTextInsideTheFrame)
     EXPECT_GE(field->minimumSizeHint().height(), field->icon().height() + 2 * frame);
     other->setFocus();
     const QImage image = field->grab().toImage();
-    widget_pictures::save(field, QStringLiteral("search_field"));
+    korvel::test::saveReviewPicture(field, QStringLiteral("search_field"));
     // The ring of the magnifier glass is grey where the empty field is otherwise white.
     const int top = (field->height() - field->icon().height()) / 2;
     bool grey = false;

@@ -7,7 +7,7 @@
 
 #include "input_test_support.h"
 #include "korvel_widgets/input/ip_address_edit.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace ip_edit_test {
 
@@ -180,7 +180,7 @@ TEST_F(IpEditFixture, SetAddressClearsTheHistoryAndEmitsNothing)
     sendKey(edit, Qt::Key_Return);
     EXPECT_EQ(returned.count(), 1);
     EXPECT_EQ(finished.count(), 1);
-    widget_pictures::save(&window, QStringLiteral("ip_address_edit"));
+    korvel::test::saveReviewPicture(&window, QStringLiteral("ip_address_edit"));
 }
 
 } // namespace ip_edit_test

@@ -10,7 +10,7 @@
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
 #include "korvel_widgets/input/show_more_combo_box.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace ip_configuration_test {
 
@@ -50,7 +50,7 @@ TEST_F(IpConfigurationFixture, ChoosingAPrefixInEitherComboUpdatesTheOtherOnce)
     f.cidrPrefixEdit->showPopup();
     EXPECT_EQ(f.cidrPrefixEdit->filterModel()->rowCount(), 3);
     f.cidrPrefixEdit->hidePopup();
-    widget_pictures::save(&window, QStringLiteral("ip_configuration"));
+    korvel::test::saveReviewPicture(&window, QStringLiteral("ip_configuration"));
 }
 
 TEST_F(IpConfigurationFixture, ScatteredMaskShowsNoPrefixAndDisablesTheCombos)

@@ -6,7 +6,7 @@
 
 #include "korvel_widgets/layout/center_layout.h"
 #include "korvel_widgets/layout/flow_layout.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace layouts_test {
 
@@ -63,7 +63,7 @@ TEST_F(CenterFixture, FixedItemSitsAtItsSizeHintInTheMiddleOrShrinksToTheSpace)
     // Smaller than the item: the space inside the margins, still centred in the whole rectangle.
     layOut(QSize(60, 30));
     EXPECT_EQ(box->geometry(), QRect(5, 5, 50, 20));
-    widget_pictures::save(&host, QStringLiteral("center_layout_small"));
+    korvel::test::saveReviewPicture(&host, QStringLiteral("center_layout_small"));
 }
 
 TEST_F(CenterFixture, ExpandingItemGetsTheWidthFractionButNeverLessThanItsHint)
@@ -136,7 +136,7 @@ TEST(CenterLayoutLook, ColumnCentredAtHalfTheWindow)
     host.show();
     layout->activate();
     const QImage image = host.grab().toImage();
-    widget_pictures::save(&host, QStringLiteral("center_layout"));
+    korvel::test::saveReviewPicture(&host, QStringLiteral("center_layout"));
     EXPECT_EQ(card->geometry(), QRect(100, 60, 200, 80));
     EXPECT_EQ(image.pixelColor(100, 60), QColor(200, 0, 0));
     EXPECT_EQ(image.pixelColor(299, 139), QColor(200, 0, 0));
@@ -205,7 +205,7 @@ TEST_F(FlowFixture, ZeroMarginAndSpacingPackEdgeToEdge)
     EXPECT_EQ(boxes[2]->geometry(), QRect(32, 0, 16, 16));
     EXPECT_EQ(boxes[3]->geometry(), QRect(0, 16, 16, 16));
     const QImage image = host.grab().toImage();
-    widget_pictures::save(&host, QStringLiteral("flow_layout"));
+    korvel::test::saveReviewPicture(&host, QStringLiteral("flow_layout"));
     EXPECT_EQ(image.pixelColor(15, 5).rgb(), boxes[0]->palette().color(QPalette::Window).rgb());
     EXPECT_EQ(image.pixelColor(16, 5).rgb(), boxes[1]->palette().color(QPalette::Window).rgb());
     EXPECT_EQ(image.pixelColor(5, 16).rgb(), boxes[3]->palette().color(QPalette::Window).rgb());

@@ -8,7 +8,7 @@
 #include "input_test_support.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/widgets/progressive_disclosure_button.h"
-#include "widget_pictures.h"
+#include "review_pictures.h"
 
 namespace disclosure_test {
 
@@ -121,10 +121,10 @@ TEST_F(DisclosureFixture, ArrowSitsInALeadingSquareAndTheTextAfterIt)
     const int labelStart = h + int(std::lround(Korvel::dpiScaled(2)));
 
     const QImage collapsed = button->grab().toImage();
-    widget_pictures::save(button, QStringLiteral("disclosure_collapsed"));
+    korvel::test::saveReviewPicture(button, QStringLiteral("disclosure_collapsed"));
     button->click();
     const QImage expanded = button->grab().toImage();
-    widget_pictures::save(button, QStringLiteral("disclosure_expanded"));
+    korvel::test::saveReviewPicture(button, QStringLiteral("disclosure_expanded"));
 
     EXPECT_GT(darkPixels(collapsed, 0, h), 0);
     EXPECT_GT(darkPixels(collapsed, labelStart, collapsed.width()), 10);

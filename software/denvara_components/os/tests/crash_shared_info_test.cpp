@@ -222,8 +222,9 @@ TEST(CrashSharedInfo, ReportingContextNeedsTheProcessKey)
     ::close(fd);
 
     // A fresh block is all zeros: the application fills it only once it has launched.
-    if (!attachedBefore)
+    if (!attachedBefore) {
         EXPECT_EQ(std::count(block, block + SharedClientInfo::SIZE, 0), qsizetype(SharedClientInfo::SIZE));
+    }
 }
 
 TEST(CrashSharedInfo, EveryProcessHasItsOwnNames)

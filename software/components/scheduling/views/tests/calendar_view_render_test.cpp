@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
 #include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 
+#include "review_pictures.h"
 #include "test_views.h"
 #include "views/abstract_renderer.h"
 #include "views/view_transform.h"
@@ -11,14 +11,6 @@
 using namespace views_test;
 
 namespace {
-
-// Where the tests leave their pictures for a person to look at.
-QString pictureFolder()
-{
-    const QString folder = QDir::temp().filePath(QStringLiteral("issue61"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 QImage render(QWidget& widget)
 {
@@ -67,7 +59,7 @@ TEST(CalendarViewRenderTest, WeekWithEvents)
     view.verticalScrollBar()->setValue(0);
     view.selectInstances({evening});
     const QImage image = render(view);
-    ASSERT_TRUE(image.save(pictureFolder() + "/week.png"));
+    korvel::test::saveReviewPicture(image, QStringLiteral("calendar_week"));
 
     // Overnight instances are split into a first and a last piece.
     EXPECT_EQ(view.items().size(), 5u);
@@ -116,7 +108,7 @@ TEST(CalendarViewRenderTest, MonthWithEvents)
         view.addInstance(instance);
     view.itemsChanged();
     const QImage image = render(view);
-    ASSERT_TRUE(image.save(pictureFolder() + "/month.png"));
+    korvel::test::saveReviewPicture(image, QStringLiteral("calendar_month"));
 
     const auto& transform = *view.viewTransform();
     EXPECT_FALSE(transform.lanesLimited()) << "stretched lanes are never limited";
@@ -154,7 +146,7 @@ TEST(CalendarViewRenderTest, LanesBeyondTheFittingOnesAreNotPaintedButMarked)
     EXPECT_EQ(areas.front().kind, 6);
 
     const QImage image = render(view);
-    image.save(pictureFolder() + "/month_lanes.png");
+    korvel::test::saveReviewPicture(image, QStringLiteral("calendar_month_lanes"));
     const auto& transform = *view.viewTransform();
     const double top = transform.scaledMargins().top();
     const QPoint cell = pixelOf(view, QPointF(1.5, 0));

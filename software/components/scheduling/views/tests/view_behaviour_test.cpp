@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -9,6 +8,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "core/calendar_texts.h"
+#include "review_pictures.h"
 #include "test_views.h"
 #include "views/abstract_renderer.h"
 #include "views/calendar/calendar_widget.h"
@@ -217,7 +217,7 @@ TEST(CalendarWidgetTest, RendersAMonth)
     EXPECT_FALSE(widget.daysPage()->minimumSize().isEmpty()) << "cells hold a two-digit day number";
     EXPECT_EQ(widget.pageView()->minimumSize(), widget.daysPage()->minimumSize());
     EXPECT_EQ(widget.daysPage()->renderer()->palette().color(QPalette::Base), testPalette().color(QPalette::Base));
-    image.save(QDir::temp().filePath("issue61/calendar_widget.png"));
+    korvel::test::saveReviewPicture(image, QStringLiteral("calendar_widget"));
     // Clicking a day selects it.
     QSignalSpy selection(&widget, &CalendarWidget::selectionChanged);
     const auto& transform = *widget.daysPage()->viewTransform();

@@ -1,21 +1,12 @@
 #include "test_main.h"
 
-#include <QCoreApplication>
-#include <gtest/gtest.h>
-
-#include "os/log_dispatch.h"
+#include <QtCore/QCoreApplication>
 
 namespace korvel::test {
 
 int runTests(int argc, char** argv, std::initializer_list<std::function<void()>> registrations)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
-    // Runtime log lines show up in the test output beside the failures they explain.
-    registerDebugOutputLogSink();
-    for (const auto& registration : registrations)
-        registration();
-    return RUN_ALL_TESTS();
+    return runTestsIn<QCoreApplication>(argc, argv, registrations);
 }
 
 } // namespace korvel::test
