@@ -12,4 +12,5 @@ if [ -x "$app" ]; then
   exec 9>&-  # release the build lock while the application runs
   exec "$app" "$@"
 fi
-echo "Built every library; no application is built yet."
+echo "The build did not make the program ($app)." >&2
+exit 1
