@@ -173,7 +173,7 @@ TEST_F(ScriptSandboxTest, OrdinaryPatternsKeepTheirResults)
 TEST_F(ScriptSandboxTest, MessageHandlersStopAtTheDeadline)
 {
     for (const script_test::DeadlineEscape& row : script_test::kDeadlineEscapes) {
-        const std::string result = runInEnvironment(row.code);
+        const std::string result = runInEnvironment(row.code, 0, script_test::shortRunBudget);
         EXPECT_NE(result.find("longer than 100 ms"), std::string::npos) << row.name << ": " << result;
         EXPECT_EQ(runInEnvironment("return 1 + 1 == 2"), "") << "after " << row.name;
     }
