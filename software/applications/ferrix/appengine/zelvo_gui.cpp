@@ -425,34 +425,32 @@ void ZelvoGui::buildContent()
     applyPaneVisibility();
 }
 
+QWidget* ZelvoGui::paneOfPreference(uint id) const
+{
+    switch (id) {
+    case ZelvoPreferences::BrowserVisible: return m_browser;
+    case ZelvoPreferences::PropertiesVisible: return m_propertiesPane;
+    case ZelvoPreferences::ToolsVisible: return m_contextPane;
+    default: return nullptr;
+    }
+}
+
 void ZelvoGui::applyPaneVisibility()
 {
     ZelvoPreferences* preferences = m_engine ? m_engine->preferences() : nullptr;
     if (!preferences || !m_built)
         return;
-    m_browser->setVisible(preferences->value(ZelvoPreferences::BrowserVisible).toBool());
-    m_propertiesPane->setVisible(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());
-    m_contextPane->setVisible(preferences->value(ZelvoPreferences::ToolsVisible).toBool());
+    for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
+                    ZelvoPreferences::ToolsVisible})
+        onPreferenceChanged(id, preferences->value(id));
 }
 
 void ZelvoGui::onPreferenceChanged(uint id, const QVariant& value)
 {
-    switch (id) {
-    case ZelvoPreferences::Theme: updateThemeActionText(); break;
-    case ZelvoPreferences::BrowserVisible:
-        if (m_browser)
-            m_browser->setVisible(value.toBool());
-        break;
-    case ZelvoPreferences::PropertiesVisible:
-        if (m_propertiesPane)
-            m_propertiesPane->setVisible(value.toBool());
-        break;
-    case ZelvoPreferences::ToolsVisible:
-        if (m_contextPane)
-            m_contextPane->setVisible(value.toBool());
-        break;
-    default: break;
-    }
+    if (id == ZelvoPreferences::Theme)
+        updateThemeActionText();
+    else if (QWidget* pane = paneOfPreference(id))
+        pane->setVisible(value.toBool());
 }
 
 QWidget* ZelvoGui::planView() const

@@ -107,6 +107,8 @@ private:
     void updateTitle();
     void onPreferenceChanged(uint id, const QVariant& value);
     void applyPaneVisibility();
+    // The pane a visibility preference shows or hides; null for other preferences.
+    QWidget* paneOfPreference(uint id) const;
     void storeGeometry();
 
     ZelvoApp* m_application;

@@ -10,6 +10,7 @@
 
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "review_pictures.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/splitter_geometry_manager.h"
 
@@ -164,6 +165,7 @@ TEST(InformationPopupButton, LooksPressedWhileItsPopoverIsOpen)
     QTest::mouseClick(button->button(), Qt::LeftButton);
     EXPECT_NE(button->label()->parentWidget(), nullptr) << "the popover holds the label";
     EXPECT_TRUE(button->button()->isChecked());
+    korvel::test::saveReviewPicture(&window, QStringLiteral("information_popup_button_open"));
 
     PopoverWidget::closePopovers();
     EXPECT_EQ(button->label()->parentWidget(), nullptr);
