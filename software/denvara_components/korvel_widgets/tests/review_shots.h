@@ -15,11 +15,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "review_pictures.h"
+
 namespace review_shots {
 
+// The one review folder every test program uses.
 inline QString folder()
 {
-    return qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    return korvel::test::reviewPictureFolder();
 }
 
 // A dark desktop palette, as a user's dark theme gives it.
