@@ -56,10 +56,7 @@ void deadlineHook(lua_State* L, lua_Debug*)
     StateGuard* guard = guardOf(L);
     if (Clock::now() < guard->deadline)
         return;
-    // From here on every instruction fails, so a pcall that swallowed the first error
-    // fails again at its next step.
-    lua_sethook(L, &deadlineHook, LUA_MASKCOUNT, 1);
-    luaL_error(L, "Script stopped after running longer than %d ms", static_cast<int>(guard->budgetMs));
+    raiseRunDeadlineError(L);
 }
 
 // __index of a read-only view: upvalue 1 the viewed table, upvalue 2 the environment's
@@ -172,6 +169,15 @@ bool runDeadlinePassed(lua_State* L)
 {
     const StateGuard* guard = guardOf(L);
     return guard->deadlineSet && Clock::now() >= guard->deadline;
+}
+
+int raiseRunDeadlineError(lua_State* L)
+{
+    StateGuard* guard = guardOf(L);
+    // From here on every instruction fails, so a pcall that swallowed the first error
+    // fails again at its next step.
+    lua_sethook(L, &deadlineHook, LUA_MASKCOUNT, 1);
+    return luaL_error(L, "Script stopped after running longer than %d ms", static_cast<int>(guard->budgetMs));
 }
 
 int loadTextChunk(lua_State* L, const char* text, size_t size, const char* name)

@@ -41,6 +41,9 @@ void clearRunDeadline(lua_State* L);
 // error raised in the deadline's hook with hooks off, where nothing could stop it: the
 // libraries' xpcall asks this before it lets a script's handler run.
 bool runDeadlinePassed(lua_State* L);
+// Raises the deadline's error, as the deadline's hook does, for C functions that run long
+// inside one call (the pattern matcher) and look at the clock themselves.
+int raiseRunDeadlineError(lua_State* L);
 
 // Loads text as a Lua chunk called name; binary chunks are refused. Leaves the function,
 // or the error message, on the stack; returns Lua's load status.

@@ -146,9 +146,9 @@ TEST_F(IoMSandbox, EscapeAttemptsFailCleanlyAndTheRuntimeGoesOn)
         {"endless loop", "while true do end", "running longer than"},
         {"growing string", "local s = 'x' while true do s = s .. s end", "not enough memory"},
         {"exponential pattern", "string.find(('a'):rep(22), ('a*'):rep(22) .. 'b')",
-         "pattern too complex for a subject of 22 bytes"},
+         "running longer than 100 ms"},
         {"exponential pattern through a method", "for x in ('a'):rep(23):gmatch(('a*'):rep(23) .. 'b') do end",
-         "pattern too complex for a subject of 23 bytes"},
+         "running longer than 100 ms"},
     };
     auto runtime = module();
     ASSERT_NE(runtime, nullptr);

@@ -99,19 +99,19 @@ TEST_F(ScriptSandboxTest, EscapeAttemptsFailCleanly)
         {"string metatable", "return getmetatable('') == 'string'", nullptr},
         {"table that grows without bound", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end",
          "not enough memory"},
-        // Backtracking inside the matcher, where the deadline cannot stop it.
+        // Backtracking inside one call of the matcher.
         {"string.find of an exponential pattern", "return string.find(('a'):rep(22), ('a*'):rep(22) .. 'b')",
-         "pattern too complex for a subject of 22 bytes"},
+         "running longer than 100 ms"},
         {"match as a method", "return ('a'):rep(23):match(('a-'):rep(23) .. 'b')",
-         "pattern too complex for a subject of 23 bytes"},
+         "running longer than 100 ms"},
         {"gmatch loop", "for x in string.gmatch(('a'):rep(24), ('a?'):rep(24) .. ('a'):rep(24) .. 'b') do end",
-         "pattern too complex for a subject of 24 bytes"},
+         "running longer than 100 ms"},
         {"gsub as a method", "return (('x'):rep(25)):gsub(('x*'):rep(25) .. 'y', '')",
-         "pattern too complex for a subject of 25 bytes"},
+         "running longer than 100 ms"},
         {"find from a start position", "local s = ('a'):rep(40) return s:find(('.*'):rep(20) .. 'b', 15)",
-         "pattern too complex for a subject of 26 bytes"},
+         "running longer than 100 ms"},
         {"pattern function taken from the string metatable's index", "return ('').gsub(('x'):rep(27), ('x-'):rep(27) .. 'y', '')",
-         "pattern too complex for a subject of 27 bytes"},
+         "running longer than 100 ms"},
     });
     for (const EscapeRow& row : rows) {
         const std::string result = runInEnvironment(row.code, 0, script_test::runBudgetFor(row.error));
@@ -196,29 +196,29 @@ TEST_F(ScriptSandboxTest, MessageHandlersStopAtTheDeadline)
         EXPECT_EQ(runInEnvironment(row.code), "") << row.name;
 }
 
-// One step of a pattern can scan the subject (%b, a back reference) or a long set: such
-// patterns are refused before they run, as are plain searches that would compare for
-// long; the same steps on short subjects still run.
-TEST_F(ScriptSandboxTest, PatternStepsThatScanAreCounted)
+// Patterns whose one step scans the subject (%b, a back reference), long sets and plain
+// searches that compare for long stop at the deadline like any other script; the same
+// steps on short subjects still run.
+TEST_F(ScriptSandboxTest, PatternsThatScanStopAtTheDeadline)
 {
     const EscapeRow refused[] = {
         {"balance after a lazy item", "return string.find(('('):rep(4000), '.-%b()x')",
-         "pattern too complex for a subject of 4000 bytes"},
+         "running longer than 100 ms"},
         {"balance at every start", "return string.find(('('):rep(200000), '%b()')",
-         "pattern too complex for a subject of 200000 bytes"},
+         "running longer than 100 ms"},
         {"set of 1,000 bytes", "return string.find(('a'):rep(1000), '[' .. ('b'):rep(999) .. 'a]*x')",
-         "pattern too complex for a subject of 1000 bytes"},
-        {"back reference", "return string.find(('a'):rep(2000), '(.-)%1x')",
-         "pattern too complex for a subject of 2000 bytes"},
-        {"gsub with a back reference", "return (('a'):rep(2000)):gsub('(a-)%1b', '')",
-         "pattern too complex for a subject of 2000 bytes"},
+         "running longer than 100 ms"},
+        {"back reference", "return string.find(('a'):rep(20000), '(.-)%1x')",
+         "running longer than 100 ms"},
+        {"gsub with a back reference", "return (('a'):rep(20000)):gsub('(a-)%1b', '')",
+         "running longer than 100 ms"},
         {"plain search that compares long", "local s = ('a'):rep(400000) return s:find(('a'):rep(200000) .. 'b', 1, true)",
-         "pattern too complex for a subject of 400000 bytes"},
+         "running longer than 100 ms"},
         {"search without special characters", "local s = ('a'):rep(400000) return s:find(('a'):rep(200000) .. 'b')",
-         "pattern too complex for a subject of 400000 bytes"},
+         "running longer than 100 ms"},
     };
     for (const EscapeRow& row : refused) {
-        const std::string result = runInEnvironment(row.code);
+        const std::string result = runInEnvironment(row.code, 0, script_test::runBudgetFor(row.error));
         EXPECT_NE(result.find(row.error), std::string::npos) << row.name << ": " << result;
     }
     const char* const allowed[] = {
@@ -350,13 +350,13 @@ TEST_F(ControllerFixture, EscapeAttemptsOfTriggerScriptsFailCleanly)
     const std::vector<EscapeRow> rows = escapeRows({
         {"redefining the API for others", "_G.enqueue_trigger = nil; return rawget(_G, 'enqueue_trigger') == nil", nullptr},
         {"string.find of an exponential pattern", "return string.find(('a'):rep(22), ('a*'):rep(22) .. 'b')",
-         "pattern too complex for a subject of 22 bytes"},
+         "running longer than 100 ms"},
         {"find as a method", "local s = ('a'):rep(23) return s:find(('a*'):rep(23) .. 'b')",
-         "pattern too complex for a subject of 23 bytes"},
+         "running longer than 100 ms"},
         {"gmatch loop", "for x in string.gmatch(('a'):rep(24), ('a-'):rep(24) .. 'b') do end",
-         "pattern too complex for a subject of 24 bytes"},
+         "running longer than 100 ms"},
         {"gsub", "return string.gsub(('a'):rep(25), ('a*'):rep(25) .. 'b', '')",
-         "pattern too complex for a subject of 25 bytes"},
+         "running longer than 100 ms"},
     });
     std::vector<Archive::ObjectId> ids;
     for (const EscapeRow& row : rows)

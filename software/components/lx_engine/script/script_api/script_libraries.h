@@ -20,10 +20,9 @@ inline constexpr const char* scriptLogPrefix = scriptActionLogPrefix;
 // cannot be reached from a script, "setmetatable" refuses a metatable with a "__gc"
 // finalizer (the collector runs it with the run deadline off), "xpcall" runs its message
 // handler only while the run deadline holds (Lua runs the handler of the deadline's own
-// error with hooks off), and "find", "match",
-// "gmatch" and "gsub" of "string" (methods of strings too) refuse, with the error
-// "pattern too complex for a subject of N bytes", a pattern whose backtracking could run
-// far past the run deadline, which cannot stop it inside the matcher.
+// error with hooks off), and "find", "match", "gmatch" and "gsub" of "string" (methods
+// of strings too) are our own matcher's (script_patterns.h), which stops at the run
+// deadline where Lua's would backtrack on inside one C call.
 void openLibraries(lua_State* L);
 
 // The "io" table: every function that would reach a file or a process stream answers
