@@ -638,7 +638,18 @@ TEST(CardStyledWidget, ClicksOnEnabledActionsRunThem)
         doubleClick(0);
         EXPECT_EQ(card.triggered, (QList<int>{1})) << theme.toStdString();
 
-        QTest::mouseMove(&card, centreOfAction(filled, 2));
+        // Over an action button, the button is hovered and the card is not.
+        const auto moveTo = [&](const QPoint& at) {
+            QMouseEvent move(QEvent::MouseMove, at, card.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&card, &move);
+        };
+        moveTo(centreOfAction(filled, 2));
+        const CardStyle overAction = card.filledCardStyle();
+        EXPECT_TRUE(overAction.actions[2].state & QStyle::State_MouseOver) << theme.toStdString();
+        EXPECT_FALSE(overAction.actions[0].state & QStyle::State_MouseOver) << theme.toStdString();
+        moveTo(QPoint(60, 35));
+        EXPECT_FALSE(card.filledCardStyle().actions[2].state & QStyle::State_MouseOver) << theme.toStdString();
+        moveTo(centreOfAction(filled, 2));
         kit_test::saveWidgetPicture(&card, QStringLiteral("card_styled_widget"), theme);
     });
 }
