@@ -13,23 +13,11 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/zelvo_app_theme.h"
+#include "gui_application.h"
 
 namespace card_row_list_benchmark {
 
 constexpr int rowCount = 10000;
-
-void ensureApplication()
-{
-    static std::unique_ptr<QApplication> application;
-    if (application || QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "korvel_benchmarks";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
-}
 
 // The theme preference only, kept in memory.
 class ThemePreferences : public Preferences
@@ -65,7 +53,7 @@ public:
 
 void BM_CardRowListPageRepaint(benchmark::State& state)
 {
-    ensureApplication();
+    ensureGuiApplication();
     registerCompiledResources();
     ThemePreferences preferences;
     ZelvoAppTheme theme(&preferences);

@@ -108,6 +108,7 @@ TEST(CheckedItemDelegate, SpaceAndClicksToggleCheckableRows)
         EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << theme.toStdString();
         QTest::mouseClick(list.view.viewport(), Qt::RightButton, {}, first.center());
         EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked) << theme.toStdString();
+        list.view.scrollToTop();
         kit_test::saveWidgetPicture(&list.view, QStringLiteral("checked_item_delegate"), theme);
     });
 }
