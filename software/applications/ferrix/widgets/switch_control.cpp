@@ -39,7 +39,7 @@ void SwitchControl::paintEvent(QPaintEvent*)
     painter.drawPath(ZelvoStyle::pillPath(track));
 
     if (hasFocus()) {
-        const double inset = dpiScaled(4);
+        const int inset = int(dpiScaled(4));
         painter.setPen(ZelvoStyle::stylePen(base.darker(133), dpiScaled(1)));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ZelvoStyle::pillPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset)));
@@ -48,7 +48,7 @@ void SwitchControl::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     painter.setPen(ZelvoStyle::stylePen(pal.color(QPalette::Disabled, QPalette::ButtonText), b));
     painter.setBrush(pal.color(QPalette::Active, QPalette::Base));
-    const double spare = width() - dpiScaled(knobWidth);
+    const int spare = width() - int(dpiScaled(knobWidth));
     const QRectF knob =
         isChecked() ? track.adjusted(b + spare, b, -b, -b) : track.adjusted(b, b, -b - spare, -b);
     painter.drawPath(ZelvoStyle::pillPath(knob));
