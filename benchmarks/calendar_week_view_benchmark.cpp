@@ -8,24 +8,11 @@
 #include "model/date_mapper.h"
 #include "views/column_view.h"
 #include "views/view_geometry.h"
+#include "gui_application.h"
 
 namespace calendar_week_view_benchmark {
 
 constexpr int instanceCount = 2000;
-
-// Views need a GUI application; the benchmarks run without a display.
-void ensureApplication()
-{
-    static std::unique_ptr<QApplication> application;
-    if (application || QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "korvel_benchmarks";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
-}
 
 class WeekView : public Scheduling::AbstractColumnView
 {
@@ -52,7 +39,7 @@ std::vector<Scheduling::Instance> weekOfInstances(const QDate& first)
 
 void BM_WeekViewBuild(benchmark::State& state)
 {
-    ensureApplication();
+    ensureGuiApplication();
     WeekView view;
     const auto instances = weekOfInstances(view.dateMapper().firstDate());
     for (auto _ : state) {
@@ -67,7 +54,7 @@ BENCHMARK(BM_WeekViewBuild)->Unit(benchmark::kMillisecond);
 // Goal: under 50 microseconds per lookup.
 void BM_WeekViewItemAt(benchmark::State& state)
 {
-    ensureApplication();
+    ensureGuiApplication();
     WeekView view;
     for (const auto& instance : weekOfInstances(view.dateMapper().firstDate()))
         view.addInstance(instance);

@@ -9,24 +9,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include "gui_application.h"
+
 namespace plan_scene_benchmark {
 
 constexpr int itemsPerRow = 100;
 constexpr int itemCount = itemsPerRow * itemsPerRow;
-
-// Scenes need a GUI application; the benchmarks run without a display.
-void ensureApplication()
-{
-    static std::unique_ptr<QApplication> application;
-    if (application)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "korvel_benchmarks";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
-}
 
 // A plan of 10,000 fixtures, 40 units square, on a 100-unit pitch, with a line grid.
 std::unique_ptr<PlanScene> buildPlan()
@@ -49,7 +37,7 @@ std::unique_ptr<PlanScene> buildPlan()
 
 void BM_PlanSceneBuild(benchmark::State& state)
 {
-    ensureApplication();
+    ensureGuiApplication();
     for (auto _ : state) {
         auto scene = buildPlan();
         // The item index is built at the first query; a plan is not usable before.
@@ -64,7 +52,7 @@ BENCHMARK(BM_PlanSceneBuild)->Unit(benchmark::kMillisecond);
 
 void BM_PlanSceneFullRepaint(benchmark::State& state)
 {
-    ensureApplication();
+    ensureGuiApplication();
     auto scene = buildPlan();
     QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -79,7 +67,7 @@ BENCHMARK(BM_PlanSceneFullRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_PlanSceneHitTest(benchmark::State& state)
 {
-    ensureApplication();
+    ensureGuiApplication();
     auto scene = buildPlan();
     scene->items(QPointF(0, 0));
     int step = 0;

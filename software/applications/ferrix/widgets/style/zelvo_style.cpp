@@ -125,19 +125,7 @@ QPen ZelvoStyle::stylePen(const QColor& colour, qreal width)
 
 void ZelvoStyle::drawFrame(QPainter* painter, const QRect& rect, const QPen& pen, const QBrush& brush, int radius)
 {
-    const QPen oldPen = painter->pen();
-    const QBrush oldBrush = painter->brush();
-    const QPainter::RenderHints oldHints = painter->renderHints();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const qreal inset = pen.style() == Qt::NoPen ? 0.0 : pen.widthF() / 2.0;
-    painter->setPen(pen);
-    painter->setBrush(brush);
-    const qreal r = styleScaled(radius);
-    painter->drawRoundedRect(QRectF(rect).adjusted(inset, inset, -inset, -inset), r, r, Qt::AbsoluteSize);
-    painter->setPen(oldPen);
-    painter->setBrush(oldBrush);
-    painter->setRenderHints(painter->renderHints(), false);
-    painter->setRenderHints(oldHints, true);
+    drawRoundedRect(painter, QRectF(rect), pen, brush, styleScaled(radius));
 }
 
 void ZelvoStyle::drawColouredFrame(QPainter* painter, const QRect& rect, const QColor& border, const QColor& fill,

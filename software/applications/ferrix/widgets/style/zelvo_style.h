@@ -16,6 +16,7 @@
 
 class QPainter;
 class QPainterPath;
+struct CardStyle;
 
 // The application's widget style: Fusion underneath, with flat, rounded controls drawn in
 // the colours of the theme's palette file. The theme builds a new style for every change of
@@ -153,6 +154,22 @@ public:
     static QFont smallFont();
     static QFont subtitleFont();
     static QFont titleFont();
+    // --- Card rows -------------------------------------------------------------------------
+    // A rounded card with icon, title, subtitle, colour tags, action buttons and arrow.
+    static void drawItemRow(QPainter* painter, const CardStyle& card);
+    // The card's natural size for its kind and texts.
+    static QSize itemRowSize(const CardStyle& card);
+    // The id and rectangle of the action button under the point; -1 and an empty
+    // rectangle where there is none.
+    static std::pair<int, QRect> hitTestRowAction(const CardStyle& card, const QPoint& point);
+    // drawFrame on a fractional rectangle, with the radius in pixels as given.
+    static void drawRoundedRect(QPainter* painter, const QRectF& rect, const QPen& pen, const QBrush& brush,
+                                qreal radius);
+    // The kit's three margins, scaled.
+    static int smallMargin();
+    static int tinyMargin();
+    static int wideMargin();
+
     // The file's drawing at the scaled size, recoloured: Button for Off, ButtonText for On.
     static QIcon iconFromFile(const QString& path, const QPalette& palette, const QSize& size);
     // Every pixel takes the colour with the pixel's own alpha.
