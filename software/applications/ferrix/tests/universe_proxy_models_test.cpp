@@ -72,6 +72,7 @@ protected:
         KINET_HIGH = 5, // port index 1 of supply 0
         KINET_LOW = 6,  // port index 0 of supply 0
         DALI = 7,       // an interface of the controller's own
+        DALI_REMOTE = 8, // an interface on remote device 0
     };
 
     void SetUp() override
@@ -97,7 +98,9 @@ protected:
             {KINET_HIGH, UniverseAddress(UniverseAddress::Kinet, 0, 1)},
             {KINET_LOW, UniverseAddress(UniverseAddress::Kinet, 0, 0)},
             {DALI, UniverseAddress(UniverseAddress::Dali, 5)},
+            {DALI_REMOTE, UniverseAddress(UniverseAddress::Dali, 6)},
         };
+        UsageTracker::addDaliInterfaceProvider(6, DaliInterfaceProvider{RemoteDevice::ARRAY_ID, 0, 1});
         for (const auto& [id, address] : addresses)
             addNewObject(id, new Universe(0, address));
         context.commit();
@@ -140,6 +143,8 @@ TEST_F(UniverseProxyModelsTest, RowsShowShortNamesEscapedToolTipsAndOwners)
     EXPECT_EQ(owner(WYK), device(0, 'r', 4));
     EXPECT_EQ(owner(ART_NET), ZelvoUniverseOwner::protocol(UniverseAddress::ArtNet));
     EXPECT_EQ(owner(KINET_LOW), supply(0, 2));
+    EXPECT_EQ(owner(DALI_REMOTE), device(0, 'r', 4)) << "an interface on a device sits in the device's group";
+    EXPECT_TRUE(proxyIndex(KINET_LOW).data(ZelvoUniverseProxyModel::OwnerRole).toString().contains("Supply"));
 
     // The owner's text comes through the registered conversion.
     EXPECT_EQ(proxyIndex(DMX).data(ZelvoUniverseProxyModel::OwnerRole).toString(), QStringLiteral("Local"));
@@ -154,11 +159,17 @@ TEST_F(UniverseProxyModelsTest, RowsShowShortNamesEscapedToolTipsAndOwners)
 TEST_F(UniverseProxyModelsTest, ListsSortByOwnerThenKindThenNumber)
 {
     EXPECT_EQ(sortedIds(),
-              (std::vector<Archive::ObjectId>{DMX, DALI, WYK, ART_NET, SACN_LOW, SACN_HIGH, KINET_LOW, KINET_HIGH}));
+              (std::vector<Archive::ObjectId>{DMX, DALI, WYK, DALI_REMOTE, ART_NET, SACN_LOW, SACN_HIGH, KINET_LOW,
+                                              KINET_HIGH}));
+    QSignalSpy removed(&sorted, &QAbstractItemModel::rowsRemoved);
     sorted.setOutputType(UniverseAddress::Dali);
-    EXPECT_EQ(sortedIds(), (std::vector<Archive::ObjectId>{DALI}));
+    EXPECT_EQ(sortedIds(), (std::vector<Archive::ObjectId>{DALI, DALI_REMOTE}));
+    EXPECT_GE(removed.count(), 1);
+    sorted.setOutputType(UniverseAddress::Dali);
+    QSignalSpy inserted(&sorted, &QAbstractItemModel::rowsInserted);
     sorted.setOutputType(0);
-    EXPECT_EQ(sorted.rowCount(), 8);
+    EXPECT_GE(inserted.count(), 1);
+    EXPECT_EQ(sorted.rowCount(), 9);
 }
 
 TEST_F(UniverseProxyModelsTest, ABurstOfNameChangesIsAnnouncedOnce)
@@ -172,7 +183,7 @@ TEST_F(UniverseProxyModelsTest, ABurstOfNameChangesIsAnnouncedOnce)
     QCoreApplication::processEvents();
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex(), proxy.index(0, 0));
-    EXPECT_EQ(changed[0][1].toModelIndex(), proxy.index(7, 0));
+    EXPECT_EQ(changed[0][1].toModelIndex(), proxy.index(8, 0));
     EXPECT_TRUE(changed[0][2].value<QList<int>>().isEmpty());
 }
 
