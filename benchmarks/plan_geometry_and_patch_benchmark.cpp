@@ -16,8 +16,7 @@
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "korvel_widgets/selection/selection_manager.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
+#include "bench_project.h"
 #include "models/patch_model.h"
 #include "output/controller.h"
 #include "output/fixture.h"
@@ -26,7 +25,6 @@
 #include "output/universe.h"
 #include "patch/patch_cache.h"
 #include "plan_tools/geometry_cache.h"
-#include "stream/korvel_core_types.h"
 
 namespace plan_geometry_and_patch_benchmark {
 
@@ -43,36 +41,9 @@ void ensureSetUp()
         static char* argv[] = {name, nullptr};
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
-    static const bool registered = [] {
-        registerKorvelCoreTypes();
-        registerLxObjectsTypes();
-        registerLxEngineTypes();
-        return true;
-    }();
-    (void)registered;
+    bench::registerProjectTypes();
 }
 
-// A current project database of its own.
-class BenchProject
-{
-public:
-    BenchProject()
-    {
-        ensureSetUp();
-        m_previous = Archive::currentDatabase();
-        m_id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_id);
-    }
-    ~BenchProject()
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_id);
-    }
-
-private:
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
-    Archive::DatabaseId m_id = Archive::NO_DATABASE;
-};
 
 template <class T>
 void addAt(Archive::ObjectId id, T* object)
@@ -111,7 +82,8 @@ double planPositions(GeometryCache& cache)
 
 void BM_PlanPositionsColdCache(benchmark::State& state)
 {
-    BenchProject project;
+    ensureSetUp();
+    bench::BenchProject project;
     buildPlan();
     GeometryCache cache;
     for (auto _ : state) {
@@ -124,7 +96,8 @@ BENCHMARK(BM_PlanPositionsColdCache)->Unit(benchmark::kMillisecond);
 
 void BM_PlanPositionsWarmCache(benchmark::State& state)
 {
-    BenchProject project;
+    ensureSetUp();
+    bench::BenchProject project;
     buildPlan();
     GeometryCache cache;
     planPositions(cache);
@@ -137,7 +110,8 @@ BENCHMARK(BM_PlanPositionsWarmCache)->Unit(benchmark::kMillisecond);
 // A universe full of one-channel fixtures of one type.
 void BM_PatchModelRebuildFullUniverse(benchmark::State& state)
 {
-    BenchProject project;
+    ensureSetUp();
+    bench::BenchProject project;
     {
         Archive::EditContext context;
         UsageTracker::getOrCreateAll();
