@@ -30,13 +30,6 @@ struct PointOrder
     }
 };
 
-// Whether the committed space holds the point, given in its local coordinates.
-bool spaceContainsPoint(const QPointF& point, int32_t spaceId)
-{
-    const auto space = Archive::get<Space>(Archive::ObjectId(spaceId));
-    return space && PellixOperations::pointInShape(point, *space);
-}
-
 template <class T>
 void collectPlanPoints(GeometryCache& cache, const bitvector& ids, std::set<QPointF, PointOrder>& points)
 {
@@ -143,7 +136,7 @@ void GeometryCache::visitSpace(int32_t spaceId, Iterator first, Iterator last, M
     // nothing it can see changes.
     auto& self = const_cast<GeometryCache&>(*this);
     auto contains = [&](const QPointF& planPoint) {
-        return spaceContainsPoint(self.toSpace(planPoint, spaceId), spaceId);
+        return PellixOperations::spaceContainsPoint(self.toSpace(planPoint, spaceId), spaceId);
     };
     bool qualifies;
     if constexpr (std::is_same_v<Mode, ContainerMode::All_t>)
