@@ -128,6 +128,20 @@ protected:
 
     QString projectFolder() const { return folders.path(QStringLiteral("project")); }
 
+    // Commits the edit with the array's changes routed to the engine's handler, then ends
+    // the commit as the application does.
+    template <class Edit>
+    void commitTo(Archive::ArrayId arrayId, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&),
+                  Edit&& edit)
+    {
+        Archive::ArrayTransponder transponder(
+            arrayId, [this, handler](const Archive::ArrayChangeSignal& signal) { (engine.get()->*handler)(signal); });
+        Archive::EditContext context;
+        edit();
+        context.commit();
+        engine->onArchiveEdited();
+    }
+
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
@@ -312,15 +326,8 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
     engine->activateProject(project, projectFolder(), progress);
-    {
-        Archive::ArrayTransponder universes(Universe::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-            engine->onUniverseArrayChanged(signal);
-        });
-        Archive::EditContext context;
-        addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3)));
-        context.commit();
-        engine->onArchiveEdited();
-    }
+    commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
+             [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
     EXPECT_TRUE(engine->universeNameCache()->hasEntry(2));
     EXPECT_EQ(engine->universeNameCache()->universeName(2), QStringLiteral("sACN sACN universe 4"));
 
@@ -361,31 +368,19 @@ TEST_F(ActiveProjectTest, UniverseAndPatchModelsAndTheGeometryCacheFollowTheProj
     engine->selectionManager()->selectUniverse(1, SelectionManager::SelectExclusive);
     EXPECT_EQ(engine->patchModel()->universeId(), 1u);
 
-    {
-        Archive::ArrayTransponder universes(Universe::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-            engine->onUniverseArrayChanged(signal);
-        });
-        Archive::EditContext context;
-        addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3)));
-        context.commit();
-        engine->onArchiveEdited();
-    }
+    commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
+             [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
     EXPECT_EQ(engine->universeModel()->rowCount(), 2);
 
     EXPECT_EQ(engine->geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(11, 1));
     bool cacheWasFresh = false;
     QObject::connect(engine->patchModel(), &PatchModel::patchChanged, engine.get(),
                      [&] { cacheWasFresh = !engine->geometryCache()->hasEntry(3); });
-    {
-        Archive::ArrayTransponder spaces(Space::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-            engine->onSpaceArrayChanged(signal);
-        });
-        Archive::EditContext context;
+    commitTo(Space::ARRAY_ID, &ZelvoAppEngine::onSpaceArrayChanged, [] {
         auto space = Archive::edit<Space>(3);
         space->location.position = QPointF(20, 0);
         space->colour = 0xFF00FF00u;
-        context.commit();
-    }
+    });
     EXPECT_TRUE(cacheWasFresh) << "the patch model heard of the change after the cache dropped the entry";
     EXPECT_EQ(engine->geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(21, 1));
 
