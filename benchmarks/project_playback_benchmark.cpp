@@ -11,8 +11,7 @@
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
+#include "bench_project.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
@@ -29,7 +28,6 @@
 #include "programming/lkel.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"
-#include "stream/korvel_core_types.h"
 
 namespace project_playback_benchmark {
 
@@ -68,13 +66,7 @@ struct HeadlineProject
 {
     HeadlineProject()
     {
-        static const bool registered = [] {
-            registerKorvelCoreTypes();
-            registerLxObjectsTypes();
-            registerLxEngineTypes();
-            return true;
-        }();
-        (void)registered;
+        bench::registerProjectTypes();
         database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         Archive::setCurrentDatabase(database);
         Archive::EditContext context(database);

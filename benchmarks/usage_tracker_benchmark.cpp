@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "appengine/usage_tracker.h"
+#include "bench_project.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/persistent_class.h"
@@ -43,28 +44,7 @@ UsageFootprint benchTriggerFootprint(const Archive::ObjectBase& object)
     return triggerFootprint(int32_t(trigger.objectId()), trigger.timelineId);
 }
 
-// A current project database of its own.
-class BenchProject
-{
-public:
-    BenchProject()
-    {
-        m_previous = Archive::currentDatabase();
-        m_id = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
-        Archive::setCurrentDatabase(m_id);
-    }
-    ~BenchProject()
-    {
-        Archive::setCurrentDatabase(m_previous);
-        Archive::destroyDatabase(m_id);
-    }
-    BenchProject(const BenchProject&) = delete;
-    BenchProject& operator=(const BenchProject&) = delete;
-
-private:
-    Archive::DatabaseId m_id = Archive::NO_DATABASE;
-    Archive::DatabaseId m_previous = Archive::NO_DATABASE;
-};
+using bench::BenchProject;
 
 // The index of a project with the given numbers of fixtures, timelines and triggers,
 // built the way activation builds it, in one edit context.

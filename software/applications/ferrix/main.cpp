@@ -10,6 +10,7 @@
 #include "appengine/zelvo_app.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
+#include "models/zelvo_universe_owner.h"
 #include "os/crash/crash_client.h"
 #include "os/log_dispatch.h"
 #include "stream/korvel_core_types.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     registerKorvelCoreTypes();
     registerLxObjectsTypes();
     registerLxEngineTypes();
+    // Universe lists group by owner and show the group as text from a QVariant.
+    ZelvoUniverseOwner::registerMetaType();
 
     ZelvoApp* application = nullptr;
     try {

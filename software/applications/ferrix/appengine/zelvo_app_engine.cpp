@@ -12,12 +12,12 @@
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
-#include "appengine/usage_tracker.h"
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
@@ -31,6 +31,7 @@
 #include "framebuilding/emitter_table.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "framebuilding/frame_array_files.h"
+#include "groups/space.h"
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_transform_library.h"
 #include "io/lua_controller.h"
@@ -41,9 +42,13 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "models/patch_model.h"
+#include "models/zelvo_universe_proxy_model.h"
+#include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/function.h"
 #include "patch/patch_cache.h"
+#include "plan_tools/geometry_cache.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
@@ -51,6 +56,7 @@
 #include "project/edition_constants.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/media_meta_data_provider.h"
+#include "ru_dev/models/universe_model.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
 #include "util/astronomical_event_calculator.h"
@@ -112,6 +118,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
+    m_geometryCache = std::make_unique<GeometryCache>();
+    m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
+    m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
+    m_universeProxyModel = std::make_unique<ZelvoUniverseProxyModel>(m_universeNameCache.get());
+    m_universeProxyModel->setSourceModel(m_universeModel.get());
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
     m_editorSelection = std::make_unique<zelvo_app_engine_detail::SelectionManagerSource>(*m_selectionManager);
     if (!Editor::instance()) {
@@ -237,6 +248,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_universeNameCache->rebuild();
             PatchCache::instance()->rebuild();
             m_patchUsage->refresh();
+            m_universeModel->rebuild();
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
@@ -285,8 +297,11 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
+            m_patchModel->clear();
+            m_universeModel->clear();
             m_universeNameCache->clear();
         },
+        [this] { m_geometryCache->clear(); },
         [] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
@@ -432,6 +447,7 @@ void ZelvoAppEngine::onBackgroundElementArrayChanged(const Archive::ArrayChangeS
 void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     Editor::instance()->processArchiveChanges(signal.changeSet());
+    m_patchModel->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -443,6 +459,7 @@ void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSign
 
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_patchModel->onFixtureInstancesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -479,6 +496,10 @@ void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signa
 
 void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    const Archive::ArrayChange<Space> change(signal);
+    // First of all, so that every later receiver reads fresh plan coordinates.
+    m_geometryCache->onSpacesChanged(change);
+    m_patchModel->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -498,6 +519,7 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
 {
     m_universeNameCache->onUniversesChanged(signal);
     PatchCache::instance()->processArchiveChanges(signal.changeSet());
+    m_universeModel->onUniverseArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -538,6 +560,7 @@ void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
+    m_patchModel->onSelectionChanged(deselected, selected);
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
     // Last: the main window.

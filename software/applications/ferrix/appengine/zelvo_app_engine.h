@@ -36,6 +36,7 @@ class Editor;
 class EditorSelectionSource;
 class FixtureLibrary;
 class FlavourDefinition;
+class GeometryCache;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
@@ -43,11 +44,13 @@ class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
 class OnlineFixtureLibrary;
 class PatchCache;
+class PatchModel;
 class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
 class UndoManager;
+class UniverseModel;
 class UniverseNameCache;
 class VersionedSettings;
 class ZelvoApp;
@@ -57,6 +60,7 @@ class ZelvoGui;
 class ZelvoPreferences;
 class ZelvoSelectionManager;
 class ZelvoStateMachine;
+class ZelvoUniverseProxyModel;
 
 // The one owner of the design application's long-lived services and libraries. Everything
 // is created in the constructor and lives until the engine is destroyed; a project is
@@ -102,6 +106,13 @@ public:
     ZelvoAppTheme* theme() const { return m_theme.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
+    // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
+    GeometryCache* geometryCache() const { return m_geometryCache.get(); }
+    // The universes of the project, and the application's list over them.
+    UniverseModel* universeModel() const { return m_universeModel.get(); }
+    ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
+    // The patch of the selected universe, for the patch view.
+    PatchModel* patchModel() const { return m_patchModel.get(); }
     // The application's one window; made last, deleted first.
     ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -262,6 +273,11 @@ private:
     std::unique_ptr<ZelvoStateMachine> m_stateMachine;
     std::unique_ptr<UndoManager> m_undoManager;
     std::unique_ptr<UniverseNameCache> m_universeNameCache;
+    std::unique_ptr<GeometryCache> m_geometryCache;
+    std::unique_ptr<UniverseModel> m_universeModel;
+    // Over the universe model and the name cache, so it goes before both.
+    std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
+    std::unique_ptr<PatchModel> m_patchModel;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;

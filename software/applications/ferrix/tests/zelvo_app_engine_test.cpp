@@ -15,6 +15,10 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/integration_meta_data.h"
+#include "models/patch_model.h"
+#include "models/zelvo_universe_proxy_model.h"
+#include "plan_tools/geometry_cache.h"
+#include "ru_dev/models/universe_model.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
@@ -35,6 +39,7 @@
 #include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "framebuilding/timeline_builder.h"
+#include "groups/space.h"
 #include "integrations/brevan_config_data.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"
@@ -122,6 +127,20 @@ protected:
     }
 
     QString projectFolder() const { return folders.path(QStringLiteral("project")); }
+
+    // Commits the edit with the array's changes routed to the engine's handler, then ends
+    // the commit as the application does.
+    template <class Edit>
+    void commitTo(Archive::ArrayId arrayId, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&),
+                  Edit&& edit)
+    {
+        Archive::ArrayTransponder transponder(
+            arrayId, [this, handler](const Archive::ArrayChangeSignal& signal) { (engine.get()->*handler)(signal); });
+        Archive::EditContext context;
+        edit();
+        context.commit();
+        engine->onArchiveEdited();
+    }
 
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
@@ -307,15 +326,8 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
 {
     ProgressHandler progress(nullptr, nullptr, nullptr);
     engine->activateProject(project, projectFolder(), progress);
-    {
-        Archive::ArrayTransponder universes(Universe::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-            engine->onUniverseArrayChanged(signal);
-        });
-        Archive::EditContext context;
-        addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3)));
-        context.commit();
-        engine->onArchiveEdited();
-    }
+    commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
+             [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
     EXPECT_TRUE(engine->universeNameCache()->hasEntry(2));
     EXPECT_EQ(engine->universeNameCache()->universeName(2), QStringLiteral("sACN sACN universe 4"));
 
@@ -335,6 +347,49 @@ TEST_F(ActiveProjectTest, CommittedChangesReachTheirReceivers)
     engine->retranslate();
     EXPECT_EQ(names.count(), 2);
     engine->deactivateProject(progress);
+}
+
+// The engine keeps the universe models and the patch model in step with the project, the
+// geometry cache hears of space changes before any other receiver, and deactivation
+// empties them all.
+TEST_F(ActiveProjectTest, UniverseAndPatchModelsAndTheGeometryCacheFollowTheProject)
+{
+    {
+        Archive::EditContext context;
+        auto* space = new Space();
+        space->location = SpaceLocation(0, QPointF(10, 0));
+        addNewObject(3, space);
+        context.commit();
+    }
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    EXPECT_EQ(engine->universeModel()->rowCount(), 1);
+    EXPECT_EQ(engine->universeProxyModel()->sourceModel(), engine->universeModel());
+    engine->selectionManager()->selectUniverse(1, SelectionManager::SelectExclusive);
+    EXPECT_EQ(engine->patchModel()->universeId(), 1u);
+
+    commitTo(Universe::ARRAY_ID, &ZelvoAppEngine::onUniverseArrayChanged,
+             [] { addNewObject(2, new Universe(0, UniverseAddress(UniverseAddress::Sacn, 3))); });
+    EXPECT_EQ(engine->universeModel()->rowCount(), 2);
+
+    EXPECT_EQ(engine->geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(11, 1));
+    bool cacheWasFresh = false;
+    QObject::connect(engine->patchModel(), &PatchModel::patchChanged, engine.get(),
+                     [&] { cacheWasFresh = !engine->geometryCache()->hasEntry(3); });
+    commitTo(Space::ARRAY_ID, &ZelvoAppEngine::onSpaceArrayChanged, [] {
+        auto space = Archive::edit<Space>(3);
+        space->location.position = QPointF(20, 0);
+        space->colour = 0xFF00FF00u;
+    });
+    EXPECT_TRUE(cacheWasFresh) << "the patch model heard of the change after the cache dropped the entry";
+    EXPECT_EQ(engine->geometryCache()->toPlan(SpaceLocation(3, QPointF(1, 1))), QPointF(21, 1));
+
+    QSignalSpy universeChanged(engine->patchModel(), &PatchModel::universeChanged);
+    engine->deactivateProject(progress);
+    ASSERT_EQ(universeChanged.count(), 1);
+    EXPECT_EQ(universeChanged[0][0].toUInt(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(engine->universeModel()->rowCount(), 0);
+    EXPECT_FALSE(engine->geometryCache()->hasEntry(3));
 }
 
 // Each integration settings object (and the project properties, which may name the MQTT

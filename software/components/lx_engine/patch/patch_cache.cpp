@@ -7,6 +7,7 @@
 #include "output/controller.h"
 #include "output/pixel_matrix.h"
 #include "output/universe.h"
+#include "patch/patch_entry_diff.h"
 #include "patch/universe_usage_queries.h"
 
 namespace {
@@ -42,15 +43,6 @@ bool keepsTakenOverOutput(int32_t controllerId)
 {
     const auto controller = storedController(controllerId);
     return controller && controller->kind() == 3 && controller->kind3Flag();
-}
-
-// Two ordered record sets as what only the first and only the second holds.
-template <class Record>
-void difference(const std::set<Record>& before, const std::set<Record>& after, std::set<Record>& removed,
-                std::set<Record>& added)
-{
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::inserter(removed, removed.end()));
-    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
 }
 
 } // namespace
@@ -194,7 +186,7 @@ void PatchCache::processArchiveChanges(const Archive::ArrayChangeSet& changes)
             if (before->patch() != now->patch()) {
                 std::set<PatchRecord> removed;
                 std::set<PatchRecord> added;
-                difference(before->patch(), now->patch(), removed, added);
+                diffPatchEntrySets(before->patch(), now->patch(), added, removed);
                 if (!removed.empty())
                     m_index.eraseChannels(universeId, removed);
                 if (!added.empty())
@@ -208,7 +200,7 @@ void PatchCache::processArchiveChanges(const Archive::ArrayChangeSet& changes)
             if (before->zmvPatch() != now->zmvPatch()) {
                 std::set<ZmvPatchRecord> removed;
                 std::set<ZmvPatchRecord> added;
-                difference(before->zmvPatch(), now->zmvPatch(), removed, added);
+                diffPatchEntrySets(before->zmvPatch(), now->zmvPatch(), added, removed);
                 if (!removed.empty()) {
                     if (linkValueOf(co) == -1) {
                         m_index.eraseUniverse(universeId);

@@ -124,6 +124,12 @@ bool pointInSpace(const QPointF& point, int32_t spaceId)
     return space && pointInShape(point, *space);
 }
 
+bool spaceContainsPoint(const QPointF& point, int32_t spaceId)
+{
+    const auto space = spaceId < 0 ? Archive::ConstObjectPtr<Space>() : Archive::get<Space>(Archive::ObjectId(spaceId));
+    return space && pointInShape(point, *space);
+}
+
 bool polygonContains(const QPolygonF& outer, const QPolygonF& inner)
 {
     return inner.united(outer).subtracted(outer).isEmpty();

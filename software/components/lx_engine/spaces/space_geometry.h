@@ -35,6 +35,9 @@ void setSpaceOutline(Space& space, const QPolygonF& polygon);
 bool pointInShape(const QPointF& point, const Space& space);
 // False when the space does not exist.
 bool pointInSpace(const QPointF& point, int32_t spaceId);
+// pointInSpace on the committed space, whatever the calling thread has changed: what
+// the plan shows, for containment queries that run while an edit is open.
+bool spaceContainsPoint(const QPointF& point, int32_t spaceId);
 // Whether inner lies within outer (edges may touch).
 bool polygonContains(const QPolygonF& outer, const QPolygonF& inner);
 // A simple polygon (no two edges but neighbours cross) with a non-zero area.

@@ -243,6 +243,18 @@ TEST_F(SpaceProjectTest, PointsStopWhereTheirPathFirstLeavesTheSpace)
     EXPECT_FALSE(pointInSpace({20, 70}, 9));
 }
 
+TEST_F(SpaceProjectTest, ContainmentOfTheCommittedSpaceIgnoresTheOpenEdit)
+{
+    addSpace(0, -1, L_SHAPE, {});
+    Archive::EditContext context;
+    setSpaceOutline(*Archive::edit<Space>(0), rectOutline(10, 10));
+    EXPECT_FALSE(pointInSpace({20, 70}, 0)) << "the thread's own view";
+    EXPECT_TRUE(spaceContainsPoint({20, 70}, 0)) << "what is committed";
+    EXPECT_FALSE(spaceContainsPoint({70, 70}, 0));
+    EXPECT_FALSE(spaceContainsPoint({20, 70}, 9));
+    EXPECT_FALSE(spaceContainsPoint({20, 70}, -1));
+}
+
 TEST_F(SpaceProjectTest, AShapeMustHoldEverythingPlacedInIt)
 {
     buildPlan();
