@@ -12,6 +12,7 @@
 #include "lx_objects_registration.h"
 #include "os/crash/crash_client.h"
 #include "os/log_dispatch.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
 #include "stream/korvel_core_types.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     registerKorvelCoreTypes();
     registerLxObjectsTypes();
     registerLxEngineTypes();
+    PellixOperations::installFrameArrayInvalidation();
 
     ZelvoApp* application = nullptr;
     try {

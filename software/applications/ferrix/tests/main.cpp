@@ -3,6 +3,7 @@
 #include "appengine/compiled_resources.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
 #include "stream/korvel_core_types.h"
 #include "test_main.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
 {
     return korvel::test::runTestsIn<QApplication>(
         argc, argv,
-        {&registerCompiledResources, &registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes});
+        {&registerCompiledResources, &registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes,
+         &PellixOperations::installFrameArrayInvalidation});
 }

@@ -8,6 +8,7 @@
 #include <QtGui/QPolygonF>
 
 #include "ru_dev/operations/timeline_operations.h"
+#include "spaces/space_tree.h"
 #include "stream/bitvector.h"
 
 class InteractionPropertyLibrary;
@@ -61,9 +62,15 @@ void swapStationPositions(PositionMap& positions);
 void swapFixtureInstanceLocations(InstanceLocationList& locations);
 void swapSpacePlacements(SpacePlacementList& placements);
 
-// The spaces with all their ancestors (30 bits).
-bitvector withAncestorSpaces(const bitvector& spaces);
-bitvector spaceAndAncestors(int32_t spaceId);
+// The spaces with all their ancestors (30 bits), under the names the space commands use.
+inline bitvector withAncestorSpaces(const bitvector& spaces)
+{
+    return spacesWithAncestors(spaces);
+}
+inline bitvector spaceAndAncestors(int32_t spaceId)
+{
+    return spaceWithAncestors(spaceId);
+}
 // The deepest space that is or contains every space of the set; -1 for an empty set.
 // A space under another root than the first space's is left out of the answer.
 int32_t commonAncestorSpace(const bitvector& spaces);

@@ -49,7 +49,7 @@ struct TimelineElementSnapshot
     int32_t release = 0;
     int32_t frameArrayId = -1;
     // The very version of a removed frame array, put back under its id on undo.
-    Archive::ObjectPtr<Archive::ObjectBase> savedFrameArray;
+    Archive::ConstObjectPtr<Archive::ObjectBase> savedFrameArray;
     QString name;
 };
 
@@ -73,10 +73,10 @@ void removeTimelineElement(Timeline& timeline, uint32_t elementId, TimelineBuild
 void updateElementFeatureUse(const TimelineEl& element, bool add);
 
 // Removes the frame array, keeping the removed version in savedHandle.
-void deleteFrameArray(int32_t frameArrayId, Archive::ObjectPtr<Archive::ObjectBase>& savedHandle,
+void deleteFrameArray(int32_t frameArrayId, Archive::ConstObjectPtr<Archive::ObjectBase>& savedHandle,
                       TimelineBuilder::Operations& builds);
 // Puts a frame array removed by deleteFrameArray back under its old id.
-void restoreFrameArray(const Archive::ObjectPtr<Archive::ObjectBase>& savedHandle,
+void restoreFrameArray(const Archive::ConstObjectPtr<Archive::ObjectBase>& savedHandle,
                        TimelineBuilder::Operations& builds);
 
 // --- Several elements and undo ---------------------------------------------------------
