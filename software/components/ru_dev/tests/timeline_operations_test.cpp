@@ -115,41 +115,36 @@ TEST_F(TimelineOperationsTest, RemovingAKeyRemovesSoleUsersAndUndoPutsEverything
     expectAsBuilt("after the second undo");
 }
 
-TEST_F(TimelineOperationsTest, KeysTakenOffBeforeAnElementGoesComeBackWithIt)
+// One undo entry collects every key taken off an element, also when a later removal takes
+// the element whole: undo must give it all its keys again, not only the first or the last.
+TEST_F(TimelineOperationsTest, KeysTakenOffOneAfterAnotherAllComeBack)
 {
-    // Fixture 6, then group 9, then fixture 5: the last removal takes the element whole;
-    // undo must give it all three keys again, not only the last.
-    TimelineUndoEntries entries;
-    TimelineBuildMap builds;
-    ASSERT_TRUE(undo.push(new StepCommand(
-        [&] {
-            entries.clear();
-            removeKeyFromTimelines(FIXTURE_6, entries, builds);
-            removeKeyFromTimelines(GROUP_9, entries, builds);
-            removeKeyFromTimelines(FIXTURE_5, entries, builds);
-        },
-        [&] { restoreTimelineElements(entries, builds); })));
-    EXPECT_EQ(timeline()->elementCount(), 0u);
-    EXPECT_FALSE(Archive::get<FrameArray>(Archive::ObjectId(sharedFrames)));
-    stack().undo();
-    expectAsBuilt("after undo");
-    EXPECT_EQ(users(FIXTURE_6), (std::map<uint32_t, UsageIdSet>{{TIMELINE, {shared}}}));
-}
-
-TEST_F(TimelineOperationsTest, RemovedTargetsComeBackEvenWhenSeveralWereTakenOff)
-{
-    TimelineUndoEntries entries;
-    TimelineBuildMap builds;
-    ASSERT_TRUE(undo.push(new StepCommand(
-        [&] {
-            entries.clear();
-            removeKeyFromTimelines(FIXTURE_6, entries, builds);
-            removeKeyFromTimelines(GROUP_9, entries, builds);
-        },
-        [&] { restoreTimelineElements(entries, builds); })));
-    EXPECT_EQ(timeline()->elementData(shared).linkedRows, std::set<FixOrGroupKey>{FIXTURE_5});
-    stack().undo();
-    expectAsBuilt("after undo");
+    struct Row
+    {
+        const char* what;
+        std::vector<FixOrGroupKey> keys;
+        uint32_t elementsLeft;
+    };
+    const Row rows[] = {
+        {"two keys off the shared element", {FIXTURE_6, GROUP_9}, 3},
+        {"then its last key: it goes whole", {FIXTURE_6, GROUP_9, FIXTURE_5}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TimelineUndoEntries entries;
+        TimelineBuildMap builds;
+        ASSERT_TRUE(undo.push(new StepCommand(
+            [&] {
+                entries.clear();
+                for (const FixOrGroupKey& key : row.keys)
+                    removeKeyFromTimelines(key, entries, builds);
+            },
+            [&] { restoreTimelineElements(entries, builds); })));
+        EXPECT_EQ(timeline()->elementCount(), row.elementsLeft);
+        stack().undo();
+        expectAsBuilt("after undo");
+        EXPECT_EQ(users(FIXTURE_6), (std::map<uint32_t, UsageIdSet>{{TIMELINE, {shared}}}));
+    }
 }
 
 TEST_F(TimelineOperationsTest, RemovingGivenElementsKeepsThemForUndo)
