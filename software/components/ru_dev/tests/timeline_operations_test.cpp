@@ -2,6 +2,7 @@
 
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
+#include "groups/space.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "timeline_test_support.h"
