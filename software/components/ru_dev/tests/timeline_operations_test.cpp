@@ -241,6 +241,96 @@ TEST_F(TimelineOperationsTest, SettingTheLengthPullsTheSavedWindowInside)
     }
 }
 
+// The flags are the timeline's rows of static-scene elements (kind-5 targets).
+class TimelineFlagsTest : public TimelineTest
+{
+protected:
+    static constexpr int32_t STATIC_SCENE_KIND = 100;
+
+    // A fresh timeline with the flags, numbered from 10 on.
+    Archive::ObjectId newTimeline(std::vector<uint32_t> flags)
+    {
+        const Archive::ObjectId id = nextTimeline++;
+        inContext([&] {
+            auto* timeline = new Timeline();
+            timeline->setLength(10000);
+            timeline->rows = flags;
+            addNewObject(id, timeline);
+        });
+        return id;
+    }
+    static void placeOn(Archive::ObjectId timelineId, uint16_t flag)
+    {
+        addElement(element(STATIC_SCENE_KIND, {target(5, flag)}), 0, -1, QString(), timelineId);
+    }
+    static std::vector<uint32_t> flagsOf(Archive::ObjectId timelineId)
+    {
+        return Archive::get<Timeline>(timelineId)->rows;
+    }
+    template <class F>
+    static void onTimeline(Archive::ObjectId timelineId, F&& f)
+    {
+        inContext([&] { f(*Archive::edit<Timeline>(timelineId)); });
+    }
+    static int32_t newFlag(Archive::ObjectId timelineId)
+    {
+        int32_t flag = 0;
+        onTimeline(timelineId, [&](Timeline& timeline) { flag = newElementFlag(timeline); });
+        return flag;
+    }
+
+    Archive::ObjectId nextTimeline = 10;
+};
+
+TEST_F(TimelineFlagsTest, TrimmingRemovesTheUnreferencedRunAtTheEndButTheLast)
+{
+    struct Row
+    {
+        const char* what;
+        std::vector<uint32_t> flags;
+        std::vector<uint16_t> referenced;
+        std::vector<int32_t> removed;
+    };
+    const Row rows[] = {
+        {"2 and 3 unreferenced: only 2 goes", {0, 1, 2, 3}, {0, 1}, {2}},
+        {"none referenced: all but the last", {0, 1, 2, 3}, {}, {0, 1, 2}},
+        {"a gap in the middle stays", {0, 1, 2, 3}, {1}, {2}},
+        {"a single flag stays", {0}, {}, {}},
+        {"a referenced last flag stays", {0, 1}, {1}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Archive::ObjectId id = newTimeline(row.flags);
+        for (const uint16_t flag : row.referenced)
+            placeOn(id, flag);
+        std::vector<int32_t> removed{99};
+        onTimeline(id, [&](Timeline& timeline) { trimUnusedFlags(timeline, removed); });
+        EXPECT_EQ(removed, row.removed);
+        EXPECT_EQ(flagsOf(id).size(), row.flags.size() - row.removed.size());
+        EXPECT_EQ(flagsOf(id).back(), row.flags.back());
+        onTimeline(id, [&](Timeline& timeline) { restoreFlags(timeline, removed); });
+        EXPECT_EQ(flagsOf(id), row.flags) << "the undo puts them back in order";
+    }
+}
+
+TEST_F(TimelineFlagsTest, ASpareFlagFollowsAReferencedLastFlag)
+{
+    EXPECT_EQ(newFlag(newTimeline({})), -1) << "a timeline without flags";
+    const Archive::ObjectId id = newTimeline({0, 1});
+    placeOn(id, 0);
+    EXPECT_EQ(newFlag(id), -1) << "the last flag is still spare";
+    placeOn(id, 1);
+    EXPECT_EQ(newFlag(id), 2);
+    EXPECT_EQ(flagsOf(id), (std::vector<uint32_t>{0, 1, 2}));
+    onTimeline(id, [](Timeline& timeline) { removeElementFlag(timeline, 2); });
+    EXPECT_EQ(flagsOf(id), (std::vector<uint32_t>{0, 1}));
+
+    const Archive::ObjectId full = newTimeline({1023});
+    placeOn(full, 1023);
+    EXPECT_EQ(newFlag(full), -1) << "ids end at 1023";
+    EXPECT_EQ(flagsOf(full), std::vector<uint32_t>{1023});
+}
+
 // A space deleted takes the elements that target only it, and its key off the others.
 TEST_F(TimelineOperationsTest, DeletingASpaceTakesItsKeyOffTheTimelines)
 {

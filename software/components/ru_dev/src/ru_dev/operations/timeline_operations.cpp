@@ -55,6 +55,11 @@ void removeWholeElement(Timeline& timeline, uint32_t elementId, PellixOperations
         PellixOperations::deleteFrameArray(entry.frameArrayId, entry.savedFrameArray, builds);
 }
 
+bool isFlagReferenced(const Timeline& timeline, uint32_t flagId)
+{
+    return !UsageTracker::timelineLacksKind5Target(int32_t(timeline.objectId()), uint16_t(flagId));
+}
+
 } // namespace timeline_detail
 
 namespace PellixOperations {
@@ -189,6 +194,42 @@ void removeStaticSceneFromTimelines(const TimelineElementIds& elements, Timeline
                                     TimelineBuildMap& builds)
 {
     removeTimelineElements(elements, undo, builds);
+}
+
+int32_t newElementFlag(Timeline& timeline)
+{
+    const int32_t last = timeline.lastRow();
+    if (last == -1 || !timeline_detail::isFlagReferenced(timeline, uint32_t(last)))
+        return -1;
+    const uint32_t flag = timeline.addRow();
+    return flag == Timeline::NO_ROW ? -1 : int32_t(flag);
+}
+
+void removeElementFlag(Timeline& timeline, int32_t flagId)
+{
+    if (flagId >= 0)
+        timeline.removeRow(uint32_t(flagId));
+}
+
+void trimUnusedFlags(Timeline& timeline, std::vector<int32_t>& removed)
+{
+    removed.clear();
+    const std::vector<uint32_t>& flags = timeline.rows;
+    if (flags.size() < 2 || timeline_detail::isFlagReferenced(timeline, flags.back()))
+        return;
+    size_t first = flags.size() - 1;
+    while (first > 0 && !timeline_detail::isFlagReferenced(timeline, flags[first - 1]))
+        --first;
+    for (size_t i = first; i + 1 < flags.size(); ++i)
+        removed.push_back(int32_t(flags[i]));
+    for (const int32_t flag : removed)
+        timeline.removeRow(uint32_t(flag));
+}
+
+void restoreFlags(Timeline& timeline, const std::vector<int32_t>& flags)
+{
+    for (const int32_t flag : flags)
+        timeline.insertRowBeforeLast(uint32_t(flag));
 }
 
 uint32_t countFrameArrayElements(Archive::ObjectId timelineId)

@@ -100,6 +100,22 @@ void removeStaticSceneFromTimelines(const TimelineElementIds& elements, Timeline
 // array; 0 for a missing timeline.
 uint32_t countFrameArrayElements(Archive::ObjectId timelineId);
 
+// --- Flags ------------------------------------------------------------------------------
+// A timeline's flags are its numbered rows (ids 0-1023, ascending) on which static-scene
+// elements are placed through a kind-5 target; a flag is referenced while an element
+// targets it. The last flag is kept unreferenced: a spare for the next element.
+
+// Appends a spare flag (the last + 1) when the last one is referenced and answers it; -1
+// when the last is not referenced, the timeline has none, or the ids are used up.
+int32_t newElementFlag(Timeline& timeline);
+// Takes the flag off the list (the undo of newElementFlag).
+void removeElementFlag(Timeline& timeline, int32_t flagId);
+// With two flags or more, removes the unreferenced flags at the end of the list but the
+// last, listing them in removed (emptied first, ascending).
+void trimUnusedFlags(Timeline& timeline, std::vector<int32_t>& removed);
+// Puts flags removed by trimUnusedFlags back, each just before the last flag.
+void restoreFlags(Timeline& timeline, const std::vector<int32_t>& flags);
+
 // --- Builds of what uses an object -----------------------------------------------------
 
 // Marks for rendering again every element that targets the key (the frame-array
