@@ -145,6 +145,12 @@ TEST_F(FrameArrayInvalidationTest, AnElementWithoutFrameArrayContentKeepsItsFram
     const auto work = invalidate([](TimelineBuildMap& builds) { removeFromFrameArrays(target(3, 10), builds, false); });
     EXPECT_EQ(work, (TimelineBuilder::Operations{timeItem(0), timeItem(1000)}));
     EXPECT_EQ(frameArrayUuid(frames), before);
+
+    // Rendered content whose frame array is not made yet: nothing to mark but its times.
+    addElement(element(RENDERED_KIND, {target(3, 11)}), 2000);
+    const auto unmade =
+        invalidate([](TimelineBuildMap& builds) { removeFromFrameArrays(target(3, 11), builds, false); });
+    EXPECT_EQ(unmade, (TimelineBuilder::Operations{timeItem(2000), timeItem(3000)}));
 }
 
 TEST_F(FrameArrayInvalidationTest, AKind5KeyReachesEveryKind5TargetWhateverItsId)
