@@ -13,6 +13,7 @@
 #include "models/zelvo_universe_owner.h"
 #include "os/crash/crash_client.h"
 #include "os/log_dispatch.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
 #include "stream/korvel_core_types.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     registerLxEngineTypes();
     // Universe lists group by owner and show the group as text from a QVariant.
     ZelvoUniverseOwner::registerMetaType();
+    PellixOperations::installFrameArrayInvalidation();
 
     ZelvoApp* application = nullptr;
     try {

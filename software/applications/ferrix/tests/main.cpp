@@ -4,6 +4,7 @@
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "models/zelvo_universe_owner.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
 #include "stream/korvel_core_types.h"
 #include "test_main.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
 {
     return korvel::test::runTestsIn<QApplication>(
         argc, argv,
-        {&registerCompiledResources, &registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes, &ZelvoUniverseOwner::registerMetaType});
+        {&registerCompiledResources, &registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes,
+         &ZelvoUniverseOwner::registerMetaType, &PellixOperations::installFrameArrayInvalidation});
 }

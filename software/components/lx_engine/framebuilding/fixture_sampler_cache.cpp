@@ -16,6 +16,8 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "output/pixel_matrix.h"
+#include "spaces/space_geometry.h"
+#include "spaces/space_tree.h"
 
 namespace FixtureSamplerCacheDetail {
 
@@ -128,7 +130,7 @@ std::unique_ptr<SamplerMapping> SamplerMapping::build(int32_t samplerId)
 
     if (mapping->placements.empty()) {
         if (mapping->source != NO_SOURCE && kind == SPACE_SOURCE) {
-            const QRectF outline = FixtureSamplerCache::spaceBoundingRect(sourceId);
+            const QRectF outline = PellixOperations::spaceBoundingRect(sourceId);
             mapping->geometry.position = outline.center();
             mapping->geometry.size = outline.size();
         } else {
@@ -436,7 +438,7 @@ void onSpaceSamplersChanged(int32_t spaceId, BuildMap& builds)
 
 void onSpaceChanged(int32_t spaceId, BuildMap& builds)
 {
-    rebuildSamplers(spaceWithAncestors(spaceId), &samplerOfSpace, builds);
+    rebuildSamplers(PellixOperations::spaceWithAncestors(spaceId), &samplerOfSpace, builds);
     rebuildSamplers(groupsOfSpace(spaceId), &samplerOfGroup, builds);
 }
 
@@ -455,10 +457,7 @@ void onSpacesChanged(const bitvector& spaces, BuildMap& builds)
 
 void onSpacesAndAncestorsChanged(const bitvector& spaces, BuildMap& builds)
 {
-    bitvector all(SPACE_BITS);
-    for (size_t i = spaces.find_first(); i != bitvector::npos; i = spaces.find_next(i))
-        all |= spaceWithAncestors(int32_t(i));
-    rebuildSamplers(all, &samplerOfSpace, builds);
+    rebuildSamplers(PellixOperations::spacesWithAncestors(spaces), &samplerOfSpace, builds);
     rebuildSamplers(spaceGroupsOfSpaces(spaces), &samplerOfGroup, builds);
 }
 
@@ -554,32 +553,6 @@ bitvector spaceGroupsOfSpaces(const bitvector& spaces)
             setWithin(groups, it->objectId());
     }
     return groups;
-}
-
-bitvector spaceWithAncestors(int32_t spaceId)
-{
-    bitvector spaces(SPACE_BITS);
-    int64_t id = spaceId;
-    // A cycle of parents stops at the first space seen twice.
-    while (id >= 0 && size_t(id) < SPACE_BITS && !spaces.test(size_t(id))) {
-        const auto space = Archive::get<Space>(Archive::ObjectId(id));
-        if (!space)
-            break;
-        spaces.set(size_t(id));
-        id = space->location.spaceId == Archive::INVALID_OBJECT ? -1 : int64_t(space->location.spaceId);
-    }
-    return spaces;
-}
-
-QRectF spaceBoundingRect(int32_t spaceId)
-{
-    const auto space = Archive::get<Space>(Archive::ObjectId(spaceId));
-    if (!space || space->outline.empty())
-        return QRectF();
-    Extent extent;
-    for (const QPointF& corner : space->outline)
-        extent.add(QRectF(corner, QSizeF(0, 0)));
-    return extent.rect();
 }
 
 } // namespace FixtureSamplerCache

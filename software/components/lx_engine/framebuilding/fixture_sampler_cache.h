@@ -126,9 +126,5 @@ std::vector<FixturePlacement> fixtureListOfGroup(int32_t groupId);
 std::vector<FixturePlacement> fixtureListOfSpace(int32_t spaceId);
 bitvector groupsOfSpace(int32_t spaceId);
 bitvector spaceGroupsOfSpaces(const bitvector& spaces);
-// The space and every space above it (30 bits).
-bitvector spaceWithAncestors(int32_t spaceId);
-// The bounding rectangle of a space's outline.
-QRectF spaceBoundingRect(int32_t spaceId);
 
 } // namespace FixtureSamplerCache

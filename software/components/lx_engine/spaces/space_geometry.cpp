@@ -245,6 +245,12 @@ QRectF spaceBoundingRect(const Space& space)
     return polygonFromPoints(space).boundingRect();
 }
 
+QRectF spaceBoundingRect(int32_t spaceId)
+{
+    const auto space = spaceAsSeen(spaceId);
+    return space ? spaceBoundingRect(*space) : QRectF();
+}
+
 QRectF spaceContentBounds(int32_t spaceId)
 {
     constexpr double LARGEST = std::numeric_limits<double>::max();

@@ -64,6 +64,8 @@ QPointF allowedShapeOffset(const QPolygonF& moving, const QPolygonF& container, 
 QPointF allowedSpaceOffset(const Space& space, const QPointF& offset, const OffsetTransform& transform);
 
 QRectF spaceBoundingRect(const Space& space);
+// The same for a space id; a null rectangle when the space does not exist.
+QRectF spaceBoundingRect(int32_t spaceId);
 // The box around everything placed in the space and its direct child spaces' outlines.
 // With nothing in it, the inverted box from (max, max) to (-max, -max), so that callers
 // can merge it by minimum and maximum.

@@ -14,6 +14,28 @@ int32_t parentIdOf(const Space& space)
 
 } // namespace
 
+namespace PellixOperations {
+
+bitvector spaceWithAncestors(int32_t spaceId)
+{
+    bitvector result(SPACE_SLOTS);
+    std::set<int32_t> passed;
+    for (SpaceCursor cursor(spaceId); !cursor.atEnd() && passed.insert(cursor.id()).second; cursor.toParent())
+        if (size_t(cursor.id()) < SPACE_SLOTS)
+            result.set(size_t(cursor.id()));
+    return result;
+}
+
+bitvector spacesWithAncestors(const bitvector& spaces)
+{
+    bitvector result(SPACE_SLOTS);
+    for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id))
+        result |= spaceWithAncestors(int32_t(id));
+    return result;
+}
+
+} // namespace PellixOperations
+
 int spaceDepth(int32_t spaceId)
 {
     return SpaceCursor(spaceId).distance(SpaceCursor(-1));

@@ -5,6 +5,7 @@
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "scratch_project_database.h"
+#include "spaces/space_geometry.h"
 #include "spaces/space_tree.h"
 
 namespace space_tree_test {
@@ -46,6 +47,41 @@ TEST_F(SpaceTreeTest, DepthCountsTheSpacesUpToTheRoot)
     EXPECT_EQ(cursor.toParent().toParent().id(), -1);
     EXPECT_FALSE(cursor.space());
     EXPECT_EQ(cursor.toParent().id(), -1);
+}
+
+bitvector spaceSet(std::initializer_list<size_t> ids)
+{
+    bitvector set(PellixOperations::SPACE_SLOTS);
+    for (const size_t id : ids)
+        set.set(id);
+    return set;
+}
+
+// The sampler cache and the space commands share this walk.
+TEST_F(SpaceTreeTest, AncestorsOfSpacesInTheThreadsView)
+{
+    // 9 names a missing parent 4; 12 and 13 are each other's parent (a damaged file).
+    storeSpaces({{0, -1, 1}, {3, 0, 2}, {7, 3, 3}, {8, 0, 4}, {9, 4, 5}, {12, 13, 6}, {13, 12, 7}});
+    using PellixOperations::spaceWithAncestors;
+    using PellixOperations::spacesWithAncestors;
+    EXPECT_EQ(spaceWithAncestors(7), spaceSet({7, 3, 0}));
+    EXPECT_EQ(spaceWithAncestors(9), spaceSet({9, 4})) << "a missing space ends the walk";
+    EXPECT_EQ(spaceWithAncestors(12), spaceSet({12, 13})) << "a cycle is walked once";
+    EXPECT_EQ(spaceWithAncestors(-1), spaceSet({}));
+    EXPECT_EQ(spaceWithAncestors(40), spaceSet({})) << "beyond the slots";
+    EXPECT_EQ(spacesWithAncestors(spaceSet({7, 8})), spaceSet({0, 3, 7, 8}));
+
+    {
+        // An uncommitted move is seen by the thread that made it.
+        Archive::EditContext context;
+        Archive::edit<Space>(7)->location.spaceId = 8;
+        EXPECT_EQ(spaceWithAncestors(7), spaceSet({7, 8, 0}));
+        auto* shaped = new Space();
+        shaped->outline = {{-5, 2}, {10, 2}, {10, 20}, {-5, 2}};
+        addNewObject(20, shaped);
+        EXPECT_EQ(PellixOperations::spaceBoundingRect(20), QRectF(QPointF(-5, 2), QPointF(10, 20)));
+        EXPECT_EQ(PellixOperations::spaceBoundingRect(21), QRectF()) << "a missing space";
+    }
 }
 
 TEST_F(SpaceTreeTest, SortOrderIsDepthFirstWithChildrenByUserNumber)

@@ -2,6 +2,7 @@
 
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
 #include "stream/korvel_core_types.h"
 #include "test_main.h"
 
@@ -10,5 +11,6 @@
 int main(int argc, char** argv)
 {
     return korvel::test::runTestsIn<QApplication>(
-        argc, argv, {&registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes});
+        argc, argv, {&registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes,
+                         &PellixOperations::installFrameArrayInvalidation});
 }

@@ -5,6 +5,7 @@
 #include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
+#include "ru_dev/operations/frame_array_invalidation.h"
 #include "os/log_dispatch.h"
 #include "scratch_user_settings.h"
 #include "stream/korvel_core_types.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     registerKorvelCoreTypes();
     registerLxObjectsTypes();
     registerLxEngineTypes();
+    PellixOperations::installFrameArrayInvalidation();
     QCoreApplication::sendPostedEvents(&app);
     return RUN_ALL_TESTS();
 }

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32_t SPACE_KIND = 45;
-constexpr size_t SPACE_SLOTS = 30;
 
 // The writable copy of an object that a swap or a deletion names; a missing one aborts
 // the command's edit like any other database error.
@@ -63,19 +62,6 @@ void removeAll(const bitvector& ids)
         Archive::remove(T::ARRAY_ID, currentExisting<T>(uint32_t(id)));
 }
 
-// Marks the cursor's space and everything above it; stops at a space marked already,
-// whose ancestors are in the set, and at a cycle of parents, which ends there too.
-void addWithAncestors(int32_t spaceId, bitvector& result)
-{
-    for (SpaceCursor cursor(spaceId); cursor.id() != -1; cursor.toParent()) {
-        if (size_t(cursor.id()) >= result.size())
-            result.resize(size_t(cursor.id()) + 1);
-        if (result.test(size_t(cursor.id())))
-            return;
-        result.set(size_t(cursor.id()));
-    }
-}
-
 } // namespace
 
 namespace PellixOperations {
@@ -111,7 +97,6 @@ int32_t createSpace(const QPointF& position, const QPolygonF& outline, int32_t p
 
 void deleteSpace(int32_t spaceId, TimelineBuildMap& builds)
 {
-    (void)builds;
     const auto space = currentExisting<Space>(uint32_t(spaceId));
     UsageTracker::releaseNumber(SPACE_KIND, uint32_t(space->userId.number()), -1);
     Archive::remove(SPACE_KIND, space);
@@ -121,6 +106,10 @@ void deleteSpace(int32_t spaceId, TimelineBuildMap& builds)
         deletePixelMatrices(matrices);
         deleteFixtureSamplers(matrices);
     }
+    // Elements that target only the space go with it, the others lose its key. Deleting
+    // a space keeps no undo data of its own, so what the removal keeps is dropped.
+    TimelineUndoEntries removedElements;
+    removeKeyFromTimelines(FixOrGroupKey::space(uint16_t(spaceId)), removedElements, builds);
     UsageTracker::removeSpace(*space);
     if (auto library = InteractionPropertyLibrary::forEdit()) {
         library->removeSpace(spaceId);
@@ -136,6 +125,13 @@ void deleteSpaces(const bitvector& spaces, TimelineBuildMap& builds)
 {
     for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id))
         deleteSpace(int32_t(id), builds);
+}
+
+void rebuildTimelinesUsingSpace(int32_t spaceId)
+{
+    TimelineBuildMap builds;
+    addSpaceTimelineBuilds(spaceId, builds);
+    TimelineBuilder::queueBuilds(builds);
 }
 
 void swapFixtureInstancePositions(PositionMap& positions)
@@ -184,21 +180,6 @@ void swapSpacePlacements(SpacePlacementList& placements)
         entry.parentId = oldParent;
         UsageTracker::moveToSpace(SPACE_KIND, int32_t(entry.spaceId), oldParent, int32_t(space->location.spaceId));
     }
-}
-
-bitvector withAncestorSpaces(const bitvector& spaces)
-{
-    bitvector result(SPACE_SLOTS);
-    for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id))
-        addWithAncestors(int32_t(id), result);
-    return result;
-}
-
-bitvector spaceAndAncestors(int32_t spaceId)
-{
-    bitvector result(SPACE_SLOTS);
-    addWithAncestors(spaceId, result);
-    return result;
 }
 
 int32_t commonAncestorSpace(const bitvector& spaces)

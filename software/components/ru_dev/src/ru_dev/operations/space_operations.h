@@ -7,7 +7,8 @@
 #include <QtCore/QPointF>
 #include <QtGui/QPolygonF>
 
-#include "framebuilding/timeline_builder.h"
+#include "ru_dev/operations/timeline_operations.h"
+#include "spaces/space_tree.h"
 #include "stream/bitvector.h"
 
 class InteractionPropertyLibrary;
@@ -19,8 +20,6 @@ class InteractionPropertyLibrary;
 // on the GUI thread and leave their changes there; database errors pass to the command.
 namespace PellixOperations {
 
-// Timeline id to the builds that an edit makes necessary.
-using TimelineBuildMap = std::map<unsigned, TimelineBuilder::Operations>;
 // Object id to a stored position, in id order.
 using PositionMap = std::map<uint32_t, QPointF>;
 
@@ -50,6 +49,8 @@ int32_t createSpace(const QPointF& position, const QPolygonF& outline, int32_t p
 void deleteSpace(int32_t spaceId, TimelineBuildMap& builds);
 // deleteSpace for every space of the set, ascending.
 void deleteSpaces(const bitvector& spaces, TimelineBuildMap& builds);
+// Queues at once the builds of every timeline whose elements target the space.
+void rebuildTimelinesUsingSpace(int32_t spaceId);
 
 // Each exchanges the stored values with the objects', so running one twice restores
 // both; a missing object aborts the edit.
@@ -61,9 +62,15 @@ void swapStationPositions(PositionMap& positions);
 void swapFixtureInstanceLocations(InstanceLocationList& locations);
 void swapSpacePlacements(SpacePlacementList& placements);
 
-// The spaces with all their ancestors (30 bits).
-bitvector withAncestorSpaces(const bitvector& spaces);
-bitvector spaceAndAncestors(int32_t spaceId);
+// The spaces with all their ancestors (30 bits), under the names the space commands use.
+inline bitvector withAncestorSpaces(const bitvector& spaces)
+{
+    return spacesWithAncestors(spaces);
+}
+inline bitvector spaceAndAncestors(int32_t spaceId)
+{
+    return spaceWithAncestors(spaceId);
+}
 // The deepest space that is or contains every space of the set; -1 for an empty set.
 // A space under another root than the first space's is left out of the answer.
 int32_t commonAncestorSpace(const bitvector& spaces);
