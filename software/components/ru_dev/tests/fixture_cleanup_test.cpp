@@ -12,7 +12,6 @@
 #include "command_test_support.h"
 #include "dali/dali_scene.h"
 #include "groups/group.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "output/fixture.h"
 #include "output/pixel_matrix.h"
 #include "presets/parameter_records.h"
@@ -20,10 +19,12 @@
 #include "ru_dev/operations/fixture_cleanup.h"
 #include "scenes/static_scene.h"
 #include "scratch_project_database.h"
+#include "step_command.h"
 
 namespace fixture_cleanup_test {
 
 using namespace PellixOperations;
+using command_test::StepCommand;
 using Keys = std::vector<FixOrGroupKey>;
 using Levels = std::map<uint32_t, uint8_t>;
 using EntryKeys = std::vector<PixelMatrix::Key>;
@@ -54,21 +55,6 @@ EntryKeys entryKeys(Archive::ObjectId matrix)
         keys.push_back(key);
     return keys;
 }
-
-class StepCommand : public ArchiveCommand
-{
-public:
-    StepCommand(std::function<void()> forward, std::function<void()> backward)
-        : ArchiveCommand(QStringLiteral("Step")), m_forward(std::move(forward)), m_backward(std::move(backward))
-    {
-    }
-    void apply() override { m_forward(); }
-    void revert() override { m_backward(); }
-
-private:
-    std::function<void()> m_forward;
-    std::function<void()> m_backward;
-};
 
 // Fixtures 1 (elements 10, 11), 2 (element 20) and 3 (element 30), and objects that
 // address them:

@@ -11,16 +11,17 @@
 #include "archive/typed_access.h"
 #include "command_test_support.h"
 #include "groups/group.h"
-#include "korvel_widgets/commands/archive_command.h"
 #include "presets/parameter_records.h"
 #include "programming/timeline.h"
 #include "ru_dev/operations/group_operations.h"
 #include "scratch_project_database.h"
+#include "step_command.h"
 #include "triggers/trigger_action.h"
 
 namespace group_operations_test {
 
 using namespace PellixOperations;
+using command_test::StepCommand;
 using Keys = std::vector<FixOrGroupKey>;
 
 constexpr int32_t GROUP_KIND = 5;
@@ -43,23 +44,6 @@ bitvector mask(std::initializer_list<size_t> groups)
         result.set(id);
     return result;
 }
-
-// An undo step whose apply and revert are the operations under test, run by the command
-// runner in edit contexts of its own, as the application's commands run them.
-class StepCommand : public ArchiveCommand
-{
-public:
-    StepCommand(std::function<void()> forward, std::function<void()> backward)
-        : ArchiveCommand(QStringLiteral("Step")), m_forward(std::move(forward)), m_backward(std::move(backward))
-    {
-    }
-    void apply() override { m_forward(); }
-    void revert() override { m_backward(); }
-
-private:
-    std::function<void()> m_forward;
-    std::function<void()> m_backward;
-};
 
 class GroupOperationsTest : public command_test::CommandTest
 {
