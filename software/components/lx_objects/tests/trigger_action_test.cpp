@@ -123,6 +123,27 @@ TEST(TriggerAction, QueriesByKind)
     releaseAll.data.parameters = {100, 2, -1};
     EXPECT_EQ(releaseAll.releaseTarget().fade, 100u);
     EXPECT_EQ(releaseAll.releaseTarget().group, -1);
+
+    // The group reference of intensity and RGB actions aimed at a group.
+    const struct
+    {
+        int kind;
+        int32_t targetKind;
+        int slot; // -1: no reference
+    } groupReferences[] = {{13, D::GROUP_TARGET, 1},  {15, D::GROUP_TARGET, 1}, {16, D::GROUP_TARGET, 3},
+                           {17, D::GROUP_TARGET, 3},  {14, D::CONTENT_TARGET, -1}, {16, D::CONTENT_TARGET, -1},
+                           {12, D::GROUP_TARGET, -1}, {18, D::GROUP_TARGET, -1}};
+    for (const auto& row : groupReferences) {
+        A action;
+        action.setKind(row.kind);
+        const bool rgb = row.kind == 16 || row.kind == 17;
+        action.data.parameters[rgb ? D::RGB_TARGET_KIND : D::INTENSITY_TARGET_KIND] = row.targetKind;
+        if (row.slot < 0) {
+            EXPECT_EQ(action.groupReference(), nullptr) << "kind " << row.kind;
+            continue;
+        }
+        ASSERT_EQ(action.groupReference(), &action.data.parameters[size_t(row.slot)]) << "kind " << row.kind;
+    }
 }
 
 TEST(TriggerAction, SetTimelinePositionWritesWhatTheModeAndVarLeave)

@@ -455,6 +455,23 @@ std::optional<uint16_t> TriggerAction::deviceVariableValue() const
     return var ? std::optional<uint16_t>(uint16_t(*var)) : std::nullopt;
 }
 
+int32_t* TriggerAction::groupReference()
+{
+    if (data.kind < ACTION_MASTER_INTENSITY || data.kind > ACTION_CLEAR_RGB)
+        return nullptr;
+    const bool rgb = data.kind == ACTION_SET_RGB || data.kind == ACTION_CLEAR_RGB;
+    const size_t kindSlot = rgb ? TriggerActionData::RGB_TARGET_KIND : TriggerActionData::INTENSITY_TARGET_KIND;
+    const size_t idSlot = rgb ? TriggerActionData::RGB_TARGET_ID : TriggerActionData::INTENSITY_TARGET_ID;
+    if (data.parameters[kindSlot] != TriggerActionData::GROUP_TARGET)
+        return nullptr;
+    return &data.parameters[idSlot];
+}
+
+const int32_t* TriggerAction::groupReference() const
+{
+    return const_cast<TriggerAction*>(this)->groupReference();
+}
+
 ReleaseTarget TriggerAction::releaseTarget() const
 {
     const bool start = data.kind == ACTION_START_TIMELINE || data.kind == ACTION_START_SCENE;

@@ -151,6 +151,9 @@ struct TriggerActionData
         DALI_CHANNEL_AMBER = 64,
         DALI_CHANNEL_XY = 128,
     };
+    // The target kinds of kinds 13-17.
+    static constexpr int32_t GROUP_TARGET = 3;
+    static constexpr int32_t CONTENT_TARGET = 4;
     // Kind 44 (and the older 48): the target var, a word, the target kind, the mode.
     static constexpr int TARGET_KIND_44 = 2;
     static constexpr int MODE_44 = 3;
@@ -230,6 +233,11 @@ public:
     // Kinds 0 and 41: the block after the id and its var; other kinds: the first three
     // parameters.
     ReleaseTarget releaseTarget() const;
+
+    // The group id of an intensity or RGB action (kinds 13-17) aimed at a group; null for
+    // other kinds and other targets.
+    int32_t* groupReference();
+    const int32_t* groupReference() const;
 
     bool operator==(const TriggerAction& other) const
     {

@@ -16,6 +16,7 @@
 #include "output/fixture_sampler.h"
 #include "output/pixel_matrix.h"
 #include "ru_dev/operations/capacity_checks.h"
+#include "ru_dev/operations/existing_objects.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 #include "spaces/space_tree.h"
@@ -24,27 +25,10 @@
 
 namespace {
 
+using PellixOperations::currentExisting;
+using PellixOperations::editExisting;
+
 constexpr int32_t SPACE_KIND = 45;
-
-// The writable copy of an object that a swap or a deletion names; a missing one aborts
-// the command's edit like any other database error.
-template <class T>
-Archive::ObjectPtr<T> editExisting(uint32_t objectId)
-{
-    Archive::ObjectPtr<T> object = Archive::edit<T>(Archive::ObjectId(objectId));
-    if (!object)
-        throw Archive::archive_exception(Archive::ErrorCode::FindError, objectId, T::ARRAY_ID);
-    return object;
-}
-
-template <class T>
-Archive::ConstObjectPtr<T> currentExisting(uint32_t objectId)
-{
-    Archive::ConstObjectPtr<T> object = Archive::getCurrent<T>(Archive::ObjectId(objectId));
-    if (!object)
-        throw Archive::archive_exception(Archive::ErrorCode::FindError, objectId, T::ARRAY_ID);
-    return object;
-}
 
 template <class T>
 void swapPositions(PellixOperations::PositionMap& positions)
