@@ -57,7 +57,8 @@ protected:
     {
         Archive::EditContext context;
         for (int i = 0; i < count; ++i) {
-            auto universe = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(kind, uint32_t(i))));
+            auto universe =
+                Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(kind, uint32_t(i))));
             Archive::ObjectId id = Archive::INVALID_OBJECT;
             Archive::add(Universe::ARRAY_ID, id, universe);
         }
@@ -126,11 +127,11 @@ TEST_F(ZelvoCapacityChecksTest, UniversesAreTestedByTheirKind)
         bool tells;
     };
     const std::vector<Row> rows = {
-        {UniverseAddress::Dmx, true, false},     {UniverseAddress::Dali, true, false},
+        {UniverseAddress::Dmx, true, false},           {UniverseAddress::Dali, true, false},
         {UniverseAddress::KVessaQuibbet, true, false}, {UniverseAddress::ArtNet, false, true},
-        {UniverseAddress::Kinet, false, true},   {UniverseAddress::Sacn, false, true},
-        {UniverseAddress::Velloc, false, false}, {UniverseAddress::Dvi, false, false},
-        {UniverseAddress::KuvDmx, false, false}, {UniverseAddress::WykDmx, false, false},
+        {UniverseAddress::Kinet, false, true},         {UniverseAddress::Sacn, false, true},
+        {UniverseAddress::Velloc, false, false},       {UniverseAddress::Dvi, false, false},
+        {UniverseAddress::KuvDmx, false, false},       {UniverseAddress::WykDmx, false, false},
         {UniverseAddress::WykSdi, false, false},
     };
     for (const Row& row : rows) {
@@ -153,7 +154,8 @@ TEST_F(ZelvoCapacityChecksTest, AUniverseListCountsOnlyItsEdmxEntriesAgainstTheL
     EXPECT_EQ(takeOnlyBox(), (Box{"There is insufficient capacity to create the universes(s).",
                                   "You can only create 61 more universe(s) in this project."}));
 
-    std::vector<UniverseAddress> mixed = {UniverseAddress(UniverseAddress::Dmx, 0), UniverseAddress(UniverseAddress::Sacn, 30),
+    std::vector<UniverseAddress> mixed = {UniverseAddress(UniverseAddress::Dmx, 0),
+                                          UniverseAddress(UniverseAddress::Sacn, 30),
                                           UniverseAddress(UniverseAddress::Dmx, 1)};
     EXPECT_TRUE(checkUniverseListCapacity(mixed));
     mixed.push_back(UniverseAddress(UniverseAddress::ArtNet, 1));
@@ -172,7 +174,8 @@ TEST_F(ZelvoCapacityChecksTest, FixturesNeedTheirInstancesElementsAndDefaultGrou
     EXPECT_EQ(takeOnlyBox(), (Box{"There is insufficient capacity to create the fixture element(s).",
                                   "You can only create 4 more fixture element(s) in this project."}));
     EXPECT_FALSE(checkFixtureCapacity(5, type));
-    EXPECT_EQ(takeOnlyBox().text, QStringLiteral("There is insufficient capacity to create the fixture(s).")) << "fixtures first";
+    EXPECT_EQ(takeOnlyBox().text, QStringLiteral("There is insufficient capacity to create the fixture(s)."))
+        << "fixtures first";
 
     {
         Archive::EditContext context;

@@ -25,26 +25,10 @@ protected:
     {
         CommandTest::SetUp();
         inContext([this] {
-            for (const Archive::ObjectId id : {Group::ALL_GROUPS, Group::ALL_FIXTURES, Group::ALL_PIXEL_MATRICES}) {
-                auto* root = new Group();
-                root->setKind(GroupKind::BuiltIn);
-                addNewObject(id, root);
-            }
-            washId = addType(WASH_KEY, "Wash", false);
-            oldId = addType(OLD_KEY, "Bar", true);
+            operation_test::addRootGroups();
+            washId = operation_test::addFixtureType(WASH_KEY, QStringLiteral("Wash"), ModelClassLed, 1);
+            oldId = operation_test::addFixtureType(OLD_KEY, QStringLiteral("Bar"), ModelClassLed, 1, true);
         });
-    }
-
-    static Archive::ObjectId addType(FixtureModelKey key, const char* name, bool legacy)
-    {
-        auto type = Archive::create<FixtureModel>();
-        type->spec.key = key;
-        type->spec.name = QString::fromLatin1(name);
-        type->spec.legacy = legacy;
-        type->spec.modelClass = ModelClassLed;
-        type->elements.resize(1);
-        UsageTracker::updateFixtureModel(*type);
-        return type->objectId();
     }
 
     static Archive::ObjectId addFixture(Archive::ObjectId typeId)
@@ -54,7 +38,10 @@ protected:
         return createFixtureFromDescription(description);
     }
 
-    static std::vector<FixOrGroupKey> membersOf(Archive::ObjectId groupId) { return Archive::get<Group>(groupId)->keys; }
+    static std::vector<FixOrGroupKey> membersOf(Archive::ObjectId groupId)
+    {
+        return Archive::get<Group>(groupId)->keys;
+    }
 
     // An action of the kind aimed at the group, committed with its usage.
     static Archive::ObjectId addAction(int32_t kind, int32_t targetKind, int32_t groupId)
@@ -66,7 +53,8 @@ protected:
         const bool rgb = kind >= ACTION_SET_RGB;
         action->data.parameters[rgb ? TriggerActionData::RGB_TARGET_KIND : TriggerActionData::INTENSITY_TARGET_KIND] =
             targetKind;
-        action->data.parameters[rgb ? TriggerActionData::RGB_TARGET_ID : TriggerActionData::INTENSITY_TARGET_ID] = groupId;
+        action->data.parameters[rgb ? TriggerActionData::RGB_TARGET_ID : TriggerActionData::INTENSITY_TARGET_ID] =
+            groupId;
         const Archive::ObjectId id = action->objectId();
         UsageTracker::commitWithUsage(context);
         return id;
@@ -111,8 +99,8 @@ TEST_F(DefaultGroupsTest, NewGroupsTakeTheirNumberAndJoinTheirParent)
     EXPECT_EQ(group(next)->userId.number(), 8) << "the next free number after the hint";
     EXPECT_EQ(group(typed)->userId.number(), 0) << "groups inside All Fixtures have no number";
     EXPECT_EQ(group(nested)->userId.number(), 9);
-    EXPECT_EQ(membersOf(Group::ALL_GROUPS),
-              (std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(numbered)), FixOrGroupKey::group(uint16_t(next))}));
+    EXPECT_EQ(membersOf(Group::ALL_GROUPS), (std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(numbered)),
+                                                                        FixOrGroupKey::group(uint16_t(next))}));
     EXPECT_EQ(membersOf(Group::ALL_FIXTURES), std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(typed))});
     EXPECT_EQ(membersOf(Archive::ObjectId(plain)), std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(nested))});
     EXPECT_EQ(UsageTracker::usersOf(5, nested, 5), UsageIdSet{uint32_t(plain)});
@@ -175,12 +163,12 @@ TEST_F(DefaultGroupsTest, RemovingAndRestoringAGroupPutsEverythingBack)
     ASSERT_EQ(UsageTracker::usersOf(5, removed, 18), (UsageIdSet{master, rgb}));
 
     GroupRemovalEntry entry;
-    auto* command = new OperationCommand([&] { entry = removeGroup(removed, Group::ALL_GROUPS); },
-                                         [&] { restoreGroup(entry); });
+    auto* command =
+        new OperationCommand([&] { entry = removeGroup(removed, Group::ALL_GROUPS); }, [&] { restoreGroup(entry); });
     ASSERT_TRUE(undo.push(command));
     EXPECT_FALSE(Archive::get<Group>(Archive::ObjectId(removed)));
-    EXPECT_EQ(membersOf(Group::ALL_GROUPS),
-              (std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(first)), FixOrGroupKey::group(uint16_t(last))}));
+    EXPECT_EQ(membersOf(Group::ALL_GROUPS), (std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(first)),
+                                                                        FixOrGroupKey::group(uint16_t(last))}));
     EXPECT_EQ(entry.parentPositions, (std::map<uint32_t, int32_t>{{Group::ALL_GROUPS, 1}}));
     EXPECT_EQ(entry.actionTargets, (TriggerActionGroups{{master, removed}, {rgb, removed}}));
     EXPECT_EQ(targetOf(master), -1);
@@ -194,9 +182,9 @@ TEST_F(DefaultGroupsTest, RemovingAndRestoringAGroupPutsEverythingBack)
     stack().undo();
     ASSERT_TRUE(Archive::get<Group>(Archive::ObjectId(removed)));
     EXPECT_FALSE(entry.removedGroup);
-    EXPECT_EQ(membersOf(Group::ALL_GROUPS),
-              (std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(first)), FixOrGroupKey::group(uint16_t(removed)),
-                                          FixOrGroupKey::group(uint16_t(last))}));
+    EXPECT_EQ(membersOf(Group::ALL_GROUPS), (std::vector<FixOrGroupKey>{FixOrGroupKey::group(uint16_t(first)),
+                                                                        FixOrGroupKey::group(uint16_t(removed)),
+                                                                        FixOrGroupKey::group(uint16_t(last))}));
     EXPECT_EQ(targetOf(master), removed);
     EXPECT_EQ(targetOf(rgb), removed);
     EXPECT_FALSE(UsageTracker::isNumberFree(5, 5, -1));

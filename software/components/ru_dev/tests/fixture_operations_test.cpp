@@ -31,28 +31,13 @@ protected:
     {
         CommandTest::SetUp();
         inContext([this] {
-            for (const Archive::ObjectId id : {Group::ALL_GROUPS, Group::ALL_FIXTURES, Group::ALL_PIXEL_MATRICES}) {
-                auto* root = new Group();
-                root->setKind(GroupKind::BuiltIn);
-                addNewObject(id, root);
-            }
-            washId = addType(WASH_KEY, "Wash", ModelClassLed, 2);
-            dimmerId = addType(DIMMER_KEY, "Dimmer", ModelClassDali, 1);
+            operation_test::addRootGroups();
+            washId = operation_test::addFixtureType(WASH_KEY, QStringLiteral("Wash"), ModelClassLed, 2);
+            dimmerId = operation_test::addFixtureType(DIMMER_KEY, QStringLiteral("Dimmer"), ModelClassDali, 1);
             auto* properties = new CustomProperties();
             properties->addProperty(2, QStringLiteral("Room"));
             addNewObject(CustomProperties::OBJECT_ID, properties);
         });
-    }
-
-    static Archive::ObjectId addType(FixtureModelKey key, const char* name, int32_t modelClass, int elements)
-    {
-        auto type = Archive::create<FixtureModel>();
-        type->spec.key = key;
-        type->spec.name = QString::fromLatin1(name);
-        type->spec.modelClass = modelClass;
-        type->elements.resize(size_t(elements));
-        UsageTracker::updateFixtureModel(*type);
-        return type->objectId();
     }
 
     FixtureDescription washDescription(uint32_t number, int32_t order) const
@@ -103,8 +88,8 @@ TEST_F(FixtureOperationsTest, ARowIsNumberedOrderedPlacedAndGrouped)
     placement.angle = 45;
     TimelineBuildMap builds;
     inContext([&] {
-        createFixtures(creation, row(5), washDescription(10, 1999), placement, {{QStringLiteral("Room"), QStringLiteral("Hall")}},
-                       builds);
+        createFixtures(creation, row(5), washDescription(10, 1999), placement,
+                       {{QStringLiteral("Room"), QStringLiteral("Hall")}}, builds);
     });
 
     ASSERT_EQ(creation.fixtures.size(), 5u);
@@ -135,7 +120,8 @@ TEST_F(FixtureOperationsTest, ARowIsNumberedOrderedPlacedAndGrouped)
     EXPECT_EQ(creation.createdFixtures().count(), 5u);
     EXPECT_EQ(group->userId.name(), QStringLiteral("All Wash"));
     EXPECT_EQ(group->userId.number(), 0);
-    EXPECT_TRUE(Archive::get<Group>(Group::ALL_FIXTURES)->containsKey(FixOrGroupKey::group(uint16_t(creation.group.groupId))));
+    EXPECT_TRUE(
+        Archive::get<Group>(Group::ALL_FIXTURES)->containsKey(FixOrGroupKey::group(uint16_t(creation.group.groupId))));
     EXPECT_FALSE(creation.group.removedGroup);
     EXPECT_TRUE(creation.group.parentPositions.empty() && creation.group.actionTargets.empty());
     operation_test::expectIndexAsRebuilt([this] { return fixtureFacts(); }, "after creating the row");
@@ -291,8 +277,8 @@ TEST_F(FixtureOperationsTest, UndoAndRedoTakeTheRowOutAndPutItBack)
     auto* command = new OperationCommand(
         [&] {
             if (!created)
-                createFixtures(creation, row(3), washDescription(10, 1), {}, {{QStringLiteral("Room"), QStringLiteral("Hall")}},
-                               builds);
+                createFixtures(creation, row(3), washDescription(10, 1), {},
+                               {{QStringLiteral("Room"), QStringLiteral("Hall")}}, builds);
             else
                 creation.redo();
             created = true;
@@ -311,7 +297,9 @@ TEST_F(FixtureOperationsTest, UndoAndRedoTakeTheRowOutAndPutItBack)
     EXPECT_EQ(Archive::objectCount(FixtureElement::ARRAY_ID), 0);
     EXPECT_EQ(Archive::objectCount(FixtureInstance::ARRAY_ID), 0);
     EXPECT_EQ(heard.size(), 3u);
-    EXPECT_TRUE(Archive::get<CustomProperties>(CustomProperties::OBJECT_ID)->valuesForObject(2, creation.fixtures[0].fixtureId).empty());
+    EXPECT_TRUE(Archive::get<CustomProperties>(CustomProperties::OBJECT_ID)
+                    ->valuesForObject(2, creation.fixtures[0].fixtureId)
+                    .empty());
     EXPECT_TRUE(UsageTracker::isNumberFree(2, 10, -1));
     operation_test::expectIndexAsRebuilt(facts, "after undo");
 
@@ -324,9 +312,12 @@ TEST_F(FixtureOperationsTest, UndoAndRedoTakeTheRowOutAndPutItBack)
         for (const Archive::ObjectId elementId : elements[i])
             EXPECT_TRUE(Archive::get<FixtureElement>(elementId)) << i;
         EXPECT_EQ(Archive::get<FixtureInstance>(made.instanceId)->fixtureId, made.fixtureId);
-        EXPECT_EQ(Archive::get<CustomProperties>(CustomProperties::OBJECT_ID)->valuesForObject(2, made.fixtureId).at(QStringLiteral("Room")),
+        EXPECT_EQ(Archive::get<CustomProperties>(CustomProperties::OBJECT_ID)
+                      ->valuesForObject(2, made.fixtureId)
+                      .at(QStringLiteral("Room")),
                   QStringLiteral("Hall"));
-        EXPECT_FALSE(made.removedFixture || made.removedInstance || !made.removedElements.empty() || !made.customValues.empty());
+        EXPECT_FALSE(made.removedFixture || made.removedInstance || !made.removedElements.empty()
+                     || !made.customValues.empty());
     }
     operation_test::expectIndexAsRebuilt(facts, "after redo");
 }
@@ -343,7 +334,8 @@ TEST_F(FixtureOperationsTest, FullArraysRefuseWithTheirKindsWords)
     EXPECT_FALSE(hasCapacityForFixtureElements(2001));
     Korvel::setMessageBoxRunner({});
     const std::vector<std::pair<QString, QString>> expected = {
-        {"There is insufficient capacity to create the fixture(s).", "You can only create 2000 more fixture(s) in this project."},
+        {"There is insufficient capacity to create the fixture(s).",
+         "You can only create 2000 more fixture(s) in this project."},
         {"There is insufficient capacity to create the fixture instance(s).",
          "You can only create 4000 more fixture instance(s) in this project."},
         {"There is insufficient capacity to create the fixture element(s).",

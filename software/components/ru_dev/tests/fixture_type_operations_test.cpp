@@ -76,7 +76,8 @@ protected:
     static std::vector<uint32_t> parametersOf(int32_t typeId)
     {
         std::vector<uint32_t> ids;
-        for (const auto& [id, parameter] : Archive::get<FixtureModel>(Archive::ObjectId(typeId))->elements[0].parameters)
+        for (const auto& [id, parameter] :
+             Archive::get<FixtureModel>(Archive::ObjectId(typeId))->elements[0].parameters)
             ids.push_back(id);
         return ids;
     }
@@ -149,8 +150,10 @@ TEST_F(FixtureTypeOperationsTest, RunningOutOfFunctionsStillAddsTheType)
     EXPECT_FALSE(hasFunctionIdCapacity(1));
     Korvel::setMessageBoxRunner({});
     const std::vector<std::pair<QString, QString>> expected = {
-        {"There is insufficient capacity to create the function(s).", "You can only create 2 more function(s) in this project."},
-        {"There is insufficient capacity to create the function(s).", "You cannot create any more function(s) in this project."},
+        {"There is insufficient capacity to create the function(s).",
+         "You can only create 2 more function(s) in this project."},
+        {"There is insufficient capacity to create the function(s).",
+         "You cannot create any more function(s) in this project."},
     };
     EXPECT_EQ(boxes, expected);
     EXPECT_TRUE(hasCapacityForFixtureModels(0));

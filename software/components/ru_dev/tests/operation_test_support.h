@@ -7,7 +7,11 @@
 
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "groups/group.h"
 #include "korvel_widgets/commands/archive_command.h"
+#include "output/fixture_model.h"
+#include "scratch_project_database.h"
 
 namespace operation_test {
 
@@ -28,6 +32,31 @@ private:
     std::function<void()> m_apply;
     std::function<void()> m_revert;
 };
+
+// "All Groups", "All Fixtures" and "All Pixel Matrices", in the open edit context.
+inline void addRootGroups()
+{
+    for (const Archive::ObjectId id : {Group::ALL_GROUPS, Group::ALL_FIXTURES, Group::ALL_PIXEL_MATRICES}) {
+        auto* root = new Group();
+        root->setKind(GroupKind::BuiltIn);
+        addNewObject(id, root);
+    }
+}
+
+// A project fixture type with that many plain elements, entered in the usage index, in the
+// open edit context.
+inline Archive::ObjectId addFixtureType(FixtureModelKey key, const QString& name, int32_t modelClass, int elements,
+                                        bool legacy = false)
+{
+    auto type = Archive::create<FixtureModel>();
+    type->spec.key = key;
+    type->spec.name = name;
+    type->spec.legacy = legacy;
+    type->spec.modelClass = modelClass;
+    type->elements.resize(size_t(elements));
+    UsageTracker::updateFixtureModel(*type);
+    return type->objectId();
+}
 
 // What the usage index answers, as facts() reads it, compared with what a rebuild from
 // the stored project answers: an operation that keeps the index in step leaves no

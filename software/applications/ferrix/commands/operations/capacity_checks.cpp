@@ -54,9 +54,9 @@ bool checkEdmxOutputCapacity(uint64_t count)
     if (remaining >= count)
         return true;
     const QString informative =
-        remaining > 0 ? QCoreApplication::translate(
-                            "ZelvoOperations", "You can only create %n more eDMX output(s) in this project.", nullptr,
-                            textCount(remaining))
+        remaining > 0 ? QCoreApplication::translate("ZelvoOperations",
+                                                    "You can only create %n more eDMX output(s) in this project.",
+                                                    nullptr, textCount(remaining))
                       : QCoreApplication::translate(
                             "ZelvoOperations",
                             "You have already added the maximum allowed number (%1) of eDMX outputs in this project.")
@@ -72,7 +72,8 @@ bool checkUniverseCapacity(uint16_t addressKind, uint64_t count)
     switch (addressKind) {
     case UniverseAddress::ArtNet:
     case UniverseAddress::Kinet:
-    case UniverseAddress::Sacn: return checkEdmxOutputCapacity(count) && PellixOperations::hasCapacityForUniverses(count);
+    case UniverseAddress::Sacn:
+        return checkEdmxOutputCapacity(count) && PellixOperations::hasCapacityForUniverses(count);
     case UniverseAddress::Dmx:
     case UniverseAddress::Dali:
     case UniverseAddress::KVessaQuibbet: return PellixOperations::hasCapacityForUniverses(count);
