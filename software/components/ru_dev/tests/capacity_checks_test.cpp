@@ -127,5 +127,57 @@ TEST_F(CapacityChecksTest, AFullArrayIsSpokenOfAsFull)
     EXPECT_EQ(boxes, expected);
 }
 
+// The one-array checks of the creating commands, each in the words of its own array.
+TEST_F(CapacityChecksTest, EachOneArrayCheckNamesItsObjects)
+{
+    struct Row
+    {
+        const char* what;
+        bool (*check)(uint64_t);
+        Box box;
+    };
+    const std::vector<Row> rows = {
+        {"remote devices", [](uint64_t n) { return hasCapacityFor(n); },
+         {"There is insufficient capacity to create the remote devices(s).",
+          "You can only create 3 more remote device(s) in this project."}},
+        {"any array by id", [](uint64_t n) { return hasCapacityFor(47, n); },
+         {"There is insufficient capacity to create the tag(s).",
+          "You can only create 3 more tag(s) in this project."}},
+        {"power supplies", &hasCapacityForKinetPowerSupplies,
+         // The noun with its article ends in a full stop of its own, as translators have it.
+         {"There is insufficient capacity to create the power supplies..",
+          "You can only create 3 more power supply(s) in this project."}},
+        {"timelines", &hasCapacityForTimelines,
+         {"There is insufficient capacity to create the timeline(s).",
+          "You can only create 3 more timeline(s) in this project."}},
+        {"tags", &hasCapacityForTags,
+         {"There is insufficient capacity to create the tag(s).",
+          "You can only create 3 more tag(s) in this project."}},
+        {"static scenes", &hasCapacityForStaticScenes,
+         {"There is insufficient capacity to create the scene(s).",
+          "You can only create 3 more scene(s) in this project."}},
+        {"scenes", &hasCapacityForScenes,
+         {"There is insufficient capacity to create the scene(s).",
+          "You can only create 3 more scene(s) in this project."}},
+        {"checkCapacity", [](uint64_t n) { return checkCapacity(14, n); },
+         {"There is insufficient capacity to create the timeline(s).",
+          "You can only create 3 more timeline(s) in this project."}},
+    };
+    for (const Row& row : rows) {
+        boxes.clear();
+        EXPECT_TRUE(row.check(0)) << row.what;
+        EXPECT_TRUE(row.check(3)) << row.what << ": all that is left fits";
+        EXPECT_TRUE(boxes.empty()) << row.what;
+        EXPECT_FALSE(row.check(4)) << row.what;
+        ASSERT_EQ(boxes.size(), 1u) << row.what;
+        EXPECT_EQ(boxes.front(), row.box) << row.what;
+    }
+    boxes.clear();
+    showCapacityMessage(47, 0, 2);
+    const std::vector<Box> full = {{"There is insufficient capacity to create the tag(s).",
+                                    "You cannot create any more tag(s) in this project."}};
+    EXPECT_EQ(boxes, full);
+}
+
 } // namespace
 } // namespace capacity_checks_test

@@ -13,6 +13,12 @@ namespace PellixOperations {
 namespace capacity_checks_detail {
 
 constexpr Archive::ArrayId GROUPS = 5;
+constexpr Archive::ArrayId STATIC_SCENES = 6;
+constexpr Archive::ArrayId TIMELINES = 14;
+constexpr Archive::ArrayId REMOTE_DEVICES = 20;
+constexpr Archive::ArrayId KINET_POWER_SUPPLIES = 21;
+constexpr Archive::ArrayId TAGS = 47;
+constexpr Archive::ArrayId SCENES = 48;
 constexpr Archive::ArrayId PIXEL_MATRICES = 8;
 constexpr Archive::ArrayId FRAME_ARRAYS = 9;
 constexpr Archive::ArrayId UNIVERSES = 30;
@@ -66,9 +72,44 @@ void showCapacityRefusal(Archive::ArrayId objectKind, uint64_t available, uint64
                       ObjectNames::capacityLeftText(objectKind, textCount(available)));
 }
 
+bool hasCapacityFor(uint64_t count)
+{
+    return checkArrayCapacity(capacity_checks_detail::REMOTE_DEVICES, count);
+}
+
+bool hasCapacityFor(Archive::ArrayId arrayId, uint64_t count)
+{
+    return checkArrayCapacity(arrayId, count);
+}
+
+bool hasCapacityForKinetPowerSupplies(uint64_t count)
+{
+    return checkArrayCapacity(capacity_checks_detail::KINET_POWER_SUPPLIES, count);
+}
+
 bool hasCapacityForUniverses(uint64_t count)
 {
     return checkArrayCapacity(capacity_checks_detail::UNIVERSES, count);
+}
+
+bool hasCapacityForTimelines(uint64_t count)
+{
+    return checkArrayCapacity(capacity_checks_detail::TIMELINES, count);
+}
+
+bool hasCapacityForTags(uint64_t count)
+{
+    return checkArrayCapacity(capacity_checks_detail::TAGS, count);
+}
+
+bool hasCapacityForStaticScenes(uint64_t count)
+{
+    return checkArrayCapacity(capacity_checks_detail::STATIC_SCENES, count);
+}
+
+bool hasCapacityForScenes(uint64_t count)
+{
+    return checkArrayCapacity(capacity_checks_detail::SCENES, count);
 }
 
 bool checkGroupCapacity(uint64_t count, bool explainDefaultGroups)

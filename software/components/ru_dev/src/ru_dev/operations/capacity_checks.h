@@ -23,7 +23,25 @@ bool hasCapacity(Archive::ArrayId arrayId, uint64_t count);
 bool checkArrayCapacity(Archive::ArrayId arrayId, uint64_t count);
 // The same box for a limit the caller counted itself, without testing anything.
 void showCapacityRefusal(Archive::ArrayId objectKind, uint64_t available, uint64_t needed);
+// The same two under the names the creating commands use.
+inline bool checkCapacity(Archive::ArrayId arrayId, uint64_t count)
+{
+    return checkArrayCapacity(arrayId, count);
+}
+inline void showCapacityMessage(Archive::ArrayId objectKind, uint64_t left, uint64_t requested)
+{
+    showCapacityRefusal(objectKind, left, requested);
+}
+// checkArrayCapacity for one array each: remote devices (hasCapacityFor with a count
+// alone), KiNET power supplies, universes, timelines, tags, static scenes and scenes.
+bool hasCapacityFor(uint64_t count);
+bool hasCapacityFor(Archive::ArrayId arrayId, uint64_t count);
+bool hasCapacityForKinetPowerSupplies(uint64_t count);
 bool hasCapacityForUniverses(uint64_t count);
+bool hasCapacityForTimelines(uint64_t count);
+bool hasCapacityForTags(uint64_t count);
+bool hasCapacityForStaticScenes(uint64_t count);
+bool hasCapacityForScenes(uint64_t count);
 // Groups; with explainDefaultGroups the box says that the groups are the default groups
 // of fixtures being added.
 bool checkGroupCapacity(uint64_t count, bool explainDefaultGroups);

@@ -72,9 +72,11 @@ void prepareGroupRemovals(const std::set<int32_t>& groupIds, GroupRemovals& remo
 void removeGroups(GroupRemovals& removals, TimelineUndoEntries& timelineUndo, TimelineBuildMap& builds);
 // Undoes removeGroups. Without a timeline undo map the caller restores the timelines.
 void restoreGroups(GroupRemovals& removals, TimelineUndoEntries* timelineUndo, TimelineBuildMap& builds);
+// Trigger action id to a group reference.
+using TriggerActionGroups = std::map<uint32_t, int32_t>;
 // Exchanges the group reference of each listed trigger action with the map's value;
 // actions without a group reference stay as they are. Twice restores both sides.
-void swapTriggerActionGroups(std::map<uint32_t, int32_t>& actions);
+void swapTriggerActionGroups(TriggerActionGroups& actions);
 
 // Deletes a group that has no members left (the default group of a fixture type whose
 // last fixture went): out of the parent (-1: its root group) and of every group that
