@@ -7,9 +7,8 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "dali/dali_interface.h"
-#include "output/fixture.h"
-#include "output/fixture_element.h"
 #include "output/universe.h"
+#include "patch_test_support.h"
 #include "programming/timeline.h"
 #include "programming/timeline_el.h"
 #include "ru_dev/operations/patch_change_collector.h"
@@ -21,6 +20,7 @@
 namespace patch_change_collector_test {
 
 using namespace PellixOperations;
+using namespace patch_test;
 
 constexpr uint32_t REBUILD_TIME_ITEM = 0x50000000u;
 constexpr uint32_t ITEM_KIND_MASK = 0xF0000000u;
@@ -35,29 +35,6 @@ protected:
     {
         context = std::make_unique<Archive::EditContext>(m_scratch.id());
         UsageTracker::getOrCreateAll();
-    }
-
-    // A fixture with its elements; returns the element ids.
-    static std::vector<int32_t> addFixture(Archive::ObjectId fixtureId, uint32_t elementCount)
-    {
-        auto* fixture = new Fixture();
-        std::vector<int32_t> elements;
-        for (uint32_t index = 0; index < elementCount; ++index) {
-            auto element = Archive::create<FixtureElement>();
-            element->set(fixtureId, index);
-            fixture->elementIds.push_back(element->objectId());
-            elements.push_back(int32_t(element->objectId()));
-        }
-        addNewObject(fixtureId, fixture);
-        return elements;
-    }
-
-    static int32_t addUniverse(int32_t controllerId, const UniverseAddress& address)
-    {
-        auto universe = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(uint32_t(controllerId), address));
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::add(Universe::ARRAY_ID, id, universe);
-        return int32_t(id);
     }
 
     // A timeline with one element on the row key, entered in the usage index.
@@ -81,11 +58,6 @@ protected:
     static bool isLoadStale(uint32_t controllerId)
     {
         return UsageTracker::currentRecord<ControllerUsage>()->loadCache->at(controllerId).stale;
-    }
-
-    static PatchPoint point(int32_t fixture, int32_t element, int32_t universe, uint16_t start, uint16_t count = 1)
-    {
-        return {fixture, element, -1, universe, 0, start, count, count, 0};
     }
 
     static bool hasRebuildItem(const TimelineBuilder::Operations& ops)
@@ -130,7 +102,7 @@ TEST_F(PatchChangeCollectorTest, ElementsOfOneFixtureMarkTheirUniverseAndKeysOnc
 
     PatchChangeCollector collector;
     for (size_t i = 0; i < elements.size(); ++i)
-        collector.add(point(4, elements[i], universe, uint16_t(10 + i)));
+        collector.add(point(4, elements[i], universe, uint16_t(10 + i), 1));
     TimelineBuildMap builds;
     collector.finish(builds);
 
@@ -162,8 +134,8 @@ TEST_F(PatchChangeCollectorTest, ADaliUniverseRendersItsInterfaceAndGroupsAgain)
     const unsigned onOtherInterface = addTimelineOn(daliInterfaceKey(4));
 
     PatchChangeCollector collector;
-    collector.add(point(1, elements[0], daliUniverse, 0));
-    collector.add(point(1, elements[0], dmxUniverse, 0));
+    collector.add(point(1, elements[0], daliUniverse, 0, 1));
+    collector.add(point(1, elements[0], dmxUniverse, 0, 1));
     TimelineBuildMap builds;
     collector.finish(builds);
 
@@ -179,13 +151,13 @@ TEST_F(PatchChangeCollectorTest, ADaliUniverseRendersItsInterfaceAndGroupsAgain)
 TEST_F(PatchChangeCollectorTest, IdsOutsideTheCapacitiesAreLeftOut)
 {
     PatchChangeCollector collector;
-    collector.add(point(1, 1, int32_t(PatchChangeCollector::UNIVERSE_SLOTS), 0));
-    collector.add(point(1, 1, -1, 0));
+    collector.add(point(1, 1, int32_t(PatchChangeCollector::UNIVERSE_SLOTS), 0, 1));
+    collector.add(point(1, 1, -1, 0, 1));
     EXPECT_TRUE(collector.universes().none());
     EXPECT_EQ(collector.universes().size(), PatchChangeCollector::UNIVERSE_SLOTS);
     // A DALI universe naming an interface beyond the array is skipped as well.
     const int32_t universe = addUniverse(-1, UniverseAddress(UniverseAddress::Dali, 40));
-    collector.add(point(1, 1, universe, 0));
+    collector.add(point(1, 1, universe, 0, 1));
     TimelineBuildMap builds;
     collector.finish(builds);
     SUCCEED();

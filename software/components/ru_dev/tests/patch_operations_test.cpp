@@ -6,15 +6,14 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "output/fixture.h"
-#include "output/fixture_element.h"
-#include "output/universe.h"
+#include "patch_test_support.h"
 #include "ru_dev/operations/patch_operations.h"
 #include "scratch_project_database.h"
 
 namespace patch_operations_test {
 
 using namespace PellixOperations;
+using namespace patch_test;
 
 // Every test works inside one open edit context, as a command's apply does.
 class PatchOperationsTest : public ::testing::Test
@@ -43,33 +42,6 @@ protected:
     {
         context->commit();
         context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
-    }
-
-    static std::vector<int32_t> addFixture(Archive::ObjectId fixtureId, uint32_t elementCount)
-    {
-        auto* fixture = new Fixture();
-        std::vector<int32_t> elements;
-        for (uint32_t index = 0; index < elementCount; ++index) {
-            auto element = Archive::create<FixtureElement>();
-            element->set(fixtureId, index);
-            fixture->elementIds.push_back(element->objectId());
-            elements.push_back(int32_t(element->objectId()));
-        }
-        addNewObject(fixtureId, fixture);
-        return elements;
-    }
-
-    static int32_t addUniverse(int32_t controllerId, const UniverseAddress& address)
-    {
-        auto universe = Archive::ObjectPtr<Universe>::fromNewObject(new Universe(uint32_t(controllerId), address));
-        Archive::ObjectId id = Archive::INVALID_OBJECT;
-        Archive::add(Universe::ARRAY_ID, id, universe);
-        return int32_t(id);
-    }
-
-    static PatchPoint point(int32_t fixture, int32_t element, int32_t universe, uint16_t start, uint16_t count)
-    {
-        return {fixture, element, -1, universe, 0, start, count, count, 0};
     }
 
     static PatchIndex patchOf(std::initializer_list<PatchPoint> points)

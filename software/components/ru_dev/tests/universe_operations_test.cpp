@@ -11,10 +11,9 @@
 #include "korvel_widgets/commands/archive_command.h"
 #include "output/controller.h"
 #include "output/edmx_pass_through_bus.h"
-#include "output/fixture.h"
-#include "output/fixture_element.h"
 #include "output/media_clip.h"
 #include "output/remote_device.h"
+#include "patch_test_support.h"
 #include "ru_dev/operations/patch_operations.h"
 #include "ru_dev/operations/universe_operations.h"
 #include "scratch_project_database.h"
@@ -22,6 +21,7 @@
 namespace universe_operations_test {
 
 using namespace PellixOperations;
+using namespace patch_test;
 
 constexpr int32_t KINET_KIND = 21;
 
@@ -257,14 +257,9 @@ TEST_F(UniverseCommandTest, DeletingPatchedUniversesPutsUniversesAndPatchBackOnU
     int32_t universe = -1;
     int32_t element = -1;
     inContext([&] {
-        auto* fixture = new Fixture();
-        auto fixtureElement = Archive::create<FixtureElement>();
-        fixtureElement->set(1, 0);
-        element = int32_t(fixtureElement->objectId());
-        fixture->elementIds.push_back(fixtureElement->objectId());
-        addNewObject(1, fixture);
+        element = addFixture(1, 1)[0];
         universe = createUniverse(0, UniverseAddress(UniverseAddress::Dmx, 0));
-        patch.insert({1, element, -1, universe, 0, 10, 4, 4, 0});
+        patch.insert(point(1, element, universe, 10, 4));
         TimelineBuildMap builds;
         applyPatch(patch, builds);
     });
@@ -301,17 +296,10 @@ TEST_F(UniverseCommandTest, PatchingThroughACommandKeepsTheControllerLoadCurrent
     PatchIndex patch;
     inContext([&] {
         addNewObject(0, new Controller());
-        auto* fixture = new Fixture();
-        for (uint32_t index = 0; index < 2; ++index) {
-            auto element = Archive::create<FixtureElement>();
-            element->set(1, index);
-            fixture->elementIds.push_back(element->objectId());
-        }
-        const std::vector<Archive::ObjectId> elements = fixture->elementIds;
-        addNewObject(1, fixture);
+        const std::vector<int32_t> elements = addFixture(1, 2);
         const int32_t universe = createUniverse(0, UniverseAddress(UniverseAddress::Dmx, 0));
-        patch.insert({1, int32_t(elements[0]), -1, universe, 0, 0, 3, 3, 0});
-        patch.insert({1, int32_t(elements[1]), -1, universe, 0, 3, 2, 2, 0});
+        patch.insert(point(1, elements[0], universe, 0, 3));
+        patch.insert(point(1, elements[1], universe, 3, 2));
     });
     // The load is cached before the patch changes.
     EXPECT_EQ(UsageTracker::controllerLoad(0), 0);

@@ -1,5 +1,6 @@
 #include "ru_dev/operations/universe_operations.h"
 
+#include <utility>
 #include <variant>
 
 #include "appengine/usage_tracker.h"
