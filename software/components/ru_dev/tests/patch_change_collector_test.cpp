@@ -26,17 +26,9 @@ constexpr uint32_t REBUILD_TIME_ITEM = 0x50000000u;
 constexpr uint32_t ITEM_KIND_MASK = 0xF0000000u;
 
 // Every test works inside one open edit context, as a command's apply does.
-class PatchChangeCollectorTest : public ::testing::Test
+class PatchChangeCollectorTest : public OpenContextTest
 {
-    ScratchProjectDatabase m_scratch;
-
 protected:
-    void SetUp() override
-    {
-        context = std::make_unique<Archive::EditContext>(m_scratch.id());
-        UsageTracker::getOrCreateAll();
-    }
-
     // A timeline with one element on the row key, entered in the usage index.
     static unsigned addTimelineOn(const FixOrGroupKey& key)
     {
@@ -68,7 +60,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<Archive::EditContext> context;
 };
 
 TEST_F(PatchChangeCollectorTest, AFinishWithoutRecordsHandlesOnlyTheFixedKeys)
@@ -193,8 +184,7 @@ TEST_F(PatchChangeCollectorTest, RemovingATabGivesItsPositionAndMovesTheCurrentT
         auto state = Archive::edit<DaliViewState>(DaliViewState::OBJECT_ID);
         state->openIds = row.tabs;
         state->currentId = row.current;
-        context->commit();
-        context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
+        commit();
 
         int position = 99;
         removeViewStateTab(DaliViewState::OBJECT_ID, row.removed, position);
@@ -208,8 +198,7 @@ TEST_F(PatchChangeCollectorTest, RemovingATabGivesItsPositionAndMovesTheCurrentT
 TEST_F(PatchChangeCollectorTest, AnAddedTabIsCurrentAndCanBeClosedInTheSameEdit)
 {
     addNewObject(DaliViewState::OBJECT_ID, new DaliViewState());
-    context->commit();
-    context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
+    commit();
 
     addViewStateTab(DaliViewState::OBJECT_ID, 3);
     auto state = Archive::getCurrent<DaliViewState>(DaliViewState::OBJECT_ID);
@@ -238,8 +227,7 @@ TEST_F(PatchChangeCollectorTest, TabOperationsLeaveAMissingOrTablessStateAlone)
     EXPECT_FALSE(Archive::getCurrent(DaliViewState::ARRAY_ID, DaliViewState::OBJECT_ID));
 
     addNewObject(ScheduleViewState::OBJECT_ID, new ScheduleViewState());
-    context->commit();
-    context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
+    commit();
     addViewStateTab(ScheduleViewState::OBJECT_ID, 3);
     removeViewStateTab(ScheduleViewState::OBJECT_ID, 3, position);
     EXPECT_EQ(position, -1);
@@ -252,8 +240,7 @@ TEST_F(PatchChangeCollectorTest, TheTabBarCastSharesOnlyTabBarsAndTheDeletedMark
 {
     addNewObject(DaliViewState::OBJECT_ID, new DaliViewState());
     addNewObject(ScheduleViewState::OBJECT_ID, new ScheduleViewState());
-    context->commit();
-    context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
+    commit();
 
     const auto dali = Archive::edit(DaliViewState::ARRAY_ID, DaliViewState::OBJECT_ID);
     const auto tabs = Archive::ObjectPtr<AbstractTabBarState>::castFrom(dali);

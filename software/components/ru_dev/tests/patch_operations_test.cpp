@@ -16,15 +16,12 @@ using namespace PellixOperations;
 using namespace patch_test;
 
 // Every test works inside one open edit context, as a command's apply does.
-class PatchOperationsTest : public ::testing::Test
+class PatchOperationsTest : public OpenContextTest
 {
-    ScratchProjectDatabase m_scratch;
-
 protected:
     void SetUp() override
     {
-        context = std::make_unique<Archive::EditContext>(m_scratch.id());
-        UsageTracker::getOrCreateAll();
+        OpenContextTest::SetUp();
         // Fixture 1 with elements a1, a2; fixture 2 with element b1.
         a = addFixture(1, 2);
         b = addFixture(2, 1);
@@ -37,12 +34,6 @@ protected:
 
     // Controller 0's load as the cache holds it current.
     static void cacheLoad() { UsageTracker::editRecord<ControllerUsage>()->loadCache.write()[0] = ControllerLoad{7, false}; }
-
-    void commit()
-    {
-        context->commit();
-        context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
-    }
 
     static PatchIndex patchOf(std::initializer_list<PatchPoint> points)
     {
@@ -59,7 +50,6 @@ protected:
 
     static bool isLoadStale() { return UsageTracker::currentRecord<ControllerUsage>()->loadCache->at(0).stale; }
 
-    std::unique_ptr<Archive::EditContext> context;
     std::vector<int32_t> a;
     std::vector<int32_t> b;
     int32_t dmx = -1;

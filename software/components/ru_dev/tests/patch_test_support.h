@@ -1,8 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
@@ -42,5 +47,28 @@ inline PatchPoint point(int32_t fixture, int32_t element, int32_t universe, uint
 {
     return {fixture, element, -1, universe, 0, start, count, count, 0};
 }
+
+// A project with an empty usage index and one edit context open all along, as a
+// command's step has it; commit() stores what the test built so far and opens the next.
+class OpenContextTest : public ::testing::Test
+{
+    // First, so that it outlives everything the test builds.
+    ScratchProjectDatabase m_scratch;
+
+protected:
+    void SetUp() override
+    {
+        context = std::make_unique<Archive::EditContext>(m_scratch.id());
+        UsageTracker::getOrCreateAll();
+    }
+
+    void commit()
+    {
+        context->commit();
+        context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
+    }
+
+    std::unique_ptr<Archive::EditContext> context;
+};
 
 } // namespace patch_test

@@ -26,23 +26,9 @@ using namespace patch_test;
 constexpr int32_t KINET_KIND = 21;
 
 // Every test works inside one open edit context, as a command's apply does.
-class UniverseOperationsTest : public ::testing::Test
+class UniverseOperationsTest : public OpenContextTest
 {
-    ScratchProjectDatabase m_scratch;
-
 protected:
-    void SetUp() override
-    {
-        context = std::make_unique<Archive::EditContext>(m_scratch.id());
-        UsageTracker::getOrCreateAll();
-    }
-
-    void commit()
-    {
-        context->commit();
-        context = std::make_unique<Archive::EditContext>(Archive::currentDatabase());
-    }
-
     static KinetPowerSupplyDescription supply(const QString& name, uint32_t ipAddress)
     {
         return {{QStringLiteral("PDS-150e"), 2, 1, false}, name, ipAddress};
@@ -53,7 +39,6 @@ protected:
         return Archive::getCurrent<KinetPowerSupply>(Archive::ObjectId(supplyId))->userObjectId().number();
     }
 
-    std::unique_ptr<Archive::EditContext> context;
 };
 
 TEST_F(UniverseOperationsTest, ANewUniverseIsStoredAndIndexed)
