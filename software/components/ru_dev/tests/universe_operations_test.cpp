@@ -298,4 +298,33 @@ TEST_F(UniverseCommandTest, PatchingThroughACommandKeepsTheControllerLoadCurrent
     EXPECT_EQ(UsageTracker::controllerLoad(0), 5);
 }
 
+TEST_F(UniverseCommandTest, ASupplyKeepsItsNumberAndAddressIndexedThroughUndoAndRedo)
+{
+    const KinetPowerSupplyDescription description{{QStringLiteral("PDS-70"), 1, 1, false}, QString(), 0x0A000020};
+    int32_t supplyId = -1;
+    int32_t number = 0;
+    auto* command = new StepCommand(
+        [&] {
+            supplyId = createKinetPowerSupply(description, number);
+            number = Archive::getCurrent<KinetPowerSupply>(Archive::ObjectId(supplyId))->userObjectId().number();
+        },
+        [&] {
+            bitvector set(size_t(supplyId) + 1);
+            set.set(size_t(supplyId));
+            deleteKinetPowerSupplies(set);
+        });
+    ASSERT_TRUE(undo.push(command));
+    EXPECT_EQ(number, 1);
+    EXPECT_FALSE(UsageTracker::isNumberFree(KINET_KIND, 1, -1));
+    EXPECT_TRUE(UsageTracker::isKinetPowerSupplyInUse(0x0A000020));
+    stack().undo();
+    EXPECT_FALSE(Archive::get<KinetPowerSupply>(Archive::ObjectId(supplyId)));
+    EXPECT_TRUE(UsageTracker::isNumberFree(KINET_KIND, 1, -1));
+    EXPECT_FALSE(UsageTracker::isKinetPowerSupplyInUse(0x0A000020));
+    stack().redo();
+    EXPECT_EQ(number, 1) << "the redo asks for the number it had";
+    EXPECT_FALSE(UsageTracker::isNumberFree(KINET_KIND, 1, -1));
+    EXPECT_TRUE(UsageTracker::isKinetPowerSupplyInUse(0x0A000020));
+}
+
 } // namespace universe_operations_test
