@@ -55,6 +55,9 @@ inline std::pair<uint32_t, uint16_t> channel(const PatchPoint& p)
 class PatchIndex
 {
 public:
+    // What the editing operations call one record of a patch they insert or remove.
+    using Entry = PatchPoint;
+
     using Container = boost::multi_index_container<
         PatchPoint,
         boost::multi_index::indexed_by<

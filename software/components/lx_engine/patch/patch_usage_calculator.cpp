@@ -5,6 +5,7 @@
 #include "output/pixel_matrix.h"
 #include "output/pixture_container.h"
 #include "output/universe.h"
+#include "patch/patch_index.h"
 
 namespace {
 
@@ -140,6 +141,23 @@ void PatchUsageCalculator::addFixtureModel(const FixtureModel& model, int n)
         return;
     for (const auto& [group, channels] : model.patchGroupTotals())
         m_total += n * model.channelCount(group, false);
+}
+
+void PatchUsageCalculator::addRecords(const PatchIndex& records)
+{
+    std::vector<PatchUsageRecord> usage;
+    for (const PatchPoint& point : records) {
+        if (point.elementId < 0)
+            continue;
+        PatchUsageRecord record;
+        record.fixture = point.sourceId;
+        record.elementId = point.elementId;
+        record.universeId = point.universeId;
+        record.channelCount = int16_t(point.channelCount);
+        record.channelCountWithoutVirtual = int16_t(point.controlledChannels);
+        usage.push_back(record);
+    }
+    addPatchRecords(usage);
 }
 
 void PatchUsageCalculator::addPatchRecords(const std::vector<PatchUsageRecord>& records)

@@ -10,6 +10,7 @@
 #include "stream/bitvector.h"
 
 class FixtureModel;
+class PatchIndex;
 
 // One patch record as the patch cache keeps it per universe: an element patch point
 // (pixel-container id -1) or, for pixel-container controllers, a pixel record that holds
@@ -56,6 +57,10 @@ public:
     void addFixtureModel(const FixtureModel& model, int n);
     // Records that lie in the calculator's universes, by the record rule; filters do not apply.
     void addPatchRecords(const std::vector<PatchUsageRecord>& records);
+    // The fixture records of a patch an edit would write (as the editing operations hold
+    // it), counting each element once and only on the calculator's universes; secondary
+    // records count nothing.
+    void addRecords(const PatchIndex& records);
 
     int32_t total() const { return m_total; }
     // The controller's universes that count (DVI, DALI and kVessa Quibbet universes never do).

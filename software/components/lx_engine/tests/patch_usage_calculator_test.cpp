@@ -11,6 +11,7 @@
 #include "output/pixel_matrix.h"
 #include "output/pixture_container.h"
 #include "output/universe.h"
+#include "patch/patch_index.h"
 #include "patch/patch_usage_calculator.h"
 #include "scratch_project_database.h"
 
@@ -113,6 +114,16 @@ TEST_F(PatchUsageCalculatorTest, FiltersLeaveOutWhatAnEditReplaces)
     // Added records count in the controller's universes only, without the filters.
     calculator.addPatchRecords({element(1, 11, 3), element(2, 13, 2), element(7, 14, 50), element(1, 10, 4)});
     EXPECT_EQ(calculator.total(), 4 + 3 + 2);
+
+    // A patch as the editing operations hold it counts the same way: by real channels,
+    // each element once, on the controller's universes; secondary records not at all.
+    PatchIndex patch;
+    patch.insert({1, 15, -1, 1, 0, 100, 6, 5, 0});
+    patch.insert({1, 15, -1, 2, 0, 200, 6, 5, 0});
+    patch.insert({1, 16, -1, 7, 0, 0, 9, 9, 0});
+    patch.insert({9, -1, 3, 1, 256, 300, 8, 8, 0});
+    calculator.addRecords(patch);
+    EXPECT_EQ(calculator.total(), 4 + 3 + 2 + 5);
 }
 
 TEST_F(PatchUsageCalculatorTest, AddingFixturesOfAType)
