@@ -12,6 +12,7 @@
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/presets/built_in_preset_templates.h"
 #include "ru_dev/presets/media_preset_templates.h"
+#include "ru_dev/presets/preset_template_numbers.h"
 #include "scenes/scene.h"
 
 Q_LOGGING_CATEGORY(zelvoPresetLibraryLog, "ferrix.presets")
@@ -58,19 +59,11 @@ bool ZelvoPresetLibrary::assignTemplateNumbers(Archive::DatabaseId databaseId)
         qCWarning(zelvoPresetLibraryLog) << "The project has no preset template state; templates stay unnumbered";
         return false;
     }
-    for (std::size_t i = 0; i < size(); ++i) {
-        if (state->templateNumbers.count(id(i)) != 0)
-            continue;
-        const std::optional<uint16_t> next = state->nextTemplateNumber();
-        if (!next || *next == PresetTemplates::NO_TEMPLATE_ID) {
-            qCWarning(zelvoPresetLibraryLog)
-                << "No preset template number is left in this project;" << size() - i
-                << "templates stay unnumbered and cannot be used";
-            return false;
-        }
-        state->templateNumbers[id(i)] = *next;
-    }
-    return true;
+    // The first refusal ends the walk: no later template could get a number either.
+    bool numbered = true;
+    for (std::size_t i = 0; i < size() && numbered; ++i)
+        numbered = PresetTemplates::enterTemplateNumber(*state, id(i));
+    return numbered;
 }
 
 void ZelvoPresetLibrary::addProjectTemplates(Archive::DatabaseId databaseId)

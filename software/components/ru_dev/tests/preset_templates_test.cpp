@@ -16,7 +16,9 @@
 #include "ru_dev/presets/media_preset_templates.h"
 #include "ru_dev/presets/preset_building_blocks.h"
 #include "ru_dev/presets/preset_library.h"
+#include "project/preset_template_state.h"
 #include "ru_dev/presets/preset_random.h"
+#include "ru_dev/presets/preset_template_numbers.h"
 #include "scratch_project_database.h"
 
 namespace preset_templates_test {
@@ -538,6 +540,31 @@ TEST(BuiltInPresetTemplates, TableListsFiftyOneUniqueTemplatesInNameOrder)
     EXPECT_EQ(QUuid(QString::fromLatin1(table[19].id)), FollowPresetTemplate::staticId());
     EXPECT_EQ(makeBuiltInFactory(table[19])->name(), QStringLiteral("Follow"));
     EXPECT_EQ(makeBuiltInFactory(table[19])->categories(), FollowPresetTemplate::categories());
+}
+
+TEST(PresetTemplateNumbers, AnUuidGetsTheNextNumberUnlessNoneIsLeft)
+{
+    const QUuid a = QUuid::createUuidV5(QUuid(), QStringLiteral("a"));
+    const QUuid b = QUuid::createUuidV5(QUuid(), QStringLiteral("b"));
+    struct Row
+    {
+        uint16_t largest;   // held by a
+        bool entered;
+        uint16_t number;    // b's, when entered
+    } rows[] = {{0, true, 1}, {0x1234, true, 0x1235}, {0xfffd, true, 0xfffe}, {0xfffe, false, 0}, {0xffff, false, 0}};
+    for (const Row& row : rows) {
+        PresetTemplateState state;
+        state.templateNumbers[a] = row.largest;
+        EXPECT_EQ(enterTemplateNumber(state, b), row.entered) << row.largest;
+        EXPECT_EQ(state.templateNumbers.count(b), row.entered ? 1u : 0u) << row.largest;
+        if (row.entered)
+            EXPECT_EQ(state.templateNumbers.at(b), row.number) << row.largest;
+        EXPECT_TRUE(enterTemplateNumber(state, a));
+        EXPECT_EQ(state.templateNumbers.at(a), row.largest) << "a numbered uuid keeps its number";
+    }
+    PresetTemplateState empty;
+    EXPECT_TRUE(enterTemplateNumber(empty, a));
+    EXPECT_EQ(empty.templateNumbers.at(a), 0);
 }
 
 } // namespace preset_templates_test
