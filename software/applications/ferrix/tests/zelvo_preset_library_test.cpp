@@ -228,12 +228,25 @@ TEST_F(ZelvoPresetLibraryTest, MediaClipsHaveTemplatesWhoseIconsRefreshWhenMetad
     emit m_provider.metaDataChanged(8);
     EXPECT_EQ(dataChanged.size(), 1) << "no template for that clip";
 
+    // Two clips renamed in one commit redraw the names once.
+    const auto clip = Archive::get<MediaClip>(3);
+    Archive::ArrayChange<MediaClip> renaming;
+    for (const char* name : {"Waves", "Sunrise"}) {
+        auto* renamed = new MediaClip(*clip);
+        renamed->id.setName(QString::fromLatin1(name));
+        renaming.changed.emplace_back(clip, Archive::ConstObjectPtr<MediaClip>(
+                                                Archive::ObjectPtr<MediaClip>::fromNewObject(renamed)));
+    }
+    m_library.onMediaClipsChanged(renaming);
+    EXPECT_EQ(dataChanged.size(), 2);
+    EXPECT_EQ(m_library.size(), 52u);
+
     Archive::ArrayChange<MediaClip> removal;
     removal.removed.push_back(Archive::get<MediaClip>(3));
     m_library.onMediaClipsChanged(removal);
     EXPECT_EQ(m_library.size(), 51u);
     emit m_provider.metaDataChanged(3);
-    EXPECT_EQ(dataChanged.size(), 1);
+    EXPECT_EQ(dataChanged.size(), 2) << "the removed clip's template is gone";
 }
 
 } // namespace zelvo_preset_library_test

@@ -25,13 +25,9 @@ public:
     uint32_t mediaClipId() const { return m_mediaClipId; }
 
 protected:
-    void writeDefaults(Payload& record) override;
-    QVariant value(const Payload& record, const PropertyKey& key) const override;
-    void setValue(Payload& record, const PropertyKey& key, const QVariant& variant) override;
-    void randomise(Payload& record, PresetRandom& random) override;
-    // The template's own clip's thumbnail, whatever the record's clip; empty while there is
-    // none. The size is not used.
-    QIcon icon(const Payload& record, const QSize& size) const override;
+    // The icon is the template's own clip's thumbnail, whatever the record's clip; empty
+    // while there is none. The size is not used.
+    PRESET_TEMPLATE_TYPED_OPERATIONS
 
 private:
     QUuid m_id;

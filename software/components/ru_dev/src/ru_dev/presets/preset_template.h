@@ -231,6 +231,26 @@ private:
     static const Payload* recordOf(const ParameterValue& value) { return value.record<Payload>(); }
 };
 
+// The typed operations every template class implements, declared in one place.
+#define PRESET_TEMPLATE_TYPED_OPERATIONS                                                                               \
+    void writeDefaults(Payload& record) override;                                                                      \
+    QVariant value(const Payload& record, const PropertyKey& key) const override;                                     \
+    void setValue(Payload& record, const PropertyKey& key, const QVariant& variant) override;                         \
+    void randomise(Payload& record, PresetRandom& random) override;                                                   \
+    QIcon icon(const Payload& record, const QSize& size) const override;
+
+// A built-in template: its uuid and property list are statics of the class Derived
+// (staticId, staticProperties), shared by every instance.
+template <class Derived, int N>
+class FixedPresetTemplate : public PresetTemplate<N>
+{
+public:
+    using PresetTemplate<N>::PresetTemplate;
+
+    QUuid id() const override { return Derived::staticId(); }
+    const PropertyDescriptions& properties() const override { return Derived::staticProperties(); }
+};
+
 // Describes one template to the library and makes its instances.
 class FactoryInterface
 {
