@@ -23,6 +23,7 @@
 #include "programming/timeline.h"
 #include "project/preset_template_state.h"
 #include "project/project_upgrade.h"
+#include "ru_dev/presets/preset_template_numbers.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "tags/tag_set.h"
@@ -380,10 +381,9 @@ void fixupScenesAndTimelines(uint16_t version, Archive::DatabaseId databaseId)
         while (scenes.advance()) {
             if (scenes->type != Scene::Static)
                 continue;
-            const QUuid uuid = scenePresetTemplateId(scenes->objectId());
-            if (state->templateNumbers.count(uuid) != 0)
-                continue;
-            state->templateNumbers[uuid] = state->nextTemplateNumber().value_or(0);
+            // A project whose numbers ran out leaves the scene without a template rather
+            // than giving it a number another template holds.
+            PresetTemplates::enterTemplateNumber(*state, scenePresetTemplateId(scenes->objectId()));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
@@ -47,6 +48,7 @@
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/function.h"
+#include "output/media_clip.h"
 #include "patch/patch_cache.h"
 #include "plan_tools/geometry_cache.h"
 #include "playback/engine_events.h"
@@ -57,6 +59,7 @@
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/models/universe_model.h"
+#include "scenes/scene.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
 #include "util/astronomical_event_calculator.h"
@@ -124,6 +127,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_universeProxyModel = std::make_unique<ZelvoUniverseProxyModel>(m_universeNameCache.get());
     m_universeProxyModel->setSourceModel(m_universeModel.get());
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
+    m_presetLibrary = std::make_unique<ZelvoPresetLibrary>(*m_mediaMetaDataProvider);
     m_editorSelection = std::make_unique<zelvo_app_engine_detail::SelectionManagerSource>(*m_selectionManager);
     if (!Editor::instance()) {
         Editor::createGlobal(nullptr, [](int32_t elementId) { return SelectionSets::effectOrderOfElement(elementId); });
@@ -232,6 +236,9 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             if (auto resources = Archive::edit<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID))
                 resources->setUp(projectFolder, databaseId);
             FixtureSamplerCache::clearAll();
+            // Only the built-in templates are registered yet, so a new project numbers them
+            // in their table order.
+            m_presetLibrary->assignTemplateNumbers(databaseId);
             context.commit();
         },
         [projectFolder] {
@@ -253,6 +260,8 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
+        // Before the editors, which look templates up by number.
+        [this, databaseId] { m_presetLibrary->addProjectTemplates(databaseId); },
         [] { Editor::instance()->activate(); },
         [this] { m_stateMachine->postOpenProject(); },
         [this] {
@@ -291,6 +300,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
+        [this] { m_presetLibrary->removeProjectTemplates(); },
         [this] { m_mediaMetaDataProvider->reset(); },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
@@ -482,6 +492,7 @@ void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_mediaMetaDataProvider->onMediaClipsChanged(signal);
+    m_presetLibrary->onMediaClipsChanged(Archive::ArrayChange<MediaClip>(signal));
 }
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -491,6 +502,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 

@@ -58,6 +58,7 @@ class ZelvoContextManager;
 class ZelvoAppTheme;
 class ZelvoGui;
 class ZelvoPreferences;
+class ZelvoPresetLibrary;
 class ZelvoSelectionManager;
 class ZelvoStateMachine;
 class ZelvoUniverseProxyModel;
@@ -95,6 +96,9 @@ public:
     KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
     MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
     PatchUsage* patchUsage() const { return m_patchUsage.get(); }
+    // The preset templates that timeline elements can use; made with the media metadata
+    // provider and kept for the engine's life.
+    ZelvoPresetLibrary* presetLibrary() const { return m_presetLibrary.get(); }
     ZelvoPreferences* preferences() const { return m_preferences.get(); }
     ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
     ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
@@ -260,6 +264,7 @@ private:
     std::unique_ptr<IntegrationMetaData> m_integrationMetaData;
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
+    std::unique_ptr<ZelvoPresetLibrary> m_presetLibrary;
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
     std::unique_ptr<ZelvoAppTheme> m_theme;

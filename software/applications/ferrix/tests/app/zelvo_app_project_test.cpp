@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_preset_library.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -27,6 +29,7 @@
 #include "os/crash/shared_client_info.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/gui_features.h"
+#include "project/preset_template_state.h"
 #include "project/project_file_header.h"
 #include "project/save_info.h"
 #include "project/save_request.h"
@@ -105,6 +108,27 @@ TEST_F(ZelvoAppProjectTest, ANewProjectGetsTheApplicationsObjects)
     EXPECT_EQ(ZelvoApp::projectDisplayName(), QStringLiteral("unnamed"));
     EXPECT_TRUE(app().controllerProjectFileName().isEmpty());
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(ZelvoAppProjectTest, ANewProjectNumbersTheBuiltInPresetTemplatesAndClosingForgetsThem)
+{
+    ASSERT_TRUE(app().onNewProject());
+    const ZelvoPresetLibrary& library = *app().engine()->presetLibrary();
+    ASSERT_EQ(library.size(), library.builtInCount());
+    ASSERT_EQ(library.size(), 51u);
+    const auto state = Archive::get<PresetTemplateState>(PresetTemplateState::OBJECT_ID);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->templateNumbers.size(), 51u);
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        EXPECT_EQ(library.number(i), i) << i;
+        EXPECT_EQ(state->templateNumbers.at(library.id(i)), i) << i;
+    }
+
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_EQ(library.size(), 51u);
+    for (std::size_t i = 0; i < library.size(); ++i)
+        EXPECT_EQ(library.number(i), PresetTemplates::NO_TEMPLATE_ID) << i;
 }
 
 TEST_F(ZelvoAppProjectTest, ASavedProjectReopensWithoutABackupOffer)

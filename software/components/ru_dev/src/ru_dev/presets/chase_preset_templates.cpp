@@ -1,0 +1,262 @@
+#include "ru_dev/presets/chase_preset_templates.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <QtCore/QCoreApplication>
+
+#include "programming/presets/preset_preview.h"
+#include "ru_dev/presets/preset_building_blocks.h"
+
+namespace PresetTemplates {
+
+namespace chase_detail {
+
+using namespace std::chrono_literals;
+
+constexpr int COLOUR_COUNT = 2;
+
+// The settings both chases write; the rest of the record is the template's own.
+struct Kind7Defaults
+{
+    RGBData firstColour;    // property 1, index 0
+    RGBData secondColour;   // property 1, other indexes
+    uint16_t variantWord;
+    uint16_t repeatCount;
+    uint16_t styleCode;
+};
+
+void writeKind7Defaults(ChaseParameters& record, const Kind7Defaults& defaults)
+{
+    record.secondColour = defaults.firstColour;
+    record.firstColour = defaults.secondColour;
+    record.cycleValue = 10000;
+    record.firstU16 = defaults.variantWord;
+    record.secondU16 = defaults.repeatCount;
+    record.timeFlag = true;
+    record.u32 = 1;
+    record.style = defaults.styleCode;
+    record.direction = 0;
+    record.flag = 0;
+    record.density = 100;
+    record.lastU16 = 0;
+}
+
+// The colour, colour count and direction properties that both chases answer alike; an
+// invalid variant for other keys.
+QVariant commonValue(const ChaseParameters& record, const PropertyKey& key)
+{
+    switch (key.type) {
+    case Colour:
+        return QVariant::fromValue(key.index == 0 ? record.secondColour : record.firstColour);
+    case ColourCount:
+        return COLOUR_COUNT;
+    case Direction:
+        return record.direction != 0 ? 1 : 0;
+    case LoopTime:
+        return uint32_t(record.cycleValue);
+    default:
+        return {};
+    }
+}
+
+// True when the key was one of the common ones.
+bool setCommonValue(ChaseParameters& record, const PropertyKey& key, const QVariant& variant,
+                    std::chrono::milliseconds minimumLoop)
+{
+    switch (key.type) {
+    case Colour:
+        (key.index == 0 ? record.secondColour : record.firstColour) = colourFromVariant(variant);
+        return true;
+    case ColourCount:
+        return true;
+    case Direction:
+        record.direction = variant.toUInt() != 0 ? 1 : 0;
+        return true;
+    case LoopTime:
+        record.cycleValue = clampedTime(variant, minimumLoop, 3600000ms);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The colour pair and the loop time, (U{0..29} + 1) seconds.
+void randomiseColoursAndLoop(ChaseParameters& record, PresetRandom& random)
+{
+    const PresetColourPair pair = randomColourPair(random);
+    record.secondColour = pair.first;
+    record.firstColour = pair.second;
+    record.cycleValue = (random.uniform(30) + 1) * 1000;
+}
+
+QIcon chaseIcon(const ChaseParameters& record, const QSize& size)
+{
+    return QIcon(PresetPreview::renderChase(record, size.width(), size.height()));
+}
+
+const DiscreteProperty& directionProperty()
+{
+    static const DiscreteProperty property{{Direction, 0}, {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Forwards")},
+                                                            {1, QT_TRANSLATE_NOOP("PresetTemplates", "Backwards")}}};
+    return property;
+}
+
+QStringList translatedCategories(std::initializer_list<const char*> texts)
+{
+    QStringList categories;
+    for (const char* text : texts)
+        categories.append(QCoreApplication::translate("PresetTemplates", text));
+    return categories;
+}
+
+} // namespace chase_detail
+
+// --- Chase ----------------------------------------------------------------------------------
+
+const QUuid& ChasePresetTemplate::staticId()
+{
+    static const QUuid id(QStringLiteral("{43904DD5-7170-47A6-8DAF-DF0E7C506A5A}"));
+    return id;
+}
+
+QStringList ChasePresetTemplate::categories()
+{
+    return chase_detail::translatedCategories({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                                               QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
+                                               QT_TRANSLATE_NOOP("PresetTemplates", "Wave")});
+}
+
+const PropertyDescriptions& ChasePresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
+        TimeProperty{{LoopTime, 0}, 500, 3600000},
+        PercentProperty{{Density, 0}, 0.01, 1.0, 0.01, 0},
+        chase_detail::directionProperty(),
+    };
+    return properties;
+}
+
+void ChasePresetTemplate::writeDefaults(Payload& record)
+{
+    chase_detail::writeKind7Defaults(record, {presetColour(255, 255, 0), presetColour(255, 0, 0), 1, 1, 1});
+}
+
+QVariant ChasePresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    if (key.type == Density)
+        return double(record.density) / 100.0;
+    return chase_detail::commonValue(record, key);
+}
+
+void ChasePresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    using namespace std::chrono_literals;
+    if (chase_detail::setCommonValue(record, key, variant, 500ms))
+        return;
+    if (key.type == Density) {
+        bool ok = false;
+        const double fraction = variant.toDouble(&ok);
+        if (!ok || std::isnan(fraction))
+            return;
+        // Kept within the description's 1 % to 100 %: a stored 0 would read back as 100 %.
+        record.density = uint16_t(std::clamp(std::trunc(fraction * 100.0), 1.0, 100.0));
+    }
+}
+
+void ChasePresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    chase_detail::randomiseColoursAndLoop(record, random);
+    record.density = uint16_t(random.uniform(100) + 1);
+    record.direction = random.topBit() ? 1 : 0;
+}
+
+QIcon ChasePresetTemplate::icon(const Payload& record, const QSize& size) const
+{
+    return chase_detail::chaseIcon(record, size);
+}
+
+// --- Follow ---------------------------------------------------------------------------------
+
+const QUuid& FollowPresetTemplate::staticId()
+{
+    static const QUuid id(QStringLiteral("{96BF13BD-CDAE-482D-93B2-3C1682134BB1}"));
+    return id;
+}
+
+QStringList FollowPresetTemplate::categories()
+{
+    return chase_detail::translatedCategories(
+        {QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"), QT_TRANSLATE_NOOP("PresetTemplates", "Wave")});
+}
+
+const PropertyDescriptions& FollowPresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
+        TimeProperty{{LoopTime, 0}, 1000, 3600000},
+        UnsignedIntegerProperty{{RepeatCount, 0}, 2, 20, false},
+        DiscreteProperty{{Style, 0},
+                         {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Smooth")},
+                          {1, QT_TRANSLATE_NOOP("PresetTemplates", "Snap")},
+                          {2, QT_TRANSLATE_NOOP("PresetTemplates", "Bounce")},
+                          {3, QT_TRANSLATE_NOOP("PresetTemplates", "Ramp")}}},
+        chase_detail::directionProperty(),
+    };
+    return properties;
+}
+
+void FollowPresetTemplate::writeDefaults(Payload& record)
+{
+    chase_detail::writeKind7Defaults(record, {presetColour(0, 255, 255), presetColour(0, 0, 255), 0, 3, 3});
+}
+
+QVariant FollowPresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    switch (key.type) {
+    case RepeatCount:
+        return int(record.secondU16);
+    case Style: {
+        const auto* found = std::find(std::begin(STYLE_CODES), std::end(STYLE_CODES), record.style);
+        return uint32_t(found == std::end(STYLE_CODES) ? 0 : found - std::begin(STYLE_CODES));
+    }
+    default:
+        return chase_detail::commonValue(record, key);
+    }
+}
+
+void FollowPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    using namespace std::chrono_literals;
+    if (chase_detail::setCommonValue(record, key, variant, 1000ms))
+        return;
+    switch (key.type) {
+    case RepeatCount:
+        record.secondU16 = uint16_t(std::clamp(variant.toUInt(), 2u, 20u));
+        break;
+    case Style: {
+        const uint32_t option = variant.toUInt();
+        record.style = option < std::size(STYLE_CODES) ? STYLE_CODES[option] : STYLE_CODES[0];
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FollowPresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    chase_detail::randomiseColoursAndLoop(record, random);
+    record.secondU16 = uint16_t(random.top2Bits() + 2);
+    record.style = STYLE_CODES[random.top2Bits()];
+    record.direction = random.topBit() ? 1 : 0;
+}
+
+QIcon FollowPresetTemplate::icon(const Payload& record, const QSize& size) const
+{
+    return chase_detail::chaseIcon(record, size);
+}
+
+} // namespace PresetTemplates

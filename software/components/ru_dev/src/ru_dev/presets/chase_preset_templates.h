@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ru_dev/presets/preset_template.h"
+
+namespace PresetTemplates {
+
+// The two-colour chases on the kind-7 record: a pattern of two colours running along the
+// fixtures in a loop. Property 1 with index 0 is the record's second colour field and with
+// any other index its first, as the record names them ("Colour" 1 and 2).
+class ChasePresetTemplate : public FixedPresetTemplate<ChasePresetTemplate, 7>
+{
+public:
+    using FixedPresetTemplate::FixedPresetTemplate;
+
+    static const QUuid& staticId();
+    static QStringList categories();
+    static const PropertyDescriptions& staticProperties();
+
+protected:
+    PRESET_TEMPLATE_TYPED_OPERATIONS
+};
+
+// A chase with a repeat count and a movement style.
+class FollowPresetTemplate : public FixedPresetTemplate<FollowPresetTemplate, 7>
+{
+public:
+    using FixedPresetTemplate::FixedPresetTemplate;
+
+    // Style codes of the record by Style option: Smooth, Snap, Bounce, Ramp.
+    static constexpr uint16_t STYLE_CODES[] = {1, 3, 4, 6};
+
+    static const QUuid& staticId();
+    static QStringList categories();
+    static const PropertyDescriptions& staticProperties();
+
+protected:
+    PRESET_TEMPLATE_TYPED_OPERATIONS
+};
+
+} // namespace PresetTemplates
