@@ -11,34 +11,21 @@ constexpr double NO_OVERRIDE = -1.0;
 
 } // namespace
 
-RemoteIntensityOverride::RemoteIntensityOverride(FixtureContainer* container)
+RemoteSingleValue::RemoteSingleValue(FixtureContainer* container, double neutral)
     : m_container(container)
+    , m_neutral(neutral)
+    , m_value(neutral)
 {
     connect(&m_value, &ValueChangeEmitter::valueChanged, this, [this] {
         if (m_value.isLocalChange() && m_container)
-            m_container->setIntensityOverride(m_value.value());
+            send(*m_container, m_value.value());
         emit valueChanged(m_value.value());
     });
 }
 
-void RemoteIntensityOverride::reset()
+void RemoteSingleValue::reset()
 {
-    m_value.setRemoteValue(NEUTRAL);
-}
-
-RemoteIntensityMaster::RemoteIntensityMaster(FixtureContainer* container)
-    : m_container(container)
-{
-    connect(&m_value, &ValueChangeEmitter::valueChanged, this, [this] {
-        if (m_value.isLocalChange() && m_container)
-            m_container->setIntensityMaster(m_value.value());
-        emit valueChanged(m_value.value());
-    });
-}
-
-void RemoteIntensityMaster::reset()
-{
-    m_value.setRemoteValue(NEUTRAL);
+    m_value.setRemoteValue(m_neutral);
 }
 
 RemoteColourOverride::RemoteColourOverride(FixtureContainer* container)

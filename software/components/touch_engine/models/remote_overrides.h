@@ -8,50 +8,62 @@
 
 namespace Touch {
 
+// One host-controlled fraction of a group or space; a local change goes to the container.
+class RemoteSingleValue : public QObject, public RemoteFixtureProperty<double>
+{
+    Q_OBJECT
+
+public:
+    RemoteValue<double>& remote() { return m_value; }
+    const RemoteValue<double>& remote() const { return m_value; }
+    double value() const { return m_value.value(); }
+    void reset() override;
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    RemoteSingleValue(FixtureContainer* container, double neutral);
+    virtual void send(FixtureContainer& container, double value) = 0;
+
+private:
+    FixtureContainer* m_container;
+    double m_neutral;
+    RemoteValue<double> m_value;
+};
+
 // The intensity override of a group or space: -1 when none is in force.
-class RemoteIntensityOverride : public QObject, public RemoteFixtureProperty<double>
+class RemoteIntensityOverride : public RemoteSingleValue
 {
     Q_OBJECT
 
 public:
     static constexpr double NEUTRAL = -1.0;
 
-    explicit RemoteIntensityOverride(FixtureContainer* container);
+    explicit RemoteIntensityOverride(FixtureContainer* container)
+        : RemoteSingleValue(container, NEUTRAL)
+    {
+    }
 
-    RemoteValue<double>& remote() { return m_value; }
-    const RemoteValue<double>& remote() const { return m_value; }
-    double value() const { return m_value.value(); }
-    void reset() override;
-
-signals:
-    void valueChanged(double value);
-
-private:
-    FixtureContainer* m_container;
-    RemoteValue<double> m_value{NEUTRAL};
+protected:
+    void send(FixtureContainer& container, double value) override { container.setIntensityOverride(value); }
 };
 
 // The intensity master of a space: 1.0 when the host reports none.
-class RemoteIntensityMaster : public QObject, public RemoteFixtureProperty<double>
+class RemoteIntensityMaster : public RemoteSingleValue
 {
     Q_OBJECT
 
 public:
     static constexpr double NEUTRAL = 1.0;
 
-    explicit RemoteIntensityMaster(FixtureContainer* container);
+    explicit RemoteIntensityMaster(FixtureContainer* container)
+        : RemoteSingleValue(container, NEUTRAL)
+    {
+    }
 
-    RemoteValue<double>& remote() { return m_value; }
-    const RemoteValue<double>& remote() const { return m_value; }
-    double value() const { return m_value.value(); }
-    void reset() override;
-
-signals:
-    void valueChanged(double value);
-
-private:
-    FixtureContainer* m_container;
-    RemoteValue<double> m_value{NEUTRAL};
+protected:
+    void send(FixtureContainer& container, double value) override { container.setIntensityMaster(value); }
 };
 
 // A colour override: an intensity (-1 none) and a colour (invalid none), sent together.
