@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-sqlite sqlite3 qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-window
-  qml6-module-qtquick-layouts qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qt6-svg-dev qt6-scxml-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
   liblua5.3-dev libarchive-dev libarchive-tools zlib1g-dev libfmt-dev libboost-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
@@ -15,6 +15,8 @@ packages=(
   python3-ephem python3-dateutil tzdata
   # Noto Sans compiled into the application: four faces in -core, the Light face in -extra.
   fonts-noto-core fonts-noto-extra
+  # The default family of the touch-interface controls, which the touch engine's tests draw.
+  fonts-dejavu-core
 )
 # clang and its libFuzzer runtime build the fuzz targets (KORVEL_BUILD_FUZZERS); the
 # tests replay the fuzz findings with the ordinary compiler and do not need them.

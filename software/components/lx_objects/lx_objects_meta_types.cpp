@@ -11,6 +11,7 @@
 #include "io_modules/iom_variable.h"
 #include "output/gradient.h"
 #include "output/rdm_universe_key.h"
+#include "stations/touch_types.h"
 #include "tags/tag_set.h"
 
 void registerLegacyMetaTypes()
@@ -29,4 +30,5 @@ void registerLegacyMetaTypes()
     qRegisterMetaType<DigitalInputResource>("DigitalInputResource");
     qRegisterMetaType<DigitalOutputResource>("DigitalOutputResource");
     qRegisterMetaType<AnalogInputResource>("AnalogInputResource");
+    Touch::registerTouchTypes();
 }

@@ -14,6 +14,7 @@
 #include "stations/touch_station.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
+#include "touch/touch_panel_constants.h"
 #include "util/scheduling_event.h"
 
 namespace {
@@ -49,7 +50,7 @@ void pointImageZones(PageSet& pageSet, const TouchStation& station)
     WelcomePageZoneSettings* zones[] = {&pageSet.welcome.zoneA, &pageSet.welcome.zoneB};
     for (uint8_t slot = 0; slot < 2; ++slot) {
         if (zones[slot]->mode == Touch::Image)
-            zones[slot]->data = stationImageUrl(station.welcomeImageResource(slot));
+            zones[slot]->data = TouchPanelConstants::projectImageUrl(station.welcomeImageResource(slot));
     }
 }
 
@@ -111,7 +112,7 @@ void addTagSets(Touch::ProjectData& data)
         entry.displayName = ObjectNames::tagSetName(id).text;
         entry.userNumber = it->userObjectId.number();
         entry.colour = static_cast<int32_t>(it->colour);
-        entry.manualOverrideAllowed = it->allowManualOverride ? 1 : 0;
+        entry.listed = it->allowManualOverride;
         for (const Archive::ObjectId tagId : it->tags) {
             const auto tag = Archive::get<Tag>(tagId);
             if (tag)
@@ -127,9 +128,9 @@ void addEvents(Touch::ProjectData& data)
         Touch::ProjectData::EventEntry entry;
         entry.eventId = asId(it.current().objectId());
         entry.targetKind = it->targetArrayId == Zelvo::SchedulingEvent::SceneArray ? Touch::ProjectData::EventEntry::TARGET_SCENE
-                                                                                   : Touch::ProjectData::EventEntry::TARGET_OTHER;
+                                                                                   : Touch::ProjectData::EventEntry::TARGET_TAG;
         entry.targetId = asId(it->targetObjectId);
-        entry.flag = it->recurAnnually ? 1 : 0;
+        entry.showRecurrence = it->rule.isRecurring();
         data.events.push_back(entry);
     }
 }
@@ -152,12 +153,6 @@ void addImages(Touch::ProjectData& data, const TouchStation& station)
 }
 
 } // namespace
-
-QString stationImageUrl(const QUuid& image)
-{
-    return QStringLiteral("image://") + QLatin1String(Touch::PROJECT_IMAGES_PROVIDER) + QLatin1Char('/')
-        + image.toString(QUuid::WithoutBraces);
-}
 
 bool stationCoversSpace(int32_t stationSpace, int32_t spaceId)
 {
@@ -212,7 +207,7 @@ std::unique_ptr<Touch::ProjectData> buildStationProjectData(uint32_t stationId)
     data->pageTemplates = station->projectPageNames();
     data->settingsShortcutVisible = station->settingsShortcutVisible ? 1 : 0;
     data->tagSetDisplayMode = station->tagSetDisplayMode;
-    data->visibleTagSets = station->visibleTagSets;
+    data->hiddenTagSets = station->visibleTagSets;
 
     if (const auto properties = Archive::get<ProjectProperties>(0)) {
         data->twelveHourClock = properties->locale.twelveHourClock ? 1 : 0;

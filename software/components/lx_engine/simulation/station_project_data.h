@@ -23,6 +23,3 @@ bitvector spacesOfStation(const TouchStation& station);
 // Whether the station covers the space: it has no space, or it is in the space or in one of
 // the space's ancestors.
 bool stationCoversSpace(int32_t stationSpace, int32_t spaceId);
-
-// "image://projectImages/" and the uuid without braces.
-QString stationImageUrl(const QUuid& image);

@@ -17,6 +17,16 @@ namespace Touch {
 // What a touch-panel engine needs of a project to show one station: its spaces, scenes,
 // groups, tag sets and schedule, the station's pages, theme and settings, and the bytes of
 // its images. Built by the simulation from the open project.
+// What the engine keeps per scheduled event to show it: the event's target kind (1 scene,
+// 2 tag), the target's id and whether the event repeats.
+struct EventDisplayEntry
+{
+    int32_t targetKind = 0;
+    int32_t targetId = -1;
+    bool showRecurrence = false;
+    bool operator==(const EventDisplayEntry&) const = default;
+};
+
 struct ProjectData
 {
     struct SceneEntry
@@ -59,20 +69,26 @@ struct ProjectData
         QString displayName;
         int32_t userNumber = 0;
         int32_t colour = 0;
-        uint8_t manualOverrideAllowed = 0;
+        // Whether the station lists the tag set for the user to choose its active tag: the
+        // tag set allows its active tag to be overridden by hand.
+        bool listed = false;
         std::vector<TagEntry> tags;
     };
 
+    // How a scheduled event is shown: what it targets and whether it repeats.
     struct EventEntry
     {
         static constexpr int32_t TARGET_SCENE = 1;
-        static constexpr int32_t TARGET_OTHER = 2;
+        static constexpr int32_t TARGET_TAG = 2;
 
         int32_t eventId = -1;
-        int32_t targetKind = TARGET_OTHER;
+        int32_t targetKind = TARGET_TAG;
         int32_t targetId = -1;
-        uint8_t flag = 0;
+        // The event repeats: its schedule entries carry the recurrence mark.
+        bool showRecurrence = false;
         bool operator==(const EventEntry&) const = default;
+
+        EventDisplayEntry displayEntry() const { return {targetKind, targetId, showRecurrence}; }
     };
 
     struct ThemeId
@@ -101,10 +117,8 @@ struct ProjectData
     std::map<QUuid, QByteArray> images;
     uint8_t settingsShortcutVisible = 0;
     int32_t tagSetDisplayMode = 0;
-    bitvector visibleTagSets;
+    // One bit per tag-set object id: set for a tag set the station does not show.
+    bitvector hiddenTagSets;
 };
-
-// The provider name under which the engine serves the images of the project data.
-inline constexpr const char* PROJECT_IMAGES_PROVIDER = "projectImages";
 
 } // namespace Touch

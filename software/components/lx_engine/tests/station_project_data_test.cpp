@@ -199,8 +199,15 @@ TEST_F(StationProjectDataTest, StationSettingsTagSetsAndEvents)
     event = new Zelvo::SchedulingEvent();
     event->targetArrayId = Zelvo::SchedulingEvent::TagArray;
     event->targetObjectId = 4;
-    event->recurAnnually = true;
+    // A repeating event carries the recurrence mark; the yearly restart of a counted
+    // series alone does not make an event repeat.
+    event->rule.setType(Scheduling::RecurrenceType::Daily);
     add<Zelvo::SchedulingEvent>(1, event);
+    event = new Zelvo::SchedulingEvent();
+    event->targetArrayId = Zelvo::SchedulingEvent::TagArray;
+    event->targetObjectId = 4;
+    event->recurAnnually = true;
+    add<Zelvo::SchedulingEvent>(2, event);
     auto* properties = new ProjectProperties();
     properties->locale.twelveHourClock = true;
     properties->locale.dateFormat = QStringLiteral("MM/dd/yyyy");
@@ -215,6 +222,7 @@ TEST_F(StationProjectDataTest, StationSettingsTagSetsAndEvents)
     touch->setProjectPageNames({{3, QStringLiteral("Rooms")}});
     touch->settingsShortcutVisible = false;
     touch->tagSetDisplayMode = Touch::Paginated;
+    // The station's bits name the tag sets it hides.
     touch->visibleTagSets = bitvector(8);
     touch->visibleTagSets.set(1);
     add<TouchStation>(2, touch);
@@ -225,10 +233,10 @@ TEST_F(StationProjectDataTest, StationSettingsTagSetsAndEvents)
     EXPECT_EQ(entry.objectId, 1);
     EXPECT_EQ(entry.displayName, QStringLiteral("Day or night"));
     EXPECT_EQ(entry.colour, int32_t(0xFF112233));
-    EXPECT_EQ(entry.manualOverrideAllowed, 0);
+    EXPECT_FALSE(entry.listed) << "a tag set without manual override is not listed";
     EXPECT_EQ(entry.tags, (std::vector<Touch::ProjectData::TagEntry>{{4, QStringLiteral("Tag 3"), 3}}));
 
-    EXPECT_EQ(data->events, (std::vector<Touch::ProjectData::EventEntry>{{0, 1, 1, 0}, {1, 2, 4, 1}}));
+    EXPECT_EQ(data->events, (std::vector<Touch::ProjectData::EventEntry>{{0, 1, 1, false}, {1, 2, 4, true}, {2, 2, 4, false}}));
     EXPECT_EQ(data->theme.uuid, touch->theme.first);
     EXPECT_EQ(data->theme.version, 7);
     EXPECT_EQ(data->defaultSkin, 2);
@@ -238,7 +246,8 @@ TEST_F(StationProjectDataTest, StationSettingsTagSetsAndEvents)
     EXPECT_EQ(data->pageTemplates, (std::map<uint8_t, QString>{{3, QStringLiteral("Rooms")}}));
     EXPECT_EQ(data->settingsShortcutVisible, 0);
     EXPECT_EQ(data->tagSetDisplayMode, int32_t(Touch::Paginated));
-    EXPECT_EQ(data->visibleTagSets, touch->visibleTagSets);
+    EXPECT_EQ(data->hiddenTagSets, touch->visibleTagSets);
+    EXPECT_EQ(data->events[1].displayEntry(), (Touch::EventDisplayEntry{2, 4, true}));
     EXPECT_EQ(data->twelveHourClock, 1);
     EXPECT_EQ(data->dateFormat, QStringLiteral("MM/dd/yyyy"));
 }

@@ -79,6 +79,42 @@ void PageIdentifier::write(OutStream& out) const
     out.closeTag(StreamTag::Optional);
 }
 
+// Initial page
+
+Touch::PageKey PageSet::initialPage() const
+{
+    Touch::PageKey key;
+    key.pageTemplate = defaultPage.pageTemplate;
+    if (defaultPage.target) {
+        key.hasObject = true;
+        key.objectKind = defaultPage.target->kind;
+        key.objectId = defaultPage.target->id;
+    }
+    return key;
+}
+
+bool PageSet::isInitialPageAvailable() const
+{
+    const auto offers = [&](const PageList& pages) {
+        return std::any_of(pages.begin(), pages.end(),
+                           [&](const PageEntry& entry) { return entry.pageTemplate == defaultPage.pageTemplate; });
+    };
+    if (!defaultPage.target && defaultPage.pageTemplate == Touch::Invalid)
+        return true;
+    if (offers(projectPages))
+        return true;
+    if (!defaultPage.target)
+        return false;
+    const auto pages = fixturePages.find(*defaultPage.target);
+    return pages != fixturePages.end() && offers(pages->second);
+}
+
+void PageSet::validateInitialPage()
+{
+    if (!isInitialPageAvailable())
+        defaultPage = PageIdentifier();
+}
+
 // Default page and template values
 
 DefaultPageChoice::DefaultPageChoice(uint8_t type, const Touch::FixturePageKey& chosen)

@@ -125,6 +125,13 @@ struct PageSet : Archive::PersistentValue<453, "PageSet">
     // Zone (0 = A, 1 = B) -> the zone's value as text, for the zones in Image mode.
     std::map<int, QString> welcomeImages() const;
 
+    // The page the station opens with, as the touch engine names pages.
+    Touch::PageKey initialPage() const;
+    // Whether the initial page is one the page set offers; "nothing chosen" always is.
+    bool isInitialPageAvailable() const;
+    // Forgets an initial page the page set does not offer.
+    void validateInitialPage();
+
     bool operator==(const PageSet&) const = default;
 
     std::map<Touch::FixturePageKey, PageList> fixturePages;

@@ -1,0 +1,7 @@
+#include "appengine/schedule_comms_interface.h"
+
+namespace Touch {
+
+ScheduleCommsInterface::~ScheduleCommsInterface() = default;
+
+} // namespace Touch
