@@ -353,14 +353,18 @@ QByteArray buildRemoteDeviceConfig(const NodeKey& key, const StationDisplaySetti
     const bool station = model >= 111 && model <= 113;
     Frame frame(NetMessage::REMOTE_DEVICE_CONFIG, station ? 20 : 13);
     frame.put8(12, uint8_t(model));
-    if (station) {
-        frame.put8(13, settings.orientation);
-        frame.put8(14, settings.normalBrightness);
-        frame.put8(15, settings.inactiveBrightness);
-        frame.put16(16, settings.inactiveTimeout);
-        frame.put16(18, settings.offTimeout);
-    }
+    if (station)
+        putStationDisplaySettings(frame, settings);
     return frame.take();
+}
+
+void putStationDisplaySettings(FrameWriter& frame, const StationDisplaySettings& settings)
+{
+    frame.put8(13, settings.orientation);
+    frame.put8(14, settings.normalBrightness);
+    frame.put8(15, settings.inactiveBrightness);
+    frame.put16(16, settings.inactiveTimeout);
+    frame.put16(18, settings.offTimeout);
 }
 
 } // namespace NetFrame

@@ -84,5 +84,7 @@ QByteArray buildUserModify(const QString& userName, const std::optional<QString>
                            const std::optional<uint32_t>& groups, const std::optional<QByteArray>& passwordDigest);
 QByteArray buildUserSetGuest(uint32_t groups);
 QByteArray buildRemoteDeviceConfig(const NodeKey& key, const StationDisplaySettings& settings);
+// The 7-byte display record at offset 13, as both directions of REMOTE_DEVICE_CONFIG carry it.
+void putStationDisplaySettings(FrameWriter& frame, const StationDisplaySettings& settings);
 
 } // namespace NetFrame

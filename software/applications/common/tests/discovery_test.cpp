@@ -6,6 +6,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QNetworkInterface>
 #include <QtNetwork/QTcpSocket>
@@ -109,6 +111,28 @@ TEST(DiscoveryDatagram, TextWithoutZeroByteStaysInsideTheDatagram)
     const auto pairs = Discovery::parseReply(QByteArray(datagram)); // an exact copy, for the sanitisers
     ASSERT_TRUE(pairs.has_value());
     EXPECT_EQ(pairs->at(QStringLiteral("k")), QString(1012, QLatin1Char('v')));
+}
+
+TEST(DiscoverySettings, ReadsItsKeysAndKeepsDefaultsForUnreadableOnes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSettings settings(folder.filePath(QStringLiteral("discovery.ini")), QSettings::IniFormat);
+    EXPECT_EQ(DiscoverySettings::read(settings), DiscoverySettings()) << "an empty group gives the protocol's values";
+    EXPECT_EQ(DiscoverySettings().requestDestination(), QHostAddress(QStringLiteral("239.192.38.7")));
+    EXPECT_EQ(DiscoverySettings().port, 38007);
+
+    settings.setValue(QStringLiteral("destination"), QStringLiteral("127.0.0.1"));
+    settings.setValue(QStringLiteral("port"), 40123);
+    settings.setValue(QStringLiteral("interfaces"), QStringList{QStringLiteral("lo")});
+    settings.setValue(QStringLiteral("group"), QStringLiteral("10.0.0.1")); // not a group: ignored
+    const DiscoverySettings read = DiscoverySettings::read(settings);
+    EXPECT_EQ(read.requestDestination(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(read.port, 40123);
+    EXPECT_EQ(read.interfaceNames, QStringList{QStringLiteral("lo")});
+    EXPECT_EQ(read.group, DiscoverySettings().group);
+    settings.setValue(QStringLiteral("port"), 70000);
+    EXPECT_EQ(DiscoverySettings::read(settings).port, 38007);
 }
 
 // The interfaces a test defines, with their addresses.

@@ -168,11 +168,7 @@ QByteArray remoteDeviceConfig(uint8_t modelCode, const StationDisplaySettings& s
 {
     FrameWriter frame(NetMessage::REMOTE_DEVICE_CONFIG, 20);
     frame.put8(12, modelCode);
-    frame.put8(13, settings.orientation);
-    frame.put8(14, settings.normalBrightness);
-    frame.put8(15, settings.inactiveBrightness);
-    frame.put16(16, settings.inactiveTimeout);
-    frame.put16(18, settings.offTimeout);
+    NetFrame::putStationDisplaySettings(frame, settings);
     return frame.take();
 }
 
