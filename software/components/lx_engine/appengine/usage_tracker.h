@@ -483,6 +483,13 @@ int32_t kinetUniverseAt(uint32_t supplyAddress, uint16_t port);
 int32_t kinetUniverseOnPort(int32_t supplyId, uint32_t port);
 bool isKinetPowerSupplyInUse(uint32_t supplyAddress);
 DaliInterfaceProvider daliInterfaceHost(int32_t daliInterfaceId);
+// The same entry as the DALI output and the DALI controller ask for it: the device that
+// carries the interface (array 19 or 20, object id) and the interface's line on it;
+// all -1 when the interface is not in use.
+inline DaliInterfaceProvider daliInterfaceRange(int32_t daliInterfaceId)
+{
+    return daliInterfaceHost(daliInterfaceId);
+}
 int32_t edmxBusOfUniverse(int32_t universeId);
 // The controller's patched-channel load, cached per controller; the cache is written only
 // outside an edit context, in one of its own.

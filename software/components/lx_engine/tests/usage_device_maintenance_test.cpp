@@ -105,6 +105,7 @@ TEST_F(UsageDeviceMaintenanceTest, OnlyTheProvidingDeviceTakesItsDaliEntryAway)
     });
     EXPECT_EQ(daliInterfaceHost(40), (DaliInterfaceProvider{20, 3, 0}));
     EXPECT_EQ(daliInterfaceHost(41), (DaliInterfaceProvider{20, 3, 2}));
+    EXPECT_EQ(daliInterfaceRange(41), (DaliInterfaceProvider{20, 3, 2})) << "the line is the gateway's slot";
     EXPECT_EQ(inUse().at(5), 3);
 
     inContext([&] { removeRemoteDevice(*second); });
@@ -112,6 +113,7 @@ TEST_F(UsageDeviceMaintenanceTest, OnlyTheProvidingDeviceTakesItsDaliEntryAway)
     inContext([&] { removeRemoteDevice(*first); });
     EXPECT_EQ(daliInterfaceHost(40), DaliInterfaceProvider());
     EXPECT_EQ(daliInterfaceHost(41), DaliInterfaceProvider());
+    EXPECT_EQ(daliInterfaceRange(41), (DaliInterfaceProvider{-1, -1, -1})) << "not in use";
     EXPECT_EQ(inUse().at(5), 1);
 }
 

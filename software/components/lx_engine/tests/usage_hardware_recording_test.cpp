@@ -143,6 +143,7 @@ TEST_F(UsageHardwareRecordingTest, DaliInterfaceProvidersKeepTheFirstController)
     activate();
     EXPECT_EQ(daliInterfaceHost(4), (DaliInterfaceProvider{19, 0, 0}));
     EXPECT_EQ(daliInterfaceHost(5), (DaliInterfaceProvider{19, 2, 0}));
+    EXPECT_EQ(daliInterfaceRange(5), (DaliInterfaceProvider{19, 2, 0})) << "a controller carries its interface on line 0";
     EXPECT_EQ(committedRecord<DaliInterfaceUsage>()->interfaceProviders->size(), 2u);
 }
 

@@ -213,6 +213,10 @@ public:
     const std::map<uint32_t, ControllerSerial>& serialNumbers() const { return m_serialNumbers; }
     QString serialNumber(uint32_t replicationId = PROJECT_REPLICATION) const;
     void setSerialNumber(const QString& serial, uint32_t replicationId = PROJECT_REPLICATION);
+    // The identifier text stored under an index, empty when absent: at index 0 the unit
+    // assigned to the project, the text of the key the controller table knows it by. The
+    // controller communications read it under this name.
+    QString indexedName(uint32_t index) const { return serialNumber(index); }
     // Kinds 1, 3, 7 and 10 only; 0 otherwise.
     uint16_t vlanTag(uint32_t replicationId = PROJECT_REPLICATION) const;
     void setVlanTag(uint16_t tag, uint32_t replicationId = PROJECT_REPLICATION);

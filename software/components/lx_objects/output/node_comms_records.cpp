@@ -27,10 +27,15 @@ bool pendingCommandKeyLess(const PendingCommandKey& a, const PendingCommandKey& 
     return std::tie(a.value, a.first, a.second) < std::tie(b.value, b.first, b.second);
 }
 
-int32_t queuedCommandDelayMs(const PendingCommand& command)
+int32_t daliCommandDelay(uint8_t command)
 {
     for (const NodeCommsDetail::CommandDelay& slow : NodeCommsDetail::kSlowCommands)
-        if (slow.kind == command.kind)
+        if (slow.kind == command)
             return slow.milliseconds;
     return NodeCommsDetail::kUsualDelayMs;
+}
+
+int32_t queuedCommandDelayMs(const PendingCommand& command)
+{
+    return daliCommandDelay(command.kind);
 }

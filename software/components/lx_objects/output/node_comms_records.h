@@ -34,6 +34,10 @@ struct PendingCommand
     uint8_t kind = 0;
 };
 
+// How long a node needs after a DALI command, by its command byte: the colour commands
+// 7, 8 and 9 take longer than the usual 30 ms.
+int32_t daliCommandDelay(uint8_t command);
+
 // How long a node needs after the command before it takes the next batch. The queue adds
 // these up over one batch and waits that long before sending more to the same node.
 int32_t queuedCommandDelayMs(const PendingCommand& command);

@@ -72,6 +72,13 @@ static_assert(sizeof(UniverseKey) == 6);
 QDataStream& operator<<(QDataStream& stream, const UniverseKey& key);
 QDataStream& operator>>(QDataStream& stream, UniverseKey& key);
 
+// Sets the key to none (kind -1, data 0), the starting point of code that fills a key
+// and may fail.
+inline void clearUniverseKey(UniverseKey& key)
+{
+    key.clear();
+}
+
 } // namespace Rdm
 
 Q_DECLARE_METATYPE(Rdm::UniverseKey)

@@ -173,6 +173,9 @@ public:
     // Whether the unit must be found on the network by its serial number rather than by
     // its key.
     bool identifiedBySerial() const;
+    // The same question as the controller communications and the device helpers ask it:
+    // whether the device is bound to a physical unit by its stored serial number.
+    bool hasValidSetting() const { return identifiedBySerial(); }
     bool isStation() const;
     bool hasInput(int index) const;
 

@@ -150,6 +150,17 @@ TEST(Controller, SerialRecordSharesTheRegisteredName)
     EXPECT_EQ(Archive::TypeRegistry::typeNumber(QStringLiteral("Controller")), 111);
 }
 
+TEST(Controller, IndexedNameIsTheIdentifierStoredUnderTheIndex)
+{
+    Controller controller;
+    EXPECT_EQ(controller.indexedName(0), QString()) << "no unit assigned";
+    controller.setSerialNumber(QStringLiteral("VGK-00412"));
+    controller.setSerialNumber(QStringLiteral("VGK-00977"), 3);
+    EXPECT_EQ(controller.indexedName(0), QStringLiteral("VGK-00412"));
+    EXPECT_EQ(controller.indexedName(3), QStringLiteral("VGK-00977"));
+    EXPECT_EQ(controller.indexedName(2), QString()) << "absent index";
+}
+
 TEST(Controller, AbsentValuesOfKindsWithoutTheField)
 {
     struct Row

@@ -57,6 +57,7 @@ TEST(NodeCommsRecords, DelayByCommandKind)
         PendingCommand command;
         command.kind = c.kind;
         EXPECT_EQ(queuedCommandDelayMs(command), c.milliseconds) << int(c.kind);
+        EXPECT_EQ(daliCommandDelay(c.kind), c.milliseconds) << int(c.kind);
     }
 }
 

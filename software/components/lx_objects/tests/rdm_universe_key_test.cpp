@@ -20,6 +20,20 @@ TEST(RdmUniverseKey, ClearedKeyNamesNoUniverse)
     EXPECT_EQ(key.toString(), QStringLiteral("unknown universe"));
 }
 
+TEST(RdmUniverseKey, ClearingAKeyStreamsKindFFFFAndValueZero)
+{
+    UniverseKey key = UniverseKey::kuvG4Port(2, 3);
+    clearUniverseKey(key);
+    EXPECT_EQ(key, UniverseKey());
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out << key;
+    EXPECT_EQ(bytes.toHex(' '), QByteArray("ff ff 00 00 00 00"));
+}
+
 TEST(RdmUniverseKey, ConstructionAndText)
 {
     struct Row

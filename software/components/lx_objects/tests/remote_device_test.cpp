@@ -310,11 +310,13 @@ TEST(RemoteDevice, IdentifiedBySerial)
     const Row rows[] = {
         {'e', 15, false}, {'e', 16, true}, {'s', 4, false}, {'s', 5, true}, {'r', 5, true},
         {'w', 15, false}, {'l', 0, false}, {'t', 0, true},  {'o', 1, true}, {'q', 0, true},
-        {'d', 0, false},  {'d', 1, true},  {255, 0, false}, {255, 3, true},
+        {'d', 0, false},  {'d', 1, true},  {255, 0, false}, {255, 3, true}, {'p', 0, true},
+        {'v', 200, true}, {'x', 0, false}, {'x', 1, true},
     };
     for (const Row& row : rows) {
         const RemoteDevice device{RDKey(row.code, row.number)};
         EXPECT_EQ(device.identifiedBySerial(), row.bySerial) << row.code << " " << int(row.number);
+        EXPECT_EQ(device.hasValidSetting(), row.bySerial) << row.code << " " << int(row.number);
     }
     EXPECT_EQ(RemoteDevice::typeLimit('e'), 15);
     EXPECT_EQ(RemoteDevice::typeLimit('n'), 15);

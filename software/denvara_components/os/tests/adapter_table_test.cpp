@@ -1,4 +1,5 @@
 #include "os/net/network_adapters.h"
+#include "os/net/socket_address.h"
 
 #include <QNetworkInterface>
 
@@ -171,6 +172,61 @@ TEST_F(AdapterTable, DescribeAppendsAddressNameAndDescription)
     EXPECT_EQ(text, "unchanged");
 }
 
+TEST_F(AdapterTable, UsableAdaptersAreUpWithAnAddress)
+{
+    interfaces->adapters[20] = record(20, AdapterTypeEthernet, u"Unplugged", ip(192, 168, 7, 2), false);
+    interfaces->adapters[21] = record(21, AdapterTypeEthernet, u"No address", 0);
+    table.refresh(false);
+
+    EXPECT_TRUE(table.isUsable(12));
+    EXPECT_TRUE(table.isUsable(3));
+    EXPECT_FALSE(table.isUsable(20)) << "down";
+    EXPECT_FALSE(table.isUsable(21)) << "up without an IPv4 address";
+    for (uint32_t unknown : {1u, 9u, 77u})
+        EXPECT_FALSE(table.isUsable(unknown)) << "not in the table: " << unknown;
+
+    // The flag follows the adapter as it changes, as every query does.
+    interfaces->adapters[12].up = false;
+    EXPECT_FALSE(table.isUsable(12));
+    interfaces->adapters[21].address = ip(10, 1, 0, 4);
+    interfaces->adapters[21].netmask = ip(255, 255, 0, 0);
+    EXPECT_TRUE(table.isUsable(21));
+}
+
+TEST_F(AdapterTable, SubnetHoldsOnlyAddressesOfAKnownAdaptersSubnet)
+{
+    interfaces->adapters[21] = record(21, AdapterTypeEthernet, u"No address", 0);
+    table.refresh(false);
+
+    const struct
+    {
+        uint32_t address;
+        bool held;
+    } cases[] = {
+        {ip(192, 168, 1, 10), true},   // the adapter's own address
+        {ip(192, 168, 1, 200), true},  // another host of its /24
+        {ip(192, 168, 1, 255), true},  // its broadcast address
+        {ip(10, 0, 0, 99), true},      // the wireless adapter's subnet
+        {ip(192, 168, 2, 10), false},  // the next subnet
+        {ip(172, 16, 0, 2), false},    // an adapter of another kind is not in the table
+        {ip(127, 0, 0, 1), false},     // nor is loopback
+        {0u, false},                   // an adapter without an address holds nothing
+        {ip(8, 8, 8, 8), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(table.subnetHolds(c.address), c.held) << formatIpv4(c.address);
+
+    // The current address counts, not the one first read.
+    interfaces->adapters[12].address = ip(192, 168, 50, 1);
+    EXPECT_FALSE(table.subnetHolds(ip(192, 168, 1, 200)));
+    EXPECT_TRUE(table.subnetHolds(ip(192, 168, 50, 77)));
+}
+
+TEST_F(AdapterTable, NothingIsHeldBeforeTheTableIsRead)
+{
+    EXPECT_FALSE(table.subnetHolds(ip(192, 168, 1, 10)));
+}
+
 TEST(AdapterNames, NarrowingKeepsTheLowByteOfEachUnit)
 {
     EXPECT_EQ(narrowWideString(u"Ethernet"), "Ethernet");
@@ -208,6 +264,12 @@ TEST(AdapterSystem, MachineTableHoldsNoLoopback)
             EXPECT_FALSE(table.isKnownInterface(uint32_t(interface.index())));
         }
     }
+}
+
+TEST(AdapterSystem, NoLocalSubnetHoldsALoopbackAddress)
+{
+    // Loopback adapters are never in the table, so KiNET never sends unicast there.
+    EXPECT_FALSE(lookupAdapterForIpv4(0x7F000001u));
 }
 
 } // namespace adapter_table_test

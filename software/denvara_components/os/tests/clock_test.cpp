@@ -16,6 +16,18 @@ TEST(Clock, TickCountCountsMillisecondsSinceTheSystemStarted)
     EXPECT_NEAR(ticks, uptimeSeconds * 1000.0, 1000.0);
 }
 
+TEST(Clock, TickCount64IsTheSystemTickNotTheTimeSinceTheFirstCall)
+{
+    // Taken after elapsedMs has fixed its origin, so a clock counting from its first call
+    // would fall below the tick taken just before.
+    (void)elapsedMs();
+    const uint64_t before = tickCount();
+    const uint64_t ticks = tickCount64();
+    const uint64_t after = tickCount();
+    EXPECT_LE(before, ticks);
+    EXPECT_LE(ticks, after);
+}
+
 TEST(Clock, ElapsedMillisecondsAndMicrosecondsFollowTheTimeThatPassed)
 {
     const uint64_t elapsedBefore = elapsedMs();

@@ -96,6 +96,33 @@ bool NetworkAdapters::isUp(uint32_t interfaceIndex)
     return row && row->up;
 }
 
+bool NetworkAdapters::isUsable(uint32_t interfaceIndex)
+{
+    std::lock_guard lock(m_mutex);
+    const AdapterInfo* row = currentRow(interfaceIndex);
+    return row && row->up && row->address != 0;
+}
+
+bool NetworkAdapters::subnetHolds(uint32_t address)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& entry : m_adapters) {
+        const AdapterInfo* row = currentRow(entry.first);
+        if (row->address == 0 || row->netmask == 0)
+            continue;
+        if ((row->address & row->netmask) == (address & row->netmask))
+            return true;
+    }
+    return false;
+}
+
+bool lookupAdapterForIpv4(uint32_t address)
+{
+    NetworkAdapters& adapters = NetworkAdapters::instance();
+    adapters.refresh(false);
+    return adapters.subnetHolds(address);
+}
+
 uint32_t NetworkAdapters::broadcastAddress(uint32_t interfaceIndex)
 {
     std::lock_guard lock(m_mutex);

@@ -42,6 +42,14 @@ public:
     uint32_t netmask(uint32_t interfaceIndex);
     uint32_t gateway(uint32_t interfaceIndex);
     bool isUp(uint32_t interfaceIndex);
+    // Whether devices may be scanned for on the interface: a known adapter that is up and
+    // has an IPv4 address. Without an address a socket for it would bind to every
+    // interface and reach another segment.
+    bool isUsable(uint32_t interfaceIndex);
+    // Whether the subnet of an adapter in the table, with its current address and
+    // netmask, holds the address (host order). Adapters without an address or netmask
+    // hold nothing.
+    bool subnetHolds(uint32_t address);
     // The address or-ed with the complement of the netmask.
     uint32_t broadcastAddress(uint32_t interfaceIndex);
 
@@ -64,3 +72,7 @@ private:
     std::map<uint32_t, AdapterInfo> m_adapters;
     bool m_loaded = false;
 };
+
+// Whether a local adapter's subnet holds the IPv4 address (host order); the process-wide
+// table is read on first use. KiNET sends a PDU to a unicast address only when this holds.
+bool lookupAdapterForIpv4(uint32_t address);

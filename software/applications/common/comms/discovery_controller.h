@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include <QtCore/QObject>
+#include <QtNetwork/QHostAddress>
+
+#include "comms/discovery_datagram.h"
+#include "comms/discovery_settings.h"
+
+class QUdpSocket;
+
+// Asks for controllers on every usable interface and hands each reply, parsed into its
+// key/value pairs, to one callback. It does not interpret the keys. One UDP socket per
+// interface, bound to that interface's address; GUI thread only.
+class DiscoveryController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Pairs, sender address, sender port, interface index.
+    using ReplyCallback = std::function<void(const Discovery::ReplyMap&, const QHostAddress&, uint16_t, int)>;
+
+    explicit DiscoveryController(QObject* parent = nullptr);
+    ~DiscoveryController() override;
+
+    void setSettings(const DiscoverySettings& settings) { m_settings = settings; }
+    const DiscoverySettings& settings() const { return m_settings; }
+
+    // Installs the callback (replacing any earlier one) and asks on every interface.
+    void start(ReplyCallback callback);
+    // Opens the interface's socket; one that cannot be set up is closed and not kept.
+    // A second socket for an index already present is not entered.
+    void addInterface(int interfaceIndex, const QHostAddress& address);
+    void removeInterface(int interfaceIndex);
+    // Sends the request from every interface socket; send errors are ignored.
+    void sendDiscoveryRequest();
+    // Clears the callback and closes every socket.
+    void stop();
+
+    bool hasInterface(int interfaceIndex) const { return m_interfaces.count(interfaceIndex) != 0; }
+    int interfaceCount() const { return int(m_interfaces.size()); }
+
+private:
+    void readReplies(QUdpSocket* socket, int interfaceIndex);
+    void closeSocket(QUdpSocket* socket);
+
+    DiscoverySettings m_settings;
+    std::map<int, QUdpSocket*> m_interfaces;
+    ReplyCallback m_callback;
+};
