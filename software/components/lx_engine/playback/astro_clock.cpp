@@ -42,22 +42,31 @@ AstroClock::SolarTimes AstroClock::solarTimes(int month, int dayIndex)
     return SolarDay::times(SolarDay::dayTable[month * 31 + dayIndex], astroState().site);
 }
 
-void AstroClock::computeDay(const DateTime& when)
+std::optional<std::array<DateTime, AstroClock::EVENT_COUNT>> AstroClock::dayEvents(const DateTime& when)
 {
     const std::time_t t = toTimeT(when);
     std::tm local{};
     if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &local))
-        return;
+        return std::nullopt;
 
     const SolarTimes times = solarTimes(local.tm_mon, local.tm_mday - 1);
     const int64_t base = daysFromCivil(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday) * 86400;
-    AstroClockState& state = astroState();
+    std::array<DateTime, EVENT_COUNT> events;
     for (int event = 0; event < EVENT_COUNT; ++event) {
-        if (times[event] == NO_EVENT)
-            state.events[event].setInvalid();
-        else
-            state.events[event] = DateTime::fromTime(static_cast<std::time_t>(base + times[event]));
+        if (times[event] != NO_EVENT)
+            events[event] = DateTime::fromTime(static_cast<std::time_t>(base + times[event]));
     }
+    return events;
+}
+
+void AstroClock::computeDay(const DateTime& when)
+{
+    const auto events = dayEvents(when);
+    if (!events)
+        return;
+    AstroClockState& state = astroState();
+    for (int event = 0; event < EVENT_COUNT; ++event)
+        state.events[event] = (*events)[event];
 }
 
 DateTime AstroClock::event(Event event, const DateTime& query)

@@ -224,6 +224,8 @@ TEST_F(ScriptDateTimeTest, SunAndMoonEventsAreTheCalculatorsTimes)
         EXPECT_TRUE(sameBytes(scripted, event(date))) << name;
         EXPECT_TRUE(sameBytes(dateTime(std::string("time.") + name + "()"), event(DateTime::now()))) << name;
     }
+    // The engine's clock now holds 5 March 2024; the same day of another year keeps its year.
+    EXPECT_EQ(dateTime("time.get_sunrise(DateTime.new(2025, 3, 5, 12, 0))").year, 25);
     const char* const moonEvents[] = {"get_new_moon", "get_first_quarter", "get_full_moon", "get_third_quarter",
                                       "get_moonrise", "get_moonset"};
     for (int kind = 0; kind < 6; ++kind) {

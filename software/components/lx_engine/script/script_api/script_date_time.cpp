@@ -311,11 +311,15 @@ DateTime dateArgument(lua_State* L)
     throw Binding::ScriptError("Invalid DateTime");
 }
 
+// Computed for the date asked, never from the engine's cache of its own day: IO modules
+// ask on their own thread, and scripts ask for any date, whose year the cache (kept by
+// month and day) would not give.
 template <AstroClock::Event event>
 int sunEvent(lua_State* L)
 {
     return Binding::guardedCall(L, [&] {
-        const DateTime result = AstroClock::event(event, dateArgument(L));
+        const auto events = AstroClock::dayEvents(dateArgument(L));
+        const DateTime result = events ? (*events)[event] : DateTime{};
         return Binding::detail::pushResultProtected(L, result);
     });
 }
