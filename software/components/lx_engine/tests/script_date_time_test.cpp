@@ -17,12 +17,11 @@
 #include "script/script_api/script_api_registration.h"
 #include "script/script_api/script_date_time.h"
 #include "script/script_api/script_libraries.h"
-#include "script_test_support.h"
+#include "script_api_test_support.h"
 #include "util/lunar_events.h"
 
 using namespace ScriptApi;
 using korvel_test::ScopedTimeZone;
-using script_test::LogCapture;
 using script_test::ScriptState;
 
 namespace {
@@ -30,51 +29,9 @@ namespace {
 constexpr const char* rangeLine = "Script API: DateTime can only represent time points between 2000-01-01T00:00+0000 "
                                   "and 2254-01-01T23:59+0000, inclusive";
 
-// Code, what it gives ("<math.type or type> <tostring>", or "error: " and the message)
-// and the one line it logs (null: none).
-struct Row
-{
-    const char* code;
-    const char* expected;
-    const char* logLine;
-};
-
-class ScriptDateTimeTest : public ::testing::Test
+class ScriptDateTimeTest : public script_test::ScriptApiTest
 {
 protected:
-    ScriptDateTimeTest()
-    {
-        openLibraries(state.L);
-        registerFunctions(state.L, latestVersion(), nullptr);
-    }
-
-    std::string result(const std::string& code)
-    {
-        const std::string error =
-            state.run("local x = " + code + "\nreturn (math.type(x) or type(x)) .. ' ' .. tostring(x)");
-        return error.empty() ? lua_tostring(state.L, 1) : "error: " + error;
-    }
-
-    void expectRows(std::initializer_list<Row> rows)
-    {
-        for (const Row& row : rows) {
-            log.lines.clear();
-            const std::string actual = result(row.code);
-            const std::string expected = row.expected;
-            if (expected.starts_with("error: "))
-                EXPECT_NE(actual.find(expected.substr(7)), std::string::npos) << row.code << " gave " << actual;
-            else
-                EXPECT_EQ(actual, expected) << row.code;
-            std::vector<std::string> lines;
-            for (const auto& line : log.lines) {
-                EXPECT_EQ(line.level, LogCapture::scriptLevel(2)) << row.code;
-                lines.push_back(line.text.substr(0, line.text.find_last_not_of('\n') + 1));
-            }
-            EXPECT_EQ(lines, row.logLine ? std::vector<std::string>{row.logLine} : std::vector<std::string>{})
-                << row.code;
-        }
-    }
-
     // The DateTime that code returns.
     DateTime dateTime(const std::string& code)
     {
@@ -85,9 +42,6 @@ protected:
     }
 
     static bool sameBytes(const DateTime& a, const DateTime& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-    ScriptState state;
-    LogCapture log;
 };
 
 TEST_F(ScriptDateTimeTest, NewMakesLocalTimesAndLogsWhatItRefuses)

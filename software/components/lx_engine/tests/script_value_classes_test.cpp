@@ -10,7 +10,7 @@
 #include "script/binding/lua_binding.h"
 #include "script/script_api/script_api_registration.h"
 #include "script/script_api/script_libraries.h"
-#include "script_test_support.h"
+#include "script_api_test_support.h"
 
 using namespace ScriptApi;
 using script_test::LogCapture;
@@ -18,24 +18,9 @@ using script_test::ScriptState;
 
 namespace {
 
-// Code and what it gives: "<math.type or type> <tostring>", or "error: " and a text the
-// error message holds.
-struct ExpressionRow
-{
-    const char* code;
-    const char* expected;
-};
-
-// A state as the trigger-script runner prepares it.
-class ScriptValueClassesTest : public ::testing::Test
+class ScriptValueClassesTest : public script_test::ScriptApiTest
 {
 protected:
-    ScriptValueClassesTest()
-    {
-        openLibraries(state.L);
-        registerFunctions(state.L, latestVersion(), nullptr);
-    }
-
     // The global "made" set to the Variant that the value of expression becomes as an
     // argument of the API (a Variant made from a Lua value).
     void makeVariant(const std::string& expression)
@@ -44,49 +29,19 @@ protected:
         Binding::pushObject(state.L, Variant::fromLua(state.L, 1));
         lua_setglobal(state.L, "made");
     }
-
-    // "<math.type or type> <tostring>" of what the code returns, or "error: <message>".
-    std::string result(const std::string& code)
-    {
-        const std::string error = state.run("local x = " + code + "\nreturn (math.type(x) or type(x)) .. ' ' .. tostring(x)");
-        return error.empty() ? lua_tostring(state.L, 1) : "error: " + error;
-    }
-
-    void expectRows(std::span<const ExpressionRow> rows)
-    {
-        for (const ExpressionRow& row : rows) {
-            const std::string actual = result(row.code);
-            const std::string expected = row.expected;
-            if (expected.starts_with("error: "))
-                EXPECT_NE(actual.find(expected.substr(7)), std::string::npos) << row.code << " gave " << actual;
-            else
-                EXPECT_EQ(actual, expected) << row.code;
-        }
-    }
-
-    std::vector<std::string> scriptLines() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& line : log.lines)
-            lines.push_back(line.text.substr(0, line.text.find_last_not_of('\n') + 1));
-        return lines;
-    }
-
-    ScriptState state;
-    LogCapture log;
 };
 
 // Values made from Lua values read back through the typed properties; a conversion that
 // fails logs its reason after the prefix and answers 0 or nil.
 TEST_F(ScriptValueClassesTest, PropertiesReadTheConversionsAndLogWhatFails)
 {
-    struct Row
+    struct MadeRow
     {
         const char* made;     // the Lua value the Variant is made from
         const char* check;    // code over "made" that must answer true
         const char* logLine;  // the one line it logs, or null
     };
-    const Row rows[] = {
+    const MadeRow rows[] = {
         {"5", "made:is_integer() and made.integer == 5 and made.range == 255 and math.abs(made.fraction - 5/255) < 1e-4",
          nullptr},
         {"0.5", "made:is_real() and made.real == 0.5 and made.integer == 0 and made.fraction == 0.5", nullptr},
@@ -101,7 +56,7 @@ TEST_F(ScriptValueClassesTest, PropertiesReadTheConversionsAndLogWhatFails)
          "Script API: Can't convert unbound integer to fraction"},
         {"false", "made.integer == 0", nullptr},
     };
-    for (const Row& row : rows) {
+    for (const MadeRow& row : rows) {
         makeVariant(row.made);
         log.lines.clear();
         ASSERT_EQ(state.run("return " + std::string(row.check)), "") << row.made << ": " << row.check;
@@ -117,7 +72,7 @@ TEST_F(ScriptValueClassesTest, PropertiesReadTheConversionsAndLogWhatFails)
 
 TEST_F(ScriptValueClassesTest, SettersChangeTheValueInPlace)
 {
-    const ExpressionRow rows[] = {
+    const Row rows[] = {
         // integer keeps the range it had; real becomes an unbound real.
         {"(function() local v = Variant(10, 100); v.integer = 7; return v.integer * 1000 + v.range end)()",
          "integer 7100"},
@@ -171,7 +126,7 @@ TEST_F(ScriptValueClassesTest, AddressTextsThatDoNotParseAreLoggedAndChangeNothi
 
 TEST_F(ScriptValueClassesTest, TheConstructorCallTakesItsKindFromTheArguments)
 {
-    const ExpressionRow rows[] = {
+    const Row rows[] = {
         {"Variant(10, 100):is_integer() and Variant(10, 100).integer * 1000 + Variant(10, 100).range", "integer 10100"},
         {"Variant(10):is_real() and Variant(10).real", "float 10.0"},
         {"Variant(10, 'x'):is_real()", "boolean true"},
@@ -190,7 +145,7 @@ TEST_F(ScriptValueClassesTest, TheConstructorCallTakesItsKindFromTheArguments)
 // differences cut toward zero), otherwise 32-bit integers that wrap.
 TEST_F(ScriptValueClassesTest, OperatorsFollowTheKindsOfTheirOperands)
 {
-    const ExpressionRow rows[] = {
+    const Row rows[] = {
         {"Variant(5, 255) + 2", "integer 7"},
         {"Variant(5, 255) + 'x'", "integer 5"},
         {"2 + Variant(5, 255)", "integer 7"},
@@ -253,7 +208,7 @@ TEST_F(ScriptValueClassesTest, DeviceIdsPrintCompareAndOrderAsTheirUids)
         Binding::pushObject(state.L, ids[i]);
         lua_setglobal(state.L, names[i]);
     }
-    const ExpressionRow rows[] = {
+    const Row rows[] = {
         {"tostring(a)", "string 4a12:00000102"},
         {"tostring(b)", "string 4a12:00000102:3"},
         {"tostring(c)", "string 0001:00000103"},
@@ -278,36 +233,21 @@ TEST_F(ScriptValueClassesTest, TriggerVariablesAreCopiesOfTheServedEventsValues)
     event.initialise();
     event.variables = {Variant::integer(42, 255), Variant::string("text"), Variant::real(3 << 15)};
     LuaController::instance().setServedEvent(&event);
-    struct Row
-    {
-        const char* code;
-        const char* expected;
-        const char* logLine;
-    };
-    const Row rows[] = {
-        {"get_trigger_variable(1).integer", "integer 42", nullptr},
-        {"get_trigger_variable(2).string", "string text", nullptr},
-        {"get_trigger_variable(3).real", "float 1.5", nullptr},
-        {"get_trigger_variable(true).integer", "integer 42", nullptr},
+    expectRows({
+        {"get_trigger_variable(1).integer", "integer 42"},
+        {"get_trigger_variable(2).string", "string text"},
+        {"get_trigger_variable(3).real", "float 1.5"},
+        {"get_trigger_variable(true).integer", "integer 42"},
         {"get_trigger_variable(0)", "nil nil", "Script API: Out of range variable index [0]."},
         {"get_trigger_variable(4)", "nil nil", "Script API: Out of range variable index [4]."},
         {"get_trigger_variable('1')", "nil nil", "Script API: Invalid data requested from variable."},
         {"get_trigger_variable(1.0)", "nil nil", "Script API: Invalid data requested from variable."},
         {"(function() local v = get_trigger_variable(1); v.integer = 7; return get_trigger_variable(1).integer end)()",
-         "integer 42", nullptr},
-    };
-    for (const Row& row : rows) {
-        log.lines.clear();
-        EXPECT_EQ(result(row.code), row.expected) << row.code;
-        if (row.logLine)
-            EXPECT_EQ(scriptLines(), std::vector<std::string>{row.logLine}) << row.code;
-        else
-            EXPECT_TRUE(log.lines.empty()) << row.code;
-    }
+         "integer 42"},
+    });
     LuaController::instance().setServedEvent(nullptr);
-    log.lines.clear();
-    EXPECT_EQ(result("get_trigger_variable(1)"), "nil nil");
-    EXPECT_EQ(scriptLines(), std::vector<std::string>{"Script API: Out of range variable index [1]."});
+    // Outside a served event there is no variable.
+    expectRows({{"get_trigger_variable(1)", "nil nil", "Script API: Out of range variable index [1]."}});
 }
 
 } // namespace

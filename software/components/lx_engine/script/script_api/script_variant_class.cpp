@@ -35,14 +35,21 @@ bool isIpAddress(Variant& value)
     return value.kind() == Variant::Ipv4Address;
 }
 
-int32_t integerOf(Variant& value)
+// A conversion's result, or 0 with the reason logged.
+template <class T>
+T convertedOrZero(const Variant& value, bool (Variant::*convert)(T&, const char**) const)
 {
-    int32_t result = 0;
+    T result = 0;
     const char* error = nullptr;
-    if (value.toInteger(result, &error))
+    if ((value.*convert)(result, &error))
         return result;
     logConversionFailure(error);
     return 0;
+}
+
+int32_t integerOf(Variant& value)
+{
+    return convertedOrZero(value, &Variant::toInteger);
 }
 
 void setIntegerOf(Variant& value, int32_t integer)
@@ -52,12 +59,7 @@ void setIntegerOf(Variant& value, int32_t integer)
 
 double realOf(Variant& value)
 {
-    int32_t fixed = 0;
-    const char* error = nullptr;
-    if (value.toReal(fixed, &error))
-        return static_cast<double>(fixed) / 65536.0;
-    logConversionFailure(error);
-    return 0.0;
+    return convertedOrZero(value, &Variant::toReal) / 65536.0;
 }
 
 void setRealOf(Variant& value, double number)
@@ -85,22 +87,12 @@ void setStringOf(Variant& value, const char* text)
 
 uint32_t ipAddressOf(Variant& value)
 {
-    uint32_t address = 0;
-    const char* error = nullptr;
-    if (value.toIpAddress(address, &error))
-        return address;
-    logConversionFailure(error);
-    return 0;
+    return convertedOrZero(value, &Variant::toIpAddress);
 }
 
 double fractionOf(Variant& value)
 {
-    int32_t fixed = 0;
-    const char* error = nullptr;
-    if (value.toFraction(fixed, &error))
-        return static_cast<double>(fixed) / 65536.0;
-    logConversionFailure(error);
-    return 0.0;
+    return convertedOrZero(value, &Variant::toFraction) / 65536.0;
 }
 
 int32_t rangeOf(Variant& value)
