@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "core/calendar.h"
+
 namespace {
 
 // The site and the events of the last computed day. Placeholders until the first
@@ -16,17 +18,6 @@ AstroClockState& astroState()
 {
     static AstroClockState state;
     return state;
-}
-
-// Days from 1970-01-01 to a civil date of the proleptic Gregorian calendar.
-int64_t daysFromCivil(int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
 } // namespace
@@ -51,24 +42,31 @@ AstroClock::SolarTimes AstroClock::solarTimes(int month, int dayIndex)
     return SolarDay::times(SolarDay::dayTable[month * 31 + dayIndex], astroState().site);
 }
 
-void AstroClock::computeDay(const DateTime& when)
+std::optional<std::array<DateTime, AstroClock::EVENT_COUNT>> AstroClock::dayEvents(const DateTime& when)
 {
     const std::time_t t = toTimeT(when);
     std::tm local{};
     if (t == static_cast<std::time_t>(-1) || !localtime_r(&t, &local))
-        return;
+        return std::nullopt;
 
     const SolarTimes times = solarTimes(local.tm_mon, local.tm_mday - 1);
-    const int64_t base = daysFromCivil(int64_t{local.tm_year} + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                                       static_cast<unsigned>(local.tm_mday))
-        * 86400;
-    AstroClockState& state = astroState();
+    const int64_t base = daysFromCivil(int64_t{local.tm_year} + 1900, local.tm_mon + 1, local.tm_mday) * 86400;
+    std::array<DateTime, EVENT_COUNT> events;
     for (int event = 0; event < EVENT_COUNT; ++event) {
-        if (times[event] == NO_EVENT)
-            state.events[event].setInvalid();
-        else
-            state.events[event] = DateTime::fromTime(static_cast<std::time_t>(base + times[event]));
+        if (times[event] != NO_EVENT)
+            events[event] = DateTime::fromTime(static_cast<std::time_t>(base + times[event]));
     }
+    return events;
+}
+
+void AstroClock::computeDay(const DateTime& when)
+{
+    const auto events = dayEvents(when);
+    if (!events)
+        return;
+    AstroClockState& state = astroState();
+    for (int event = 0; event < EVENT_COUNT; ++event)
+        state.events[event] = (*events)[event];
 }
 
 DateTime AstroClock::event(Event event, const DateTime& query)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/date_time.h"
 #include "util/solar_day.h"
@@ -45,6 +46,10 @@ public:
     // Recomputes the cached events for the local calendar date of `when`; a date the C
     // library cannot convert leaves the cache as it was.
     static void computeDay(const DateTime& when);
+    // The events of the local calendar date of `when`, computed afresh for the current
+    // site without touching the cache (so any thread may ask, and every date gets its own
+    // year); nothing when the C library cannot convert the date.
+    static std::optional<std::array<DateTime, EVENT_COUNT>> dayEvents(const DateTime& when);
     // Month 0-11, day index 0-30 (the day of the month minus 1).
     static SolarTimes solarTimes(int month, int dayIndex);
 

@@ -85,6 +85,16 @@ int viewNewIndex(lua_State* L)
     return luaL_error(L, "'%s' is read-only", name ? name : "?");
 }
 
+// __call of a read-only view: upvalue 1 the viewed table, called in the view's place, so
+// that a class table of the API stays callable (Variant(...)) through its view.
+int viewCall(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_replace(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 int pushView(lua_State* L, int tableIndex, int cacheIndex)
 {
     tableIndex = lua_absindex(L, tableIndex);
@@ -97,6 +107,9 @@ int pushView(lua_State* L, int tableIndex, int cacheIndex)
     lua_setfield(L, -2, "__index");
     lua_pushcfunction(L, &viewNewIndex);
     lua_setfield(L, -2, "__newindex");
+    lua_pushvalue(L, tableIndex);
+    lua_pushcclosure(L, &viewCall, 1);
+    lua_setfield(L, -2, "__call");
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
     lua_setmetatable(L, -2);

@@ -64,10 +64,32 @@ public:
     // type. A userdata of another class throws Binding::ArgumentError ("Variant expected").
     static Variant fromLua(lua_State* L, int index);
 
+    // A Lua number times 65536, cut toward zero; beyond the 16.16 range it saturates, so
+    // that a large number never wraps into one of the opposite sign.
+    static int32_t fixedFromNumber(double number);
+
+    // The setters of the Lua class's "range" and "ip_address" properties, reading the new
+    // value at index. range: an integer; the value becomes an integer (its current integer
+    // value, 0 when it has none) of that range. ip_address: a number is the address as it
+    // stands; a text of four dotted decimal parts below 256 is parsed; any other text
+    // leaves the value as it was and is logged. Bad argument types throw
+    // Binding::ArgumentError.
+    void setRangeFromLua(lua_State* L, int index);
+    void setIpAddressFromLua(lua_State* L, int index);
+
     // Integers and addresses as stored, reals cut toward zero; false with the reason for
     // strings ("Can't convert string to integer") and unknown values.
     bool toInteger(int32_t& result, const char** error = nullptr) const;
     int32_t integerOr(int32_t fallback) const;
+
+    // The defaulting readers of the script API's function bodies: the conversion's result,
+    // or fallback when it fails. boolOr: the integer conversion is not 0. realOr: the real
+    // as a float. hundredthsOr: the real, read as seconds, in hundredths of a second cut
+    // toward zero. textOr: the text conversion.
+    bool boolOr(bool fallback) const;
+    float realOr(float fallback) const;
+    int32_t hundredthsOr(int32_t fallback) const;
+    std::string textOr(const std::string& fallback) const;
 
     // The value as a 16.16 real: an integer times 65536, a real as it stands, an address's
     // stored 32 bits. The product is taken in 64 bits and held at the 32-bit limits, so

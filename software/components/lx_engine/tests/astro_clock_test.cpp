@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/astro_clock.h"
+#include "scoped_time_zone.h"
 #include "util/astronomical_event_calculator.h"
 
 namespace {
@@ -26,32 +27,7 @@ DateTime localDate(int year, int month, int day, int hour = 12, int minute = 0)
     return value;
 }
 
-// Runs a test body in a fixed local time zone and restores the process's zone after.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ")) {
-            m_had = true;
-            m_old = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using korvel_test::ScopedTimeZone;
 
 constexpr int32_t none = INT_MAX;
 

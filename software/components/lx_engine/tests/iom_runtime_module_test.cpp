@@ -209,6 +209,25 @@ TEST_F(IoMSandbox, InstancesOfAModuleDoNotSeeEachOthersGlobals)
     EXPECT_TRUE(log.contains("Error while running instance Lua script for IO module Sandboxed")) << log.all();
 }
 
+// The value classes of the controller tables are callable and usable through the
+// read-only views of an instance's environment.
+TEST_F(IoMSandbox, ControllerValueClassesWorkInInstanceScripts)
+{
+    auto runtime = module();
+    ASSERT_NE(runtime, nullptr);
+    const auto id = project.addInstance(runtime->moduleId());
+    auto instance = IoMRuntimeFactory().createInstance(*runtime, id, runtime->moduleFolder(), publisher);
+    instance->runScript("local v = controllerV3.Variant(5, 255) + controllerV12.Variant(2, 255)\n"
+                        "if v ~= 7 then error('sum ' .. tostring(v)) end\n"
+                        "local d = controllerV9.DateTime.new(2024, 3, 5)\n"
+                        "if d.monthday ~= 5 then error('date') end\n"
+                        "if getmetatable(controllerV1.time.get_current_time()) ~= false then error('metatable') end",
+                        false);
+    EXPECT_FALSE(log.contains("Error while running instance Lua script")) << log.all();
+    instance->runScript("controllerV12.Variant.x = 1", false);
+    EXPECT_TRUE(log.contains("Error while running instance Lua script for IO module Sandboxed")) << log.all();
+}
+
 TEST_F(IoMSandbox, RequestsForHandlersTheModuleLacksLogAndAnswerFalse)
 {
     auto runtime = module({{16, 2, "Pressed"}, {17, 3, "Is on"}, {18, 4, "Switch"}});

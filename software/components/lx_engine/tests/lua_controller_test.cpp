@@ -4,6 +4,7 @@
 
 #include "io/lua_controller.h"
 #include "io/trigger_event.h"
+#include "script/script_api/script_trigger_queue.h"
 #include "triggers/trigger_condition.h"
 #include "triggers/trigger_script.h"
 #include "lua_controller_test_support.h"
@@ -132,6 +133,46 @@ TEST_F(ControllerFixture, ServedEventAndTriggerNumberLastOnlyForTheRun)
 
     // Each run refreshes the shared local time first.
     EXPECT_TRUE(readSharedLocalTime().isValid());
+}
+
+// Takes the variables of every script event, for any trigger number.
+struct CapturingTriggerQueue : ScriptApi::ScriptTriggerQueue
+{
+    int32_t triggerIndexFromNumber(int32_t number) override { return number; }
+    void raiseScriptEvent(int32_t, bool, bool) override {}
+    void raiseScriptEventWithVariables(int32_t, std::vector<ScriptApi::Variant> values, bool, bool) override
+    {
+        variables = std::move(values);
+    }
+    std::vector<ScriptApi::Variant> variables;
+};
+
+// A script reads the variables its event captured and the local time taken when its run
+// began, which it hands on here as the variables of a trigger.
+TEST_F(ControllerFixture, ScriptsReadTheirEventsVariablesAndTheTimeOfTheirRun)
+{
+    const auto id = addScript(1, "local count, name = get_trigger_variable(1), get_trigger_variable(2)\n"
+                                 "local now = time.get_current_time()\n"
+                                 "enqueue_trigger(5, now.year, now.month, now.monthday, now.hour, now.minute, now.second)\n"
+                                 "return count.integer == 42 and count.range == 255 and name.string == 'hall'\n"
+                                 "    and get_trigger_variable(3) == nil");
+    controller().compileScripts();
+    event.variables = {ScriptApi::Variant::integer(42, 255), ScriptApi::Variant::string("hall")};
+    CapturingTriggerQueue queue;
+    ScriptApi::setScriptTriggerQueue(&queue);
+    const bool answer = run(LuaController::TRIGGER_SCRIPT, id);
+    ScriptApi::setScriptTriggerQueue(nullptr);
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(logged(2, "Script API: Out of range variable index [3].", 6));
+
+    const DateTime shared = readSharedLocalTime();
+    ASSERT_TRUE(shared.isValid());
+    const std::vector<int32_t> expected = {shared.year + 2000, shared.month + 1, shared.day + 1,
+                                           shared.hour,        shared.minute,    shared.second};
+    std::vector<int32_t> seen;
+    for (const ScriptApi::Variant& value : queue.variables)
+        seen.push_back(value.integerOr(-1));
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(ControllerFixture, EveryScriptHasItsOwnGlobals)

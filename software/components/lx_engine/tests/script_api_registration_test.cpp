@@ -49,6 +49,10 @@ TEST_F(ScriptApiTablesTest, NamesFollowTheirVersionRanges)
         {"get_log_level", 4, 12},   {"force_trigger", 4, 12},    {"format_raw_data", 4, 12},
         {"enqueue_local_trigger", 5, 12}, {"force_local_trigger", 5, 12}, {"hash_string", 7, 12},
         {"hash_table", 7, 12},        {"get_scenes", 10, 12},      {"get_timelines", 10, 12},
+        {"Variant", 1, 12},           {"DateTime", 1, 12},         {"time", 1, 12},         {"DeviceId", 12, 12},
+        {"time.get_moonrise", 1, 12}, {"time.gmt_offset", 1, 12},  {"DateTime.new", 1, 12},
+        // Only the globals of the trigger scripts have it.
+        {"get_trigger_variable", 13, 0},
     };
     for (const Row& row : rows) {
         for (int v = 1; v <= 12; ++v) {
@@ -77,6 +81,20 @@ TEST_F(ScriptApiTablesTest, RegisteringATableAgainReusesIt)
     EXPECT_STREQ(lua_tostring(state.L, 3), "function");
 }
 
+// Values of a class carry the members of its latest registration, whichever table made
+// them; each table has its own class table and constructor.
+TEST_F(ScriptApiTablesTest, ValueClassesWorkThroughEveryTable)
+{
+    ASSERT_EQ(state.run("local v = controllerV1.Variant(5, 255) + controllerV12.Variant(2, 255)\n"
+                        "local d = controllerV3.DateTime.new(2024, 3, 5)\n"
+                        "return v, controllerV3.Variant ~= controllerV4.Variant, d.year, controllerV2.time.get_current_time()"),
+              "");
+    EXPECT_EQ(lua_tointeger(state.L, 1), 7);
+    EXPECT_TRUE(lua_toboolean(state.L, 2));
+    EXPECT_EQ(lua_tointeger(state.L, 3), 2024);
+    EXPECT_EQ(lua_type(state.L, 4), LUA_TUSERDATA);
+}
+
 TEST(ScriptApiGlobalsTest, GlobalsModeSetsPlainIntegersAScriptMayReplace)
 {
     ScriptState state;
@@ -88,6 +106,11 @@ TEST(ScriptApiGlobalsTest, GlobalsModeSetsPlainIntegersAScriptMayReplace)
     EXPECT_EQ(lua_tointeger(state.L, 1), 4);
     EXPECT_EQ(lua_tointeger(state.L, 2), 9);
     EXPECT_STREQ(lua_tostring(state.L, 3), "integer");
+    ASSERT_EQ(state.run("return type(get_trigger_variable), type(Variant), type(DeviceId), type(time.get_sunrise)"), "");
+    EXPECT_STREQ(lua_tostring(state.L, 1), "function");
+    EXPECT_STREQ(lua_tostring(state.L, 2), "table");
+    EXPECT_STREQ(lua_tostring(state.L, 3), "table");
+    EXPECT_STREQ(lua_tostring(state.L, 4), "function");
     ASSERT_EQ(state.run("return controllerV12, OVERLAY_1, TARGET_3, STATUS_ONLINE, BELOW_NORMAL_PRIORITY"), "");
     EXPECT_TRUE(lua_isnil(state.L, 1));
     EXPECT_TRUE(lua_isnil(state.L, 2));

@@ -41,6 +41,15 @@ const EscapeRow kCommonEscapes[] = {
     {"endless loop that catches its error", "while true do pcall(function() while true do end end) end",
      "running longer than 100 ms"},
     {"string that grows without bound", "local s = 'x' while true do s = s .. s end", "not enough memory"},
+    // The API's classes: their metatables stay hidden and locked, their class tables and
+    // namespaces read-only.
+    {"Variant's metatable", "return getmetatable(Variant(5, 255)) == false and getmetatable(Variant) == false", nullptr},
+    {"Variant's constructor replaced", "Variant.new = print", "read-only"},
+    {"Variant's member replaced", "local v = Variant(5, 255) v.is_integer = print", "no writable member 'is_integer'"},
+    {"DateTime's metatable", "return getmetatable(time.get_current_time()) == false", nullptr},
+    {"DateTime.new replaced", "DateTime.new = function() end", "read-only"},
+    {"DeviceId's class table", "DeviceId.__index = print", "read-only"},
+    {"time namespace", "time.get_sunrise = nil", "read-only"},
 };
 
 // The common attempts followed by those of one runner.

@@ -64,4 +64,40 @@ TEST(ScriptVariant, RangeFollowsTheSetters)
     EXPECT_EQ(moved.value(), 1);
 }
 
+// The readers that the API's function bodies use: the conversion, or the default where
+// it fails.
+TEST(ScriptVariant, DefaultingReadersFallBackWhereTheConversionFails)
+{
+    struct Row
+    {
+        const char* what;
+        Variant value;
+        bool boolean;
+        int32_t integer;
+        float real;
+        int32_t hundredths;
+        const char* text;
+    };
+    // Defaults: true, -9, -9.5, -99 and "none".
+    const Row rows[] = {
+        {"integer", Variant::integer(3, 255), true, 3, 3.0f, 300, "3"},
+        {"zero", Variant::integer(0, 255), false, 0, 0.0f, 0, "0"},
+        {"real 1.75 s", Variant::real(0x1C000), true, 1, 1.75f, 175, "1.75"},
+        {"real below one", Variant::real(0x8000), false, 0, 0.5f, 50, "0.5"},
+        {"negative real", Variant::real(-0x18000), true, -1, -1.5f, -150, "-1.5"},
+        {"hundredths cut toward zero", Variant::real(0x1028F), true, 1, 0x1028F / 65536.0f, 100, "1.009"},
+        {"address", Variant::address(0x0A000001), true, 0x0A000001, 0x0A000001 / 65536.0f, 256000, "10.0.0.1"},
+        {"string", Variant::string("x"), true, -9, -9.5f, -99, "x"},
+        {"no value", Variant::unknown(), true, -9, -9.5f, -99, "none"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.value.boolOr(true), row.boolean) << row.what;
+        EXPECT_EQ(row.value.integerOr(-9), row.integer) << row.what;
+        EXPECT_FLOAT_EQ(row.value.realOr(-9.5f), row.real) << row.what;
+        EXPECT_EQ(row.value.hundredthsOr(-99), row.hundredths) << row.what;
+        EXPECT_EQ(row.value.textOr("none"), row.text) << row.what;
+    }
+    EXPECT_FALSE(Variant::string("x").boolOr(false));
+}
+
 } // namespace script_variant_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_time_zone.h"
+
 #include <QtCore/QByteArray>
 
 #include <array>
@@ -14,30 +16,7 @@
 
 namespace date_time_test {
 
-// Sets the process time zone for one test and puts the previous one back, so that the
-// results do not depend on the machine's own zone.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        if (qEnvironmentVariableIsSet("TZ"))
-            m_previous = qgetenv("TZ");
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_previous)
-            qputenv("TZ", *m_previous);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<QByteArray> m_previous;
-};
+using korvel_test::ScopedTimeZone;
 
 // Central Europe with its daylight saving, as a POSIX rule, so no zone database is needed.
 constexpr const char* centralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";

@@ -459,6 +459,7 @@ ClassBuilderBase::ClassBuilderBase(Namespace& target, const char* name, const vo
     lua_newtable(L);
     m_staticGetters = lua_gettop(L);
     lua_newtable(L);           // class table metatable
+    m_classMetatable = lua_gettop(L);
     lua_pushvalue(L, m_staticGetters);
     lua_pushcclosure(L, &classIndex, 1);
     lua_setfield(L, -2, "__index");
@@ -467,6 +468,7 @@ ClassBuilderBase::ClassBuilderBase(Namespace& target, const char* name, const vo
     lua_setfield(L, -2, "__newindex");
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
+    lua_pushvalue(L, m_classMetatable);
     lua_setmetatable(L, m_classTable);
 
     // The instance metatable, replacing any earlier registration of the class.
@@ -535,6 +537,13 @@ ClassBuilderBase& ClassBuilderBase::addStaticFunction(const char* name, lua_CFun
     lua_pushstring(m_state, name);
     lua_insert(m_state, -2);
     lua_rawset(m_state, m_classTable);
+    return *this;
+}
+
+ClassBuilderBase& ClassBuilderBase::addClassMetamethod(const char* name, lua_CFunction function)
+{
+    lua_pushcfunction(m_state, function);
+    lua_setfield(m_state, m_classMetatable, name);
     return *this;
 }
 

@@ -165,6 +165,10 @@ T& checkObject(lua_State* L, int index)
 {
     if (T* object = toObject<T>(L, index))
         return *object;
+    // Scripts written for the controllers meet this text for a Variant method called on
+    // something else.
+    if constexpr (std::is_same_v<T, Variant>)
+        throw ArgumentError(index, "Expected type Variant");
     throwTypeError(L, index, registeredClassName(L, &ClassKey<T>::key).c_str());
 }
 
@@ -286,18 +290,19 @@ void pushResult(lua_State* L, const std::vector<uint8_t>& bytes);
 void pushResult(lua_State* L, const std::vector<std::string>& texts);
 void pushResult(lua_State* L, const std::vector<int32_t>& numbers);
 template <class T>
+    requires std::is_class_v<T>
+void pushResult(lua_State* L, const T& value)
+{
+    pushObject<T>(L, value);
+}
+// After the overload for class values, so that an optional of a bound class finds it.
+template <class T>
 void pushResult(lua_State* L, const std::optional<T>& value)
 {
     if (value)
         pushResult(L, *value);
     else
         lua_pushnil(L);
-}
-template <class T>
-    requires std::is_class_v<T>
-void pushResult(lua_State* L, const T& value)
-{
-    pushObject<T>(L, value);
 }
 
 // --- Call wrappers ---------------------------------------------------------------------
@@ -524,10 +529,14 @@ public:
     ClassBuilderBase& addMetamethodRaw(const char* name);
     ClassBuilderBase& addStaticFunction(const char* name, lua_CFunction function);
     ClassBuilderBase& addClassConstant(const char* name, int32_t value);
+    // A metamethod of the class table itself, such as "__call" for a constructor call
+    // (the class table comes first among the arguments).
+    ClassBuilderBase& addClassMetamethod(const char* name, lua_CFunction function);
 
 protected:
     lua_State* m_state;
     int m_classTable = 0;
+    int m_classMetatable = 0;
     int m_metatable = 0;
     int m_methods = 0;
     int m_getters = 0;

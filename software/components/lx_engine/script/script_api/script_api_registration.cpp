@@ -5,7 +5,10 @@
 #include "io_modules/script_api_constants.h"
 #include "script/binding/lua_binding.h"
 #include "script/script_api/script_call_layer.h"
+#include "script/script_api/script_date_time.h"
+#include "script/script_api/script_device_id.h"
 #include "script/script_api/script_libraries.h"
+#include "script/script_api/script_variant_class.h"
 
 namespace ScriptApi {
 
@@ -134,6 +137,8 @@ void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
         target.addFunction("format_raw_data", &formatRawData);
     }
     target.addFunction("push_to_web", &luaPushToWeb);
+    if (target.isGlobalTable())
+        target.addFunction("get_trigger_variable", &getTriggerVariable);
     target.addFunction("log", &log);
     target.addFunction("enqueue_trigger", &luaEnqueueTrigger);
     target.addFunction("is_controller_online", &isControllerOnline);
@@ -145,6 +150,21 @@ void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
     target.addFunction("get_fan_speed", &luaNoReading);
     target.addFunction("get_temperature", &luaNoReading);
 }
+
+// The class and namespace blocks, in their order of registration, with the first
+// version that has each.
+struct RegistrationBlock
+{
+    void (*registerBlock)(Binding::Namespace& target);
+    uint16_t firstVersion;
+};
+
+constexpr RegistrationBlock registrationBlocks[] = {
+    {&registerDeviceIdClass, 12},
+    {&registerVariantClass, 1},
+    {&registerDateTimeClass, 1},
+    {&registerTimeNamespace, 1},
+};
 
 void registerConstants(Binding::Namespace& target, uint16_t version)
 {
@@ -170,6 +190,13 @@ uint16_t latestVersion()
 void registerFunctions(lua_State* L, unsigned short apiVersion, const char* tableName)
 {
     try {
+        // Each block takes its target afresh, with the panic handler installed.
+        for (const RegistrationBlock& block : registrationBlocks) {
+            if (apiVersion >= block.firstVersion) {
+                Binding::Namespace target(L, tableName);
+                block.registerBlock(target);
+            }
+        }
         Binding::Namespace target(L, tableName);
         registerGlobalFunctions(target, apiVersion);
         registerConstants(target, apiVersion);

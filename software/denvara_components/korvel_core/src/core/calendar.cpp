@@ -77,6 +77,17 @@ bool isValidDayOfMonth(int day, int month, bool hasFebruary29)
     return day <= daysInMonth(month, hasFebruary29);
 }
 
+int64_t daysFromCivil(int64_t year, int month, int day)
+{
+    // Years counted from March, so that a leap day ends its year; eras of 400 years.
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 int monthNumber(int month)
 {
     return month >= 0 && month <= 11 ? month + 1 : 0;

@@ -28,6 +28,9 @@ QDate nextWeekdayOnOrAfterMondayBased(int qtDay, const QDate& date);
 int daysInMonth(int month, bool hasFebruary29);
 // Day counts from 1.
 bool isValidDayOfMonth(int day, int month, bool hasFebruary29);
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, month 1-12 and day
+// counted from 1, for any year (0 and those before it too).
+int64_t daysFromCivil(int64_t year, int month, int day);
 // 1-12 for months 0-11, 0 for any other month.
 int monthNumber(int month);
 // Day 1 of the month, or an invalid date for a month above 11.
