@@ -104,6 +104,10 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, format, *args):  # quiet: events go to stdout as JSON
         pass
 
+    def date_time_string(self, timestamp=None):
+        # The Date header of every answer tells the server's own, possibly skewed, clock.
+        return email.utils.formatdate(time.time() + ARGS.skew, usegmt=True)
+
     def answer(self, status, body=b"", headers=None):
         self.send_response(status)
         for name, value in (headers or {}).items():
@@ -148,8 +152,7 @@ class Handler(BaseHTTPRequestHandler):
         if abs(now - signed_at) > 15 * 60:
             event["answer"] = "RequestTimeTooSkewed"
             report(**event)
-            self.answer(403, error_document("RequestTimeTooSkewed", "skewed"),
-                        {"Date": email.utils.formatdate(now, usegmt=True)})
+            self.answer(403, error_document("RequestTimeTooSkewed", "skewed"))
             return
 
         authorization = headers.get("authorization", "")
@@ -157,8 +160,11 @@ class Handler(BaseHTTPRequestHandler):
         for item in authorization.split(","):
             if item.startswith("SignedHeaders="):
                 signed_names = item[len("SignedHeaders="):].split(";")
+        # As the store: these must be signed. The network layer gives a body-less POST a content
+        # type of its own after signing, which the store then ignores; the completion's own
+        # content type must be signed.
         required = {"host", "x-amz-date", "x-amz-content-sha256"}
-        if "content-type" in headers:
+        if operation == "complete":
             required.add("content-type")
         expected = expected_authorization(self.command, self.path, headers, signed_names)
         signature_ok = required <= set(signed_names) and authorization == expected \
