@@ -56,7 +56,6 @@ struct AppendingSignerFactory : HttpRequestSignerFactory
         methods.push_back(method);
         return std::make_unique<AppendingSigner>(request, fail, failAtOnce);
     }
-    std::vector<HttpMethod>* recorded = nullptr;
     std::vector<HttpMethod> methods;
     bool fail = false;
     bool failAtOnce = false;

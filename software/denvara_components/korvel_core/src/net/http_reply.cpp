@@ -93,32 +93,30 @@ QNetworkReply* HttpDeleteReply::sendRequest()
     return manager()->deleteResource(currentRequest());
 }
 
-HttpPostReply::HttpPostReply(const std::shared_ptr<BackoffStrategy>& backoffStrategy, const QNetworkRequest& request,
+HttpBodyReply::HttpBodyReply(const std::shared_ptr<BackoffStrategy>& backoffStrategy, const QNetworkRequest& request,
                              QNetworkAccessManager* manager, HttpRequestSignerFactory* signerFactory,
                              HttpRetryStrategy* retryStrategy, QIODevice* body, QObject* parent)
     : HttpReply(backoffStrategy, request, manager, signerFactory, retryStrategy, parent), m_body(body)
 {
 }
 
-QNetworkReply* HttpPostReply::sendRequest()
+QIODevice* HttpBodyReply::rewoundBody() const
 {
-    if (!m_body)
-        return manager()->post(currentRequest(), QByteArray());
-    m_body->seek(0);
-    return manager()->post(currentRequest(), m_body);
+    if (m_body)
+        m_body->seek(0);
+    return m_body;
 }
 
-HttpPutReply::HttpPutReply(const std::shared_ptr<BackoffStrategy>& backoffStrategy, const QNetworkRequest& request,
-                           QNetworkAccessManager* manager, HttpRequestSignerFactory* signerFactory,
-                           HttpRetryStrategy* retryStrategy, QIODevice* body, QObject* parent)
-    : HttpReply(backoffStrategy, request, manager, signerFactory, retryStrategy, parent), m_body(body)
+QNetworkReply* HttpPostReply::sendRequest()
 {
+    if (QIODevice* body = rewoundBody())
+        return manager()->post(currentRequest(), body);
+    return manager()->post(currentRequest(), QByteArray());
 }
 
 QNetworkReply* HttpPutReply::sendRequest()
 {
-    if (!m_body)
-        return manager()->put(currentRequest(), QByteArray());
-    m_body->seek(0);
-    return manager()->put(currentRequest(), m_body);
+    if (QIODevice* body = rewoundBody())
+        return manager()->put(currentRequest(), body);
+    return manager()->put(currentRequest(), QByteArray());
 }

@@ -81,38 +81,46 @@ protected:
     QNetworkReply* sendRequest() override;
 };
 
-// The body belongs to the caller and lives until `finished`; it is rewound before every
-// attempt so that a retry sends the same bytes. A null body sends an empty one.
-class HttpPostReply : public HttpReply
+// A request with a body. The body belongs to the caller and lives until `finished`; it is
+// rewound before every attempt so that a retry sends the same bytes. A null body sends an
+// empty one.
+class HttpBodyReply : public HttpReply
 {
     Q_OBJECT
 
 public:
-    HttpPostReply(const std::shared_ptr<BackoffStrategy>& backoffStrategy, const QNetworkRequest& request,
+    HttpBodyReply(const std::shared_ptr<BackoffStrategy>& backoffStrategy, const QNetworkRequest& request,
                   QNetworkAccessManager* manager, HttpRequestSignerFactory* signerFactory,
                   HttpRetryStrategy* retryStrategy, QIODevice* body, QObject* parent);
-    HttpMethod method() const override { return HttpMethod::Post; }
 
 protected:
-    QNetworkReply* sendRequest() override;
+    // The body at its start, or null.
+    QIODevice* rewoundBody() const;
 
 private:
     QIODevice* m_body;
 };
 
-class HttpPutReply : public HttpReply
+class HttpPostReply : public HttpBodyReply
 {
     Q_OBJECT
 
 public:
-    HttpPutReply(const std::shared_ptr<BackoffStrategy>& backoffStrategy, const QNetworkRequest& request,
-                 QNetworkAccessManager* manager, HttpRequestSignerFactory* signerFactory,
-                 HttpRetryStrategy* retryStrategy, QIODevice* body, QObject* parent);
+    using HttpBodyReply::HttpBodyReply;
+    HttpMethod method() const override { return HttpMethod::Post; }
+
+protected:
+    QNetworkReply* sendRequest() override;
+};
+
+class HttpPutReply : public HttpBodyReply
+{
+    Q_OBJECT
+
+public:
+    using HttpBodyReply::HttpBodyReply;
     HttpMethod method() const override { return HttpMethod::Put; }
 
 protected:
     QNetworkReply* sendRequest() override;
-
-private:
-    QIODevice* m_body;
 };
