@@ -86,6 +86,17 @@ Renderer::Renderer(const ColourListWaveParameters* parameters, const QSize& matr
         }
         node.phase = random.unit();
     }
+    for (int x = 0; x < matrixSize.width(); ++x)
+        columnCells.push_back(cellOf(x, p.firstU16, matrixSize.width()));
+    for (int y = 0; y < matrixSize.height(); ++y)
+        rowCells.push_back(cellOf(y, p.secondU16, matrixSize.height()));
+}
+
+MeshCell Renderer::cellOf(int position, int nodesAcross, int size) const
+{
+    MeshCell cell;
+    GradientMeshDetail::meshCell(position, nodesAcross, size, cell.first, cell.second, cell.fraction);
+    return cell;
 }
 
 bool Renderer::valid() const
@@ -102,39 +113,64 @@ int Renderer::frameCount(int durationMs) const
 
 RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
 {
+    return Frame(*this, t).colourAt(out, x, y);
+}
+
+Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
+{
+    if (renderer.nodes.empty())
+        return;
+    const ColourListWaveParameters& p = *renderer.parameters;
+    const uint16_t position = uint16_t(int(t * 65535));
+    const bool pulse = p.secondFlag != 0;
+    const double cycles = p.twoU16[0];
+    m_nodes.resize(renderer.nodes.size());
+    for (size_t n = 0; n < m_nodes.size(); ++n) {
+        const MeshNode& node = renderer.nodes[n];
+        LitNode& lit = m_nodes[n];
+        lit.weight = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
+                                 + (1 - node.weight)
+                           : node.weight;
+        const RGBData c = node.gradient.colourAt(position, false);
+        lit.red = c.red;
+        lit.green = c.green;
+        lit.blue = c.blue;
+    }
+}
+
+RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
+{
     using namespace GradientMeshDetail;
-    if (nodes.empty()) {
+    if (m_nodes.empty()) {
         // A mesh without nodes has nothing to show.
         out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
         return out;
     }
-    const int columns = parameters->firstU16;
-    const int rows = parameters->secondU16;
-    int c0, c1, r0, r1;
-    double fx, fy;
-    meshCell(x, columns, matrixSize.width(), c0, c1, fx);
-    meshCell(y, rows, matrixSize.height(), r0, r1, fy);
+    const Renderer& r = m_renderer;
+    const int columns = r.parameters->firstU16;
+    const MeshCell cx = x >= 0 && size_t(x) < r.columnCells.size() ? r.columnCells[size_t(x)]
+                                                                    : r.cellOf(x, columns, r.matrixSize.width());
+    const MeshCell cy = y >= 0 && size_t(y) < r.rowCells.size()
+        ? r.rowCells[size_t(y)]
+        : r.cellOf(y, r.parameters->secondU16, r.matrixSize.height());
+    const double fx = cx.fraction;
+    const double fy = cy.fraction;
 
-    const MeshNode* corner[4] = {&nodes[size_t(c0 + r0 * columns)], &nodes[size_t(c1 + r0 * columns)],
-                                 &nodes[size_t(c0 + r1 * columns)], &nodes[size_t(c1 + r1 * columns)]};
+    const LitNode* corner[4] = {&m_nodes[size_t(cx.first + cy.first * columns)],
+                                &m_nodes[size_t(cx.second + cy.first * columns)],
+                                &m_nodes[size_t(cx.first + cy.second * columns)],
+                                &m_nodes[size_t(cx.second + cy.second * columns)]};
     const double factor[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-    const uint16_t position = uint16_t(int(t * 65535));
-    const bool pulse = parameters->secondFlag != 0;
-    const double cycles = parameters->twoU16[0];
 
     double sum = 0.0;
     double red = 0.0, green = 0.0, blue = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const MeshNode& node = *corner[k];
-        const double w = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
-                                     + (1 - node.weight)
-                               : node.weight;
-        const RGBData c = node.gradient.colourAt(position, false);
-        const double share = w * factor[k];
+        const LitNode& node = *corner[k];
+        const double share = node.weight * factor[k];
         sum += share;
-        red += c.red * share;
-        green += c.green * share;
-        blue += c.blue * share;
+        red += node.red * share;
+        green += node.green * share;
+        blue += node.blue * share;
     }
     const auto channel = [sum](double total) {
         if (!(sum > 0.0))

@@ -25,47 +25,104 @@ uint32_t LookAccumulator::elementKey(const Lkel& element)
     return ((uint32_t(element.fixelId()) + 1) << 15) | element.funcId();
 }
 
-std::map<uint32_t, LookAccumulator::SlotElements>::iterator LookAccumulator::entryOf(uint32_t key)
+uint32_t& LookAccumulator::headOf(uint32_t key)
 {
-    // Builders add elements in runs of one key, then move on to the next larger one.
-    if (m_last != m_elements.end()) {
-        if (m_last->first == key)
-            return m_last;
-        if (m_last->first < key) {
-            const auto next = std::next(m_last);
-            if (next == m_elements.end() || next->first > key)
-                return m_last = m_elements.emplace_hint(next, key, SlotElements());
-            if (next->first == key)
-                return m_last = next;
-        }
+    // Chains 0 (element runs) to 0x10000 (fixture element 0xFFFF).
+    constexpr size_t CHAINS = 0x10001;
+    const uint32_t chain = chainOf(key);
+    if (chain >= m_heads.size())
+        m_heads.resize(std::max<size_t>(size_t(chain) + 1, std::min(m_heads.size() * 2, CHAINS)), NONE);
+    return m_heads[chain];
+}
+
+void LookAccumulator::reserveHeld()
+{
+    if (m_free == NONE && m_held.size() == m_held.capacity())
+        m_held.reserve(std::max<size_t>(64, m_held.capacity() * 2));
+}
+
+uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredElement& stored)
+{
+    uint32_t at = m_free;
+    if (at != NONE) {
+        m_free = m_held[at].next;
+    } else {
+        at = uint32_t(m_held.size());
+        m_held.emplace_back();
     }
-    return m_last = m_elements.try_emplace(key).first;
+    Held& held = m_held[at];
+    held.key = key;
+    held.slot = slot;
+    held.next = NONE;
+    held.stored = stored;
+    return at;
+}
+
+void LookAccumulator::dropHeld(uint32_t& link)
+{
+    const uint32_t at = link;
+    link = m_held[at].next;
+    m_held[at].next = m_free;
+    m_free = at;
+}
+
+uint32_t* LookAccumulator::linkAt(uint32_t key, uint32_t slot)
+{
+    uint32_t* link = &headOf(key);
+    while (*link != NONE) {
+        const Held& held = m_held[*link];
+        if (held.key > key || (held.key == key && held.slot >= slot))
+            break;
+        link = &m_held[*link].next;
+    }
+    return link;
+}
+
+std::vector<uint32_t> LookAccumulator::heldSlots(uint32_t key) const
+{
+    std::vector<uint32_t> found;
+    const uint32_t chain = chainOf(key);
+    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = m_held[at].next)
+        if (m_held[at].key == key)
+            found.push_back(m_held[at].slot);
+    return found;
+}
+
+const LookAccumulator::StoredElement* LookAccumulator::held(uint32_t key, uint32_t slot) const
+{
+    const uint32_t chain = chainOf(key);
+    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = m_held[at].next)
+        if (m_held[at].key == key && m_held[at].slot == slot)
+            return &m_held[at].stored;
+    return nullptr;
 }
 
 void LookAccumulator::addElement(const Lkel& element, int32_t duration)
 {
     using namespace LookAccumulatorRules;
+    const uint32_t key = elementKey(element);
     const uint32_t slot = element.orderKey();
     const uint8_t type = element.getType();
-    SlotElements& held = entryOf(elementKey(element))->second;
 
-    for (auto it = held.begin(); it != held.end();) {
-        const uint32_t existingSlot = it->first;
-        const int32_t existingDuration = it->second.duration;
-        const uint8_t existingType = it->second.element.getType();
+    // The key's held elements, ascending by slot.
+    for (uint32_t* link = linkAt(key, 0); *link != NONE && m_held[*link].key == key;) {
+        const Held& existing = m_held[*link];
+        const uint32_t existingSlot = existing.slot;
+        const int32_t existingDuration = existing.stored.duration;
+        const uint8_t existingType = existing.stored.element.getType();
         if (existingSlot == slot) {
             --m_count;
-            ++it;
+            link = &m_held[*link].next;
         } else if (existingType == RELEASE) {
-            ++it;
+            link = &m_held[*link].next;
         } else if (existingSlot > slot) {
             if (existingDuration >= duration && existingType != REFERENCE && !isOverlay(existingType))
                 return;
-            ++it;
+            link = &m_held[*link].next;
         } else if (existingDuration > duration || isOverlay(type) || existingType == REFERENCE) {
-            ++it;
+            link = &m_held[*link].next;
         } else {
-            it = held.erase(it);
+            dropHeld(*link);
             --m_count;
         }
     }
@@ -83,14 +140,30 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
         }
     }
 
-    held[slot] = StoredElement{element, duration};
+    const StoredElement stored{element, duration};
+    reserveHeld();
+    uint32_t* link = linkAt(key, slot);
+    if (*link != NONE && m_held[*link].key == key && m_held[*link].slot == slot) {
+        m_held[*link].stored = stored;
+    } else {
+        const uint32_t at = newHeld(key, slot, stored);
+        m_held[at].next = *link;
+        *link = at;
+    }
     ++m_count;
 }
 
 void LookAccumulator::addElementIfFree(const Lkel& element)
 {
-    SlotElements& held = entryOf(elementKey(element))->second;
-    held.try_emplace(element.orderKey(), StoredElement{element, 0});
+    const uint32_t key = elementKey(element);
+    const uint32_t slot = element.orderKey();
+    reserveHeld();
+    uint32_t* link = linkAt(key, slot);
+    if (*link == NONE || m_held[*link].key != key || m_held[*link].slot != slot) {
+        const uint32_t at = newHeld(key, slot, StoredElement{element, 0});
+        m_held[at].next = *link;
+        *link = at;
+    }
     ++m_count;
 }
 
@@ -179,10 +252,11 @@ Look& LookAccumulator::toLook(Look& look, int32_t minimumFadeTime) const
     look.clear();
     look.elements.reserve(size_t(std::max(m_count, 0)));
     int64_t longest = 0;
-    for (const auto& [key, held] : m_elements)
-        for (const auto& [slot, stored] : held) {
-            look.elements.push_back(stored.element);
-            longest = std::max<int64_t>(longest, stored.element.timeA());
+    for (const uint32_t head : m_heads)
+        for (uint32_t at = head; at != NONE; at = m_held[at].next) {
+            const Lkel& element = m_held[at].stored.element;
+            look.elements.push_back(element);
+            longest = std::max<int64_t>(longest, element.timeA());
         }
 
     for (const auto& [group, fades] : m_fixtureSets)
