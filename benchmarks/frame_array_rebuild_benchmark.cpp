@@ -9,6 +9,8 @@
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
+#include "benchmark_registration.h"
+#include "frame_array_parameters.h"
 #include "framebuilding/escape_velocity_preset.h"
 #include "framebuilding/frame_array_files.h"
 #include "framebuilding/gradient_mesh_preset.h"
@@ -16,8 +18,6 @@
 #include "framebuilding/particle_system_renderer.h"
 #include "framebuilding/ripple_preset.h"
 #include "framebuilding/timeline_builder.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
 #include "output/fix_or_group_key.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
@@ -26,7 +26,6 @@
 #include "output/pixel_matrix.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/timeline.h"
-#include "stream/korvel_core_types.h"
 
 // Pixels per second per core of each pre-rendered effect as the timeline builder renders
 // it: the rebuild resolves the element, lays the writer out, renders every frame of the
@@ -35,9 +34,6 @@
 // benchmark.
 namespace frame_array_rebuild_benchmark {
 
-constexpr RGBData RED(255, 0, 0, 255, 128, 0x1F);
-constexpr RGBData GREEN(0, 255, 0, 255, 128, 0x1F);
-constexpr RGBData BLUE(0, 0, 255, 255, 128, 0x1F);
 constexpr int SIDE = 44;
 constexpr Archive::ObjectId TYPE_ID = 1;
 constexpr Archive::ObjectId MATRIX_ID = 2;
@@ -51,15 +47,6 @@ void addObject(Archive::ObjectId id, T* object)
     Archive::add(T::ARRAY_ID, id, handle);
 }
 
-ColourGradient gradient()
-{
-    ColourGradient g;
-    g.pointIndex(0, RED);
-    g.pointIndex(30000, GREEN);
-    g.pointIndex(65535, BLUE);
-    return g;
-}
-
 // A side x side matrix of one-element CMY fixtures, a frame array and a timeline whose one
 // element of the value's kind renders into it.
 class MatrixProject
@@ -67,13 +54,7 @@ class MatrixProject
 public:
     explicit MatrixProject(const ParameterValue& value)
     {
-        static const bool registered = [] {
-            registerKorvelCoreTypes();
-            registerLxObjectsTypes();
-            registerLxEngineTypes();
-            return true;
-        }();
-        (void)registered;
+        registerBenchmarkTypes();
         m_database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         Archive::setCurrentDatabase(m_database);
         FrameArrayFiles::closeAll();
@@ -168,17 +149,7 @@ void BM_RebuildGradientMesh(benchmark::State& state)
 {
     ParameterValue value;
     value.setKind(219);
-    ColourListWaveParameters& p = *value.record<ColourListWaveParameters>();
-    p.colours = {RED, GREEN, BLUE};
-    p.timeFlag = true;
-    p.cycleValue = 10000;
-    p.firstU16 = 6;
-    p.secondU16 = 6;
-    p.thirdU16 = 4;
-    p.firstU32 = 0x8000;
-    p.secondU32 = 0x8000;
-    p.secondFlag = 1;
-    p.twoU16 = {2, 11};
+    frame_array_parameters::setMesh(*value.record<ColourListWaveParameters>());
     rebuildFrames(state, value, &GradientMeshPreset::rebuildFrameArray);
 }
 BENCHMARK(BM_RebuildGradientMesh)->Unit(benchmark::kMillisecond);
@@ -187,56 +158,27 @@ void BM_RebuildGradientNoise(benchmark::State& state)
 {
     ParameterValue value;
     value.setKind(207);
-    NoiseParameters& p = *value.record<NoiseParameters>();
-    p.gradient = gradient();
-    p.timeFlag = true;
-    p.cycleValue = 10000;
-    p.scale = 4.0f;
-    p.secondFloat = 4.0f;
-    p.thirdFloat = 2.0f;
-    p.secondU16 = 3;
-    p.byte = uint8_t(state.range(0));
-    p.lastU16 = 3;
+    frame_array_parameters::setNoise(*value.record<NoiseParameters>(), uint8_t(state.range(0)));
     rebuildFrames(state, value, &GradientNoisePreset::rebuildFrameArray);
 }
-// 0 improved Perlin noise, 1 simplex noise; three octaves.
+// 0 improved Perlin noise, 1 simplex noise.
 BENCHMARK(BM_RebuildGradientNoise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildRipple(benchmark::State& state)
 {
     ParameterValue value;
     value.setKind(217);
-    DropsParameters& p = *value.record<DropsParameters>();
-    p.timeFlag = true;
-    p.cycleValue = 4000;
-    p.colour = RGBData(0, 0, 0, 255, 128, 0x1F);
-    p.gradient = gradient();
-    p.i32 = 3000;
-    p.value = float(SIDE) / 2;
-    p.p = 3;
-    p.q = 12;
-    p.r = 5;
-    p.s = uint16_t(state.range(0));
+    frame_array_parameters::setDrops(*value.record<DropsParameters>(), SIDE, uint16_t(state.range(0)));
     rebuildFrames(state, value, &RipplePreset::rebuildFrameArray);
 }
-// Antialiasing (four samples per pixel) off or on; 12 drops.
+// Antialiasing off or on.
 BENCHMARK(BM_RebuildRipple)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildParticles(benchmark::State& state)
 {
     ParameterValue value;
     value.setKind(211);
-    OutbreakParameters& p = *value.record<OutbreakParameters>();
-    p.timeFlag = true;
-    p.cycleValue = 2000;
-    p.density = 40;
-    p.firstFloat = 0.75f;
-    p.secondFloat = 1.0f;
-    p.u32 = 2000;
-    p.firstColour = RED;
-    p.secondColour = BLUE;
-    p.thirdColour = RGBData(0, 0, 0, 255, 128, 0x1F);
-    p.lastU16 = 9;
+    frame_array_parameters::setOutbreak(*value.record<OutbreakParameters>());
     rebuildFrames(state, value, &OutbreakPreset::rebuildFrameArray);
 }
 BENCHMARK(BM_RebuildParticles)->Unit(benchmark::kMillisecond);
@@ -245,14 +187,9 @@ void BM_RebuildStarField(benchmark::State& state)
 {
     ParameterValue value;
     value.setKind(203);
-    EscapeParameters& p = *value.record<EscapeParameters>();
-    p.firstColour = RGBData(0, 0, 0, 255, 128, 0x1F);
-    p.secondColour = RGBData(255, 255, 255, 255, 128, 0x1F);
-    p.count = 200;
-    p.u16 = 4;
+    frame_array_parameters::setStars(*value.record<EscapeParameters>());
     rebuildFrames(state, value, &EscapeVelocityPreset::rebuildFrameArray);
 }
-// 200 stars.
 BENCHMARK(BM_RebuildStarField)->Unit(benchmark::kMillisecond);
 
 } // namespace frame_array_rebuild_benchmark

@@ -15,8 +15,7 @@
 #include "archive/edit_context.h"
 #include "archive/project_database.h"
 #include "archive/typed_access.h"
-#include "lx_engine_registration.h"
-#include "lx_objects_registration.h"
+#include "benchmark_registration.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
@@ -33,7 +32,6 @@
 #include "programming/lkel.h"
 #include "programming/timeline.h"
 #include "scenes/static_scene.h"
-#include "stream/korvel_core_types.h"
 
 namespace project_playback_benchmark {
 
@@ -83,13 +81,7 @@ struct HeadlineProject
 {
     explicit HeadlineProject(int elementCount = kElements)
     {
-        static const bool registered = [] {
-            registerKorvelCoreTypes();
-            registerLxObjectsTypes();
-            registerLxEngineTypes();
-            return true;
-        }();
-        (void)registered;
+        registerBenchmarkTypes();
         database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         Archive::setCurrentDatabase(database);
         Archive::EditContext context(database);
@@ -240,16 +232,19 @@ struct PlayingEngine
     uint64_t frames = 0;
 };
 
-void frameCounters(benchmark::State& state, std::vector<double> frameMs, const char* prefix)
+// The mean, median, p99 and worst of the frame times as counters; returns the mean.
+double frameCounters(benchmark::State& state, const std::vector<double>& frameMs, const char* prefix)
 {
     double sum = 0;
     for (double ms : frameMs)
         sum += ms;
+    const double mean = sum / static_cast<double>(frameMs.size());
     const std::string p(prefix);
-    state.counters[p + "mean_ms"] = sum / static_cast<double>(frameMs.size());
+    state.counters[p + "mean_ms"] = mean;
     state.counters[p + "p50_ms"] = percentile(frameMs, 0.50);
     state.counters[p + "p99_ms"] = percentile(frameMs, 0.99);
     state.counters[p + "max_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
+    return mean;
 }
 
 // Per-frame work of the whole engine on the headline project while live output runs,
@@ -291,11 +286,8 @@ void BM_HeadlineProjectFrames(benchmark::State& state)
         if (!playing->played(kElements, linked))
             state.SkipWithError("the project did not play");
         state.counters["linked_channels"] = static_cast<double>(linked);
-        frameCounters(state, frameMs, "frame_");
-        double sum = 0;
-        for (double ms : frameMs)
-            sum += ms;
-        state.counters["frame_mean_pct_of_60ms"] = 100.0 * sum / kFrames / kPeriodMs;
+        const double mean = frameCounters(state, frameMs, "frame_");
+        state.counters["frame_mean_pct_of_60ms"] = 100.0 * mean / kPeriodMs;
         state.counters["frame_p99_pct_of_60ms"] = 100.0 * percentile(frameMs, 0.99) / kPeriodMs;
         const int universes = universesFor(kElements);
         state.counters["flush_us_per_universe"] = 1000.0 * flushMs / (kFlushRounds * universes);
@@ -352,11 +344,8 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
         if (!playing->played(static_cast<size_t>(elementCount), linked))
             state.SkipWithError("the project did not play");
         state.counters["linked_channels"] = static_cast<double>(linked);
-        frameCounters(state, cpuMs, "cpu_");
-        double sum = 0;
-        for (double ms : cpuMs)
-            sum += ms;
-        state.counters["cpu_ns_per_channel"] = 1.0e6 * sum / kPacedFrames / static_cast<double>(linked);
+        const double mean = frameCounters(state, cpuMs, "cpu_");
+        state.counters["cpu_ns_per_channel"] = 1.0e6 * mean / static_cast<double>(linked);
         playing.reset();
         state.ResumeTiming();
     }

@@ -113,60 +113,53 @@ int Renderer::frameCount(int durationMs) const
 
 RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
 {
-    return Frame(*this, t).colourAt(out, x, y);
+    // One pixel: only its four nodes are lit.
+    if (nodes.empty())
+        return Frame(*this, t).colourAt(out, x, y);
+    const Corners corners = cornersOf(x, y);
+    LitNode lit[4];
+    for (int k = 0; k < 4; ++k)
+        lit[k] = litNode(nodes[corners.node[k]], t);
+    return blend(out, lit, corners);
 }
 
-Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
+Renderer::Corners Renderer::cornersOf(int x, int y) const
 {
-    if (renderer.nodes.empty())
-        return;
-    const ColourListWaveParameters& p = *renderer.parameters;
-    const uint16_t position = uint16_t(int(t * 65535));
-    const bool pulse = p.secondFlag != 0;
-    const double cycles = p.twoU16[0];
-    m_nodes.resize(renderer.nodes.size());
-    for (size_t n = 0; n < m_nodes.size(); ++n) {
-        const MeshNode& node = renderer.nodes[n];
-        LitNode& lit = m_nodes[n];
-        lit.weight = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
-                                 + (1 - node.weight)
-                           : node.weight;
-        const RGBData c = node.gradient.colourAt(position, false);
-        lit.red = c.red;
-        lit.green = c.green;
-        lit.blue = c.blue;
-    }
-}
-
-RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
-{
-    using namespace GradientMeshDetail;
-    if (m_nodes.empty()) {
-        // A mesh without nodes has nothing to show.
-        out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
-        return out;
-    }
-    const Renderer& r = m_renderer;
-    const int columns = r.parameters->firstU16;
-    const MeshCell cx = x >= 0 && size_t(x) < r.columnCells.size() ? r.columnCells[size_t(x)]
-                                                                    : r.cellOf(x, columns, r.matrixSize.width());
-    const MeshCell cy = y >= 0 && size_t(y) < r.rowCells.size()
-        ? r.rowCells[size_t(y)]
-        : r.cellOf(y, r.parameters->secondU16, r.matrixSize.height());
+    const int columns = parameters->firstU16;
+    const MeshCell cx = x >= 0 && size_t(x) < columnCells.size() ? columnCells[size_t(x)]
+                                                                  : cellOf(x, columns, matrixSize.width());
+    const MeshCell cy = y >= 0 && size_t(y) < rowCells.size() ? rowCells[size_t(y)]
+                                                               : cellOf(y, parameters->secondU16, matrixSize.height());
     const double fx = cx.fraction;
     const double fy = cy.fraction;
+    return Corners{{size_t(cx.first + cy.first * columns), size_t(cx.second + cy.first * columns),
+                    size_t(cx.first + cy.second * columns), size_t(cx.second + cy.second * columns)},
+                   {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy}};
+}
 
-    const LitNode* corner[4] = {&m_nodes[size_t(cx.first + cy.first * columns)],
-                                &m_nodes[size_t(cx.second + cy.first * columns)],
-                                &m_nodes[size_t(cx.first + cy.second * columns)],
-                                &m_nodes[size_t(cx.second + cy.second * columns)]};
-    const double factor[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+Renderer::LitNode Renderer::litNode(const MeshNode& node, double t) const
+{
+    const uint16_t position = uint16_t(int(t * 65535));
+    const bool pulse = parameters->secondFlag != 0;
+    const double cycles = parameters->twoU16[0];
+    LitNode lit;
+    lit.weight = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
+                             + (1 - node.weight)
+                       : node.weight;
+    const RGBData c = node.gradient.colourAt(position, false);
+    lit.red = c.red;
+    lit.green = c.green;
+    lit.blue = c.blue;
+    return lit;
+}
 
+RGBData& Renderer::blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners)
+{
     double sum = 0.0;
     double red = 0.0, green = 0.0, blue = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const LitNode& node = *corner[k];
-        const double share = node.weight * factor[k];
+        const LitNode& node = corner[k];
+        const double share = node.weight * corners.factor[k];
         sum += share;
         red += node.red * share;
         green += node.green * share;
@@ -180,6 +173,26 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
     };
     out = FrameArrayRendering::ownColour(channel(red), channel(green), channel(blue));
     return out;
+}
+
+Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
+{
+    m_nodes.reserve(renderer.nodes.size());
+    for (const MeshNode& node : renderer.nodes)
+        m_nodes.push_back(renderer.litNode(node, t));
+}
+
+RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
+{
+    if (m_nodes.empty()) {
+        // A mesh without nodes has nothing to show.
+        out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
+        return out;
+    }
+    const Corners corners = m_renderer.cornersOf(x, y);
+    const LitNode lit[4] = {m_nodes[corners.node[0]], m_nodes[corners.node[1]], m_nodes[corners.node[2]],
+                            m_nodes[corners.node[3]]};
+    return blend(out, lit, corners);
 }
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)

@@ -37,9 +37,24 @@ struct MeshCell
 
 class Renderer final : public FrameArrayRenderer
 {
+    // A node at one cycle position: its colour and its weight.
+    struct LitNode
+    {
+        double red = 0.0;
+        double green = 0.0;
+        double blue = 0.0;
+        double weight = 0.0;
+    };
+    // The four nodes around a pixel and their bilinear factors.
+    struct Corners
+    {
+        size_t node[4];
+        double factor[4];
+    };
+
 public:
-    // What one cycle position makes of every node: its colour and its weight, worked out
-    // once for all the pixels of the frame.
+    // What one cycle position makes of every node, worked out once for all the pixels of
+    // the frame.
     class Frame
     {
     public:
@@ -47,13 +62,6 @@ public:
         RGBData& colourAt(RGBData& out, int x, int y) const;
 
     private:
-        struct LitNode
-        {
-            double red = 0.0;
-            double green = 0.0;
-            double blue = 0.0;
-            double weight = 0.0;
-        };
         const Renderer& m_renderer;
         std::vector<LitNode> m_nodes;
     };
@@ -70,6 +78,9 @@ public:
 
 private:
     MeshCell cellOf(int position, int nodesAcross, int size) const;
+    Corners cornersOf(int x, int y) const;
+    LitNode litNode(const MeshNode& node, double t) const;
+    static RGBData& blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners);
 
     const ColourListWaveParameters* parameters;
     QSize matrixSize;
