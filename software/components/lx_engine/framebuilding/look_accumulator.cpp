@@ -35,22 +35,17 @@ uint32_t& LookAccumulator::headOf(uint32_t key)
     return m_heads[chain];
 }
 
-void LookAccumulator::reserveHeld()
-{
-    if (m_free == NONE && m_held.size() == m_held.capacity())
-        m_held.reserve(std::max<size_t>(64, m_held.capacity() * 2));
-}
-
 uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredElement& stored)
 {
     uint32_t at = m_free;
     if (at != NONE) {
-        m_free = m_held[at].next;
+        m_free = heldAt(at).next;
     } else {
-        at = uint32_t(m_held.size());
-        m_held.emplace_back();
+        if (m_used == m_chunks.size() * CHUNK)
+            m_chunks.push_back(std::make_unique<Held[]>(CHUNK));
+        at = m_used++;
     }
-    Held& held = m_held[at];
+    Held& held = heldAt(at);
     held.key = key;
     held.slot = slot;
     held.next = NONE;
@@ -61,8 +56,8 @@ uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredEleme
 void LookAccumulator::dropHeld(uint32_t& link)
 {
     const uint32_t at = link;
-    link = m_held[at].next;
-    m_held[at].next = m_free;
+    link = heldAt(at).next;
+    heldAt(at).next = m_free;
     m_free = at;
 }
 
@@ -70,10 +65,10 @@ uint32_t* LookAccumulator::linkAt(uint32_t key, uint32_t slot)
 {
     uint32_t* link = &headOf(key);
     while (*link != NONE) {
-        const Held& held = m_held[*link];
+        const Held& held = heldAt(*link);
         if (held.key > key || (held.key == key && held.slot >= slot))
             break;
-        link = &m_held[*link].next;
+        link = &heldAt(*link).next;
     }
     return link;
 }
@@ -82,18 +77,18 @@ std::vector<uint32_t> LookAccumulator::heldSlots(uint32_t key) const
 {
     std::vector<uint32_t> found;
     const uint32_t chain = chainOf(key);
-    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = m_held[at].next)
-        if (m_held[at].key == key)
-            found.push_back(m_held[at].slot);
+    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = heldAt(at).next)
+        if (heldAt(at).key == key)
+            found.push_back(heldAt(at).slot);
     return found;
 }
 
 const LookAccumulator::StoredElement* LookAccumulator::held(uint32_t key, uint32_t slot) const
 {
     const uint32_t chain = chainOf(key);
-    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = m_held[at].next)
-        if (m_held[at].key == key && m_held[at].slot == slot)
-            return &m_held[at].stored;
+    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = heldAt(at).next)
+        if (heldAt(at).key == key && heldAt(at).slot == slot)
+            return &heldAt(at).stored;
     return nullptr;
 }
 
@@ -105,22 +100,22 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     const uint8_t type = element.getType();
 
     // The key's held elements, ascending by slot.
-    for (uint32_t* link = linkAt(key, 0); *link != NONE && m_held[*link].key == key;) {
-        const Held& existing = m_held[*link];
+    for (uint32_t* link = linkAt(key, 0); *link != NONE && heldAt(*link).key == key;) {
+        const Held& existing = heldAt(*link);
         const uint32_t existingSlot = existing.slot;
         const int32_t existingDuration = existing.stored.duration;
         const uint8_t existingType = existing.stored.element.getType();
         if (existingSlot == slot) {
             --m_count;
-            link = &m_held[*link].next;
+            link = &heldAt(*link).next;
         } else if (existingType == RELEASE) {
-            link = &m_held[*link].next;
+            link = &heldAt(*link).next;
         } else if (existingSlot > slot) {
             if (existingDuration >= duration && existingType != REFERENCE && !isOverlay(existingType))
                 return;
-            link = &m_held[*link].next;
+            link = &heldAt(*link).next;
         } else if (existingDuration > duration || isOverlay(type) || existingType == REFERENCE) {
-            link = &m_held[*link].next;
+            link = &heldAt(*link).next;
         } else {
             dropHeld(*link);
             --m_count;
@@ -141,13 +136,12 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     }
 
     const StoredElement stored{element, duration};
-    reserveHeld();
     uint32_t* link = linkAt(key, slot);
-    if (*link != NONE && m_held[*link].key == key && m_held[*link].slot == slot) {
-        m_held[*link].stored = stored;
+    if (*link != NONE && heldAt(*link).key == key && heldAt(*link).slot == slot) {
+        heldAt(*link).stored = stored;
     } else {
         const uint32_t at = newHeld(key, slot, stored);
-        m_held[at].next = *link;
+        heldAt(at).next = *link;
         *link = at;
     }
     ++m_count;
@@ -157,11 +151,10 @@ void LookAccumulator::addElementIfFree(const Lkel& element)
 {
     const uint32_t key = elementKey(element);
     const uint32_t slot = element.orderKey();
-    reserveHeld();
     uint32_t* link = linkAt(key, slot);
-    if (*link == NONE || m_held[*link].key != key || m_held[*link].slot != slot) {
+    if (*link == NONE || heldAt(*link).key != key || heldAt(*link).slot != slot) {
         const uint32_t at = newHeld(key, slot, StoredElement{element, 0});
-        m_held[at].next = *link;
+        heldAt(at).next = *link;
         *link = at;
     }
     ++m_count;
@@ -253,8 +246,8 @@ Look& LookAccumulator::toLook(Look& look, int32_t minimumFadeTime) const
     look.elements.reserve(size_t(std::max(m_count, 0)));
     int64_t longest = 0;
     for (const uint32_t head : m_heads)
-        for (uint32_t at = head; at != NONE; at = m_held[at].next) {
-            const Lkel& element = m_held[at].stored.element;
+        for (uint32_t at = head; at != NONE; at = heldAt(at).next) {
+            const Lkel& element = heldAt(at).stored.element;
             look.elements.push_back(element);
             longest = std::max<int64_t>(longest, element.timeA());
         }

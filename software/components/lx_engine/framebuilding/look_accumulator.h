@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -18,10 +19,10 @@
 // of one build.
 //
 // The renderers add several elements for every fixture element of a cue, so the held
-// elements live in one growing array rather than in a node per element: a table indexed
+// elements live in a few large chunks rather than in a node per element: a table indexed
 // by fixture element (the key's upper bits) leads to a short chain of the element's keys
 // and slots in ascending order, and an element that loses its place goes on a free list
-// for the next one. Adding allocates only when the array grows.
+// for the next one. Adding allocates only when a chunk fills.
 class LookAccumulator
 {
 public:
@@ -103,9 +104,8 @@ private:
     // The chain of the key's fixture element (the element-run keys share chain 0).
     static uint32_t chainOf(uint32_t key) { return key >> 15; }
     uint32_t& headOf(uint32_t key);
-    // Makes room for one more held element, so that taking it moves none: a link into the
-    // array stays valid across newHeld.
-    void reserveHeld();
+    Held& heldAt(uint32_t at) { return m_chunks[at / CHUNK][at % CHUNK]; }
+    const Held& heldAt(uint32_t at) const { return m_chunks[at / CHUNK][at % CHUNK]; }
     uint32_t newHeld(uint32_t key, uint32_t slot, const StoredElement& stored);
     // Unlinks the held element the link names; the link then names the next one.
     void dropHeld(uint32_t& link);
@@ -114,8 +114,12 @@ private:
     uint32_t* linkAt(uint32_t key, uint32_t slot);
     void orChunk(uint32_t group, int32_t fadeTime, int32_t start, const bitvector& chunk);
 
+    // The held elements live in fixed chunks: a new one moves none, so a link into them
+    // stays valid, and no chunk is large enough to come from a fresh mapping of its own.
+    static constexpr uint32_t CHUNK = 256;
     int32_t m_count = 0;
-    std::vector<Held> m_held;
+    std::vector<std::unique_ptr<Held[]>> m_chunks;
+    uint32_t m_used = 0;
     std::vector<uint32_t> m_heads;
     uint32_t m_free = NONE;
     std::map<uint32_t, FadeSets> m_fixtureSets;
