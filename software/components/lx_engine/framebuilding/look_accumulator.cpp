@@ -35,14 +35,44 @@ uint32_t& LookAccumulator::headOf(uint32_t key)
     return m_heads[chain];
 }
 
+namespace LookAccumulatorRules {
+
+// Chunks of held elements an accumulator of this thread left behind, for the next one:
+// builds make one accumulator after another, and fresh chunks would each time come from
+// memory the allocator had just handed back to the system.
+template <class Chunk>
+std::vector<Chunk>& spareChunks()
+{
+    thread_local std::vector<Chunk> spares;
+    return spares;
+}
+constexpr size_t SPARE_CHUNKS = 64;
+
+} // namespace LookAccumulatorRules
+
+LookAccumulator::~LookAccumulator()
+{
+    auto& spares = LookAccumulatorRules::spareChunks<std::unique_ptr<Held[]>>();
+    for (std::unique_ptr<Held[]>& chunk : m_chunks)
+        if (spares.size() < LookAccumulatorRules::SPARE_CHUNKS)
+            spares.push_back(std::move(chunk));
+}
+
 uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredElement& stored)
 {
     uint32_t at = m_free;
     if (at != NONE) {
         m_free = heldAt(at).next;
     } else {
-        if (m_used == m_chunks.size() * CHUNK)
-            m_chunks.push_back(std::make_unique<Held[]>(CHUNK));
+        if (m_used == m_chunks.size() * CHUNK) {
+            auto& spares = LookAccumulatorRules::spareChunks<std::unique_ptr<Held[]>>();
+            if (spares.empty()) {
+                m_chunks.push_back(std::make_unique<Held[]>(CHUNK));
+            } else {
+                m_chunks.push_back(std::move(spares.back()));
+                spares.pop_back();
+            }
+        }
         at = m_used++;
     }
     Held& held = heldAt(at);

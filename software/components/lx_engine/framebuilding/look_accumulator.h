@@ -53,6 +53,7 @@ public:
     using FadeSets = std::map<int32_t, bitvector>;
 
     LookAccumulator() = default;
+    ~LookAccumulator();
     // One build's value: never copied.
     LookAccumulator(const LookAccumulator&) = delete;
     LookAccumulator& operator=(const LookAccumulator&) = delete;
