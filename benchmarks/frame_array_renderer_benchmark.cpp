@@ -9,6 +9,7 @@
 #include "framebuilding/gradient_noise_preset.h"
 #include "framebuilding/particle_system_renderer.h"
 #include "framebuilding/ripple_preset.h"
+#include "frame_array_parameters.h"
 #include "presets/structured_parameter_records.h"
 
 // Pixels per second per core of each pre-rendered effect, one frame after another at the
@@ -16,19 +17,7 @@
 // writer is left out: it costs the same for every renderer.
 namespace frame_array_renderer_benchmark {
 
-constexpr RGBData RED(255, 0, 0, 255, 128, 0x1F);
-constexpr RGBData GREEN(0, 255, 0, 255, 128, 0x1F);
-constexpr RGBData BLUE(0, 0, 255, 255, 128, 0x1F);
 constexpr int FRAMES = 60;
-
-ColourGradient gradient()
-{
-    ColourGradient g;
-    g.pointIndex(0, RED);
-    g.pointIndex(30000, GREEN);
-    g.pointIndex(65535, BLUE);
-    return g;
-}
 
 template <class Renderer>
 void renderFrames(benchmark::State& state, const Renderer& renderer, int side)
@@ -50,16 +39,7 @@ void BM_GradientMesh(benchmark::State& state)
 {
     const int side = int(state.range(0));
     ColourListWaveParameters p;
-    p.colours = {RED, GREEN, BLUE};
-    p.timeFlag = true;
-    p.cycleValue = 10000;
-    p.firstU16 = 6;
-    p.secondU16 = 6;
-    p.thirdU16 = 4;
-    p.firstU32 = 0x8000;
-    p.secondU32 = 0x8000;
-    p.secondFlag = 1;
-    p.twoU16 = {2, 11};
+    frame_array_parameters::setMesh(p);
     const GradientMeshPreset::Renderer renderer(&p, QSize(side, side));
     renderFrames(state, renderer, side);
 }
@@ -69,15 +49,7 @@ void BM_GradientNoise(benchmark::State& state)
 {
     const int side = int(state.range(0));
     NoiseParameters p;
-    p.gradient = gradient();
-    p.timeFlag = true;
-    p.cycleValue = 10000;
-    p.scale = 4.0f;
-    p.secondFloat = 4.0f;
-    p.thirdFloat = 2.0f;
-    p.secondU16 = 3;
-    p.byte = uint8_t(state.range(1));
-    p.lastU16 = 3;
+    frame_array_parameters::setNoise(p, uint8_t(state.range(1)));
     const GradientNoisePreset::Renderer renderer(&p, QSize(side, side));
     renderFrames(state, renderer, side);
 }
@@ -88,16 +60,7 @@ void BM_Ripple(benchmark::State& state)
 {
     const int side = int(state.range(0));
     DropsParameters p;
-    p.timeFlag = true;
-    p.cycleValue = 4000;
-    p.colour = RGBData(0, 0, 0, 255, 128, 0x1F);
-    p.gradient = gradient();
-    p.i32 = 3000;
-    p.value = float(side) / 2;
-    p.p = 3;
-    p.q = 12;
-    p.r = 5;
-    p.s = uint16_t(state.range(1));
+    frame_array_parameters::setDrops(p, side, uint16_t(state.range(1)));
     const RipplePreset::Renderer renderer(&p, QSize(side, side), 10000, p.colour);
     renderFrames(state, renderer, side);
 }
@@ -108,16 +71,7 @@ void BM_Particles(benchmark::State& state)
 {
     const int side = int(state.range(0));
     OutbreakParameters p;
-    p.timeFlag = true;
-    p.cycleValue = 2000;
-    p.density = 40;
-    p.firstFloat = 0.75f;
-    p.secondFloat = 1.0f;
-    p.u32 = 2000;
-    p.firstColour = RED;
-    p.secondColour = BLUE;
-    p.thirdColour = RGBData(0, 0, 0, 255, 128, 0x1F);
-    p.lastU16 = 9;
+    frame_array_parameters::setOutbreak(p);
     const ParticleSystem settings = outbreakSettings(QSize(side, side), p, 2000);
     ParticleSimulation simulation(side, side, settings);
     uint32_t checksum = 0;
@@ -139,10 +93,7 @@ void BM_StarField(benchmark::State& state)
 {
     const int side = int(state.range(0));
     EscapeParameters p;
-    p.firstColour = RGBData(0, 0, 0, 255, 128, 0x1F);
-    p.secondColour = RGBData(255, 255, 255, 255, 128, 0x1F);
-    p.count = 200;
-    p.u16 = 4;
+    frame_array_parameters::setStars(p);
     EscapeVelocityPreset::StarField field(p, QSize(side, side));
     uint32_t checksum = 0;
     uint32_t frame = 0;

@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,13 +36,23 @@
 namespace project_playback_benchmark {
 
 constexpr int kElements = 2000;
-constexpr int kControllers = 4;
 constexpr int kUniversesPerController = 8;
 constexpr int kElementsPerUniverse = 63; // 8 channels each: 504 of 512
 constexpr int kChannelsPerElement = 8;   // 16-bit intensity, cyan, magenta and yellow
 constexpr int kCues = 60;                // one a second
 constexpr int kFrames = 1000;
 constexpr double kPeriodMs = 60.0;
+
+// Universes and controllers of a project of `elements` elements: 63 elements a universe,
+// eight universes a controller (the headline project: 32 universes on 4 controllers).
+int universesFor(int elements)
+{
+    return (elements + kElementsPerUniverse - 1) / kElementsPerUniverse;
+}
+int controllersFor(int elements)
+{
+    return (universesFor(elements) + kUniversesPerController - 1) / kUniversesPerController;
+}
 
 Parameter sixteenBit(uint16_t offset)
 {
@@ -61,17 +75,18 @@ Lkel element(uint32_t fixel, uint8_t parameter, uint16_t value, uint32_t fade)
     return lkel;
 }
 
-// The headline project, stored in a database of its own.
+// The headline project (or one of the same make with another element count), stored in
+// a database of its own.
 struct HeadlineProject
 {
-    HeadlineProject()
+    explicit HeadlineProject(int elementCount = kElements)
     {
         bench::registerProjectTypes();
         database = Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
         Archive::setCurrentDatabase(database);
         Archive::EditContext context(database);
         FxTable::createBuiltIns(database);
-        for (int c = 0; c < kControllers; ++c)
+        for (int c = 0; c < controllersFor(elementCount); ++c)
             Archive::create<Controller>(database)->setKind(1);
         auto type = Archive::create<FixtureModel>(database);
         FixtureModelElement definition;
@@ -80,7 +95,7 @@ struct HeadlineProject
         definition.patchPoints = {PatchPointData(0, kChannelsPerElement)};
         type->elements = {definition};
         std::vector<Archive::ObjectId> fixtures;
-        for (int i = 0; i < kElements; ++i) {
+        for (int i = 0; i < elementCount; ++i) {
             auto fixture = Archive::create<Fixture>(database);
             fixture->initFromFixtureType(type->objectId(), database);
             fixture->userId.setNumber(i + 1);
@@ -91,12 +106,12 @@ struct HeadlineProject
             elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
 
         Archive::EditContext patch(database);
-        for (int u = 0; u < kControllers * kUniversesPerController; ++u) {
+        for (int u = 0; u < universesFor(elementCount); ++u) {
             auto* universe = new Universe(static_cast<uint32_t>(u / kUniversesPerController),
                                           UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u)));
             for (int k = 0; k < kElementsPerUniverse; ++k) {
                 const int i = u * kElementsPerUniverse + k;
-                if (i >= kElements)
+                if (i >= elementCount)
                     break;
                 universe->insertPatchRecord(PatchRecord(elements[static_cast<size_t>(i)], 0,
                                                         static_cast<uint16_t>(k * kChannelsPerElement),
@@ -157,20 +172,15 @@ double percentile(std::vector<double> values, double share)
     return values[at];
 }
 
-// Per-frame work of the whole engine on the headline project while live output runs:
-// flush of 32 universes into records, timeline with crossfades and FX, a static scene, a
-// fading group fader and an override on a quarter of the elements.
-void BM_HeadlineProjectFrames(benchmark::State& state)
+// The engine playing the project: a static scene underneath, the timeline with crossfades
+// and FX, a group fader on every other element and an override on a quarter of them.
+struct PlayingEngine
 {
-    HeadlineProject project;
-    QObject receiver;
-    OutputLive::setReceiver(&receiver);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<PlaybackEngine>();
+    explicit PlayingEngine(const HeadlineProject& project)
+    {
+        engine = std::make_unique<PlaybackEngine>();
         engine->loadProject(QStringLiteral("/tmp/headline"), false);
         engine->setSuspended(false);
-        GroupFader fader;
         fader.level = 0x10000;
         for (size_t i = 0; i < project.elements.size(); i += 2)
             engine->elementPlayer(project.elements[i])->addMaster(&fader);
@@ -182,35 +192,27 @@ void BM_HeadlineProjectFrames(benchmark::State& state)
         OverrideValues override;
         override.intensity = 0x8000;
         engine->enginePlayback(PlaybackEngine::OverridePlaybackIndex)->applyOverrideToList(quarter, override);
-        uint64_t raw = 0;
-        state.ResumeTiming();
+    }
+    ~PlayingEngine()
+    {
+        engine->unloadProject();
+        engine.reset();
+    }
 
-        std::vector<double> frameMs;
-        frameMs.reserve(kFrames);
-        const uint64_t postedBefore = OutputLive::postedCount();
-        for (int f = 0; f < kFrames; ++f) {
-            fader.level = 0x10000 - (f % 100) * 0x10000 / 100; // fading down over 6 s, again and again
-            raw += 6;
-            const auto begin = std::chrono::steady_clock::now();
-            engine->frame(raw);
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-        }
-        const uint64_t records = OutputLive::postedCount() - postedBefore;
+    // One frame `ticks` raw units (10 ms) after the previous one; the fader fades down
+    // over 100 frames, again and again.
+    void frame(uint64_t ticks)
+    {
+        fader.level = 0x10000 - static_cast<int32_t>(frames % 100) * 0x10000 / 100;
+        raw += ticks;
+        ++frames;
+        engine->frame(raw);
+    }
 
-        // The flush alone, per universe.
-        const auto flushBegin = std::chrono::steady_clock::now();
-        constexpr int kFlushRounds = 200;
-        for (int r = 0; r < kFlushRounds; ++r) {
-            for (OutputDrivers* set : engine->driverSets().list())
-                set->flushAll();
-        }
-        const double flushMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - flushBegin).count();
-
-        state.PauseTiming();
-        // The frames must have done the work: every element's eight channels linked, and
-        // levels on them.
-        size_t linked = 0;
+    // The frames did the work: every element's channels linked, and levels on them.
+    bool played(size_t elementCount, size_t& linked) const
+    {
+        linked = 0;
         size_t lit = 0;
         for (OutputDrivers* set : engine->driverSets().list()) {
             auto* driver = static_cast<const UniverseBasedOutputDriver*>(set->driver(UniverseAddress::ArtNet));
@@ -221,29 +223,134 @@ void BM_HeadlineProjectFrames(benchmark::State& state)
                 }
             }
         }
-        if (linked != static_cast<size_t>(kElements * kChannelsPerElement) || lit < linked / 2)
+        return linked == elementCount * kChannelsPerElement && lit >= linked / 2;
+    }
+
+    std::unique_ptr<PlaybackEngine> engine;
+    GroupFader fader;
+    uint64_t raw = 0;
+    uint64_t frames = 0;
+};
+
+// The mean, median, p99 and worst of the frame times as counters; returns the mean.
+double frameCounters(benchmark::State& state, const std::vector<double>& frameMs, const char* prefix)
+{
+    double sum = 0;
+    for (double ms : frameMs)
+        sum += ms;
+    const double mean = sum / static_cast<double>(frameMs.size());
+    const std::string p(prefix);
+    state.counters[p + "mean_ms"] = mean;
+    state.counters[p + "p50_ms"] = percentile(frameMs, 0.50);
+    state.counters[p + "p99_ms"] = percentile(frameMs, 0.99);
+    state.counters[p + "max_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
+    return mean;
+}
+
+// Per-frame work of the whole engine on the headline project while live output runs,
+// frames back to back (the caches stay warm): flush of 32 universes into records, timeline
+// with crossfades and FX, a static scene, a fading group fader and an override on a
+// quarter of the elements.
+void BM_HeadlineProjectFrames(benchmark::State& state)
+{
+    HeadlineProject project;
+    QObject receiver;
+    OutputLive::setReceiver(&receiver);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto playing = std::make_unique<PlayingEngine>(project);
+        state.ResumeTiming();
+
+        std::vector<double> frameMs;
+        frameMs.reserve(kFrames);
+        const uint64_t postedBefore = OutputLive::postedCount();
+        for (int f = 0; f < kFrames; ++f) {
+            const auto begin = std::chrono::steady_clock::now();
+            playing->frame(6);
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        }
+        const uint64_t records = OutputLive::postedCount() - postedBefore;
+
+        // The flush alone, per universe.
+        const auto flushBegin = std::chrono::steady_clock::now();
+        constexpr int kFlushRounds = 200;
+        for (int r = 0; r < kFlushRounds; ++r) {
+            for (OutputDrivers* set : playing->engine->driverSets().list())
+                set->flushAll();
+        }
+        const double flushMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - flushBegin).count();
+
+        state.PauseTiming();
+        size_t linked = 0;
+        if (!playing->played(kElements, linked))
             state.SkipWithError("the project did not play");
         state.counters["linked_channels"] = static_cast<double>(linked);
-        double sum = 0;
-        for (double ms : frameMs)
-            sum += ms;
-        const double mean = sum / kFrames;
-        state.counters["frame_mean_ms"] = mean;
-        state.counters["frame_p50_ms"] = percentile(frameMs, 0.50);
-        state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);
-        state.counters["frame_max_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
+        const double mean = frameCounters(state, frameMs, "frame_");
         state.counters["frame_mean_pct_of_60ms"] = 100.0 * mean / kPeriodMs;
         state.counters["frame_p99_pct_of_60ms"] = 100.0 * percentile(frameMs, 0.99) / kPeriodMs;
-        const int universes = kControllers * kUniversesPerController;
+        const int universes = universesFor(kElements);
         state.counters["flush_us_per_universe"] = 1000.0 * flushMs / (kFlushRounds * universes);
         state.counters["records_per_s"] = static_cast<double>(kFlushRounds * universes) / (flushMs / 1000.0);
         state.counters["records_per_frame"] = static_cast<double>(records) / kFrames;
-        engine->unloadProject();
-        engine.reset();
+        playing.reset();
         state.ResumeTiming();
     }
     OutputLive::setReceiver(nullptr);
 }
 BENCHMARK(BM_HeadlineProjectFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+// The engine as it really runs: one frame every 20 ms, the thread asleep in between, so
+// that each frame starts with caches that other work has cooled. Measured is the CPU time
+// of the frame on this thread (the sleep is not counted), per frame and per output channel;
+// the argument is the element count (250 or the headline project's 2,000), which shows
+// whether the cost per channel holds as the working set outgrows the caches.
+void BM_HeadlineProjectPacedFrames(benchmark::State& state)
+{
+    constexpr int kPacedFrames = 500;
+    constexpr auto kPacedPeriod = std::chrono::milliseconds(20);
+    const int elementCount = static_cast<int>(state.range(0));
+    HeadlineProject project(elementCount);
+    QObject receiver;
+    OutputLive::setReceiver(&receiver);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto playing = std::make_unique<PlayingEngine>(project);
+        // Settle: the first frames start every element's fade.
+        for (int f = 0; f < 10; ++f)
+            playing->frame(2);
+        state.ResumeTiming();
+
+        std::vector<double> cpuMs;
+        cpuMs.reserve(kPacedFrames);
+        auto next = std::chrono::steady_clock::now();
+        for (int f = 0; f < kPacedFrames; ++f) {
+            next += kPacedPeriod;
+            std::this_thread::sleep_until(next);
+            const double begin = threadCpuMs();
+            playing->frame(2);
+            cpuMs.push_back(threadCpuMs() - begin);
+        }
+
+        state.PauseTiming();
+        size_t linked = 0;
+        if (!playing->played(static_cast<size_t>(elementCount), linked))
+            state.SkipWithError("the project did not play");
+        state.counters["linked_channels"] = static_cast<double>(linked);
+        const double mean = frameCounters(state, cpuMs, "cpu_");
+        state.counters["cpu_ns_per_channel"] = 1.0e6 * mean / static_cast<double>(linked);
+        playing.reset();
+        state.ResumeTiming();
+    }
+    OutputLive::setReceiver(nullptr);
+}
+BENCHMARK(BM_HeadlineProjectPacedFrames)->Arg(250)->Arg(kElements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace project_playback_benchmark

@@ -95,14 +95,31 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
     if (result != 1 || FrameArrayRendering::cancelled(cancel))
         return result;
     const size_t count = target.positions.size();
+    // A colour table pays for itself once the render looks up more colours than it holds.
+    if constexpr (requires { renderer.fillColourTable(); }) {
+        if (uint64_t(n) * count >= 65536)
+            renderer.fillColourTable();
+    }
     RGBData colour;
     for (uint32_t i = 0; i < n; ++i) {
         const double t = double(i) / double(n);
-        for (size_t j = 0; j < count; ++j) {
-            const QPoint& p = target.positions[j];
-            renderer.colourAt(colour, p.x(), p.y(), t);
-            writer.setPixel(uint32_t(j), i, uint8_t(255 - colour.red), uint8_t(255 - colour.green),
-                            uint8_t(255 - colour.blue));
+        // A renderer that works out per frame what every pixel shares hands a frame that
+        // only blends.
+        if constexpr (requires { renderer.frame(t).colourAt(colour, 0, 0); }) {
+            const auto frame = renderer.frame(t);
+            for (size_t j = 0; j < count; ++j) {
+                const QPoint& p = target.positions[j];
+                frame.colourAt(colour, p.x(), p.y());
+                writer.setPixel(uint32_t(j), i, uint8_t(255 - colour.red), uint8_t(255 - colour.green),
+                                uint8_t(255 - colour.blue));
+            }
+        } else {
+            for (size_t j = 0; j < count; ++j) {
+                const QPoint& p = target.positions[j];
+                renderer.colourAt(colour, p.x(), p.y(), t);
+                writer.setPixel(uint32_t(j), i, uint8_t(255 - colour.red), uint8_t(255 - colour.green),
+                                uint8_t(255 - colour.blue));
+            }
         }
         if (FrameArrayRendering::cancelled(cancel))
             return result;

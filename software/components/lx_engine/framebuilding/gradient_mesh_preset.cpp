@@ -86,6 +86,17 @@ Renderer::Renderer(const ColourListWaveParameters* parameters, const QSize& matr
         }
         node.phase = random.unit();
     }
+    for (int x = 0; x < matrixSize.width(); ++x)
+        columnCells.push_back(cellOf(x, p.firstU16, matrixSize.width()));
+    for (int y = 0; y < matrixSize.height(); ++y)
+        rowCells.push_back(cellOf(y, p.secondU16, matrixSize.height()));
+}
+
+MeshCell Renderer::cellOf(int position, int nodesAcross, int size) const
+{
+    MeshCell cell;
+    GradientMeshDetail::meshCell(position, nodesAcross, size, cell.first, cell.second, cell.fraction);
+    return cell;
 }
 
 bool Renderer::valid() const
@@ -102,39 +113,57 @@ int Renderer::frameCount(int durationMs) const
 
 RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
 {
-    using namespace GradientMeshDetail;
-    if (nodes.empty()) {
-        // A mesh without nodes has nothing to show.
-        out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
-        return out;
-    }
-    const int columns = parameters->firstU16;
-    const int rows = parameters->secondU16;
-    int c0, c1, r0, r1;
-    double fx, fy;
-    meshCell(x, columns, matrixSize.width(), c0, c1, fx);
-    meshCell(y, rows, matrixSize.height(), r0, r1, fy);
+    // One pixel: only its four nodes are lit.
+    if (nodes.empty())
+        return Frame(*this, t).colourAt(out, x, y);
+    const Corners corners = cornersOf(x, y);
+    LitNode lit[4];
+    for (int k = 0; k < 4; ++k)
+        lit[k] = litNode(nodes[corners.node[k]], t);
+    return blend(out, lit, corners);
+}
 
-    const MeshNode* corner[4] = {&nodes[size_t(c0 + r0 * columns)], &nodes[size_t(c1 + r0 * columns)],
-                                 &nodes[size_t(c0 + r1 * columns)], &nodes[size_t(c1 + r1 * columns)]};
-    const double factor[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+Renderer::Corners Renderer::cornersOf(int x, int y) const
+{
+    const int columns = parameters->firstU16;
+    const MeshCell cx = x >= 0 && size_t(x) < columnCells.size() ? columnCells[size_t(x)]
+                                                                  : cellOf(x, columns, matrixSize.width());
+    const MeshCell cy = y >= 0 && size_t(y) < rowCells.size() ? rowCells[size_t(y)]
+                                                               : cellOf(y, parameters->secondU16, matrixSize.height());
+    const double fx = cx.fraction;
+    const double fy = cy.fraction;
+    return Corners{{size_t(cx.first + cy.first * columns), size_t(cx.second + cy.first * columns),
+                    size_t(cx.first + cy.second * columns), size_t(cx.second + cy.second * columns)},
+                   {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy}};
+}
+
+Renderer::LitNode Renderer::litNode(const MeshNode& node, double t) const
+{
     const uint16_t position = uint16_t(int(t * 65535));
     const bool pulse = parameters->secondFlag != 0;
     const double cycles = parameters->twoU16[0];
+    LitNode lit;
+    lit.weight = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
+                             + (1 - node.weight)
+                       : node.weight;
+    const RGBData c = node.gradient.colourAt(position, false);
+    lit.red = c.red;
+    lit.green = c.green;
+    lit.blue = c.blue;
+    return lit;
+}
 
+RGBData& Renderer::blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners)
+{
     double sum = 0.0;
     double red = 0.0, green = 0.0, blue = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const MeshNode& node = *corner[k];
-        const double w = pulse ? (std::sin(2 * std::numbers::pi * (cycles * t + node.phase)) + 1) * node.weight * 0.5
-                                     + (1 - node.weight)
-                               : node.weight;
-        const RGBData c = node.gradient.colourAt(position, false);
-        const double share = w * factor[k];
+        const LitNode& node = corner[k];
+        const double share = node.weight * corners.factor[k];
         sum += share;
-        red += c.red * share;
-        green += c.green * share;
-        blue += c.blue * share;
+        red += node.red * share;
+        green += node.green * share;
+        blue += node.blue * share;
     }
     const auto channel = [sum](double total) {
         if (!(sum > 0.0))
@@ -144,6 +173,26 @@ RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
     };
     out = FrameArrayRendering::ownColour(channel(red), channel(green), channel(blue));
     return out;
+}
+
+Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
+{
+    m_nodes.reserve(renderer.nodes.size());
+    for (const MeshNode& node : renderer.nodes)
+        m_nodes.push_back(renderer.litNode(node, t));
+}
+
+RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
+{
+    if (m_nodes.empty()) {
+        // A mesh without nodes has nothing to show.
+        out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
+        return out;
+    }
+    const Corners corners = m_renderer.cornersOf(x, y);
+    const LitNode lit[4] = {m_nodes[corners.node[0]], m_nodes[corners.node[1]], m_nodes[corners.node[2]],
+                            m_nodes[corners.node[3]]};
+    return blend(out, lit, corners);
 }
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)

@@ -27,22 +27,67 @@ struct MeshNode
     double phase = 0.0;
 };
 
+// Where a pixel lies between the mesh's nodes along one axis.
+struct MeshCell
+{
+    int first = 0;
+    int second = 0;
+    double fraction = 0.0;
+};
+
 class Renderer final : public FrameArrayRenderer
 {
+    // A node at one cycle position: its colour and its weight.
+    struct LitNode
+    {
+        double red = 0.0;
+        double green = 0.0;
+        double blue = 0.0;
+        double weight = 0.0;
+    };
+    // The four nodes around a pixel and their bilinear factors.
+    struct Corners
+    {
+        size_t node[4];
+        double factor[4];
+    };
+
 public:
+    // What one cycle position makes of every node, worked out once for all the pixels of
+    // the frame.
+    class Frame
+    {
+    public:
+        Frame(const Renderer& renderer, double t);
+        RGBData& colourAt(RGBData& out, int x, int y) const;
+
+    private:
+        const Renderer& m_renderer;
+        std::vector<LitNode> m_nodes;
+    };
+
     Renderer(const ColourListWaveParameters* parameters, const QSize& matrixSize);
 
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
+    Frame frame(double t) const { return Frame(*this, t); }
 
     // A period of 0 cycles per element or a mesh without nodes cannot be rendered.
     bool valid() const;
     const std::vector<MeshNode>& meshNodes() const { return nodes; }
 
 private:
+    MeshCell cellOf(int position, int nodesAcross, int size) const;
+    Corners cornersOf(int x, int y) const;
+    LitNode litNode(const MeshNode& node, double t) const;
+    static RGBData& blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners);
+
     const ColourListWaveParameters* parameters;
     QSize matrixSize;
     std::vector<MeshNode> nodes;
+    // The cells of the matrix's columns and rows, worked out once.
+    std::vector<MeshCell> columnCells;
+    std::vector<MeshCell> rowCells;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

@@ -170,35 +170,64 @@ int Renderer::frameCount(int durationMs) const
 
 RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
 {
-    using namespace GradientNoiseDetail;
-    if (!noise) {
-        out = parameters ? parameters->gradient.colourAt(uint16_t(int(0.5 * 65535)), false) : RGBData();
-        return out;
-    }
-    const NoiseParameters& p = *parameters;
-    const float width = float(matrixSize.width());
-    const float height = float(matrixSize.height());
-    const float X = p.scale >= 0 ? float(offsetX) + (width > 0 ? float(x) * p.scale / width : 0.0f)
-                                 : float(offsetX + x);
-    const float Y = p.secondFloat >= 0 ? float(offsetY) + (height > 0 ? float(y) * p.secondFloat / height : 0.0f)
-                                       : float(offsetY + y);
-    const float period = p.thirdFloat;
-    float z = float(double(period) * t + double(phaseOffset));
-    if (z > period)
-        z -= period;
+    return Frame(*this, t).colourAt(out, x, y);
+}
 
+Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
+{
+    if (!renderer.noise)
+        return;
+    const float period = renderer.parameters->thirdFloat;
+    m_z = float(double(period) * t + double(renderer.phaseOffset));
+    if (m_z > period)
+        m_z -= period;
+}
+
+void Renderer::fillColourTable() const
+{
+    if (parameters && colours.empty())
+        colours.fill(parameters->gradient);
+}
+
+template <float (*Noise)(float, float, float)>
+float Renderer::Frame::octaves(float X, float Y) const
+{
+    using namespace GradientNoiseDetail;
+    const NoiseParameters& p = *m_renderer.parameters;
+    const float period = p.thirdFloat;
+    const float z = m_z;
     float sum = 0.0f;
     float f = 1.0f;
     float amplitude = 1.0f;
     for (uint32_t o = 0; o < p.secondU16; ++o) {
-        const float a = noise(f * X, f * Y, z);
-        const float b = noise(f * X, f * Y, z - period);
+        const float a = Noise(f * X, f * Y, z);
+        const float b = Noise(f * X, f * Y, z - period);
         sum += amplitude * loopBlend(period, z, a, b);
         f *= 2.0f;
         amplitude *= 0.5f;
     }
+    return sum;
+}
+
+RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
+{
+    const Renderer& r = m_renderer;
+    if (!r.noise) {
+        out = r.parameters ? r.parameters->gradient.colourAt(uint16_t(int(0.5 * 65535)), false) : RGBData();
+        return out;
+    }
+    const NoiseParameters& p = *r.parameters;
+    const float width = float(r.matrixSize.width());
+    const float height = float(r.matrixSize.height());
+    const float X = p.scale >= 0 ? float(r.offsetX) + (width > 0 ? float(x) * p.scale / width : 0.0f)
+                                 : float(r.offsetX + x);
+    const float Y = p.secondFloat >= 0 ? float(r.offsetY) + (height > 0 ? float(y) * p.secondFloat / height : 0.0f)
+                                       : float(r.offsetY + y);
+    // The two kinds called directly, so that the noise is inlined into the octave loop.
+    const float sum = p.byte == 0 ? octaves<&improvedNoise>(X, Y) : octaves<&simplexNoise>(X, Y);
     const float v = std::clamp((sum + 1.0f) * 0.5f, 0.0f, 1.0f);
-    out = p.gradient.colourAt(uint16_t(int(v * 65535)), false);
+    const uint16_t position = uint16_t(int(v * 65535));
+    out = r.colours.empty() ? p.gradient.colourAt(position, false) : r.colours.at(position);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QSize>
 
 #include "framebuilding/frame_array_renderer.h"
+#include "framebuilding/gradient_table.h"
 
 class Timeline;
 struct NoiseParameters;
@@ -27,10 +28,28 @@ class Renderer final : public FrameArrayRenderer
 public:
     using NoiseFunction = float (*)(float, float, float);
 
+    // One cycle position: the noise depth of the frame, worked out once for its pixels.
+    class Frame
+    {
+    public:
+        Frame(const Renderer& renderer, double t);
+        RGBData& colourAt(RGBData& out, int x, int y) const;
+
+    private:
+        template <float (*Noise)(float, float, float)>
+        float octaves(float X, float Y) const;
+
+        const Renderer& m_renderer;
+        float m_z = 0.0f;
+    };
+
     Renderer(const NoiseParameters* parameters, const QSize& matrixSize);
 
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
+    Frame frame(double t) const { return Frame(*this, t); }
+    // Works the gradient's colours out once, for a render of many pixels.
+    void fillColourTable() const;
 
     // A noise kind other than 0 and 1, or a period of 0 cycles per element, is refused.
     bool valid() const;
@@ -45,6 +64,9 @@ private:
     float phaseOffset = 0.0f;
     // Null for an unknown noise kind: the gradient's middle colour is shown then.
     NoiseFunction noise = nullptr;
+    // The gradient's colours once fillColourTable ran (empty before): a renderer is one
+    // rebuild's or one preview's, used by one thread.
+    mutable GradientTable colours;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

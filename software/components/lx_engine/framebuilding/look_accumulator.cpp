@@ -25,47 +25,129 @@ uint32_t LookAccumulator::elementKey(const Lkel& element)
     return ((uint32_t(element.fixelId()) + 1) << 15) | element.funcId();
 }
 
-std::map<uint32_t, LookAccumulator::SlotElements>::iterator LookAccumulator::entryOf(uint32_t key)
+uint32_t& LookAccumulator::headOf(uint32_t key)
 {
-    // Builders add elements in runs of one key, then move on to the next larger one.
-    if (m_last != m_elements.end()) {
-        if (m_last->first == key)
-            return m_last;
-        if (m_last->first < key) {
-            const auto next = std::next(m_last);
-            if (next == m_elements.end() || next->first > key)
-                return m_last = m_elements.emplace_hint(next, key, SlotElements());
-            if (next->first == key)
-                return m_last = next;
+    // Chains 0 (element runs) to 0x10000 (fixture element 0xFFFF).
+    constexpr size_t CHAINS = 0x10001;
+    const uint32_t chain = chainOf(key);
+    if (chain >= m_heads.size())
+        m_heads.resize(std::max<size_t>(size_t(chain) + 1, std::min(m_heads.size() * 2, CHAINS)), NONE);
+    return m_heads[chain];
+}
+
+namespace LookAccumulatorRules {
+
+// Chunks of held elements an accumulator of this thread left behind, for the next one:
+// builds make one accumulator after another, and fresh chunks would each time come from
+// memory the allocator had just handed back to the system.
+template <class Chunk>
+std::vector<Chunk>& spareChunks()
+{
+    thread_local std::vector<Chunk> spares;
+    return spares;
+}
+constexpr size_t SPARE_CHUNKS = 64;
+
+} // namespace LookAccumulatorRules
+
+LookAccumulator::~LookAccumulator()
+{
+    auto& spares = LookAccumulatorRules::spareChunks<std::unique_ptr<Held[]>>();
+    for (std::unique_ptr<Held[]>& chunk : m_chunks)
+        if (spares.size() < LookAccumulatorRules::SPARE_CHUNKS)
+            spares.push_back(std::move(chunk));
+}
+
+uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredElement& stored)
+{
+    uint32_t at = m_free;
+    if (at != NONE) {
+        m_free = heldAt(at).next;
+    } else {
+        if (m_used == m_chunks.size() * CHUNK) {
+            auto& spares = LookAccumulatorRules::spareChunks<std::unique_ptr<Held[]>>();
+            if (spares.empty()) {
+                m_chunks.push_back(std::make_unique<Held[]>(CHUNK));
+            } else {
+                m_chunks.push_back(std::move(spares.back()));
+                spares.pop_back();
+            }
         }
+        at = m_used++;
     }
-    return m_last = m_elements.try_emplace(key).first;
+    Held& held = heldAt(at);
+    held.key = key;
+    held.slot = slot;
+    held.next = NONE;
+    held.stored = stored;
+    return at;
+}
+
+void LookAccumulator::dropHeld(uint32_t& link)
+{
+    const uint32_t at = link;
+    link = heldAt(at).next;
+    heldAt(at).next = m_free;
+    m_free = at;
+}
+
+uint32_t* LookAccumulator::linkAt(uint32_t key, uint32_t slot)
+{
+    uint32_t* link = &headOf(key);
+    while (*link != NONE) {
+        const Held& held = heldAt(*link);
+        if (held.key > key || (held.key == key && held.slot >= slot))
+            break;
+        link = &heldAt(*link).next;
+    }
+    return link;
+}
+
+std::vector<uint32_t> LookAccumulator::heldSlots(uint32_t key) const
+{
+    std::vector<uint32_t> found;
+    const uint32_t chain = chainOf(key);
+    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = heldAt(at).next)
+        if (heldAt(at).key == key)
+            found.push_back(heldAt(at).slot);
+    return found;
+}
+
+const LookAccumulator::StoredElement* LookAccumulator::held(uint32_t key, uint32_t slot) const
+{
+    const uint32_t chain = chainOf(key);
+    for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = heldAt(at).next)
+        if (heldAt(at).key == key && heldAt(at).slot == slot)
+            return &heldAt(at).stored;
+    return nullptr;
 }
 
 void LookAccumulator::addElement(const Lkel& element, int32_t duration)
 {
     using namespace LookAccumulatorRules;
+    const uint32_t key = elementKey(element);
     const uint32_t slot = element.orderKey();
     const uint8_t type = element.getType();
-    SlotElements& held = entryOf(elementKey(element))->second;
 
-    for (auto it = held.begin(); it != held.end();) {
-        const uint32_t existingSlot = it->first;
-        const int32_t existingDuration = it->second.duration;
-        const uint8_t existingType = it->second.element.getType();
+    // The key's held elements, ascending by slot.
+    for (uint32_t* link = linkAt(key, 0); *link != NONE && heldAt(*link).key == key;) {
+        const Held& existing = heldAt(*link);
+        const uint32_t existingSlot = existing.slot;
+        const int32_t existingDuration = existing.stored.duration;
+        const uint8_t existingType = existing.stored.element.getType();
         if (existingSlot == slot) {
             --m_count;
-            ++it;
+            link = &heldAt(*link).next;
         } else if (existingType == RELEASE) {
-            ++it;
+            link = &heldAt(*link).next;
         } else if (existingSlot > slot) {
             if (existingDuration >= duration && existingType != REFERENCE && !isOverlay(existingType))
                 return;
-            ++it;
+            link = &heldAt(*link).next;
         } else if (existingDuration > duration || isOverlay(type) || existingType == REFERENCE) {
-            ++it;
+            link = &heldAt(*link).next;
         } else {
-            it = held.erase(it);
+            dropHeld(*link);
             --m_count;
         }
     }
@@ -83,14 +165,28 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
         }
     }
 
-    held[slot] = StoredElement{element, duration};
+    const StoredElement stored{element, duration};
+    uint32_t* link = linkAt(key, slot);
+    if (*link != NONE && heldAt(*link).key == key && heldAt(*link).slot == slot) {
+        heldAt(*link).stored = stored;
+    } else {
+        const uint32_t at = newHeld(key, slot, stored);
+        heldAt(at).next = *link;
+        *link = at;
+    }
     ++m_count;
 }
 
 void LookAccumulator::addElementIfFree(const Lkel& element)
 {
-    SlotElements& held = entryOf(elementKey(element))->second;
-    held.try_emplace(element.orderKey(), StoredElement{element, 0});
+    const uint32_t key = elementKey(element);
+    const uint32_t slot = element.orderKey();
+    uint32_t* link = linkAt(key, slot);
+    if (*link == NONE || heldAt(*link).key != key || heldAt(*link).slot != slot) {
+        const uint32_t at = newHeld(key, slot, StoredElement{element, 0});
+        heldAt(at).next = *link;
+        *link = at;
+    }
     ++m_count;
 }
 
@@ -179,10 +275,11 @@ Look& LookAccumulator::toLook(Look& look, int32_t minimumFadeTime) const
     look.clear();
     look.elements.reserve(size_t(std::max(m_count, 0)));
     int64_t longest = 0;
-    for (const auto& [key, held] : m_elements)
-        for (const auto& [slot, stored] : held) {
-            look.elements.push_back(stored.element);
-            longest = std::max<int64_t>(longest, stored.element.timeA());
+    for (const uint32_t head : m_heads)
+        for (uint32_t at = head; at != NONE; at = heldAt(at).next) {
+            const Lkel& element = heldAt(at).stored.element;
+            look.elements.push_back(element);
+            longest = std::max<int64_t>(longest, element.timeA());
         }
 
     for (const auto& [group, fades] : m_fixtureSets)

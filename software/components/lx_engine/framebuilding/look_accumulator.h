@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,6 +17,12 @@
 // (higher wins) and their duration; fixture sets, sequences, per-target element data and
 // per-fixture entries each merge by their own rule. A plain value that lives on the stack
 // of one build.
+//
+// The renderers add several elements for every fixture element of a cue, so the held
+// elements live in a few large chunks rather than in a node per element: a table indexed
+// by fixture element (the key's upper bits) leads to a short chain of the element's keys
+// and slots in ascending order, and an element that loses its place goes on a free list
+// for the next one. Adding allocates only when a chunk fills.
 class LookAccumulator
 {
 public:
@@ -42,13 +49,12 @@ public:
         bool operator==(const FixtureEntry&) const = default;
     };
 
-    // Slot -> element.
-    using SlotElements = std::map<uint32_t, StoredElement>;
     // Fade time (10 ms units) -> fixture elements.
     using FadeSets = std::map<int32_t, bitvector>;
 
     LookAccumulator() = default;
-    // It keeps an iterator into its own table.
+    ~LookAccumulator();
+    // One build's value: never copied.
     LookAccumulator(const LookAccumulator&) = delete;
     LookAccumulator& operator=(const LookAccumulator&) = delete;
 
@@ -68,7 +74,10 @@ public:
     Look& toLook(Look& look, int32_t minimumFadeTime) const;
 
     int32_t count() const { return m_count; }
-    const std::map<uint32_t, SlotElements>& elements() const { return m_elements; }
+    // The slots held for the key, ascending, and the element held at one of them (null
+    // when none).
+    std::vector<uint32_t> heldSlots(uint32_t key) const;
+    const StoredElement* held(uint32_t key, uint32_t slot) const;
     const std::map<uint32_t, FadeSets>& fixtureSets() const { return m_fixtureSets; }
     const std::vector<LookSequence>& sequences() const { return m_sequences; }
     const std::map<FixOrGroupKey, TargetEntry>& targetEntries() const { return m_targets; }
@@ -83,12 +92,37 @@ private:
         int32_t priority = 0;
     };
 
-    std::map<uint32_t, SlotElements>::iterator entryOf(uint32_t key);
+    static constexpr uint32_t NONE = 0xFFFFFFFFu;
+    // One held element in its key's chain.
+    struct Held
+    {
+        uint32_t key = 0;
+        uint32_t slot = 0;
+        uint32_t next = NONE;
+        StoredElement stored;
+    };
+
+    // The chain of the key's fixture element (the element-run keys share chain 0).
+    static uint32_t chainOf(uint32_t key) { return key >> 15; }
+    uint32_t& headOf(uint32_t key);
+    Held& heldAt(uint32_t at) { return m_chunks[at / CHUNK][at % CHUNK]; }
+    const Held& heldAt(uint32_t at) const { return m_chunks[at / CHUNK][at % CHUNK]; }
+    uint32_t newHeld(uint32_t key, uint32_t slot, const StoredElement& stored);
+    // Unlinks the held element the link names; the link then names the next one.
+    void dropHeld(uint32_t& link);
+    // The link that names the first element of the key at or after the slot (or the
+    // place it would take).
+    uint32_t* linkAt(uint32_t key, uint32_t slot);
     void orChunk(uint32_t group, int32_t fadeTime, int32_t start, const bitvector& chunk);
 
+    // The held elements live in fixed chunks: a new one moves none, so a link into them
+    // stays valid, and no chunk is large enough to come from a fresh mapping of its own.
+    static constexpr uint32_t CHUNK = 256;
     int32_t m_count = 0;
-    std::map<uint32_t, SlotElements> m_elements;
-    std::map<uint32_t, SlotElements>::iterator m_last = m_elements.end();
+    std::vector<std::unique_ptr<Held[]>> m_chunks;
+    uint32_t m_used = 0;
+    std::vector<uint32_t> m_heads;
+    uint32_t m_free = NONE;
     std::map<uint32_t, FadeSets> m_fixtureSets;
     std::vector<LookSequence> m_sequences;
     std::map<FixOrGroupKey, TargetEntry> m_targets;

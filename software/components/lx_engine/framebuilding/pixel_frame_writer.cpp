@@ -115,11 +115,24 @@ void PixelFrameWriter::addElementChannels(uint32_t pixelIndex, uint32_t modelId,
 
 void PixelFrameWriter::layOutTriples()
 {
-    m_tripleRanges.assign(m_tripleCount, nullptr);
+    using namespace PixelFrameWriterDetail;
+    m_tables.clear();
+    for (const auto& [modelId, r] : m_models) {
+        LevelTables& tables = m_tables[modelId];
+        for (uint32_t level = 0; level < 256; ++level) {
+            const uint32_t f = levelFraction(uint8_t(level));
+            tables.cyan[level] = uint8_t(rangeValueAt(f, r.cyanLow, r.cyanHigh, r.flags & ModelRanges::CYAN_INVERTED));
+            tables.magenta[level] =
+                uint8_t(rangeValueAt(f, r.magentaLow, r.magentaHigh, r.flags & ModelRanges::MAGENTA_INVERTED));
+            tables.yellow[level] =
+                uint8_t(rangeValueAt(f, r.yellowLow, r.yellowHigh, r.flags & ModelRanges::YELLOW_INVERTED));
+        }
+    }
+    m_tripleTables.assign(m_tripleCount, nullptr);
     for (const PixelTriples& pixel : m_pixels)
         for (size_t k = 0; k < pixel.modelIds.size(); ++k)
             if (pixel.firstTriple + k < m_tripleCount)
-                m_tripleRanges[pixel.firstTriple + k] = &m_models.at(pixel.modelIds[k]);
+                m_tripleTables[pixel.firstTriple + k] = &m_tables.at(pixel.modelIds[k]);
 
     const MappedFile* file = m_file ? m_file->file() : nullptr;
     m_data = file && file->view() ? file->view() + FrameArrayFormat::HEADER_SIZE : nullptr;
@@ -127,31 +140,6 @@ void PixelFrameWriter::layOutTriples()
     // The older layout counts triples in its length field; frameLength gives bytes.
     m_frameBytes = file ? file->frameLength() : 0;
     m_frameCount = file ? file->frameCount() : 0;
-}
-
-void PixelFrameWriter::setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow)
-{
-    using namespace PixelFrameWriterDetail;
-    if (!m_data || pixelIndex >= m_pixels.size() || frame >= m_frameCount)
-        return;
-    const PixelTriples& pixel = m_pixels[pixelIndex];
-    const uint32_t c = levelFraction(cyan);
-    const uint32_t m = levelFraction(magenta);
-    const uint32_t y = levelFraction(yellow);
-    const size_t count = pixel.modelIds.size();
-    for (size_t k = 0; k < count; ++k) {
-        const uint64_t triple = uint64_t(pixel.firstTriple) + k;
-        if (triple * 3 >= m_frameBytes)
-            return;
-        const uint64_t at = triple * 3 + uint64_t(frame) * m_frameBytes;
-        if (at + 3 > m_dataSize)
-            return;
-        const ModelRanges& r = *m_tripleRanges[triple];
-        uint8_t* out = m_data + at;
-        out[0] = uint8_t(rangeValueAt(c, r.cyanLow, r.cyanHigh, r.flags & ModelRanges::CYAN_INVERTED));
-        out[1] = uint8_t(rangeValueAt(m, r.magentaLow, r.magentaHigh, r.flags & ModelRanges::MAGENTA_INVERTED));
-        out[2] = uint8_t(rangeValueAt(y, r.yellowLow, r.yellowHigh, r.flags & ModelRanges::YELLOW_INVERTED));
-    }
 }
 
 bool PixelFrameWriter::finish()
@@ -166,7 +154,8 @@ void PixelFrameWriter::release()
     m_frameBytes = 0;
     m_frameCount = 0;
     m_file.reset();
-    m_tripleRanges.clear();
+    m_tripleTables.clear();
+    m_tables.clear();
     m_pixels.clear();
     m_models.clear();
     m_tripleCount = 0;

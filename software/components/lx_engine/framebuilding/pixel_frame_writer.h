@@ -64,7 +64,26 @@ public:
     void layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     void addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement);
     // Levels 0 to 255; nothing without a file or outside it.
-    void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow);
+    void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow)
+    {
+        if (!m_data || pixelIndex >= m_pixels.size() || frame >= m_frameCount)
+            return;
+        const PixelTriples& pixel = m_pixels[pixelIndex];
+        const size_t count = pixel.modelIds.size();
+        for (size_t k = 0; k < count; ++k) {
+            const uint64_t triple = uint64_t(pixel.firstTriple) + k;
+            if (triple * 3 >= m_frameBytes)
+                return;
+            const uint64_t at = triple * 3 + uint64_t(frame) * m_frameBytes;
+            if (at + 3 > m_dataSize)
+                return;
+            const LevelTables& tables = *m_tripleTables[triple];
+            uint8_t* out = m_data + at;
+            out[0] = tables.cyan[cyan];
+            out[1] = tables.magenta[magenta];
+            out[2] = tables.yellow[yellow];
+        }
+    }
     // Every frame is written: the file takes its final name. False without a file or when
     // the rename failed.
     bool finish();
@@ -80,7 +99,16 @@ public:
     static uint16_t rangeValueAt(uint32_t fraction, uint16_t low, uint16_t high, bool inverted);
 
 private:
-    // The ranges of each triple in frame order, fixed when the file is opened.
+    // The bytes of every level 0..255 of each colour function in one fixture type's
+    // ranges: rangeValueAt of the level's fraction, looked up per pixel instead of computed.
+    struct LevelTables
+    {
+        uint8_t cyan[256];
+        uint8_t magenta[256];
+        uint8_t yellow[256];
+    };
+
+    // The tables of each triple in frame order, fixed when the file is opened.
     void layOutTriples();
 
     std::shared_ptr<MappedFileRef> m_file;
@@ -88,7 +116,8 @@ private:
     uint32_t m_tripleCount = 0;
     std::vector<PixelTriples> m_pixels;
 
-    std::vector<const ModelRanges*> m_tripleRanges;
+    std::map<uint32_t, LevelTables> m_tables;
+    std::vector<const LevelTables*> m_tripleTables;
     uint8_t* m_data = nullptr;
     uint64_t m_dataSize = 0;
     uint64_t m_frameBytes = 0;

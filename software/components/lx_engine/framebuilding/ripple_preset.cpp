@@ -74,14 +74,19 @@ int Renderer::frameCount(int durationMs) const
 
 RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
 {
-    using RippleDetail::UNSET_DROP;
-    const DropsParameters& p = *parameters;
     float age = t - drop.start;
     if (age < 0)
         age = t + 1 - drop.start;
     if (age > dropLife)
-        return UNSET_DROP;
-    const float reach = float(cycleMs) / 1000.0f * (age * p.value);
+        return RippleDetail::UNSET_DROP;
+    const float reach = float(cycleMs) / 1000.0f * (age * parameters->value);
+    return ringColour(drop, age, reach, px, py);
+}
+
+RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float px, float py) const
+{
+    using RippleDetail::UNSET_DROP;
+    const DropsParameters& p = *parameters;
     const float dx = px - float(drop.x);
     const float dy = py - float(drop.y);
     const float d = std::sqrt(dx * dx + dy * dy);
@@ -113,7 +118,8 @@ RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) cons
     }
     if (position == std::numeric_limits<float>::infinity() || std::isnan(position))
         return UNSET_DROP;
-    RGBData colour = p.gradient.colourAt(uint16_t(int(position * 65535)), false);
+    const uint16_t at = uint16_t(int(position * 65535));
+    RGBData colour = colours.empty() ? p.gradient.colourAt(at, false) : colours.at(at);
     if (p.t == 1) {
         colour.alpha = uint8_t(255 - (uint16_t(int(age / dropLife * 65535)) >> 8));
         colour.componentMask |= RGBData::ALPHA_BIT;
@@ -123,15 +129,49 @@ RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) cons
 
 RGBData Renderer::composite(float px, float py, float t) const
 {
-    RGBData out = background;
-    const size_t n = drops.size();
-    // With no drops, or a background without all its colour bits, nothing is drawn over it.
-    if (n == 0 || (out.componentMask & 0x0F) != 0x0F)
-        return out;
-    const size_t first = size_t(int64_t(std::ceil(t / (1.0f / float(n))))) % n;
+    return Frame(*this, t).composite(px, py);
+}
+
+RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
+{
+    return Frame(*this, t).colourAt(out, x, y);
+}
+
+Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
+{
+    if (!renderer.parameters)
+        return;
+    const size_t n = renderer.drops.size();
+    const RGBData& background = renderer.background;
+    if (n == 0 || (background.componentMask & 0x0F) != 0x0F)
+        return;
+    const float time = float(t);
+    const DropsParameters& p = *renderer.parameters;
+    // The drops in the order composite visits them; those past their life draw nothing.
+    const size_t first = size_t(int64_t(std::ceil(time / (1.0f / float(n))))) % n;
     for (size_t visited = 0; visited < n; ++visited) {
-        const Drop& drop = drops[(first + visited) % n];
-        const RGBData c = dropColour(drop, px, py, t);
+        const Drop& drop = renderer.drops[(first + visited) % n];
+        float age = time - drop.start;
+        if (age < 0)
+            age = time + 1 - drop.start;
+        if (age > renderer.dropLife)
+            continue;
+        const float reach = float(renderer.cycleMs) / 1000.0f * (age * p.value);
+        m_drops.push_back(LiveDrop{&drop, age, reach});
+    }
+}
+
+void Renderer::fillColourTable() const
+{
+    if (parameters && colours.empty())
+        colours.fill(parameters->gradient);
+}
+
+RGBData Renderer::Frame::composite(float px, float py) const
+{
+    RGBData out = m_renderer.background;
+    for (const LiveDrop& live : m_drops) {
+        const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, px, py);
         if ((c.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
             continue;
         const uint32_t a = c.alpha;
@@ -144,21 +184,20 @@ RGBData Renderer::composite(float px, float py, float t) const
     return out;
 }
 
-RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
+RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
 {
-    if (!parameters) {
-        out = background;
+    if (!m_renderer.parameters) {
+        out = m_renderer.background;
         return out;
     }
-    const float time = float(t);
-    if (parameters->s != 1) {
-        out = composite(float(x), float(y), time);
+    if (m_renderer.parameters->s != 1) {
+        out = composite(float(x), float(y));
         return out;
     }
     uint32_t red = 0, green = 0, blue = 0;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            out = composite(float(x) + 0.25f + 0.5f * float(i), float(y) + 0.25f + 0.5f * float(j), time);
+            out = composite(float(x) + 0.25f + 0.5f * float(i), float(y) + 0.25f + 0.5f * float(j));
             red += out.red;
             green += out.green;
             blue += out.blue;

@@ -7,6 +7,7 @@
 #include <QtCore/QSize>
 
 #include "framebuilding/frame_array_renderer.h"
+#include "framebuilding/gradient_table.h"
 
 class Timeline;
 struct DropsParameters;
@@ -30,10 +31,34 @@ struct Drop
 class Renderer final : public FrameArrayRenderer
 {
 public:
+    // One cycle position: the drops alive then, in the order they are drawn, with what
+    // each has of age and reach, worked out once for all the pixels of the frame.
+    class Frame
+    {
+    public:
+        Frame(const Renderer& renderer, double t);
+        RGBData& colourAt(RGBData& out, int x, int y) const;
+        RGBData composite(float px, float py) const;
+
+    private:
+        struct LiveDrop
+        {
+            const Drop* drop = nullptr;
+            float age = 0.0f;
+            float reach = 0.0f;
+        };
+
+        const Renderer& m_renderer;
+        std::vector<LiveDrop> m_drops;
+    };
+
     Renderer(const DropsParameters* parameters, const QSize& matrixSize, int durationMs, const RGBData& background);
 
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
+    Frame frame(double t) const { return Frame(*this, t); }
+    // Works the ring gradient's colours out once, for a render of many pixels.
+    void fillColourTable() const;
 
     // No drops, or a period of 0 cycles per element, is refused.
     bool valid() const;
@@ -47,6 +72,9 @@ public:
     RGBData composite(float px, float py, float t) const;
 
 private:
+    // A drop of that age and reach at a point.
+    RGBData ringColour(const Drop& drop, float age, float reach, float px, float py) const;
+
     float ringWidth = 0.0f;
     float dropLife = 1.0f;
     const DropsParameters* parameters;
@@ -54,6 +82,9 @@ private:
     int32_t cycleMs = 0;
     RGBData background;
     std::vector<Drop> drops;
+    // The ring gradient's colours once fillColourTable ran (empty before): a renderer is
+    // one rebuild's or one preview's, used by one thread.
+    mutable GradientTable colours;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

@@ -325,15 +325,16 @@ template <class Address>
 bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry, size_t first, size_t count,
                                      int levelOffset, size_t maskFirstBit, Address address)
 {
-    // Zeroed at allocation: levels beyond the universe and unused bytes are 0.
-    auto record = std::make_unique<LiveOutputRecord>();
-    OutputLive::put16(*record, 0, kind);
+    // Cleared for each universe: levels beyond the universe and unused bytes are 0.
+    LiveOutputRecord& record = m_record;
+    record.bytes.fill(0);
+    OutputLive::put16(record, 0, kind);
     const bitvector& mask = OutputLiveMask::instance()->maskOf(entry.universeId);
-    OutputLiveMask::copyMaskBytes(mask, record->bytes.data() + LiveOutputRecord::MASK_OFFSET, maskFirstBit);
-    address(*record);
+    OutputLiveMask::copyMaskBytes(mask, record.bytes.data() + LiveOutputRecord::MASK_OFFSET, maskFirstBit);
+    address(record);
     const size_t levels = std::min<size_t>(std::min(count, entry.channels.size() - std::min(first, entry.channels.size())),
                                            LiveOutputRecord::LEVEL_COUNT);
-    uint8_t* out = record->bytes.data() + levelOffset;
+    uint8_t* out = record.bytes.data() + levelOffset;
     const OutputChannel* in = entry.channels.data() + first;
     for (size_t c = 0; c < levels; ++c)
         out[c] = in[c].level();

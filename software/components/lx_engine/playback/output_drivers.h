@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "playback/output_live.h"
+
 class FixtureModel;
 class FixtureModelElement;
 class PatchRecord;
@@ -148,6 +150,10 @@ protected:
               size_t maskFirstBit, Address address);
 
     std::map<uint32_t, UniverseOutput> m_entries;
+
+private:
+    // The record each post fills and hands over as a copy: a flush allocates none.
+    LiveOutputRecord m_record;
 };
 
 class ArtNetOutputDriver : public UniverseBasedOutputDriver

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QObject>
@@ -27,12 +28,34 @@ struct LiveOutputMailbox
         const OutputLive::DmxOutputEvent* event = nullptr;
     };
 
+    // A record to fill: a spare when there is one. Called under the lock.
+    std::unique_ptr<LiveOutputRecord> takeSpare()
+    {
+        if (spares.empty()) {
+            made.fetch_add(1, std::memory_order_relaxed);
+            return std::make_unique<LiveOutputRecord>();
+        }
+        std::unique_ptr<LiveOutputRecord> record = std::move(spares.back());
+        spares.pop_back();
+        return record;
+    }
+    // Keeps a record for later posts; beyond the cap (far above two records for every
+    // universe of a project) it is freed. Called under the lock.
+    void keepSpare(std::unique_ptr<LiveOutputRecord> record)
+    {
+        if (record && spares.size() < SPARE_CAP)
+            spares.push_back(std::move(record));
+    }
+
+    static constexpr size_t SPARE_CAP = 4096;
     std::mutex mutex;
     QObject* receiver = nullptr;
     std::atomic<bool> hasReceiver{false};
     std::map<OutputLive::DmxOutputEvent::SlotKey, Slot> pending;
+    std::vector<std::unique_ptr<LiveOutputRecord>> spares;
     std::atomic<uint64_t> posted{0};
     std::atomic<uint64_t> coalesced{0};
+    std::atomic<uint64_t> made{0};
 };
 
 LiveOutputMailbox& mailbox()
@@ -130,17 +153,17 @@ DmxOutputEvent::DmxOutputEvent(int32_t controllerId, SlotKey slotKey)
 
 DmxOutputEvent::~DmxOutputEvent()
 {
-    std::unique_ptr<LiveOutputRecord> dropped;
     LiveOutputMailbox& box = mailbox();
     std::lock_guard lock(box.mutex);
     auto it = box.pending.find(m_slotKey);
     if (it != box.pending.end() && it->second.event == this) {
+        // Never taken: the record waits for the next post of its universe.
         it->second.event = nullptr;
-        dropped = std::move(it->second.record);
+        box.keepSpare(std::move(it->second.record));
     }
 }
 
-std::unique_ptr<LiveOutputRecord> DmxOutputEvent::takeRecord()
+RecordPtr DmxOutputEvent::takeRecord()
 {
     LiveOutputMailbox& box = mailbox();
     std::lock_guard lock(box.mutex);
@@ -148,7 +171,15 @@ std::unique_ptr<LiveOutputRecord> DmxOutputEvent::takeRecord()
     if (it == box.pending.end() || it->second.event != this)
         return nullptr;
     it->second.event = nullptr;
-    return std::move(it->second.record);
+    return RecordPtr(it->second.record.release());
+}
+
+void RecordReturn::operator()(LiveOutputRecord* record) const
+{
+    std::unique_ptr<LiveOutputRecord> owned(record);
+    LiveOutputMailbox& box = mailbox();
+    std::lock_guard lock(box.mutex);
+    box.keepSpare(std::move(owned));
 }
 
 void setReceiver(QObject* receiver)
@@ -171,19 +202,20 @@ bool hasReceiver()
     return mailbox().hasReceiver.load(std::memory_order_acquire);
 }
 
-bool postDmxOutput(int32_t controllerId, std::unique_ptr<LiveOutputRecord>& record)
+bool postDmxOutput(int32_t controllerId, const LiveOutputRecord& record)
 {
-    if (!record || !hasReceiver())
+    if (!hasReceiver())
         return false;
-    const DmxOutputEvent::SlotKey key = slotKeyOf(controllerId, *record);
-    std::unique_ptr<LiveOutputRecord> replaced;
+    const DmxOutputEvent::SlotKey key = slotKeyOf(controllerId, record);
     LiveOutputMailbox& box = mailbox();
     std::lock_guard lock(box.mutex);
     if (!box.receiver)
         return false;
     LiveOutputMailbox::Slot& slot = box.pending[key];
-    replaced = std::move(slot.record);
-    slot.record = std::move(record);
+    if (!slot.record)
+        slot.record = box.takeSpare();
+    // Every byte is copied: nothing of the record's earlier use stays.
+    *slot.record = record;
     box.posted.fetch_add(1, std::memory_order_relaxed);
     if (slot.event) {
         // The receiver has not fetched the previous record yet: it gets this one instead.
@@ -237,6 +269,11 @@ uint64_t postedCount()
 uint64_t coalescedCount()
 {
     return mailbox().coalesced.load(std::memory_order_relaxed);
+}
+
+uint64_t recordsMade()
+{
+    return mailbox().made.load(std::memory_order_relaxed);
 }
 
 void initRecord(LiveOutputRecord& record, uint16_t kind, bool maskAllSet)

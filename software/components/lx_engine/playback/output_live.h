@@ -36,10 +36,22 @@ struct LiveOutputRecord
 // (the controller communication object while live output runs) gets one event per
 // universe record. Records posted faster than the receiver takes them are coalesced, so
 // the receiver only ever sees the newest record of a universe.
+//
+// The records themselves are reused: a post copies the caller's record into the one that
+// waits for the receiver (or into a spare), and a record the receiver took goes back to
+// the spares when it lets go of it. Once every universe has had its two records, a frame's
+// output allocates none.
 namespace OutputLive {
 
 constexpr int DALI_RECORD_SIZE = 13;
 using DaliRecord = std::array<uint8_t, DALI_RECORD_SIZE>;
+
+// Hands a record the receiver is done with back to the spares.
+struct RecordReturn
+{
+    void operator()(LiveOutputRecord* record) const;
+};
+using RecordPtr = std::unique_ptr<LiveOutputRecord, RecordReturn>;
 
 // Carries one universe's newest record to the receiver. The record is fetched with
 // takeRecord when the event is handled: a newer record of the same universe posted in the
@@ -52,12 +64,12 @@ public:
 
     ~DmxOutputEvent() override;
     int32_t controllerId() const { return m_controllerId; }
-    // The universe's newest record, handed over; null when it was taken already or the
-    // receiver changed since the event was posted.
-    std::unique_ptr<LiveOutputRecord> takeRecord();
+    // The universe's newest record, handed over until the receiver lets go of it; null
+    // when it was taken already or the receiver changed since the event was posted.
+    RecordPtr takeRecord();
 
 private:
-    friend bool postDmxOutput(int32_t, std::unique_ptr<LiveOutputRecord>&);
+    friend bool postDmxOutput(int32_t, const LiveOutputRecord&);
     DmxOutputEvent(int32_t controllerId, SlotKey slotKey);
 
     int32_t m_controllerId;
@@ -76,9 +88,9 @@ public:
 // receiver any more, and the records still pending for it are dropped.
 void setReceiver(QObject* receiver);
 bool hasReceiver();
-// Hands the record to the receiver and clears the caller's pointer; true when taken. With
-// no receiver the caller keeps the record.
-bool postDmxOutput(int32_t controllerId, std::unique_ptr<LiveOutputRecord>& record);
+// Hands a copy of the record to the receiver; false, posting nothing, without a receiver.
+// The caller keeps its record and may fill it again for the next universe.
+bool postDmxOutput(int32_t controllerId, const LiveOutputRecord& record);
 // Posts a copy of a DALI output record; false without a receiver.
 bool postDaliEvent(const DaliRecord& record);
 // Posts a copy of the record when a receiver is registered and the live-output mask of the
@@ -93,6 +105,9 @@ bool daliAddressLive(const bitvector& mask, uint8_t addressByte);
 // Records posted and records that replaced a pending one, since the process started.
 uint64_t postedCount();
 uint64_t coalescedCount();
+// Records the mailbox has made since the process started: once every universe has its
+// pending and its taken record, posting makes none.
+uint64_t recordsMade();
 
 // Writes the kind, fills the mask with 0xFF or 0x00 and zeroes the kind's level area.
 void initRecord(LiveOutputRecord& record, uint16_t kind, bool maskAllSet);

@@ -231,6 +231,20 @@ void PlayFixElement::prefetch() const
         prefetchParam(m_params.data() + i);
 }
 
+void PlayFixElement::prefetchLists() const
+{
+    const size_t count = std::min<size_t>(m_params.size(), 6);
+    for (size_t i = 0; i < count; ++i)
+        m_params[i].prefetchList();
+}
+
+void PlayFixElement::prefetchTops() const
+{
+    const size_t count = std::min<size_t>(m_params.size(), 6);
+    for (size_t i = 0; i < count; ++i)
+        m_params[i].prefetchTop();
+}
+
 void PlayFixElement::applyPanTilt(const Fixture& fixture)
 {
     PlayParam* pan = param(PanId);

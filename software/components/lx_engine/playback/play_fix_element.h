@@ -131,8 +131,12 @@ public:
     // Recomputes the output values of every parameter (each frame, under the global
     // value mutex).
     void refresh();
-    // Asks the memory system for the start of the parameters before their refresh.
+    // Ask the memory system, a step at a time ahead of the refresh, for the start of the
+    // parameters, then their element lists, then the top elements of those lists: each
+    // step reads only what the one before brought in.
     void prefetch() const;
+    void prefetchLists() const;
+    void prefetchTops() const;
     // value × the fixture level × the masters' levels.
     int32_t intensityScale(int32_t value) const;
     // A scaled parameter's value by the virtual intensity (toward full with flag 0x0100).

@@ -294,12 +294,19 @@ void PlaybackEngine::advance(uint64_t rawTime)
 
     std::lock_guard textLock(globalValueMutex());
     const std::vector<PlayFixElement*>& players = m_players.list();
-    for (size_t i = 0; i < players.size(); ++i) {
-        // The next players' memory is asked for while this one refreshes.
-        if (i + 2 < players.size())
-            __builtin_prefetch(players[i + 2]);
-        if (i + 1 < players.size())
-            players[i + 1]->prefetch();
+    const size_t count = players.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The next players' memory is asked for while this one refreshes, one level of
+        // the chain player, parameters, element lists, top elements per player ahead, so
+        // that a frame after a pause (caches cold) does not wait on each level in turn.
+        if (i + 4 < count)
+            __builtin_prefetch(players[i + 4]);
+        if (i + 3 < count)
+            players[i + 3]->prefetch();
+        if (i + 2 < count)
+            players[i + 2]->prefetchLists();
+        if (i + 1 < count)
+            players[i + 1]->prefetchTops();
         players[i]->refresh();
     }
 }

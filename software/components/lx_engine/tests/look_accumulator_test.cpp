@@ -19,12 +19,7 @@ Lkel makeElement(uint16_t fixel, uint8_t function, uint16_t slot, Lkel::Type typ
 // The held held for one key, ascending.
 std::vector<uint32_t> slotsOf(const LookAccumulator& accumulator, const Lkel& like)
 {
-    std::vector<uint32_t> held;
-    const auto found = accumulator.elements().find(LookAccumulator::elementKey(like));
-    if (found != accumulator.elements().end())
-        for (const auto& [slot, stored] : found->second)
-            held.push_back(slot);
-    return held;
+    return accumulator.heldSlots(LookAccumulator::elementKey(like));
 }
 
 TEST(LookAccumulatorTest, ElementKeys)
@@ -40,9 +35,11 @@ TEST(LookAccumulatorTest, SameSlotReplacesAndKeepsTheCount)
     accumulator.addElement(makeElement(1, 0, 5, Lkel::LKEL_VALUE, 100), 10);
     accumulator.addElement(makeElement(1, 0, 5, Lkel::LKEL_VALUE, 200), 3);
     EXPECT_EQ(accumulator.count(), 1);
-    const auto& stored = accumulator.elements().begin()->second.at(5);
-    EXPECT_EQ(stored.element.valueOrId(), 200);
-    EXPECT_EQ(stored.duration, 3);
+    const LookAccumulator::StoredElement* stored =
+        accumulator.held(LookAccumulator::elementKey(makeElement(1, 0, 5)), 5);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->element.valueOrId(), 200);
+    EXPECT_EQ(stored->duration, 3);
 }
 
 TEST(LookAccumulatorTest, SlotAndDurationPrecedence)
@@ -211,6 +208,41 @@ TEST(LookAccumulatorTest, ElementsLeaveByKeyThenSlot)
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0xFFFF, 30}, {1, 3}, {1, 4}, {1, 7}, {9, 1}}));
     EXPECT_EQ(look.elements[1].valueOrId(), 0);  // the free-slot add did not replace it
     EXPECT_EQ(accumulator.count(), 6);
+}
+
+// Elements of many keys added in falling order, several functions of one fixture element
+// apart, displaced ones making room for later ones: the look still leaves by key, then
+// slot, with exactly the elements that stayed.
+TEST(LookAccumulatorTest, DisplacedElementsMakeRoomAndOrderHolds)
+{
+    LookAccumulator accumulator;
+    for (int fixel = 40; fixel >= 0; fixel -= 2)
+        for (uint8_t function : {uint8_t(4), uint8_t(0), uint8_t(2)}) {
+            accumulator.addElement(makeElement(uint16_t(fixel), function, 10, Lkel::LKEL_VALUE, 1), 5);
+            // A higher slot as long displaces it; the later lower slot is refused.
+            accumulator.addElement(makeElement(uint16_t(fixel), function, 20, Lkel::LKEL_VALUE, 2), 5);
+            accumulator.addElement(makeElement(uint16_t(fixel), function, 15, Lkel::LKEL_VALUE, 3), 5);
+        }
+    // The odd elements come after the displacements and take their places.
+    for (int fixel = 1; fixel <= 41; fixel += 2)
+        accumulator.addElement(makeElement(uint16_t(fixel), 1, 7, Lkel::LKEL_VALUE, 4), 0);
+    EXPECT_EQ(accumulator.count(), 21 * 3 + 21);
+
+    Look look;
+    accumulator.toLook(look, 0);
+    ASSERT_EQ(look.elements.size(), size_t(21 * 3 + 21));
+    size_t at = 0;
+    for (int fixel = 0; fixel <= 41; ++fixel) {
+        const bool odd = fixel % 2 == 1;
+        const std::vector<uint8_t> functions = odd ? std::vector<uint8_t>{1} : std::vector<uint8_t>{0, 2, 4};
+        for (uint8_t function : functions) {
+            const Lkel& e = look.elements[at++];
+            EXPECT_EQ(e.fixelId(), fixel);
+            EXPECT_EQ(e.funcId(), function) << "fixel " << fixel;
+            EXPECT_EQ(e.orderKey(), odd ? 7 : 20) << "fixel " << fixel;
+            EXPECT_EQ(e.valueOrId(), odd ? 4 : 2) << "fixel " << fixel;
+        }
+    }
 }
 
 TEST(LookAccumulatorTest, TargetsAndFixtureEntriesMerge)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "output/patch_record.h"
@@ -225,25 +226,26 @@ TEST(OutputDrivers, ParkingOverridesAndUnparkingRestoresTheSource)
     EXPECT_FALSE(channel.patched());
 }
 
-TEST(LiveOutput, WithoutReceiverNothingIsPostedAndTheCallerKeepsTheRecord)
+TEST(LiveOutput, WithoutReceiverNothingIsPosted)
 {
     OutputLive::setReceiver(nullptr);
-    auto record = std::make_unique<LiveOutputRecord>();
+    const uint64_t posted = OutputLive::postedCount();
+    LiveOutputRecord record;
+    OutputLive::initRecord(record, 4, true);
     EXPECT_FALSE(OutputLive::postDmxOutput(1, record));
-    EXPECT_NE(record, nullptr);
+    EXPECT_EQ(OutputLive::postedCount(), posted);
 }
 
 TEST(LiveOutput, RecordsOfOneUniverseAreCoalescedToTheNewest)
 {
     ScopedReceiver live;
+    LiveOutputRecord record;
     for (uint8_t level = 1; level <= 3; ++level) {
         for (uint16_t universe : {7, 8}) {
-            auto record = std::make_unique<LiveOutputRecord>();
-            OutputLive::initRecord(*record, 4, true);
-            OutputLive::put16(*record, 66, universe);
-            record->bytes[68] = level;
+            OutputLive::initRecord(record, 4, true);
+            OutputLive::put16(record, 66, universe);
+            record.bytes[68] = level;
             ASSERT_TRUE(OutputLive::postDmxOutput(2, record));
-            EXPECT_EQ(record, nullptr);
         }
     }
     live.receiver.deliver();
@@ -253,20 +255,49 @@ TEST(LiveOutput, RecordsOfOneUniverseAreCoalescedToTheNewest)
     EXPECT_EQ(live.receiver.records[1].bytes[68], 3);
 }
 
+// A universe posted frame after frame, with the receiver taking every record, runs on the
+// records it already has; each record carries only the bytes of its own post.
+TEST(LiveOutput, RecordsAreReusedAndCarryNothingOfAnEarlierPost)
+{
+    ScopedReceiver live;
+    LiveOutputRecord full;
+    OutputLive::initRecord(full, 4, true);
+    OutputLive::put16(full, 66, 9);
+    std::fill(full.bytes.begin() + 68, full.bytes.end(), 0xEE);
+    LiveOutputRecord sparse;
+    OutputLive::initRecord(sparse, 4, false);
+    OutputLive::put16(sparse, 66, 9);
+    sparse.bytes[68] = 5;
+    // Warm up: the universe gets its records.
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(OutputLive::postDmxOutput(4, full));
+        live.receiver.deliver();
+    }
+    const uint64_t made = OutputLive::recordsMade();
+    for (int frame = 0; frame < 50; ++frame) {
+        ASSERT_TRUE(OutputLive::postDmxOutput(4, frame % 2 ? sparse : full));
+        live.receiver.deliver();
+    }
+    EXPECT_EQ(OutputLive::recordsMade(), made);
+    ASSERT_EQ(live.receiver.records.size(), 53u);
+    const LiveOutputRecord& last = live.receiver.records.back(); // frame 49: the sparse one
+    EXPECT_EQ(last.bytes, sparse.bytes);
+    EXPECT_EQ(live.receiver.records[live.receiver.records.size() - 2].bytes, full.bytes);
+}
+
 TEST(LiveOutput, UnregisteringDropsPendingRecordsAndTheReceiverMayGo)
 {
     auto receiver = std::make_unique<output_test::RecordingReceiver>();
     OutputLive::setReceiver(receiver.get());
-    auto record = std::make_unique<LiveOutputRecord>();
-    OutputLive::initRecord(*record, 16, true);
+    LiveOutputRecord record;
+    OutputLive::initRecord(record, 16, true);
     OutputLive::postDmxOutput(3, record);
     OutputLive::setReceiver(nullptr);
     receiver->deliver();
     EXPECT_EQ(receiver->events, 1);
     EXPECT_TRUE(receiver->records.empty()); // the stale record was dropped
     receiver.reset();                       // pending events die with it
-    auto next = std::make_unique<LiveOutputRecord>();
-    EXPECT_FALSE(OutputLive::postDmxOutput(3, next));
+    EXPECT_FALSE(OutputLive::postDmxOutput(3, record));
 }
 
 TEST(LiveOutput, InitRecordZeroesOnlyTheKindsLevelArea)

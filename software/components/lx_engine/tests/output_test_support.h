@@ -27,7 +27,7 @@ public:
         if (event->type() == OutputLive::DmxOutputEvent::eventType()) {
             auto* dmx = static_cast<OutputLive::DmxOutputEvent*>(event);
             ++events;
-            if (std::unique_ptr<LiveOutputRecord> record = dmx->takeRecord()) {
+            if (OutputLive::RecordPtr record = dmx->takeRecord()) {
                 controllers.push_back(dmx->controllerId());
                 records.push_back(*record);
             }
