@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QPoint>
@@ -38,15 +40,30 @@ void BinaryInStream::open(const QString& path, uint16_t highestVersion, QByteArr
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         StreamError::raise(StreamError::UnableToOpenFile);
-    m_bytes = m_file.readAll();
-    const bool complete = m_file.error() == QFileDevice::NoError && m_bytes.size() == m_file.size();
+    // Mapped with its pages filled in at once: reading the file into fresh memory costs a
+    // copy and a page fault for every page, which for a large array is much of the load.
+    const qint64 size = m_file.size();
+    if (size > 0) {
+        void* mapped = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_file.handle(), 0);
+        if (mapped != MAP_FAILED) {
+            m_mapped = mapped;
+            m_mappedLength = std::size_t(size);
+            m_bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(size));
+        }
+    }
+    if (!m_mapped) {
+        m_bytes = m_file.readAll();
+        if (m_file.error() != QFileDevice::NoError || m_bytes.size() != size) {
+            m_file.close();
+            StreamError::raise(StreamError::ReadingFromFile);
+        }
+    }
     m_file.close();
-    if (!complete)
-        StreamError::raise(StreamError::ReadingFromFile);
     m_memory.setBuffer(&m_bytes);
     // Unbuffered, so that the device's position is exactly what the data stream consumed.
     m_memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_position = 0;
+    m_inMemory = true;
     m_stream.setDevice(&m_memory);
     m_stream.resetStatus();
     m_stream.setVersion(BinaryOutStream::DATA_STREAM_VERSION);
@@ -96,6 +113,12 @@ void BinaryInStream::close()
     m_memory.setBuffer(nullptr);
     m_bytes = QByteArray();
     m_position = 0;
+    m_inMemory = false;
+    if (m_mapped) {
+        ::munmap(m_mapped, m_mappedLength);
+        m_mapped = nullptr;
+        m_mappedLength = 0;
+    }
 }
 
 bool BinaryInStream::isOpen() const

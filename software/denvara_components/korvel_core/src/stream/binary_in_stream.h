@@ -11,7 +11,7 @@ class QIODevice;
 
 // Reads what BinaryOutStream writes.
 //
-// A file is read into memory whole when it is opened, and the plain numbers, which make
+// A file is mapped (or else read) into memory whole when it is opened, and the plain numbers, which make
 // up nearly all of a project, are taken from there directly: going through the data
 // stream and the file device for each of millions of small values would cost more than
 // the values themselves. Everything else is read by the data stream from a buffer device
@@ -73,7 +73,7 @@ private:
     // reads; takes its position back afterwards.
     void toStream();
     void fromStream();
-    bool inMemory() const { return m_memory.isOpen(); }
+    bool inMemory() const { return m_inMemory; }
     // The data stream's way with a value that runs past the end: nothing left, the value
     // zero and the stream's status set.
     void runOutOfData();
@@ -85,4 +85,8 @@ private:
     QByteArray m_bytes;
     QBuffer m_memory;
     qint64 m_position = 0;
+    bool m_inMemory = false;
+    // The file mapped into memory (m_bytes then refers to it), or null when it was read.
+    void* m_mapped = nullptr;
+    std::size_t m_mappedLength = 0;
 };
