@@ -25,14 +25,17 @@ struct SaveRequest
     std::set<QUuid> alwaysIncluded;
     // Written as empty entries.
     std::set<QUuid> contentOmitted;
+    // The project file itself: packed in gzip members, reusing those of the working
+    // folder's last packing. Content for a controller keeps the single gzip stream.
+    bool inMembers = false;
 
     bool isControllerContent() const { return targetNumber != -1; }
 
-    static SaveRequest projectFile(uint32_t usageMask) { return {-1, -1, usageMask, {}, {}}; }
+    static SaveRequest projectFile(uint32_t usageMask) { return {-1, -1, usageMask, {}, {}, false}; }
     // A project file for a controller that the user keeps on disk.
-    static SaveRequest controllerProjectFile() { return {-1, -1, CONTROLLER_USAGE_MASK, {}, {}}; }
+    static SaveRequest controllerProjectFile() { return {-1, -1, CONTROLLER_USAGE_MASK, {}, {}, false}; }
     // The content uploaded to the project's controller.
-    static SaveRequest upload() { return {0, -1, CONTROLLER_USAGE_MASK, {}, {}}; }
+    static SaveRequest upload() { return {0, -1, CONTROLLER_USAGE_MASK, {}, {}, false}; }
 };
 
 // The ".migration" entry of controller content: 14 bytes, big-endian.

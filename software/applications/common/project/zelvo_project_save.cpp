@@ -18,6 +18,7 @@
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
+#include "io/gzip_members.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "os/file_system/file_system.h"
 #include "project/build_info.h"
@@ -92,6 +93,11 @@ int32_t newestProvenanceKey(DatabaseId databaseId, const ProjectFileHeader& head
 // replication follows a project saved under a new identity.
 void updateReplication(DatabaseId databaseId, const QUuid& projectUuid)
 {
+    // Edited only when it changes: an edit marks the array for the database save to
+    // write, and a save after a small change should write only what changed.
+    const auto stored = Archive::getCurrent<ProjectReplication>(ProjectReplication::DEFAULT_REPLICATION, databaseId);
+    if (!stored || stored->replicationUuid == projectUuid)
+        return;
     auto replication = Archive::edit<ProjectReplication>(ProjectReplication::DEFAULT_REPLICATION, databaseId);
     if (replication)
         replication->replicationUuid = projectUuid;
@@ -111,6 +117,10 @@ void updateStoredFileName(DatabaseId databaseId, const QString& fileName)
 // Replaces the swatch list (the second colour list) of the ColourDataState (35/0).
 void replaceSwatchList(DatabaseId databaseId, const std::vector<uint32_t>& words)
 {
+    // Edited only when the list changes, like the replication above.
+    const auto stored = Archive::getCurrent<ColourDataState>(ColourDataState::OBJECT_ID, databaseId);
+    if (!stored || stored->colourPalette == words)
+        return;
     if (auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID, databaseId))
         colours->colourPalette = words;
 }
@@ -135,7 +145,9 @@ uint32_t ZelvoProject::resourceUsageMask() const
 
 bool ZelvoProject::saveToDevice(QIODevice& device, int64_t& size, ProgressHandler* progress)
 {
-    return save(device, SaveRequest::projectFile(resourceUsageMask()), size, progress);
+    SaveRequest request = SaveRequest::projectFile(resourceUsageMask());
+    request.inMembers = true;
+    return save(device, request, size, progress);
 }
 
 bool ZelvoProject::saveWithHeader(const SaveRequest& request, QIODevice& device, const ProjectFileHeader* header,
@@ -155,6 +167,8 @@ bool ZelvoProject::save(QIODevice& device, const SaveRequest& request, int64_t& 
     ProgressHandler& handler = progress ? *progress : nullProgressHandler();
     FileArchive archive;
     archive.setProgressHandler(&handler);
+    if (request.inMembers && !request.isControllerContent())
+        archive.setMemberPacking(&packedMembers());
     if (!archive.open(FileArchive::Write, &device, FileArchive::TarGzip, FileArchive::DefaultCompression)) {
         setErrorText(tr("The project file could not be started: %1").arg(FileArchive::lastErrorText()));
         return false;

@@ -8,6 +8,7 @@
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "io/file_archive.h"
+#include "io/gzip_members.h"
 #include "korvel_widgets/dialogs/message_handler.h"
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_properties.h"
@@ -164,6 +165,25 @@ TEST_F(ProjectSaveTest, ControllerContentHoldsTheTargetsCueListAndTheManifest)
     EXPECT_EQ(entries.at(".migration").toHex(' '), QByteArray("56 75 7a 6f 00 01 00 00 00 00 ff ff ff ff"));
     EXPECT_FALSE(QFileInfo::exists(m_project->folderPath() + QStringLiteral("/cuelist0.dolk"))) << "temporary file gone";
     EXPECT_EQ(readFile(databaseFolder() + QStringLiteral("/cuelist.dolk")), QByteArray("not for controllers"));
+}
+
+// The project file is packed in gzip members that the next save can reuse; content for a
+// controller keeps its single stream and leaves the working folder's members alone.
+TEST_F(ProjectSaveTest, OnlyTheProjectFileIsPackedInReusableMembers)
+{
+    const ProjectFileHeader header = m_project->controllerHeader();
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    int64_t size = 0;
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_project->saveWithHeader(SaveRequest::upload(), device, &header, size, &progress));
+    ASSERT_TRUE(m_project->saveWithHeader(SaveRequest::controllerProjectFile(), device, &header, size, &progress));
+    EXPECT_EQ(m_project->packedMembers().size(), 0u);
+
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    ASSERT_TRUE(m_project->save(file, nullptr));
+    EXPECT_GT(m_project->packedMembers().size(), 0u);
+    EXPECT_TRUE(savedEntries(file).count("archive.dolk/misc.dolk"));
 }
 
 TEST_F(ProjectSaveTest, ATargetWithoutCueListFailsInAnOrderlyWay)

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -13,7 +14,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+
+#include "io/gzip_members.h"
 
 namespace file_archive_test {
 
@@ -110,6 +115,54 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The bytes a gzip file unpacks to, member after member, and how many members it holds;
+// an empty result when the data are not whole gzip members.
+QByteArray gunzipMembers(const QByteArray& packed, int* memberCount = nullptr)
+{
+    QByteArray out;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return QByteArray();
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    int members = 0;
+    char buffer[65536];
+    while (stream.avail_in > 0) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        if (result == Z_STREAM_END) {
+            ++members;
+            inflateReset(&stream);
+        } else if (result != Z_OK) {
+            inflateEnd(&stream);
+            return QByteArray();
+        }
+    }
+    inflateEnd(&stream);
+    if (memberCount)
+        *memberCount = members;
+    return out;
+}
+
+// Text of made-up words, different all through and compressible as a project's data is.
+QByteArray wordText(int bytes, uint32_t seed)
+{
+    static const char* const words[] = {"fixture ", "scene ", "level ", "fade ", "universe ", "element ",
+                                        "timeline ", "cue ", "red ", "green ", "blue ", "0x4000 "};
+    QByteArray text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        text.append(words[(seed >> 16) % 12]);
+        if (((seed >> 8) & 0xFF) == 0)
+            text.append(QByteArray::number(seed));
+    }
+    text.truncate(bytes);
+    return text;
+}
+
 class FileArchiveTest : public ::testing::Test
 {
 protected:
@@ -140,6 +193,32 @@ protected:
         FileArchive archive;
         EXPECT_TRUE(archive.open(FileArchive::Write, &buffer, kind, compression)) << FileArchive::lastError();
         add(archive);
+        EXPECT_TRUE(archive.close());
+        return buffer.data();
+    }
+
+    // Packs the source folder in gzip members, reusing and then refilling the cache; no
+    // prefix, so that other programs can read the result as it stands.
+    QByteArray packInMembers(GzipMemberCache& cache, FileArchive* used = nullptr)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        FileArchive local;
+        FileArchive& archive = used ? *used : local;
+        archive.setMemberPacking(&cache);
+        EXPECT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::TarGzip)) << FileArchive::lastError();
+        EXPECT_TRUE(archive.addPath(m_source, QStringLiteral("archive.dolk")));
+        EXPECT_TRUE(archive.close());
+        return buffer.data();
+    }
+
+    QByteArray packInOneStream()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        FileArchive archive;
+        EXPECT_TRUE(archive.open(FileArchive::Write, &buffer, FileArchive::TarGzip));
+        EXPECT_TRUE(archive.addPath(m_source, QStringLiteral("archive.dolk")));
         EXPECT_TRUE(archive.close());
         return buffer.data();
     }
@@ -521,6 +600,157 @@ TEST_F(FileArchiveTest, ZipBehindAHeaderIsReadThroughItsCentralDirectory)
     EXPECT_EQ(readAll(m_target + QStringLiteral("/private.txt")), "abc");
     EXPECT_EQ(QFile::permissions(m_target + QStringLiteral("/private.txt")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+} // namespace file_archive_test
+
+namespace file_archive_test {
+
+// Six mebibytes of varied text beside the small files: several members.
+constexpr int LargeFileBytes = 6 << 20;
+
+TEST_F(FileArchiveTest, MemberPackingUnpacksToTheTarOfOneStream)
+{
+    makeSourceTree();
+    writeFile(m_source + QStringLiteral("/large.dolk"), wordText(LargeFileBytes, 7));
+    GzipMemberCache cache;
+    const QByteArray members = packInMembers(cache);
+    const QByteArray single = packInOneStream();
+
+    int memberCount = 0;
+    int singleCount = 0;
+    const QByteArray tar = gunzipMembers(members, &memberCount);
+    EXPECT_EQ(tar, gunzipMembers(single, &singleCount)) << "the same tar bytes either way";
+    EXPECT_EQ(singleCount, 1);
+    EXPECT_GE(memberCount, 3);
+    EXPECT_EQ(cache.size(), size_t(memberCount)) << "the cache holds this packing's members";
+
+    // Our own reader, behind a header as in a project file.
+    ASSERT_TRUE(unpack(Prefix + members, FileArchive::TarGzip)) << FileArchive::lastErrorText().toStdString();
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/large.dolk")), wordText(LargeFileBytes, 7));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/sub/deep/b.bin")), QByteArray(10000, 'b'));
+    EXPECT_TRUE(QFileInfo(m_target + QStringLiteral("/archive.dolk/empty")).isDir());
+}
+
+TEST_F(FileArchiveTest, MemberPackingReusesTheMembersOfUnchangedContent)
+{
+    makeSourceTree();
+    const QString large = m_source + QStringLiteral("/large.dolk");
+    QByteArray text = wordText(LargeFileBytes, 11);
+    writeFile(large, text);
+    GzipMemberCache cache;
+    FileArchive first;
+    const QByteArray packed = packInMembers(cache, &first);
+    EXPECT_EQ(first.reusedMembers(), 0);
+    const int total = first.compressedMembers();
+
+    FileArchive again;
+    EXPECT_EQ(packInMembers(cache, &again), packed) << "nothing changed: the same bytes";
+    EXPECT_EQ(again.compressedMembers(), 0);
+    EXPECT_EQ(again.reusedMembers(), total);
+
+    // A changed byte in the middle, and bytes inserted at the start: the cuts follow the
+    // content, so only the members around each change are compressed again.
+    text[LargeFileBytes / 2] = '#';
+    text.prepend("inserted before everything else ");
+    writeFile(large, text);
+    FileArchive edited;
+    const QByteArray changed = packInMembers(cache, &edited);
+    EXPECT_LE(edited.compressedMembers(), 3) << "of " << total;
+    EXPECT_GE(edited.reusedMembers(), total - 3);
+    ASSERT_TRUE(unpack(Prefix + changed, FileArchive::TarGzip));
+    EXPECT_EQ(readAll(m_target + QStringLiteral("/archive.dolk/large.dolk")), text);
+}
+
+// Another program given the packed members: its answer and output, or a skip when it is
+// not installed.
+struct ToolRun
+{
+    bool found = false;
+    int exitCode = -1;
+    QByteArray output;
+};
+
+ToolRun runTool(const QString& program, const QStringList& arguments)
+{
+    ToolRun run;
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return run;
+    run.found = true;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(path, arguments);
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = process.readAll();
+    return run;
+}
+
+TEST_F(FileArchiveTest, MemberPackedArchivesAreReadByGzipBsdtarAndPython)
+{
+    makeSourceTree();
+    writeFile(m_source + QStringLiteral("/large.dolk"), wordText(LargeFileBytes, 3));
+    GzipMemberCache cache;
+    const QString file = m_dir.filePath(QStringLiteral("members.tar.gz"));
+    writeFile(file, packInMembers(cache));
+
+    const ToolRun gzip = runTool(QStringLiteral("gzip"), {QStringLiteral("-t"), file});
+    const ToolRun bsdtar = runTool(QStringLiteral("bsdtar"), {QStringLiteral("-tzf"), file});
+    const QString script = QStringLiteral(
+        "import sys, tarfile\n"
+        "with tarfile.open(sys.argv[1]) as t:\n"
+        "    for m in t.getmembers():\n"
+        "        d = t.extractfile(m).read() if m.isfile() else b''\n"
+        "        print(m.name, len(d))\n");
+    const ToolRun python = runTool(QStringLiteral("python3"), {QStringLiteral("-c"), script, file});
+    if (!gzip.found || !bsdtar.found || !python.found)
+        GTEST_SKIP() << "gzip, bsdtar and python3 are needed";
+
+    EXPECT_EQ(gzip.exitCode, 0) << gzip.output.toStdString();
+    EXPECT_EQ(bsdtar.exitCode, 0) << bsdtar.output.toStdString();
+    EXPECT_TRUE(bsdtar.output.contains("archive.dolk/large.dolk"));
+    EXPECT_TRUE(bsdtar.output.contains("archive.dolk/sub/deep/b.bin"));
+    EXPECT_EQ(python.exitCode, 0) << python.output.toStdString();
+    EXPECT_TRUE(python.output.contains("archive.dolk/large.dolk " + QByteArray::number(LargeFileBytes)))
+        << python.output.toStdString();
+    EXPECT_TRUE(python.output.contains("archive.dolk/sub/deep/b.bin 10000"));
+}
+
+// Unpacking keeps the members, so that the first packing of an opened project compresses
+// nothing that did not change. Old files are read as before: one stream, or none at all.
+TEST_F(FileArchiveTest, UnpackingKeepsTheMembersForTheNextPacking)
+{
+    writeFile(m_source + QStringLiteral("/large.dolk"), wordText(LargeFileBytes, 5));
+    GzipMemberCache written;
+    FileArchive packing;
+    const QByteArray packed = packInMembers(written, &packing);
+
+    GzipMemberCache opened;
+    FileArchive reader;
+    reader.setMemberPacking(&opened);
+    ASSERT_TRUE(unpack(Prefix + packed, FileArchive::TarGzip, &reader));
+    EXPECT_EQ(opened.size(), written.size());
+
+    m_source = m_target + QStringLiteral("/archive.dolk");
+    FileArchive repacking;
+    EXPECT_EQ(packInMembers(opened, &repacking), packed);
+    EXPECT_EQ(repacking.compressedMembers(), 0);
+
+    // A single stream keeps nothing (it is no piece of ours); an uncompressed tar is read too.
+    for (const int kind : {int(FileArchive::TarGzip), int(FileArchive::Tar)}) {
+        QDir(m_target).removeRecursively();
+        const QByteArray old = pack(kind, [&](FileArchive& archive) {
+            EXPECT_TRUE(archive.addData(wordText(LargeFileBytes, 6), QStringLiteral("old.dolk")));
+        });
+        GzipMemberCache cache;
+        FileArchive oldReader;
+        oldReader.setMemberPacking(&cache);
+        ASSERT_TRUE(unpack(old, FileArchive::TarGzip, &oldReader)) << kind;
+        EXPECT_EQ(readAll(m_target + QStringLiteral("/old.dolk")), wordText(LargeFileBytes, 6));
+        EXPECT_EQ(cache.size(), 0u);
+    }
 }
 
 } // namespace file_archive_test

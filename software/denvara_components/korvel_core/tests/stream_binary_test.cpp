@@ -371,3 +371,57 @@ TEST_F(StreamBinary, DeviceStreamsAndStreamState)
 }
 
 } // namespace stream_binary_test
+
+namespace stream_binary_test {
+
+// Numbers gathered past the writer's buffer, interleaved with values the data stream
+// writes itself: the same bytes as a plain data stream, and they read back.
+TEST_F(StreamBinary, LongMixedStreamMatchesTheDataStreamAndReadsBack)
+{
+    constexpr int Count = 200000;
+    const auto textAt = [](int i) { return QStringLiteral("name %1").arg(i); };
+    QByteArray expected;
+    {
+        QDataStream reference(&expected, QIODevice::WriteOnly);
+        reference.setVersion(BinaryOutStream::DATA_STREAM_VERSION);
+        for (int i = 0; i < Count; ++i) {
+            reference << quint16(i) << qint32(-i) << quint8(i) << bool(i & 1) << qint64(i) * 3;
+            if (i % 997 == 0)
+                reference << textAt(i) << double(i) / 4;
+        }
+    }
+    BinaryOutStream out(currentStreamVersion);
+    out.open(path());
+    for (int i = 0; i < Count; ++i) {
+        out << quint16(i) << qint32(-i) << quint8(i) << bool(i & 1) << qint64(i) * 3;
+        if (i % 997 == 0)
+            out << textAt(i) << double(i) / 4;
+    }
+    out.close();
+    EXPECT_TRUE(stream_test::fileBytes(path()).mid(14) == expected);
+
+    stream_test::readStream(Form::Binary, path(), [&](InStream& in) {
+        int wrong = 0;
+        for (int i = 0; i < Count; ++i) {
+            quint16 a = 0;
+            qint32 b = 0;
+            quint8 c = 0;
+            bool d = false;
+            qint64 e = 0;
+            in >> a >> b >> c >> d >> e;
+            if (a != quint16(i) || b != -i || c != quint8(i) || d != bool(i & 1) || e != qint64(i) * 3)
+                ++wrong;
+            if (i % 997 == 0) {
+                QString text;
+                double value = 0;
+                in >> text >> value;
+                if (text != textAt(i) || value != double(i) / 4)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(in.bytesLeft(), 0);
+    });
+}
+
+} // namespace stream_binary_test

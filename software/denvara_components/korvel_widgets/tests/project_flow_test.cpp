@@ -216,6 +216,45 @@ TEST_F(ProjectFlowTest, BackupsRotateAfterEachSave)
                            QStringLiteral("Hallway_bak_2024-01-01_10-00-00.vnproj")}));
 }
 
+// Save with nothing changed since the file was written leaves the file and its backups
+// alone; a change made by a command, or one committed to the database without one, is
+// saved as before.
+TEST_F(ProjectFlowTest, SaveWithNothingChangedWritesNothing)
+{
+    const QString file = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(file, 5);
+    app().backups = 3;
+    const QDateTime old(QDate(2020, 1, 1), QTime(12, 0));
+    const auto markOld = [&] {
+        QFile stamped(file);
+        ASSERT_TRUE(stamped.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(stamped.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    markOld();
+    const QByteArray saved = fileBytes(file);
+
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_EQ(QFileInfo(file).lastModified(), old) << "not written again";
+    EXPECT_EQ(fileBytes(file), saved);
+    EXPECT_TRUE(backupsIn(m_dir.path()).isEmpty());
+
+    app().setProjectModified(true);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_NE(QFileInfo(file).lastModified(), old) << "a modified project is saved";
+    EXPECT_EQ(backupsIn(m_dir.path()).size(), 1);
+
+    markOld();
+    addLamp(9);
+    EXPECT_FALSE(app().project()->isModified());
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_NE(QFileInfo(file).lastModified(), old) << "a database change is saved too";
+
+    // A file that has gone is written again.
+    QFile::remove(file);
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
 TEST_F(ProjectFlowTest, BackupNameFollowsTheFileName)
 {
     const QDateTime time(QDate(2025, 3, 2), QTime(14, 5, 9));

@@ -456,6 +456,11 @@ void saveDatabase(DatabaseId databaseId, int options)
     detail_database_files::save(resolveDatabase(databaseId), options);
 }
 
+bool hasUnsavedChanges(DatabaseId databaseId)
+{
+    return resolveDatabase(databaseId).isModified();
+}
+
 void saveDatabaseAs(const QString& path, uint16_t streamVersion, int format, int form, const QUuid* fileUuid,
                     DatabaseId databaseId)
 {

@@ -53,6 +53,10 @@ void loadDatabase(LoadParameters& parameters, DatabaseId databaseId = CURRENT_DA
 // and WriteEverything is clear. Errors 3, 4, 7.
 void saveDatabase(DatabaseId databaseId = CURRENT_DATABASE, int options = 0);
 
+// True when the database holds changes that its stored files do not: a commit since it
+// was loaded or last saved (or a new database never saved). Error 3.
+bool hasUnsavedChanges(DatabaseId databaseId = CURRENT_DATABASE);
+
 // Writes the whole database to a new place, which becomes its path; a folder
 // target must be missing or empty, a single file must carry the chosen format's
 // extension. fileUuid null keeps the database's own. Errors 3, 7.

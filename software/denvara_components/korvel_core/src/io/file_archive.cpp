@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -17,13 +18,25 @@
 #include <QtCore/QIODevice>
 
 #include "core/progress_handler.h"
+#include "io/gzip_members.h"
 #include "os/failed_check.h"
 
 struct FileArchive::DeviceState
 {
     QIODevice* device = nullptr;
     int64_t startPosition = 0;
-    char readBuffer[1024];
+    // Archive bytes reach libarchive, and files reach the archive, in large reads: a
+    // project of tens of megabytes in kilobyte steps spends its time on the calls.
+    static constexpr std::size_t ReadBufferBytes = std::size_t(1) << 20;
+    std::vector<char> readBuffer;
+    std::vector<char> copyBuffer;
+    // Writing in gzip members: the writer the tar bytes go to instead of the device.
+    std::unique_ptr<GzipMemberWriter> members;
+    // Reading gzip: our own reader unpacks member after member for libarchive's tar
+    // reader, so that the members can be kept for the next packing.
+    std::unique_ptr<GzipMemberReader> gunzip;
+    int reusedMembers = 0;
+    int compressedMembers = 0;
     int64_t bytesAdded = 0;
     int64_t blockSize = 4096;
     int64_t blockTotal = 0;
@@ -165,6 +178,13 @@ int openDevice(struct archive* handle, void* data)
 la_ssize_t writeDevice(struct archive* handle, void* data, const void* buffer, size_t length)
 {
     auto* state = static_cast<FileArchive::DeviceState*>(data);
+    if (state->members) {
+        if (!state->members->write(static_cast<const char*>(buffer), length)) {
+            archive_set_error(handle, errno ? errno : EIO, "IO device write error");
+            return -1;
+        }
+        return la_ssize_t(length);
+    }
     const qint64 written = state->device->write(static_cast<const char*>(buffer), qint64(length));
     if (written < 0) {
         archive_set_error(handle, errno, "IO device write error");
@@ -173,16 +193,36 @@ la_ssize_t writeDevice(struct archive* handle, void* data, const void* buffer, s
     return la_ssize_t(written);
 }
 
+// Reads up to capacity archive bytes from the device; -1 on failure, with errno set.
+int64_t readArchiveBytes(FileArchive::DeviceState& state, char* buffer, std::size_t capacity)
+{
+    const qint64 count = state.device->read(buffer, qint64(capacity));
+    if (count > 0)
+        state.bytesRead += count;
+    return count;
+}
+
 la_ssize_t readDevice(struct archive* handle, void* data, const void** buffer)
 {
     auto* state = static_cast<FileArchive::DeviceState*>(data);
-    const qint64 count = state->device->read(state->readBuffer, qint64(sizeof state->readBuffer));
+    if (state->gunzip) {
+        const char* unpacked = nullptr;
+        const int64_t count = state->gunzip->read(&unpacked);
+        if (count < 0) {
+            archive_set_error(handle, errno ? errno : EIO, "%s", state->gunzip->errorText());
+            return -1;
+        }
+        *buffer = unpacked;
+        return la_ssize_t(count);
+    }
+    if (state->readBuffer.empty())
+        state->readBuffer.resize(FileArchive::DeviceState::ReadBufferBytes);
+    const int64_t count = readArchiveBytes(*state, state->readBuffer.data(), state->readBuffer.size());
     if (count < 0) {
         archive_set_error(handle, errno, "IO device read error");
         return -1;
     }
-    *buffer = state->readBuffer;
-    state->bytesRead += count;
+    *buffer = state->readBuffer.data();
     return la_ssize_t(count);
 }
 
@@ -243,6 +283,21 @@ FileArchive::FileArchive() : m_state(std::make_unique<DeviceState>())
 FileArchive::~FileArchive()
 {
     close();
+}
+
+void FileArchive::setMemberPacking(GzipMemberCache* cache)
+{
+    m_memberCache = cache;
+}
+
+int FileArchive::reusedMembers() const
+{
+    return m_state->reusedMembers;
+}
+
+int FileArchive::compressedMembers() const
+{
+    return m_state->compressedMembers;
 }
 
 void FileArchive::setProgressHandler(ProgressHandler* handler)
@@ -319,6 +374,10 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
     m_state->bytesAdded = 0;
     m_state->blockTotal = 0;
     m_state->bytesRead = 0;
+    m_state->reusedMembers = 0;
+    m_state->compressedMembers = 0;
+    m_state->members.reset();
+    m_state->gunzip.reset();
 
     struct archive* handle = nullptr;
     int result = ARCHIVE_OK;
@@ -327,7 +386,16 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
         const int format = kind;
         KORVEL_ASSERT(formatSupportsCompressionMode(format, compression));
         handle = archive_write_new();
-        switch (kind) {
+        const bool inMembers = kind == TarGzip && m_memberCache;
+        if (inMembers) {
+            DeviceState* state = m_state.get();
+            const auto sink = [state](const char* bytes, std::size_t length) {
+                return state->device && state->device->write(bytes, qint64(length)) == qint64(length);
+            };
+            m_state->members = std::make_unique<GzipMemberWriter>(sink, m_memberCache,
+                                                                  compression == NoCompression ? 0 : -1);
+        }
+        switch (inMembers ? int(Tar) : kind) {
         case TarGzip:
             result = archive_write_add_filter_gzip(handle);
             if (result == ARCHIVE_OK)
@@ -360,15 +428,22 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
             failFromHandle();
             m_handle = nullptr;
             archive_write_free(handle);
+            m_state->members.reset();
             return false;
         }
     } else {
         handle = archive_read_new();
         switch (kind) {
-        case TarGzip:
-            archive_read_support_filter_gzip(handle);
+        case TarGzip: {
+            DeviceState* state = m_state.get();
+            m_state->gunzip = std::make_unique<GzipMemberReader>(
+                [state](char* buffer, std::size_t capacity) {
+                    return file_archive_detail::readArchiveBytes(*state, buffer, capacity);
+                },
+                m_memberCache != nullptr);
             archive_read_support_format_tar(handle);
             break;
+        }
         case Tar:
             archive_read_support_format_tar(handle);
             break;
@@ -391,6 +466,7 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
             failFromHandle();
             m_handle = nullptr;
             archive_read_free(handle);
+            m_state->gunzip.reset();
             return false;
         }
     }
@@ -406,12 +482,25 @@ bool FileArchive::close()
     bool ok = false;
     if (m_mode == Read) {
         ok = archive_read_free(m_handle) == ARCHIVE_OK;
+        m_state->gunzip.reset();
     } else {
         const int closed = archive_write_close(m_handle);
         if (closed != ARCHIVE_OK)
             failFromHandle();
         const int freed = archive_write_free(m_handle);
         ok = closed == ARCHIVE_OK && freed == ARCHIVE_OK;
+        if (m_state->members) {
+            // The last members are compressed and written only now.
+            const bool written = m_state->members->finish();
+            if (!written && ok)
+                file_archive_detail::setLastError(EIO, file_archive_detail::translated("IO device write error"));
+            ok = ok && written;
+            m_state->reusedMembers = m_state->members->reusedMembers();
+            m_state->compressedMembers = m_state->members->compressedMembers();
+            if (ok && m_memberCache)
+                m_memberCache->replace(m_state->members->takeMembers());
+            m_state->members.reset();
+        }
     }
     m_handle = nullptr;
     return ok;
@@ -505,17 +594,19 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
     if (!writeEntryHeader(file_archive_detail::entryNameOf(path, prefix, name), AE_IFREG, 0644, size, false))
         return false;
 
-    char buffer[8192];
+    std::vector<char>& buffer = m_state->copyBuffer;
+    if (buffer.empty())
+        buffer.resize(DeviceState::ReadBufferBytes);
     int64_t copied = 0;
     for (;;) {
-        const qint64 count = source.read(buffer, qint64(sizeof buffer));
+        const qint64 count = source.read(buffer.data(), qint64(buffer.size()));
         if (count < 0) {
             file_archive_detail::setLastError(CannotCreate, source.errorString());
             return false;
         }
         if (count == 0)
             break;
-        const la_ssize_t written = archive_write_data(m_handle, buffer, size_t(count));
+        const la_ssize_t written = archive_write_data(m_handle, buffer.data(), size_t(count));
         if (written < 0) {
             failFromHandle();
             return false;
@@ -569,7 +660,10 @@ bool FileArchive::extractAll(const QString& folder)
     if (progress)
         progress->beginIndeterminateStage(0);
     ProgressStageGuard stage(progress);
-    return extractEntries(folder, progress);
+    const bool ok = extractEntries(folder, progress);
+    if (ok && m_memberCache && m_state->gunzip)
+        m_memberCache->replace(m_state->gunzip->takeMembers());
+    return ok;
 }
 
 bool FileArchive::extractFile(const QString& folder, const QString& archiveFilePath, int kind)
@@ -600,6 +694,18 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
         struct archive_entry* entry = nullptr;
         const int result = archive_read_next_header(m_handle, &entry);
         if (result == ARCHIVE_EOF) {
+            // The tar stream ends before the gzip data do: their rest (the last member's
+            // trailer with its checksum) must be whole too, or the file is damaged.
+            if (m_state->gunzip) {
+                const char* rest = nullptr;
+                int64_t count = 0;
+                while ((count = m_state->gunzip->read(&rest)) > 0) {
+                }
+                if (count < 0) {
+                    file_archive_detail::setLastError(EIO, QString::fromUtf8(m_state->gunzip->errorText()));
+                    return false;
+                }
+            }
             file_archive_detail::setLastError(NoError);
             return true;
         }

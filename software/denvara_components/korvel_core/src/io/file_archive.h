@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class GzipMemberCache;
 class ProgressHandler;
 class QByteArray;
 class QIODevice;
@@ -89,6 +90,20 @@ public:
     // these (0644 and 0755 unless set); a private working folder narrows them further.
     void setPermissionMasks(uint32_t fileMask, uint32_t folderMask);
 
+    // Set before opening for writing with TarGzip: the tar stream is written as gzip
+    // members of about a mebibyte each, cut where the content says, compressed on worker
+    // threads, and any member whose content the cache holds is copied instead of
+    // compressed again; a close that succeeds leaves this packing's members in the cache.
+    // Gzip readers (libarchive, gzip, Python's tarfile) read the members as one stream
+    // and get the same tar bytes as from a single stream. Null (the default) writes one
+    // stream, as content for a controller must be. Set before opening TarGzip for
+    // reading, a whole extractAll leaves the archive's members in the cache, so that the
+    // first save of an opened project reuses them.
+    void setMemberPacking(GzipMemberCache* cache);
+    // How many members the last packing in members copied from the cache and compressed.
+    int reusedMembers() const;
+    int compressedMembers() const;
+
     bool open(int mode, QIODevice* device, int kind, int compression = DefaultCompression);
     bool close();
     bool isOpen() const;
@@ -121,6 +136,7 @@ private:
     void failFromHandle();
 
     std::unique_ptr<DeviceState> m_state;
+    GzipMemberCache* m_memberCache = nullptr;
     struct archive* m_handle = nullptr;
     int m_mode = Read;
 };

@@ -15,6 +15,7 @@
 #include <QtCore/QSaveFile>
 
 #include "io/file_archive.h"
+#include "io/gzip_members.h"
 #include "os/file_system/file_system.h"
 #include "os/file_system/file_utils.h"
 
@@ -121,6 +122,13 @@ bool WorkingFolder::afterExtract(const QString&)
 bool WorkingFolder::saveToDevice(QIODevice&, int64_t&, ProgressHandler*)
 {
     return false;
+}
+
+GzipMemberCache& WorkingFolder::packedMembers()
+{
+    if (!m_packedMembers)
+        m_packedMembers = std::make_unique<GzipMemberCache>();
+    return *m_packedMembers;
 }
 
 bool WorkingFolder::holdsLock() const
@@ -242,6 +250,7 @@ bool WorkingFolder::unpack(QIODevice& file, const QString& folderPath, ProgressH
     archive.setPermissionMasks(0600, 0700);
     // The lock this instance holds stays the folder's lock.
     archive.setReservedNames({QLatin1String(LOCK_FILE_NAME)});
+    archive.setMemberPacking(&packedMembers());
     if (!archive.open(FileArchive::Read, &file, FileArchive::TarGzip)) {
         m_errorText = FileArchive::lastErrorText();
         return false;

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
+class GzipMemberCache;
 class ProgressHandler;
 class QIODevice;
 class QLockFile;
@@ -76,6 +77,10 @@ public:
     const QString& renameTarget() const { return m_renameTarget; }
     bool holdsLock() const;
 
+    // The gzip members of the project file as this folder last packed it, for the next
+    // packing to reuse (FileArchive::setMemberPacking).
+    GzipMemberCache& packedMembers();
+
 protected:
     void setErrorText(const QString& text) { m_errorText = text; }
 
@@ -92,4 +97,5 @@ private:
     QString m_folderPath;
     QString m_renameTarget;
     std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<GzipMemberCache> m_packedMembers;
 };

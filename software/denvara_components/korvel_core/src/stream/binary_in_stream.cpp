@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QPoint>
@@ -38,7 +40,31 @@ void BinaryInStream::open(const QString& path, uint16_t highestVersion, QByteArr
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly))
         StreamError::raise(StreamError::UnableToOpenFile);
-    m_stream.setDevice(&m_file);
+    // Mapped with its pages filled in at once: reading the file into fresh memory costs a
+    // copy and a page fault for every page, which for a large array is much of the load.
+    const qint64 size = m_file.size();
+    if (size > 0) {
+        void* mapped = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_file.handle(), 0);
+        if (mapped != MAP_FAILED) {
+            m_mapped = mapped;
+            m_mappedLength = std::size_t(size);
+            m_bytes = QByteArray::fromRawData(static_cast<const char*>(mapped), qsizetype(size));
+        }
+    }
+    if (!m_mapped) {
+        m_bytes = m_file.readAll();
+        if (m_file.error() != QFileDevice::NoError || m_bytes.size() != size) {
+            m_file.close();
+            StreamError::raise(StreamError::ReadingFromFile);
+        }
+    }
+    m_file.close();
+    m_memory.setBuffer(&m_bytes);
+    // Unbuffered, so that the device's position is exactly what the data stream consumed.
+    m_memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_position = 0;
+    m_inMemory = true;
+    m_stream.setDevice(&m_memory);
     m_stream.resetStatus();
     m_stream.setVersion(BinaryOutStream::DATA_STREAM_VERSION);
 
@@ -57,6 +83,7 @@ void BinaryInStream::open(const QString& path, uint16_t highestVersion, QByteArr
     }
     if (m_stream.status() != QDataStream::Ok)
         StreamError::raise(StreamError::ReadingFileHeader);
+    fromStream();
     if (header)
         *header = block;
     if (fileVersion > highestVersion)
@@ -81,160 +108,239 @@ void BinaryInStream::close()
     m_device = nullptr;
     if (m_file.isOpen())
         m_file.close();
+    if (m_memory.isOpen())
+        m_memory.close();
+    m_memory.setBuffer(nullptr);
+    m_bytes = QByteArray();
+    m_position = 0;
+    m_inMemory = false;
+    if (m_mapped) {
+        ::munmap(m_mapped, m_mappedLength);
+        m_mapped = nullptr;
+        m_mappedLength = 0;
+    }
 }
 
 bool BinaryInStream::isOpen() const
 {
-    return m_device || (m_file.isOpen() && m_file.isReadable());
+    return m_device || inMemory() || (m_file.isOpen() && m_file.isReadable());
+}
+
+void BinaryInStream::toStream()
+{
+    if (inMemory())
+        m_memory.seek(m_position);
+}
+
+void BinaryInStream::fromStream()
+{
+    if (inMemory())
+        m_position = m_memory.pos();
+}
+
+void BinaryInStream::runOutOfData()
+{
+    m_position = m_bytes.size();
+    m_stream.setStatus(QDataStream::ReadPastEnd);
+}
+
+template <class T>
+void BinaryInStream::readNumber(T& value)
+{
+    if (!inMemory()) {
+        m_stream >> value;
+        return;
+    }
+    if (m_position + qint64(sizeof(T)) > m_bytes.size()) {
+        value = 0;
+        runOutOfData();
+        return;
+    }
+    value = qFromBigEndian<T>(m_bytes.constData() + m_position);
+    m_position += qint64(sizeof(T));
 }
 
 InStream& BinaryInStream::operator>>(QStringList& value)
 {
+    toStream();
     value = StreamDetail::readDataStreamStringList(m_stream);
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QVariant& value)
 {
+    toStream();
     value = StreamDetail::readDataStreamVariant(m_stream);
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QSizeF& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QSize& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QRectF& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QRect& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QTime& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QDate& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QDateTime& value)
 {
+    toStream();
     value = StreamDetail::readDataStreamDateTime(m_stream);
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QUuid& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QByteArray& value)
 {
+    toStream();
     value = StreamDetail::readDataStreamBytes(m_stream);
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QPointF& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QPoint& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(QString& value)
 {
+    toStream();
     value = StreamDetail::readDataStreamString(m_stream);
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(bool& value)
 {
-    m_stream >> value;
+    qint8 byte = 0;
+    readNumber(byte);
+    value = byte != 0;
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(double& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(float& value)
 {
+    toStream();
     m_stream >> value;
+    fromStream();
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(quint8& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(quint16& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(quint32& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(quint64& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(qint8& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(qint16& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(qint32& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
 InStream& BinaryInStream::operator>>(qint64& value)
 {
-    m_stream >> value;
+    readNumber(value);
     return *this;
 }
 
@@ -248,7 +354,7 @@ void BinaryInStream::openTag(int tag)
 {
     requireGood();
     quint16 found = 0;
-    m_stream >> found;
+    readNumber(found);
     requireGood();
     if (found != quint16(tag))
         StreamError::raiseTagMismatch(Archive::TypeRegistry::typeName(tag));
@@ -264,6 +370,19 @@ void BinaryInStream::closeTag(int)
 
 void BinaryInStream::readRaw(char* buffer, qint64 count)
 {
+    if (inMemory()) {
+        const qint64 available =
+            m_stream.status() == QDataStream::Ok ? qBound<qint64>(0, m_bytes.size() - m_position, count) : 0;
+        if (available > 0)
+            std::memcpy(buffer, m_bytes.constData() + m_position, size_t(available));
+        m_position += available;
+        if (available < count) {
+            std::memset(buffer + available, 0, size_t(count - available));
+            if (m_stream.status() == QDataStream::Ok)
+                runOutOfData();
+        }
+        return;
+    }
     qint64 done = 0;
     while (done < count && m_stream.status() == QDataStream::Ok) {
         const int chunk = int(qMin<qint64>(count - done, 1 << 30));
@@ -279,6 +398,13 @@ void BinaryInStream::readRaw(char* buffer, qint64 count)
 int BinaryInStream::peekTag()
 {
     requireGood();
+    if (inMemory()) {
+        if (m_position + 2 > m_bytes.size()) {
+            runOutOfData();
+            StreamError::raise(StreamError::ReadingFromFile);
+        }
+        return qFromBigEndian<quint16>(m_bytes.constData() + m_position);
+    }
     const QByteArray next = m_stream.device()->peek(2);
     if (next.size() < 2) {
         m_stream.setStatus(QDataStream::ReadPastEnd);
@@ -289,5 +415,7 @@ int BinaryInStream::peekTag()
 
 qint64 BinaryInStream::bytesLeft() const
 {
+    if (inMemory())
+        return m_stream.status() == QDataStream::Ok ? qMax<qint64>(0, m_bytes.size() - m_position) : 0;
     return StreamDetail::dataStreamBytesLeft(m_stream);
 }

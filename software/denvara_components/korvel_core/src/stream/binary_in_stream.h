@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>
@@ -9,6 +10,12 @@
 class QIODevice;
 
 // Reads what BinaryOutStream writes.
+//
+// A file is mapped (or else read) into memory whole when it is opened, and the plain numbers, which make
+// up nearly all of a project, are taken from there directly: going through the data
+// stream and the file device for each of millions of small values would cost more than
+// the values themselves. Everything else is read by the data stream from a buffer device
+// over the same bytes, kept at the same position.
 class BinaryInStream : public InStream
 {
 public:
@@ -59,8 +66,27 @@ public:
 
 private:
     void requireGood() const;
+    // A plain number in the data stream's big-endian form.
+    template <class T>
+    void readNumber(T& value);
+    // Puts the buffer device where the direct reads have got to, before the data stream
+    // reads; takes its position back afterwards.
+    void toStream();
+    void fromStream();
+    bool inMemory() const { return m_inMemory; }
+    // The data stream's way with a value that runs past the end: nothing left, the value
+    // zero and the stream's status set.
+    void runOutOfData();
 
     QFile m_file;
     QIODevice* m_device = nullptr;
     QDataStream m_stream;
+    // The whole file, the buffer device over it and the position of the next direct read.
+    QByteArray m_bytes;
+    QBuffer m_memory;
+    qint64 m_position = 0;
+    bool m_inMemory = false;
+    // The file mapped into memory (m_bytes then refers to it), or null when it was read.
+    void* m_mapped = nullptr;
+    std::size_t m_mappedLength = 0;
 };

@@ -14,6 +14,7 @@
 #include <QtCore/QTime>
 #include <QtCore/QUuid>
 #include <QtCore/QVariant>
+#include <QtCore/QtEndian>
 
 #include "os/debug_print.h"
 #include "stream/stream_errors.h"
@@ -38,6 +39,32 @@ void BinaryOutStream::open(const QString& path, const QByteArray& header)
     m_stream << quint64(MAGIC) << qint16(version()) << header;
     if (m_stream.status() != QDataStream::Ok)
         StreamError::raise(StreamError::WritingToFile);
+    m_gathering = true;
+    m_pending.reserve(PendingLimit);
+}
+
+void BinaryOutStream::flushPending()
+{
+    if (m_pending.empty())
+        return;
+    if (m_stream.status() == QDataStream::Ok
+        && m_file.write(m_pending.data(), qint64(m_pending.size())) != qint64(m_pending.size()))
+        m_stream.setStatus(QDataStream::WriteFailed);
+    m_pending.clear();
+}
+
+template <class T>
+void BinaryOutStream::writeNumber(T value)
+{
+    if (!gathers()) {
+        m_stream << value;
+        return;
+    }
+    const std::size_t at = m_pending.size();
+    m_pending.resize(at + sizeof(T));
+    qToBigEndian<T>(value, m_pending.data() + at);
+    if (m_pending.size() >= PendingLimit)
+        flushPending();
 }
 
 void BinaryOutStream::setDevice(QIODevice* device)
@@ -58,6 +85,8 @@ void BinaryOutStream::close()
 
 bool BinaryOutStream::finish()
 {
+    flushPending();
+    m_gathering = false;
     const bool attached = m_device || m_file.isOpen();
     const bool written = !attached || m_stream.status() == QDataStream::Ok;
     m_stream.setDevice(nullptr);
@@ -81,102 +110,118 @@ bool BinaryOutStream::isOpen() const
 
 OutStream& BinaryOutStream::operator<<(const QStringList& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QVariant& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QSizeF& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QSize& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QRectF& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QRect& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QTime& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QDate& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QDateTime& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QUuid& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QByteArray& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QPointF& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QPoint& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(const QString& value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(bool value)
 {
-    m_stream << value;
+    writeNumber(qint8(value ? 1 : 0));
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(double value)
 {
+    flushPending();
     m_stream << value;
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(float value)
 {
+    flushPending();
     // The data stream's double precision widens it to eight bytes.
     m_stream << value;
     return *this;
@@ -184,61 +229,62 @@ OutStream& BinaryOutStream::operator<<(float value)
 
 OutStream& BinaryOutStream::operator<<(quint8 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(quint16 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(quint32 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(quint64 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(qint8 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(qint16 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(qint32 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 OutStream& BinaryOutStream::operator<<(qint64 value)
 {
-    m_stream << value;
+    writeNumber(value);
     return *this;
 }
 
 void BinaryOutStream::openTag(int tag, bool)
 {
-    m_stream << quint16(tag);
+    writeNumber(quint16(tag));
 }
 
 void BinaryOutStream::closeTag(int) {}
 
 void BinaryOutStream::writeRaw(const char* data, qint64 count)
 {
+    flushPending();
     while (count > 0) {
         const int chunk = int(qMin<qint64>(count, 1 << 30));
         if (m_stream.writeRawData(data, chunk) != chunk)

@@ -4,12 +4,18 @@
 #include <QtCore/QDataStream>
 #include <QtCore/QFile>
 
+#include <vector>
+
 #include "stream/out_stream.h"
 
 class QIODevice;
 
 // The compact object stream of project files: a fixed header (magic, stream version,
 // header block) and then the values, big-endian, framed by 16-bit tags.
+//
+// Into a file, the plain numbers and tags (nearly all of a project) are gathered in a
+// buffer of our own and handed to the file in large writes; everything else is written
+// by the data stream after that buffer, so the bytes are the same as the data stream's.
 class BinaryOutStream : public OutStream
 {
 public:
@@ -66,6 +72,16 @@ public:
 private:
     // Detaches and closes; true when everything was written.
     bool finish();
+    template <class T>
+    void writeNumber(T value);
+    // Hands the gathered bytes to the file; a failure shows in the data stream's status.
+    void flushPending();
+    bool gathers() const { return m_gathering; }
+
+    static constexpr std::size_t PendingLimit = std::size_t(1) << 20;
+    // Bytes gathered for the file and not yet written to it.
+    std::vector<char> m_pending;
+    bool m_gathering = false;
 
     QFile m_file;
     QIODevice* m_device = nullptr;

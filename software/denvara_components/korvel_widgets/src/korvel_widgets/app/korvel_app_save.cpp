@@ -65,6 +65,11 @@ bool KorvelApp::saveProject()
                                        projectLocation(), Korvel::AskBeforeOverwrite);
         if (path.isEmpty())
             return false;
+    } else if (!m_project->isModified() && !Archive::hasUnsavedChanges(m_project->databaseId())
+               && QFileInfo(path).isFile()) {
+        // The file holds the project as it is: saving would only write the same content
+        // again (and rotate a backup of it).
+        return true;
     }
 
     MessageBoxMessageHandler handler(uiText(2), uiText(19));

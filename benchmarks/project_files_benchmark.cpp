@@ -1,0 +1,342 @@
+// Speed of the files of a large project as a user meets it: opening the project file
+// (unpacking it and loading the database), the first save, a save after one edit and a
+// save with nothing changed. The project: 2,000 fixtures on 32 universes, 500 static
+// scenes of 6,000 elements each and 20 timelines, about 80 MB of database folder.
+
+#include <chrono>
+#include <ctime>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include "archive/archive_access.h"
+#include "archive/database_files.h"
+#include "archive/edit_context.h"
+#include "archive/load_parameters.h"
+#include "archive/project_database.h"
+#include "archive/typed_access.h"
+#include "io/archive_project.h"
+#include "io/file_archive.h"
+#include "io/gzip_members.h"
+#include "lx_objects_registration.h"
+#include "output/fixture.h"
+#include "output/fixture_model.h"
+#include "output/parameter.h"
+#include "output/universe.h"
+#include "programming/lkel.h"
+#include "programming/timeline.h"
+#include "scenes/static_scene.h"
+#include "stream/korvel_core_types.h"
+#include "stream/version_exception.h"
+
+namespace project_files_benchmark {
+
+constexpr int kFixtures = 2000;
+constexpr int kUniverses = 32;
+constexpr int kScenes = 500;
+constexpr int kParametersPerScene = 3; // 2,000 fixtures x 3 = 6,000 elements a scene
+constexpr int kTimelines = 20;
+constexpr const char* kDatabaseFolder = "archive.dolk";
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds of the whole process (every thread), which a busy machine inflates far less
+// than the time on the clock.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A project as the application keeps it: a working folder under a root of its own, the
+// database folder inside it, packed into the project file on save.
+class BenchProject : public ArchiveProject
+{
+public:
+    explicit BenchProject(const QString& root) : ArchiveProject(false, 5), m_root(root) {}
+    QString workingFolderRoot() const override { return m_root; }
+    bool saveToDevice(QIODevice& device, int64_t& size, ProgressHandler*) override
+    {
+        FileArchive archive;
+        archive.setMemberPacking(&packedMembers());
+        if (!archive.open(FileArchive::Write, &device, FileArchive::TarGzip))
+            return false;
+        if (!archive.addPath(databaseFolder(), QLatin1String(kDatabaseFolder)))
+            return false;
+        const bool closed = archive.close();
+        size = archive.blockTotal();
+        return closed;
+    }
+    QString databaseFolder() const { return folderPath() + QLatin1Char('/') + QLatin1String(kDatabaseFolder); }
+
+private:
+    QString m_root;
+};
+
+void registerTypes()
+{
+    static const bool registered = [] {
+        registerKorvelCoreTypes();
+        registerLxObjectsTypes();
+        return true;
+    }();
+    (void)registered;
+}
+
+// Creates a project database and loads it from (or prepares it at) the folder.
+Archive::DatabaseId loadProjectDatabase(const QString& folder, bool existing)
+{
+    const Archive::DatabaseId database =
+        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::projectArrayDescriptors());
+    Archive::LoadParameters parameters;
+    parameters.path = folder;
+    parameters.highestStreamVersion = currentStreamVersion;
+    parameters.loadExisting = existing;
+    Archive::loadDatabase(parameters, database);
+    return database;
+}
+
+void destroyProjectDatabase(Archive::DatabaseId database)
+{
+    Archive::clearDatabase(database);
+    Archive::destroyDatabase(database);
+}
+
+Lkel sceneElement(uint32_t fixel, uint8_t parameter, uint16_t value)
+{
+    Lkel lkel;
+    lkel.setFixelId(static_cast<uint16_t>(fixel));
+    lkel.setFuncId(parameter);
+    lkel.setType(Lkel::LKEL_VALUE);
+    lkel.setValueOrId(value);
+    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
+    return lkel;
+}
+
+// Fills a new database with the project of the header comment.
+void fillProject(Archive::DatabaseId database)
+{
+    Archive::EditContext context(database);
+    auto type = Archive::create<FixtureModel>(database);
+    FixtureModelElement definition;
+    for (uint8_t p = 0; p < 4; ++p) {
+        Parameter parameter;
+        parameter.type = Ltp16Bit;
+        parameter.patchOffset = static_cast<uint16_t>(p * 2);
+        parameter.ranges.push_back(ParamRange(0, 0xFFFF, "%", ParamRange::Proportional));
+        definition.parameters[p] = parameter;
+    }
+    definition.patchPoints = {PatchPointData(0, 8)};
+    type->elements = {definition};
+    std::vector<Archive::ObjectId> fixtures;
+    for (int i = 0; i < kFixtures; ++i) {
+        auto fixture = Archive::create<Fixture>(database);
+        fixture->initFromFixtureType(type->objectId(), database);
+        fixture->userId.setNumber(i + 1);
+        fixtures.push_back(fixture->objectId());
+    }
+    context.commit();
+
+    std::vector<Archive::ObjectId> elements;
+    for (Archive::ObjectId fixture : fixtures)
+        elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
+
+    Archive::EditContext content(database);
+    const int perUniverse = (kFixtures + kUniverses - 1) / kUniverses;
+    for (int u = 0; u < kUniverses; ++u) {
+        auto* universe = new Universe(static_cast<uint32_t>(u / 8), UniverseAddress(UniverseAddress::ArtNet, uint32_t(u)));
+        for (int k = 0; k < perUniverse && u * perUniverse + k < kFixtures; ++k)
+            universe->insertPatchRecord(PatchRecord(elements[size_t(u * perUniverse + k)], 0, uint16_t(k * 8), 8));
+        Archive::ObjectPtr<Universe> handle = Archive::ObjectPtr<Universe>::fromNewObject(universe);
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(Universe::ARRAY_ID, id, handle, database);
+    }
+    // Levels that differ from scene to scene and element to element, as programmed
+    // scenes do, so that the packed file is not unrealistically small.
+    uint32_t noise = 0x12345678;
+    for (int s = 0; s < kScenes; ++s) {
+        auto scene = Archive::create<StaticScene>(database);
+        scene->userId.setNumber(s + 1);
+        scene->look.elements.reserve(elements.size() * kParametersPerScene);
+        for (Archive::ObjectId e : elements) {
+            for (uint8_t p = 0; p < kParametersPerScene; ++p) {
+                noise = noise * 1664525u + 1013904223u;
+                scene->look.elements.push_back(sceneElement(e, p, uint16_t((noise >> 16) & 0xFF00)));
+            }
+        }
+    }
+    for (int t = 0; t < kTimelines; ++t)
+        Archive::create<Timeline>(database)->id.setNumber(t + 1);
+    content.commit();
+}
+
+// A project built, saved once into its project file and closed again: what a user opens.
+struct SavedProject
+{
+    SavedProject()
+    {
+        registerTypes();
+        root = dir.path() + QStringLiteral("/working");
+        file = dir.path() + QStringLiteral("/Large.vtx");
+        BenchProject project(root);
+        project.create(QUuid::createUuid(), QString(), nullptr);
+        const Archive::DatabaseId database = loadProjectDatabase(project.databaseFolder(), false);
+        fillProject(database);
+        Archive::saveDatabase(database, 0);
+        project.save(file, nullptr);
+        destroyProjectDatabase(database);
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    QString file;
+};
+
+qint64 folderBytes(const QString& path)
+{
+    qint64 total = 0;
+    for (const QFileInfo& entry : QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        total += entry.isDir() ? folderBytes(entry.filePath()) : entry.size();
+    }
+    return total;
+}
+
+// Opening the project file: unpacking it into a working folder and loading the database.
+void BM_OpenLargeProject(benchmark::State& state)
+{
+    SavedProject saved;
+    double unpackSeconds = 0;
+    double loadSeconds = 0;
+    double unpackCpu = 0;
+    double loadCpu = 0;
+    qint64 databaseBytes = 0;
+    for (auto _ : state) {
+        BenchProject project(saved.root);
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = processCpuSeconds();
+        if (project.extract(saved.file, nullptr) != 0) {
+            state.SkipWithError("unpacking failed");
+            break;
+        }
+        unpackSeconds += secondsSince(start);
+        unpackCpu += processCpuSeconds() - startCpu;
+        const auto loadStart = std::chrono::steady_clock::now();
+        const double loadStartCpu = processCpuSeconds();
+        const Archive::DatabaseId database = loadProjectDatabase(project.databaseFolder(), true);
+        loadSeconds += secondsSince(loadStart);
+        loadCpu += processCpuSeconds() - loadStartCpu;
+        state.PauseTiming();
+        databaseBytes = folderBytes(project.databaseFolder());
+        destroyProjectDatabase(database);
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["unpack_s"] = unpackSeconds / runs;
+    state.counters["load_s"] = loadSeconds / runs;
+    state.counters["unpack_cpu_s"] = unpackCpu / runs;
+    state.counters["load_cpu_s"] = loadCpu / runs;
+    state.counters["load_MB_per_s"] = double(databaseBytes) / 1e6 / (loadSeconds / runs);
+    state.counters["load_MB_per_cpu_s"] = double(databaseBytes) / 1e6 / (loadCpu / runs);
+    state.counters["database_MB"] = double(databaseBytes) / 1e6;
+    state.counters["file_MB"] = double(QFileInfo(saved.file).size()) / 1e6;
+}
+BENCHMARK(BM_OpenLargeProject)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+
+// An open project as the saves below see it: built in memory, with a working folder.
+struct OpenProject
+{
+    OpenProject()
+    {
+        registerTypes();
+        project = std::make_unique<BenchProject>(dir.path() + QStringLiteral("/working"));
+        project->create(QUuid::createUuid(), QString(), nullptr);
+        database = loadProjectDatabase(project->databaseFolder(), false);
+        fillProject(database);
+        file = dir.path() + QStringLiteral("/Large.vtx");
+    }
+    ~OpenProject()
+    {
+        destroyProjectDatabase(database);
+        project.reset();
+    }
+
+    // What Save does: the database's changed files, then the project file.
+    bool save()
+    {
+        Archive::saveDatabase(database, 0);
+        return project->save(file, nullptr);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<BenchProject> project;
+    Archive::DatabaseId database = Archive::NO_DATABASE;
+    QString file;
+};
+
+// The first save of a project: every array is written and packed.
+void BM_FirstSaveLargeProject(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto open = std::make_unique<OpenProject>();
+        state.ResumeTiming();
+        if (!open->save())
+            state.SkipWithError("save failed");
+        state.PauseTiming();
+        open.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSaveLargeProject)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
+
+// A save after one edit: argument 0 renames a fixture (a small array changes), 1 changes
+// one level of one static scene (the largest array changes).
+void BM_SaveAfterOneEdit(benchmark::State& state)
+{
+    OpenProject open;
+    open.save();
+    uint16_t level = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Archive::EditContext context(open.database);
+            if (state.range(0) == 0) {
+                Archive::edit<Fixture>(Archive::ObjectId(0), open.database)->userId.setNumber(10000 + level);
+            } else {
+                auto scene = Archive::edit<StaticScene>(Archive::ObjectId(kScenes / 2), open.database);
+                scene->look.elements[1000].setValueOrId(level);
+            }
+            context.commit();
+        }
+        ++level;
+        state.ResumeTiming();
+        if (!open.save())
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveAfterOneEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// Packing the project file again when nothing changed (Save As New and Archive do; Save
+// itself writes nothing then).
+void BM_RepackUnchangedProject(benchmark::State& state)
+{
+    OpenProject open;
+    open.save();
+    for (auto _ : state) {
+        if (!open.save())
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+} // namespace project_files_benchmark

@@ -1,0 +1,444 @@
+#include "io/gzip_members.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gzip_members_detail {
+
+// The rolling hash that finds where to cut: each byte shifts the hash one bit up and adds
+// the byte's random word, so the hash's top bits depend only on the last 64 bytes. A cut
+// falls behind a byte where the top 20 bits are all zero: once in a mebibyte on average.
+constexpr uint64_t CutMask = 0xFFFFF00000000000ull;
+
+std::array<uint64_t, 256> makeGear()
+{
+    // A fixed sequence (splitmix64), so that every run of the program cuts alike.
+    std::array<uint64_t, 256> gear{};
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (uint64_t& word : gear) {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        word = z ^ (z >> 31);
+    }
+    return gear;
+}
+
+const std::array<uint64_t, 256>& gear()
+{
+    static const std::array<uint64_t, 256> table = makeGear();
+    return table;
+}
+
+// One gzip member holding the bytes: zlib's own gzip header (no name, no time, so the
+// same bytes give the same member) and trailer. Empty when compression failed.
+QByteArray compressMember(const QByteArray& input, int level)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    QByteArray output;
+    output.resize(qsizetype(deflateBound(&stream, uLong(input.size()))));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    stream.avail_in = uInt(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = uInt(output.size());
+    const int result = deflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return QByteArray();
+    output.resize(qsizetype(produced));
+    return output;
+}
+
+int workerCount()
+{
+    // The save waits for these; a few cores are plenty and leave the rest to the program.
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores == 0 ? 1u : cores, 1u, 4u));
+}
+
+} // namespace gzip_members_detail
+
+GzipMemberCache::Key GzipMemberCache::keyOf(const char* data, std::size_t length)
+{
+    Key key;
+    key.length = length;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong adler = adler32(0L, Z_NULL, 0);
+    const auto* bytes = reinterpret_cast<const Bytef*>(data);
+    for (std::size_t done = 0; done < length;) {
+        const uInt step = uInt(std::min<std::size_t>(length - done, std::size_t(1) << 30));
+        crc = crc32(crc, bytes + done, step);
+        adler = adler32(adler, bytes + done, step);
+        done += step;
+    }
+    key.crc = uint32_t(crc);
+    key.adler = uint32_t(adler);
+    return key;
+}
+
+const QByteArray* GzipMemberCache::find(const Key& key) const
+{
+    const auto found = m_members.find(key);
+    return found == m_members.end() ? nullptr : &found->second;
+}
+
+struct GzipMemberWriter::State
+{
+    struct Job
+    {
+        QByteArray input;
+        QByteArray output;
+        GzipMemberCache::Key key;
+        bool done = false;
+        bool reused = false;
+    };
+
+    Sink sink;
+    const GzipMemberCache* cache = nullptr;
+    int level = Z_DEFAULT_COMPRESSION;
+
+    QByteArray piece;
+    uint64_t hash = 0;
+    bool failed = false;
+    GzipMemberCache::Members members;
+    int reused = 0;
+    int compressed = 0;
+
+    std::mutex mutex;
+    std::condition_variable workAvailable;
+    std::condition_variable jobDone;
+    // Jobs no worker has taken yet, and every job not yet written, in order.
+    std::deque<std::shared_ptr<Job>> waiting;
+    std::deque<std::shared_ptr<Job>> unwritten;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+    std::size_t maximumInFlight = 8;
+
+    void work()
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex);
+                workAvailable.wait(lock, [this] { return stopping || !waiting.empty(); });
+                if (stopping)
+                    return;
+                job = waiting.front();
+                waiting.pop_front();
+            }
+            job->key = GzipMemberCache::keyOf(job->input.constData(), std::size_t(job->input.size()));
+            const QByteArray* known = cache ? cache->find(job->key) : nullptr;
+            if (known) {
+                job->output = *known;
+                job->reused = true;
+            } else {
+                job->output = gzip_members_detail::compressMember(job->input, level);
+            }
+            job->input = QByteArray();
+            {
+                const std::lock_guard lock(mutex);
+                job->done = true;
+            }
+            jobDone.notify_all();
+        }
+    }
+
+    // Writes the finished jobs at the front, in order; waits for the front one first with
+    // waitForFront, and for every one with all.
+    void drain(bool waitForFront, bool all)
+    {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex);
+                if (unwritten.empty())
+                    return;
+                if (waitForFront || all)
+                    jobDone.wait(lock, [this] { return unwritten.front()->done; });
+                else if (!unwritten.front()->done)
+                    return;
+                job = unwritten.front();
+                unwritten.pop_front();
+            }
+            waitForFront = false;
+            if (failed)
+                continue;
+            if (job->output.isEmpty() || !sink(job->output.constData(), std::size_t(job->output.size()))) {
+                failed = true;
+                continue;
+            }
+            (job->reused ? reused : compressed) += 1;
+            members.emplace(job->key, job->output);
+        }
+    }
+
+    void submit()
+    {
+        if (piece.isEmpty())
+            return;
+        auto job = std::make_shared<Job>();
+        job->input = std::move(piece);
+        piece = QByteArray();
+        piece.reserve(qsizetype(GzipMemberWriter::MaximumPiece));
+        hash = 0;
+        {
+            const std::lock_guard lock(mutex);
+            waiting.push_back(job);
+            unwritten.push_back(job);
+        }
+        workAvailable.notify_one();
+        drain(false, false);
+        while (!failed && unwritten.size() >= maximumInFlight)
+            drain(true, false);
+    }
+};
+
+GzipMemberWriter::GzipMemberWriter(Sink sink, const GzipMemberCache* cache, int level)
+    : m_state(std::make_unique<State>())
+{
+    m_state->sink = std::move(sink);
+    m_state->cache = cache;
+    m_state->level = level;
+    m_state->piece.reserve(qsizetype(MaximumPiece));
+    const int workers = gzip_members_detail::workerCount();
+    m_state->maximumInFlight = std::size_t(workers) * 2;
+    for (int i = 0; i < workers; ++i)
+        m_state->workers.emplace_back([state = m_state.get()] { state->work(); });
+}
+
+GzipMemberWriter::~GzipMemberWriter()
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stopping = true;
+    }
+    m_state->workAvailable.notify_all();
+    for (std::thread& worker : m_state->workers)
+        worker.join();
+}
+
+bool GzipMemberWriter::write(const char* data, std::size_t length)
+{
+    State& state = *m_state;
+    const auto& gear = gzip_members_detail::gear();
+    while (length > 0 && !state.failed) {
+        const auto held = std::size_t(state.piece.size());
+        if (held < MinimumPiece) {
+            // No cut this early: taken without looking.
+            const std::size_t take = std::min(length, MinimumPiece - held);
+            state.piece.append(data, qsizetype(take));
+            data += take;
+            length -= take;
+            continue;
+        }
+        const std::size_t room = MaximumPiece - held;
+        const std::size_t scan = std::min(length, room);
+        std::size_t cut = scan;
+        bool found = false;
+        uint64_t hash = state.hash;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < scan; ++i) {
+            hash = (hash << 1) + gear[bytes[i]];
+            if ((hash & gzip_members_detail::CutMask) == 0) {
+                cut = i + 1;
+                found = true;
+                break;
+            }
+        }
+        state.hash = hash;
+        state.piece.append(data, qsizetype(cut));
+        data += cut;
+        length -= cut;
+        if (found || std::size_t(state.piece.size()) >= MaximumPiece)
+            state.submit();
+    }
+    return !state.failed;
+}
+
+bool GzipMemberWriter::finish()
+{
+    State& state = *m_state;
+    if (!state.failed)
+        state.submit();
+    state.drain(false, true);
+    return !state.failed;
+}
+
+GzipMemberCache::Members GzipMemberWriter::takeMembers()
+{
+    return std::move(m_state->members);
+}
+
+int GzipMemberWriter::reusedMembers() const
+{
+    return m_state->reused;
+}
+
+int GzipMemberWriter::compressedMembers() const
+{
+    return m_state->compressed;
+}
+
+struct GzipMemberReader::State
+{
+    static constexpr std::size_t BufferBytes = std::size_t(1) << 20;
+
+    Source source;
+    bool keep = false;
+    z_stream stream{};
+    bool initialised = false;
+    bool inMember = false;
+    bool finished = false;
+    std::vector<char> input;
+    std::vector<char> output;
+    std::size_t inputUsed = 0;
+    std::size_t inputEnd = 0;
+    int membersStarted = 0;
+    bool passThrough = false;
+    // The member being read: its packed bytes (while it may still be kept), its length
+    // and the second checksum of its unpacked bytes.
+    QByteArray packed;
+    bool keepThis = false;
+    uint64_t length = 0;
+    uLong adler = 0;
+    GzipMemberCache::Members members;
+
+    // More packed bytes: false at their end.
+    bool refill(const char*& error)
+    {
+        const int64_t count = source(input.data(), input.size());
+        if (count < 0) {
+            error = "The packed data could not be read";
+            return false;
+        }
+        inputUsed = 0;
+        inputEnd = std::size_t(count);
+        return count > 0;
+    }
+};
+
+GzipMemberReader::GzipMemberReader(Source source, bool keepMembers) : m_state(std::make_unique<State>())
+{
+    m_state->source = std::move(source);
+    m_state->keep = keepMembers;
+    m_state->input.resize(State::BufferBytes);
+    m_state->output.resize(State::BufferBytes);
+    m_state->initialised = inflateInit2(&m_state->stream, 15 + 16) == Z_OK;
+}
+
+GzipMemberReader::~GzipMemberReader()
+{
+    if (m_state->initialised)
+        inflateEnd(&m_state->stream);
+}
+
+int64_t GzipMemberReader::read(const char** data)
+{
+    State& state = *m_state;
+    if (!state.initialised) {
+        m_error = "The gzip reader could not be started";
+        return -1;
+    }
+    z_stream& stream = state.stream;
+    if (state.passThrough) {
+        if (state.inputUsed == state.inputEnd && !state.refill(m_error))
+            return m_error ? -1 : 0;
+        *data = state.input.data() + state.inputUsed;
+        const auto count = int64_t(state.inputEnd - state.inputUsed);
+        state.inputUsed = state.inputEnd;
+        return count;
+    }
+    while (!state.finished) {
+        if (state.inputUsed == state.inputEnd && !state.refill(m_error)) {
+            if (m_error)
+                return -1;
+            if (state.inMember) {
+                m_error = "The gzip data end inside a member";
+                return -1;
+            }
+            state.finished = true;
+            break;
+        }
+        if (!state.inMember) {
+            // A member begins with the gzip magic; anything else behind the last member
+            // ends the data (gzip readers ignore such trailing bytes), but not at the start.
+            const auto first = static_cast<unsigned char>(state.input[state.inputUsed]);
+            if (first != 0x1F) {
+                if (state.membersStarted == 0) {
+                    // Not compressed at all: given as they are, as libarchive's gzip
+                    // support reads an uncompressed archive.
+                    state.passThrough = true;
+                    *data = state.input.data() + state.inputUsed;
+                    const auto count = int64_t(state.inputEnd - state.inputUsed);
+                    state.inputUsed = state.inputEnd;
+                    return count;
+                }
+                state.finished = true;
+                break;
+            }
+            inflateReset(&stream);
+            ++state.membersStarted;
+            state.inMember = true;
+            state.packed.clear();
+            state.keepThis = state.keep;
+            state.length = 0;
+            state.adler = adler32(0L, Z_NULL, 0);
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(state.input.data() + state.inputUsed);
+        stream.avail_in = uInt(state.inputEnd - state.inputUsed);
+        stream.next_out = reinterpret_cast<Bytef*>(state.output.data());
+        stream.avail_out = uInt(state.output.size());
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        const std::size_t consumed = state.inputEnd - state.inputUsed - stream.avail_in;
+        const std::size_t produced = state.output.size() - stream.avail_out;
+        if (state.keepThis)
+            state.packed.append(state.input.data() + state.inputUsed, qsizetype(consumed));
+        state.inputUsed += consumed;
+        if (result != Z_OK && result != Z_STREAM_END && !(result == Z_BUF_ERROR && consumed == 0 && produced == 0)) {
+            m_error = "The gzip data are damaged";
+            return -1;
+        }
+        state.length += produced;
+        if (state.keepThis) {
+            state.adler = adler32(state.adler, reinterpret_cast<const Bytef*>(state.output.data()), uInt(produced));
+            // Longer than any piece a packing cuts: a file written as one stream.
+            if (state.length > GzipMemberWriter::MaximumPiece) {
+                state.keepThis = false;
+                state.packed = QByteArray();
+            }
+        }
+        if (result == Z_STREAM_END) {
+            state.inMember = false;
+            if (state.keepThis) {
+                GzipMemberCache::Key key;
+                key.length = state.length;
+                // The gzip trailer's CRC-32, which inflate has checked against the data.
+                key.crc = uint32_t(stream.adler);
+                key.adler = uint32_t(state.adler);
+                state.members.emplace(key, state.packed);
+            }
+            state.packed = QByteArray();
+        }
+        if (produced > 0) {
+            *data = state.output.data();
+            return int64_t(produced);
+        }
+    }
+    return 0;
+}
+
+GzipMemberCache::Members GzipMemberReader::takeMembers()
+{
+    return std::move(m_state->members);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include <QtCore/QByteArray>
+
+// The gzip members of the last packing of a project file, by the content they hold. A
+// project file is saved as one tar stream cut into pieces, each compressed into a gzip
+// member of its own; gzip readers read concatenated members as one stream. The next
+// packing compresses only the pieces whose bytes are not among these and copies the
+// rest, so a save after a small change does not compress the whole project again.
+class GzipMemberCache
+{
+public:
+    // What identifies a piece: its length and two independent checksums of its bytes.
+    struct Key
+    {
+        uint64_t length = 0;
+        uint32_t crc = 0;
+        uint32_t adler = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& key) const
+        {
+            return std::hash<uint64_t>()(key.length ^ (uint64_t(key.crc) << 32 | key.adler));
+        }
+    };
+    using Members = std::unordered_map<Key, QByteArray, KeyHash>;
+
+    static Key keyOf(const char* data, std::size_t length);
+
+    // The member holding exactly these bytes, or null.
+    const QByteArray* find(const Key& key) const;
+    // The members of a packing that ended well replace the earlier ones.
+    void replace(Members members) { m_members = std::move(members); }
+    void clear() { m_members.clear(); }
+    std::size_t size() const { return m_members.size(); }
+
+private:
+    Members m_members;
+};
+
+// Cuts the bytes written to it into pieces where their content says (a rolling hash
+// over the last bytes), so that an unchanged stretch of a file is cut the same way
+// however much changed before it; compresses the pieces on worker threads, each into
+// one gzip member, or takes a piece's member from the cache; and hands the members to
+// the sink in order. The bytes the members unpack to are exactly the bytes written.
+class GzipMemberWriter
+{
+public:
+    // Pieces are at least MinimumPiece and at most MaximumPiece bytes long (the last one
+    // may be shorter), about a mebibyte on average.
+    static constexpr std::size_t MinimumPiece = std::size_t(256) << 10;
+    static constexpr std::size_t MaximumPiece = std::size_t(4) << 20;
+
+    // The sink writes one member's bytes and answers whether all were written.
+    using Sink = std::function<bool(const char* data, std::size_t length)>;
+
+    // cache may be null (nothing to reuse, nothing kept); level is zlib's (-1 default, 0
+    // stored).
+    GzipMemberWriter(Sink sink, const GzipMemberCache* cache, int level);
+    // Waits for the workers; members not yet written are dropped.
+    ~GzipMemberWriter();
+    GzipMemberWriter(const GzipMemberWriter&) = delete;
+    GzipMemberWriter& operator=(const GzipMemberWriter&) = delete;
+
+    // False once the sink or a compression has failed.
+    bool write(const char* data, std::size_t length);
+    // Compresses and writes what is left; false when anything failed.
+    bool finish();
+
+    // The members of this packing, by content; complete only after finish() succeeded.
+    GzipMemberCache::Members takeMembers();
+    int reusedMembers() const;
+    int compressedMembers() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
+// Reads gzip data member after member, as gzip readers do, and keeps each member that
+// holds a piece of the size GzipMemberWriter cuts, by its content: a project opened from
+// its file can then be saved again without compressing what did not change. A file
+// written as one stream keeps nothing.
+class GzipMemberReader
+{
+public:
+    // The source fills the buffer and answers how many bytes it gave: 0 at the end, a
+    // negative number on failure.
+    using Source = std::function<int64_t(char* buffer, std::size_t capacity)>;
+
+    GzipMemberReader(Source source, bool keepMembers);
+    ~GzipMemberReader();
+    GzipMemberReader(const GzipMemberReader&) = delete;
+    GzipMemberReader& operator=(const GzipMemberReader&) = delete;
+
+    // The next unpacked bytes: *data points at count bytes, valid until the next call.
+    // 0 at the end of the last member (bytes after it that are not a member end the data
+    // as gzip readers end it); -1 when the data are damaged or end inside a member, with
+    // the reason in errorText(). Data that do not begin as gzip are given unchanged.
+    int64_t read(const char** data);
+    const char* errorText() const { return m_error; }
+
+    GzipMemberCache::Members takeMembers();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+    const char* m_error = nullptr;
+};
