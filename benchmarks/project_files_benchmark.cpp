@@ -24,6 +24,7 @@
 #include "io/archive_project.h"
 #include "io/file_archive.h"
 #include "io/gzip_members.h"
+#include "bench_project.h"
 #include "lx_objects_registration.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
@@ -82,16 +83,6 @@ public:
 private:
     QString m_root;
 };
-
-void registerTypes()
-{
-    static const bool registered = [] {
-        registerKorvelCoreTypes();
-        registerLxObjectsTypes();
-        return true;
-    }();
-    (void)registered;
-}
 
 // Creates a project database and loads it from (or prepares it at) the folder.
 Archive::DatabaseId loadProjectDatabase(const QString& folder, bool existing)
@@ -185,7 +176,7 @@ struct SavedProject
 {
     SavedProject()
     {
-        registerTypes();
+        bench::registerProjectTypes();
         root = dir.path() + QStringLiteral("/working");
         file = dir.path() + QStringLiteral("/Large.vtx");
         BenchProject project(root);
@@ -257,7 +248,7 @@ struct OpenProject
 {
     OpenProject()
     {
-        registerTypes();
+        bench::registerProjectTypes();
         project = std::make_unique<BenchProject>(dir.path() + QStringLiteral("/working"));
         project->create(QUuid::createUuid(), QString(), nullptr);
         database = loadProjectDatabase(project->databaseFolder(), false);
