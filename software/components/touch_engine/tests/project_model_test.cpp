@@ -119,8 +119,9 @@ TEST_F(ProjectModelTest, TheQmlModelHasItsTwentyNinePropertiesWithTheirNotifySig
         EXPECT_STREQ(property.typeName(), row.type) << row.name;
         EXPECT_EQ(property.isConstant(), row.notify == nullptr) << row.name;
         EXPECT_EQ(property.isWritable(), row.writable) << row.name;
-        if (row.notify)
+        if (row.notify) {
             EXPECT_EQ(property.notifySignal().name(), QByteArray(row.notify)) << row.name;
+        }
     }
 
     // Every notifying property follows its signal from the project model or the skin.
