@@ -98,19 +98,15 @@ void GroupObjectModel::onGroupIntensityOverrideChanged(GroupId groupId, double v
 
 void GroupObjectModel::onGroupColourOverrideChanged(GroupId groupId, double intensity, QColor colour)
 {
-    if (Group* group = findGroup(groupId)) {
-        group->remoteColourOverride()->intensity().setRemoteValue(intensity);
-        group->remoteColourOverride()->colour().setRemoteValue(colour);
-    }
+    if (Group* group = findGroup(groupId))
+        group->remoteColourOverride()->setRemoteValues(intensity, colour);
 }
 
 void GroupObjectModel::onGroupColourTemperatureOverrideChanged(GroupId groupId, double intensity,
                                                               double colourTemperature)
 {
-    if (Group* group = findGroup(groupId)) {
-        group->remoteColourTemperatureOverride()->intensity().setRemoteValue(intensity);
-        group->remoteColourTemperatureOverride()->colourTemperature().setRemoteValue(colourTemperature);
-    }
+    if (Group* group = findGroup(groupId))
+        group->remoteColourTemperatureOverride()->setRemoteValues(intensity, colourTemperature);
 }
 
 void GroupObjectModel::onSpaceOverridesInvalidated(SpaceId spaceId)

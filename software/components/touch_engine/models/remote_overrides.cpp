@@ -49,6 +49,12 @@ void RemoteColourOverride::reset()
     m_colour.setRemoteValue(QColor());
 }
 
+void RemoteColourOverride::setRemoteValues(double intensity, const QColor& colour)
+{
+    m_intensity.setRemoteValue(intensity);
+    m_colour.setRemoteValue(colour);
+}
+
 void RemoteColourOverride::sendOverride()
 {
     if (!m_container)
@@ -77,6 +83,12 @@ void RemoteColourTemperatureOverride::reset()
 {
     m_intensity.setRemoteValue(NO_OVERRIDE);
     m_colourTemperature.setRemoteValue(NO_OVERRIDE);
+}
+
+void RemoteColourTemperatureOverride::setRemoteValues(double intensity, double colourTemperature)
+{
+    m_intensity.setRemoteValue(intensity);
+    m_colourTemperature.setRemoteValue(colourTemperature);
 }
 
 void RemoteColourTemperatureOverride::sendOverride()

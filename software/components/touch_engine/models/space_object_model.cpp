@@ -150,19 +150,15 @@ void SpaceObjectModel::onSpaceIntensityOverrideChanged(SpaceId spaceId, double v
 
 void SpaceObjectModel::onSpaceColourOverrideChanged(SpaceId spaceId, double intensity, QColor colour)
 {
-    if (Space* space = findSpace(spaceId)) {
-        space->remoteColourOverride()->intensity().setRemoteValue(intensity);
-        space->remoteColourOverride()->colour().setRemoteValue(colour);
-    }
+    if (Space* space = findSpace(spaceId))
+        space->remoteColourOverride()->setRemoteValues(intensity, colour);
 }
 
 void SpaceObjectModel::onSpaceColourTemperatureOverrideChanged(SpaceId spaceId, double intensity,
                                                               double colourTemperature)
 {
-    if (Space* space = findSpace(spaceId)) {
-        space->remoteColourTemperatureOverride()->intensity().setRemoteValue(intensity);
-        space->remoteColourTemperatureOverride()->colourTemperature().setRemoteValue(colourTemperature);
-    }
+    if (Space* space = findSpace(spaceId))
+        space->remoteColourTemperatureOverride()->setRemoteValues(intensity, colourTemperature);
 }
 
 void SpaceObjectModel::onSpaceOverridesInvalidated(SpaceId spaceId)

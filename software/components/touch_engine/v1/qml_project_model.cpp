@@ -115,28 +115,35 @@ PageTemplateType QmlProjectModel::initialProjectPage() const
     return toV1PageTemplateType(page.pageTemplate);
 }
 
-uint QmlProjectModel::initialSpaceId() const
+uint QmlProjectModel::initialObjectId(int32_t objectKind) const
 {
     const PageKey& page = m_projectModel->initialPage();
-    return page.hasObject && page.objectKind == PageKey::SPACE ? page.objectId : NO_ID;
+    return page.hasObject && page.objectKind == objectKind ? page.objectId : NO_ID;
+}
+
+PageTemplateType QmlProjectModel::initialObjectPage(bool isObjectsPage) const
+{
+    return isObjectsPage ? toV1PageTemplateType(m_projectModel->initialPage().pageTemplate) : PageTemplateType::Invalid;
+}
+
+uint QmlProjectModel::initialSpaceId() const
+{
+    return initialObjectId(PageKey::SPACE);
 }
 
 PageTemplateType QmlProjectModel::initialSpacePage() const
 {
-    const PageKey& page = m_projectModel->initialPage();
-    return page.isSpacePage() ? toV1PageTemplateType(page.pageTemplate) : PageTemplateType::Invalid;
+    return initialObjectPage(m_projectModel->initialPage().isSpacePage());
 }
 
 uint QmlProjectModel::initialGroupId() const
 {
-    const PageKey& page = m_projectModel->initialPage();
-    return page.hasObject && page.objectKind == PageKey::GROUP ? page.objectId : NO_ID;
+    return initialObjectId(PageKey::GROUP);
 }
 
 PageTemplateType QmlProjectModel::initialGroupPage() const
 {
-    const PageKey& page = m_projectModel->initialPage();
-    return page.isGroupPage() ? toV1PageTemplateType(page.pageTemplate) : PageTemplateType::Invalid;
+    return initialObjectPage(m_projectModel->initialPage().isGroupPage());
 }
 
 WelcomePageZoneMode QmlProjectModel::welcomePageZoneAMode() const

@@ -105,6 +105,10 @@ private:
     // The page's name when the project names it; with a fallback, an empty name also
     // falls back.
     QString pageName(uint8_t pageTemplate, const QString& fallback, bool emptyFallsBack) const;
+    // The initial page's object when it is of that kind, else none.
+    uint initialObjectId(int32_t objectKind) const;
+    // The initial page's template when it is a page of that kind of object, else Invalid.
+    PageTemplateType initialObjectPage(bool isObjectsPage) const;
 
     ProjectModel* m_projectModel;
     ActiveSkin* m_activeSkin;
