@@ -14,19 +14,11 @@ Group::Group(GroupId id, const GroupProperties& properties, std::vector<PageEntr
     , m_userNumber(static_cast<uint32_t>(properties.userNumber))
     , m_options(std::move(options))
     , m_parentSpace(parentSpace)
-    , m_intensityOverride(std::make_unique<RemoteIntensityOverride>(this))
-    , m_colourOverride(std::make_unique<RemoteColourOverride>(this))
-    , m_colourTemperatureOverride(std::make_unique<RemoteColourTemperatureOverride>(this))
+    , m_overrides(this)
 {
 }
 
-Group::~Group()
-{
-    // The overrides go in the reverse order of their making, before the group's own parts.
-    m_colourTemperatureOverride.reset();
-    m_colourOverride.reset();
-    m_intensityOverride.reset();
-}
+Group::~Group() = default;
 
 bool Group::intensityOverrideAvailable() const
 {
@@ -61,13 +53,6 @@ uint32_t Group::colourOverrideOptions() const
 bool Group::hasAnyPageTemplate() const
 {
     return intensityOverrideAvailable() || colourTemperatureOverrideAvailable() || colourOverrideAvailable();
-}
-
-void Group::resetOverrides()
-{
-    m_intensityOverride->reset();
-    m_colourOverride->reset();
-    m_colourTemperatureOverride->reset();
 }
 
 void Group::setIntensityMaster(double)

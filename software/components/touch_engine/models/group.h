@@ -8,6 +8,7 @@
 #include <QtGui/QColor>
 
 #include "models/fixture_container.h"
+#include "models/fixture_overrides.h"
 #include "models/page_options.h"
 #include "simulation/touch_project_data.h"
 #include "stations/touch_types.h"
@@ -15,9 +16,6 @@
 namespace Touch {
 
 class AbstractCommsInterface;
-class RemoteColourOverride;
-class RemoteColourTemperatureOverride;
-class RemoteIntensityOverride;
 
 // The number, name and colour the project data carries for a group.
 using GroupProperties = ProjectData::GroupEntry;
@@ -68,14 +66,14 @@ public:
     bool hasAnyPageTemplate() const override;
     SpaceId parentSpace() const override { return m_parentSpace; }
 
-    RemoteIntensityOverride* remoteIntensityOverride() const { return m_intensityOverride.get(); }
-    RemoteColourOverride* remoteColourOverride() const { return m_colourOverride.get(); }
+    RemoteIntensityOverride* remoteIntensityOverride() const { return m_overrides.intensity(); }
+    RemoteColourOverride* remoteColourOverride() const { return m_overrides.colour(); }
     RemoteColourTemperatureOverride* remoteColourTemperatureOverride() const
     {
-        return m_colourTemperatureOverride.get();
+        return m_overrides.colourTemperature();
     }
     // Back to the neutral values, unless a local change is held.
-    void resetOverrides();
+    void resetOverrides() { m_overrides.reset(); }
 
     void setCommsInterface(std::shared_ptr<AbstractCommsInterface> comms) { m_commsInterface = std::move(comms); }
 
@@ -92,9 +90,7 @@ private:
     uint32_t m_userNumber;
     PageOptions m_options;
     SpaceId m_parentSpace;
-    std::unique_ptr<RemoteIntensityOverride> m_intensityOverride;
-    std::unique_ptr<RemoteColourOverride> m_colourOverride;
-    std::unique_ptr<RemoteColourTemperatureOverride> m_colourTemperatureOverride;
+    FixtureOverrides m_overrides;
     std::shared_ptr<AbstractCommsInterface> m_commsInterface;
 };
 

@@ -1,5 +1,7 @@
 #include "models/remote_overrides.h"
 
+#include "models/fixture_overrides.h"
+
 namespace Touch {
 
 FixtureContainer::~FixtureContainer() = default;
@@ -98,6 +100,27 @@ void RemoteColourTemperatureOverride::sendOverride()
     const double intensity = m_intensity.value() == NO_OVERRIDE ? 1.0 : m_intensity.value();
     const double temperature = m_colourTemperature.value() == NO_OVERRIDE ? 0.5 : m_colourTemperature.value();
     m_container->setColourTemperatureOverride(intensity, temperature);
+}
+
+FixtureOverrides::FixtureOverrides(FixtureContainer* container)
+    : m_intensity(std::make_unique<RemoteIntensityOverride>(container))
+    , m_colour(std::make_unique<RemoteColourOverride>(container))
+    , m_colourTemperature(std::make_unique<RemoteColourTemperatureOverride>(container))
+{
+}
+
+FixtureOverrides::~FixtureOverrides()
+{
+    m_colourTemperature.reset();
+    m_colour.reset();
+    m_intensity.reset();
+}
+
+void FixtureOverrides::reset()
+{
+    m_intensity->reset();
+    m_colour->reset();
+    m_colourTemperature->reset();
 }
 
 } // namespace Touch

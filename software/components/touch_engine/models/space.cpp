@@ -16,9 +16,7 @@ Space::Space(SpaceId id, const SpaceEntry& entry, std::vector<PageEntry> options
     , m_options(std::move(options))
     , m_parent(parentSpace)
     , m_intensityMaster(std::make_unique<RemoteIntensityMaster>(this))
-    , m_intensityOverride(std::make_unique<RemoteIntensityOverride>(this))
-    , m_colourOverride(std::make_unique<RemoteColourOverride>(this))
-    , m_colourTemperatureOverride(std::make_unique<RemoteColourTemperatureOverride>(this))
+    , m_overrides(this)
 {
     m_sceneIds.reserve(entry.scenes.size());
     for (const auto& scene : entry.scenes)
@@ -26,13 +24,7 @@ Space::Space(SpaceId id, const SpaceEntry& entry, std::vector<PageEntry> options
     m_childSpaces.assign(entry.childSpaces.begin(), entry.childSpaces.end());
 }
 
-Space::~Space()
-{
-    m_colourTemperatureOverride.reset();
-    m_colourOverride.reset();
-    m_intensityOverride.reset();
-    m_intensityMaster.reset();
-}
+Space::~Space() = default;
 
 bool Space::sceneRecallAvailable() const
 {
@@ -112,9 +104,7 @@ void Space::resetOverrides(bool includeMaster)
 {
     if (includeMaster)
         m_intensityMaster->reset();
-    m_intensityOverride->reset();
-    m_colourOverride->reset();
-    m_colourTemperatureOverride->reset();
+    m_overrides.reset();
 }
 
 void Space::setIntensityMaster(double value)

@@ -8,6 +8,7 @@
 #include <QtGui/QColor>
 
 #include "models/fixture_container.h"
+#include "models/fixture_overrides.h"
 #include "models/page_options.h"
 #include "simulation/touch_project_data.h"
 #include "stations/touch_types.h"
@@ -15,10 +16,7 @@
 namespace Touch {
 
 class AbstractCommsInterface;
-class RemoteColourOverride;
-class RemoteColourTemperatureOverride;
 class RemoteIntensityMaster;
-class RemoteIntensityOverride;
 
 // A space as the project data carries it: its properties, child spaces, groups and scenes.
 using SpaceEntry = ProjectData::SpaceEntry;
@@ -92,11 +90,11 @@ public:
     const std::vector<uint32_t>& sceneIds() const override { return m_sceneIds; }
 
     RemoteIntensityMaster* remoteIntensityMaster() const { return m_intensityMaster.get(); }
-    RemoteIntensityOverride* remoteIntensityOverride() const { return m_intensityOverride.get(); }
-    RemoteColourOverride* remoteColourOverride() const { return m_colourOverride.get(); }
+    RemoteIntensityOverride* remoteIntensityOverride() const { return m_overrides.intensity(); }
+    RemoteColourOverride* remoteColourOverride() const { return m_overrides.colour(); }
     RemoteColourTemperatureOverride* remoteColourTemperatureOverride() const
     {
-        return m_colourTemperatureOverride.get();
+        return m_overrides.colourTemperature();
     }
     // The three overrides back to their neutral values, unless a local change is held;
     // the master too when asked.
@@ -121,9 +119,7 @@ private:
     std::vector<uint32_t> m_sceneIds;
     std::vector<uint32_t> m_childSpaces;
     std::unique_ptr<RemoteIntensityMaster> m_intensityMaster;
-    std::unique_ptr<RemoteIntensityOverride> m_intensityOverride;
-    std::unique_ptr<RemoteColourOverride> m_colourOverride;
-    std::unique_ptr<RemoteColourTemperatureOverride> m_colourTemperatureOverride;
+    FixtureOverrides m_overrides;
     std::shared_ptr<AbstractCommsInterface> m_commsInterface;
 };
 
