@@ -2,7 +2,12 @@
 
 #include <QtCore/QMetaType>
 
+#include <vector>
+
+#include "models/scene.h"
 #include "models/schedule_exchange_records.h"
+#include "models/tag.h"
+#include "models/tag_set.h"
 #include "stations/touch_types.h"
 #include "v1/touch_v1_types.h"
 
@@ -17,6 +22,12 @@ void registerTouchEngineTypes()
     qRegisterMetaType<uint32_t>("Touch::TagId");
     qRegisterMetaType<int32_t>("Touch::TagSetId");
     qRegisterMetaType<int32_t>("Touch::EventId");
+    qRegisterMetaType<uint8_t>("Touch::SkinId");
+    // Child space and scene ids reach QML as arrays.
+    qRegisterMetaType<std::vector<int>>();
+    qRegisterMetaType<Touch::TagSet>("Touch::TagSet");
+    qRegisterMetaType<Touch::Scene*>("Touch::Scene*");
+    qRegisterMetaType<Touch::Tag*>("Touch::Tag*");
     qRegisterMetaType<Touch::EventInstanceDataContainer>("Touch::EventInstanceDataContainer");
     qRegisterMetaType<Touch::EventSeriesDetails>("Touch::EventSeriesDetails");
     qRegisterMetaType<Touch::EventInstanceDetails>("Touch::EventInstanceDetails");

@@ -1,5 +1,7 @@
 #include "models/remote_overrides.h"
 
+#include "models/fixture_overrides.h"
+
 namespace Touch {
 
 FixtureContainer::~FixtureContainer() = default;
@@ -49,6 +51,12 @@ void RemoteColourOverride::reset()
     m_colour.setRemoteValue(QColor());
 }
 
+void RemoteColourOverride::setRemoteValues(double intensity, const QColor& colour)
+{
+    m_intensity.setRemoteValue(intensity);
+    m_colour.setRemoteValue(colour);
+}
+
 void RemoteColourOverride::sendOverride()
 {
     if (!m_container)
@@ -79,6 +87,12 @@ void RemoteColourTemperatureOverride::reset()
     m_colourTemperature.setRemoteValue(NO_OVERRIDE);
 }
 
+void RemoteColourTemperatureOverride::setRemoteValues(double intensity, double colourTemperature)
+{
+    m_intensity.setRemoteValue(intensity);
+    m_colourTemperature.setRemoteValue(colourTemperature);
+}
+
 void RemoteColourTemperatureOverride::sendOverride()
 {
     if (!m_container)
@@ -86,6 +100,27 @@ void RemoteColourTemperatureOverride::sendOverride()
     const double intensity = m_intensity.value() == NO_OVERRIDE ? 1.0 : m_intensity.value();
     const double temperature = m_colourTemperature.value() == NO_OVERRIDE ? 0.5 : m_colourTemperature.value();
     m_container->setColourTemperatureOverride(intensity, temperature);
+}
+
+FixtureOverrides::FixtureOverrides(FixtureContainer* container)
+    : m_intensity(std::make_unique<RemoteIntensityOverride>(container))
+    , m_colour(std::make_unique<RemoteColourOverride>(container))
+    , m_colourTemperature(std::make_unique<RemoteColourTemperatureOverride>(container))
+{
+}
+
+FixtureOverrides::~FixtureOverrides()
+{
+    m_colourTemperature.reset();
+    m_colour.reset();
+    m_intensity.reset();
+}
+
+void FixtureOverrides::reset()
+{
+    m_intensity->reset();
+    m_colour->reset();
+    m_colourTemperature->reset();
 }
 
 } // namespace Touch

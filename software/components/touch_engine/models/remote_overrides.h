@@ -79,6 +79,8 @@ public:
     const RemoteValue<double>& intensity() const { return m_intensity; }
     const RemoteValue<QColor>& colour() const { return m_colour; }
     void reset();
+    // A report of the host: the intensity, then the colour.
+    void setRemoteValues(double intensity, const QColor& colour);
     // Both shown values, full intensity for none and white for no colour.
     void sendOverride();
 
@@ -105,6 +107,8 @@ public:
     const RemoteValue<double>& intensity() const { return m_intensity; }
     const RemoteValue<double>& colourTemperature() const { return m_colourTemperature; }
     void reset();
+    // A report of the host: the intensity, then the colour temperature.
+    void setRemoteValues(double intensity, double colourTemperature);
 
 signals:
     void intensityChanged(double value);

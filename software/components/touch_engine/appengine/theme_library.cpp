@@ -1,0 +1,278 @@
+#include "appengine/theme_library.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+
+#include "io/file_archive.h"
+
+namespace {
+
+const QString MANIFEST = QString::fromLatin1(ThemeLibrary::MANIFEST_FILE_NAME);
+const QString RESOURCE = QString::fromLatin1(ThemeLibrary::RESOURCE_FILE_NAME);
+
+// A plain file: a link could name a file anywhere.
+bool isPlainFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+// The archive kind from its first bytes: ZIP and 7-Zip by their signatures, anything
+// else read as tar, gzip-compressed or not.
+int archiveKindOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileArchive::TarGzip;
+    const QByteArray head = file.read(6);
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        return FileArchive::Zip;
+    if (head == QByteArray("7z\xBC\xAF\x27\x1C", 6))
+        return FileArchive::SevenZip;
+    return FileArchive::TarGzip;
+}
+
+// Unpacked files get the permissions of our own files, whatever the archive said.
+void normalisePermissions(const QString& folder)
+{
+    const auto folderPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                   | QFileDevice::ExeOther;
+    const auto filePermissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QFileInfo info = entries.fileInfo();
+        if (info.isSymLink())
+            continue;
+        QFile::setPermissions(path, info.isDir() ? folderPermissions : filePermissions);
+    }
+}
+
+} // namespace
+
+ThemeLibrary::ThemeLibrary(bool developerMode)
+    : m_developerMode(developerMode)
+{
+}
+
+ThemeLibrary::~ThemeLibrary()
+{
+    clear();
+}
+
+void ThemeLibrary::setWorkingRoot(const QString& root)
+{
+    if (root == m_workingRoot)
+        return;
+    clear();
+    m_workingRoot = root;
+    prepareWorkingFolder();
+}
+
+void ThemeLibrary::prepareWorkingFolder()
+{
+    if (m_workingRoot.isEmpty())
+        return;
+    m_workingFolder = m_workingRoot + QStringLiteral("/themes/");
+    QDir folder(m_workingFolder);
+    if (folder.exists())
+        folder.removeRecursively();
+    folder.mkpath(QStringLiteral("."));
+}
+
+void ThemeLibrary::clear()
+{
+    m_themes.clear();
+    m_unpackedFolders.clear();
+    if (!m_workingFolder.isEmpty()) {
+        QDir(m_workingFolder).removeRecursively();
+        m_workingFolder.clear();
+    }
+}
+
+void ThemeLibrary::setArchiveLimits(int64_t maxEntries, int64_t maxUnpackedBytes)
+{
+    m_maxArchiveEntries = maxEntries;
+    m_maxUnpackedBytes = maxUnpackedBytes;
+}
+
+void ThemeLibrary::addFolders(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        // Sorted by name, so that of two themes with one UUID the same one wins every time.
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            if (entry.isDir())
+                addFolder(entry.absoluteFilePath());
+            else
+                addArchive(entry.absoluteFilePath());
+        }
+    }
+}
+
+bool ThemeLibrary::addFolder(const QString& path)
+{
+    const QDir folder(path);
+    if (!isPlainFile(folder.filePath(MANIFEST)) || !isPlainFile(folder.filePath(RESOURCE)))
+        return false;
+    ThemeInfo theme;
+    if (!readManifest(path, theme))
+        return false;
+    auto& byUuid = m_themes.get<ByUuid>();
+    if (byUuid.find(theme.uuid) != byUuid.end())
+        return false;
+    m_themes.get<ByPosition>().push_back(std::move(theme));
+    return true;
+}
+
+void ThemeLibrary::addArchive(const QString& filePath)
+{
+    if (m_workingFolder.isEmpty() || !QFileInfo(m_workingFolder).isDir())
+        return;
+    auto folder = std::make_unique<QTemporaryDir>(QDir(m_workingFolder).absolutePath() + QStringLiteral("/XXXXXX"));
+    if (!folder->isValid())
+        return;
+    if (unpack(filePath, folder->path()) && addFolder(folder->path()))
+        m_unpackedFolders.push_back(std::move(folder));
+}
+
+bool ThemeLibrary::unpack(const QString& archivePath, const QString& folder) const
+{
+    QFile file(archivePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Archives come from outside: the archive reader refuses names that leave the folder,
+    // links and devices, and is held to bounds of its own here.
+    FileArchive archive;
+    archive.setExtractLimits(m_maxArchiveEntries, m_maxUnpackedBytes);
+    archive.setPermissionMasks(0644, 0755);
+    if (!archive.open(FileArchive::Read, &file, archiveKindOf(archivePath)))
+        return false;
+    const bool ok = archive.extractAll(folder);
+    archive.close();
+    if (ok)
+        normalisePermissions(folder);
+    return ok;
+}
+
+bool ThemeLibrary::readManifest(const QString& folder, ThemeInfo& theme) const
+{
+    QFile file(QDir(folder).filePath(MANIFEST));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject manifest = document.object();
+
+    const QString status = manifest.value(QStringLiteral("status")).toString();
+    if (status == QStringLiteral("beta")) {
+        if (!m_developerMode)
+            return false;
+    } else if (!status.isEmpty() && status != QStringLiteral("release")) {
+        // "debug" and anything unknown.
+        return false;
+    }
+
+    theme.uuid = QUuid::fromString(manifest.value(QStringLiteral("uuid")).toString());
+    theme.revision = manifest.value(QStringLiteral("revision")).toInt(0);
+    theme.name = manifest.value(QStringLiteral("name")).toString();
+    theme.preview = manifest.value(QStringLiteral("preview")).toString();
+    for (const QJsonValue& value : manifest.value(QStringLiteral("skins")).toArray()) {
+        const QJsonObject skin = value.toObject();
+        const QString name = skin.value(QStringLiteral("name")).toString();
+        const auto id = static_cast<uint8_t>(skin.value(QStringLiteral("id")).toInt(0));
+        theme.skins.push_back({id, name});
+        theme.skinPreviews.emplace(id, skin.value(QStringLiteral("preview")).toString());
+    }
+    const QJsonValue orientation = manifest.value(QStringLiteral("orientationOverride"));
+    theme.orientationOverride = Touch::Unspecified;
+    if (orientation.isString()) {
+        if (orientation.toString() == QStringLiteral("Portrait"))
+            theme.orientationOverride = Touch::Portrait;
+        else if (orientation.toString() == QStringLiteral("Landscape"))
+            theme.orientationOverride = Touch::Landscape;
+    }
+    theme.path = folder;
+    return true;
+}
+
+bool ThemeLibrary::contains(const QUuid& uuid) const
+{
+    return findByUuid(uuid) != nullptr;
+}
+
+const ThemeInfo* ThemeLibrary::findByUuid(const QUuid& uuid) const
+{
+    const auto& byUuid = m_themes.get<ByUuid>();
+    const auto found = byUuid.find(uuid);
+    return found == byUuid.end() ? nullptr : &*found;
+}
+
+QUuid ThemeLibrary::firstThemeUuid() const
+{
+    const auto& byUuid = m_themes.get<ByUuid>();
+    return byUuid.empty() ? QUuid() : byUuid.begin()->uuid;
+}
+
+const ThemeInfo* ThemeLibrary::themeAt(int position) const
+{
+    if (position < 0 || position >= count())
+        return nullptr;
+    return &m_themes.get<ByPosition>()[std::size_t(position)];
+}
+
+int ThemeLibrary::count() const
+{
+    return int(m_themes.size());
+}
+
+QString ThemeLibrary::skinName(const QUuid& uuid, uint8_t skinId) const
+{
+    if (const ThemeInfo* theme = findByUuid(uuid)) {
+        for (const SkinInfo& skin : theme->skins) {
+            if (skin.id == skinId)
+                return skin.name;
+        }
+    }
+    return {};
+}
+
+ThemeFiles ThemeLibrary::themeFiles(const QUuid& uuid) const
+{
+    const ThemeInfo* theme = findByUuid(uuid);
+    if (!theme)
+        return {};
+    return {theme->path, theme->preview, theme->skinPreviews};
+}
+
+QString ThemeLibrary::previewFilePath(const ThemeFiles& files)
+{
+    return files.path + QLatin1Char('/') + files.preview;
+}
+
+QString ThemeLibrary::rccFilePath(const QUuid& uuid) const
+{
+    const ThemeInfo* theme = findByUuid(uuid);
+    if (!theme || theme->path.isEmpty())
+        return {};
+    const QString path = theme->path + QLatin1Char('/') + RESOURCE;
+    // Registered resources run as the theme's code: only a plain file that really lies in
+    // the theme's own folder, never one a link or a later swap points elsewhere.
+    const QString folder = QFileInfo(theme->path).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (!isPlainFile(path) || folder.isEmpty() || QFileInfo(file).absolutePath() != folder)
+        return {};
+    return path;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUuid>
+
+#include <boost/multi_index/member.hpp>
+#include <boost/multi_index/ordered_index.hpp>
+#include <boost/multi_index/random_access_index.hpp>
+#include <boost/multi_index_container.hpp>
+
+#include "stations/touch_types.h"
+
+class QTemporaryDir;
+
+// One skin a theme offers.
+struct SkinInfo
+{
+    uint8_t id = 0;
+    QString name;
+};
+
+// One theme: its manifest and the folder it lives in.
+struct ThemeInfo
+{
+    QUuid uuid;
+    int revision = 0;
+    QString name;
+    // In manifest order; an id may appear twice.
+    std::vector<SkinInfo> skins;
+    Touch::Orientation orientationOverride = Touch::Unspecified;
+    QString path;
+    // The preview image's file name inside the theme folder.
+    QString preview;
+    // Skin id -> its preview image's file name; the first preview of an id wins.
+    std::map<uint8_t, QString> skinPreviews;
+};
+
+// The files of a theme that the design side shows.
+struct ThemeFiles
+{
+    QString path;
+    QString preview;
+    std::map<uint8_t, QString> skinPreviews;
+};
+
+// The touch themes installed with the application: theme folders holding "theme.json" and
+// "theme.rcc", or archives of one, unpacked under the working root. Themes are listed in
+// the order they were found and found by UUID; the first theme of a UUID wins. Every
+// failure is silent: what is not a valid theme is simply not listed.
+class ThemeLibrary
+{
+public:
+    static constexpr const char* MANIFEST_FILE_NAME = "theme.json";
+    static constexpr const char* RESOURCE_FILE_NAME = "theme.rcc";
+    // Bounds of one theme archive: a theme is QML and images, far below either.
+    static constexpr int64_t DEFAULT_MAX_ARCHIVE_ENTRIES = 10'000;
+    static constexpr int64_t DEFAULT_MAX_UNPACKED_BYTES = int64_t(512) << 20;
+
+    // Beta themes are listed only in developer mode.
+    explicit ThemeLibrary(bool developerMode);
+    ~ThemeLibrary();
+
+    ThemeLibrary(const ThemeLibrary&) = delete;
+    ThemeLibrary& operator=(const ThemeLibrary&) = delete;
+
+    // A new root empties the library and makes the root's "themes" folder afresh; an
+    // empty root leaves archives unread.
+    void setWorkingRoot(const QString& root);
+    const QString& workingRoot() const { return m_workingRoot; }
+    // Sub-folders are theme folders, files theme archives.
+    void addFolders(const QStringList& folders);
+    bool addFolder(const QString& path);
+    void addArchive(const QString& filePath);
+    void clear();
+
+    // Bounds of the archives added from now on.
+    void setArchiveLimits(int64_t maxEntries, int64_t maxUnpackedBytes);
+
+    bool contains(const QUuid& uuid) const;
+    const ThemeInfo* findByUuid(const QUuid& uuid) const;
+    // The lowest UUID present; null when empty.
+    QUuid firstThemeUuid() const;
+    const ThemeInfo* themeAt(int position) const;
+    int count() const;
+    // The name of the theme's first skin with the id; empty when either is absent.
+    QString skinName(const QUuid& uuid, uint8_t skinId) const;
+    // Empty when the theme is absent.
+    ThemeFiles themeFiles(const QUuid& uuid) const;
+    static QString previewFilePath(const ThemeFiles& files);
+    // The theme's resource file; empty when the theme is absent, or when the file is not
+    // a plain file inside the theme's own folder.
+    QString rccFilePath(const QUuid& uuid) const;
+
+private:
+    struct ByPosition
+    {
+    };
+    struct ByUuid
+    {
+    };
+    using Themes = boost::multi_index::multi_index_container<
+        ThemeInfo,
+        boost::multi_index::indexed_by<
+            boost::multi_index::random_access<boost::multi_index::tag<ByPosition>>,
+            boost::multi_index::ordered_unique<boost::multi_index::tag<ByUuid>,
+                                               boost::multi_index::member<ThemeInfo, QUuid, &ThemeInfo::uuid>>>>;
+
+    void prepareWorkingFolder();
+    bool readManifest(const QString& folder, ThemeInfo& theme) const;
+    bool unpack(const QString& archivePath, const QString& folder) const;
+
+    bool m_developerMode;
+    QString m_workingRoot;
+    QString m_workingFolder;
+    Themes m_themes;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_unpackedFolders;
+    int64_t m_maxArchiveEntries = DEFAULT_MAX_ARCHIVE_ENTRIES;
+    int64_t m_maxUnpackedBytes = DEFAULT_MAX_UNPACKED_BYTES;
+};

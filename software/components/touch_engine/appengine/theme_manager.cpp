@@ -1,0 +1,53 @@
+#include "appengine/theme_manager.h"
+
+#include <QtCore/QResource>
+
+#include "appengine/theme_library.h"
+
+namespace Touch {
+
+ThemeManager::ThemeManager(ThemeLibrary* library, QObject* parent)
+    : QObject(parent)
+    , m_library(library)
+{
+}
+
+ThemeManager::~ThemeManager()
+{
+    unloadTheme();
+}
+
+void ThemeManager::setTheme(const QUuid& uuid)
+{
+    if (m_library && m_library->contains(uuid)) {
+        registerThemeResource(uuid);
+        m_currentTheme = uuid;
+    } else {
+        if (m_library)
+            registerThemeResource(m_library->firstThemeUuid());
+        m_currentTheme = QUuid();
+    }
+}
+
+void ThemeManager::registerThemeResource(const QUuid& uuid)
+{
+    // Only files the library vouches for: a theme folder it added, never a path from
+    // elsewhere.
+    m_rccFile = m_library->rccFilePath(uuid);
+    if (m_rccFile.isEmpty())
+        return;
+    m_resourceRoot = QLatin1Char('/') + uuid.toString(QUuid::WithoutBraces);
+    QResource::registerResource(m_rccFile, m_resourceRoot);
+}
+
+void ThemeManager::unloadTheme()
+{
+    if (m_rccFile.isEmpty())
+        return;
+    QResource::unregisterResource(m_rccFile, m_resourceRoot);
+    m_rccFile.clear();
+    m_resourceRoot.clear();
+    m_currentTheme = QUuid();
+}
+
+} // namespace Touch
