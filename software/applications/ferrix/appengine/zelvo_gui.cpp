@@ -82,6 +82,13 @@ private:
     QPointer<ProgressOverlayPlaceholder> m_overlay;
 };
 
+// Made once and never deleted, like the framework's own plain look.
+ZelvoPopoverWidgetDelegate*& installedPopoverDelegate()
+{
+    static ZelvoPopoverWidgetDelegate* delegate = nullptr;
+    return delegate;
+}
+
 QString productName()
 {
     return QString::fromLatin1(ZelvoApp::APPLICATION_NAME);
@@ -111,10 +118,13 @@ ZelvoGui::~ZelvoGui()
     // The painter pane may be inside an open popover rather than our child.
     PopoverWidget::closePopovers();
     delete m_painterPane.data();
-    if (m_popoverDelegate && Popover::widgetDelegate() == m_popoverDelegate.get())
-        Popover::setWidgetDelegate(nullptr);
     if (mainWindow == this)
         mainWindow = nullptr;
+}
+
+ZelvoPopoverWidgetDelegate* ZelvoGui::popoverDelegate()
+{
+    return installedPopoverDelegate();
 }
 
 // --- Actions and menus ------------------------------------------------------------------------
@@ -604,11 +614,11 @@ void ZelvoGui::updateStyle()
     // The theme's own drawings: the resource scheme now resolves to the other theme's files.
     if (m_canvasFilterAction)
         m_canvasFilterAction->updateIcon();
-    if (!m_popoverDelegate) {
-        m_popoverDelegate = std::make_unique<ZelvoPopoverWidgetDelegate>();
-        Popover::setWidgetDelegate(m_popoverDelegate.get());
+    if (ZelvoPopoverWidgetDelegate*& delegate = installedPopoverDelegate(); !delegate) {
+        delegate = new ZelvoPopoverWidgetDelegate;
+        Popover::setWidgetDelegate(delegate);
     } else {
-        m_popoverDelegate->loadCloseIcon();
+        delegate->loadCloseIcon();
     }
     if (m_addAction)
         m_addAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("add")));

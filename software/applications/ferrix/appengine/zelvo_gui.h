@@ -89,9 +89,10 @@ public:
     QAction* mainMenuAction() const;
     PopoverWidgetAction* addAction() const { return m_addAction; }
     PlanItemVisibilityMaskAction* canvasFilterAction() const { return m_canvasFilterAction; }
-    // The popover look the window installed for the whole application; null before the
-    // first style update.
-    ZelvoPopoverWidgetDelegate* popoverDelegate() const { return m_popoverDelegate.get(); }
+    // The popover look installed for the whole application by the first window's style
+    // update; null before it. It lives as long as the process, as popovers closed by a
+    // window that goes may still be laid out once before they are deleted.
+    static ZelvoPopoverWidgetDelegate* popoverDelegate();
 
 protected:
     bool event(QEvent* event) override;
@@ -128,7 +129,6 @@ private:
     QAction* m_downloadProjectAction = nullptr;
     QAction* m_saveForControllerAction = nullptr;
     PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;
-    std::unique_ptr<ZelvoPopoverWidgetDelegate> m_popoverDelegate;
     PopoverWidgetAction* m_addAction = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
     QMenu* m_openRecentMenu = nullptr;

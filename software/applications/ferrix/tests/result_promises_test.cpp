@@ -235,6 +235,8 @@ TEST(ZelvoPopoverWidgetDelegate, AnInstalledDelegateFramesRealPopovers)
             kit_test::saveWidgetPicture(&window, QStringLiteral("popover_frame_open"), theme);
             PopoverWidget::closePopovers();
             delete content;
+            // A closed popover is deleted later; it must not outlive the look it was made with.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     });
 }
