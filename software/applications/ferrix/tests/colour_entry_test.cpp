@@ -17,6 +17,7 @@
 #include "widgets/colour_picker_widget.h"
 #include "widgets/colour_popover_handler.h"
 #include "widgets/temperature_edit_widget.h"
+#include "widgets/style/zelvo_popover_widget_delegate.h"
 #include "widgets/white_preview.h"
 
 using kit_test::forEachTheme;
@@ -119,9 +120,6 @@ TEST(ColourPickerWidget, ASecondCallerClosesTheFirstAndTakesOverTheCallbacks)
     picker->picker()->handlePalette(GREEN);
     ASSERT_EQ(firstChanges.size(), 1u);
     EXPECT_EQ(firstChanges[0], GREEN);
-    forEachTheme([&](const QString& theme) {
-        kit_test::saveWidgetPicture(&form.window, QStringLiteral("colour_picker_popover"), theme);
-    });
 
     const PopoverPointer again = ColourPickerWidget::show(
         form.second, Qt::BottomEdge, [&](const RGBData& c) { secondChanges.push_back(c); },
@@ -140,6 +138,29 @@ TEST(ColourPickerWidget, ASecondCallerClosesTheFirstAndTakesOverTheCallbacks)
     EXPECT_EQ(secondClosed[0], YELLOW);
     EXPECT_EQ(recent.swatch.colours().front(), YELLOW);
     EXPECT_EQ(firstClosed.size(), 1u);
+}
+
+TEST(ColourPickerWidget, ReviewPictures)
+{
+    forEachTheme([](const QString& theme) {
+        ActiveSwatch recent;
+        recent.swatch.addColour(YELLOW);
+        recent.swatch.addColour(GREEN);
+        ZelvoPopoverWidgetDelegate look;
+        Popover::WidgetDelegate* previous = Popover::widgetDelegate();
+        Popover::setWidgetDelegate(&look);
+        {
+            PickerForm form;
+            ColourPickerWidget::show(form.first, Qt::BottomEdge, {}, {}, true, true);
+            QApplication::processEvents();
+            ColourPickerWidget* picker = ColourPickerWidget::sharedPicker();
+            EXPECT_GE(picker->width(), picker->minimumSizeHint().width());
+            kit_test::saveWidgetPicture(&form.window, QStringLiteral("colour_picker_popover"), theme);
+            PopoverWidget::closePopovers();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Popover::setWidgetDelegate(previous);
+    });
 }
 
 TEST(ColourPickerWidget, RecentColoursAndClosingRules)

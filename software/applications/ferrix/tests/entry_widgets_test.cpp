@@ -197,7 +197,22 @@ TEST(GeoCoordEditWidget, RefusesIncompleteTextAndAnnouncesOnlyRealChanges)
     typeInto(edit, QStringLiteral("51 30 26 N"));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(spy.size(), 2) << "parsing announces the value even when it did not change";
-    forEachTheme([&](const QString& theme) {
+}
+
+TEST(GeoCoordEditWidget, ReviewPictures)
+{
+    forEachTheme([](const QString& theme) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* latitude = new GeoCoordEditWidget(GeoCoord::LatitudeAxis, &window);
+        auto* longitude = new GeoCoordEditWidget(GeoCoord::LongitudeAxis, &window);
+        layout->addWidget(latitude);
+        layout->addWidget(longitude);
+        latitude->setCoordinate(GeoCoord{0, 51, 30, 26});
+        longitude->setCoordinate(GeoCoord{1, 0, 7, 39});
+        window.resize(240, window.sizeHint().height());
+        ASSERT_TRUE(kit_test::showActive(&window));
+        EXPECT_GE(latitude->height(), latitude->widget()->sizeHint().height());
         kit_test::saveWidgetPicture(&window, QStringLiteral("geo_coord_edit"), theme);
     });
 }
