@@ -40,9 +40,11 @@
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "widgets/action_texts.h"
 #include "widgets/landing_placeholder.h"
+#include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/progress_overlay_placeholder.h"
 #include "widgets/splitter_geometry_manager.h"
+#include "widgets/style/zelvo_popover_widget_delegate.h"
 #include "widgets/zelvo_app_theme.h"
 
 ZelvoGui* ZelvoGui::mainWindow = nullptr;
@@ -80,6 +82,13 @@ private:
     QPointer<ProgressOverlayPlaceholder> m_overlay;
 };
 
+// Made once and never deleted, like the framework's own plain look.
+ZelvoPopoverWidgetDelegate*& installedPopoverDelegate()
+{
+    static ZelvoPopoverWidgetDelegate* delegate = nullptr;
+    return delegate;
+}
+
 QString productName()
 {
     return QString::fromLatin1(ZelvoApp::APPLICATION_NAME);
@@ -113,6 +122,11 @@ ZelvoGui::~ZelvoGui()
         mainWindow = nullptr;
 }
 
+ZelvoPopoverWidgetDelegate* ZelvoGui::popoverDelegate()
+{
+    return installedPopoverDelegate();
+}
+
 // --- Actions and menus ------------------------------------------------------------------------
 
 void ZelvoGui::createActions()
@@ -140,9 +154,9 @@ void ZelvoGui::createActions()
     m_themeToggleAction = new QAction(this);
     connect(m_themeToggleAction, &QAction::triggered, this, &ZelvoGui::toggleTheme);
 
-    // Enabled by the framework only once it has content: the filter pane comes with the
-    // canvas.
-    m_canvasFilterAction = new PopoverWidgetAction(this);
+    // Enabled by the framework only once it has content: the list of item kinds and the
+    // visibility masks behind it come with the canvas.
+    m_canvasFilterAction = new PlanItemVisibilityMaskAction(nullptr, {}, this);
 
     if (developerMode) {
         auto* themeShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+T")), this);
@@ -597,9 +611,15 @@ void ZelvoGui::updateStyle()
     }
     if (m_themeToggleAction)
         m_themeToggleAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("toggle_theme")));
-    // Until the canvas filter has its own action, its normal drawing stands in.
+    // The theme's own drawings: the resource scheme now resolves to the other theme's files.
     if (m_canvasFilterAction)
-        m_canvasFilterAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("filter")));
+        m_canvasFilterAction->updateIcon();
+    if (ZelvoPopoverWidgetDelegate*& delegate = installedPopoverDelegate(); !delegate) {
+        delegate = new ZelvoPopoverWidgetDelegate;
+        Popover::setWidgetDelegate(delegate);
+    } else {
+        delegate->loadCloseIcon();
+    }
     if (m_addAction)
         m_addAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("add")));
     if (QAction* menu = mainMenuAction())

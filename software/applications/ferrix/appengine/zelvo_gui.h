@@ -11,6 +11,7 @@ class ArchiveObjectEvent;
 class IdChangeSet;
 class LandingPlaceholder;
 class PanePlaceholder;
+class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
 class ProgressHandler;
 class ProgressOverlayPlaceholder;
@@ -22,6 +23,7 @@ class QToolBar;
 class QToolButton;
 class ZelvoApp;
 class ZelvoAppEngine;
+class ZelvoPopoverWidgetDelegate;
 
 // The application's one top-level window. It shows a landing page while no project is
 // open and the project page (canvas, browser, properties and context panes) while one is.
@@ -86,7 +88,11 @@ public:
     QAction* saveForControllerAction() const { return m_saveForControllerAction; }
     QAction* mainMenuAction() const;
     PopoverWidgetAction* addAction() const { return m_addAction; }
-    PopoverWidgetAction* canvasFilterAction() const { return m_canvasFilterAction; }
+    PlanItemVisibilityMaskAction* canvasFilterAction() const { return m_canvasFilterAction; }
+    // The popover look installed for the whole application by the first window's style
+    // update; null before it. It lives as long as the process, as popovers closed by a
+    // window that goes may still be laid out once before they are deleted.
+    static ZelvoPopoverWidgetDelegate* popoverDelegate();
 
 protected:
     bool event(QEvent* event) override;
@@ -122,7 +128,7 @@ private:
     QAction* m_themeToggleAction = nullptr;
     QAction* m_downloadProjectAction = nullptr;
     QAction* m_saveForControllerAction = nullptr;
-    PopoverWidgetAction* m_canvasFilterAction = nullptr;
+    PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;
     PopoverWidgetAction* m_addAction = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
     QMenu* m_openRecentMenu = nullptr;

@@ -168,6 +168,15 @@ SEARCH = ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBo
           '</svg>\n')
 
 
+# Cursor pictures drawn on the canvas: dark arrows with a light outline, legible on any
+# background and in either theme.
+CURSORS = {
+    "resize_cursor": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+    '<path d="M4 4 L10 4 L8 6 L18 16 L20 14 L20 20 L14 20 L16 18 L6 8 L4 10 Z" fill="#0f0f0f" '
+    'stroke="#fcfcfc" stroke-width="1.5" stroke-linejoin="round"/></svg>\n',
+}
+
+
 def svg(body, ink):
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" '
             f'fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">'
@@ -195,6 +204,8 @@ def main():
         write(f"icons/{name}_active.svg", svg(FIGURES[name], ACTIVE))
         write(f"icons/{name}_active_disabled.svg", svg(FIGURES[name], ACTIVE_DISABLED))
     write("icons/checkmark_partial_active.svg", svg(p("M6 12 H18"), ACTIVE))
+    for name, drawing in CURSORS.items():
+        write(f"cursors/{name}.svg", drawing)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
 #include "review_pictures.h"
@@ -68,6 +69,14 @@ inline QString pictureName(const QString& name, const QString& theme)
     if (!factor.isEmpty() && factor != QLatin1String("1"))
         result += QStringLiteral("_x") + factor;
     return result;
+}
+
+// Shows the window and makes it the active one, so that focus moves as it does for a user.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
 }
 
 inline void saveWidgetPicture(QWidget* widget, const QString& name, const QString& theme)

@@ -30,7 +30,9 @@
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "tests/theme_test_support.h"
+#include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/progress_overlay_placeholder.h"
+#include "widgets/style/zelvo_popover_widget_delegate.h"
 
 namespace {
 
@@ -465,3 +467,30 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
 }
 
 } // namespace
+
+// The window gives every popover the application's frame and keeps the canvas filter's
+// and the popover close button's drawings those of the theme in force.
+TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
+{
+    using theme_test::inkOf;
+    ZelvoPopoverWidgetDelegate* delegate = window().popoverDelegate();
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(Popover::widgetDelegate(), delegate);
+    PlanItemVisibilityMaskAction* filter = window().canvasFilterAction();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(window().canvasToolBar()->widgetForAction(filter)->objectName(),
+              QStringLiteral("planItemVisibilityMaskToolButton"));
+
+    ZelvoPreferences* preferences = app().engine()->preferences();
+    const QVariant before = preferences->value(ZelvoPreferences::Theme);
+    for (const char* theme : {"light", "dark"}) {
+        preferences->setValue(ZelvoPreferences::Theme, QLatin1String(theme));
+        QCoreApplication::sendPostedEvents();
+        const QColor ink = QLatin1String(theme) == QLatin1String("dark") ? theme_test::darkInk : theme_test::lightInk;
+        EXPECT_EQ(window().popoverDelegate(), delegate) << "made once, reloaded after";
+        EXPECT_EQ(inkOf(delegate->closeIcon(), QIcon::Normal).rgb(), ink.rgb()) << theme;
+        EXPECT_EQ(inkOf(filter->icon(), QIcon::Normal).rgb(), ink.rgb()) << theme;
+    }
+    preferences->setValue(ZelvoPreferences::Theme, before);
+    QCoreApplication::sendPostedEvents();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+// The framed panel in the middle of an overlay; subclasses give it their layout.
+class ZelvoOverlayFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A panel shown inside its host widget instead of as a window of its own: it covers the
+// host, dims it, takes the focus and shows its content in a framed panel in the middle.
+// While it is up the host's window does not close.
+class ZelvoOverlayWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ZelvoOverlayWidget(QWidget* host);
+
+    void setFrameSizePolicy(QSizePolicy::Policy horizontal, QSizePolicy::Policy vertical);
+    ZelvoOverlayFrame* frame() const { return m_frame; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    ZelvoOverlayFrame* m_frame;
+};
