@@ -251,6 +251,47 @@ TEST_F(NodeMulticastLoginTest, SettingsByDatagramNeedASavedLoginOrSomethingToCha
     EXPECT_TRUE(fake.receivedDatagrams().isEmpty());
 }
 
+TEST_F(NodeMulticastLoginTest, RemovedInterfaceTakesItsSessionSocket)
+{
+    fake.setReplyPair("version", "9.9.9");
+    controller.start();
+    ASSERT_TRUE(waitFor([&] { return controller.isNodeKnown(fake.key()); }));
+    EXPECT_TRUE(controller.discoveryController().hasInterface(LOOPBACK_INDEX));
+    controller.interfaceMonitor().setInterfaceSource([] { return std::vector<NetworkInterfaceMonitor::InterfaceEntry>(); });
+    controller.interfaceMonitor().poll();
+    EXPECT_FALSE(controller.discoveryController().hasInterface(LOOPBACK_INDEX));
+    EXPECT_EQ(controller.login(fake.key(), "alice", "s3cret"), NodeController::LoginNoSession);
+    spin(100);
+    EXPECT_TRUE(fake.receivedDatagrams().isEmpty());
+}
+
+TEST_F(NodeLoginTest, SavedLoginsGoWithStopAndWithTheNode)
+{
+    startAndConnect();
+    const NodeKey key = fake.key();
+    ASSERT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginOk);
+    controller.stop();
+    EXPECT_FALSE(controller.hasSavedLogin(key)) << "wiped on stop";
+    EXPECT_TRUE(controller.isNodeAuthenticated(key)) << "the session itself stays logged in";
+
+    controller.setSelectedNode(key);
+    controller.setBeacon(true);
+    ASSERT_TRUE(waitFor([&] { return framesOfKind(fake, NetMessage::BEACON).size() == 1; }));
+    ASSERT_TRUE(controller.logout(key));
+    controller.start();
+    ASSERT_TRUE(waitFor([&] { return controller.isConnected(key); }));
+    ASSERT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginOk);
+    controller.setBeacon(true);
+    clock += NodeController::LOCAL_PRESENCE_MS + 1;
+    controller.sweepNodes();
+    EXPECT_FALSE(controller.isNodeKnown(key));
+    EXPECT_FALSE(controller.hasSavedLogin(key)) << "wiped with the node";
+    EXPECT_TRUE(controller.beaconNode().isNull());
+    EXPECT_TRUE(controller.selectedNode().isNull());
+    EXPECT_TRUE(controller.isNodeAuthenticated(key)) << "a display hint: unknown keys count as logged in";
+    EXPECT_FALSE(controller.isLoggedInAs(key, "alice"));
+}
+
 TEST(LegacyLogin, FirmwareBefore010Beta26)
 {
     struct Row
