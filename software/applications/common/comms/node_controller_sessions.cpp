@@ -242,31 +242,27 @@ int NodeController::login(const NodeKey& key, const QString& user, const QString
         return LoginUnknownNode;
     if (m_waitTimer->isActive())
         return LoginBusy;
-    const std::optional<QString> name = node->usesLegacyLogin() ? std::nullopt : std::optional<QString>(user);
-    if (node->hasSession()) {
-        if (node->groups() & AUTHENTICATED)
-            return LoginAlreadyLoggedIn;
-        QByteArray digest = passwordDigest(password);
-        QByteArray proof = sessionDigestFromPasswordDigest(digest, node->sessionKey(), m_settings.salts);
-        NodeLog::line(key, "%s %s doing login, groups: %x -> 0", node->groups());
-        node->setGroups(0);
-        QByteArray frame = NetFrame::buildAuthLogin(name, proof, std::nullopt);
-        wipe(proof);
-        const bool sent = node->write(frame);
-        wipe(frame);
-        const int result = sent ? waitForLogin(key, *node, "connected", user, digest) : LoginNotSent;
-        wipe(digest);
-        return result;
-    }
-    if (node->multicastKey() == 0 || !sessionSocket(node->info().interfaceIndex))
+    // Over the session when there is one, else by datagram to the group, naming the
+    // controller so that only it answers.
+    const bool overSession = node->hasSession();
+    if (overSession && (node->groups() & AUTHENTICATED))
+        return LoginAlreadyLoggedIn;
+    if (!overSession && (node->multicastKey() == 0 || !sessionSocket(node->info().interfaceIndex)))
         return LoginNoSession;
     QByteArray digest = passwordDigest(password);
-    QByteArray proof = sessionDigestFromPasswordDigest(digest, node->multicastKey(), m_settings.salts);
-    QByteArray frame = NetFrame::buildAuthLogin(name, proof, key);
+    QByteArray proof = sessionDigestFromPasswordDigest(digest, overSession ? node->sessionKey() : node->multicastKey(),
+                                                       m_settings.salts);
+    if (overSession) {
+        NodeLog::line(key, "%s %s doing login, groups: %x -> 0", node->groups());
+        node->setGroups(0);
+    }
+    const std::optional<QString> name = node->usesLegacyLogin() ? std::nullopt : std::optional<QString>(user);
+    QByteArray frame = NetFrame::buildAuthLogin(name, proof, overSession ? std::nullopt : std::optional<NodeKey>(key));
     wipe(proof);
-    const bool sent = sendToGroup(*node, m_settings.sessionGroup, frame);
+    const bool sent = overSession ? node->write(frame) : sendToGroup(*node, m_settings.sessionGroup, frame);
     wipe(frame);
-    const int result = sent ? waitForLogin(key, *node, "multicast", user, digest) : LoginNotSent;
+    const int result =
+        sent ? waitForLogin(key, *node, overSession ? "connected" : "multicast", user, digest) : LoginNotSent;
     wipe(digest);
     return result;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QStringList>
 #include <QtNetwork/QHostAddress>
 
@@ -15,27 +14,14 @@
 #include "comms/network_interface_monitor.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
+#include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "os/log_dispatch.h"
 
 namespace node_test {
 
-// Runs the event loop until the condition holds or the time is up.
-inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 4000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-inline void spin(int milliseconds)
-{
-    waitFor([] { return false; }, milliseconds);
-}
+using comms_test::spin;
+using comms_test::waitFor;
 
 constexpr int LOOPBACK_INDEX = 1;
 
