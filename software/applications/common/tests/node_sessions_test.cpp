@@ -4,6 +4,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QSettings>
+#include <QtNetwork/QUdpSocket>
 
 #include "comms/login_digest.h"
 #include "comms/net_frame_builders.h"
@@ -457,6 +458,44 @@ TEST_F(NodeDeviceTest, StationDisplaySettingsAndBeacon)
         << "requests go to controllers only";
 }
 
+TEST_F(NodeControllerFixture, RemoteDeviceSettingsGoToTheBroadcastAddress)
+{
+    fake.rekey(QStringLiteral("VGW5"), QStringLiteral("ST02"));
+    controller.start();
+    ASSERT_TRUE(waitFor([&] { return controller.isNodeKnown(fake.key()); }));
+    ControllerSettings settings;
+    settings.address = 0x7F000002;
+    fake.setCommandResult(0);
+    EXPECT_EQ(controller.configureNetwork(fake.key(), settings), NodeController::RequestOk);
+    const QList<QByteArray> sent = datagramsOfKind(NetMessage::CONFIGURE_BY_SERIAL);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].size(), 46) << "no credentials for a remote device";
+    EXPECT_EQ(sent[0].mid(12, 2), QByteArray::fromHex("006f"));
+    EXPECT_EQ(sent[0].mid(34, 4), QByteArray::fromHex("7f000002"));
+}
+
+TEST_F(NodeRequestTest, AnotherNodesAnswersDoNotEndAWait)
+{
+    FakeController other(QStringLiteral("VGK"), QStringLiteral("FAKE0002"));
+    ASSERT_TRUE(other.listenForSessions());
+    other.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
+    startAndConnect();
+    controller.onDiscoveryReply(other.discoveryReply(), QHostAddress::LocalHost, 38007, LOOPBACK_INDEX);
+    ASSERT_TRUE(waitFor([&] { return controller.isConnected(other.key()); }));
+    fake.setCommandResult(0, 0, std::nullopt, false);
+    fake.setAnswersLogins(false);
+    QObject::connect(&fake, &FakeController::frameReceived, &other, [&](const QByteArray& frame) {
+        if (NetFrame::isKind(frame, NetMessage::SET_CLOCK))
+            other.sendToSessions(FakeFrames::commandResult(uint32_t(NetMessage::SET_CLOCK), 0));
+        if (NetFrame::isKind(frame, NetMessage::AUTHENTICATION))
+            other.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
+    });
+    EXPECT_FALSE(controller.setClock(fake.key(), QDateTime::currentDateTime()))
+        << "the other controller's result is not this request's";
+    EXPECT_EQ(controller.login(fake.key(), "alice", "s3cret"), NodeController::LoginNoAnswer);
+    EXPECT_FALSE(controller.hasSavedLogin(fake.key()));
+}
+
 TEST(LoginDigest, CrossCheckedWithPythonHashlib)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -536,6 +575,16 @@ TEST(NodeDatagrams, OversizedAndForeignDatagramsAreNotRouted)
     fake.sendToDatagramPeer(FakeFrames::logText(QByteArray(1056 - 13, 'y')));
     ASSERT_TRUE(waitFor([&] { return texts.size() == 1; }));
     EXPECT_EQ(texts[0].size(), 1043) << "the 1056-byte one is taken, the 1057-byte one dropped";
+
+    // The node's address from another port is someone else.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
+    stranger.writeDatagram(FakeFrames::logText("spoofed"), QHostAddress::LocalHost, fake.datagramPeerPort());
+    fake.sendToDatagramPeer(FakeFrames::logText("genuine"));
+    ASSERT_TRUE(waitFor([&] { return texts.size() == 2; }));
+    spin(100);
+    EXPECT_EQ(texts.last(), QByteArray("genuine"));
+    EXPECT_EQ(texts.size(), 2);
 }
 
 } // namespace node_sessions_test

@@ -105,6 +105,7 @@ public:
     // Datagrams: binds UDP at the session address and port (listenForSessions first).
     bool listenForDatagrams();
     const QList<QByteArray>& receivedDatagrams() const { return m_receivedDatagrams; }
+    uint16_t datagramPeerPort() const { return m_datagramPeerPort; }
     // Sends the bytes as a datagram to the last peer that sent one.
     void sendToDatagramPeer(const QByteArray& bytes);
     // Closes every session from the fake's side.
