@@ -156,7 +156,8 @@ void NodeController::handleIdentity(QByteArrayView frame, NodeEntry& node)
     reply.multicastKey = 0;
     reply.initialised = !identity->uninitialised;
     updateFromIdentity(key, reply, &node);
-    if (record)
+    // A key the table already holds by discovery leaves this session outside the table.
+    if (record && keyOf(&node))
         record->identified = true;
 }
 

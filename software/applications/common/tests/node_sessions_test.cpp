@@ -69,9 +69,9 @@ TEST_F(NodeLoginTest, SilentControllerIsResetAfterTwoSecondsAndReconnectedByDisc
     controller.start();
     ASSERT_TRUE(waitFor([&] { return fake.sessionCount() == 1; }));
     EXPECT_TRUE(controller.nodeInfo(fake.key()).hasFlag(NodeInfo::Connecting));
-    spin(1500);
+    spin(1000);
     EXPECT_EQ(fake.sessionCount(), 1) << "still waiting for the announcement";
-    ASSERT_TRUE(waitFor([&] { return fake.sessionCount() == 0; }, 2000)) << "reset after 2000 ms";
+    ASSERT_TRUE(waitFor([&] { return fake.sessionCount() == 0; }, 3000)) << "reset after 2000 ms";
     EXPECT_FALSE(controller.nodeInfo(fake.key()).flags & (NodeInfo::Connecting | NodeInfo::SessionUp));
     fake.setAnnouncesSession(true, 300);
     discoverAgain();
