@@ -11,6 +11,7 @@
 #include <QtNetwork/QHostAddress>
 
 #include "comms/comms_settings.h"
+#include "comms/discovery_controller.h"
 #include "comms/network_interface_monitor.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
