@@ -108,9 +108,9 @@ Cloud::PromisePtr<Cloud::DeviceDetails> CloudConnection::getDeviceDetails(const 
 
 Cloud::PromisePtr<QString> CloudConnection::createDevice(const QString& logicalDeviceName)
 {
-    const QJsonObject body{
-        {QStringLiteral("meta"),
-         QJsonObject{{QStringLiteral("logicalDeviceName"), logicalDeviceName}, {QStringLiteral("projectId"), m_siteId}}}};
+    const QJsonObject meta{{QStringLiteral("logicalDeviceName"), logicalDeviceName},
+                           {QStringLiteral("projectId"), m_siteId}};
+    const QJsonObject body{{QStringLiteral("meta"), meta}};
     // The four texts are credentials the service issues for the new device: they are
     // handed to the caller only, never kept or logged here.
     return makePromise<QString>(post(QStringLiteral("/logical_devices/connection_data"), body),
@@ -128,11 +128,12 @@ Cloud::PromisePtr<std::vector<CloudConnection::FileUploadTarget>>
 CloudConnection::fileUpload(const QString& deviceId, const std::vector<FileToUpload>& files)
 {
     using Targets = std::vector<FileUploadTarget>;
+    using cloud_connection_resources_detail::fileTypeId;
     QJsonArray data;
     for (size_t i = 0; i < files.size(); ++i) {
         data.append(QJsonObject{{QStringLiteral("id"), QString::number(i)},
                                 {QStringLiteral("fileName"), files[i].fileName},
-                                {QStringLiteral("fileTypeId"), cloud_connection_resources_detail::fileTypeId(files[i].fileType)}});
+                                {QStringLiteral("fileTypeId"), fileTypeId(files[i].fileType)}});
     }
     return makePromise<Targets>(
         post(QStringLiteral("/logical_devices/") + pathSegment(deviceId) + QStringLiteral("/file_uploads"),
@@ -174,13 +175,14 @@ Cloud::PromisePtr<CloudConnection::SignerResponse> CloudConnection::fileUploadSi
 Cloud::PromisePtr<bool> CloudConnection::scheduleFileTransfer(const QString& deviceId,
                                                               const std::vector<FileToUpload>& files)
 {
+    using cloud_connection_resources_detail::fileTypeId;
     QJsonArray data;
     for (const FileToUpload& file : files) {
         data.append(QJsonObject{
             {QStringLiteral("type"), QStringLiteral("fileUploads")},
             {QStringLiteral("attributes"),
              QJsonObject{{QStringLiteral("fileName"), file.fileName},
-                         {QStringLiteral("fileTypeId"), cloud_connection_resources_detail::fileTypeId(file.fileType)}}}});
+                         {QStringLiteral("fileTypeId"), fileTypeId(file.fileType)}}}});
     }
     return makePromise<bool>(
         post(QStringLiteral("/logical_devices/") + pathSegment(deviceId) + QStringLiteral("/file_uploads/transfer"),

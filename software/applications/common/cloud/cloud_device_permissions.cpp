@@ -111,7 +111,7 @@ CloudConnection::getDevicePermissions(const std::vector<QString>& deviceIds)
             }
             promise->resolve(type);
         };
-        makePromise<QueryType>(permissionQuery(type, deviceIds), merge)->then(this, [result, all, errors, countdown](QueryType, const QString& error) {
+        const auto countOff = [result, all, errors, countdown](QueryType, const QString& error) {
             if (!error.isEmpty() && !errors->contains(error))
                 errors->append(error);
             if (countdown->fetch_sub(1) != 1)
@@ -121,7 +121,8 @@ CloudConnection::getDevicePermissions(const std::vector<QString>& deviceIds)
                 permissions.emplace(id, all->project | flags | all->tenant);
             if (result->callback)
                 result->callback(permissions, errors->join(QLatin1String(", ")));
-        });
+        };
+        makePromise<QueryType>(permissionQuery(type, deviceIds), merge)->then(this, countOff);
     }
     return result;
 }

@@ -15,25 +15,8 @@ namespace cloud_connection_test {
 
 using cloud_test::Answer;
 using cloud_test::json;
+using cloud_test::Outcome;
 using cloud_test::waitFor;
-
-// What a promise's callback received.
-template <class T>
-struct Outcome
-{
-    int calls = 0;
-    T value{};
-    QString error;
-
-    typename Cloud::Promise<T>::Callback callback()
-    {
-        return [this](const T& v, const QString& e) {
-            ++calls;
-            value = v;
-            error = e;
-        };
-    }
-};
 
 // The signals of a connection, in order, as "name(value)", while the log lives.
 struct SignalLog

@@ -17,17 +17,10 @@ namespace cloud_resources_test {
 using cloud_test::Answer;
 using cloud_test::FakeHttpsServer;
 using cloud_test::json;
+using cloud_test::Outcome;
 using cloud_test::waitFor;
 using Permission = Cloud::DevicePermission;
 using Permissions = Cloud::DevicePermissions;
-
-template <class T>
-struct Outcome
-{
-    int calls = 0;
-    T value{};
-    QString error;
-};
 
 class CloudResourcesTest : public ::testing::Test
 {
@@ -40,11 +33,7 @@ protected:
         env.service.on("POST", "/authenticate", json(200, {{"meta", QJsonObject{{"token", "t1"}}}}));
         env.service.on("GET", "/users/current", json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
         Outcome<Cloud::LoginState> login;
-        connection.login(QStringLiteral("a"), QStringLiteral("b"))->then(&connection, [&](auto value, auto error) {
-            ++login.calls;
-            login.value = value;
-            login.error = error;
-        });
+        connection.login(QStringLiteral("a"), QStringLiteral("b"))->then(&connection, login.callback());
         ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
         ASSERT_EQ(login.value, Cloud::LoginState::LoggedIn) << login.error.toStdString();
         connection.setSite(QStringLiteral("s1"), QString());
@@ -55,11 +44,7 @@ protected:
     Outcome<T> run(const Cloud::PromisePtr<T>& promise)
     {
         Outcome<T> outcome;
-        promise->then(&connection, [&outcome](const T& value, const QString& error) {
-            ++outcome.calls;
-            outcome.value = value;
-            outcome.error = error;
-        });
+        promise->then(&connection, outcome.callback());
         EXPECT_TRUE(waitFor([&] { return outcome.calls == 1; }));
         return outcome;
     }
@@ -262,11 +247,7 @@ protected:
         Outcome<CloudConnection::PermissionMap> outcome;
         auto promise = connection.getDevicePermissions(ids);
         EXPECT_TRUE(promise->reply.isNull()) << "the merged answer has no reply of its own";
-        promise->callback = [&outcome](const CloudConnection::PermissionMap& value, const QString& error) {
-            ++outcome.calls;
-            outcome.value = value;
-            outcome.error = error;
-        };
+        promise->callback = outcome.callback();
         EXPECT_TRUE(waitFor([&] { return outcome.calls == 1; }));
         cloud_test::spin(20);
         EXPECT_EQ(outcome.calls, 1);

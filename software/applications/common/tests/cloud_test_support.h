@@ -58,6 +58,24 @@ inline void spin(int milliseconds)
     waitFor([] { return false; }, milliseconds);
 }
 
+// What a promise's callback received, and how often.
+template <class T>
+struct Outcome
+{
+    int calls = 0;
+    T value{};
+    QString error;
+
+    std::function<void(const T&, const QString&)> callback()
+    {
+        return [this](const T& v, const QString& e) {
+            ++calls;
+            value = v;
+            error = e;
+        };
+    }
+};
+
 // Made once for the test program: openssl takes a moment.
 inline const net_test::TestCertificates& certificates()
 {
