@@ -112,9 +112,10 @@ TEST_F(CloudResourcesTest, DevicesOfTheSite)
 TEST_F(CloudResourcesTest, DeviceDetailsReadTheReportedState)
 {
     auto reported = [](const QJsonValue& fw, const QJsonValue& ccmax) {
-        return json(200, {{"data", QJsonObject{{"attributes",
-                                                QJsonObject{{"reported", QJsonObject{{"sw", QJsonObject{{"fw", fw}}},
-                                                                                     {"if", QJsonObject{{"dmx", QJsonObject{{"ccmax", ccmax}}}}}}}}}}}});
+        const QJsonObject state{{"sw", QJsonObject{{"fw", fw}}},
+                                {"if", QJsonObject{{"dmx", QJsonObject{{"ccmax", ccmax}}}}}};
+        const QJsonObject attributes{{"reported", state}};
+        return json(200, {{"data", QJsonObject{{"attributes", attributes}}}});
     };
     struct Row
     {
@@ -218,8 +219,9 @@ QJsonObject grants(const std::vector<Grant>& add, const std::vector<Grant>& tran
             entries.append(QJsonObject{
                 {"resource_id", grant.resource},
                 {"resource_type", "logical_device"},
-                {"recipients", QJsonArray{QJsonObject{
-                                   {"recipient_type", grant.recipientType}, {"recipient_id", grant.recipient}, {"allowed", grant.allowed}}}}});
+                {"recipients", QJsonArray{QJsonObject{{"recipient_type", grant.recipientType},
+                                                      {"recipient_id", grant.recipient},
+                                                      {"allowed", grant.allowed}}}}});
         }
         return QJsonObject{{"resources", entries}};
     };
@@ -303,7 +305,8 @@ TEST_F(CloudPermissionsTest, FailedQueriesStillGiveAnAnswerWithTheirErrorsOnce)
 
     answer(json(500, {}), busy, busy);
     outcome = query({QStringLiteral("d1"), QStringLiteral("d2")});
-    EXPECT_TRUE(outcome.error == QStringLiteral("Connection error, Busy") || outcome.error == QStringLiteral("Busy, Connection error"))
+    EXPECT_TRUE(outcome.error == QStringLiteral("Connection error, Busy")
+                || outcome.error == QStringLiteral("Busy, Connection error"))
         << outcome.error.toStdString();
     EXPECT_EQ(outcome.value, (CloudConnection::PermissionMap{{"d1", {}}, {"d2", {}}}));
 }

@@ -22,7 +22,8 @@ protected:
     {
         ASSERT_TRUE(cloud_test::certificates().isValid()) << cloud_test::certificates().error().toStdString();
         ASSERT_TRUE(m_folder.isValid());
-        m_savedTag = VersionedSettings::instance().value(QLatin1String(OnlineCloudProviderLibrary::entityTagKey), QVariant(), false);
+        m_savedTag = VersionedSettings::instance().value(QLatin1String(OnlineCloudProviderLibrary::entityTagKey),
+                                                         QVariant(), false);
         VersionedSettings::instance().remove(QLatin1String(OnlineCloudProviderLibrary::entityTagKey), true);
     }
 
