@@ -37,30 +37,7 @@ struct SignalLog
     QStringList lines;
 };
 
-class CloudConnectionTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(cloud_test::certificates().isValid()) << cloud_test::certificates().error().toStdString();
-        connection.setOriginDomain(cloud_test::portalHost);
-        connection.setApiDomain(QLatin1String(cloud_test::serviceHost));
-    }
-
-    // Signs in without a second factor as user "u1" holding token "t1".
-    void signIn()
-    {
-        env.service.on("POST", "/authenticate", json(200, {{"meta", QJsonObject{{"token", "t1"}}}}));
-        env.service.on("GET", "/users/current", json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
-        Outcome<Cloud::LoginState> login;
-        connection.login(QStringLiteral("ann@example.com"), QStringLiteral("secret"))->then(&connection, login.callback());
-        ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
-        ASSERT_EQ(login.value, Cloud::LoginState::LoggedIn) << login.error.toStdString();
-    }
-
-    cloud_test::CloudEnvironment env;
-    CloudConnection connection;
-};
+using CloudConnectionTest = cloud_test::CloudClientTest;
 
 // --- Promises ---------------------------------------------------------------------------
 

@@ -22,20 +22,14 @@ using cloud_test::waitFor;
 using Permission = Cloud::DevicePermission;
 using Permissions = Cloud::DevicePermissions;
 
-class CloudResourcesTest : public ::testing::Test
+// Signed in as "u1" with the site "s1" selected.
+class CloudResourcesTest : public cloud_test::CloudClientTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(cloud_test::certificates().isValid()) << cloud_test::certificates().error().toStdString();
-        connection.setOriginDomain(cloud_test::portalHost);
-        connection.setApiDomain(QLatin1String(cloud_test::serviceHost));
-        env.service.on("POST", "/authenticate", json(200, {{"meta", QJsonObject{{"token", "t1"}}}}));
-        env.service.on("GET", "/users/current", json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
-        Outcome<Cloud::LoginState> login;
-        connection.login(QStringLiteral("a"), QStringLiteral("b"))->then(&connection, login.callback());
-        ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
-        ASSERT_EQ(login.value, Cloud::LoginState::LoggedIn) << login.error.toStdString();
+        CloudClientTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(signIn());
         connection.setSite(QStringLiteral("s1"), QString());
     }
 
@@ -50,9 +44,6 @@ protected:
     }
 
     net_test::ReceivedRequest& last() { return env.service.at(env.service.count() - 1); }
-
-    cloud_test::CloudEnvironment env;
-    CloudConnection connection;
 };
 
 TEST_F(CloudResourcesTest, SitesFillInTheSelectedSitesNameQuietly)

@@ -18,6 +18,9 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslConfiguration>
 
+#include <gtest/gtest.h>
+
+#include "cloud/cloud_connection.h"
 #include "cloud/cloud_service_access.h"
 #include "loopback_http_server.h"
 #include "project/edition_constants.h"
@@ -237,6 +240,32 @@ private:
     QSslConfiguration m_previousTls;
     Cloud::RequestRewrite m_previousRewrite;
     std::vector<std::pair<QString, std::optional<QVariant>>> m_previousDeployment;
+};
+
+// A client of the fake service: a connection to the default portal and the service's host.
+class CloudClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificates().isValid()) << certificates().error().toStdString();
+        connection.setOriginDomain(portalHost);
+        connection.setApiDomain(QLatin1String(serviceHost));
+    }
+
+    // Signs in without a second factor as user "u1" holding token "t1".
+    void signIn()
+    {
+        env.service.on("POST", "/authenticate", json(200, {{"meta", QJsonObject{{"token", "t1"}}}}));
+        env.service.on("GET", "/users/current", json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
+        Outcome<Cloud::LoginState> login;
+        connection.login(QStringLiteral("ann@example.com"), QStringLiteral("secret"))->then(&connection, login.callback());
+        ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
+        ASSERT_EQ(login.value, Cloud::LoginState::LoggedIn) << login.error.toStdString();
+    }
+
+    CloudEnvironment env;
+    CloudConnection connection;
 };
 
 // Collects the warnings of one logging category while it lives.
