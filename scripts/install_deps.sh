@@ -15,6 +15,8 @@ packages=(
   python3-ephem python3-dateutil tzdata
   # The independent SigV4 implementation that checks the S3 request signatures in the tests.
   python3-botocore
+  # Makes the certificate authority and server certificates of the loopback TLS tests.
+  openssl
   # Noto Sans compiled into the application: four faces in -core, the Light face in -extra.
   fonts-noto-core fonts-noto-extra
   # The default family of the touch-interface controls, which the touch engine's tests draw.

@@ -48,6 +48,16 @@ QString cloudApiHost()
     return edition_constants_detail::deploymentSetting("cloudApiHost");
 }
 
+QString cloudDemoServiceHost()
+{
+    return edition_constants_detail::deploymentSetting("cloudDemoServiceHost");
+}
+
+QString cloudDemoApiHost()
+{
+    return edition_constants_detail::deploymentSetting("cloudDemoApiHost");
+}
+
 QString editionName(int editionId)
 {
     if (editionId < 1 || size_t(editionId) > edition_constants_detail::editionNames.size())

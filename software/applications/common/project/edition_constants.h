@@ -32,9 +32,12 @@ inline constexpr QLatin1String organisationName{"Orvane"};
 QString makerWebServiceUrl();
 QString notificationFeedUrl();
 QString supportEmailAddress();
-// The remote-site service's portal host and its cloud API host, written into new projects.
+// The remote-site service's default portal host and its cloud API host, written into new
+// projects; the demo portal and its API host. The cloud client talks to no other host.
 QString cloudServiceHost();
 QString cloudApiHost();
+QString cloudDemoServiceHost();
+QString cloudDemoApiHost();
 
 // The name of an edition id: 1 "Orvane Vantix", 2 "Quillon Lomba", 3 "Brevan DMX
 // Calvent", 4 "Trelvo Create", "unknown" for any other id.

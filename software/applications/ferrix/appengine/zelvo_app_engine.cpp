@@ -23,6 +23,7 @@
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "cloud/online_cloud_provider_library.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
 #include "editor/selection_sets.h"
@@ -120,6 +121,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_undoManager = std::make_unique<UndoManager>();
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
+    // The portal list, kept for the life of the program; it asks the design service for a
+    // newer list once, now.
+    m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);

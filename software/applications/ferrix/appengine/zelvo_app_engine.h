@@ -42,6 +42,7 @@ class IntegrationMetaData;
 class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
+class OnlineCloudProviderLibrary;
 class OnlineFixtureLibrary;
 class PatchCache;
 class PatchModel;
@@ -86,6 +87,8 @@ public:
     FixtureLibrary* fixtureLibrary() const { return m_fixtureLibrary.get(); }
     InteractionTransformLibrary* interactionTransformLibrary() const { return m_interactionTransformLibrary.get(); }
     OnlineFixtureLibrary* onlineFixtureLibrary() const { return m_onlineFixtureLibrary.get(); }
+    // The known portals of the remote-site service.
+    OnlineCloudProviderLibrary* cloudProviderLibrary() const { return m_cloudProviderLibrary.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
     AstronomicalEventCalculator* astronomicalEventCalculator() const { return m_astronomicalEventCalculator.get(); }
     DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
@@ -255,6 +258,7 @@ private:
     // before it while it is destroyed.
     std::unique_ptr<FixtureLibrary> m_fixtureLibrary;
     std::unique_ptr<InteractionTransformLibrary> m_interactionTransformLibrary;
+    std::unique_ptr<OnlineCloudProviderLibrary> m_cloudProviderLibrary;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;

@@ -14,6 +14,7 @@
 #include "appengine/zelvo_gui.h"
 #include "archive/database_files.h"
 #include "archive/project_database.h"
+#include "cloud/project_cloud_connection.h"
 #include "core/progress_handler.h"
 #include "dali/dali_integration_settings.h"
 #include "fixture_library/fixture_library.h"
@@ -180,6 +181,8 @@ void ZelvoApp::initialiseDatabase(Archive::DatabaseId databaseId)
     m_flavour->ensureGuiFeatures(databaseId);
     ProjectDefaults::ensureDefaults(databaseId);
     ensureProjectSingleton<InteractionPropertyLibrary>(37, 33, databaseId);
+    ensureProjectSingleton<ProjectCloudConnection>(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID,
+                                                   databaseId);
     ensureProjectSingleton<SimpleEthernetApiSettings>(0, 19, databaseId);
     ensureProjectSingleton<DaliIntegrationSettings>(0, 23, databaseId);
     ensureProjectSingleton<MqttIntegrationSettings>(0, 24, databaseId);

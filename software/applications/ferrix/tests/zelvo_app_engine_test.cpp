@@ -14,6 +14,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
+#include "cloud/online_cloud_provider_library.h"
 #include "appengine/integration_meta_data.h"
 #include "models/patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
@@ -208,6 +209,8 @@ TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
     ASSERT_NE(engine.preferences(), nullptr);
     EXPECT_NE(engine.preferences()->action(ZelvoPreferences::SnapToGrid), nullptr);
     EXPECT_EQ(engine.undoManager()->activeStack(), engine.undoManager()->baseStack());
+    ASSERT_NE(engine.cloudProviderLibrary(), nullptr);
+    EXPECT_EQ(engine.cloudProviderLibrary()->cacheFilePath(), ZelvoAppEngine::downloadsFolder() + "/cloud_providers.json");
 }
 
 TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)

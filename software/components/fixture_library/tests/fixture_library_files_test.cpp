@@ -21,7 +21,6 @@ TEST(FixtureLibraryFiles, LayoutOfTheLibraryFolder)
     EXPECT_STREQ(hueComponentsFilePath, "/fixtures/huecomponents.txt");
     EXPECT_STREQ(fixturesFolderName, "fixtures");
     EXPECT_STREQ(gobosFolderName, "gobos");
-    EXPECT_STREQ(cloudProvidersPath, "/cloud_providers.json");
     EXPECT_STREQ(fixtureFileQuery, "SELECT filename FROM fixtures WHERE manuId = ? AND modelId = ? AND modeId = ?");
     EXPECT_EQ(tableFileName(hueComponentsFilePath), QStringLiteral("huecomponents.txt"));
     EXPECT_EQ(serverLibraryPath(7), QStringLiteral("/fixture_library/v7"));

@@ -18,6 +18,7 @@
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "cloud/project_cloud_connection.h"
 #include "dali/dali_integration_settings.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"
@@ -101,6 +102,7 @@ TEST_F(ZelvoAppProjectTest, ANewProjectGetsTheApplicationsObjects)
     ASSERT_NE(dynamic_cast<ZelvoProject*>(app().project()), nullptr);
     EXPECT_TRUE(holds<GuiFeatures>(0, 2));
     EXPECT_TRUE(holds<InteractionPropertyLibrary>(37, 33));
+    EXPECT_TRUE(holds<ProjectCloudConnection>(37, 34));
     EXPECT_TRUE(holds<SimpleEthernetApiSettings>(0, 19));
     EXPECT_TRUE(holds<DaliIntegrationSettings>(0, 23));
     EXPECT_TRUE(holds<MqttIntegrationSettings>(0, 24));

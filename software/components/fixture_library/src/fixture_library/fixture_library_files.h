@@ -21,8 +21,6 @@ inline constexpr const char* coloursFilePath = "/fixtures/colours.txt";
 inline constexpr const char* hueComponentsFilePath = "/fixtures/huecomponents.txt";
 inline constexpr const char* fixturesFolderName = "fixtures";
 inline constexpr const char* gobosFolderName = "gobos";
-// Appended to the maker's web service address by the cloud-provider list downloader.
-inline constexpr const char* cloudProvidersPath = "/cloud_providers.json";
 
 // The query that finds a definition file, bound with the manufacturer, model and mode of
 // a fixture-type key in this order.

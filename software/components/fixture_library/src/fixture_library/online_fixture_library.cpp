@@ -18,6 +18,7 @@
 #include "core/progress_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "net/entity_tag.h"
 #include "output/fixture_model_key.h"
 
 namespace {
@@ -36,18 +37,6 @@ bool isPlainName(const QString& name)
             return false;
     }
     return true;
-}
-
-// Entity tags travel back in a request header: a tag that could break the header is not kept.
-QString cleanEntityTag(const QByteArray& header)
-{
-    QString tag = QString::fromLatin1(header);
-    tag.remove(QStringLiteral("-gzip"));
-    for (const QChar c : tag) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return QString();
-    }
-    return tag;
 }
 
 } // namespace
@@ -193,7 +182,7 @@ void OnlineFixtureLibrary::networkReplyFinished(QNetworkReply* reply)
                 if (written && !isSideFile) {
                     emit newFixtureDownloaded(localPath);
                 } else if (written) {
-                    VersionedSettings::instance().setValue(relativePath, cleanEntityTag(reply->rawHeader("ETag")));
+                    VersionedSettings::instance().setValue(relativePath, entityTagToKeep(reply->rawHeader("ETag")));
                 }
                 // The index is open again after every attempt: the old copy when the new
                 // one could not be written.

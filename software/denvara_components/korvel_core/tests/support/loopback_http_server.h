@@ -8,6 +8,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslServer>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -37,24 +39,21 @@ struct ReceivedRequest
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the tests of the request layers: it keeps every
-// request, and the handler answers it at once or leaves it for the test to answer.
+// request, and the handler answers it at once or leaves it for the test to answer. Given a
+// TLS configuration (certificate and key), it speaks https.
 class LoopbackHttpServer : public QObject
 {
 public:
     using Handler = std::function<void(ReceivedRequest&)>;
 
-    explicit LoopbackHttpServer(Handler handler = {}) : m_handler(std::move(handler))
+    explicit LoopbackHttpServer(Handler handler = {}) : LoopbackHttpServer(std::make_unique<QTcpServer>(), std::move(handler)) {}
+
+    LoopbackHttpServer(const QSslConfiguration& tls, Handler handler = {})
+        : LoopbackHttpServer(sslServer(tls), std::move(handler))
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            }
-        });
     }
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     std::vector<std::unique_ptr<ReceivedRequest>>& requests() { return m_requests; }
     int count() const { return int(m_requests.size()); }
@@ -71,6 +70,28 @@ public:
     }
 
 private:
+    LoopbackHttpServer(std::unique_ptr<QTcpServer> server, Handler handler)
+        : m_server(std::move(server)), m_handler(std::move(handler))
+    {
+        m_server->listen(QHostAddress::LocalHost, 0);
+        // A TLS server offers a connection once its handshake is done.
+        connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                if (socket->bytesAvailable() > 0)
+                    read(socket);
+            }
+        });
+    }
+
+    static std::unique_ptr<QTcpServer> sslServer(const QSslConfiguration& tls)
+    {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(tls);
+        return server;
+    }
+
     void read(QTcpSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
@@ -107,7 +128,7 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     Handler m_handler;
     std::vector<std::unique_ptr<ReceivedRequest>> m_requests;
     QMap<QTcpSocket*, QByteArray> m_buffers;
