@@ -282,7 +282,7 @@ TEST(ChasePresetTemplate, SeededRandomiseDrawsInTheOrderOfTheTemplate)
         std::mt19937 followReference(seed);
         const uint32_t followLoop = (referenceUniform(followReference, 30) + 1) * 1000;
         const uint16_t repeat = uint16_t((followReference() >> 30) + 2);
-        const uint16_t style = FollowPresetTemplate::STYLE_CODES[followReference() >> 30];
+        const uint16_t style = STYLE_CODES[followReference() >> 30];
         const uint8_t followDirection = uint8_t(followReference() >> 31);
         const auto& f = *followed.record<ChaseParameters>();
         EXPECT_EQ(f.secondColour, pair.first) << seed;
