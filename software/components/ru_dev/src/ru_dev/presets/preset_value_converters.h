@@ -8,9 +8,6 @@
 
 #include "core/rgb_data.h"
 
-Q_DECLARE_METATYPE(std::chrono::milliseconds)
-Q_DECLARE_METATYPE(std::vector<RGBData>)
-
 namespace PresetTemplates {
 
 // The value types that preset properties exchange as QVariants, with converters to and
