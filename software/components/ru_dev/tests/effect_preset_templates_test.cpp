@@ -4,6 +4,9 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <type_traits>
+#include <variant>
 #include <random>
 #include <vector>
 
@@ -420,6 +423,145 @@ TEST(EffectPresetDefaults, EveryDefaultRecordStreamsTheBytesOfItsTable)
         ASSERT_TRUE(korvel::test::readBinary(written, currentStreamVersion, [&](InStream& in) { read.read(in); }));
         EXPECT_TRUE(read.equals(value)) << "the default reads back as it was written";
     }
+}
+
+
+// --- Every template: descriptions, clamps, icons, registration ------------------------------
+
+// The templates of this group, made through the library's table.
+std::vector<std::unique_ptr<AbstractPresetTemplate>> groupTemplates(const Library& library)
+{
+    std::vector<std::unique_ptr<AbstractPresetTemplate>> templates;
+    for (const DefaultRow& row : defaultRows())
+        templates.push_back(row.make(library));
+    return templates;
+}
+
+// The range a description gives, as numbers; none for colours and options.
+struct Range
+{
+    double minimum;
+    double maximum;
+};
+std::optional<Range> rangeOf(const PropertyDescription& description)
+{
+    return std::visit(
+        [](const auto& d) -> std::optional<Range> {
+            using D = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<D, UnsignedIntegerProperty>)
+                return Range{double(d.minimum), double(d.maximum)};
+            else if constexpr (std::is_same_v<D, TimeProperty>)
+                return Range{double(d.minimum), double(d.maximum)};
+            else if constexpr (std::is_same_v<D, PercentProperty> || std::is_same_v<D, FloatingPointProperty>)
+                return Range{d.minimum, d.maximum};
+            else if constexpr (std::is_same_v<D, IntensityProperty> || std::is_same_v<D, ColourTemperatureProperty>)
+                return Range{0.0, 255.0};
+            else
+                return std::nullopt;
+        },
+        description);
+}
+
+TEST(EffectPresetTemplates, EverySetValueKeepsToTheRangeOfItsDescription)
+{
+    TestLibrary library;
+    for (auto& preset : groupTemplates(library)) {
+        SCOPED_TRACE(preset->id().toString().toStdString());
+        for (const PropertyDescription& description : preset->properties()) {
+            const std::optional<Range> range = rangeOf(description);
+            if (!range)
+                continue;
+            const PropertyKey key = keyOf(description);
+            for (const double input : {range->maximum * 10 + 1000, range->maximum + 1, range->minimum / 2, 0.0}) {
+                ParameterValue value = defaultsOf(*preset);
+                const QVariant variant = std::holds_alternative<PercentProperty>(description)
+                        || std::holds_alternative<FloatingPointProperty>(description)
+                    ? QVariant(input)
+                    : QVariant(uint32_t(input));
+                preset->setValue(value, key, variant);
+                const double read = preset->value(value, key).toDouble();
+                EXPECT_GE(read, range->minimum - 1e-9) << key.type << " <- " << input;
+                EXPECT_LE(read, range->maximum + 1e-9) << key.type << " <- " << input;
+            }
+        }
+    }
+}
+
+TEST(EffectPresetTemplates, EveryDescribedPropertyAnswersOnTheDefaultsAndUnknownKeysChangeNothing)
+{
+    TestLibrary library;
+    for (auto& preset : groupTemplates(library)) {
+        SCOPED_TRACE(preset->id().toString().toStdString());
+        ParameterValue value = defaultsOf(*preset);
+        const ParameterValue before = value;
+        bool colourList = false;
+        for (const PropertyDescription& description : preset->properties()) {
+            const PropertyKey key = keyOf(description);
+            colourList = colourList || key.type == Colour;
+            // Brimstone and Flicker recognise their style by the period; the defaults are one.
+            EXPECT_TRUE(preset->value(value, key).isValid()) << key.type;
+        }
+        if (colourList && preset->id() != ColourSamplePresetTemplate::staticId()) {
+            EXPECT_GE(preset->value(value, {ColourCount, 0}).toInt(), 1) << "the colour editor reads the count";
+        }
+        for (const PropertyKey key : {PropertyKey{Width, 0}, PropertyKey{Height, 0}, PropertyKey{99, 0}}) {
+            EXPECT_FALSE(preset->value(value, key).isValid());
+            preset->setValue(value, key, 5);
+        }
+        EXPECT_TRUE(value.equals(before));
+        const QIcon icon = preset->icon(value, QSize(64, 64));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(QSize(64, 64)).size(), QSize(64, 64));
+    }
+}
+
+TEST(EffectPresetTemplates, TheLibraryTableMakesEveryTemplateOfTheGroup)
+{
+    std::map<QUuid, const BuiltInPresetTemplate*> table;
+    for (const BuiltInPresetTemplate& row : builtInPresetTemplates())
+        table[QUuid(QString::fromLatin1(row.id))] = &row;
+    TestLibrary library;
+    for (auto& preset : groupTemplates(library)) {
+        const auto found = table.find(preset->id());
+        ASSERT_NE(found, table.end()) << preset->id().toString().toStdString();
+        const BuiltInPresetTemplate& row = *found->second;
+        auto factory = makeBuiltInFactory(row);
+        EXPECT_EQ(factory->kind(), row.kind) << row.className;
+        EXPECT_FALSE(factory->categories().isEmpty()) << row.className;
+        EXPECT_EQ(factory->name(), QString::fromLatin1(row.name));
+        auto made = factory->create(library);
+        ASSERT_NE(made, nullptr) << row.className;
+        EXPECT_EQ(made->id(), preset->id());
+        EXPECT_EQ(&made->properties(), &preset->properties()) << "one shared description list";
+    }
+    EXPECT_EQ(makeBuiltInFactory(builtInPresetTemplates()[21])->categories(),
+              QStringList({QStringLiteral("Abstract"), QStringLiteral("Basic"), QStringLiteral("Halo"),
+                           QStringLiteral("Tunable White")}));
+}
+
+TEST(PresetValueConverters, ConvertBothWaysWithoutTypeNames)
+{
+    registerPresetValueConverters();
+    EXPECT_EQ(QVariant(qlonglong(2500)).value<std::chrono::milliseconds>(), std::chrono::milliseconds(2500));
+    EXPECT_EQ(QVariant(1500u).value<std::chrono::milliseconds>(), std::chrono::milliseconds(1500));
+    EXPECT_EQ(QVariant::fromValue(std::chrono::milliseconds(700)).value<qlonglong>(), 700);
+    EXPECT_FALSE(QVariant(QStringLiteral("soon")).canConvert<std::chrono::milliseconds>());
+
+    EXPECT_EQ(QVariant(2u).value<Qt::Orientation>(), Qt::Vertical);
+    EXPECT_EQ(QVariant::fromValue(Qt::Horizontal).value<int>(), 1);
+
+    const RGBData amber = presetColour(255, 128, 0);
+    EXPECT_EQ(QVariant(QColor(255, 128, 0)).value<RGBData>(), amber);
+    EXPECT_EQ(QVariant::fromValue(amber).value<QColor>(), QColor(255, 128, 0));
+    EXPECT_FALSE(QVariant(QColor()).convert(QMetaType::fromType<RGBData>())) << "an invalid QColor holds no colour";
+
+    const std::vector<RGBData> list{amber, WHITE};
+    const QVariantList asList = QVariant::fromValue(list).value<QVariantList>();
+    ASSERT_EQ(asList.size(), 2);
+    EXPECT_EQ(asList[1].value<RGBData>(), WHITE);
+    EXPECT_EQ(QVariant(asList).value<std::vector<RGBData>>(), list);
+    EXPECT_EQ(colourFromVariant(QVariant(QColor(255, 128, 0))), amber);
+    EXPECT_EQ(colourFromVariant(QVariant(3.5)), UNSET_COLOUR);
 }
 
 } // namespace effect_preset_templates_test
