@@ -15,8 +15,6 @@ namespace chase_detail {
 
 using namespace std::chrono_literals;
 
-constexpr int COLOUR_COUNT = 2;
-
 // The settings both chases write; the rest of the record is the template's own.
 struct Kind7Defaults
 {
@@ -43,43 +41,24 @@ void writeKind7Defaults(ChaseParameters& record, const Kind7Defaults& defaults)
     record.lastU16 = 0;
 }
 
-// The colour, colour count and direction properties that both chases answer alike; an
+// The direction, colours, colour count and loop time, which both chases answer alike; an
 // invalid variant for other keys.
 QVariant commonValue(const ChaseParameters& record, const PropertyKey& key)
 {
-    switch (key.type) {
-    case Colour:
-        return QVariant::fromValue(twoColourAt(record, key.index));
-    case ColourCount:
-        return COLOUR_COUNT;
-    case Direction:
+    if (key.type == Direction)
         return record.direction != 0 ? 1 : 0;
-    case LoopTime:
-        return uint32_t(record.cycleValue);
-    default:
-        return {};
-    }
+    return twoColourLoopValue(record, key);
 }
 
 // True when the key was one of the common ones.
 bool setCommonValue(ChaseParameters& record, const PropertyKey& key, const QVariant& variant,
                     std::chrono::milliseconds minimumLoop)
 {
-    switch (key.type) {
-    case Colour:
-        twoColourAt(record, key.index) = colourFromVariant(variant);
-        return true;
-    case ColourCount:
-        return true;
-    case Direction:
+    if (key.type == Direction) {
         record.direction = directionFlag(variant);
         return true;
-    case LoopTime:
-        record.cycleValue = clampedTime(variant, minimumLoop, 3600000ms);
-        return true;
-    default:
-        return false;
     }
+    return setTwoColourLoopValue(record, key, variant, minimumLoop);
 }
 
 // The colour pair and the loop time, (U{0..29} + 1) seconds.

@@ -87,45 +87,22 @@ void ColourBlurPresetTemplate::prepare(const Payload& record)
 
 QVariant ColourBlurPresetTemplate::value(const Payload& record, const PropertyKey& key) const
 {
-    switch (key.type) {
-    case Colour:
-        return m_colours.colourValue(key.index);
-    case ColourCount:
-        return uint32_t(m_colours.count());
-    case Style:
+    if (key.type == Style)
         return colour_blur::styleOptionOfShape(record.contour.type);
-    default:
-        return {};
-    }
-}
-
-void ColourBlurPresetTemplate::setCount(Payload& record, uint32_t count)
-{
-    m_colours.setCount(std::clamp(count, 2u, 10u));
-    m_colours.rebuild(record.gradient);
+    return m_colours.value(key);
 }
 
 void ColourBlurPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
 {
-    switch (key.type) {
-    case Colour:
-        m_colours.setColour(key.index, colourFromVariant(variant));
-        m_colours.rebuild(record.gradient);
-        break;
-    case ColourCount:
-        setCount(record, variant.toUInt());
-        break;
-    case Style:
+    if (key.type == Style)
         colour_blur::applyStyle(record, variant.toUInt());
-        break;
-    default:
-        break;
-    }
+    else
+        m_colours.setValue(record.gradient, key, variant, 2);
 }
 
 void ColourBlurPresetTemplate::randomise(Payload& record, PresetRandom& random)
 {
-    setCount(record, random.uniform(9) + 2);
+    m_colours.setCount(random.uniform(9) + 2);
     m_colours.replaceColours(hueWalk(random, m_colours.colours().size()));
     colour_blur::applyStyle(record, random.top2Bits());
     m_colours.rebuild(record.gradient);

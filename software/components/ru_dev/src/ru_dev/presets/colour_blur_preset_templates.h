@@ -24,8 +24,6 @@ protected:
     PRESET_TEMPLATE_TYPED_OPERATIONS
 
 private:
-    void setCount(Payload& record, uint32_t count);
-
     GradientColourList m_colours;
 };
 

@@ -48,39 +48,24 @@ void HaloPresetTemplate::writeDefaults(Payload& record)
 QVariant HaloPresetTemplate::value(const Payload& record, const PropertyKey& key) const
 {
     switch (key.type) {
-    case Colour:
-        return QVariant::fromValue(twoColourAt(record, key.index));
-    case ColourCount:
-        return 2;
     case Count:
         return uint32_t(record.contour.u32 >> 16);
-    case LoopTime:
-        return uint32_t(record.cycleValue);
     case Style:
         return styleOptionOf(record.style);
     default:
-        return {};
+        return twoColourLoopValue(record, key);
     }
 }
 
 void HaloPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
 {
-    switch (key.type) {
-    case Colour:
-        twoColourAt(record, key.index) = colourFromVariant(variant);
-        break;
-    case Count:
+    if (setTwoColourLoopValue(record, key, variant, 1000ms))
+        return;
+    if (key.type == Count) {
         // Whole rings, kept within the description's 1 to 20.
         record.contour.u32 = clampedUnsigned(variant, 1, 20) << 16;
-        break;
-    case LoopTime:
-        record.cycleValue = clampedTime(variant, 1000ms, 3600000ms);
-        break;
-    case Style:
+    } else if (key.type == Style) {
         record.style = styleCodeOf(variant.toUInt());
-        break;
-    default:
-        break;
     }
 }
 

@@ -206,35 +206,17 @@ void ColourStormPresetTemplate::prepare(const Payload& record)
 
 QVariant ColourStormPresetTemplate::value(const Payload& record, const PropertyKey& key) const
 {
-    switch (key.type) {
-    case Colour:
-        return m_colours.colourValue(key.index);
-    case ColourCount:
-        return uint32_t(m_colours.count());
-    case LoopTime:
+    if (key.type == LoopTime)
         return uint32_t(record.cycleValue);
-    default:
-        return {};
-    }
+    return m_colours.value(key);
 }
 
 void ColourStormPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
 {
-    switch (key.type) {
-    case Colour:
-        m_colours.setColour(key.index, colourFromVariant(variant));
-        m_colours.rebuild(record.gradient);
-        break;
-    case ColourCount:
-        m_colours.setCount(std::clamp(variant.toUInt(), 3u, 10u));
-        m_colours.rebuild(record.gradient);
-        break;
-    case LoopTime:
+    if (key.type == LoopTime)
         record.cycleValue = clampedTime(variant, 30000ms, 300000ms);
-        break;
-    default:
-        break;
-    }
+    else
+        m_colours.setValue(record.gradient, key, variant, 3);
 }
 
 void ColourStormPresetTemplate::randomise(Payload& record, PresetRandom& random)

@@ -220,6 +220,28 @@ QVariant GradientColourList::colourValue(std::size_t index) const
     return index < m_colours.size() ? QVariant::fromValue(m_colours[index]) : QVariant();
 }
 
+QVariant GradientColourList::value(const PropertyKey& key) const
+{
+    if (key.type == Colour)
+        return colourValue(key.index);
+    if (key.type == ColourCount)
+        return uint32_t(m_count);
+    return {};
+}
+
+bool GradientColourList::setValue(ColourGradient& gradient, const PropertyKey& key, const QVariant& variant,
+                                  uint32_t minimumCount)
+{
+    if (key.type == Colour)
+        setColour(key.index, colourFromVariant(variant));
+    else if (key.type == ColourCount)
+        setCount(std::clamp(variant.toUInt(), minimumCount, 10u));
+    else
+        return false;
+    rebuild(gradient);
+    return true;
+}
+
 void GradientColourList::rebuild(ColourGradient& gradient) const
 {
     const std::size_t count = std::min(m_count, m_colours.size());

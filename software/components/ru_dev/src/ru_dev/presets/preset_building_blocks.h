@@ -173,6 +173,41 @@ const RGBData& twoColourAt(const Record& record, uint16_t index)
 {
     return index == 0 ? record.secondColour : record.firstColour;
 }
+// What the two-colour records with a loop time answer alike: the colours, a colour count of
+// 2 and the loop time; invalid for other keys.
+template <class Record>
+QVariant twoColourLoopValue(const Record& record, const PropertyKey& key)
+{
+    switch (key.type) {
+    case Colour:
+        return QVariant::fromValue(twoColourAt(record, key.index));
+    case ColourCount:
+        return 2;
+    case LoopTime:
+        return uint32_t(record.cycleValue);
+    default:
+        return {};
+    }
+}
+// Sets those; the loop time kept to minimumLoop..3600000 ms. False for other keys.
+template <class Record>
+bool setTwoColourLoopValue(Record& record, const PropertyKey& key, const QVariant& variant,
+                           std::chrono::milliseconds minimumLoop)
+{
+    switch (key.type) {
+    case Colour:
+        twoColourAt(record, key.index) = colourFromVariant(variant);
+        return true;
+    case ColourCount:
+        return true;
+    case LoopTime:
+        record.cycleValue = clampedTime(variant, minimumLoop, std::chrono::milliseconds(3600000));
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Colour pair: its first colour to index 0, its second to the other.
 template <class Record>
 void randomiseTwoColours(Record& record, const PresetRandom& random)
@@ -216,6 +251,11 @@ public:
     void replaceColours(std::vector<RGBData> colours) { m_colours = std::move(colours); }
     // Working colour i; invalid at or beyond the working list's length.
     QVariant colourValue(std::size_t index) const;
+    // The Colour and Colour count properties; invalid for other keys.
+    QVariant value(const PropertyKey& key) const;
+    // Sets a colour, or the count kept to minimumCount..10, and rebuilds the gradient. False
+    // for other keys.
+    bool setValue(ColourGradient& gradient, const PropertyKey& key, const QVariant& variant, uint32_t minimumCount);
 
     std::size_t count() const { return m_count; }
     const std::vector<RGBData>& colours() const { return m_colours; }

@@ -14,41 +14,6 @@ namespace single_chase {
 const TimeProperty LOOP_TIME{{LoopTime, 0}, 1000, 3600000};
 const ColourProperty TWO_COLOURS{{Colour, 0}, ColourProperty::WITH_TEMPERATURE};
 
-// The colours, the colour count and the loop time, which all three answer alike; an
-// invalid variant for other keys.
-template <class Record>
-QVariant commonValue(const Record& record, const PropertyKey& key)
-{
-    switch (key.type) {
-    case Colour:
-        return QVariant::fromValue(twoColourAt(record, key.index));
-    case ColourCount:
-        return 2;
-    case LoopTime:
-        return uint32_t(record.cycleValue);
-    default:
-        return {};
-    }
-}
-
-// True when the key was one of the common ones.
-template <class Record>
-bool setCommonValue(Record& record, const PropertyKey& key, const QVariant& variant)
-{
-    switch (key.type) {
-    case Colour:
-        twoColourAt(record, key.index) = colourFromVariant(variant);
-        return true;
-    case ColourCount:
-        return true;
-    case LoopTime:
-        record.cycleValue = clampedTime(variant, 1000ms, 3600000ms);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The colour pair, then 1 to 30 whole seconds of loop time.
 template <class Record>
 void randomiseColoursAndLoop(Record& record, PresetRandom& random)
@@ -122,13 +87,13 @@ QVariant SingleChasePresetTemplate::value(const Payload& record, const PropertyK
     case Direction:
         return int(record.direction);
     default:
-        return single_chase::commonValue(record, key);
+        return twoColourLoopValue(record, key);
     }
 }
 
 void SingleChasePresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
 {
-    if (single_chase::setCommonValue(record, key, variant))
+    if (setTwoColourLoopValue(record, key, variant, 1000ms))
         return;
     if (key.type == Density) {
         if (const auto density = densityHundredths(variant))
@@ -175,12 +140,12 @@ void SingleHaloPresetTemplate::writeDefaults(Payload& record)
 
 QVariant SingleHaloPresetTemplate::value(const Payload& record, const PropertyKey& key) const
 {
-    return single_chase::commonValue(record, key);
+    return twoColourLoopValue(record, key);
 }
 
 void SingleHaloPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
 {
-    single_chase::setCommonValue(record, key, variant);
+    setTwoColourLoopValue(record, key, variant, 1000ms);
 }
 
 void SingleHaloPresetTemplate::randomise(Payload& record, PresetRandom& random)
@@ -220,7 +185,7 @@ QVariant SingleWipePresetTemplate::value(const Payload& record, const PropertyKe
 {
     if (key.type == Angle)
         return mirrorAngleFromStored(record.contour.angle);
-    return single_chase::commonValue(record, key);
+    return twoColourLoopValue(record, key);
 }
 
 void SingleWipePresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
@@ -228,7 +193,7 @@ void SingleWipePresetTemplate::setValue(Payload& record, const PropertyKey& key,
     if (key.type == Angle)
         record.contour.angle = mirrorAngleToStored(clampedAngle(variant));
     else
-        single_chase::setCommonValue(record, key, variant);
+        setTwoColourLoopValue(record, key, variant, 1000ms);
 }
 
 void SingleWipePresetTemplate::randomise(Payload& record, PresetRandom& random)
