@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "programming/presets/preset_preview.h"
-#include "ru_dev/presets/preset_value_converters.h"
 
 namespace PresetTemplates {
 
