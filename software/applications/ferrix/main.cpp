@@ -14,6 +14,7 @@
 #include "os/crash/crash_client.h"
 #include "os/log_dispatch.h"
 #include "ru_dev/operations/frame_array_invalidation.h"
+#include "ru_dev/presets/preset_value_converters.h"
 #include "stream/korvel_core_types.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     // Universe lists group by owner and show the group as text from a QVariant.
     ZelvoUniverseOwner::registerMetaType();
     PellixOperations::installFrameArrayInvalidation();
+    // Preset property edits arrive as QVariants of the editors' plain types.
+    PresetTemplates::registerPresetValueConverters();
 
     ZelvoApp* application = nullptr;
     try {

@@ -11,6 +11,7 @@
 #include "project/preset_template_state.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/presets/built_in_preset_templates.h"
+#include "ru_dev/presets/colour_sequence_preset_templates.h"
 #include "ru_dev/presets/media_preset_templates.h"
 #include "ru_dev/presets/preset_template_numbers.h"
 #include "scenes/scene.h"
@@ -48,8 +49,7 @@ ZelvoPresetLibrary::~ZelvoPresetLibrary() = default;
 
 QUuid ZelvoPresetLibrary::defaultPresetTemplate() const
 {
-    static const QUuid colourSequence(QStringLiteral("{57B7E3DD-C696-4EAD-971C-F01BBFFADA26}"));
-    return colourSequence;
+    return PresetTemplates::ColourSequencePresetTemplate::staticId();
 }
 
 bool ZelvoPresetLibrary::assignTemplateNumbers(Archive::DatabaseId databaseId)

@@ -3,6 +3,7 @@
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "ru_dev/operations/frame_array_invalidation.h"
+#include "ru_dev/presets/preset_value_converters.h"
 #include "stream/korvel_core_types.h"
 #include "test_main.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
 {
     return korvel::test::runTestsIn<QApplication>(
         argc, argv, {&registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes,
-                         &PellixOperations::installFrameArrayInvalidation});
+                         &PellixOperations::installFrameArrayInvalidation,
+                         &PresetTemplates::registerPresetValueConverters});
 }

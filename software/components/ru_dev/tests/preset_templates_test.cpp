@@ -19,37 +19,25 @@
 #include "project/preset_template_state.h"
 #include "ru_dev/presets/preset_random.h"
 #include "ru_dev/presets/preset_template_numbers.h"
+#include "preset_test_support.h"
 #include "scratch_project_database.h"
 
 namespace preset_templates_test {
 
 using namespace PresetTemplates;
 
-// A library whose entries the test registers and numbers itself.
-class TestLibrary : public Library
+// Chase stands in as the default template of the test library.
+class TestLibrary : public preset_test::TestLibrary
 {
 public:
     QUuid defaultPresetTemplate() const override { return ChasePresetTemplate::staticId(); }
-
-    template <class T>
-    bool add(const char* name)
-    {
-        return insertEntry({NO_TEMPLATE_ID, {}, T::staticId(),
-                            std::make_unique<ConcreteFactory<T>>([name] { return QString::fromLatin1(name); })});
-    }
-    using Library::removeEntry;
-    using Library::setNumber;
 };
 
 const PropertyKey COLOUR_0{Colour, 0};
 const PropertyKey COLOUR_1{Colour, 1};
 
-ParameterValue defaultsOf(AbstractPresetTemplate& preset)
-{
-    ParameterValue value;
-    preset.setDefaults(value);
-    return value;
-}
+using preset_test::defaultsOf;
+using preset_test::referenceUniform;
 
 // --- Framework -------------------------------------------------------------------------------
 
@@ -237,18 +225,6 @@ TEST(FollowPresetTemplate, StyleOptionsMapToCodesAndRepeatCountIsKept)
     EXPECT_FALSE(follow.value(value, {Density, 0}).isValid());
 }
 
-// The reference of the uniform draw: the high word of x·n, redrawn while the low word is
-// below 2^32 mod n.
-uint32_t referenceUniform(std::mt19937& engine, uint32_t n)
-{
-    const uint32_t threshold = uint32_t((uint64_t(1) << 32) % n);
-    for (;;) {
-        const uint64_t product = uint64_t(engine()) * n;
-        if (uint32_t(product) >= threshold)
-            return uint32_t(product >> 32);
-    }
-}
-
 TEST(ChasePresetTemplate, SeededRandomiseDrawsInTheOrderOfTheTemplate)
 {
     TestLibrary library;
@@ -282,7 +258,7 @@ TEST(ChasePresetTemplate, SeededRandomiseDrawsInTheOrderOfTheTemplate)
         std::mt19937 followReference(seed);
         const uint32_t followLoop = (referenceUniform(followReference, 30) + 1) * 1000;
         const uint16_t repeat = uint16_t((followReference() >> 30) + 2);
-        const uint16_t style = FollowPresetTemplate::STYLE_CODES[followReference() >> 30];
+        const uint16_t style = STYLE_CODES[followReference() >> 30];
         const uint8_t followDirection = uint8_t(followReference() >> 31);
         const auto& f = *followed.record<ChaseParameters>();
         EXPECT_EQ(f.secondColour, pair.first) << seed;
@@ -557,8 +533,9 @@ TEST(PresetTemplateNumbers, AnUuidGetsTheNextNumberUnlessNoneIsLeft)
         state.templateNumbers[a] = row.largest;
         EXPECT_EQ(enterTemplateNumber(state, b), row.entered) << row.largest;
         EXPECT_EQ(state.templateNumbers.count(b), row.entered ? 1u : 0u) << row.largest;
-        if (row.entered)
+        if (row.entered) {
             EXPECT_EQ(state.templateNumbers.at(b), row.number) << row.largest;
+        }
         EXPECT_TRUE(enterTemplateNumber(state, a));
         EXPECT_EQ(state.templateNumbers.at(a), row.largest) << "a numbered uuid keeps its number";
     }

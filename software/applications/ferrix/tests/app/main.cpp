@@ -6,6 +6,7 @@
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "ru_dev/operations/frame_array_invalidation.h"
+#include "ru_dev/presets/preset_value_converters.h"
 #include "os/log_dispatch.h"
 #include "scratch_user_settings.h"
 #include "stream/korvel_core_types.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     registerLxObjectsTypes();
     registerLxEngineTypes();
     PellixOperations::installFrameArrayInvalidation();
+    PresetTemplates::registerPresetValueConverters();
     QCoreApplication::sendPostedEvents(&app);
     return RUN_ALL_TESTS();
 }

@@ -15,8 +15,6 @@ namespace chase_detail {
 
 using namespace std::chrono_literals;
 
-constexpr int COLOUR_COUNT = 2;
-
 // The settings both chases write; the rest of the record is the template's own.
 struct Kind7Defaults
 {
@@ -43,72 +41,36 @@ void writeKind7Defaults(ChaseParameters& record, const Kind7Defaults& defaults)
     record.lastU16 = 0;
 }
 
-// The colour, colour count and direction properties that both chases answer alike; an
+// The direction, colours, colour count and loop time, which both chases answer alike; an
 // invalid variant for other keys.
 QVariant commonValue(const ChaseParameters& record, const PropertyKey& key)
 {
-    switch (key.type) {
-    case Colour:
-        return QVariant::fromValue(key.index == 0 ? record.secondColour : record.firstColour);
-    case ColourCount:
-        return COLOUR_COUNT;
-    case Direction:
+    if (key.type == Direction)
         return record.direction != 0 ? 1 : 0;
-    case LoopTime:
-        return uint32_t(record.cycleValue);
-    default:
-        return {};
-    }
+    return twoColourLoopValue(record, key);
 }
 
 // True when the key was one of the common ones.
 bool setCommonValue(ChaseParameters& record, const PropertyKey& key, const QVariant& variant,
                     std::chrono::milliseconds minimumLoop)
 {
-    switch (key.type) {
-    case Colour:
-        (key.index == 0 ? record.secondColour : record.firstColour) = colourFromVariant(variant);
+    if (key.type == Direction) {
+        record.direction = directionFlag(variant);
         return true;
-    case ColourCount:
-        return true;
-    case Direction:
-        record.direction = variant.toUInt() != 0 ? 1 : 0;
-        return true;
-    case LoopTime:
-        record.cycleValue = clampedTime(variant, minimumLoop, 3600000ms);
-        return true;
-    default:
-        return false;
     }
+    return setTwoColourLoopValue(record, key, variant, minimumLoop);
 }
 
 // The colour pair and the loop time, (U{0..29} + 1) seconds.
 void randomiseColoursAndLoop(ChaseParameters& record, PresetRandom& random)
 {
-    const PresetColourPair pair = randomColourPair(random);
-    record.secondColour = pair.first;
-    record.firstColour = pair.second;
-    record.cycleValue = (random.uniform(30) + 1) * 1000;
+    randomiseTwoColours(record, random);
+    record.cycleValue = randomSeconds(random, 30);
 }
 
 QIcon chaseIcon(const ChaseParameters& record, const QSize& size)
 {
     return QIcon(PresetPreview::renderChase(record, size.width(), size.height()));
-}
-
-const DiscreteProperty& directionProperty()
-{
-    static const DiscreteProperty property{{Direction, 0}, {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Forwards")},
-                                                            {1, QT_TRANSLATE_NOOP("PresetTemplates", "Backwards")}}};
-    return property;
-}
-
-QStringList translatedCategories(std::initializer_list<const char*> texts)
-{
-    QStringList categories;
-    for (const char* text : texts)
-        categories.append(QCoreApplication::translate("PresetTemplates", text));
-    return categories;
 }
 
 } // namespace chase_detail
@@ -123,7 +85,7 @@ const QUuid& ChasePresetTemplate::staticId()
 
 QStringList ChasePresetTemplate::categories()
 {
-    return chase_detail::translatedCategories({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+    return translatedCategories({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
                                                QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
                                                QT_TRANSLATE_NOOP("PresetTemplates", "Wave")});
 }
@@ -134,7 +96,7 @@ const PropertyDescriptions& ChasePresetTemplate::staticProperties()
         ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
         TimeProperty{{LoopTime, 0}, 500, 3600000},
         PercentProperty{{Density, 0}, 0.01, 1.0, 0.01, 0},
-        chase_detail::directionProperty(),
+        forwardsBackwardsProperty(),
     };
     return properties;
 }
@@ -157,12 +119,9 @@ void ChasePresetTemplate::setValue(Payload& record, const PropertyKey& key, cons
     if (chase_detail::setCommonValue(record, key, variant, 500ms))
         return;
     if (key.type == Density) {
-        bool ok = false;
-        const double fraction = variant.toDouble(&ok);
-        if (!ok || std::isnan(fraction))
-            return;
         // Kept within the description's 1 % to 100 %: a stored 0 would read back as 100 %.
-        record.density = uint16_t(std::clamp(std::trunc(fraction * 100.0), 1.0, 100.0));
+        if (const auto density = densityHundredths(variant))
+            record.density = *density;
     }
 }
 
@@ -188,7 +147,7 @@ const QUuid& FollowPresetTemplate::staticId()
 
 QStringList FollowPresetTemplate::categories()
 {
-    return chase_detail::translatedCategories(
+    return translatedCategories(
         {QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"), QT_TRANSLATE_NOOP("PresetTemplates", "Wave")});
 }
 
@@ -198,12 +157,8 @@ const PropertyDescriptions& FollowPresetTemplate::staticProperties()
         ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
         TimeProperty{{LoopTime, 0}, 1000, 3600000},
         UnsignedIntegerProperty{{RepeatCount, 0}, 2, 20, false},
-        DiscreteProperty{{Style, 0},
-                         {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Smooth")},
-                          {1, QT_TRANSLATE_NOOP("PresetTemplates", "Snap")},
-                          {2, QT_TRANSLATE_NOOP("PresetTemplates", "Bounce")},
-                          {3, QT_TRANSLATE_NOOP("PresetTemplates", "Ramp")}}},
-        chase_detail::directionProperty(),
+        movementStyleProperty(),
+        forwardsBackwardsProperty(),
     };
     return properties;
 }
@@ -218,10 +173,8 @@ QVariant FollowPresetTemplate::value(const Payload& record, const PropertyKey& k
     switch (key.type) {
     case RepeatCount:
         return int(record.secondU16);
-    case Style: {
-        const auto* found = std::find(std::begin(STYLE_CODES), std::end(STYLE_CODES), record.style);
-        return uint32_t(found == std::end(STYLE_CODES) ? 0 : found - std::begin(STYLE_CODES));
-    }
+    case Style:
+        return styleOptionOf(record.style);
     default:
         return chase_detail::commonValue(record, key);
     }
@@ -234,13 +187,11 @@ void FollowPresetTemplate::setValue(Payload& record, const PropertyKey& key, con
         return;
     switch (key.type) {
     case RepeatCount:
-        record.secondU16 = uint16_t(std::clamp(variant.toUInt(), 2u, 20u));
+        record.secondU16 = uint16_t(clampedUnsigned(variant, 2, 20));
         break;
-    case Style: {
-        const uint32_t option = variant.toUInt();
-        record.style = option < std::size(STYLE_CODES) ? STYLE_CODES[option] : STYLE_CODES[0];
+    case Style:
+        record.style = styleCodeOf(variant.toUInt());
         break;
-    }
     default:
         break;
     }

@@ -26,9 +26,6 @@ class FollowPresetTemplate : public FixedPresetTemplate<FollowPresetTemplate, 7>
 public:
     using FixedPresetTemplate::FixedPresetTemplate;
 
-    // Style codes of the record by Style option: Smooth, Snap, Bounce, Ramp.
-    static constexpr uint16_t STYLE_CODES[] = {1, 3, 4, 6};
-
     static const QUuid& staticId();
     static QStringList categories();
     static const PropertyDescriptions& staticProperties();

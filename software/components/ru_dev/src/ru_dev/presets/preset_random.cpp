@@ -1,6 +1,7 @@
 #include "ru_dev/presets/preset_random.h"
 
 #include <array>
+#include <numeric>
 
 #include "programming/colour_gradient.h"
 
@@ -35,7 +36,8 @@ double PresetRandom::doubleFraction()
 double PresetRandom::weightedFadeFraction()
 {
     static constexpr std::array<int, 9> weights{2, 1, 1, 1, 1, 0, 0, 0, 2};
-    constexpr int total = 9;
+    // The shares are the weights over their sum, 8, so that 0 and 1.0 are equally likely.
+    constexpr int total = std::accumulate(weights.begin(), weights.end(), 0);
     const double u = doubleFraction();
     int cumulative = 0;
     for (int index = 0; index < int(weights.size()); ++index) {

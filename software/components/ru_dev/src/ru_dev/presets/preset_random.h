@@ -32,8 +32,8 @@ public:
     // ((x1 >> 11) + x2 · 2^21) · 2^-53 of two outputs, in [0, 1).
     double doubleFraction();
 
-    // Indexes 0..8 weighted 2, 1, 1, 1, 1, 0, 0, 0, 2, times 0.125: 0, 0.125, 0.25, 0.375,
-    // 0.5 or 1.0.
+    // Indexes 0..8 weighted 2, 1, 1, 1, 1, 0, 0, 0, 2, times 0.125: 0 and 1.0 with a
+    // quarter each, 0.125, 0.25, 0.375 and 0.5 with an eighth each.
     double weightedFadeFraction();
 
     // The seed handed to a colour function that draws on its own generator.

@@ -239,6 +239,33 @@ private:
     void randomise(Payload& record, PresetRandom& random) override;                                                   \
     QIcon icon(const Payload& record, const QSize& size) const override;
 
+// The statics of a built-in template class: its identity, its translated categories and
+// its property descriptions.
+#define PRESET_TEMPLATE_STATICS                                                                                        \
+    static const QUuid& staticId();                                                                                    \
+    static QStringList categories();                                                                                   \
+    static const PropertyDescriptions& staticProperties();
+
+// The declaration of a built-in template class without working state.
+#define STATELESS_PRESET_TEMPLATE(Class, Kind)                                                                         \
+    class Class : public FixedPresetTemplate<Class, Kind>                                                              \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using FixedPresetTemplate::FixedPresetTemplate;                                                                \
+        PRESET_TEMPLATE_STATICS                                                                                        \
+                                                                                                                       \
+    protected:                                                                                                         \
+        PRESET_TEMPLATE_TYPED_OPERATIONS                                                                               \
+    };
+
+// The identity of a built-in template, parsed once from its text form.
+#define PRESET_TEMPLATE_ID(Class, text)                                                                                \
+    const QUuid& Class::staticId()                                                                                     \
+    {                                                                                                                  \
+        static const QUuid id(QStringLiteral(text));                                                                   \
+        return id;                                                                                                     \
+    }
+
 // A built-in template: its uuid and property list are statics of the class Derived
 // (staticId, staticProperties), shared by every instance.
 template <class Derived, int N>
