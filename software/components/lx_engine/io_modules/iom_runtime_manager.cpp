@@ -259,14 +259,18 @@ void IoMRuntimeManager::removeModuleRuntime(uint32_t moduleId)
 
 void IoMRuntimeManager::applyPendingChanges()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_pendingModules.empty() && m_pendingInstances.empty())
-        return;
-    if (!m_state) {
-        m_pendingModules.clear();
-        m_pendingInstances.clear();
-        return;
+    // The changes are taken out under the mutex and applied without it: a commit hands
+    // its changes over while holding the lock that the engine thread takes to post its
+    // refresh, so it must never wait for scripts to run here.
+    Archive::ArrayChangeSet pendingModules;
+    Archive::ArrayChangeSet pendingInstances;
+    {
+        std::lock_guard lock(m_mutex);
+        pendingModules.swap(m_pendingModules);
+        pendingInstances.swap(m_pendingInstances);
     }
+    if ((pendingModules.empty() && pendingInstances.empty()) || !m_state)
+        return;
 
     // (a) Classify: both versions -> changed, only the current -> added, only the previous
     // -> removed.
@@ -283,8 +287,8 @@ void IoMRuntimeManager::applyPendingChanges()
                 removed.insert(change.objectId);
         }
     };
-    classify(m_pendingModules, addedModules, changedModules, removedModules);
-    classify(m_pendingInstances, addedInstances, changedInstances, removedInstances);
+    classify(pendingModules, addedModules, changedModules, removedModules);
+    classify(pendingInstances, addedInstances, changedInstances, removedInstances);
 
     // The instances that use a changed module run in its Lua state and go with it. So do
     // the instance runtimes of a removed module: none may outlive the state it runs in.
@@ -338,10 +342,6 @@ void IoMRuntimeManager::applyPendingChanges()
             instance->netUp(true);
         }
     }
-
-    // (g)
-    m_pendingModules.clear();
-    m_pendingInstances.clear();
 }
 
 IoMRuntimeModule* IoMRuntimeManager::moduleRuntime(uint32_t moduleId) const

@@ -151,7 +151,8 @@ private:
     void removeInstanceRuntime(uint32_t instanceId);
     void removeModuleRuntime(uint32_t moduleId);
 
-    // Guards the pending changes, each set the current and previous stored objects by id.
+    // Guards the pending changes (each set holds the current and previous stored objects
+    // by id); held only to add or take them, never while scripts run.
     mutable std::mutex m_mutex;
     Archive::ArrayChangeSet m_pendingModules;
     Archive::ArrayChangeSet m_pendingInstances;
