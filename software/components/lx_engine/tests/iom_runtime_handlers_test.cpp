@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include <lua.hpp>
 
 #include "archive/edit_context.h"
@@ -265,6 +269,97 @@ TEST(IoMRuntimeChanges, CommittedModuleAndInstanceChangesReachTheRunningRuntime)
     EXPECT_EQ(log.count("instance up"), 4);
     EXPECT_EQ(log.count("instance down"), 4);
     EXPECT_EQ(log.count("module down"), 2);
+}
+
+// An instance whose cleanup waits at a gate: the runtime thread stays inside
+// applyPendingChanges for as long as the test wants.
+struct GatedCleanup
+{
+    std::promise<void> entered;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> waiting{true};
+};
+
+class GatedInstance : public IoMRuntimeInstance
+{
+public:
+    GatedInstance(IoMRuntimeModule& module, uint32_t id, const QString& folder, IoMStatusPublisher& publisher,
+                  GatedCleanup& cleanupGate)
+        : IoMRuntimeInstance(module, id, folder, publisher), m_gate(cleanupGate)
+    {
+    }
+    void cleanup() override
+    {
+        if (m_gate.waiting.exchange(false)) {
+            m_gate.entered.set_value();
+            m_gate.opened.wait();
+        }
+    }
+
+private:
+    GatedCleanup& m_gate;
+};
+
+class GatedFactory : public IoMRuntimeFactory
+{
+public:
+    explicit GatedFactory(GatedCleanup& gate) : m_gate(gate) {}
+    std::unique_ptr<IoMRuntimeInstance> createInstance(IoMRuntimeModule& module, uint32_t instanceId,
+                                                       const QString& folder, IoMStatusPublisher& publisher) override
+    {
+        return std::make_unique<GatedInstance>(module, instanceId, folder, publisher, m_gate);
+    }
+
+private:
+    GatedCleanup& m_gate;
+};
+
+// Mended: the runtime applies changes without holding the lock through which commits hand
+// their changes over (the commit holds the runtime's lock, which the engine thread needs
+// to post its refresh), so a commit never waits for scripts to run.
+TEST(IoMRuntimeChanges, ACommitDoesNotWaitWhileTheRuntimeAppliesChanges)
+{
+    ModuleProject project;
+    GatedCleanup gate;
+    IoMRuntimeFactory::install(std::make_shared<GatedFactory>(gate));
+    const auto moduleId = project.addModule("Slow", QString(), "i.lua", SoftwareVersion(2, 0, 0));
+    project.writeScript(0, "i.lua", "");
+    const auto instanceId = project.addInstance(moduleId);
+    IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+    ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+
+    const auto editInstance = [&] {
+        Archive::EditContext context(project.database);
+        Archive::edit<IoMInstance>(instanceId)->properties.insert("edited", 1);
+        context.commit();
+    };
+    editInstance();
+    IoModulesApi::applyChanges();
+    auto entered = gate.entered.get_future();
+    ASSERT_EQ(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    // Should the commit wait after all, the watchdog opens the gate and the test fails
+    // instead of hanging.
+    std::atomic<bool> watchdogFired{false};
+    std::promise<void> committed;
+    std::thread watchdog([&, done = committed.get_future()] {
+        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            watchdogFired = true;
+            gate.gate.set_value();
+        }
+    });
+    project.addInstance(moduleId);
+    editInstance();
+    committed.set_value();
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired);
+    if (!watchdogFired)
+        gate.gate.set_value();
+
+    IoModulesApi::applyChanges();
+    IoModulesApi::stopRuntime();
+    IoMRuntimeFactory::install(nullptr);
 }
 
 } // namespace iom_runtime_handlers_test
