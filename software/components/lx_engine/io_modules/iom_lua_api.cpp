@@ -75,29 +75,23 @@ LuaRef& handlerOf(T& object, IoMHandler which, SoftwareVersion& apiVersion)
     }
 }
 
-template <class T, IoMHandler Which>
-int getHandler(lua_State* L)
+// The getter (Set false: pushes the handler) and the setter (Set true: keeps any value)
+// of a handler property.
+template <class T, IoMHandler Which, bool Set>
+int accessHandler(lua_State* L)
 {
     return guardedCall(L, [&] {
         SoftwareVersion apiVersion;
         LuaRef& handler = handlerOf(checkObject<T>(L, 1), Which, apiVersion);
         if constexpr (Which == IoMHandler::TimeChange)
             checkGate(L, apiVersion, TIME_CHANGE_VERSION, "time_change");
-        handler.push(L);
-        return 1;
-    });
-}
-
-template <class T, IoMHandler Which>
-int setHandler(lua_State* L)
-{
-    return guardedCall(L, [&] {
-        SoftwareVersion apiVersion;
-        LuaRef& handler = handlerOf(checkObject<T>(L, 1), Which, apiVersion);
-        if constexpr (Which == IoMHandler::TimeChange)
-            checkGate(L, apiVersion, TIME_CHANGE_VERSION, "time_change");
-        handler = LuaRef(L, 2);
-        return 0;
+        if constexpr (Set) {
+            handler = LuaRef(L, 2);
+            return 0;
+        } else {
+            handler.push(L);
+            return 1;
+        }
     });
 }
 
@@ -105,9 +99,9 @@ template <class T, IoMHandler Which>
 void addHandlerProperty(ClassBuilder<T>& builder, const char* name)
 {
     lua_State* L = builder.state();
-    lua_pushcfunction(L, (&getHandler<T, Which>));
+    lua_pushcfunction(L, (&accessHandler<T, Which, false>));
     builder.addPropertyRaw(name);
-    lua_pushcfunction(L, (&setHandler<T, Which>));
+    lua_pushcfunction(L, (&accessHandler<T, Which, true>));
     builder.addSetterRaw(name);
 }
 

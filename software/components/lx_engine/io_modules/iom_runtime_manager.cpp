@@ -235,26 +235,31 @@ bool IoMRuntimeManager::hasPendingChanges() const
     return !m_pendingModules.empty() || !m_pendingInstances.empty();
 }
 
-void IoMRuntimeManager::removeInstanceRuntime(uint32_t instanceId)
+namespace iom_runtime_manager_detail {
+
+// Destroys the runtime of id after its cleanup; while running it goes down first.
+template <class Runtime>
+void removeRuntime(std::map<uint32_t, std::unique_ptr<Runtime>>& runtimes, uint32_t id, bool running)
 {
-    const auto found = m_state->instances.find(instanceId);
-    if (found == m_state->instances.end())
+    const auto found = runtimes.find(id);
+    if (found == runtimes.end())
         return;
-    if (m_runState.load() == IoMRuntimeState::Running)
+    if (running)
         found->second->netDown(true);
     found->second->cleanup();
-    m_state->instances.erase(found);
+    runtimes.erase(found);
+}
+
+} // namespace iom_runtime_manager_detail
+
+void IoMRuntimeManager::removeInstanceRuntime(uint32_t instanceId)
+{
+    removeRuntime(m_state->instances, instanceId, m_runState.load() == IoMRuntimeState::Running);
 }
 
 void IoMRuntimeManager::removeModuleRuntime(uint32_t moduleId)
 {
-    const auto found = m_state->modules.find(moduleId);
-    if (found == m_state->modules.end())
-        return;
-    if (m_runState.load() == IoMRuntimeState::Running)
-        found->second->netDown(true);
-    found->second->cleanup();
-    m_state->modules.erase(found);
+    removeRuntime(m_state->modules, moduleId, m_runState.load() == IoMRuntimeState::Running);
 }
 
 void IoMRuntimeManager::applyPendingChanges()

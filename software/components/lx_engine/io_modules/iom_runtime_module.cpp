@@ -86,12 +86,6 @@ QByteArray runInSandbox(lua_State* L, const QUuid& sandbox, const QByteArray& by
     return message;
 }
 
-// The six lifecycle handlers by kind, in the order the runtimes keep them.
-constexpr size_t handlerSlot(IoMHandler which)
-{
-    return size_t(which);
-}
-
 std::mutex factoryMutex;
 std::shared_ptr<IoMRuntimeFactory> installedFactory;
 
@@ -124,19 +118,13 @@ IoMRuntimeModule::~IoMRuntimeModule()
 {
     if (!m_state)
         return;
-    releaseLuaValues();
+    releaseHandlers();
+    m_sharedTable = LuaRef();
     if (!m_sandbox.isNull())
         IoMSandbox::release(m_state, m_sandbox);
     lua_gc(m_state, LUA_GCCOLLECT, 0);
     lua_gc(m_state, LUA_GCCOLLECT, 0);
     ScriptApi::closeScriptState(m_state);
-}
-
-void IoMRuntimeModule::releaseLuaValues()
-{
-    for (LuaRef& handler : m_handlers)
-        handler = LuaRef();
-    m_sharedTable = LuaRef();
 }
 
 QString IoMRuntimeModule::packageName() const
@@ -197,12 +185,9 @@ void IoMRuntimeModule::collectGarbageStep()
         lua_gc(m_state, LUA_GCSTEP, 0);
 }
 
-LuaRef& IoMRuntimeModule::handler(IoMHandler which)
-{
-    return m_handlers[handlerSlot(which)];
-}
+// --- Handlers ----------------------------------------------------------------------------
 
-QString IoMRuntimeModule::handlerLogName(IoMHandler which)
+QString IoMHandlerOwner::handlerLogName(IoMHandler which)
 {
     switch (which) {
     case IoMHandler::Initialise:
@@ -221,31 +206,43 @@ QString IoMRuntimeModule::handlerLogName(IoMHandler which)
     return QString();
 }
 
-void IoMRuntimeModule::initialise()
+void IoMHandlerOwner::call(IoMHandler which)
 {
-    IoMLuaUtils::callHandler(m_state, handler(IoMHandler::Initialise), handlerLogName(IoMHandler::Initialise));
+    IoMLuaUtils::callHandler(handlerState(), handler(which), handlerLogName(which));
 }
 
-void IoMRuntimeModule::cleanup()
+void IoMHandlerOwner::initialise()
 {
-    IoMLuaUtils::callHandler(m_state, handler(IoMHandler::Cleanup), handlerLogName(IoMHandler::Cleanup));
+    call(IoMHandler::Initialise);
 }
 
-void IoMRuntimeModule::netUp(bool flag)
+void IoMHandlerOwner::cleanup()
+{
+    call(IoMHandler::Cleanup);
+}
+
+void IoMHandlerOwner::netUp(bool flag)
 {
     if (flag)
-        IoMLuaUtils::callHandlerWithFlag(m_state, handler(IoMHandler::NetUp), handlerLogName(IoMHandler::NetUp), true);
+        IoMLuaUtils::callHandlerWithFlag(handlerState(), handler(IoMHandler::NetUp), handlerLogName(IoMHandler::NetUp), true);
 }
 
-void IoMRuntimeModule::netDown(bool flag)
+void IoMHandlerOwner::netDown(bool flag)
 {
     if (flag)
-        IoMLuaUtils::callHandlerWithFlag(m_state, handler(IoMHandler::NetDown), handlerLogName(IoMHandler::NetDown), true);
+        IoMLuaUtils::callHandlerWithFlag(handlerState(), handler(IoMHandler::NetDown),
+                                         handlerLogName(IoMHandler::NetDown), true);
 }
 
-void IoMRuntimeModule::timeChange()
+void IoMHandlerOwner::timeChange()
 {
-    IoMLuaUtils::callHandler(m_state, handler(IoMHandler::TimeChange), handlerLogName(IoMHandler::TimeChange));
+    call(IoMHandler::TimeChange);
+}
+
+void IoMHandlerOwner::releaseHandlers()
+{
+    for (LuaRef& handler : m_handlers)
+        handler = LuaRef();
 }
 
 // --- Instance ----------------------------------------------------------------------------
@@ -281,8 +278,7 @@ IoMRuntimeInstance::~IoMRuntimeInstance()
     }
     if (!m_sandbox.isNull())
         IoMSandbox::release(L, m_sandbox);
-    for (LuaRef& handler : m_handlers)
-        handler = LuaRef();
+    releaseHandlers();
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
@@ -328,41 +324,9 @@ void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
                    name.toUtf8().constData(), error.constData());
 }
 
-LuaRef& IoMRuntimeInstance::handler(IoMHandler which)
+lua_State* IoMRuntimeInstance::handlerState() const
 {
-    return m_handlers[handlerSlot(which)];
-}
-
-void IoMRuntimeInstance::initialise()
-{
-    IoMLuaUtils::callHandler(m_moduleRuntime.luaState(), handler(IoMHandler::Initialise),
-                             IoMRuntimeModule::handlerLogName(IoMHandler::Initialise));
-}
-
-void IoMRuntimeInstance::cleanup()
-{
-    IoMLuaUtils::callHandler(m_moduleRuntime.luaState(), handler(IoMHandler::Cleanup),
-                             IoMRuntimeModule::handlerLogName(IoMHandler::Cleanup));
-}
-
-void IoMRuntimeInstance::netUp(bool flag)
-{
-    if (flag)
-        IoMLuaUtils::callHandlerWithFlag(m_moduleRuntime.luaState(), handler(IoMHandler::NetUp),
-                                         IoMRuntimeModule::handlerLogName(IoMHandler::NetUp), true);
-}
-
-void IoMRuntimeInstance::netDown(bool flag)
-{
-    if (flag)
-        IoMLuaUtils::callHandlerWithFlag(m_moduleRuntime.luaState(), handler(IoMHandler::NetDown),
-                                         IoMRuntimeModule::handlerLogName(IoMHandler::NetDown), true);
-}
-
-void IoMRuntimeInstance::timeChange()
-{
-    IoMLuaUtils::callHandler(m_moduleRuntime.luaState(), handler(IoMHandler::TimeChange),
-                             IoMRuntimeModule::handlerLogName(IoMHandler::TimeChange));
+    return m_moduleRuntime.luaState();
 }
 
 void IoMRuntimeInstance::runAction(const IoMTriggerData& action, const TriggerEvent&)

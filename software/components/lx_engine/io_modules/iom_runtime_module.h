@@ -35,6 +35,37 @@ enum class IoMHandler
     BroadcastEvent,  // instances only
 };
 
+// What module and instance runtimes share: the handlers their scripts set, and the
+// lifecycle calls of the runtime manager through them, by the handler convention of
+// IoMLuaUtils::callHandler. Initialise, cleanup and time change call theirs without an
+// argument; net up and net down call theirs, with true, only when the flag is set.
+class IoMHandlerOwner
+{
+public:
+    virtual ~IoMHandlerOwner() = default;
+
+    virtual void initialise();
+    virtual void cleanup();
+    virtual void netUp(bool flag);
+    virtual void netDown(bool flag);
+    virtual void timeChange();
+
+    // The value a handler property holds (an empty reference holds nil).
+    ScriptApi::Binding::LuaRef& handler(IoMHandler which) { return m_handlers[size_t(which)]; }
+    // The handler names the log shows, shared by modules and instances.
+    static QString handlerLogName(IoMHandler which);
+
+protected:
+    // The Lua state the handlers live in; null when there is none.
+    virtual lua_State* handlerState() const = 0;
+    // Drops every handler; before the state closes.
+    void releaseHandlers();
+
+private:
+    void call(IoMHandler which);
+    ScriptApi::Binding::LuaRef m_handlers[6];
+};
+
 // What runs an IO module and its instances inside the IO-module runtime. A module runtime
 // owns one Lua state (memory cap, run deadline, text-only chunks) in which the controller
 // script API of every version and the IO-module API of every version are registered; the
@@ -50,7 +81,7 @@ enum class IoMHandler
 // that were never set: a trigger whose type the module defines matches, a condition does
 // not hold, an action does nothing. A request for a type the module does not define logs
 // as the runtime does for a script that lacks the handler.
-class IoMRuntimeModule
+class IoMRuntimeModule : public IoMHandlerOwner
 {
 public:
     // How long one run of module or instance code may take before it is stopped.
@@ -86,36 +117,24 @@ public:
     // One incremental collection step of the Lua state, once per engine cycle.
     virtual void collectGarbageStep();
 
-    // Lifecycle calls of the runtime manager: the script's handlers, called without an
-    // argument; net up and net down call theirs, with true, only when the flag is set.
-    virtual void initialise();
-    virtual void cleanup();
-    virtual void netUp(bool flag);
-    virtual void netDown(bool flag);
-    virtual void timeChange();
-
-    // The handler properties of the "module" object (no broadcast_event) and its shared
-    // table, a table every sandbox of the module can reach.
-    ScriptApi::Binding::LuaRef& handler(IoMHandler which);
+    // The shared table of the "module" object, a table every sandbox of the module can
+    // reach. (Its handler properties are those of IoMHandlerOwner but broadcast_event.)
     const ScriptApi::Binding::LuaRef& sharedTable() const { return m_sharedTable; }
 
-    // The lifecycle handler names the log shows, shared by modules and instances.
-    static QString handlerLogName(IoMHandler which);
+protected:
+    lua_State* handlerState() const override { return m_state; }
 
 private:
-    void releaseLuaValues();
-
     uint32_t m_moduleId;
     QString m_moduleFolder;
     Archive::ConstObjectPtr<IoModule> m_module;
     lua_State* m_state = nullptr;
     QUuid m_sandbox;
     ScriptApi::Binding::LuaRef m_sharedTable;
-    ScriptApi::Binding::LuaRef m_handlers[6];
     std::chrono::milliseconds m_scriptBudget = SCRIPT_BUDGET;
 };
 
-class IoMRuntimeInstance
+class IoMRuntimeInstance : public IoMHandlerOwner
 {
 public:
     // Handler kinds: the arrays of the project objects they serve.
@@ -152,13 +171,6 @@ public:
     // The new engine time of each engine cycle.
     virtual void refresh(uint64_t engineTime);
 
-    virtual void initialise();
-    virtual void cleanup();
-    virtual void netUp(bool flag);
-    virtual void netDown(bool flag);
-    virtual void timeChange();
-
-    ScriptApi::Binding::LuaRef& handler(IoMHandler which);
     const QUuid& sandbox() const { return m_sandbox; }
     // What the Lua objects of this instance point through; cleared when it goes, so an
     // object a script kept elsewhere fails cleanly instead of reaching a dead runtime.
@@ -194,6 +206,7 @@ public:
 protected:
     // Drops the match value of a fired event and frees its key.
     void releaseMatchValue(uint16_t typeId, int32_t matchKey);
+    lua_State* handlerState() const override;
 
 private:
     IoMRuntimeModule& m_moduleRuntime;
@@ -206,7 +219,6 @@ private:
     // Per trigger type: match key to the registry reference of its match value.
     std::map<uint16_t, std::map<int32_t, int>> m_matchValues;
     QUuid m_sandbox;
-    ScriptApi::Binding::LuaRef m_handlers[6];
     std::shared_ptr<IoMRuntimeInstance*> m_link;
 };
 
