@@ -158,6 +158,18 @@ int broadcast(lua_State* L)
     });
 }
 
+// The handler properties modules and instances share.
+template <class T>
+void addLifecycleHandlers(ClassBuilder<T>& builder)
+{
+    addHandlerProperty<T, IoMHandler::Initialise>(builder, "initialise");
+    addHandlerProperty<T, IoMHandler::Initialise>(builder, "initialize");
+    addHandlerProperty<T, IoMHandler::Cleanup>(builder, "cleanup");
+    addHandlerProperty<T, IoMHandler::NetUp>(builder, "net_up");
+    addHandlerProperty<T, IoMHandler::NetDown>(builder, "net_down");
+    addHandlerProperty<T, IoMHandler::TimeChange>(builder, "time_change");
+}
+
 template <class T>
 void addInstanceMembers(ClassBuilder<T>& builder)
 {
@@ -170,12 +182,7 @@ void addInstanceMembers(ClassBuilder<T>& builder)
     builder.addMethodRaw("set_status");
     lua_pushcfunction(L, &broadcast<T>);
     builder.addMethodRaw("broadcast");
-    addHandlerProperty<T, IoMHandler::Initialise>(builder, "initialise");
-    addHandlerProperty<T, IoMHandler::Initialise>(builder, "initialize");
-    addHandlerProperty<T, IoMHandler::Cleanup>(builder, "cleanup");
-    addHandlerProperty<T, IoMHandler::NetUp>(builder, "net_up");
-    addHandlerProperty<T, IoMHandler::NetDown>(builder, "net_down");
-    addHandlerProperty<T, IoMHandler::TimeChange>(builder, "time_change");
+    addLifecycleHandlers(builder);
     addHandlerProperty<T, IoMHandler::BroadcastEvent>(builder, "broadcast_event");
 }
 
@@ -264,12 +271,7 @@ void registerFunctions(lua_State* L)
     {
         ClassBuilder<IoMModuleObject> module(v2, "Module");
         addModuleMembers(module);
-        addHandlerProperty<IoMModuleObject, IoMHandler::Initialise>(module, "initialise");
-        addHandlerProperty<IoMModuleObject, IoMHandler::Initialise>(module, "initialize");
-        addHandlerProperty<IoMModuleObject, IoMHandler::Cleanup>(module, "cleanup");
-        addHandlerProperty<IoMModuleObject, IoMHandler::NetUp>(module, "net_up");
-        addHandlerProperty<IoMModuleObject, IoMHandler::NetDown>(module, "net_down");
-        addHandlerProperty<IoMModuleObject, IoMHandler::TimeChange>(module, "time_change");
+        addLifecycleHandlers(module);
     }
     {
         ClassBuilder<IoMInstanceEnvModule> envModule(v2, "InstanceEnvModule");

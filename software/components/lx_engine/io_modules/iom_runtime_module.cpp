@@ -86,6 +86,35 @@ QByteArray runInSandbox(lua_State* L, const QUuid& sandbox, const QByteArray& by
     return message;
 }
 
+// Runs a module or instance script in a new sandbox of the module's state, in place of
+// the sandbox of an earlier run: fill sets the runtime's own entries ("module",
+// "instance") in the environment on top of the stack, then "require" and "package"
+// follow. A failure is logged with errorFormat (the package name, then the message).
+template <class Fill>
+void runInNewSandbox(lua_State* L, QUuid& sandbox, const IoMRuntimeModule& module, const QString& moduleFolder,
+                     Fill&& fill, const QByteArray& bytes, bool scrambled, const QString& chunkName,
+                     const char* errorFormat)
+{
+    const int top = lua_gettop(L);
+    QByteArray error;
+    try {
+        if (!sandbox.isNull())
+            IoMSandbox::release(L, sandbox);
+        sandbox = IoMSandbox::create(L, module.apiVersion(), module.controllerApiVersion());
+        IoMSandbox::push(L, sandbox);
+        fill();
+        setEnvironmentField(L, "require", [&] { IoMSandbox::pushRequire(L, moduleFolder, sandbox); });
+        setEnvironmentField(L, "package", [&] { IoMSandbox::pushPackageTable(L, module.module()->package, sandbox); });
+        lua_settop(L, top);
+        error = runInSandbox(L, sandbox, bytes, scrambled, chunkName);
+    } catch (const std::exception& failure) {
+        lua_settop(L, top);
+        error = failure.what();
+    }
+    if (!error.isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 2, errorFormat, module.packageName().toUtf8().constData(), error.constData());
+}
+
 std::mutex factoryMutex;
 std::shared_ptr<IoMRuntimeFactory> installedFactory;
 
@@ -154,29 +183,15 @@ void IoMRuntimeModule::runScript(const QByteArray& bytes, bool scrambled)
     if (!m_state)
         return;
     lua_State* L = m_state;
-    const int top = lua_gettop(L);
-    try {
-        if (!m_sandbox.isNull())
-            IoMSandbox::release(L, m_sandbox);
-        m_sandbox = IoMSandbox::create(L, apiVersion(), controllerApiVersion());
+    const auto fill = [&] {
         lua_newtable(L);
         m_sharedTable = LuaRef(L, -1);
         lua_pop(L, 1);
-        IoMSandbox::push(L, m_sandbox);
         setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMModuleObject{this}); });
-        setEnvironmentField(L, "require", [&] { IoMSandbox::pushRequire(L, m_moduleFolder, m_sandbox); });
-        setEnvironmentField(L, "package", [&] { IoMSandbox::pushPackageTable(L, m_module->package, m_sandbox); });
-        lua_settop(L, top);
-    } catch (const std::exception& error) {
-        lua_settop(L, top);
-        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running module Lua script for IO module %s [%s]",
-                   packageName().toUtf8().constData(), error.what());
-        return;
-    }
-    const QByteArray error = runInSandbox(L, m_sandbox, bytes, scrambled, QStringLiteral("%1 module script").arg(packageName()));
-    if (!error.isEmpty())
-        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running module Lua script for IO module %s [%s]",
-                   packageName().toUtf8().constData(), error.constData());
+    };
+    runInNewSandbox(L, m_sandbox, *this, m_moduleFolder, fill, bytes, scrambled,
+                    QStringLiteral("%1 module script").arg(packageName()),
+                    "Error while running module Lua script for IO module %s [%s]");
 }
 
 void IoMRuntimeModule::collectGarbageStep()
@@ -295,33 +310,16 @@ void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
     const Archive::ConstObjectPtr<IoModule>& module = m_moduleRuntime.module();
     if (!L || !module)
         return;
-    const QString name = m_moduleRuntime.packageName();
-    const int top = lua_gettop(L);
-    try {
-        if (!m_sandbox.isNull())
-            IoMSandbox::release(L, m_sandbox);
-        m_sandbox = IoMSandbox::create(L, m_moduleRuntime.apiVersion(), m_moduleRuntime.controllerApiVersion());
-        IoMSandbox::push(L, m_sandbox);
+    const auto fill = [&] {
         if (!module->package.mainScriptIsInstanceScript()) {
             setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV1{m_link}); });
-        } else {
-            setEnvironmentField(L, "module",
-                                [&] { ScriptApi::Binding::pushObject(L, IoMInstanceEnvModule{&m_moduleRuntime}); });
-            setEnvironmentField(L, "instance", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV2{m_link}); });
+            return;
         }
-        setEnvironmentField(L, "require", [&] { IoMSandbox::pushRequire(L, m_moduleFolder, m_sandbox); });
-        setEnvironmentField(L, "package", [&] { IoMSandbox::pushPackageTable(L, module->package, m_sandbox); });
-        lua_settop(L, top);
-    } catch (const std::exception& error) {
-        lua_settop(L, top);
-        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running instance Lua script for IO module %s [%s]",
-                   name.toUtf8().constData(), error.what());
-        return;
-    }
-    const QByteArray error = runInSandbox(L, m_sandbox, bytes, scrambled, name);
-    if (!error.isEmpty())
-        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running instance Lua script for IO module %s [%s]",
-                   name.toUtf8().constData(), error.constData());
+        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceEnvModule{&m_moduleRuntime}); });
+        setEnvironmentField(L, "instance", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV2{m_link}); });
+    };
+    runInNewSandbox(L, m_sandbox, m_moduleRuntime, m_moduleFolder, fill, bytes, scrambled, m_moduleRuntime.packageName(),
+                    "Error while running instance Lua script for IO module %s [%s]");
 }
 
 lua_State* IoMRuntimeInstance::handlerState() const
