@@ -6,6 +6,10 @@
 
 #include <lua.hpp>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "io_modules/io_modules_api.h"
@@ -269,6 +273,43 @@ TEST(IoMRuntimeChanges, CommittedModuleAndInstanceChangesReachTheRunningRuntime)
     EXPECT_EQ(log.count("instance up"), 4);
     EXPECT_EQ(log.count("instance down"), 4);
     EXPECT_EQ(log.count("module down"), 2);
+}
+
+// Real module folders in a temporary project, on the runtime thread: an instance script
+// requires the module's own files and nothing outside its folder.
+TEST(IoMRuntimeRequire, InstanceScriptsRequireTheirModulesFilesOnly)
+{
+    ModuleProject project;
+    ThreadLog log;
+    QTemporaryDir outside;
+    {
+        QFile secret(outside.path() + "/secret.lua");
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write("return 'leak'");
+    }
+    const auto moduleId = project.addModule("Files", QString(), "i.lua", SoftwareVersion(2, 0, 0));
+    const QString folder = project.moduleFolder(project.uuids.back());
+    ASSERT_TRUE(QDir().mkpath(folder + "/lib"));
+    project.writeScript(0, "lib/util.lua", "return 'util ok'");
+    ASSERT_TRUE(QFile::link(outside.path() + "/secret.lua", folder + "/link.lua"));
+    ASSERT_TRUE(QFile::link(outside.path(), folder + "/out"));
+    project.writeScript(0, "i.lua",
+                        "print('inside', require('lib.util'))\n"
+                        "for _, name in ipairs({'link', 'out.secret', '..secret'}) do\n"
+                        "  local ok, err = pcall(require, name) print('escape', ok, err)\n"
+                        "end\n"
+                        "package.path = '../?.lua;" + QDir(folder).relativeFilePath(outside.path()).toUtf8() + "/?.lua'\n"
+                        "print('escape', pcall(require, 'secret'))");
+    project.addInstance(moduleId);
+    IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+    ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+    IoModulesApi::stopRuntime();
+    EXPECT_EQ(log.count("inside\tutil ok"), 1) << log.all();
+    for (const char* name : {"link", "out.secret", "..secret", "secret"}) {
+        const std::string refusal = std::string("escape\tfalse\trequire \"") + name + "\": Module not found: ";
+        EXPECT_EQ(log.count(refusal), 1) << name << "\n" << log.all();
+    }
+    EXPECT_FALSE(log.contains("leak"));
 }
 
 // An instance whose cleanup waits at a gate: the runtime thread stays inside
