@@ -12,12 +12,14 @@
 #include <QtCore/QTimer>
 
 #include "archive/archive_exception.h"
+#include "archive/array_transponder.h"
 #include "archive/typed_access.h"
 #include "integrations/mqtt_integration_settings.h"
 #include "io/project_folder_names.h"
 #include "io/trigger_event.h"
 #include "io/trigger_io_bridge.h"
 #include "io_modules/io_module.h"
+#include "io_modules/iom_instance.h"
 #include "io_modules/iom_runtime_manager.h"
 #include "os/failed_check.h"
 #include "os/log_message.h"
@@ -39,12 +41,38 @@ struct Runtime
     std::mutex mutex;
     IoMRuntimeManager* manager = nullptr;
     QThread* thread = nullptr;
+    // Hand the commits' changes of the IO modules and their instances to the manager,
+    // which applies them when the application posts apply-changes after the edit. GUI
+    // thread, while a runtime runs.
+    std::unique_ptr<Archive::ArrayTransponder> moduleChanges;
+    std::unique_ptr<Archive::ArrayTransponder> instanceChanges;
 };
 
 Runtime& runtime()
 {
     static Runtime* instance = new Runtime;  // outlives every static that might stop it
     return *instance;
+}
+
+void queueChanges(const Archive::ArrayChangeSignal& signal)
+{
+    Runtime& r = runtime();
+    std::lock_guard lock(r.mutex);
+    if (r.manager)
+        r.manager->queueChanges(signal);
+}
+
+// Listens to arrays 40 and 41 of the current database; a runtime without a database
+// (nothing to change) listens to nothing.
+void listenForChanges(Runtime& r)
+{
+    try {
+        r.moduleChanges = std::make_unique<Archive::ArrayTransponder>(IoModule::ARRAY_ID, &queueChanges);
+        r.instanceChanges = std::make_unique<Archive::ArrayTransponder>(IoMInstance::ARRAY_ID, &queueChanges);
+    } catch (const Archive::archive_exception&) {
+        r.moduleChanges.reset();
+        r.instanceChanges.reset();
+    }
 }
 
 std::atomic<int64_t> stopTimeoutMs{10000};
@@ -204,6 +232,7 @@ void startRuntime(const QString& modulesFolder, const QString& certificatePath, 
         std::lock_guard lock(r.mutex);
         r.manager = manager;
     }
+    listenForChanges(r);
     setTriggerIoBridge(&bridge());
     thread->start(QThread::InheritPriority);
 }
@@ -216,6 +245,8 @@ void stopRuntime()
         std::lock_guard lock(r.mutex);
         manager = r.manager;
     }
+    r.moduleChanges.reset();
+    r.instanceChanges.reset();
     if (!manager)
         return;
     if (triggerIoBridge() == &bridge())

@@ -8,6 +8,8 @@
 #include <lua.hpp>
 
 #include "core/encrypted_file.h"
+#include "io/lua_controller.h"
+#include "os/log_message.h"
 #include "script/script_sandbox.h"
 
 namespace IoMLuaUtils {
@@ -29,6 +31,61 @@ QByteArray unscrambled(const QByteArray& bytes)
     return file.read(stored.size());
 }
 
+constexpr unsigned HANDLER_LOG = 5;
+
+// Pushes the argument of a handler call; the number of arguments pushed.
+using ArgumentPusher = int (*)(lua_State* L, const void* argument);
+
+LuaRef callWith(lua_State* L, const LuaRef& handler, const QString& name, ArgumentPusher pushArgument,
+                const void* argument)
+{
+    if (!L)
+        return {};
+    const int top = lua_gettop(L);
+    handler.push(L);
+    const int type = lua_type(L, -1);
+    if (type != LUA_TFUNCTION) {
+        lua_settop(L, top);
+        if (type != LUA_TNIL)
+            logMessage(HANDLER_LOG, 2, "%s must be a function.", name.toUtf8().constData());
+        return {};
+    }
+    refreshSharedLocalTime();
+    const int count = pushArgument(L, argument);
+    int status = LUA_OK;
+    {
+        ScriptApi::ScopedRunDeadline deadline(L);
+        status = lua_pcall(L, count, 1, 0);
+    }
+    if (status != LUA_OK) {
+        const char* text = lua_tostring(L, -1);
+        const QByteArray message = text ? QByteArray(text) : QByteArray("(error object is not a string)");
+        lua_settop(L, top);
+        logMessage(HANDLER_LOG, 2, "Error calling %s: %s", name.toUtf8().constData(), message.constData());
+        return {};
+    }
+    LuaRef result(L, -1);
+    lua_settop(L, top);
+    return result;
+}
+
+int pushNothing(lua_State*, const void*)
+{
+    return 0;
+}
+
+int pushReferenced(lua_State* L, const void* argument)
+{
+    static_cast<const LuaRef*>(argument)->push(L);
+    return 1;
+}
+
+int pushFlag(lua_State* L, const void* argument)
+{
+    lua_pushboolean(L, *static_cast<const bool*>(argument));
+    return 1;
+}
+
 } // namespace iom_lua_utils_detail
 
 using namespace iom_lua_utils_detail;
@@ -38,6 +95,30 @@ int loadChunk(lua_State* L, const QByteArray& bytes, bool scrambled, const QStri
     const QByteArray text = scrambled ? unscrambled(bytes) : bytes;
     const QByteArray name = chunkName.toUtf8();
     return ScriptApi::loadTextChunk(L, text.constData(), size_t(text.size()), name.constData());
+}
+
+bool liesInsideFolder(const QString& path, const QString& folder)
+{
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || canonicalPath.isEmpty())
+        return true;
+    return canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+LuaRef callHandler(lua_State* L, const LuaRef& handler, const QString& name)
+{
+    return callWith(L, handler, name, &pushNothing, nullptr);
+}
+
+LuaRef callHandlerWithValue(lua_State* L, const LuaRef& handler, const QString& name, const LuaRef& value)
+{
+    return callWith(L, handler, name, &pushReferenced, &value);
+}
+
+LuaRef callHandlerWithFlag(lua_State* L, const LuaRef& handler, const QString& name, bool flag)
+{
+    return callWith(L, handler, name, &pushFlag, &flag);
 }
 
 bool readScriptFile(const QString& path, bool scrambled, lua_State* L, QByteArray& bytes, QString& error,

@@ -3,6 +3,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include "script/binding/lua_binding.h"
+
 struct lua_State;
 
 // Reading and compiling IO-module script files. Scripts come inside project files from
@@ -20,5 +22,22 @@ bool readScriptFile(const QString& path, bool scrambled, lua_State* L, QByteArra
 // Compiles bytes (unscrambled first when scrambled) as a text chunk called chunkName and
 // leaves the function, or the error message, on top of the stack. Lua's load status.
 int loadChunk(lua_State* L, const QByteArray& bytes, bool scrambled, const QString& chunkName);
+
+// Whether path, once links are followed, lies inside folder. Script names come from the
+// project file and from scripts, so nothing may reach files outside the module's own
+// folder. A path that does not exist counts as inside: the reader reports it missing.
+bool liesInsideFolder(const QString& path, const QString& folder);
+
+// --- Handler calls --------------------------------------------------------------------------
+// Every IO-module service calls script handlers this way. A function is called in
+// protected mode (under the state's run budget, the shared local time refreshed first)
+// with no argument, the referenced value or a boolean, and exactly one result, which
+// comes back as a new reference. A Lua error is logged as "Error calling <name>: <message>"
+// and a value that is neither a function nor nil as "<name> must be a function." (category
+// 5, severity 2); both give an empty reference. A nil handler is not called.
+using LuaRef = ScriptApi::Binding::LuaRef;
+LuaRef callHandler(lua_State* L, const LuaRef& handler, const QString& name);
+LuaRef callHandlerWithValue(lua_State* L, const LuaRef& handler, const QString& name, const LuaRef& value);
+LuaRef callHandlerWithFlag(lua_State* L, const LuaRef& handler, const QString& name, bool flag);
 
 } // namespace IoMLuaUtils

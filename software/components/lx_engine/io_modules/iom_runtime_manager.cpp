@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "io_modules/io_module.h"
 #include "io_modules/iom_instance.h"
@@ -37,17 +38,6 @@ bool awaitAnswer(std::future<T>& answer, const char* request, const char* conseq
         return false;
     }
     return true;
-}
-
-// Whether path, once resolved, lies inside folder: script names come from the project
-// file, so "../" must not reach files outside the module's own folder.
-bool insideFolder(const QString& path, const QString& folder)
-{
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    if (canonicalFolder.isEmpty() || canonicalPath.isEmpty())
-        return true;  // a missing file is reported as missing by the reader
-    return canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
 } // namespace iom_runtime_manager_detail
@@ -196,7 +186,7 @@ bool IoMRuntimeManager::compileMainScript(lua_State* L, const IoModule& module, 
 
     QString error;
     bool read = false;
-    if (!insideFolder(path, folder)) {
+    if (!IoMLuaUtils::liesInsideFolder(path, folder)) {
         error = QCoreApplication::translate("IoMLuaUtils", "File lies outside the module folder");
     } else {
         // A runtime without a state of its own still has its script checked.
@@ -230,15 +220,133 @@ void IoMRuntimeManager::cleanup()
     m_runState.store(IoMRuntimeState::Stopped);
 }
 
-void IoMRuntimeManager::applyPendingChanges()
+void IoMRuntimeManager::queueChanges(const Archive::ArrayChangeSignal& signal)
 {
     std::lock_guard lock(m_mutex);
-    // Nothing feeds the pending maps yet: the runtimes keep the modules and instances that
-    // were loaded until the next project load.
-    if (m_pendingModules.empty() && m_pendingInstances.empty())
+    if (signal.arrayId == IoModule::ARRAY_ID)
+        Archive::mergeChanges(m_pendingModules, signal.changeSet());
+    else if (signal.arrayId == IoMInstance::ARRAY_ID)
+        Archive::mergeChanges(m_pendingInstances, signal.changeSet());
+}
+
+bool IoMRuntimeManager::hasPendingChanges() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_pendingModules.empty() || !m_pendingInstances.empty();
+}
+
+namespace iom_runtime_manager_detail {
+
+// Destroys the runtime of id after its cleanup; while running it goes down first.
+template <class Runtime>
+void removeRuntime(std::map<uint32_t, std::unique_ptr<Runtime>>& runtimes, uint32_t id, bool running)
+{
+    const auto found = runtimes.find(id);
+    if (found == runtimes.end())
         return;
-    m_pendingModules.clear();
-    m_pendingInstances.clear();
+    if (running)
+        found->second->netDown(true);
+    found->second->cleanup();
+    runtimes.erase(found);
+}
+
+} // namespace iom_runtime_manager_detail
+
+void IoMRuntimeManager::removeInstanceRuntime(uint32_t instanceId)
+{
+    removeRuntime(m_state->instances, instanceId, m_runState.load() == IoMRuntimeState::Running);
+}
+
+void IoMRuntimeManager::removeModuleRuntime(uint32_t moduleId)
+{
+    removeRuntime(m_state->modules, moduleId, m_runState.load() == IoMRuntimeState::Running);
+}
+
+void IoMRuntimeManager::applyPendingChanges()
+{
+    // The changes are taken out under the mutex and applied without it: a commit hands
+    // its changes over while holding the lock that the engine thread takes to post its
+    // refresh, so it must never wait for scripts to run here.
+    Archive::ArrayChangeSet pendingModules;
+    Archive::ArrayChangeSet pendingInstances;
+    {
+        std::lock_guard lock(m_mutex);
+        pendingModules.swap(m_pendingModules);
+        pendingInstances.swap(m_pendingInstances);
+    }
+    if ((pendingModules.empty() && pendingInstances.empty()) || !m_state)
+        return;
+
+    // (a) Classify: both versions -> changed, only the current -> added, only the previous
+    // -> removed.
+    std::set<uint32_t> addedModules, changedModules, removedModules;
+    std::set<uint32_t> addedInstances, changedInstances, removedInstances;
+    const auto classify = [](const Archive::ArrayChangeSet& changes, std::set<uint32_t>& added,
+                             std::set<uint32_t>& changed, std::set<uint32_t>& removed) {
+        for (const Archive::ArrayObjectChange& change : changes) {
+            if (change.newObject && change.oldObject)
+                changed.insert(change.objectId);
+            else if (change.newObject)
+                added.insert(change.objectId);
+            else if (change.oldObject)
+                removed.insert(change.objectId);
+        }
+    };
+    classify(pendingModules, addedModules, changedModules, removedModules);
+    classify(pendingInstances, addedInstances, changedInstances, removedInstances);
+
+    // The instances that use a changed module run in its Lua state and go with it. So do
+    // the instance runtimes of a removed module: none may outlive the state it runs in.
+    std::set<uint32_t> usersOfChanged;
+    auto stored = Archive::iterate<IoMInstance>();
+    while (stored.advance()) {
+        if (changedModules.count(stored.current()->moduleId))
+            usersOfChanged.insert(stored.current().objectId());
+    }
+    for (const auto& [id, instance] : m_state->instances) {
+        const uint32_t moduleId = instance->moduleRuntime().moduleId();
+        if (changedModules.count(moduleId) || removedModules.count(moduleId))
+            usersOfChanged.insert(id);
+    }
+
+    // (b) What goes and what comes.
+    std::set<uint32_t> instancesToRemove = removedInstances;
+    instancesToRemove.insert(changedInstances.begin(), changedInstances.end());
+    instancesToRemove.insert(usersOfChanged.begin(), usersOfChanged.end());
+    std::set<uint32_t> modulesToRemove = removedModules;
+    modulesToRemove.insert(changedModules.begin(), changedModules.end());
+    std::set<uint32_t> modulesToAdd = addedModules;
+    modulesToAdd.insert(changedModules.begin(), changedModules.end());
+    std::set<uint32_t> instancesToAdd = addedInstances;
+    for (const std::set<uint32_t>* again : {&changedInstances, &usersOfChanged}) {
+        for (uint32_t id : *again) {
+            if (!removedInstances.count(id))
+                instancesToAdd.insert(id);
+        }
+    }
+
+    // (c), (d) Remove, instances first: they live in their modules' states.
+    for (uint32_t id : instancesToRemove)
+        removeInstanceRuntime(id);
+    for (uint32_t id : modulesToRemove)
+        removeModuleRuntime(id);
+
+    // (e), (f) Add; while running, new runtimes are initialised and brought up.
+    const bool running = m_runState.load() == IoMRuntimeState::Running;
+    for (uint32_t id : modulesToAdd) {
+        addModule(id);
+        if (IoMRuntimeModule* module = running ? moduleRuntime(id) : nullptr) {
+            module->initialise();
+            module->netUp(true);
+        }
+    }
+    for (uint32_t id : instancesToAdd) {
+        addInstance(id);
+        if (IoMRuntimeInstance* instance = running ? instanceRuntime(id) : nullptr) {
+            instance->initialise();
+            instance->netUp(true);
+        }
+    }
 }
 
 IoMRuntimeModule* IoMRuntimeManager::moduleRuntime(uint32_t moduleId) const

@@ -12,6 +12,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "archive/array_object_change.h"
 #include "archive/object_ptr.h"
 #include "io_modules/iom_instance_status.h"
 #include "io_modules/iom_runtime_events.h"
@@ -21,15 +22,9 @@ class IoMInstance;
 class IoMRuntimeFactory;
 class IoMRuntimeInstance;
 class IoMRuntimeModule;
-
-// A module or instance change waiting to be applied: the object as it is now (null when
-// deleted) and as it was (null when new).
-template <class T>
-struct IoMPendingChange
-{
-    Archive::ConstObjectPtr<T> current;
-    Archive::ConstObjectPtr<T> previous;
-};
+namespace Archive {
+class ArrayChangeSignal;
+}
 
 // The runtimes of one loaded project; the next load replaces it whole. Its texts, engine
 // time and run state are read by other threads and so live in the manager, beside it.
@@ -86,6 +81,10 @@ public:
     // 0): the plain ".lua" file, else the same path with ".dat" appended (scrambled).
     bool compileMainScript(lua_State* L, const IoModule& module, int kind, QByteArray& bytes, bool& scrambled);
     void cleanup();
+    // Replaces the runtimes of the modules and instances that changed since the last
+    // call: removed ones go (net down first while running, then their cleanup), changed
+    // ones are made again from the stored objects with the instances that use them, new
+    // ones are added (initialised and brought up while running).
     void applyPendingChanges();
 
     // The runtimes of the current state; null when there is none.
@@ -93,6 +92,11 @@ public:
     IoMRuntimeInstance* instanceRuntime(uint32_t instanceId) const;
 
     // --- Any thread -----------------------------------------------------------------------
+    // Keeps the changes of a commit to the IO modules (array 40) or their instances (array
+    // 41) until applyPendingChanges; other arrays are ignored. Changes of several commits
+    // fold into one per object (first previous, last current).
+    void queueChanges(const Archive::ArrayChangeSignal& signal);
+    bool hasPendingChanges() const;
     void setModulesDirectory(const QString& folder);
     QString modulesDirectory() const;
     // Members of the current state; empty, 0 or false without one.
@@ -143,11 +147,15 @@ private:
     void handleMatch(IoMMatchEvent& event);
     void handleTestCondition(IoMTestConditionEvent& event);
     QString moduleFolderOf(const IoModule& module) const;
+    // Destroys a runtime after its cleanup; while running it goes down first.
+    void removeInstanceRuntime(uint32_t instanceId);
+    void removeModuleRuntime(uint32_t moduleId);
 
-    // Guards the pending-change maps.
-    std::mutex m_mutex;
-    std::map<uint32_t, IoMPendingChange<IoModule>> m_pendingModules;
-    std::map<uint32_t, IoMPendingChange<IoMInstance>> m_pendingInstances;
+    // Guards the pending changes (each set holds the current and previous stored objects
+    // by id); held only to add or take them, never while scripts run.
+    mutable std::mutex m_mutex;
+    Archive::ArrayChangeSet m_pendingModules;
+    Archive::ArrayChangeSet m_pendingInstances;
     std::unique_ptr<IoMRuntimeState> m_state;
     std::atomic<bool> m_hasState{false};
     std::atomic<int32_t> m_runState{IoMRuntimeState::None};

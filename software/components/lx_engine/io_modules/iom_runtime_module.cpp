@@ -18,64 +18,65 @@
 #include "script/script_api/script_api_registration.h"
 #include "script/script_api/script_libraries.h"
 #include "script/script_sandbox.h"
+#include "io/lua_controller.h"
+#include "io_modules/iom_lua_api.h"
+#include "io_modules/iom_sandbox.h"
+#include "io_modules/script_api_constants.h"
 
 namespace iom_runtime_module_detail {
 
 constexpr unsigned RUNTIME_MODULE_LOG = 5;
 
-// Registers the controller script API of every version; false when the state cannot take
-// it (its memory cap).
+using ScriptApi::Binding::LuaRef;
+
+// Registers the controller script API of every version and the IO-module API; false when
+// the state cannot take them (its memory cap).
 bool registerApis(lua_State* L)
 {
     try {
         ScriptApi::openLibraries(L);
-        for (uint16_t version = 1; version <= ScriptApi::latestVersion(); ++version) {
-            const QByteArray table = "controllerV" + QByteArray::number(version);
+        for (uint16_t version : ScriptApi::supportedVersions()) {
+            const QByteArray table = ScriptApi::versionNamespaceName(version).toLatin1();
             ScriptApi::registerFunctions(L, version, table.constData());
         }
+        IoMLuaApi::registerFunctions(L);
         return true;
-    } catch (const ScriptApi::LuaException& error) {
+    } catch (const std::exception& error) {
         logMessage(RUNTIME_MODULE_LOG, 1, "IO module Lua state could not be prepared: %s", error.what());
         return false;
     }
 }
 
-// A new script environment, kept in the registry; LUA_NOREF without a state.
-int newEnvironment(lua_State* L)
+// Sets one field of the environment on top of the stack from what pushValue pushes.
+template <class Push>
+void setEnvironmentField(lua_State* L, const char* name, Push&& pushValue)
 {
-    if (!L)
-        return LUA_NOREF;
-    ScriptApi::pushScriptEnvironment(L);
-    return luaL_ref(L, LUA_REGISTRYINDEX);
+    pushValue();
+    lua_setfield(L, -2, name);
 }
 
-void releaseEnvironment(lua_State* L, int& ref)
-{
-    if (L && ref != LUA_NOREF)
-        luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    ref = LUA_NOREF;
-}
-
-// Compiles bytes in the environment and runs them under the script budget. Returns the
-// Lua error message, or an empty text. A failure to compile is reported by its message
-// too; the caller decides what to log.
-QByteArray runInEnvironment(lua_State* L, int environment, const QByteArray& bytes, bool scrambled,
-                            const QString& chunkName, std::chrono::milliseconds budget, bool& compiled)
+// Compiles bytes under chunkName and runs them with a new script environment of the
+// sandbox, under the state's run budget. Returns the Lua error message of the run, or an
+// empty text; a chunk that does not compile is dropped without a message, as its reader
+// has logged it already.
+QByteArray runInSandbox(lua_State* L, const QUuid& sandbox, const QByteArray& bytes, bool scrambled,
+                        const QString& chunkName)
 {
     const int top = lua_gettop(L);
-    compiled = IoMLuaUtils::loadChunk(L, bytes, scrambled, chunkName) == LUA_OK;
-    if (!compiled) {
-        QByteArray message = lua_tostring(L, -1);
+    if (IoMLuaUtils::loadChunk(L, bytes, scrambled, chunkName) != LUA_OK) {
         lua_settop(L, top);
-        return message;
+        return {};
     }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, environment);
+    IoMSandbox::pushScriptEnvironment(L, sandbox);
     lua_insert(L, -2);
     ScriptApi::setChunkEnvironment(L, -2);
     lua_remove(L, -2);
-    ScriptApi::setRunDeadline(L, budget);
-    const int status = lua_pcall(L, 0, 0, 0);
-    ScriptApi::clearRunDeadline(L);
+    refreshSharedLocalTime();
+    int status = LUA_OK;
+    {
+        ScriptApi::ScopedRunDeadline deadline(L);
+        status = lua_pcall(L, 0, 0, 0);
+    }
     QByteArray message;
     if (status != LUA_OK) {
         const char* text = lua_tostring(L, -1);
@@ -83,6 +84,35 @@ QByteArray runInEnvironment(lua_State* L, int environment, const QByteArray& byt
     }
     lua_settop(L, top);
     return message;
+}
+
+// Runs a module or instance script in a new sandbox of the module's state, in place of
+// the sandbox of an earlier run: fill sets the runtime's own entries ("module",
+// "instance") in the environment on top of the stack, then "require" and "package"
+// follow. A failure is logged with errorFormat (the package name, then the message).
+template <class Fill>
+void runInNewSandbox(lua_State* L, QUuid& sandbox, const IoMRuntimeModule& module, const QString& moduleFolder,
+                     Fill&& fill, const QByteArray& bytes, bool scrambled, const QString& chunkName,
+                     const char* errorFormat)
+{
+    const int top = lua_gettop(L);
+    QByteArray error;
+    try {
+        if (!sandbox.isNull())
+            IoMSandbox::release(L, sandbox);
+        sandbox = IoMSandbox::create(L, module.apiVersion(), module.controllerApiVersion());
+        IoMSandbox::push(L, sandbox);
+        fill();
+        setEnvironmentField(L, "require", [&] { IoMSandbox::pushRequire(L, moduleFolder, sandbox); });
+        setEnvironmentField(L, "package", [&] { IoMSandbox::pushPackageTable(L, module.module()->package, sandbox); });
+        lua_settop(L, top);
+        error = runInSandbox(L, sandbox, bytes, scrambled, chunkName);
+    } catch (const std::exception& failure) {
+        lua_settop(L, top);
+        error = failure.what();
+    }
+    if (!error.isEmpty())
+        logMessage(RUNTIME_MODULE_LOG, 2, errorFormat, module.packageName().toUtf8().constData(), error.constData());
 }
 
 std::mutex factoryMutex;
@@ -100,17 +130,27 @@ IoMRuntimeModule::IoMRuntimeModule(uint32_t moduleId, const QString& moduleFolde
     if (!m_module)
         return;
     m_state = ScriptApi::newScriptState();
-    if (m_state && !registerApis(m_state)) {
+    if (!m_state)
+        return;
+    ScriptApi::setRunBudget(m_state, m_scriptBudget);
+    if (!registerApis(m_state)) {
         ScriptApi::closeScriptState(m_state);
         m_state = nullptr;
+        return;
     }
+    lua_newtable(m_state);
+    m_sharedTable = LuaRef(m_state, -1);
+    lua_pop(m_state, 1);
 }
 
 IoMRuntimeModule::~IoMRuntimeModule()
 {
     if (!m_state)
         return;
-    releaseEnvironment(m_state, m_environment);
+    releaseHandlers();
+    m_sharedTable = LuaRef();
+    if (!m_sandbox.isNull())
+        IoMSandbox::release(m_state, m_sandbox);
     lua_gc(m_state, LUA_GCCOLLECT, 0);
     lua_gc(m_state, LUA_GCCOLLECT, 0);
     ScriptApi::closeScriptState(m_state);
@@ -121,19 +161,37 @@ QString IoMRuntimeModule::packageName() const
     return m_module ? m_module->package.name : QString();
 }
 
+SoftwareVersion IoMRuntimeModule::apiVersion() const
+{
+    return m_module ? m_module->package.apiVersion : SoftwareVersion();
+}
+
+uint16_t IoMRuntimeModule::controllerApiVersion() const
+{
+    return m_module ? m_module->package.controllerApiVersion() : 0;
+}
+
+void IoMRuntimeModule::setScriptBudget(std::chrono::milliseconds budget)
+{
+    m_scriptBudget = budget;
+    if (m_state)
+        ScriptApi::setRunBudget(m_state, budget);
+}
+
 void IoMRuntimeModule::runScript(const QByteArray& bytes, bool scrambled)
 {
     if (!m_state)
         return;
-    releaseEnvironment(m_state, m_environment);
-    m_environment = newEnvironment(m_state);
-    bool compiled = false;
-    const QByteArray error = runInEnvironment(m_state, m_environment, bytes, scrambled,
-                                              QStringLiteral("%1 module script").arg(packageName()), m_scriptBudget,
-                                              compiled);
-    if (compiled && !error.isEmpty())
-        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running module Lua script for IO module %s [%s]",
-                   packageName().toUtf8().constData(), error.constData());
+    lua_State* L = m_state;
+    const auto fill = [&] {
+        lua_newtable(L);
+        m_sharedTable = LuaRef(L, -1);
+        lua_pop(L, 1);
+        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMModuleObject{this}); });
+    };
+    runInNewSandbox(L, m_sandbox, *this, m_moduleFolder, fill, bytes, scrambled,
+                    QStringLiteral("%1 module script").arg(packageName()),
+                    "Error while running module Lua script for IO module %s [%s]");
 }
 
 void IoMRuntimeModule::collectGarbageStep()
@@ -142,13 +200,73 @@ void IoMRuntimeModule::collectGarbageStep()
         lua_gc(m_state, LUA_GCSTEP, 0);
 }
 
+// --- Handlers ----------------------------------------------------------------------------
+
+QString IoMHandlerOwner::handlerLogName(IoMHandler which)
+{
+    switch (which) {
+    case IoMHandler::Initialise:
+        return QStringLiteral("Module initialise handler");
+    case IoMHandler::Cleanup:
+        return QStringLiteral("Module cleanup handler");
+    case IoMHandler::NetUp:
+        return QStringLiteral("Module net_up handler");
+    case IoMHandler::NetDown:
+        return QStringLiteral("Module net_down handler");
+    case IoMHandler::TimeChange:
+        return QStringLiteral("Module time_change handler");
+    case IoMHandler::BroadcastEvent:
+        return QStringLiteral("Module broadcast_event handler");
+    }
+    return QString();
+}
+
+void IoMHandlerOwner::call(IoMHandler which)
+{
+    IoMLuaUtils::callHandler(handlerState(), handler(which), handlerLogName(which));
+}
+
+void IoMHandlerOwner::initialise()
+{
+    call(IoMHandler::Initialise);
+}
+
+void IoMHandlerOwner::cleanup()
+{
+    call(IoMHandler::Cleanup);
+}
+
+void IoMHandlerOwner::netUp(bool flag)
+{
+    if (flag)
+        IoMLuaUtils::callHandlerWithFlag(handlerState(), handler(IoMHandler::NetUp), handlerLogName(IoMHandler::NetUp), true);
+}
+
+void IoMHandlerOwner::netDown(bool flag)
+{
+    if (flag)
+        IoMLuaUtils::callHandlerWithFlag(handlerState(), handler(IoMHandler::NetDown),
+                                         handlerLogName(IoMHandler::NetDown), true);
+}
+
+void IoMHandlerOwner::timeChange()
+{
+    call(IoMHandler::TimeChange);
+}
+
+void IoMHandlerOwner::releaseHandlers()
+{
+    for (LuaRef& handler : m_handlers)
+        handler = LuaRef();
+}
+
 // --- Instance ----------------------------------------------------------------------------
 
 IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instanceId, const QString& moduleFolder,
                                        IoMStatusPublisher& publisher)
     : m_moduleRuntime(module), m_instanceId(instanceId), m_moduleFolder(moduleFolder),
       m_instance(Archive::get<IoMInstance>(Archive::ObjectId(instanceId))), m_publisher(publisher),
-      m_status(IoMInstanceStatus::build(instanceId))
+      m_status(IoMInstanceStatus::build(instanceId)), m_link(std::make_shared<IoMRuntimeInstance*>(this))
 {
     const Archive::ConstObjectPtr<IoModule>& stored = module.module();
     if (!stored)
@@ -165,6 +283,7 @@ IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instan
 
 IoMRuntimeInstance::~IoMRuntimeInstance()
 {
+    *m_link = nullptr;
     lua_State* L = m_moduleRuntime.luaState();
     if (!L)
         return;
@@ -172,7 +291,9 @@ IoMRuntimeInstance::~IoMRuntimeInstance()
         for (auto& [key, ref] : values)
             luaL_unref(L, LUA_REGISTRYINDEX, ref);
     }
-    releaseEnvironment(L, m_environment);
+    if (!m_sandbox.isNull())
+        IoMSandbox::release(L, m_sandbox);
+    releaseHandlers();
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
@@ -186,17 +307,24 @@ QString IoMRuntimeInstance::handlerName(uint32_t kind, uint16_t typeId) const
 void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
 {
     lua_State* L = m_moduleRuntime.luaState();
-    if (!L)
+    const Archive::ConstObjectPtr<IoModule>& module = m_moduleRuntime.module();
+    if (!L || !module)
         return;
-    releaseEnvironment(L, m_environment);
-    m_environment = newEnvironment(L);
-    bool compiled = false;
-    const QString name = m_moduleRuntime.packageName();
-    const QByteArray error = runInEnvironment(L, m_environment, bytes, scrambled, name,
-                                              m_moduleRuntime.scriptBudget(), compiled);
-    if (compiled && !error.isEmpty())
-        logMessage(RUNTIME_MODULE_LOG, 2, "Error while running instance Lua script for IO module %s [%s]",
-                   name.toUtf8().constData(), error.constData());
+    const auto fill = [&] {
+        if (!module->package.mainScriptIsInstanceScript()) {
+            setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV1{m_link}); });
+            return;
+        }
+        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceEnvModule{&m_moduleRuntime}); });
+        setEnvironmentField(L, "instance", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV2{m_link}); });
+    };
+    runInNewSandbox(L, m_sandbox, m_moduleRuntime, m_moduleFolder, fill, bytes, scrambled, m_moduleRuntime.packageName(),
+                    "Error while running instance Lua script for IO module %s [%s]");
+}
+
+lua_State* IoMRuntimeInstance::handlerState() const
+{
+    return m_moduleRuntime.luaState();
 }
 
 void IoMRuntimeInstance::runAction(const IoMTriggerData& action, const TriggerEvent&)
@@ -228,8 +356,29 @@ void IoMRuntimeInstance::clearMatchData(uint16_t triggerId, int32_t matchKey)
     releaseMatchValue(triggerId, matchKey);
 }
 
-void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>&)
+void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>& values)
 {
+    lua_State* L = m_moduleRuntime.luaState();
+    if (!L || handler(IoMHandler::BroadcastEvent).isEmpty())
+        return;
+    const int top = lua_gettop(L);
+    LuaRef array;
+    try {
+        const size_t count = values.empty() ? 0 : values.size() - 1;
+        lua_createtable(L, int(count), 0);
+        for (size_t i = 0; i < count; ++i) {
+            ScriptApi::Binding::pushObject(L, values[i]);
+            lua_rawseti(L, -2, lua_Integer(i + 1));
+        }
+        array = LuaRef(L, -1);
+    } catch (const std::exception& error) {
+        logMessage(RUNTIME_MODULE_LOG, 2, "Error calling %s: %s",
+                   IoMRuntimeModule::handlerLogName(IoMHandler::BroadcastEvent).toUtf8().constData(), error.what());
+    }
+    lua_settop(L, top);
+    if (!array.isEmpty())
+        IoMLuaUtils::callHandlerWithValue(L, handler(IoMHandler::BroadcastEvent),
+                                          IoMRuntimeModule::handlerLogName(IoMHandler::BroadcastEvent), array);
 }
 
 void IoMRuntimeInstance::refresh(uint64_t)

@@ -9,9 +9,12 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QUuid>
 
 #include "archive/object_ptr.h"
+#include "core/software_version.h"
 #include "io_modules/iom_instance_status.h"
+#include "script/binding/lua_binding.h"
 #include "script/script_variant.h"
 
 struct lua_State;
@@ -20,29 +23,73 @@ class IoMInstance;
 struct IoMTriggerData;
 class TriggerEvent;
 
+// The script handlers a module or an instance keeps: lifecycle calls of the runtime
+// manager, and the values broadcast to an instance.
+enum class IoMHandler
+{
+    Initialise,
+    Cleanup,
+    NetUp,
+    NetDown,
+    TimeChange,
+    BroadcastEvent,  // instances only
+};
+
+// What module and instance runtimes share: the handlers their scripts set, and the
+// lifecycle calls of the runtime manager through them, by the handler convention of
+// IoMLuaUtils::callHandler. Initialise, cleanup and time change call theirs without an
+// argument; net up and net down call theirs, with true, only when the flag is set.
+class IoMHandlerOwner
+{
+public:
+    virtual ~IoMHandlerOwner() = default;
+
+    virtual void initialise();
+    virtual void cleanup();
+    virtual void netUp(bool flag);
+    virtual void netDown(bool flag);
+    virtual void timeChange();
+
+    // The value a handler property holds (an empty reference holds nil).
+    ScriptApi::Binding::LuaRef& handler(IoMHandler which) { return m_handlers[size_t(which)]; }
+    // The handler names the log shows, shared by modules and instances.
+    static QString handlerLogName(IoMHandler which);
+
+protected:
+    // The Lua state the handlers live in; null when there is none.
+    virtual lua_State* handlerState() const = 0;
+    // Drops every handler; before the state closes.
+    void releaseHandlers();
+
+private:
+    void call(IoMHandler which);
+    ScriptApi::Binding::LuaRef m_handlers[6];
+};
+
 // What runs an IO module and its instances inside the IO-module runtime. A module runtime
-// owns one sandboxed Lua state (memory cap, run deadline, text-only chunks, the restricted
-// libraries of the controller script API, which is registered under "controllerV1" ...
-// "controllerV12") and runs the module script in an environment of its own; every instance
-// of the module runs its script in a further environment of the same state.
+// owns one Lua state (memory cap, run deadline, text-only chunks) in which the controller
+// script API of every version and the IO-module API of every version are registered; the
+// module script runs there in a sandbox of its own, and every instance of the module runs
+// its script in a further sandbox of the same state (iom_sandbox.h). Scripts reach their
+// runtimes through the objects offered as "module" and "instance", whose handler
+// properties the runtimes call when the runtime manager asks them to; every call follows
+// the handler convention of IoMLuaUtils::callHandler.
 //
-// The runtime manager reaches them only through the virtual operations below, so the IO
-// module Lua API (the objects through which scripts define lifecycle handlers, triggers,
-// conditions and actions) plugs in by subclassing and installing its IoMRuntimeFactory.
-// Until then no script can set a handler, and requests behave as they do for handlers that
-// were never set: a trigger whose type the module defines matches, a condition does not
-// hold, an action and a broadcast do nothing. A request for a type the module does not
-// define logs as the runtime does for a script that lacks the handler. What the API's
-// trigger fire and instance broadcast do is here already (fireTrigger, broadcast): they
-// raise the events that the trigger manager matches and hands back.
-class IoMRuntimeModule
+// The runtime manager reaches them only through the virtual operations below; its tests
+// plug in recording runtimes through the IoMRuntimeFactory. Until the IO-module API's
+// trigger, condition and action objects exist, requests behave as they do for handlers
+// that were never set: a trigger whose type the module defines matches, a condition does
+// not hold, an action does nothing. A request for a type the module does not define logs
+// as the runtime does for a script that lacks the handler.
+class IoMRuntimeModule : public IoMHandlerOwner
 {
 public:
     // How long one run of module or instance code may take before it is stopped.
     static constexpr std::chrono::milliseconds SCRIPT_BUDGET{1000};
 
-    // Reads the stored IoModule (array 40) and builds the Lua state; without a module or a
-    // state (the cap was reached) luaState() is null and the module runs nothing.
+    // Reads the stored IoModule (array 40) and builds the Lua state with both APIs; without
+    // a module or a state (the cap was reached) luaState() is null and the module runs
+    // nothing.
     IoMRuntimeModule(uint32_t moduleId, const QString& moduleFolder);
     virtual ~IoMRuntimeModule();
     IoMRuntimeModule(const IoMRuntimeModule&) = delete;
@@ -54,34 +101,40 @@ public:
     lua_State* luaState() const { return m_state; }
     // The package name, or a text naming the module when it has none.
     QString packageName() const;
+    // The package's API versions; 0.0.0 and 0 without a module.
+    SoftwareVersion apiVersion() const;
+    uint16_t controllerApiVersion() const;
+    // The sandbox of the module script; null until the script runs.
+    const QUuid& sandbox() const { return m_sandbox; }
 
-    // The budget of each run of module or instance code: SCRIPT_BUDGET unless set.
+    // The budget of each run of module or instance code, handler calls included:
+    // SCRIPT_BUDGET unless set.
     std::chrono::milliseconds scriptBudget() const { return m_scriptBudget; }
-    void setScriptBudget(std::chrono::milliseconds budget) { m_scriptBudget = budget; }
+    void setScriptBudget(std::chrono::milliseconds budget);
 
-    // Runs the module script in its own environment; errors are logged, never raised.
+    // Runs the module script in a new sandbox; errors are logged, never raised.
     virtual void runScript(const QByteArray& bytes, bool scrambled);
     // One incremental collection step of the Lua state, once per engine cycle.
     virtual void collectGarbageStep();
 
-    // Lifecycle calls of the runtime manager; nothing to call until scripts can set
-    // handlers.
-    virtual void initialise() {}
-    virtual void cleanup() {}
-    virtual void netUp(bool) {}
-    virtual void netDown(bool) {}
-    virtual void timeChange() {}
+    // The shared table of the "module" object, a table every sandbox of the module can
+    // reach. (Its handler properties are those of IoMHandlerOwner but broadcast_event.)
+    const ScriptApi::Binding::LuaRef& sharedTable() const { return m_sharedTable; }
+
+protected:
+    lua_State* handlerState() const override { return m_state; }
 
 private:
     uint32_t m_moduleId;
     QString m_moduleFolder;
     Archive::ConstObjectPtr<IoModule> m_module;
     lua_State* m_state = nullptr;
-    int m_environment = -2;  // LUA_NOREF
+    QUuid m_sandbox;
+    ScriptApi::Binding::LuaRef m_sharedTable;
     std::chrono::milliseconds m_scriptBudget = SCRIPT_BUDGET;
 };
 
-class IoMRuntimeInstance
+class IoMRuntimeInstance : public IoMHandlerOwner
 {
 public:
     // Handler kinds: the arrays of the project objects they serve.
@@ -102,7 +155,9 @@ public:
     // The name of the module's handler of a kind and type id; empty when it has none.
     QString handlerName(uint32_t kind, uint16_t typeId) const;
 
-    // Runs the instance script in its own environment in the module's state.
+    // Runs the instance script in a new sandbox of the module's state: before API 2.0.0
+    // the instance object is "module"; from 2.0.0 "module" is the module's
+    // InstanceEnvModule object and the instance object is "instance".
     virtual void runScript(const QByteArray& bytes, bool scrambled);
 
     // Requests of the runtime manager.
@@ -110,16 +165,16 @@ public:
     virtual bool matchTrigger(int32_t matchKey, const IoMTriggerData& trigger, std::vector<ScriptApi::Variant>& variables);
     virtual bool testCondition(const IoMTriggerData& condition, TriggerEvent& event);
     virtual void clearMatchData(uint16_t triggerId, int32_t matchKey);
-    // Values broadcast to this instance; the last one names the sender.
+    // Values broadcast to this instance; the last one names the sender and is left out of
+    // the array the broadcast_event handler gets.
     virtual void broadcastEvent(const std::vector<ScriptApi::Variant>& values);
     // The new engine time of each engine cycle.
     virtual void refresh(uint64_t engineTime);
 
-    virtual void initialise() {}
-    virtual void cleanup() {}
-    virtual void netUp(bool) {}
-    virtual void netDown(bool) {}
-    virtual void timeChange() {}
+    const QUuid& sandbox() const { return m_sandbox; }
+    // What the Lua objects of this instance point through; cleared when it goes, so an
+    // object a script kept elsewhere fails cleanly instead of reaching a dead runtime.
+    const std::shared_ptr<IoMRuntimeInstance*>& link() const { return m_link; }
 
     // --- Events the instance raises (on the runtime thread) ---------------------------------
     // Keys of match values waiting for the trigger manager, per trigger type: 1 to 99999.
@@ -151,6 +206,7 @@ public:
 protected:
     // Drops the match value of a fired event and frees its key.
     void releaseMatchValue(uint16_t typeId, int32_t matchKey);
+    lua_State* handlerState() const override;
 
 private:
     IoMRuntimeModule& m_moduleRuntime;
@@ -162,7 +218,31 @@ private:
     IoMInstanceStatus m_status;
     // Per trigger type: match key to the registry reference of its match value.
     std::map<uint16_t, std::map<int32_t, int>> m_matchValues;
-    int m_environment = -2;  // LUA_NOREF
+    QUuid m_sandbox;
+    std::shared_ptr<IoMRuntimeInstance*> m_link;
+};
+
+// The Lua objects through which scripts reach their runtimes (registered by
+// IoMLuaApi::registerFunctions). A module runtime outlives its Lua state, so its objects
+// point at it directly; an instance goes before the state does, so its objects go
+// through its link.
+struct IoMModuleObject
+{
+    IoMRuntimeModule* module = nullptr;
+};
+struct IoMInstanceEnvModule
+{
+    IoMRuntimeModule* module = nullptr;
+};
+// The instance object before API 2.0.0 ("Module" of "v1") and from 2.0.0 ("Instance" of
+// "v2"): the same members under two class names.
+struct IoMInstanceObjectV1
+{
+    std::shared_ptr<IoMRuntimeInstance*> link;
+};
+struct IoMInstanceObjectV2
+{
+    std::shared_ptr<IoMRuntimeInstance*> link;
 };
 
 // Makes the runtimes of the runtime manager. One factory is installed for the process;

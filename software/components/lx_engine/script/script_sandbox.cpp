@@ -23,6 +23,7 @@ struct StateGuard
     Clock::time_point deadline{};
     long long budgetMs = 0;
     bool deadlineSet = false;
+    std::chrono::milliseconds runBudget = defaultRunBudget;
 };
 
 StateGuard* guardOf(lua_State* L)
@@ -178,6 +179,35 @@ void clearRunDeadline(lua_State* L)
     lua_sethook(L, nullptr, 0, 0);
 }
 
+bool hasRunDeadline(lua_State* L)
+{
+    return guardOf(L)->deadlineSet;
+}
+
+void setRunBudget(lua_State* L, std::chrono::milliseconds budget)
+{
+    guardOf(L)->runBudget = budget;
+}
+
+std::chrono::milliseconds runBudget(lua_State* L)
+{
+    return guardOf(L)->runBudget;
+}
+
+ScopedRunDeadline::ScopedRunDeadline(lua_State* L) : m_state(L)
+{
+    if (hasRunDeadline(L))
+        return;
+    setRunDeadline(L, runBudget(L));
+    m_set = true;
+}
+
+ScopedRunDeadline::~ScopedRunDeadline()
+{
+    if (m_set)
+        clearRunDeadline(m_state);
+}
+
 bool runDeadlinePassed(lua_State* L)
 {
     const StateGuard* guard = guardOf(L);
@@ -243,17 +273,33 @@ int safeLoad(lua_State* L)
     return 1;
 }
 
+void pushViewCache(lua_State* L)
+{
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+}
+
+void pushReadOnlyView(lua_State* L, int tableIndex, int cacheIndex)
+{
+    tableIndex = lua_absindex(L, tableIndex);
+    cacheIndex = lua_absindex(L, cacheIndex);
+    lua_pushvalue(L, tableIndex);
+    if (lua_rawget(L, cacheIndex) == LUA_TTABLE)
+        return;
+    lua_pop(L, 1);
+    pushView(L, tableIndex, cacheIndex);
+}
+
 void pushScriptEnvironment(lua_State* L)
 {
     lua_newtable(L);
     const int env = lua_gettop(L);
 
-    lua_newtable(L);  // cache of views, weak keys
+    pushViewCache(L);
     const int cache = lua_gettop(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, cache);
 
     lua_newtable(L);  // metatable of the environment
     lua_pushglobaltable(L);

@@ -37,6 +37,28 @@ bool reclaimScriptMemory(lua_State* L, size_t limitKb);
 // catch the error and go on). clearRunDeadline removes the check.
 void setRunDeadline(lua_State* L, std::chrono::milliseconds budget);
 void clearRunDeadline(lua_State* L);
+bool hasRunDeadline(lua_State* L);
+
+// The budget a ScopedRunDeadline gives each run of the state: 1 s unless set.
+inline constexpr std::chrono::milliseconds defaultRunBudget{1000};
+void setRunBudget(lua_State* L, std::chrono::milliseconds budget);
+std::chrono::milliseconds runBudget(lua_State* L);
+
+// Sets the state's run budget as deadline for its lifetime, unless a deadline is set
+// already (a run inside a run: require from a script, a handler a script calls), which
+// then stays and goes on counting.
+class ScopedRunDeadline
+{
+public:
+    explicit ScopedRunDeadline(lua_State* L);
+    ~ScopedRunDeadline();
+    ScopedRunDeadline(const ScopedRunDeadline&) = delete;
+    ScopedRunDeadline& operator=(const ScopedRunDeadline&) = delete;
+
+private:
+    lua_State* m_state;
+    bool m_set = false;
+};
 // True while a deadline is set and the time is up. Lua runs a message handler for an
 // error raised in the deadline's hook with hooks off, where nothing could stop it: the
 // libraries' xpcall asks this before it lets a script's handler run.
@@ -54,6 +76,15 @@ int loadTextChunk(lua_State* L, const char* text, size_t size, const char* name)
 // "_G" names the environment itself and "load" loads text chunks into it. One script
 // cannot change what another sees.
 void pushScriptEnvironment(lua_State* L);
+// Pushes a new cache for read-only views (weak keys): the views made with one cache share
+// their nested views, so a table is seen through one proxy per cache.
+void pushViewCache(lua_State* L);
+// Pushes a read-only view of the table at tableIndex: reads fall through (nested tables
+// are viewed read-only as well, callable tables stay callable), writes raise
+// "'name' is read-only" and its metatable cannot be had. A rawset on the view reaches the
+// view alone, never the table behind it.
+void pushReadOnlyView(lua_State* L, int tableIndex, int cacheIndex);
+
 // Makes the table at envIndex the environment of the loaded chunk on top of the stack.
 void setChunkEnvironment(lua_State* L, int envIndex);
 

@@ -110,13 +110,14 @@ struct ModuleProjectOf : Base
     Archive::ObjectId addModule(const QString& name, const QString& moduleMain, const QString& instanceMain,
                                 SoftwareVersion apiVersion = SoftwareVersion(2, 0, 0),
                                 const std::vector<Handler>& handlers = {}, bool anyInstance = false,
-                                const std::vector<QString>& statusVariables = {})
+                                const std::vector<QString>& statusVariables = {}, uint16_t controllerApiVersion = 12)
     {
         auto* module = new IoModule;
         module->name = name;
         module->package.name = name;
         module->package.uuid = QUuid::createUuid();
         module->package.apiVersion = apiVersion;
+        module->package.packageWord = controllerApiVersion;
         module->package.moduleMainScript = moduleMain;
         module->package.mainScript = instanceMain;
         module->configuration.configFlag = anyInstance;

@@ -139,7 +139,7 @@ TEST_F(IoMSandbox, EscapeAttemptsFailCleanlyAndTheRuntimeGoesOn)
     const Row rows[] = {
         {"io.lines", "for l in io.lines('/etc/passwd') do end", "Error while running module Lua script"},
         {"io.output", "io.output('/tmp/iom_escape'):write('x')", "Error while running module Lua script"},
-        {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "package"},
+        {"package.loadlib", "package.loadlib('libc.so.6', 'system')", "loadlib"},
         {"dofile", "dofile('/etc/passwd')", "dofile"},
         {"loadfile", "loadfile('/etc/passwd')", "loadfile"},
         {"bytecode through load", "assert(load(string.dump(function() end)))", "Error while running module Lua script"},
@@ -205,26 +205,27 @@ TEST_F(IoMSandbox, InstancesOfAModuleDoNotSeeEachOthersGlobals)
                       "if print == nil then error('print was taken away') end",
                       false);
     EXPECT_FALSE(log.contains("Error while running instance Lua script")) << log.all();
-    second->runScript("controllerV12 = nil; controllerV12.x = 1", false);
+    second->runScript("controller.x = 1", false);
     EXPECT_TRUE(log.contains("Error while running instance Lua script for IO module Sandboxed")) << log.all();
 }
 
-// The value classes of the controller tables are callable and usable through the
-// read-only views of an instance's environment.
+// The value classes of the package's controller namespace are callable and usable through
+// the read-only view of an instance's environment.
 TEST_F(IoMSandbox, ControllerValueClassesWorkInInstanceScripts)
 {
     auto runtime = module();
     ASSERT_NE(runtime, nullptr);
     const auto id = project.addInstance(runtime->moduleId());
     auto instance = IoMRuntimeFactory().createInstance(*runtime, id, runtime->moduleFolder(), publisher);
-    instance->runScript("local v = controllerV3.Variant(5, 255) + controllerV12.Variant(2, 255)\n"
+    instance->runScript("local v = controller.Variant(5, 255) + controller.Variant(2, 255)\n"
                         "if v ~= 7 then error('sum ' .. tostring(v)) end\n"
-                        "local d = controllerV9.DateTime.new(2024, 3, 5)\n"
+                        "local d = controller.DateTime.new(2024, 3, 5)\n"
                         "if d.monthday ~= 5 then error('date') end\n"
-                        "if getmetatable(controllerV1.time.get_current_time()) ~= false then error('metatable') end",
+                        "if getmetatable(controller.time.get_current_time()) ~= false then error('metatable') end\n"
+                        "if controllerV12 ~= nil or _G ~= nil then error('state globals reachable') end",
                         false);
     EXPECT_FALSE(log.contains("Error while running instance Lua script")) << log.all();
-    instance->runScript("controllerV12.Variant.x = 1", false);
+    instance->runScript("controller.Variant.x = 1", false);
     EXPECT_TRUE(log.contains("Error while running instance Lua script for IO module Sandboxed")) << log.all();
 }
 

@@ -37,6 +37,8 @@ struct IoMPackage : Archive::PersistentValue<283, "IoMPackage">
     static constexpr SoftwareVersion INSTANCE_SCRIPT_API_VERSION{2, 0, 0};
 
     bool mainScriptIsInstanceScript() const { return apiVersion >= INSTANCE_SCRIPT_API_VERSION; }
+    // The controller script API version whose namespace the module's sandboxes offer.
+    uint16_t controllerApiVersion() const { return packageWord; }
 
     // The fields inside frame 283 (which the IO module opens); what an older stream
     // lacks stays at its default.

@@ -183,18 +183,21 @@ bool hasSuffix(const QString& fileName, const QString& suffix)
 
 using namespace script_api_constants_detail;
 
-const std::set<uint16_t>& controllerScriptApiVersions()
+std::set<uint16_t> buildSupportedVersions()
 {
-    static const std::set<uint16_t> versions = [] {
-        std::set<uint16_t> all;
-        for (uint16_t version = 1; version <= newestControllerScriptApiVersion; ++version)
-            all.insert(version);
-        return all;
-    }();
+    std::set<uint16_t> all;
+    for (uint16_t version = 1; version <= newestControllerScriptApiVersion; ++version)
+        all.insert(version);
+    return all;
+}
+
+const std::set<uint16_t>& supportedVersions()
+{
+    static const std::set<uint16_t> versions = buildSupportedVersions();
     return versions;
 }
 
-QString controllerScriptNamespace(uint16_t version)
+QString versionNamespaceName(uint16_t version)
 {
     return QStringLiteral("controllerV%1").arg(version);
 }

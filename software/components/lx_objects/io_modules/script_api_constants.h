@@ -19,11 +19,14 @@ namespace ScriptApi {
 
 // --- Versions ---------------------------------------------------------------------------
 
-// The controller script API versions, ascending; new projects get the newest.
-const std::set<uint16_t>& controllerScriptApiVersions();
+// The controller script API versions, ascending; new projects get the newest. Built once,
+// before any script state exists, and never changed.
+const std::set<uint16_t>& supportedVersions();
+// A new set of every version from 1 to the newest.
+std::set<uint16_t> buildSupportedVersions();
 inline constexpr uint16_t newestControllerScriptApiVersion = 12;
 // "controllerV" and the version number.
-QString controllerScriptNamespace(uint16_t version);
+QString versionNamespaceName(uint16_t version);
 
 // An IO-module API version: ordered by major, then minor, then patch.
 struct IoModuleApiVersion

@@ -11,13 +11,13 @@ using namespace ScriptApi;
 
 TEST(ScriptApiVersions, ControllerScriptVersionsAndNamespaces)
 {
-    const std::set<uint16_t>& versions = controllerScriptApiVersions();
+    const std::set<uint16_t>& versions = supportedVersions();
     ASSERT_EQ(versions.size(), 12u);
     EXPECT_EQ(*versions.begin(), 1);
     EXPECT_EQ(*versions.rbegin(), newestControllerScriptApiVersion);
     EXPECT_EQ(newestControllerScriptApiVersion, 12);
-    EXPECT_EQ(controllerScriptNamespace(7), QStringLiteral("controllerV7"));
-    EXPECT_EQ(controllerScriptNamespace(12), QStringLiteral("controllerV12"));
+    EXPECT_EQ(versionNamespaceName(7), QStringLiteral("controllerV7"));
+    EXPECT_EQ(versionNamespaceName(12), QStringLiteral("controllerV12"));
 }
 
 TEST(ScriptApiVersions, IoModuleVersionsInVersionOrder)

@@ -519,6 +519,8 @@ public:
     ClassBuilderBase(const ClassBuilderBase&) = delete;
     ClassBuilderBase& operator=(const ClassBuilderBase&) = delete;
 
+    lua_State* state() const { return m_state; }
+
     // A method: the function on top of the stack (popped), called with the receiver first.
     ClassBuilderBase& addMethodRaw(const char* name);
     // A property: the getter on top of the stack (popped), called with the receiver.
