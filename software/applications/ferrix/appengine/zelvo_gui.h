@@ -10,6 +10,7 @@
 class ArchiveObjectEvent;
 class IdChangeSet;
 class LandingPlaceholder;
+class PainterWidget;
 class PanePlaceholder;
 class PopoverWidgetAction;
 class ProgressHandler;
@@ -20,6 +21,8 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class RecentFileMenu;
+class WalkthroughOverlay;
 class ZelvoApp;
 class ZelvoAppEngine;
 
@@ -70,7 +73,7 @@ public:
     QWidget* landingPage() const { return m_landingPage; }
     QWidget* projectPage() const { return m_projectPage; }
     QMenu* mainMenu() const { return m_mainMenu.get(); }
-    QMenu* openRecentMenu() const { return m_openRecentMenu; }
+    RecentFileMenu* openRecentMenu() const { return m_openRecentMenu; }
     QToolBar* canvasToolBar() const { return m_canvasToolBar; }
     QToolBar* landingToolBar() const { return m_landingToolBar; }
     QSplitter* browserSplitter() const { return m_browserSplitter; }
@@ -87,6 +90,9 @@ public:
     QAction* mainMenuAction() const;
     PopoverWidgetAction* addAction() const { return m_addAction; }
     PopoverWidgetAction* canvasFilterAction() const { return m_canvasFilterAction; }
+    // The painter panel the Add button opens; kept aside by the window while it is closed.
+    PainterWidget* painterWidget() const;
+    WalkthroughOverlay* walkthroughOverlay() const { return m_walkthroughOverlay; }
 
 protected:
     bool event(QEvent* event) override;
@@ -102,7 +108,6 @@ private:
     void createMainMenu();
     QToolButton* createMenuButton(QWidget* parent);
     void createToolBar();
-    void refillOpenRecentMenu();
     void updateThemeActionText();
     void updateTitle();
     void onPreferenceChanged(uint id, const QVariant& value);
@@ -125,7 +130,7 @@ private:
     PopoverWidgetAction* m_canvasFilterAction = nullptr;
     PopoverWidgetAction* m_addAction = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
-    QMenu* m_openRecentMenu = nullptr;
+    RecentFileMenu* m_openRecentMenu = nullptr;
     QToolBar* m_landingToolBar = nullptr;
     QToolBar* m_canvasToolBar = nullptr;
     LandingPlaceholder* m_landingWidget = nullptr;
@@ -136,7 +141,10 @@ private:
     PanePlaceholder* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;
     QSplitter* m_contextSplitter = nullptr;
-    // Owned; shown inside the Add popover, so not always our child.
-    QPointer<PanePlaceholder> m_painterPane;
+    // Owned; shown inside the Add popover, so not always our child. The pane stands on its
+    // first page.
+    QPointer<PainterWidget> m_painterWidget;
+    PanePlaceholder* m_painterPane = nullptr;
+    WalkthroughOverlay* m_walkthroughOverlay = nullptr;
     bool m_built = false;
 };
