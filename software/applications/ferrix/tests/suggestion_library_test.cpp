@@ -139,7 +139,8 @@ TEST_F(SuggestionLibraryTest, TheRowsFollowTheTagsAndSchedulingFeatures)
     QAbstractItemModelTester tester(library, QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(library->rowCount(), 0) << "empty until a project is activated";
     library->activate();
-    EXPECT_EQ(titles(*library), "Add a fixture | Patch a fixture | Add a space | Add a tag set | Add a scene | Tag a scene | Schedule an event");
+    EXPECT_EQ(titles(*library), "Add a fixture | Patch a fixture | Add a space | Add a tag set | Add a scene | "
+                                "Tag a scene | Schedule an event");
     library->deactivate();
     EXPECT_EQ(library->rowCount(), 0);
 
@@ -201,7 +202,8 @@ TEST_F(SuggestionLibraryTest, ADoneSuggestionSortsAfterTheOpenOnesAndIgnoredOnes
     EXPECT_EQ(stateOf(addSpaceSuggestionId), SuggestionState::Ignored);
     EXPECT_EQ(library->index(rowOf(addSpaceSuggestionId)).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
               library->ignoredIcon().cacheKey());
-    EXPECT_EQ(titles(sorted), "Patch a fixture | Add a tag set | Add a scene | Tag a scene | Schedule an event | Add a fixture | Add a space");
+    EXPECT_EQ(titles(sorted), "Patch a fixture | Add a tag set | Add a scene | Tag a scene | Schedule an event | "
+                              "Add a fixture | Add a space");
 }
 
 TEST_F(SuggestionLibraryTest, IgnoringInAllProjectsLastsForEveryLaterProjectAndVersion)
@@ -216,7 +218,8 @@ TEST_F(SuggestionLibraryTest, IgnoringInAllProjectsLastsForEveryLaterProjectAndV
 
     // Outside any version group, in lower-case braced form.
     VersionedSettings unversioned(SoftwareVersion{});
-    EXPECT_TRUE(unversioned.settings().value(QStringLiteral("Suggestion/{f6b89c0e-5ae8-4c70-91bb-c2ce67fafa2a}/Ignored")).toBool());
+    const QString key = QStringLiteral("Suggestion/{f6b89c0e-5ae8-4c70-91bb-c2ce67fafa2a}/Ignored");
+    EXPECT_TRUE(unversioned.settings().value(key).toBool());
 
     library->deactivate();
     library->activate();
@@ -282,8 +285,8 @@ TEST_F(SuggestionLibraryTest, TheWalkthroughRoleNamesOnlyWalkthroughsThatCanRunN
     EXPECT_TRUE(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>().isNull()) << "not in the library";
 
     auto* availability = new walkthrough_test::SwitchableAvailability();
-    engine->walkthroughLibrary()->add(
-        new walkthrough_test::FakeWalkthrough(addFixtureWalkthroughId, QStringLiteral("Add a fixture"), 5, 0, availability));
+    engine->walkthroughLibrary()->add(new walkthrough_test::FakeWalkthrough(
+        addFixtureWalkthroughId, QStringLiteral("Add a fixture"), 5, 0, availability));
     EXPECT_EQ(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>(), addFixtureWalkthroughId);
 
     QSignalSpy changed(library, &QAbstractItemModel::dataChanged);

@@ -277,9 +277,8 @@ TEST(WalkthroughSeenFlags, AreKeptPerVersionInheritedByNewerVersionsAndResetEver
     EXPECT_FALSE(isWalkthroughSeen(olderSettings, tour));
     markWalkthroughSeen(olderSettings, tour);
     EXPECT_TRUE(isWalkthroughSeen(olderSettings, tour));
-    EXPECT_TRUE(olderSettings.settings()
-                    .value(olderSettings.currentGroup() + QStringLiteral("/Walkthrough/{9d1f2a2d-f578-429b-8c94-90e72396dbf6}/Seen"))
-                    .toBool())
+    const QString key = QStringLiteral("/Walkthrough/{9d1f2a2d-f578-429b-8c94-90e72396dbf6}/Seen");
+    EXPECT_TRUE(olderSettings.settings().value(olderSettings.currentGroup() + key).toBool())
         << "lower-case braced id under the version's group";
 
     VersionedSettings newerSettings(newer);

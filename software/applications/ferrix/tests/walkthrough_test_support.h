@@ -14,7 +14,8 @@ namespace walkthrough_test {
 class FakeStep : public WalkthroughStep
 {
 public:
-    FakeStep(QWidget* target, QString text, QRect rect = QRect()) : m_target(target), m_text(std::move(text)), m_rect(rect)
+    FakeStep(QWidget* target, QString text, QRect rect = QRect())
+        : m_target(target), m_text(std::move(text)), m_rect(rect)
     {
     }
 

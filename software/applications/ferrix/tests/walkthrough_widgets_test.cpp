@@ -37,6 +37,7 @@ TEST(RecentFileMenu, ListsFileNamesReportsFullPathsAndIsDisabledWhenEmpty)
     QAction* newest = menu.actions()[0];
     EXPECT_EQ(newest->text(), QStringLiteral("Hall.vnproj"));
     EXPECT_EQ(newest->toolTip(), files.list()[0]);
+    EXPECT_TRUE(menu.toolTipsVisible());
     EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("Lobby.vnproj"));
 
     QSignalSpy chosen(&menu, &RecentFileMenu::triggered);
@@ -99,8 +100,8 @@ TEST_F(WalkthroughToolTipTest, TheSizeFollowsTheTextsAndTheDescriptionAddsItsHei
     const QFontMetricsF text(ZelvoStyle::subtitleFont());
     const double m = Korvel::dpiScaled(20), s = Korvel::dpiScaled(9), c = Korvel::dpiScaled(16);
     const double r = Korvel::dpiScaled(3);
-    const double u = std::max(std::max(small.horizontalAdvance(tip.title()), text.horizontalAdvance(tip.stepText())) + s + c,
-                              tip.dotRowWidth());
+    const double texts = std::max(small.horizontalAdvance(tip.title()), text.horizontalAdvance(tip.stepText()));
+    const double u = std::max(texts + s + c, tip.dotRowWidth());
     const QSize plain = tip.sizeHint();
     EXPECT_EQ(plain.width(), int(std::ceil(2 * m + u)));
     EXPECT_EQ(plain.height(), int(std::ceil(s + text.height() + small.height() + 2 * r + 2 * m)))
@@ -165,7 +166,8 @@ TEST_F(WalkthroughToolTipTest, PaintsTheBubbleTextsDotsAndButtons)
     EXPECT_EQ(picture.pixelColor(current.toPoint()).rgb(), ink.rgb()) << "the current dot is filled";
     const QPointF other = tip.dotCentre(0) * picture.devicePixelRatio();
     EXPECT_NE(picture.pixelColor(other.toPoint()).rgb(), ink.rgb()) << "the others are rings";
-    const QPointF nextCorner = (tip.nextRect().topLeft() + QPointF(2, tip.nextRect().height() / 2)) * picture.devicePixelRatio();
+    const QPointF nextEdge = tip.nextRect().topLeft() + QPointF(2, tip.nextRect().height() / 2);
+    const QPointF nextCorner = nextEdge * picture.devicePixelRatio();
     EXPECT_EQ(picture.pixelColor(nextCorner.toPoint()).rgb(), ink.rgb()) << "buttons are filled with the text colour";
 
     tip.setNavigationVisible(false);

@@ -6,6 +6,8 @@
 
 RecentFileMenu::RecentFileMenu(RecentFiles* files, QWidget* parent) : QMenu(parent), m_files(files)
 {
+    // The entries show names only; the tool tip tells two files of one name apart.
+    setToolTipsVisible(true);
     if (m_files)
         connect(m_files, &RecentFiles::changed, this, &RecentFileMenu::rebuild);
     connect(this, &QMenu::triggered, this, [this](QAction* action) { emit triggered(action->data().toString()); });

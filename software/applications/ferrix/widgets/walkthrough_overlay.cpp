@@ -90,7 +90,8 @@ void WalkthroughOverlay::placeToolTip()
 {
     QWidget* target = m_executor->targetWidget();
     m_targetRect = QRect();
-    if (target && target->window() == window()) {
+    // A hidden target (a pane the user switched off) has nothing on screen to point at.
+    if (target && target->window() == window() && target->isVisible()) {
         const QRect rect = m_executor->targetRect();
         const QPoint inWindow = target->mapTo(window(), rect.topLeft());
         m_targetRect = QRect(mapFrom(window(), inWindow), rect.size());

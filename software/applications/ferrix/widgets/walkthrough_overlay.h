@@ -22,7 +22,7 @@ public:
     WalkthroughOverlay(WalkthroughExecutor* executor, QWidget* parent);
 
     WalkthroughToolTip* toolTip() const { return m_toolTip; }
-    // Overlay coordinates; null while the target is gone or in another window.
+    // Overlay coordinates; null while the target is gone, hidden or in another window.
     QRect targetRect() const { return m_targetRect; }
     QRectF toolTipRect() const { return m_toolTipRect; }
 

@@ -112,7 +112,8 @@ void WalkthroughToolTip::computeLayout() const
         m_descriptionLayout.setCacheEnabled(true);
         m_descriptionLayout.beginLayout();
         double y = small.leading();
-        for (QTextLine line = m_descriptionLayout.createLine(); line.isValid(); line = m_descriptionLayout.createLine()) {
+        for (QTextLine line = m_descriptionLayout.createLine(); line.isValid();
+             line = m_descriptionLayout.createLine()) {
             line.setLineWidth(u);
             line.setPosition(QPointF(0, y));
             y += line.height() + small.leading();

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QShowEvent>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,6 +100,9 @@ public:
     {
     }
     QString text() const override { return QStringLiteral("Click Fixtures."); }
+    void onWatchedWidgetHidden() override { ++hidden; }
+
+    int hidden = 0;
 };
 
 // What the context and painter panels will hold, by the names the shell's steps look for.
@@ -255,12 +259,54 @@ TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUs
     EXPECT_FALSE(overlay().isVisible());
 }
 
+TEST_F(WalkthroughGuiTest, ALibraryStepBringsBackThePainterButtonsAndHearsThePanelClose)
+{
+    ShellParts parts;
+    PainterWidget* painter = window().painterWidget();
+    painter->pages()->setCurrentWidget(parts.library);
+    ShowTestLibrary step(&engine());
+    EXPECT_EQ(painter->pages()->currentIndex(), 0) << "back on the page of painter buttons";
+    EXPECT_EQ(step.targetWidget(), parts.fixtureButton);
+    EXPECT_EQ(step.bubbleAnchor(), 0x0102);
+    EXPECT_EQ(step.targetAnchor(), 0x0100);
+
+    // Watching what the notifier calls sees every event, as the running walkthrough does.
+    struct Relay : QObject
+    {
+        explicit Relay(WalkthroughStep& watched) : step(watched) { qApp->installEventFilter(this); }
+        ~Relay() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* receiver, QEvent* event) override { return step.filterEvent(receiver, event); }
+        WalkthroughStep& step;
+    } relay(step);
+    window().findChild<QToolButton*>(QStringLiteral("painterToolButton"))->click();
+    deliverPosted();
+    ASSERT_TRUE(painter->isVisible());
+    PopoverWidget::closePopovers();
+    deliverPosted();
+    EXPECT_EQ(step.hidden, 1) << "closing the painter panel";
+}
+
+TEST_F(WalkthroughGuiTest, AControlStepWithoutTheControlPagePointsAtTheWholeTabBar)
+{
+    ShellParts parts;
+    parts.control->setObjectName(QString());
+    RaiseControlTab step(&engine());
+    EXPECT_EQ(step.targetWidget(), parts.tabs->tabBar());
+    EXPECT_TRUE(step.targetRect().isEmpty());
+    EXPECT_EQ(step.text(), QStringLiteral("Click Control."));
+    parts.tabs->setCurrentWidget(parts.control);
+    QSignalSpy completed(&step, &WalkthroughStep::completed);
+    QShowEvent show;
+    EXPECT_FALSE(step.filterEvent(parts.control, &show));
+    EXPECT_EQ(completed.count(), 0) << "never completes without its page";
+}
+
 TEST_F(WalkthroughGuiTest, TheTourMovesByKeyboardAndByTheBubblesButtonsAndEscapeEndsIt)
 {
     const QUuid id = QUuid::createUuid();
     addWalkthrough(id, QStringLiteral("Tour the UI"), [] {
         std::vector<StepsSequence::Maker> steps;
-        for (const char* name : {"browser", "propertiesWidget", "contextWidget"}) {
+        for (const char* name : {"planView", "propertiesWidget", "contextWidget"}) {
             steps.push_back([name] {
                 return new FakeStep(window().findChild<QWidget*>(QLatin1String(name)), QLatin1String(name));
             });
@@ -271,15 +317,15 @@ TEST_F(WalkthroughGuiTest, TheTourMovesByKeyboardAndByTheBubblesButtonsAndEscape
     start(id);
     ASSERT_TRUE(executor().isRunning());
     EXPECT_TRUE(tip().isNavigationVisible());
-    EXPECT_EQ(tip().stepText(), QStringLiteral("browser"));
-    EXPECT_EQ(executor().targetWidget(), window().browser());
+    EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
+    EXPECT_EQ(executor().targetWidget(), window().planView());
     saveForReview(QStringLiteral("walkthrough_tour_step"));
 
     QTest::keyClick(&window(), Qt::Key_Tab);
     EXPECT_EQ(tip().stepText(), QStringLiteral("propertiesWidget"));
     EXPECT_EQ(tip().currentStep(), 1u);
     QTest::keyClick(&window(), Qt::Key_Backtab);
-    EXPECT_EQ(tip().stepText(), QStringLiteral("browser"));
+    EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
 
     // The bubble's buttons work although mouse events pass through the overlay.
     const QPoint next = tip().mapTo(&window(), tip().nextRect().center().toPoint());
@@ -287,7 +333,7 @@ TEST_F(WalkthroughGuiTest, TheTourMovesByKeyboardAndByTheBubblesButtonsAndEscape
     EXPECT_EQ(tip().stepText(), QStringLiteral("propertiesWidget"));
     const QPoint back = tip().mapTo(&window(), tip().backRect().center().toPoint());
     QTest::mouseClick(&window(), Qt::LeftButton, {}, back);
-    EXPECT_EQ(tip().stepText(), QStringLiteral("browser"));
+    EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
     EXPECT_TRUE(executor().isRunning());
 
     QTest::keyClick(&window(), Qt::Key_Escape);
@@ -300,12 +346,13 @@ TEST_F(WalkthroughGuiTest, AClickBesideTheTargetAndTheBubbleEndsTheRunAndTheClos
     const QUuid id = QUuid::createUuid();
     addWalkthrough(id, QStringLiteral("Look"), [] {
         return new StepsSequence(QStringLiteral("Look"),
-                                 {[] { return new FakeStep(window().browser(), QStringLiteral("The browser")); }}, 0);
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); }},
+                                 0);
     });
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
     start(id);
     ASSERT_TRUE(executor().isRunning());
-    QTest::mouseClick(window().browser(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(window().propertiesPane(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(executor().isRunning()) << "inside the target";
     QTest::mouseClick(window().planView(), Qt::LeftButton, {}, window().planView()->rect().center());
     EXPECT_EQ(finished.count(), 1);
@@ -316,6 +363,26 @@ TEST_F(WalkthroughGuiTest, AClickBesideTheTargetAndTheBubbleEndsTheRunAndTheClos
     QTest::mouseClick(&window(), Qt::LeftButton, {}, close);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(executor().isRunning());
+}
+
+TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Hidden"), [] {
+        return new StepsSequence(QStringLiteral("Hidden"),
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); }},
+                                 0);
+    });
+    window().propertiesPane()->hide();
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_TRUE(overlay().targetRect().isNull());
+    EXPECT_EQ(overlay().toolTipRect().topLeft(), QPointF(0, 0));
+    QTest::mouseClick(window().planView(), Qt::LeftButton, {}, window().planView()->rect().center());
+    EXPECT_TRUE(executor().isRunning()) << "nothing to click beside";
+    window().propertiesPane()->show();
+    overlay().placeToolTip();
+    EXPECT_FALSE(overlay().targetRect().isNull());
 }
 
 TEST_F(WalkthroughGuiTest, UnknownAndUnavailableWalkthroughsStartNothingAndStayUnseen)
@@ -343,7 +410,7 @@ TEST_F(WalkthroughGuiTest, ANeverSavedProjectStartsTheTourOnceForEveryLaterVersi
     const QUuid tour = InterfaceConstants::guiTourWalkthroughId;
     addWalkthrough(tour, QStringLiteral("Tour the UI"), [] {
         return new StepsSequence(QStringLiteral("Tour the UI"),
-                                 {[] { return new FakeStep(window().browser(), QStringLiteral("Browser")); },
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); },
                                   [] { return new FakeStep(window().planView(), QStringLiteral("Canvas")); }},
                                  1);
     });
