@@ -54,7 +54,7 @@ bool WalkthroughExecutor::filterEvent(QObject* receiver, QEvent* event)
 {
     if (!m_sequence)
         return false;
-    if (WalkthroughStep* step = m_sequence->currentStep(); step && step->filterEvent(receiver, event))
+    if (WalkthroughStep* step = currentStep(); step && step->filterEvent(receiver, event))
         return true;
     // The step may have ended the run.
     if (!m_sequence || event->type() != QEvent::KeyPress)
@@ -75,9 +75,14 @@ bool WalkthroughExecutor::filterEvent(QObject* receiver, QEvent* event)
     }
 }
 
+WalkthroughStep* WalkthroughExecutor::currentStep() const
+{
+    return m_sequence ? m_sequence->currentStep() : nullptr;
+}
+
 void WalkthroughExecutor::onStepChanged()
 {
-    WalkthroughStep* step = m_sequence ? m_sequence->currentStep() : nullptr;
+    WalkthroughStep* step = currentStep();
     m_target = step ? step->targetWidget() : nullptr;
     emit stepChanged();
 }
@@ -89,31 +94,31 @@ QString WalkthroughExecutor::title() const
 
 QString WalkthroughExecutor::stepText() const
 {
-    WalkthroughStep* step = m_sequence ? m_sequence->currentStep() : nullptr;
+    WalkthroughStep* step = currentStep();
     return step ? step->text() : QString();
 }
 
 QString WalkthroughExecutor::description() const
 {
-    WalkthroughStep* step = m_sequence ? m_sequence->currentStep() : nullptr;
+    WalkthroughStep* step = currentStep();
     return step ? step->description() : QString();
 }
 
 uint16_t WalkthroughExecutor::bubbleAnchor() const
 {
-    WalkthroughStep* step = m_sequence ? m_sequence->currentStep() : nullptr;
+    WalkthroughStep* step = currentStep();
     return step ? step->bubbleAnchor() : 0;
 }
 
 uint16_t WalkthroughExecutor::targetAnchor() const
 {
-    WalkthroughStep* step = m_sequence ? m_sequence->currentStep() : nullptr;
+    WalkthroughStep* step = currentStep();
     return step ? step->targetAnchor() : 0;
 }
 
 QRect WalkthroughExecutor::targetRect() const
 {
-    WalkthroughStep* step = m_sequence ? m_sequence->currentStep() : nullptr;
+    WalkthroughStep* step = currentStep();
     if (!step)
         return QRect();
     QRect rect = step->targetRect();

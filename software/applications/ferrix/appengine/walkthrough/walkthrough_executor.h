@@ -10,6 +10,7 @@
 
 class QEvent;
 class WalkthroughSequence;
+class WalkthroughStep;
 
 // Runs at most one walkthrough at a time: shows its steps, lets the user move through a
 // tour with Tab, Back-tab and the bubble's buttons, and ends the run on Escape, on a
@@ -50,6 +51,7 @@ signals:
 
 private:
     void onStepChanged();
+    WalkthroughStep* currentStep() const;
 
     std::unique_ptr<WalkthroughSequence> m_sequence;
     QPointer<QWidget> m_target;
