@@ -336,6 +336,14 @@ TEST_F(WalkthroughGuiTest, TheTourMovesByKeyboardAndByTheBubblesButtonsAndEscape
     EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
     EXPECT_TRUE(executor().isRunning());
 
+    // The overlay follows the window, and the bubble its target.
+    window().resize(900, 700);
+    EXPECT_EQ(overlay().size(), window().size());
+    const QRect planRect(window().planView()->mapTo(&window(), QPoint()), window().planView()->size());
+    EXPECT_EQ(overlay().targetRect(), planRect);
+    EXPECT_LE(overlay().toolTipRect().bottom(), overlay().height());
+    window().resize(1024, 768);
+
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(overlay().isVisible());
