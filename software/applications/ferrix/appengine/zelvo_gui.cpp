@@ -40,7 +40,6 @@
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "widgets/action_texts.h"
 #include "widgets/landing_placeholder.h"
-#include "appengine/walkthrough/walkthrough_executor.h"
 #include "widgets/painter_widget.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/progress_overlay_placeholder.h"
