@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <QDir>
@@ -161,8 +162,11 @@ protected:
     {
         executor().stop();
         PopoverWidget::closePopovers();
+        // The library keeps its rows for the engine's life: the test's own stay, unable to run.
         for (FakeWalkthrough* added : m_added)
             static_cast<SwitchableAvailability*>(added->availability())->set(false);
+        // Nothing else of the run marks walkthroughs as seen.
+        resetWalkthroughsSeen(*engine().walkthroughSettings());
         if (app().project()) {
             app().setProjectModified(false);
             app().canCloseProject();
@@ -171,11 +175,17 @@ protected:
     }
 
     // Joins the engine's library for the rest of the run, unavailable after this test.
+    // An id met before (the tour's, in a repeated run) takes its earlier row back.
     FakeWalkthrough* addWalkthrough(const QUuid& id, const QString& title, std::function<WalkthroughSequence*()> make)
     {
-        auto* walkthrough = new FakeWalkthrough(id, title, 1, 0, new SwitchableAvailability());
+        static std::map<QUuid, FakeWalkthrough*> rows;
+        FakeWalkthrough*& walkthrough = rows[id];
+        if (!walkthrough) {
+            walkthrough = new FakeWalkthrough(id, title, 1, 0, new SwitchableAvailability());
+            engine().walkthroughLibrary()->add(walkthrough);
+        }
         walkthrough->makeSequence = std::move(make);
-        engine().walkthroughLibrary()->add(walkthrough);
+        static_cast<SwitchableAvailability*>(walkthrough->availability())->set(true);
         m_added.push_back(walkthrough);
         return walkthrough;
     }
