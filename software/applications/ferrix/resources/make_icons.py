@@ -183,11 +183,15 @@ def write(path, content):
         out.write(content)
 
 
+# Drawn on the accent-coloured walkthrough bubble, whose text is light in both themes.
+ON_ACCENT = {"close_tooltip"}
+
+
 def main():
     assert len(FIGURES) == 88, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
-            write(f"{theme}/icons/{name}.svg", svg(body, ink))
+            write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))
         for name, drawing in LOGO.items():
             write(f"{theme}/images/{name}.svg", drawing.replace("{c}", ink))
         write(f"{theme}/korvel_widgets/icons/search.svg", SEARCH.replace("{c}", ink))

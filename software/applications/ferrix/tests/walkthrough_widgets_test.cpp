@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
 #include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -10,16 +9,10 @@
 #include "widgets/recent_file_menu.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/walkthrough_tool_tip.h"
+#include "tests/kit_test_support.h"
 
 namespace walkthrough_widgets_test {
 namespace {
-
-void saveForReview(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 // --- Recent-file menu ------------------------------------------------------------------------
 
@@ -55,10 +48,13 @@ TEST(RecentFileMenu, LooksLikeAMenuOfFileNames)
     RecentFiles files(5);
     files.add(QStringLiteral("/projects/Lobby.vnproj"));
     files.add(QStringLiteral("/projects/hall/Main Hall 2.vnproj"));
-    RecentFileMenu menu(&files);
-    menu.adjustSize();
-    saveForReview(menu, QStringLiteral("recent_file_menu"));
-    EXPECT_GT(menu.sizeHint().width(), 0);
+    kit_test::forEachTheme([&](const QString& theme) {
+        RecentFileMenu menu(&files);
+        menu.adjustSize();
+        const QString longest = QStringLiteral("Main Hall 2.vnproj");
+        EXPECT_GT(menu.sizeHint().width(), QFontMetrics(menu.font()).horizontalAdvance(longest));
+        kit_test::saveWidgetPicture(&menu, QStringLiteral("recent_file_menu"), theme);
+    });
 }
 
 // --- Walkthrough tool tip ----------------------------------------------------------------------
@@ -153,28 +149,36 @@ TEST_F(WalkthroughToolTipTest, BackIsMissingOnTheFirstStepAndTheLastStepReadsFin
     EXPECT_EQ(next.count(), 2) << "Finish asks for the next step too";
 }
 
-TEST_F(WalkthroughToolTipTest, PaintsTheBubbleTextsDotsAndButtons)
+TEST(WalkthroughToolTip, PaintsTheBubbleTextsDotsAndButtonsInEitherTheme)
 {
-    tip.setNavigationVisible(true);
-    tip.setStepPosition(3, 6);
-    tip.setDescription(QStringLiteral("A list view of the items in a project."));
-    tip.resize(tip.sizeHint());
-    const QImage picture = tip.grab().toImage();
-    saveForReview(tip, QStringLiteral("walkthrough_tool_tip"));
-    const QColor ink = tip.palette().color(QPalette::ButtonText);
-    const QPointF current = tip.dotCentre(3) * picture.devicePixelRatio();
-    EXPECT_EQ(picture.pixelColor(current.toPoint()).rgb(), ink.rgb()) << "the current dot is filled";
-    const QPointF other = tip.dotCentre(0) * picture.devicePixelRatio();
-    EXPECT_NE(picture.pixelColor(other.toPoint()).rgb(), ink.rgb()) << "the others are rings";
-    const QPointF nextEdge = tip.nextRect().topLeft() + QPointF(2, tip.nextRect().height() / 2);
-    const QPointF nextCorner = nextEdge * picture.devicePixelRatio();
-    EXPECT_EQ(picture.pixelColor(nextCorner.toPoint()).rgb(), ink.rgb()) << "buttons are filled with the text colour";
+    kit_test::forEachTheme([](const QString& theme) {
+        WalkthroughToolTip tip;
+        tip.setTitle(QStringLiteral("Tour the UI"));
+        tip.setStepText(QStringLiteral("Browser"));
+        tip.setNavigationVisible(true);
+        tip.setStepPosition(3, 6);
+        tip.setDescription(QStringLiteral("A list view of the items in a project."));
+        tip.resize(tip.sizeHint());
+        const QImage picture = kit_test::renderAtUnitScale(&tip);
+        kit_test::saveWidgetPicture(&tip, QStringLiteral("walkthrough_tool_tip"), theme);
+        const QColor ink = tip.palette().color(QPalette::ButtonText);
+        EXPECT_EQ(picture.pixelColor(tip.dotCentre(3).toPoint()).rgb(), ink.rgb()) << "the current dot is filled";
+        EXPECT_NE(picture.pixelColor(tip.dotCentre(0).toPoint()).rgb(), ink.rgb()) << "the others are rings";
+        const QPointF nextEdge = tip.nextRect().topLeft() + QPointF(2, tip.nextRect().height() / 2);
+        EXPECT_EQ(picture.pixelColor(nextEdge.toPoint()).rgb(), ink.rgb()) << "buttons are filled with the text colour";
+        const QPointF backEdge = tip.backRect().topLeft() + QPointF(2, tip.backRect().height() / 2);
+        EXPECT_EQ(picture.pixelColor(backEdge.toPoint()).rgb(), ink.rgb());
 
-    tip.setNavigationVisible(false);
-    tip.setStepPosition(0, 4);
-    tip.setDescription(QString());
-    tip.resize(tip.sizeHint());
-    saveForReview(tip, QStringLiteral("walkthrough_tool_tip_task"));
+        tip.setNavigationVisible(false);
+        tip.setStepPosition(0, 4);
+        tip.setDescription(QString());
+        tip.setStepText(QStringLiteral("Click Control."));
+        tip.resize(tip.sizeHint());
+        const QImage task = kit_test::renderAtUnitScale(&tip);
+        kit_test::saveWidgetPicture(&tip, QStringLiteral("walkthrough_tool_tip_task"), theme);
+        const QPointF backArea = tip.backRect().topLeft() + QPointF(2, tip.backRect().height() / 2);
+        EXPECT_NE(task.pixelColor(backArea.toPoint()).rgb(), ink.rgb()) << "no buttons without navigation";
+    });
 }
 
 } // namespace

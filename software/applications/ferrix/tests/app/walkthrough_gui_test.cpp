@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 
-#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -28,6 +27,7 @@
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/kit_test_support.h"
 #include "tests/walkthrough_test_support.h"
 #include "widgets/painter_widget.h"
 #include "widgets/recent_file_menu.h"
@@ -64,9 +64,7 @@ WalkthroughExecutor& executor()
 
 void saveForReview(const QString& name)
 {
-    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (!folder.isEmpty())
-        window().grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
 }
 
 void deliverPosted()
@@ -483,9 +481,8 @@ TEST_F(WalkthroughGuiTest, OpenRecentListsTheRecentProjectsAndOpensTheChosenOne)
 
     window().mainMenu()->popup(window().mapToGlobal(QPoint(20, 40)));
     menu->popup(window().mapToGlobal(QPoint(220, 80)));
-    const QString folderName = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
-    if (!folderName.isEmpty())
-        menu->grab().save(QDir(folderName).filePath(QStringLiteral("open_recent_menu.png")));
+    korvel::test::saveReviewPicture(menu,
+                                    kit_test::pictureName(QStringLiteral("open_recent_menu"), QStringLiteral("window")));
     menu->hide();
     window().mainMenu()->hide();
 
