@@ -11,8 +11,12 @@
 
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
+#include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
@@ -34,6 +38,7 @@
 #include "framebuilding/fixture_sampler_cache.h"
 #include "framebuilding/frame_array_files.h"
 #include "groups/space.h"
+#include "interface/interface_constants.h"
 #include "interactions/interaction_property_library.h"
 #include "interactions/interaction_transform_library.h"
 #include "io/lua_controller.h"
@@ -58,6 +63,7 @@
 #include "project/application_folders.h"
 #include "project/edition_constants.h"
 #include "project/pellix_project_resource_manager.h"
+#include "project/project_provenance.h"
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/models/universe_model.h"
 #include "scenes/scene.h"
@@ -118,6 +124,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
     m_stateMachine = std::make_unique<ZelvoStateMachine>(this);
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
+    m_walkthroughExecutor = std::make_unique<WalkthroughExecutor>();
+    m_walkthroughLibrary = std::make_unique<WalkthroughLibrary>(this);
+    m_walkthroughSettings = std::make_unique<VersionedSettings>(currentSoftwareVersion());
+    m_suggestionLibrary = std::make_unique<SuggestionLibrary>(this);
     m_undoManager = std::make_unique<UndoManager>();
     m_universeNameCache = std::make_unique<UniverseNameCache>();
     m_patchUsage = std::make_unique<PatchUsage>();
@@ -213,6 +223,7 @@ void ZelvoAppEngine::updateIcons()
 {
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
+    m_suggestionLibrary->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
@@ -268,6 +279,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this, databaseId] { m_presetLibrary->addProjectTemplates(databaseId); },
         [] { Editor::instance()->activate(); },
         [this] { m_stateMachine->postOpenProject(); },
+        [this] { m_suggestionLibrary->activate(); },
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectActivated();
@@ -289,6 +301,12 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
                 TimelineBuilder::queueBuilds(upgrade->builds);
         });
     }
+
+    // A project never saved, opened by a user who has not toured the window yet.
+    const auto provenance = Archive::get<ProjectProvenance>(ProjectProvenance::OBJECT_ID);
+    if ((!provenance || provenance->records.empty()) &&
+        !isWalkthroughSeen(*m_walkthroughSettings, InterfaceConstants::guiTourWalkthroughId))
+        QCoreApplication::postEvent(this, new StartWalkthroughEvent(InterfaceConstants::guiTourWalkthroughId));
 }
 
 void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
@@ -301,6 +319,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             if (m_mainWindow)
                 m_mainWindow->onProjectDeactivated();
         },
+        [this] { m_suggestionLibrary->deactivate(); },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
@@ -395,7 +414,10 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_patchUsage->onControllerChanged();
 }
 
-void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&)
+{
+    m_suggestionLibrary->onGuiFeaturesChanged();
+}
 void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal&) {}
 
 void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&)
@@ -433,7 +455,10 @@ void ZelvoAppEngine::onEthernetOutputIntegrationSettingsChanged(const Archive::O
     m_integrationMetaData->invalidate(Integrations::EthernetOutput);
 }
 
-void ZelvoAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal&)
+{
+    m_suggestionLibrary->onOnboardingStateChanged();
+}
 void ZelvoAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal&) {}
@@ -586,5 +611,20 @@ void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdC
 
 bool ZelvoAppEngine::interceptEvent(QObject* receiver, QEvent* event)
 {
+    if (m_walkthroughExecutor && m_walkthroughExecutor->filterEvent(receiver, event))
+        return true;
     return m_mainWindow && m_mainWindow->filterEvent(receiver, event);
+}
+
+bool ZelvoAppEngine::event(QEvent* event)
+{
+    if (event->type() == StartWalkthroughEvent::eventType()) {
+        const QUuid id = static_cast<StartWalkthroughEvent*>(event)->walkthroughId();
+        // An unknown or unavailable walkthrough starts nothing and is not marked as seen.
+        if (WalkthroughSequence* sequence = m_walkthroughLibrary->createSequence(id)) {
+            markWalkthroughSeen(*m_walkthroughSettings, id);
+            m_walkthroughExecutor->start(sequence);
+        }
+    }
+    return QObject::event(event);
 }

@@ -50,10 +50,13 @@ class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
+class SuggestionLibrary;
 class UndoManager;
 class UniverseModel;
 class UniverseNameCache;
 class VersionedSettings;
+class WalkthroughExecutor;
+class WalkthroughLibrary;
 class ZelvoApp;
 class ZelvoContextManager;
 class ZelvoAppTheme;
@@ -106,6 +109,13 @@ public:
     ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
     ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
     ZelvoStateMachine* stateMachine() const { return m_stateMachine.get(); }
+    // The running walkthrough, every walkthrough the user can start, and their "Seen" flags
+    // (the per-user settings of the running software version).
+    WalkthroughExecutor* walkthroughExecutor() const { return m_walkthroughExecutor.get(); }
+    WalkthroughLibrary* walkthroughLibrary() const { return m_walkthroughLibrary.get(); }
+    VersionedSettings* walkthroughSettings() const { return m_walkthroughSettings.get(); }
+    // The programming suggestions of the open project.
+    SuggestionLibrary* suggestionLibrary() const { return m_suggestionLibrary.get(); }
     // What the scene editor's selection filter reads of the scene being edited; null while
     // there is no scene editor to provide it, which the filter takes as no scene edited.
     SceneEditScope* sceneEditScope() const { return m_sceneEditScope; }
@@ -246,7 +256,12 @@ public:
     void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
 
     // Asked by the application object before every event is delivered; true consumes it.
+    // The running walkthrough is asked first, then the main window.
     bool interceptEvent(QObject* receiver, QEvent* event);
+
+protected:
+    // Starts the walkthrough a StartWalkthroughEvent names.
+    bool event(QEvent* event) override;
 
 private:
     void createFixtureLibraries();
@@ -281,7 +296,11 @@ private:
     uint64_t m_projectGeneration = 0;
     std::unique_ptr<ZelvoStateMachine> m_stateMachine;
     std::unique_ptr<UndoManager> m_undoManager;
+    std::unique_ptr<SuggestionLibrary> m_suggestionLibrary;
     std::unique_ptr<UniverseNameCache> m_universeNameCache;
+    std::unique_ptr<WalkthroughExecutor> m_walkthroughExecutor;
+    std::unique_ptr<WalkthroughLibrary> m_walkthroughLibrary;
+    std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.

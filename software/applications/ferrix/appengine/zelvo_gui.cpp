@@ -40,11 +40,14 @@
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "widgets/action_texts.h"
 #include "widgets/landing_placeholder.h"
+#include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/progress_overlay_placeholder.h"
+#include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
+#include "widgets/walkthrough_overlay.h"
 #include "widgets/zelvo_app_theme.h"
 
 ZelvoGui* ZelvoGui::mainWindow = nullptr;
@@ -117,7 +120,7 @@ ZelvoGui::~ZelvoGui()
         SplitterGeometryManager::instance().saveGeometry();
     // The painter pane may be inside an open popover rather than our child.
     PopoverWidget::closePopovers();
-    delete m_painterPane.data();
+    delete m_painterWidget.data();
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -195,16 +198,18 @@ void ZelvoGui::connectStates()
         }
     });
     connect(machine->spacePainter(), &QAbstractState::entered, this, [this] {
-        if (m_painterPane)
-            PopoverWidget::closePopovers(m_painterPane.data());
+        if (m_painterWidget)
+            PopoverWidget::closePopovers(m_painterWidget.data());
     });
 }
 
 void ZelvoGui::createPainterWidget()
 {
-    m_painterPane = new PanePlaceholder(QStringLiteral("painterWidget"), tr("Painter"));
+    m_painterWidget = new PainterWidget();
+    m_painterPane = new PanePlaceholder(QStringLiteral("painterButtons"), tr("Painter"));
     m_painterPane->setPreferredSize(QSize(scaled(320), scaled(420)));
-    m_addAction = new PopoverWidgetAction(m_painterPane.data(), this);
+    m_painterWidget->addPage(m_painterPane);
+    m_addAction = new PopoverWidgetAction(m_painterWidget.data(), this);
 }
 
 void ZelvoGui::createMainMenu()
@@ -217,12 +222,13 @@ void ZelvoGui::createMainMenu()
     };
     addIfMade(KorvelApp::newAction);
     addIfMade(KorvelApp::openAction);
-    m_openRecentMenu = m_mainMenu->addMenu(QString());
+    m_openRecentMenu = new RecentFileMenu(m_application ? m_application->recentFiles() : nullptr, m_mainMenu.get());
     m_openRecentMenu->setObjectName(QStringLiteral("openRecentMenu"));
-    connect(m_openRecentMenu, &QMenu::aboutToShow, this, &ZelvoGui::refillOpenRecentMenu);
-    refillOpenRecentMenu();
-    if (m_application && m_application->recentFiles())
-        connect(m_application->recentFiles(), &RecentFiles::changed, this, &ZelvoGui::refillOpenRecentMenu);
+    m_mainMenu->addMenu(m_openRecentMenu);
+    connect(m_openRecentMenu, &RecentFileMenu::triggered, this, [this](const QString& path) {
+        if (m_application)
+            m_application->onOpenRecentProject(path);
+    });
     m_mainMenu->addAction(m_downloadProjectAction);
     addIfMade(KorvelApp::saveAction);
     addIfMade(KorvelApp::saveAsNewAction);
@@ -234,25 +240,6 @@ void ZelvoGui::createMainMenu()
     addIfMade(KorvelApp::aboutAction);
     m_mainMenu->addSeparator();
     addIfMade(KorvelApp::exitAction);
-}
-
-void ZelvoGui::refillOpenRecentMenu()
-{
-    if (!m_openRecentMenu)
-        return;
-    m_openRecentMenu->clear();
-    const QStringList files =
-        m_application && m_application->recentFiles() ? m_application->recentFiles()->list() : QStringList();
-    for (const QString& path : files) {
-        QAction* action = m_openRecentMenu->addAction(QFileInfo(path).fileName());
-        action->setToolTip(path);
-        action->setData(path);
-        connect(action, &QAction::triggered, this, [this, path] {
-            if (m_application)
-                m_application->onOpenRecentProject(path);
-        });
-    }
-    m_openRecentMenu->setEnabled(!files.isEmpty());
 }
 
 QToolButton* ZelvoGui::createMenuButton(QWidget* parent)
@@ -437,6 +424,10 @@ void ZelvoGui::buildContent()
 
     // 10. The panes the user chose to see.
     applyPaneVisibility();
+
+    // 11. Over everything else: the running walkthrough's step.
+    if (m_engine && m_engine->walkthroughExecutor())
+        m_walkthroughOverlay = new WalkthroughOverlay(m_engine->walkthroughExecutor(), this);
 }
 
 QWidget* ZelvoGui::paneOfPreference(uint id) const
@@ -487,6 +478,11 @@ QWidget* ZelvoGui::contextPane() const
     return m_contextPane;
 }
 
+PainterWidget* ZelvoGui::painterWidget() const
+{
+    return m_painterWidget.data();
+}
+
 QWidget* ZelvoGui::stateToolBar() const
 {
     return m_stateToolBar;
@@ -527,11 +523,9 @@ void ZelvoGui::onArchiveObjectEvent(const ArchiveObjectEvent&)
     // exist.
 }
 
-bool ZelvoGui::filterEvent(QObject*, QEvent*)
+bool ZelvoGui::filterEvent(QObject* receiver, QEvent* event)
 {
-    // The walkthrough overlay decides here once walkthroughs exist; until then nothing is
-    // held back.
-    return false;
+    return m_walkthroughOverlay && m_walkthroughOverlay->handleEvent(receiver, event);
 }
 
 void ZelvoGui::setContentEnabled(bool enabled)

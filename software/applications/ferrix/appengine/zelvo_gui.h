@@ -10,6 +10,7 @@
 class ArchiveObjectEvent;
 class IdChangeSet;
 class LandingPlaceholder;
+class PainterWidget;
 class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
@@ -21,6 +22,8 @@ class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class RecentFileMenu;
+class WalkthroughOverlay;
 class ZelvoApp;
 class ZelvoAppEngine;
 class ZelvoPopoverWidgetDelegate;
@@ -72,7 +75,7 @@ public:
     QWidget* landingPage() const { return m_landingPage; }
     QWidget* projectPage() const { return m_projectPage; }
     QMenu* mainMenu() const { return m_mainMenu.get(); }
-    QMenu* openRecentMenu() const { return m_openRecentMenu; }
+    RecentFileMenu* openRecentMenu() const { return m_openRecentMenu; }
     QToolBar* canvasToolBar() const { return m_canvasToolBar; }
     QToolBar* landingToolBar() const { return m_landingToolBar; }
     QSplitter* browserSplitter() const { return m_browserSplitter; }
@@ -93,6 +96,9 @@ public:
     // update; null before it. It lives as long as the process, as popovers closed by a
     // window that goes may still be laid out once before they are deleted.
     static ZelvoPopoverWidgetDelegate* popoverDelegate();
+    // The painter panel the Add button opens; kept aside by the window while it is closed.
+    PainterWidget* painterWidget() const;
+    WalkthroughOverlay* walkthroughOverlay() const { return m_walkthroughOverlay; }
 
 protected:
     bool event(QEvent* event) override;
@@ -108,7 +114,6 @@ private:
     void createMainMenu();
     QToolButton* createMenuButton(QWidget* parent);
     void createToolBar();
-    void refillOpenRecentMenu();
     void updateThemeActionText();
     void updateTitle();
     void onPreferenceChanged(uint id, const QVariant& value);
@@ -131,7 +136,7 @@ private:
     PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;
     PopoverWidgetAction* m_addAction = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;
-    QMenu* m_openRecentMenu = nullptr;
+    RecentFileMenu* m_openRecentMenu = nullptr;
     QToolBar* m_landingToolBar = nullptr;
     QToolBar* m_canvasToolBar = nullptr;
     LandingPlaceholder* m_landingWidget = nullptr;
@@ -142,7 +147,10 @@ private:
     PanePlaceholder* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;
     QSplitter* m_contextSplitter = nullptr;
-    // Owned; shown inside the Add popover, so not always our child.
-    QPointer<PanePlaceholder> m_painterPane;
+    // Owned; shown inside the Add popover, so not always our child. The pane stands on its
+    // first page.
+    QPointer<PainterWidget> m_painterWidget;
+    PanePlaceholder* m_painterPane = nullptr;
+    WalkthroughOverlay* m_walkthroughOverlay = nullptr;
     bool m_built = false;
 };

@@ -67,6 +67,7 @@ FIGURES = {
     "checkmark": p("M5 12 L10 17 L19 7"),
     "clear_edit": circle(12, 12, 9, True) + '<path d="M8.5 8.5 L15.5 15.5 M15.5 8.5 L8.5 15.5" stroke="#808080"/>',
     "close_popover": p("M6 6 L18 18 M18 6 L6 18"),
+    "close_tooltip": p("M7 7 L17 17 M17 7 L7 17"),
     "cloud_not_configured": p("M7 18 h10 a4 4 0 0 0 0 -8 a6 6 0 0 0 -11 -1 a4.5 4.5 0 0 0 1 9 Z")
     + p("M3 3 L21 21"),
     "commit": circle(12, 12, 4) + p("M2 12 H8 M16 12 H22"),
@@ -129,6 +130,7 @@ FIGURES = {
     "snap": p("M6 3 v9 a6 6 0 0 0 12 0 V3") + p("M6 8 h4 M14 8 h4"),
     "spaces": p("M3 10 L12 3 L21 10 V21 H3 Z") + p("M9 21 V14 h6 v7"),
     "stations": rect(4, 3, 16, 18, 2) + rect(7, 6, 10, 8, 1) + circle(12, 17.5, 1.2, True),
+    "suggestion_ignored": circle(12, 12, 9) + p("M5.6 5.6 L18.4 18.4"),
     "tag": p("M3 3 h8 l10 10 l-8 8 L3 11 Z") + circle(7.5, 7.5, 1.5, True),
     "toggle_theme": circle(12, 12, 8) + '<path d="M12 4 a8 8 0 0 1 0 16 Z" fill="{c}"/>',
     "tools": p("M14 6 a4 4 0 0 0 5 5 l-9 9 a2 2 0 0 1 -3 -3 l9 -9 a4 4 0 0 0 -2 -2 Z") + p("M3 5 l4 4 M5 3 l4 4"),
@@ -190,11 +192,15 @@ def write(path, content):
         out.write(content)
 
 
+# Drawn on the accent-coloured walkthrough bubble, whose text is light in both themes.
+ON_ACCENT = {"close_tooltip"}
+
+
 def main():
-    assert len(FIGURES) == 86, len(FIGURES)
+    assert len(FIGURES) == 88, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
-            write(f"{theme}/icons/{name}.svg", svg(body, ink))
+            write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))
         for name, drawing in LOGO.items():
             write(f"{theme}/images/{name}.svg", drawing.replace("{c}", ink))
         write(f"{theme}/korvel_widgets/icons/search.svg", SEARCH.replace("{c}", ink))

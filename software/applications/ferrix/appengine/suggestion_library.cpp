@@ -1,0 +1,234 @@
+#include "appengine/suggestion_library.h"
+
+#include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/zelvo_app_engine.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "commands/suggestion_commands.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "project/gui_features.h"
+#include "view_states/onboarding_state.h"
+#include "widgets/zelvo_app_theme.h"
+
+int suggestionStateMetaType()
+{
+    static const int type = qRegisterMetaType<SuggestionState>("SuggestionState");
+    return type;
+}
+
+SuggestionLibrary::SuggestionLibrary(ZelvoAppEngine* engine)
+    : m_engine(engine),
+      m_walkthroughs(engine ? engine->walkthroughLibrary() : nullptr),
+      // Version 0.0.0: the keys carry no version, so a flag holds for every later version.
+      m_settings(std::make_unique<VersionedSettings>(SoftwareVersion()))
+{
+    suggestionStateMetaType();
+    if (m_walkthroughs)
+        connect(m_walkthroughs, &QAbstractItemModel::dataChanged, this, &SuggestionLibrary::onWalkthroughsChanged);
+}
+
+SuggestionLibrary::~SuggestionLibrary() = default;
+
+bool SuggestionLibrary::isFeatureDisabled(int32_t feature)
+{
+    if (Archive::currentDatabase() == Archive::NO_DATABASE)
+        return false;
+    const auto features = Archive::get<GuiFeatures>(GuiFeatures::OBJECT_ID);
+    return features && features->state(feature) == GuiFeatures::Disabled;
+}
+
+void SuggestionLibrary::populate()
+{
+    m_tagsDisabled = isFeatureDisabled(int32_t(GuiFeature::Tags));
+    m_schedulingDisabled = isFeatureDisabled(int32_t(GuiFeature::Scheduling));
+    using namespace InterfaceConstants;
+    add(addFixtureSuggestionId);
+    add(patchFixtureSuggestionId);
+    add(addSpaceSuggestionId);
+    if (m_tagsDisabled) {
+        add(addSceneSuggestionId);
+    } else {
+        add(addTagSuggestionId);
+        add(addSceneSuggestionId);
+        add(tagSceneSuggestionId);
+    }
+    if (!m_schedulingDisabled)
+        add(scheduleEventSuggestionId);
+}
+
+void SuggestionLibrary::add(const QUuid& id)
+{
+    std::unique_ptr<Suggestion> suggestion = m_factory ? m_factory(id) : librarySuggestion(id, m_engine);
+    if (!suggestion)
+        return;
+    Entry entry;
+    entry.suggestion = std::move(suggestion);
+    entry.ignoredInAllProjects =
+        m_settings->value(InterfaceConstants::suggestionIgnoredKey(entry.suggestion->id()), false).toBool();
+    readProjectFlags(entry);
+    Suggestion* added = entry.suggestion.get();
+    connect(added, &Suggestion::completeChanged, this, [this, added] {
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (m_rows[row].suggestion.get() == added) {
+                const QModelIndex cell = index(int(row));
+                emit dataChanged(cell, cell, {StateRole});
+                return;
+            }
+        }
+    });
+    m_rows.push_back(std::move(entry));
+}
+
+void SuggestionLibrary::readProjectFlags(Entry& entry) const
+{
+    const QUuid id = entry.suggestion->id();
+    entry.ignoredInProject = m_onboardingState && m_onboardingState->isSuggestionIgnored(id);
+    entry.doneInProject = m_onboardingState && m_onboardingState->isSuggestionDone(id);
+}
+
+void SuggestionLibrary::clearRows()
+{
+    // Rows first, then their suggestions: a suggestion's last signal finds no row.
+    std::vector<Entry> rows;
+    rows.swap(m_rows);
+}
+
+void SuggestionLibrary::activate()
+{
+    m_onboardingState = Archive::get<OnboardingState>(OnboardingState::OBJECT_ID);
+    beginResetModel();
+    clearRows();
+    populate();
+    endResetModel();
+    m_listening = true;
+}
+
+void SuggestionLibrary::deactivate()
+{
+    m_listening = false;
+    beginResetModel();
+    clearRows();
+    endResetModel();
+    m_onboardingState = {};
+}
+
+void SuggestionLibrary::onGuiFeaturesChanged()
+{
+    if (!m_listening || Archive::currentDatabase() == Archive::NO_DATABASE)
+        return;
+    if (isFeatureDisabled(int32_t(GuiFeature::Tags)) == m_tagsDisabled &&
+        isFeatureDisabled(int32_t(GuiFeature::Scheduling)) == m_schedulingDisabled)
+        return;
+    beginResetModel();
+    clearRows();
+    populate();
+    endResetModel();
+}
+
+int SuggestionLibrary::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+SuggestionState SuggestionLibrary::state(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return SuggestionState::Open;
+    const Entry& entry = m_rows[size_t(index.row())];
+    if (entry.ignoredInAllProjects || entry.ignoredInProject)
+        return SuggestionState::Ignored;
+    if (entry.suggestion->isDone() || entry.doneInProject)
+        return SuggestionState::Done;
+    return SuggestionState::Open;
+}
+
+QVariant SuggestionLibrary::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    const Entry& entry = m_rows[size_t(index.row())];
+    const Suggestion& suggestion = *entry.suggestion;
+    switch (role) {
+    case Qt::DisplayRole: return suggestion.title();
+    case Qt::DecorationRole: {
+        const SuggestionState current = state(index);
+        return current == SuggestionState::Open || current == SuggestionState::Done ? m_doneIcon : m_ignoredIcon;
+    }
+    case IdRole: return suggestion.id();
+    case HelpTextRole: return suggestion.helpText();
+    case StateRole: return QVariant::fromValue(state(index));
+    case IgnoredInAllProjectsRole: return entry.ignoredInAllProjects;
+    case IgnoredInProjectRole: return entry.ignoredInProject;
+    case DoneInProjectRole: return entry.doneInProject;
+    case WalkthroughRole: {
+        const QUuid walkthrough = suggestion.walkthroughId();
+        return m_walkthroughs && m_walkthroughs->isAvailable(walkthrough) ? walkthrough : QUuid();
+    }
+    default: return QVariant();
+    }
+}
+
+void SuggestionLibrary::setIgnoredInAllProjects(const QUuid& id, bool ignored)
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].suggestion->id() != id)
+            continue;
+        m_rows[row].ignoredInAllProjects = ignored;
+        m_settings->setValue(InterfaceConstants::suggestionIgnoredKey(id), ignored);
+        const QModelIndex cell = index(int(row));
+        emit dataChanged(cell, cell, {StateRole});
+        return;
+    }
+}
+
+void SuggestionLibrary::setSuggestionIgnored(const QUuid& id, bool ignored)
+{
+    if (m_engine && m_engine->undoManager())
+        m_engine->undoManager()->push(new SetSuggestionIgnoredCommand(id, ignored, *m_engine));
+}
+
+void SuggestionLibrary::markSuggestionAsDone(const QUuid& id, bool done)
+{
+    if (m_engine && m_engine->undoManager())
+        m_engine->undoManager()->push(new MarkSuggestionAsDoneCommand(id, done, *m_engine));
+}
+
+void SuggestionLibrary::onOnboardingStateChanged()
+{
+    m_onboardingState = Archive::get<OnboardingState>(OnboardingState::OBJECT_ID);
+    for (Entry& entry : m_rows)
+        readProjectFlags(entry);
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1),
+                         {Qt::DecorationRole, StateRole, IgnoredInProjectRole, DoneInProjectRole});
+}
+
+void SuggestionLibrary::onWalkthroughsChanged()
+{
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {WalkthroughRole});
+}
+
+void SuggestionLibrary::updateIcons()
+{
+    m_doneIcon = ZelvoAppTheme::icon(QStringLiteral("checkmark"));
+    m_ignoredIcon = ZelvoAppTheme::icon(QStringLiteral("suggestion_ignored"));
+}
+
+SuggestionSortModel::SuggestionSortModel(QAbstractItemModel* source, QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setSourceModel(source);
+    setDynamicSortFilter(true);
+    sort(0, Qt::AscendingOrder);
+}
+
+bool SuggestionSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const int leftState = int(left.data(SuggestionLibrary::StateRole).value<SuggestionState>());
+    const int rightState = int(right.data(SuggestionLibrary::StateRole).value<SuggestionState>());
+    if (leftState != rightState)
+        return leftState < rightState;
+    return left.row() < right.row();
+}

@@ -1,0 +1,95 @@
+#include "appengine/walkthrough/shell_steps.h"
+
+#include <QtWidgets/QTabBar>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "widgets/painter_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace shell_steps_detail {
+
+QWidget* mainWindowOf(ZelvoAppEngine* engine)
+{
+    return engine ? engine->mainWindow() : nullptr;
+}
+
+} // namespace shell_steps_detail
+
+using shell_steps_detail::mainWindowOf;
+
+RaiseControlTab::RaiseControlTab(ZelvoAppEngine* engine)
+{
+    QWidget* window = mainWindowOf(engine);
+    if (!window)
+        return;
+    m_controlPage = window->findChild<QWidget*>(QStringLiteral("controlContextWidget"));
+    auto* tabs = window->findChild<ZelvoTabWidget*>(QStringLiteral("selectionContextTabWidget"));
+    if (!tabs)
+        return;
+    m_tabBar = tabs->findChild<QTabBar*>();
+    if (m_tabBar)
+        m_tabRect = m_tabBar->tabRect(tabs->indexOf(m_controlPage));
+}
+
+QWidget* RaiseControlTab::targetWidget() const
+{
+    return m_tabBar.data();
+}
+
+QString RaiseControlTab::text() const
+{
+    return tr("Click Control.");
+}
+
+bool RaiseControlTab::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (m_controlPage && receiver == m_controlPage && event->type() == QEvent::Show)
+        emit completed();
+    return false;
+}
+
+ShowPainterWidget::ShowPainterWidget(ZelvoAppEngine* engine)
+{
+    if (QWidget* window = mainWindowOf(engine))
+        m_button = window->findChild<QWidget*>(QStringLiteral("painterToolButton"));
+}
+
+QString ShowPainterWidget::text() const
+{
+    return tr("Click to open the library.");
+}
+
+bool ShowPainterWidget::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::Show && qobject_cast<PainterWidget*>(receiver))
+        emit completed();
+    return false;
+}
+
+ShowPainterLibrary::ShowPainterLibrary(ZelvoAppEngine* engine, const QByteArray& buttonName,
+                                       const QByteArray& libraryName)
+    : m_engine(engine)
+{
+    QWidget* window = mainWindowOf(engine);
+    // The panel lives in a popover of the window while it is open and is kept aside by the
+    // window while it is not.
+    PainterWidget* painter = window ? window->findChild<PainterWidget*>() : nullptr;
+    if (!painter && window)
+        painter = engine->mainWindow()->painterWidget();
+    if (!painter)
+        return;
+    painter->showFirstPage();
+    m_watched = painter;
+    m_button = painter->findChild<QWidget*>(QString::fromLatin1(buttonName));
+    m_library = painter->findChild<QWidget*>(QString::fromLatin1(libraryName));
+}
+
+bool ShowPainterLibrary::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (m_library && receiver == m_library && event->type() == QEvent::Show)
+        emit completed();
+    else if (m_watched && receiver == m_watched && event->type() == QEvent::Hide)
+        onWatchedWidgetHidden();
+    return false;
+}

@@ -1,0 +1,65 @@
+#include "commands/suggestion_commands.h"
+
+#include <QtCore/QCoreApplication>
+
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "view_states/onboarding_state.h"
+
+SuggestionFlagCommand::SuggestionFlagCommand(const QString& title, Flag flag, const QUuid& suggestionId, bool on,
+                                             ZelvoAppEngine& engine)
+    : ZelvoUndoCommand(title, engine), m_flag(flag), m_suggestionId(suggestionId), m_on(on)
+{
+}
+
+bool SuggestionFlagCommand::storedFlag() const
+{
+    const auto state = Archive::get<OnboardingState>(OnboardingState::OBJECT_ID);
+    if (!state)
+        return false;
+    return m_flag == Ignored ? state->isSuggestionIgnored(m_suggestionId) : state->isSuggestionDone(m_suggestionId);
+}
+
+bool SuggestionFlagCommand::prepare()
+{
+    m_previous = storedFlag();
+    return m_previous != m_on;
+}
+
+void SuggestionFlagCommand::store(bool on)
+{
+    auto state = Archive::edit<OnboardingState>(OnboardingState::OBJECT_ID);
+    if (!state) {
+        // A project made before suggestions were kept gets its onboarding state now.
+        state = Archive::ObjectPtr<OnboardingState>::fromNewObject(new OnboardingState());
+        Archive::ObjectId id = OnboardingState::OBJECT_ID;
+        Archive::add(OnboardingState::ARRAY_ID, id, state);
+    }
+    if (m_flag == Ignored)
+        state->setSuggestionIgnored(m_suggestionId, on);
+    else
+        state->setSuggestionDone(m_suggestionId, on);
+}
+
+void SuggestionFlagCommand::apply()
+{
+    store(m_on);
+}
+
+void SuggestionFlagCommand::revert()
+{
+    store(m_previous);
+}
+
+SetSuggestionIgnoredCommand::SetSuggestionIgnoredCommand(const QUuid& suggestionId, bool ignored,
+                                                         ZelvoAppEngine& engine)
+    : SuggestionFlagCommand(QCoreApplication::translate("SetSuggestionIgnoredCommand", "Set Suggestion Ignored"),
+                            Ignored, suggestionId, ignored, engine)
+{
+}
+
+MarkSuggestionAsDoneCommand::MarkSuggestionAsDoneCommand(const QUuid& suggestionId, bool done, ZelvoAppEngine& engine)
+    : SuggestionFlagCommand(QCoreApplication::translate("MarkSuggestionAsDoneCommand", "Mark Suggestion As Done"),
+                            Done, suggestionId, done, engine)
+{
+}

@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QShowEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QSignalSpy>
+
+#include "appengine/walkthrough/shell_steps.h"
+#include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/kit_test_support.h"
+#include "tests/walkthrough_test_support.h"
+#include "widgets/painter_widget.h"
+#include "widgets/recent_file_menu.h"
+#include "widgets/walkthrough_overlay.h"
+#include "widgets/walkthrough_tool_tip.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace walkthrough_gui_test {
+namespace {
+
+using walkthrough_test::FakeStep;
+using walkthrough_test::FakeWalkthrough;
+using walkthrough_test::SwitchableAvailability;
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+ZelvoAppEngine& engine()
+{
+    return *app().engine();
+}
+
+WalkthroughExecutor& executor()
+{
+    return *engine().walkthroughExecutor();
+}
+
+void saveForReview(const QString& name)
+{
+    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
+}
+
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A run made of steps the test builds, with the engine, one for each index.
+class StepsSequence : public WalkthroughSequence
+{
+public:
+    using Maker = std::function<WalkthroughStep*()>;
+    StepsSequence(QString title, std::vector<Maker> makers, int32_t mode)
+        : WalkthroughSequence(makers.size(), mode), m_title(std::move(title)), m_makers(std::move(makers))
+    {
+    }
+    QString title() const override { return m_title; }
+    WalkthroughStep* createStep(uint64_t index) override { return m_makers[index](); }
+
+private:
+    QString m_title;
+    std::vector<Maker> m_makers;
+};
+
+// A painter's library step as the guidance walkthroughs make them.
+class ShowTestLibrary : public ShowPainterLibrary
+{
+public:
+    explicit ShowTestLibrary(ZelvoAppEngine* engine)
+        : ShowPainterLibrary(engine, "fixturePainterButton", "fixtureLibraryWidget")
+    {
+    }
+    QString text() const override { return QStringLiteral("Click Fixtures."); }
+    void onWatchedWidgetHidden() override { ++hidden; }
+
+    int hidden = 0;
+};
+
+// What the context and painter panels will hold, by the names the shell's steps look for.
+struct ShellParts
+{
+    ShellParts()
+    {
+        tabs = new ZelvoTabWidget(window().contextPane());
+        tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
+        home = new QWidget();
+        control = new QWidget();
+        control->setObjectName(QStringLiteral("controlContextWidget"));
+        other = new QWidget();
+        tabs->addTab(home, QStringLiteral("Home"));
+        tabs->addTab(control, QStringLiteral("Control"));
+        tabs->addTab(other, QStringLiteral("Location"));
+        tabs->setGeometry(window().contextPane()->rect().adjusted(4, 24, -4, -4));
+        tabs->show();
+
+        PainterWidget* painter = window().painterWidget();
+        fixtureButton = new QPushButton(QStringLiteral("Fixtures"), painter->pages()->widget(0));
+        fixtureButton->setObjectName(QStringLiteral("fixturePainterButton"));
+        fixtureButton->move(12, 40);
+        library = new QWidget();
+        library->setObjectName(QStringLiteral("fixtureLibraryWidget"));
+        painter->addPage(library);
+    }
+    ~ShellParts()
+    {
+        delete tabs;
+        delete fixtureButton;
+        delete library;
+    }
+
+    ZelvoTabWidget* tabs;
+    QWidget* home;
+    QWidget* control;
+    QWidget* other;
+    QPushButton* fixtureButton;
+    QWidget* library;
+};
+
+class WalkthroughGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        window().resize(1024, 768);
+        window().show();
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        ASSERT_TRUE(window().walkthroughOverlay());
+    }
+    void TearDown() override
+    {
+        executor().stop();
+        PopoverWidget::closePopovers();
+        // The library keeps its rows for the engine's life: the test's own stay, unable to run.
+        for (FakeWalkthrough* added : m_added)
+            static_cast<SwitchableAvailability*>(added->availability())->set(false);
+        // Nothing else of the run marks walkthroughs as seen.
+        resetWalkthroughsSeen(*engine().walkthroughSettings());
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+
+    // Joins the engine's library for the rest of the run, unavailable after this test.
+    // An id met before (the tour's, in a repeated run) takes its earlier row back.
+    FakeWalkthrough* addWalkthrough(const QUuid& id, const QString& title, std::function<WalkthroughSequence*()> make)
+    {
+        static std::map<QUuid, FakeWalkthrough*> rows;
+        FakeWalkthrough*& walkthrough = rows[id];
+        if (!walkthrough) {
+            walkthrough = new FakeWalkthrough(id, title, 1, 0, new SwitchableAvailability());
+            engine().walkthroughLibrary()->add(walkthrough);
+        }
+        walkthrough->makeSequence = std::move(make);
+        static_cast<SwitchableAvailability*>(walkthrough->availability())->set(true);
+        m_added.push_back(walkthrough);
+        return walkthrough;
+    }
+
+    void start(const QUuid& id)
+    {
+        QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
+        deliverPosted();
+    }
+
+    WalkthroughOverlay& overlay() { return *window().walkthroughOverlay(); }
+    WalkthroughToolTip& tip() { return *overlay().toolTip(); }
+
+    std::vector<FakeWalkthrough*> m_added;
+};
+
+TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUserWorks)
+{
+    ShellParts parts;
+    ZelvoAppEngine* engine = &walkthrough_gui_test::engine();
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Add a fixture"), [engine] {
+        return new StepsSequence(QStringLiteral("Add a fixture"),
+                                 {[engine] { return new ShowPainterWidget(engine); },
+                                  [engine] { return new RaiseControlTab(engine); },
+                                  [engine] { return new ShowTestLibrary(engine); }},
+                                 0);
+    });
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    resetWalkthroughsSeen(*engine->walkthroughSettings());
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_TRUE(isWalkthroughSeen(*engine->walkthroughSettings(), id)) << "a started walkthrough counts as seen";
+
+    // 1. Below the painter button, centred on it.
+    auto* painterButton = window().findChild<QToolButton*>(QStringLiteral("painterToolButton"));
+    ASSERT_NE(painterButton, nullptr);
+    EXPECT_EQ(executor().targetWidget(), painterButton);
+    EXPECT_TRUE(overlay().isVisible());
+    EXPECT_EQ(tip().stepText(), QStringLiteral("Click to open the library."));
+    EXPECT_EQ(tip().title(), QStringLiteral("Add a fixture"));
+    EXPECT_EQ(tip().stepCount(), 3u);
+    EXPECT_FALSE(tip().isNavigationVisible());
+    const QRect buttonRect(painterButton->mapTo(&window(), QPoint()), painterButton->size());
+    EXPECT_EQ(overlay().targetRect(), buttonRect);
+    EXPECT_NEAR(overlay().toolTipRect().top(), buttonRect.bottom() + 1, 1.0);
+    EXPECT_LE(overlay().toolTipRect().right(), overlay().width()) << "kept inside the window";
+    saveForReview(QStringLiteral("walkthrough_painter_step"));
+
+    QTest::mouseClick(painterButton, Qt::LeftButton);
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning()) << "a click on the target does not end the run";
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control.")) << "the painter panel was shown";
+    PopoverWidget::closePopovers();
+
+    // 2. Above the Control tab.
+    QTabBar* bar = parts.tabs->tabBar();
+    EXPECT_EQ(executor().targetWidget(), bar);
+    EXPECT_EQ(executor().targetRect(), bar->tabRect(1));
+    EXPECT_EQ(executor().bubbleAnchor(), 0x0201);
+    saveForReview(QStringLiteral("walkthrough_control_step"));
+    parts.tabs->setCurrentWidget(parts.other);
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control.")) << "another tab does not complete it";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning());
+
+    // 3. The library of one painter: making the step brought the panel back to its buttons.
+    PainterWidget* painter = window().painterWidget();
+    EXPECT_EQ(painter->pages()->currentIndex(), 0);
+    EXPECT_EQ(executor().targetWidget(), parts.fixtureButton);
+    painter->pages()->setCurrentWidget(parts.library);
+    painter->pages()->setCurrentIndex(0);
+    EXPECT_EQ(finished.count(), 0) << "the library is not on screen while the panel is closed";
+    painterButton->click();
+    deliverPosted();
+    painter->pages()->setCurrentWidget(parts.library);
+    deliverPosted();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_FALSE(overlay().isVisible());
+}
+
+TEST_F(WalkthroughGuiTest, ALibraryStepBringsBackThePainterButtonsAndHearsThePanelClose)
+{
+    ShellParts parts;
+    PainterWidget* painter = window().painterWidget();
+    painter->pages()->setCurrentWidget(parts.library);
+    ShowTestLibrary step(&engine());
+    EXPECT_EQ(painter->pages()->currentIndex(), 0) << "back on the page of painter buttons";
+    EXPECT_EQ(step.targetWidget(), parts.fixtureButton);
+    EXPECT_EQ(step.bubbleAnchor(), 0x0102);
+    EXPECT_EQ(step.targetAnchor(), 0x0100);
+
+    // Watching what the notifier calls sees every event, as the running walkthrough does.
+    struct Relay : QObject
+    {
+        explicit Relay(WalkthroughStep& watched) : step(watched) { qApp->installEventFilter(this); }
+        ~Relay() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* receiver, QEvent* event) override { return step.filterEvent(receiver, event); }
+        WalkthroughStep& step;
+    } relay(step);
+    window().findChild<QToolButton*>(QStringLiteral("painterToolButton"))->click();
+    deliverPosted();
+    ASSERT_TRUE(painter->isVisible());
+    PopoverWidget::closePopovers();
+    deliverPosted();
+    EXPECT_EQ(step.hidden, 1) << "closing the painter panel";
+}
+
+TEST_F(WalkthroughGuiTest, AControlStepWithoutTheControlPagePointsAtTheWholeTabBar)
+{
+    ShellParts parts;
+    parts.control->setObjectName(QString());
+    RaiseControlTab step(&engine());
+    EXPECT_EQ(step.targetWidget(), parts.tabs->tabBar());
+    EXPECT_TRUE(step.targetRect().isEmpty());
+    EXPECT_EQ(step.text(), QStringLiteral("Click Control."));
+    parts.tabs->setCurrentWidget(parts.control);
+    QSignalSpy completed(&step, &WalkthroughStep::completed);
+    QShowEvent show;
+    EXPECT_FALSE(step.filterEvent(parts.control, &show));
+    EXPECT_EQ(completed.count(), 0) << "never completes without its page";
+}
+
+TEST_F(WalkthroughGuiTest, TheTourMovesByKeyboardAndByTheBubblesButtonsAndEscapeEndsIt)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Tour the UI"), [] {
+        std::vector<StepsSequence::Maker> steps;
+        for (const char* name : {"planView", "propertiesWidget", "contextWidget"}) {
+            steps.push_back([name] {
+                return new FakeStep(window().findChild<QWidget*>(QLatin1String(name)), QLatin1String(name));
+            });
+        }
+        return new StepsSequence(QStringLiteral("Tour the UI"), std::move(steps), 1);
+    });
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_TRUE(tip().isNavigationVisible());
+    EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
+    EXPECT_EQ(executor().targetWidget(), window().planView());
+    saveForReview(QStringLiteral("walkthrough_tour_step"));
+
+    QTest::keyClick(&window(), Qt::Key_Tab);
+    EXPECT_EQ(tip().stepText(), QStringLiteral("propertiesWidget"));
+    EXPECT_EQ(tip().currentStep(), 1u);
+    QTest::keyClick(&window(), Qt::Key_Backtab);
+    EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
+
+    // The bubble's buttons work although mouse events pass through the overlay.
+    const QPoint next = tip().mapTo(&window(), tip().nextRect().center().toPoint());
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, next);
+    EXPECT_EQ(tip().stepText(), QStringLiteral("propertiesWidget"));
+    const QPoint back = tip().mapTo(&window(), tip().backRect().center().toPoint());
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, back);
+    EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
+    EXPECT_TRUE(executor().isRunning());
+
+    // The overlay follows the window, and the bubble its target.
+    window().resize(900, 700);
+    EXPECT_EQ(overlay().size(), window().size());
+    const QRect planRect(window().planView()->mapTo(&window(), QPoint()), window().planView()->size());
+    EXPECT_EQ(overlay().targetRect(), planRect);
+    EXPECT_LE(overlay().toolTipRect().bottom(), overlay().height());
+    window().resize(1024, 768);
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(overlay().isVisible());
+}
+
+TEST_F(WalkthroughGuiTest, AClickBesideTheTargetAndTheBubbleEndsTheRunAndTheCloseButtonToo)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Look"), [] {
+        return new StepsSequence(QStringLiteral("Look"),
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); }},
+                                 0);
+    });
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    QTest::mouseClick(window().propertiesPane(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(executor().isRunning()) << "inside the target";
+    QTest::mouseClick(window().planView(), Qt::LeftButton, {}, window().planView()->rect().center());
+    EXPECT_EQ(finished.count(), 1);
+
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    const QPoint close = tip().mapTo(&window(), tip().closeRect().center().toPoint());
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, close);
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_FALSE(executor().isRunning());
+}
+
+TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Hidden"), [] {
+        return new StepsSequence(QStringLiteral("Hidden"),
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); }},
+                                 0);
+    });
+    window().propertiesPane()->hide();
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_TRUE(overlay().targetRect().isNull());
+    EXPECT_EQ(overlay().toolTipRect().topLeft(), QPointF(0, 0));
+    QTest::mouseClick(window().planView(), Qt::LeftButton, {}, window().planView()->rect().center());
+    EXPECT_TRUE(executor().isRunning()) << "nothing to click beside";
+    window().propertiesPane()->show();
+    overlay().placeToolTip();
+    EXPECT_FALSE(overlay().targetRect().isNull());
+}
+
+TEST_F(WalkthroughGuiTest, UnknownAndUnavailableWalkthroughsStartNothingAndStayUnseen)
+{
+    VersionedSettings& settings = *engine().walkthroughSettings();
+    const QUuid unknown = QUuid::createUuid();
+    start(unknown);
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_FALSE(isWalkthroughSeen(settings, unknown));
+
+    const QUuid id = QUuid::createUuid();
+    FakeWalkthrough* walkthrough = addWalkthrough(id, QStringLiteral("Offline"), [] {
+        return new StepsSequence(QStringLiteral("Offline"), {[] { return new FakeStep(nullptr, QString()); }}, 0);
+    });
+    static_cast<SwitchableAvailability*>(walkthrough->availability())->set(false);
+    start(id);
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_FALSE(isWalkthroughSeen(settings, id));
+}
+
+TEST_F(WalkthroughGuiTest, ANeverSavedProjectStartsTheTourOnceForEveryLaterVersion)
+{
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    const QUuid tour = InterfaceConstants::guiTourWalkthroughId;
+    addWalkthrough(tour, QStringLiteral("Tour the UI"), [] {
+        return new StepsSequence(QStringLiteral("Tour the UI"),
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); },
+                                  [] { return new FakeStep(window().planView(), QStringLiteral("Canvas")); }},
+                                 1);
+    });
+    VersionedSettings& settings = *engine().walkthroughSettings();
+    resetWalkthroughsSeen(settings);
+
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning()) << "the tour starts with the first never-saved project";
+    EXPECT_EQ(executor().title(), QStringLiteral("Tour the UI"));
+    EXPECT_TRUE(isWalkthroughSeen(settings, tour));
+    executor().stop();
+
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
+    EXPECT_FALSE(executor().isRunning()) << "seen: not again";
+
+    // A newer version of the program inherits the flag.
+    const SoftwareVersion running = settings.version();
+    VersionedSettings newer(SoftwareVersion(running.major() + 1, 0, 0));
+    EXPECT_TRUE(isWalkthroughSeen(newer, tour));
+    resetWalkthroughsSeen(newer);
+
+    // After a reset the tour comes back with the next never-saved project.
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(app().onNewProject());
+    deliverPosted();
+    EXPECT_TRUE(executor().isRunning());
+}
+
+TEST_F(WalkthroughGuiTest, OpenRecentListsTheRecentProjectsAndOpensTheChosenOne)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Hall.vnproj"));
+    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
+    ASSERT_TRUE(app().saveProject());
+    Korvel::setFileDialogRunner({});
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+
+    RecentFileMenu* menu = window().openRecentMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(window().mainMenu()->actions().contains(menu->menuAction()));
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_TRUE(menu->isEnabled());
+    QAction* entry = menu->actions().first();
+    EXPECT_EQ(entry->text(), QStringLiteral("Hall.vnproj"));
+    EXPECT_EQ(entry->toolTip(), app().recentFiles()->list().first());
+
+    window().mainMenu()->popup(window().mapToGlobal(QPoint(20, 40)));
+    menu->popup(window().mapToGlobal(QPoint(220, 80)));
+    korvel::test::saveReviewPicture(menu,
+                                    kit_test::pictureName(QStringLiteral("open_recent_menu"), QStringLiteral("window")));
+    menu->hide();
+    window().mainMenu()->hide();
+
+    entry->trigger();
+    ASSERT_NE(app().project(), nullptr);
+    EXPECT_EQ(QFileInfo(app().projectFilePath()).fileName(), QStringLiteral("Hall.vnproj"));
+}
+
+} // namespace
+} // namespace walkthrough_gui_test

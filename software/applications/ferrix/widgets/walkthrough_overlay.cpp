@@ -1,0 +1,142 @@
+#include "widgets/walkthrough_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QtGui/QCursor>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPointingDevice>
+#include <QtGui/QResizeEvent>
+
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_executor.h"
+#include "widgets/walkthrough_tool_tip.h"
+
+namespace walkthrough_overlay_detail {
+
+// The point at a fraction 0, 1/2 or 1 of a length for an anchor choice 0, 1 or 2.
+double along(double start, double length, int choice)
+{
+    return start + length * std::clamp(choice, 0, 2) / 2.0;
+}
+
+// Shifted back inside [0, bounds] where it sticks out; a tool tip larger than the bounds
+// keeps its start edge visible.
+double keptInside(double position, double length, double bounds)
+{
+    return std::max(0.0, std::min(position, bounds - length));
+}
+
+} // namespace walkthrough_overlay_detail
+
+WalkthroughOverlay::WalkthroughOverlay(WalkthroughExecutor* executor, QWidget* parent)
+    : TranslatableWidget<QWidget>(parent), m_executor(executor), m_toolTip(new WalkthroughToolTip(this))
+{
+    setObjectName(QStringLiteral("walkthroughOverlay"));
+    connect(m_toolTip, &WalkthroughToolTip::closeRequested, m_executor, &WalkthroughExecutor::stop);
+    connect(m_toolTip, &WalkthroughToolTip::backRequested, m_executor, &WalkthroughExecutor::back);
+    connect(m_toolTip, &WalkthroughToolTip::nextRequested, m_executor, &WalkthroughExecutor::next);
+    if (parent) {
+        parent->installEventFilter(this);
+        resize(parent->size());
+    }
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    connect(m_executor, &WalkthroughExecutor::stepChanged, this, &WalkthroughOverlay::onStepChanged);
+    connect(m_executor, &WalkthroughExecutor::finished, this, &QWidget::hide);
+}
+
+bool WalkthroughOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        resize(static_cast<QResizeEvent*>(event)->size());
+        placeToolTip();
+    }
+    return false;
+}
+
+void WalkthroughOverlay::updateTexts()
+{
+    m_toolTip->setTitle(m_executor->title());
+    m_toolTip->setStepText(m_executor->stepText());
+    m_toolTip->setDescription(m_executor->description());
+}
+
+void WalkthroughOverlay::onStepChanged()
+{
+    updateTexts();
+    const WalkthroughSequence* sequence = m_executor->sequence();
+    m_toolTip->setStepPosition(sequence ? sequence->currentIndex() : 0, sequence ? sequence->stepCount() : 0);
+    m_toolTip->setNavigationVisible(sequence && sequence->navigationMode() == 1);
+    placeToolTip();
+    setVisible(m_executor->isRunning());
+    raise();
+    update();
+}
+
+QPointF WalkthroughOverlay::anchoredPosition(const QSizeF& size, uint16_t bubbleAnchor, const QRectF& target,
+                                             uint16_t targetAnchor, const QSizeF& bounds)
+{
+    using namespace walkthrough_overlay_detail;
+    const QPointF targetPoint(along(target.left(), target.width(), targetAnchor & 0xff),
+                              along(target.top(), target.height(), targetAnchor >> 8));
+    const QPointF bubblePoint(along(0, size.width(), bubbleAnchor & 0xff), along(0, size.height(), bubbleAnchor >> 8));
+    const QPointF position = targetPoint - bubblePoint;
+    return QPointF(keptInside(position.x(), size.width(), bounds.width()),
+                   keptInside(position.y(), size.height(), bounds.height()));
+}
+
+void WalkthroughOverlay::placeToolTip()
+{
+    QWidget* target = m_executor->targetWidget();
+    m_targetRect = QRect();
+    // A hidden target (a pane the user switched off) has nothing on screen to point at.
+    if (target && target->window() == window() && target->isVisible()) {
+        const QRect rect = m_executor->targetRect();
+        const QPoint inWindow = target->mapTo(window(), rect.topLeft());
+        m_targetRect = QRect(mapFrom(window(), inWindow), rect.size());
+    }
+    const QSizeF size = m_toolTip->minimumSizeHint();
+    const QPointF position = m_targetRect.isNull()
+                                 ? QPointF(0, 0)
+                                 : anchoredPosition(size, m_executor->bubbleAnchor(), m_targetRect,
+                                                    m_executor->targetAnchor(), QSizeF(this->size()));
+    m_toolTipRect = QRectF(position, size);
+    m_toolTip->setGeometry(QRect(QPoint(int(std::round(position.x())), int(std::round(position.y()))), size.toSize()));
+}
+
+bool WalkthroughOverlay::handleEvent(QObject* receiver, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (!isVisible() || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window())
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint inOverlay = mapFromGlobal(mouse->globalPosition()).toPoint();
+        if (m_toolTipRect.contains(inOverlay)) {
+            const QPointF local = m_toolTip->mapFrom(this, inOverlay);
+            QMouseEvent forwarded(type, local, local, QCursor::pos(), mouse->button(), mouse->buttons(),
+                                  mouse->modifiers(), QPointingDevice::primaryPointingDevice());
+            m_toolTip->mousePressEvent(&forwarded);
+            return true;
+        }
+        // The click still reaches the widget below.
+        if (!m_targetRect.isNull() && !m_targetRect.contains(inOverlay))
+            m_executor->stop();
+        return false;
+    }
+    if ((type == QEvent::Move || type == QEvent::Resize) && receiver == m_executor->targetWidget()) {
+        placeToolTip();
+        update();
+    }
+    return false;
+}
+
+void WalkthroughOverlay::retranslateUi()
+{
+    if (!m_executor)
+        return;
+    updateTexts();
+    placeToolTip();
+    update();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtCore/QRectF>
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class WalkthroughExecutor;
+class WalkthroughToolTip;
+
+// The layer over the main window that shows the running walkthrough's current step: the
+// tool tip beside the step's target, placed by the step's two anchors. Mouse events pass
+// through it; the window hands it every event first (handleEvent), so that a click on the
+// tool tip reaches the tool tip and a click beside both the tool tip and the target ends
+// the walkthrough.
+class WalkthroughOverlay : public TranslatableWidget<QWidget>
+{
+    Q_OBJECT
+
+public:
+    WalkthroughOverlay(WalkthroughExecutor* executor, QWidget* parent);
+
+    WalkthroughToolTip* toolTip() const { return m_toolTip; }
+    // Overlay coordinates; null while the target is gone, hidden or in another window.
+    QRect targetRect() const { return m_targetRect; }
+    QRectF toolTipRect() const { return m_toolTipRect; }
+
+    void placeToolTip();
+    void updateTexts();
+    void onStepChanged();
+    // True when the event is consumed.
+    bool handleEvent(QObject* receiver, QEvent* event);
+
+    void retranslateUi() override;
+
+    // The tool tip's top-left corner for its size and anchor, put on the target rectangle's
+    // anchor point; anchors hold the horizontal choice in the low byte and the vertical one
+    // in the high byte (0 start, 1 centre, 2 end). Kept inside the bounds where it fits.
+    static QPointF anchoredPosition(const QSizeF& size, uint16_t bubbleAnchor, const QRectF& target,
+                                    uint16_t targetAnchor, const QSizeF& bounds);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WalkthroughExecutor* m_executor;
+    WalkthroughToolTip* m_toolTip;
+    QRect m_targetRect;
+    QRectF m_toolTipRect;
+};
