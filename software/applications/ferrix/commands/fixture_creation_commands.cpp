@@ -72,9 +72,11 @@ uint64_t freeFixtureNumbers(uint64_t needed)
     uint64_t free = 0;
     uint32_t number = 0;
     while (free < needed) {
-        number = UsageTracker::nextFreeNumber(FIXTURE_KIND, number, true, -1);
-        if (number == 0)
+        const uint32_t next = UsageTracker::nextFreeNumber(FIXTURE_KIND, number, true, -1);
+        // The search wraps round to the start of the pool once it has passed its end.
+        if (next == 0 || next <= number)
             break;
+        number = next;
         ++free;
     }
     return free;
@@ -280,9 +282,10 @@ void CreateAndPatchFixturesCommand::createFixtures()
     PellixOperations::DefaultGroupAssigner assigner(m_description, m_builds);
     uint32_t number = 0;
     for (uint64_t i = 0; i < m_count; ++i) {
-        number = UsageTracker::nextFreeNumber(fixture_creation_detail::FIXTURE_KIND, number, true, -1);
-        if (number == 0)
+        const uint32_t next = UsageTracker::nextFreeNumber(fixture_creation_detail::FIXTURE_KIND, number, true, -1);
+        if (next == 0 || next <= number)
             break;
+        number = next;
         auto fixture = PellixOperations::createFixture(m_description.fixtureModelId);
         PellixOperations::setFixtureUserNumber(*fixture, number, true);
         const Archive::ObjectId fixtureId = fixture->objectId();
