@@ -219,7 +219,38 @@ protected:
         EXPECT_EQ(state(), done) << "redo";
         undo.baseStack()->undo();
         EXPECT_EQ(state(), before) << "second undo";
+        expectIndexAsRebuilt("after the undo");
         undo.baseStack()->redo();
+        expectIndexAsRebuilt("after the redo");
+    }
+
+    // What the usage index says of fixtures, instances and types.
+    static QStringList indexFacts()
+    {
+        QStringList facts;
+        for (const FixtureModelKey key : {BAR_KEY, SPOT_KEY, DALI_KEY})
+            facts << QString::number(UsageTracker::groupForFixtureModel(key.value()));
+        for (int32_t id = 0; id < 12; ++id)
+            facts << QStringLiteral("%1:%2@%3")
+                         .arg(id)
+                         .arg(UsageTracker::instanceCountOfFixture(id))
+                         .arg(UsageTracker::spaceOfFixture(id));
+        for (uint32_t number = 1; number <= 8; ++number)
+            facts << QString::number(UsageTracker::isNumberFree(2, number, -1));
+        return facts;
+    }
+
+    // The index the commands kept equals the one rebuilt from the stored project.
+    static void expectIndexAsRebuilt(const char* when)
+    {
+        const QStringList kept = indexFacts();
+        QStringList rebuilt;
+        {
+            Archive::EditContext context;
+            UsageTracker::activateProject();
+            rebuilt = indexFacts();
+        }
+        EXPECT_EQ(kept.join(QLatin1Char(' ')).toStdString(), rebuilt.join(QLatin1Char(' ')).toStdString()) << when;
     }
 
     SelectionManager::Bits selected(Archive::ArrayId array) const { return engine->selectionManager()->selection(array); }
