@@ -7,7 +7,7 @@
 #include <memory>
 
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QUndoStack>
+#include <QtGui/QUndoStack>
 
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
@@ -41,6 +41,13 @@ void useScratchUserFolders()
     qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
 }
 
+template <class T>
+void storeAt(Archive::ObjectId id, T* object)
+{
+    auto handle = Archive::ObjectPtr<T>::fromNewObject(object);
+    Archive::add(T::ARRAY_ID, id, handle);
+}
+
 // Root groups, controller 0 without a channel limit, a universe of 1,536 channels and a
 // one-channel dimmer type: room for every fixture of the run.
 int32_t buildProject()
@@ -50,11 +57,11 @@ int32_t buildProject()
     for (const Archive::ObjectId id : {Group::ALL_GROUPS, Group::ALL_FIXTURES, Group::ALL_PIXEL_MATRICES}) {
         auto* root = new Group();
         root->setKind(GroupKind::BuiltIn);
-        addNewObject(id, root);
+        storeAt(id, root);
     }
     auto* controller = new Controller();
     controller->setPatchCapacity(0);
-    addNewObject(0, controller);
+    storeAt(Archive::ObjectId(0), controller);
     auto universe =
         Archive::ObjectPtr<Universe>::fromNewObject(new Universe(0, UniverseAddress(UniverseAddress::WykSdi, 0)));
     Archive::ObjectId universeId = Archive::INVALID_OBJECT;
