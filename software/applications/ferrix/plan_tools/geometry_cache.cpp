@@ -84,6 +84,16 @@ QPointF GeometryCache::toSpace(const QPointF& planPoint, int32_t spaceId)
     return transform(spaceId).inverted().map(planPoint);
 }
 
+bitvector GeometryCache::idsWithParent(const std::map<int32_t, int32_t>& groupSpaces, int32_t spaceId)
+{
+    constexpr size_t GROUP_BITS = 1867;
+    bitvector groups(GROUP_BITS);
+    for (const auto& [groupId, owner] : groupSpaces)
+        if (owner == spaceId && groupId >= 0 && size_t(groupId) < groups.size())
+            groups.set(size_t(groupId));
+    return groups;
+}
+
 SpaceLocation GeometryCache::locate(const QPointF& planPoint, int32_t spaceId)
 {
     return SpaceLocation(Archive::ObjectId(spaceId), toSpace(planPoint, spaceId));

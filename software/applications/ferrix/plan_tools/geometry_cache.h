@@ -54,6 +54,13 @@ public:
     QPointF toSpace(const QPointF& planPoint, int32_t spaceId);
     SpaceLocation locate(const QPointF& planPoint, int32_t spaceId);
     QPointF toPlan(const SpaceLocation& location);
+    // The names the commands use: a location's point on the canvas (the plan), and a
+    // canvas point as a location in the space (space -1: the point itself).
+    QPointF mapToCanvas(const SpaceLocation& location) { return toPlan(location); }
+    SpaceLocation mapToSpace(const QPointF& canvasPoint, int32_t spaceId) { return locate(canvasPoint, spaceId); }
+    // The groups (1867 bits) whose owning space, by the group index (group id to space
+    // id), is the space.
+    static bitvector idsWithParent(const std::map<int32_t, int32_t>& groupSpaces, int32_t spaceId);
     // The location in the target space's coordinates (-1: the plan); the location itself,
     // without arithmetic, when it already lies in the target.
     SpaceLocation convert(const SpaceLocation& location, int32_t targetSpaceId);

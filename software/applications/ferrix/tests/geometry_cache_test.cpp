@@ -236,3 +236,17 @@ TEST_F(GeometryCacheTest, StationsMovedIntoASpaceKeepTheirPlanPosition)
 }
 
 } // namespace geometry_cache_test
+
+namespace geometry_cache_test_groups {
+
+TEST(GeometryCacheGroups, IdsWithParentPicksTheGroupsOwnedByTheSpace)
+{
+    const std::map<int32_t, int32_t> owners = {{3, 1}, {4, 2}, {9, 1}, {-1, 1}, {5000, 1}};
+    const bitvector groups = GeometryCache::idsWithParent(owners, 1);
+    EXPECT_EQ(groups.size(), 1867u);
+    EXPECT_EQ(groups.count(), 2u) << "ids outside the group array are left out";
+    EXPECT_TRUE(groups.test(3) && groups.test(9));
+    EXPECT_TRUE(GeometryCache::idsWithParent(owners, 7).none());
+}
+
+} // namespace geometry_cache_test_groups

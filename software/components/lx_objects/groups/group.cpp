@@ -178,6 +178,17 @@ void Group::removeKeysIf(const std::function<bool(const FixOrGroupKey&)>& predic
     keys.erase(std::remove_if(keys.begin(), keys.end(), predicate), keys.end());
 }
 
+void Group::markFixtures(const Group& group, bitvector& fixtures)
+{
+    for (const FixOrGroupKey& key : group.keys) {
+        const auto kind = key.kind();
+        if (kind != FixOrGroupKey::Kind::Fixture && kind != FixOrGroupKey::Kind::DaliFixture)
+            continue;
+        if (key.objectId() < fixtures.size())
+            fixtures.set(key.objectId());
+    }
+}
+
 void Group::collectFixtures(bitvector& bits) const
 {
     std::set<Archive::ObjectId> visited;

@@ -99,6 +99,10 @@ public:
     // the stored database; missing fixtures and groups add nothing, and a group met twice
     // (a cycle in a damaged file) adds nothing more.
     void collectFixtures(bitvector& bits) const;
+    // Sets the bit of the fixture of every member of kind 1 or 7 (its object id), in a
+    // set sized by the caller (ids beyond it are left out); other members add nothing,
+    // nested groups included.
+    static void markFixtures(const Group& group, bitvector& fixtures);
 
     // Whether a stored group (not the caller's edit context) of that id is a space group.
     static bool isSpaceGroupId(Archive::ObjectId groupId);

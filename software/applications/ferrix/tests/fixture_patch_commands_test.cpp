@@ -1,0 +1,614 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "appengine/orvane_flavour_definition.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine_test_support.h"
+#include "commands/fixture_creation_commands.h"
+#include "commands/fixture_instance_commands.h"
+#include "commands/object_created_event.h"
+#include "commands/operations/fixture_patch_operations.h"
+#include "commands/patch_commands.h"
+#include "groups/group.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
+#include "ru_dev/commands/command_usage_tracking.h"
+#include "ru_dev/operations/fixture_operations.h"
+#include "ru_dev/operations/patch_operations.h"
+#include "patch/patch_usage_calculator.h"
+#include "ru_dev/operations/space_operations.h"
+
+namespace fixture_patch_commands_test {
+namespace {
+
+constexpr FixtureModelKey BAR_KEY(3, 4, 0);
+constexpr FixtureModelKey SPOT_KEY(3, 5, 0);
+constexpr FixtureModelKey DALI_KEY(3, 6, 0);
+
+// What the application's post-commit step does: the patch cache follows the universes.
+void refreshPatchCache()
+{
+    PatchCache::instance()->clear();
+    PatchCache::instance()->rebuild();
+}
+
+const FlavourDefinition& unreadFlavour()
+{
+    static const OrvaneFlavourDefinition flavour;
+    return flavour;
+}
+
+template <class F>
+void inContext(F&& f)
+{
+    Archive::EditContext context;
+    f();
+    context.commit();
+}
+
+// A project with the root groups, controller 0, one DMX universe of it, a space 0-200 and
+// three fixture types: a bar of two elements, each with 2 channels in patch group 0 and 1
+// in group 1 (so the bar takes 4 + 2 channels); a spot of one element with 3 channels; a
+// DALI dimmer of one element with 1 channel. The commands run through an undo manager
+// whose commands keep the usage index in step, and the patch cache follows every step.
+class FixturePatchCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        inContext([this] {
+            UsageTracker::getOrCreateAll();
+            for (const Archive::ObjectId id : {Group::ALL_GROUPS, Group::ALL_FIXTURES, Group::ALL_PIXEL_MATRICES}) {
+                auto* root = new Group();
+                root->setKind(GroupKind::BuiltIn);
+                addNewObject(id, root);
+            }
+            auto* controller = new Controller();
+            controller->setPatchCapacity(0);
+            addNewObject(0, controller);
+            auto universeObject = Archive::ObjectPtr<Universe>::fromNewObject(
+                new Universe(0, UniverseAddress(UniverseAddress::Dmx, 0)));
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::add(Universe::ARRAY_ID, id, universeObject);
+            universe = int32_t(id);
+            UsageTracker::updateUniverseAddress(*universeObject, true);
+            UsageTracker::universePatched(*universeObject);
+            barType = addType(BAR_KEY, QStringLiteral("Bar"), ModelClassLed, {{{0, 2}, {1, 1}}, {{0, 2}, {1, 1}}});
+            spotType = addType(SPOT_KEY, QStringLiteral("Spot"), ModelClassLed, {{{0, 3}}});
+            daliType = addType(DALI_KEY, QStringLiteral("Dimmer"), ModelClassDali, {{{0, 1}}});
+            space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 200, 200)), -1);
+        });
+        refreshPatchCache();
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, unreadFlavour());
+        Korvel::setMessageBoxRunner([this](QMessageBox& box) { messages << box.text() + " " + box.informativeText(); });
+        QObject::connect(undo.baseStack(), &QUndoStack::indexChanged, [] { refreshPatchCache(); });
+    }
+
+    void TearDown() override
+    {
+        Korvel::setMessageBoxRunner({});
+        PatchCache::instance()->clear();
+    }
+
+    static Archive::ObjectId addType(FixtureModelKey key, const QString& name, int32_t modelClass,
+                                     const std::vector<std::vector<PatchPointData>>& elements)
+    {
+        auto type = Archive::create<FixtureModel>();
+        type->spec.key = key;
+        type->spec.name = name;
+        type->spec.modelClass = modelClass;
+        type->spec.shape = modelClass == ModelClassDali ? 2 : 0;
+        type->elements.resize(elements.size());
+        for (size_t i = 0; i < elements.size(); ++i)
+            type->elements[i].patchPoints = elements[i];
+        UsageTracker::updateFixtureModel(*type);
+        return type->objectId();
+    }
+
+    // An unplaced fixture of the type with the number, patched at the address.
+    Archive::ObjectId addPatchedFixture(Archive::ObjectId type, uint32_t number, uint16_t address)
+    {
+        Archive::ObjectId id = 0;
+        inContext([&] {
+            auto fixture = PellixOperations::createFixture(type);
+            PellixOperations::setFixtureUserNumber(*fixture, number, false);
+            id = fixture->objectId();
+            TimelineBuildMap builds;
+            PellixOperations::addFixtureToDefaultGroup(*fixture, builds);
+        });
+        PatchIndex records;
+        inContext([&] {
+            ZelvoOperations::addFixturePatch(records, int32_t(id), 0, universe, address);
+            TimelineBuildMap builds;
+            PellixOperations::applyPatch(records, builds);
+        });
+        refreshPatchCache();
+        return id;
+    }
+
+    Archive::ObjectId placeFixture(Archive::ObjectId type, const QPoint& at, Archive::ObjectId* instance = nullptr)
+    {
+        Archive::ObjectId id = 0;
+        inContext([&] {
+            PellixOperations::FixtureCreation creation;
+            PellixOperations::FixtureDescription description;
+            ZelvoOperations::describeFixtureType(Archive::get<FixtureModel>(type)->spec.key, description);
+            description.userNumber = UsageTracker::nextFreeNumber(2, 0, true, -1);
+            PellixOperations::InstancePlacement placement;
+            placement.spaceId = space;
+            TimelineBuildMap builds;
+            PellixOperations::createFixtures(creation, {at}, description, placement, {}, builds);
+            id = creation.fixtures.at(0).fixtureId;
+            if (instance)
+                *instance = creation.fixtures.at(0).instanceId;
+        });
+        return id;
+    }
+
+    static PatchIndex recordsOf(Archive::ObjectId fixture)
+    {
+        return PatchCache::instance()->index().selectFixture(int32_t(fixture));
+    }
+
+    // The stored project as far as these commands change it, one line per object.
+    std::string state() const { return stateRows().join(QLatin1Char('\n')).toStdString(); }
+    QStringList stateRows() const
+    {
+        QStringList rows;
+        for (auto it = Archive::iterate<Fixture>(); it.advance();) {
+            QStringList uids;
+            for (const uint64_t uid : it->rdmUids)
+                uids << QString::number(uid);
+            rows << QStringLiteral("fixture %1 #%2 type %3 elements %4 order %5 uids %6")
+                        .arg(it.current().objectId())
+                        .arg(it->userId.number())
+                        .arg(it->fixtureType)
+                        .arg(it->elementIds.size())
+                        .arg(it->effectOrder)
+                        .arg(uids.join(QLatin1Char(',')));
+        }
+        for (auto it = Archive::iterate<FixtureInstance>(); it.advance();)
+            rows << QStringLiteral("instance %1 of %2 in %3 at %4,%5 shape %6")
+                        .arg(it.current().objectId())
+                        .arg(it->fixtureId)
+                        .arg(int32_t(it->location.spaceId))
+                        .arg(it->location.position.x())
+                        .arg(it->location.position.y())
+                        .arg(it->shape);
+        for (auto it = Archive::iterate<Group>(); it.advance();) {
+            QStringList keys;
+            for (const auto& key : it->keys)
+                keys << QString::number(key.value(), 16);
+            rows << QStringLiteral("group %1 [%2]").arg(it.current().objectId()).arg(keys.join(QLatin1Char(',')));
+        }
+        for (const PatchRecord& point : Archive::get<Universe>(Archive::ObjectId(universe))->patch())
+            rows << QStringLiteral("patch %1 at %2 +%3").arg(point.fixtureId).arg(point.startChannel).arg(point.channelCount);
+        QString numbers;
+        for (uint32_t number = 1; number <= 8; ++number)
+            numbers += UsageTracker::isNumberFree(2, number, -1) ? QLatin1Char('1') : QLatin1Char('0');
+        rows << numbers;
+        return rows;
+    }
+
+    // Pushes the command and checks the state after it, after an undo and after a redo,
+    // and that a second undo returns to the start again.
+    void pushAndCompare(StackableCommand* command, const std::function<void(const QStringList&)>& checkDone = {})
+    {
+        const std::string before = state();
+        ASSERT_TRUE(undo.push(command));
+        const std::string done = state();
+        EXPECT_NE(done, before) << "apply changed nothing";
+        if (checkDone)
+            checkDone(stateRows());
+        undo.baseStack()->undo();
+        EXPECT_EQ(state(), before) << "undo";
+        undo.baseStack()->redo();
+        EXPECT_EQ(state(), done) << "redo";
+        undo.baseStack()->undo();
+        EXPECT_EQ(state(), before) << "second undo";
+        expectIndexAsRebuilt("after the undo");
+        undo.baseStack()->redo();
+        expectIndexAsRebuilt("after the redo");
+    }
+
+    // What the usage index says of fixtures, instances and types.
+    static QStringList indexFacts()
+    {
+        QStringList facts;
+        for (const FixtureModelKey key : {BAR_KEY, SPOT_KEY, DALI_KEY})
+            facts << QString::number(UsageTracker::groupForFixtureModel(key.value()));
+        for (int32_t id = 0; id < 12; ++id)
+            facts << QStringLiteral("%1:%2@%3")
+                         .arg(id)
+                         .arg(UsageTracker::instanceCountOfFixture(id))
+                         .arg(UsageTracker::spaceOfFixture(id));
+        for (uint32_t number = 1; number <= 8; ++number)
+            facts << QString::number(UsageTracker::isNumberFree(2, number, -1));
+        return facts;
+    }
+
+    // The index the commands kept equals the one rebuilt from the stored project.
+    static void expectIndexAsRebuilt(const char* when)
+    {
+        const QStringList kept = indexFacts();
+        QStringList rebuilt;
+        {
+            Archive::EditContext context;
+            UsageTracker::activateProject();
+            rebuilt = indexFacts();
+        }
+        EXPECT_EQ(kept.join(QLatin1Char(' ')).toStdString(), rebuilt.join(QLatin1Char(' ')).toStdString()) << when;
+    }
+
+    SelectionManager::Bits selected(Archive::ArrayId array) const { return engine->selectionManager()->selection(array); }
+
+    int32_t universe = -1;
+    int32_t space = -1;
+    Archive::ObjectId barType = 0;
+    Archive::ObjectId spotType = 0;
+    Archive::ObjectId daliType = 0;
+    QStringList messages;
+
+    ScratchProjectDatabase database;
+    appengine_test::ScratchUserFolders folders;
+    ScopedCommandUsageTracking tracking;
+    std::unique_ptr<ZelvoAppEngine> engine;
+    UndoManager undo;
+};
+
+TEST_F(FixturePatchCommandsTest, CreateAndPatchPlacesTheGroupsOfEachFixtureOneAfterTheOther)
+{
+    int completions = 0;
+    auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, 3, universe, 1, PatchIndex(), *engine,
+                                                      [&](const PatchIndex&) { ++completions; });
+    EXPECT_EQ(command->text(), QStringLiteral("Patch Fixtures"));
+    pushAndCompare(command);
+    ASSERT_EQ(command->creation().fixtures.size(), 3u);
+    std::vector<int> starts;
+    for (const PatchPoint& record : command->newRecords())
+        if (record.elementOffset == 0)
+            starts.push_back(record.firstChannel);
+    std::sort(starts.begin(), starts.end());
+    EXPECT_EQ(starts, (std::vector<int>{1, 5, 7, 11, 13, 17})) << "group by group, fixture after fixture";
+    const int32_t group = UsageTracker::groupForFixtureModel(BAR_KEY.value());
+    ASSERT_GE(group, 0) << "the type's default group was made";
+    EXPECT_EQ(Archive::get<Group>(Archive::ObjectId(group))->keys.size(), 3u);
+    EXPECT_EQ(completions, 1) << "the completion belongs to the first run";
+    EXPECT_FALSE(UsageTracker::isNumberFree(2, 3, -1));
+}
+
+TEST_F(FixturePatchCommandsTest, CreateAndPatchOverAnUnplacedFixtureDeletesItUntilUndo)
+{
+    const Archive::ObjectId old = addPatchedFixture(spotType, 1, 1);
+    const PatchIndex inTheWay = recordsOf(old);
+    ASSERT_EQ(inTheWay.size(), 1u);
+    auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, 1, universe, 1, inTheWay, *engine, {});
+    pushAndCompare(command, [&](const QStringList&) {
+        EXPECT_FALSE(Archive::get<Fixture>(old));
+        EXPECT_EQ(UsageTracker::groupForFixtureModel(SPOT_KEY.value()), -1) << "its empty default group went too";
+    });
+    EXPECT_TRUE(command->fixturesToDelete().test(old));
+}
+
+TEST_F(FixturePatchCommandsTest, CreateAndPatchRefusesWhatWouldNotAllBeCreated)
+{
+    struct Row
+    {
+        uint64_t count;
+        int32_t start;
+        bool fits;
+        const char* what;
+    };
+    const Row rows[] = {
+        {85, 1, true, "85 bars of 6 channels end at 511"},
+        {85, 2, true, "and from 2 at 512"},
+        {86, 1, false, "86 bars need 516 channels"},
+        {1, 508, false, "one bar from 508 runs past the end"},
+    };
+    for (const Row& row : rows) {
+        messages.clear();
+        auto* command = new CreateAndPatchFixturesCommand(BAR_KEY, row.count, universe, row.start, PatchIndex(),
+                                                          *engine, {});
+        EXPECT_EQ(command->prepare(), row.fits) << row.what;
+        EXPECT_EQ(messages.size(), row.fits ? 0 : 1) << row.what;
+        delete command;
+    }
+    inContext([] {
+        FreeUserNumbers* pool = UsageTracker::numberPool(2, -1);
+        for (uint32_t number = 3; number < pool->capacity(); ++number)
+            pool->reserve(number, false);
+    });
+    messages.clear();
+    CreateAndPatchFixturesCommand tooMany(BAR_KEY, 3, universe, 1, PatchIndex(), *engine, {});
+    EXPECT_FALSE(tooMany.prepare()) << "two numbers are free, three fixtures asked";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("fixture numbers")));
+    CreateAndPatchFixturesCommand missing(FixtureModelKey(9, 9, 9), 1, universe, 1, PatchIndex(), *engine, {});
+    EXPECT_FALSE(missing.prepare());
+    EXPECT_EQ(messages.size(), 1) << "a type not in the project is refused silently";
+}
+
+TEST_F(FixturePatchCommandsTest, ThePatchCapacityCountsWhatStaysAndWhatComes)
+{
+    const Archive::ObjectId spot = addPatchedFixture(spotType, 1, 1);
+    EXPECT_TRUE(checkPatchCapacity(PatchIndex(), [](PatchUsageCalculator&) {})) << "capacity 0 has no limit";
+    inContext([] { Archive::edit<Controller>(0)->setPatchCapacity(9); });
+    const auto addBar = [this](PatchUsageCalculator& calculator) {
+        calculator.addFixtureModel(*Archive::get<FixtureModel>(barType), 1);
+    };
+    EXPECT_TRUE(checkPatchCapacity(PatchIndex(), addBar)) << "3 + 6 equals the capacity";
+    inContext([] { Archive::edit<Controller>(0)->setPatchCapacity(8); });
+    EXPECT_FALSE(checkPatchCapacity(PatchIndex(), addBar));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("There is insufficient capacity to add this patch. Adding this patch will "
+                                          "exceed the maximum of 8 patched channels."));
+    EXPECT_TRUE(checkPatchCapacity(recordsOf(spot), addBar)) << "the spot's records are being replaced";
+}
+
+TEST_F(FixturePatchCommandsTest, UnpatchingTheLastRecordsOfAnUnplacedFixtureDeletesIt)
+{
+    const Archive::ObjectId placed = placeFixture(spotType, {10, 10});
+    const Archive::ObjectId loose = addPatchedFixture(spotType, 7, 20);
+    PatchIndex both = recordsOf(loose);
+    inContext([&] {
+        PatchIndex records;
+        ZelvoOperations::addFixturePatch(records, int32_t(placed), 0, universe, 40);
+        TimelineBuildMap builds;
+        PellixOperations::applyPatch(records, builds);
+    });
+    refreshPatchCache();
+    for (const PatchPoint& point : recordsOf(placed))
+        both.insert(point);
+    EXPECT_FALSE(undo.push(new UnpatchFixturesCommand(PatchIndex(), *engine)));
+    auto* command = new UnpatchFixturesCommand(both, *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("Unpatch Fixtures"));
+    pushAndCompare(command, [&](const QStringList&) {
+        EXPECT_FALSE(Archive::get<Fixture>(loose));
+        EXPECT_TRUE(Archive::get<Fixture>(placed)) << "a fixture with an instance stays";
+        EXPECT_TRUE(Archive::get<Universe>(Archive::ObjectId(universe))->patch().empty());
+    });
+    EXPECT_FALSE(Archive::get<Fixture>(loose));
+    EXPECT_TRUE(UsageTracker::isNumberFree(2, 7, -1)) << "after the final redo";
+}
+
+TEST_F(FixturePatchCommandsTest, PatchingReplacesRecordsAndKeepsTheFixtureNamedInTheNewOnes)
+{
+    const Archive::ObjectId spot = addPatchedFixture(spotType, 1, 1);
+    const PatchIndex old = recordsOf(spot);
+    PatchIndex moved;
+    ZelvoOperations::addFixturePatch(moved, int32_t(spot), 0, universe, 100);
+    int completions = 0;
+    auto* command = new PatchFixturesCommand(moved, old, *engine, [&](const PatchIndex& records) {
+        ++completions;
+        EXPECT_EQ(records.size(), 1u);
+    });
+    EXPECT_FALSE(undo.push(new PatchFixturesCommand(PatchIndex(), old, *engine, {})));
+    pushAndCompare(command, [&](const QStringList& done) {
+        EXPECT_TRUE(done.contains(QStringLiteral("patch %1 at 100 +3").arg(Archive::get<Fixture>(spot)->elementIds[0])));
+    });
+    EXPECT_TRUE(command->fixturesToDelete().none());
+    EXPECT_EQ(completions, 1) << "never on redo";
+}
+
+TEST_F(FixturePatchCommandsTest, MovingAPatchHandsItAndTheUidsToTheTarget)
+{
+    const Archive::ObjectId source = addPatchedFixture(spotType, 1, 30);
+    const Archive::ObjectId target = placeFixture(spotType, {20, 20});
+    inContext([&] {
+        auto fixture = Archive::edit<Fixture>(source);
+        fixture->addRdmUid(11);
+        fixture->addRdmUid(22);
+        Archive::edit<Fixture>(target)->addRdmUid(22);
+        UsageTracker::updateFixture(11, int32_t(source));
+    });
+    auto* command = new MovePatchToFixtureCommand(int32_t(source), int32_t(target), *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("Patch Fixture"));
+    pushAndCompare(command, [&](const QStringList&) {
+        EXPECT_FALSE(Archive::get<Fixture>(source));
+        EXPECT_EQ(Archive::get<Fixture>(target)->rdmUids, (std::vector<uint64_t>{11, 22})) << "no duplicate";
+        EXPECT_EQ(UsageTracker::fixtureOfRdmUid(11), int32_t(target));
+        EXPECT_EQ(recordsOf(target).size(), 1u);
+        EXPECT_EQ(recordsOf(target).begin()->firstChannel, 30);
+    });
+    undo.baseStack()->undo();
+    EXPECT_EQ(Archive::get<Fixture>(target)->rdmUids, (std::vector<uint64_t>{22})) << "the target keeps its own UID";
+    EXPECT_FALSE(undo.push(new MovePatchToFixtureCommand(int32_t(target), int32_t(source), *engine)))
+        << "a fixture without patch has nothing to move";
+}
+
+TEST_F(FixturePatchCommandsTest, CreatingFixturesInASpaceMakesAndTakesTheDefaultGroup)
+{
+    auto* command = new CreateFixtureCommand(SPOT_KEY, space, {QPoint(10, 10), QPoint(30, 10)}, *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("New Fixture"));
+    EXPECT_EQ(command->description().orderPosition, 1) << "the first fixture of an empty space";
+    EXPECT_EQ(command->description().name, QStringLiteral("Spot"));
+    const std::string before = state();
+    ASSERT_TRUE(undo.push(command));
+    const int32_t group = UsageTracker::groupForFixtureModel(SPOT_KEY.value());
+    ASSERT_GE(group, 0);
+    const std::string done = state();
+    EXPECT_EQ(selected(Fixture::ARRAY_ID), command->creation().createdFixtures());
+    undo.baseStack()->undo();
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(Archive::get<Group>(Archive::ObjectId(group))) << "the emptied group goes";
+    EXPECT_TRUE(selected(Fixture::ARRAY_ID).none());
+    undo.baseStack()->redo();
+    EXPECT_EQ(state(), done) << "same ids, the keys at the same positions";
+    EXPECT_TRUE(selected(Fixture::ARRAY_ID).none()) << "redo selects nothing new";
+    EXPECT_EQ(UsageTracker::groupForFixtureModel(SPOT_KEY.value()), group);
+
+    inContext([&] { Archive::edit<Fixture>(command->creation().fixtures[0].fixtureId)->effectOrder = 2000; });
+    CreateFixtureCommand next(SPOT_KEY, space, {QPoint(50, 10)}, *engine);
+    EXPECT_EQ(next.description().orderPosition, 2000) << "order positions stop at 2000";
+}
+
+TEST_F(FixturePatchCommandsTest, FurtherInstancesOfAFixture)
+{
+    Archive::ObjectId firstInstance = 0;
+    const Archive::ObjectId fixture = placeFixture(spotType, {10, 10}, &firstInstance);
+    PellixOperations::InstancePlacement placement;
+    placement.spaceId = space;
+    auto* command = new CreateFixtureInstanceCommand(int32_t(fixture), placement, {QPoint(40, 40), QPoint(60, 40)},
+                                                     *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("New Fixture Instance"));
+    pushAndCompare(command);
+    EXPECT_EQ(command->createdInstances().count(), 2u);
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(int32_t(fixture)), 3);
+}
+
+TEST_F(FixturePatchCommandsTest, DeletingInstancesDeletesUnpatchedFixturesAndStripsPatchedOnes)
+{
+    Archive::ObjectId looseInstance = 0;
+    Archive::ObjectId patchedInstance = 0;
+    Archive::ObjectId sharedInstance = 0;
+    const Archive::ObjectId loose = placeFixture(spotType, {10, 10}, &looseInstance);
+    const Archive::ObjectId patched = placeFixture(spotType, {20, 10}, &patchedInstance);
+    const Archive::ObjectId shared = placeFixture(spotType, {30, 10}, &sharedInstance);
+    inContext([&] {
+        PellixOperations::InstancePlacement placement;
+        placement.spaceId = space;
+        PellixOperations::createFixtureInstance(shared, QPointF(40, 10), placement);
+        Archive::edit<Fixture>(patched)->effectOrder = 5;
+        PatchIndex records;
+        ZelvoOperations::addFixturePatch(records, int32_t(patched), 0, universe, 1);
+        TimelineBuildMap builds;
+        PellixOperations::applyPatch(records, builds);
+    });
+    refreshPatchCache();
+    bitvector instances(4000);
+    for (const auto id : {looseInstance, patchedInstance, sharedInstance})
+        instances.set(id);
+    auto* command = new DeleteFixtureInstanceCommand(instances, *engine);
+    EXPECT_TRUE(command->fixturesToDelete().test(loose));
+    EXPECT_TRUE(command->fixturesToKeep().test(patched));
+    EXPECT_FALSE(command->fixturesToDelete().test(shared) || command->fixturesToKeep().test(shared));
+    pushAndCompare(command, [&](const QStringList&) {
+        EXPECT_FALSE(Archive::get<Fixture>(loose));
+        EXPECT_EQ(Archive::get<Fixture>(patched)->effectOrder, -1);
+        EXPECT_TRUE(Archive::get<Fixture>(shared));
+    });
+    EXPECT_FALSE(undo.push(new DeleteFixtureInstanceCommand(bitvector(4000), *engine)));
+}
+
+TEST_F(FixturePatchCommandsTest, MovingInstancesByAnOffsetOrIntoAnotherSpace)
+{
+    Archive::ObjectId instance = 0;
+    placeFixture(spotType, {10, 10}, &instance);
+    bitvector instances(4000);
+    instances.set(instance);
+    EXPECT_FALSE(undo.push(new SetFixtureInstanceLocationCommand(instances, QPointF(), *engine)))
+        << "no offset, no move";
+    pushAndCompare(new SetFixtureInstanceLocationCommand(instances, QPointF(5, -3), *engine),
+                   [&](const QStringList& done) {
+                       EXPECT_TRUE(done.contains(QStringLiteral("instance %1 of 0 in %2 at 15,7 shape 0")
+                                                     .arg(instance)
+                                                     .arg(space)));
+                   });
+    int32_t inner = -1;
+    inContext([&] { inner = PellixOperations::createSpace({50, 50}, QPolygonF(QRectF(0, 0, 40, 40)), space); });
+    auto* into = new SetFixtureInstanceLocationCommand(instances, inner, QPointF(), *engine);
+    ASSERT_EQ(into->moves().size(), 1u);
+    EXPECT_TRUE(into->moves()[0].spaceChanged);
+    pushAndCompare(into, [&](const QStringList&) {
+        EXPECT_EQ(int32_t(Archive::get<FixtureInstance>(instance)->location.spaceId), inner);
+        EXPECT_EQ(Archive::get<FixtureInstance>(instance)->location.position, QPointF(-35, -43))
+            << "the same place on the plan";
+        EXPECT_EQ(UsageTracker::spaceOfFixture(0), inner);
+    });
+}
+
+TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
+{
+    Archive::ObjectId first = 0;
+    Archive::ObjectId second = 0;
+    const Archive::ObjectId a = placeFixture(spotType, {10, 10}, &first);
+    const Archive::ObjectId b = placeFixture(spotType, {20, 10}, &second);
+    EXPECT_FALSE(undo.push(new ReassignFixtureInstanceCommand(int32_t(first), int32_t(a), *engine)))
+        << "it belongs to that fixture already";
+    auto* command = new ReassignFixtureInstanceCommand(int32_t(first), int32_t(b), *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("Reassign Fixture Instance"));
+    pushAndCompare(command, [&](const QStringList&) {
+        EXPECT_EQ(Archive::get<FixtureInstance>(first)->fixtureId, b);
+        EXPECT_FALSE(Archive::get<Fixture>(a)) << "the unpatched old fixture lost its only instance";
+    });
+    EXPECT_EQ(command->fixtureToDelete(), int32_t(a));
+    EXPECT_EQ(selected(FixtureInstance::ARRAY_ID).count(), 1u);
+
+    auto* toNew = new ReassignFixtureInstanceCommand(int32_t(second), DALI_KEY, *engine);
+    pushAndCompare(toNew, [&](const QStringList&) {
+        const auto instance = Archive::get<FixtureInstance>(second);
+        EXPECT_EQ(Archive::get<Fixture>(instance->fixtureId)->fixtureType, daliType);
+        EXPECT_EQ(instance->shape, 2) << "a type of another class gives its default shape";
+    });
+
+    int32_t other = -1;
+    inContext([&] { other = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10, 10)), -1); });
+    Archive::ObjectId c = 0;
+    inContext([&] {
+        c = PellixOperations::createFixture(spotType)->objectId();
+        PellixOperations::InstancePlacement placement;
+        placement.spaceId = other;
+        PellixOperations::createFixtureInstance(c, QPointF(1, 1), placement);
+    });
+    EXPECT_FALSE(undo.push(new ReassignFixtureInstanceCommand(int32_t(second), int32_t(c), *engine)))
+        << "c lies in another space";
+}
+
+TEST_F(FixturePatchCommandsTest, RemovingFixturesFromSpaceGroups)
+{
+    const Archive::ObjectId spot = placeFixture(spotType, {10, 10});
+    Archive::ObjectId spaceGroup = 0;
+    inContext([&] {
+        auto group = Archive::create<Group>();
+        group->setKind(GroupKind::Space);
+        group->keys = {FixOrGroupKey::fixture(uint16_t(spot))};
+        spaceGroup = group->objectId();
+    });
+    bitvector fixtures(2000);
+    fixtures.set(spot);
+    auto* command = new RemoveFixturesFromGroupsCommand(fixtures, *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("Remove fixtures from groups"));
+    ASSERT_EQ(command->removals().size(), 1u) << "only the space group, not the default group";
+    pushAndCompare(command, [&](const QStringList&) { EXPECT_TRUE(Archive::get<Group>(spaceGroup)->keys.empty()); });
+    EXPECT_FALSE(undo.push(new RemoveFixturesFromGroupsCommand(fixtures, *engine)));
+}
+
+TEST_F(FixturePatchCommandsTest, DescribingAFixtureTypeAndMarkingTheFixturesOfAGroup)
+{
+    PellixOperations::FixtureDescription dali;
+    ASSERT_TRUE(ZelvoOperations::describeFixtureType(DALI_KEY, dali));
+    EXPECT_EQ(dali.dali.bytes, (std::array<uint32_t, 8>{0, 254, 1, 255, 0, 1, 0, 0}));
+    EXPECT_EQ(dali.dali.words, (std::array<uint32_t, 2>{2500, 7000}));
+    PellixOperations::FixtureDescription spot;
+    ASSERT_TRUE(ZelvoOperations::describeFixtureType(SPOT_KEY, spot));
+    EXPECT_EQ(spot.output.setting, 0x10000u);
+    PellixOperations::FixtureDescription missing;
+    EXPECT_FALSE(ZelvoOperations::describeFixtureType(FixtureModelKey(8, 8, 8), missing));
+    EXPECT_EQ(missing.fixtureModelId, Archive::INVALID_OBJECT);
+
+    Group group;
+    group.keys = {FixOrGroupKey::fixture(4), FixOrGroupKey::group(9), FixOrGroupKey::daliFixture(6, 1),
+                  FixOrGroupKey::fixtureElement(8, 3)};
+    bitvector marked(2000);
+    Group::markFixtures(group, marked);
+    EXPECT_EQ(marked.count(), 2u);
+    EXPECT_TRUE(marked.test(4) && marked.test(6));
+
+    EXPECT_TRUE(ZelvoOperations::repatchRecords(PatchIndex(), 0).empty());
+}
+
+} // namespace
+} // namespace fixture_patch_commands_test
