@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QtCore/QString>
@@ -13,6 +14,14 @@
 // layer: input lookups, the hardware readings a desktop program answers with fixed values,
 // the controller check, the adapter texts and the trigger enqueueing.
 namespace ScriptApi {
+
+// The conversions of required arguments: the value, or a script error made of the script
+// log prefix and the conversion's text.
+int32_t requiredInteger(const Variant& value);
+int32_t requiredFraction(const Variant& value);
+std::string requiredText(const Variant& value);
+// The value's text; nothing for a value without one (an absent or nil argument).
+std::optional<std::string> optionalText(const Variant& value);
 
 // Where registration steps hand their named constants: the value is computed once and
 // becomes a global integer when the target is the global table, else a read-only
