@@ -10,6 +10,8 @@
 #include "engine_test_support.h"
 #include "groups/group.h"
 #include "output/controller.h"
+#include "output/custom_properties.h"
+#include "output/remote_device.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "playback/global_value_mutex.h"
@@ -492,6 +494,32 @@ TEST_F(ScriptApiSurface, ControllersAndTheProjectComeFromTheDatabase)
         {"get_current_project()", "nil nil"},
         {"kept.name", "string "},
         {"kept.upload_date", "error: Invalid Project"},
+    });
+}
+
+TEST_F(ScriptApiSurface, CustomPropertiesAndRemoteDevicesAreTables)
+{
+    const int32_t scene = m_sceneId;
+    {
+        Archive::EditContext context(m_project->id());
+        add<CustomProperties>(
+            [scene](CustomProperties& p) {
+                p.addProperty(::StaticScene::ARRAY_ID, "zone");
+                p.setProperty(::StaticScene::ARRAY_ID, uint32_t(scene), {{"zone", "north"}});
+            },
+            CustomProperties::OBJECT_ID);
+        for (const auto& [type, number] : {std::pair{102, 2}, std::pair{102, 5}, std::pair{104, 1}}) {
+            auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(new RemoteDevice(RDKey(type, number)));
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::add(RemoteDevice::ARRAY_ID, id, device, m_project->id());
+        }
+        context.commit();
+    }
+    expectRows({
+        {"get_scene(7).custom_properties.zone", "string north"},
+        {"next(get_timeline(101).custom_properties)", "nil nil"},
+        {"table.concat(get_remote_devices()[KUV44], ',')", "string 2,5"},
+        {"table.concat(get_remote_devices()[GVN], ',')", "string 1"},
     });
 }
 

@@ -137,6 +137,22 @@ std::optional<std::string> optionalText(const Variant& value)
     return result;
 }
 
+int pushProtected(lua_State* L, const std::function<void(lua_State*)>& push)
+{
+    // Neither push allocates, so nothing can unwind before the protected call.
+    lua_pushcfunction(L, [](lua_State* S) {
+        (*static_cast<const std::function<void(lua_State*)>*>(lua_touserdata(S, 1)))(S);
+        return 1;
+    });
+    lua_pushlightuserdata(L, const_cast<std::function<void(lua_State*)>*>(&push));
+    return lua_pcall(L, 1, 1, 0);
+}
+
+int resultOrError(lua_State* L, int status)
+{
+    return status == LUA_OK ? 1 : lua_error(L);
+}
+
 void addConstant(Binding::Namespace& target, const char* name, const std::function<int32_t()>& value)
 {
     target.addConstant(name, value());

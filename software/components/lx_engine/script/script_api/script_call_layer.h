@@ -23,6 +23,14 @@ std::string requiredText(const Variant& value);
 // The value's text; nothing for a value without one (an absent or nil argument).
 std::optional<std::string> optionalText(const Variant& value);
 
+// Runs push (which pushes one value) inside a protected call and returns the Lua status;
+// on failure the error message is on the stack. Raw functions that build tables from
+// C++ objects push through it, so that a Lua error there (the state's memory cap) never
+// unwinds past their objects: they let those go first and then raise the message.
+int pushProtected(lua_State* L, const std::function<void(lua_State*)>& push);
+// The end of such a function: one result, or the error raised.
+int resultOrError(lua_State* L, int status);
+
 // Where registration steps hand their named constants: the value is computed once and
 // becomes a global integer when the target is the global table, else a read-only
 // property of the target namespace.

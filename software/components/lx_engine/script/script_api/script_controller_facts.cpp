@@ -77,15 +77,18 @@ double coordinate(const GeoCoord& value)
 
 int getLocation(lua_State* L)
 {
-    LocationData location;
+    double latitude = 0;
+    double longitude = 0;
     if (Archive::currentDatabase() != -1 && Archive::findArray(ProjectProperties::ARRAY_ID)) {
-        if (const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID))
-            location = properties->location;
+        if (const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)) {
+            latitude = coordinate(properties->location.latitude);
+            longitude = coordinate(properties->location.longitude);
+        }
     }
     lua_createtable(L, 0, 2);
-    Binding::pushNumber(L, coordinate(location.latitude));
+    Binding::pushNumber(L, latitude);
     lua_setfield(L, -2, "lat");
-    Binding::pushNumber(L, coordinate(location.longitude));
+    Binding::pushNumber(L, longitude);
     lua_setfield(L, -2, "long");
     return 1;
 }

@@ -75,40 +75,58 @@ Controller currentController()
 
 int getControllers(lua_State* L)
 {
-    lua_newtable(L);
-    if (!Archive::findArray(::Controller::ARRAY_ID))
-        return 1;
-    auto it = Archive::iterate<::Controller>();
-    while (it.advance()) {
-        Binding::pushInteger(L, it->id().number());
-        Binding::pushObject(L, Controller{int32_t(it.current().objectId())});
-        lua_settable(L, -3);
+    int status = LUA_OK;
+    {
+        // Number and object id, in storage order.
+        std::vector<std::pair<int32_t, int32_t>> controllers;
+        if (Archive::findArray(::Controller::ARRAY_ID)) {
+            auto it = Archive::iterate<::Controller>();
+            while (it.advance())
+                controllers.emplace_back(it->id().number(), int32_t(it.current().objectId()));
+        }
+        status = pushProtected(L, [&controllers](lua_State* S) {
+            lua_newtable(S);
+            for (const auto& [number, id] : controllers) {
+                Binding::pushInteger(S, number);
+                Binding::pushObject(S, Controller{id});
+                lua_settable(S, -3);
+            }
+        });
     }
-    return 1;
+    return resultOrError(L, status);
 }
 
 // --- Remote devices ----------------------------------------------------------------------
 
 int getRemoteDevices(lua_State* L)
 {
-    lua_newtable(L);
-    if (!Archive::findArray(RemoteDevice::ARRAY_ID))
-        return 1;
-    auto it = Archive::iterate<RemoteDevice>();
-    while (it.advance()) {
-        Binding::pushInteger(L, it->typeCode());
-        if (lua_gettable(L, -2) != LUA_TTABLE) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-            Binding::pushInteger(L, it->typeCode());
-            lua_pushvalue(L, -2);
-            lua_settable(L, -4);
+    int status = LUA_OK;
+    {
+        // Type code and number, in storage order.
+        std::vector<std::pair<uint8_t, uint8_t>> devices;
+        if (Archive::findArray(RemoteDevice::ARRAY_ID)) {
+            auto it = Archive::iterate<RemoteDevice>();
+            while (it.advance())
+                devices.emplace_back(it->typeCode(), it->number());
         }
-        Binding::pushInteger(L, it->number());
-        lua_rawseti(L, -2, lua_Integer(lua_rawlen(L, -2) + 1));
-        lua_pop(L, 1);
+        status = pushProtected(L, [&devices](lua_State* S) {
+            lua_newtable(S);
+            for (const auto& [type, number] : devices) {
+                Binding::pushInteger(S, type);
+                if (lua_gettable(S, -2) != LUA_TTABLE) {
+                    lua_pop(S, 1);
+                    lua_newtable(S);
+                    Binding::pushInteger(S, type);
+                    lua_pushvalue(S, -2);
+                    lua_settable(S, -4);
+                }
+                Binding::pushInteger(S, number);
+                lua_rawseti(S, -2, lua_Integer(lua_rawlen(S, -2) + 1));
+                lua_pop(S, 1);
+            }
+        });
     }
-    return 1;
+    return resultOrError(L, status);
 }
 
 int32_t noCount()

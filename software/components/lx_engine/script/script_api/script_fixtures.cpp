@@ -175,22 +175,13 @@ int getFixture(lua_State* L)
         lua_pushnil(L);
         return 1;
     }
-    // The facts outlive the pushes: a Lua error there (the memory cap) is raised
-    // protected and comes back as an exception, which guardedCall raises once they are gone.
-    return Binding::guardedCall(L, [&] {
-        lua_pushcfunction(L, [](lua_State* S) {
-            pushFixtureTable(S, *static_cast<const FixtureFacts*>(lua_touserdata(S, 1)), int32_t(lua_tointeger(S, 2)));
-            return 1;
-        });
-        lua_pushlightuserdata(L, &*facts);
-        lua_pushinteger(L, number);
-        if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
-            std::string text = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error while pushing a result";
-            lua_pop(L, 1);
-            throw Binding::ScriptError(text);
-        }
-        return 1;
-    });
+    int status = LUA_OK;
+    {
+        const FixtureFacts& held = *facts;
+        status = pushProtected(L, [&held, number](lua_State* S) { pushFixtureTable(S, held, number); });
+    }
+    facts.reset();
+    return resultOrError(L, status);
 }
 
 int getFixtures(lua_State* L)

@@ -20,7 +20,8 @@ struct PatchPoint
 
 namespace ScriptFixtures {
 
-// The fixture's custom property texts, as a table pushed on the stack.
+// The fixture's custom property texts, as a table pushed on the stack; inside a protected
+// call, as ScriptApi::pushCustomPropertiesTable.
 void pushCustomPropertiesTable(lua_State* L, int32_t fixtureId);
 
 void registerFunctions(ScriptApi::Binding::Namespace& target);

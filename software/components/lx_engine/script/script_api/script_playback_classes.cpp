@@ -465,18 +465,20 @@ void timelineStartReleaseOthers(Timeline& timeline, Variant group, Variant fade,
     ScriptAction::startTimeline(timeline.id, time);
 }
 
-int sceneCustomProperties(lua_State* L)
+// Read through a protected call: the table is built from the project's texts.
+template <class T, int32_t ArrayId>
+int customProperties(lua_State* L)
 {
-    const int32_t id = Binding::checkObject<StaticScene>(L, 1).id;
-    pushCustomPropertiesTable(L, ::StaticScene::ARRAY_ID, id);
-    return 1;
-}
-
-int timelineCustomProperties(lua_State* L)
-{
-    const int32_t id = Binding::checkObject<Timeline>(L, 1).id;
-    pushCustomPropertiesTable(L, ::Timeline::ARRAY_ID, id);
-    return 1;
+    const T* object = Binding::toObject<T>(L, 1);
+    if (!object)
+        return luaL_argerror(L, 1, "bad self");
+    const int32_t id = object->id;
+    int status = LUA_OK;
+    {
+        const std::function<void(lua_State*)> push = [id](lua_State* S) { pushCustomPropertiesTable(S, ArrayId, id); };
+        status = pushProtected(L, push);
+    }
+    return resultOrError(L, status);
 }
 
 // --- Intensity masters -----------------------------------------------------------------
@@ -622,12 +624,12 @@ GroupSelection playbackGroupArgument(const Variant& argument)
 
 void pushCustomPropertiesTable(lua_State* L, int32_t arrayId, int32_t objectId)
 {
+    lua_newtable(L);
     CustomProperties::NamedValues values;
     if (Archive::findArray(CustomProperties::ARRAY_ID)) {
         if (const auto properties = Archive::get<CustomProperties>(CustomProperties::OBJECT_ID))
             values = properties->valuesForObject(uint32_t(arrayId), uint32_t(objectId));
     }
-    lua_newtable(L);
     for (const auto& [name, value] : values) {
         const QByteArray key = name.toUtf8();
         const QByteArray text = value.toUtf8();
@@ -644,7 +646,7 @@ void registerSceneClass(Binding::Namespace& target, uint16_t version)
     cls.addMethod("start", &sceneStart).addMethod("release", &sceneRelease).addMethod("toggle", &sceneToggle);
     cls.addProperty("name", &sceneName).addProperty("state", &sceneState).addProperty("onstage", &sceneOnstage);
     if (version >= 4) {
-        lua_pushcfunction(target.state(), &sceneCustomProperties);
+        lua_pushcfunction(target.state(), (&customProperties<StaticScene, ::StaticScene::ARRAY_ID>));
         cls.addPropertyRaw("custom_properties");
         cls.addProperty("group", &sceneGroup);
     }
@@ -687,7 +689,7 @@ void registerTimelineClass(Binding::Namespace& target, uint16_t version)
         .addProperty("onstage", &timelineOnstage)
         .addProperty("group", &timelineGroup);
     if (version >= 4) {
-        lua_pushcfunction(target.state(), &timelineCustomProperties);
+        lua_pushcfunction(target.state(), (&customProperties<Timeline, ::Timeline::ARRAY_ID>));
         cls.addPropertyRaw("custom_properties");
     }
     if (version >= 9) {

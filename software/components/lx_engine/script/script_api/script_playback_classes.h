@@ -75,6 +75,7 @@ void registerAdjustmentClass(Binding::Namespace& target, uint16_t version);
 void registerPlaybackFunctions(Binding::Namespace& target, uint16_t version);
 
 // The custom property texts of the object of the array, as a table pushed on the stack.
+// It holds the texts while it pushes: call it inside a protected call (pushProtected).
 void pushCustomPropertiesTable(lua_State* L, int32_t arrayId, int32_t objectId);
 
 } // namespace ScriptApi
