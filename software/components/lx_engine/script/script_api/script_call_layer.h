@@ -8,12 +8,24 @@
 
 #include <QtCore/QString>
 
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
 #include "script/binding/lua_binding.h"
 
 // The global functions of the controller script API whose whole body lives in the binding
 // layer: input lookups, the hardware readings a desktop program answers with fixed values,
 // the controller check, the adapter texts and the trigger enqueueing.
 namespace ScriptApi {
+
+// The stored object of the current project with that id; null when there is none (no
+// project is open, or the id names nothing).
+template <class T>
+Archive::ConstObjectPtr<T> storedObject(int32_t id)
+{
+    if (id < 0 || !Archive::findArray(T::ARRAY_ID))
+        return {};
+    return Archive::get<T>(Archive::ObjectId(id));
+}
 
 // The conversions of required arguments: the value, or a script error made of the script
 // log prefix and the conversion's text.

@@ -24,14 +24,6 @@ constexpr int32_t gvnButtons = 8;
 constexpr int32_t ledEffects = 10;
 constexpr int32_t buttonReleased = 3;
 
-template <class T>
-Archive::ConstObjectPtr<T> stored(int32_t id)
-{
-    if (id < 0 || !Archive::findArray(T::ARRAY_ID))
-        return {};
-    return Archive::get<T>(Archive::ObjectId(id));
-}
-
 Archive::ConstObjectPtr<ProjectProperties> projectProperties()
 {
     if (Archive::currentDatabase() == -1 || !Archive::findArray(ProjectProperties::ARRAY_ID))
@@ -43,7 +35,7 @@ Archive::ConstObjectPtr<ProjectProperties> projectProperties()
 
 int32_t controllerNumber(Controller& controller)
 {
-    const auto stored = script_devices_detail::stored<::Controller>(controller.id);
+    const auto stored = storedObject<::Controller>(controller.id);
     return stored ? stored->id().number() : 0;
 }
 
@@ -193,7 +185,7 @@ std::optional<GpioInputConfig> kuvInput(const KUV& kuv, const Variant& input, co
 {
     const int32_t index = input.integerOr(0);
     const int32_t deviceId = LuaController::instance().findRemoteDevice(kuv.type, kuv.number);
-    const auto device = stored<RemoteDevice>(deviceId);
+    const auto device = storedObject<RemoteDevice>(deviceId);
     if (!device) {
         logMessage(scriptApiLogCategory, scriptApiProblemSeverity, "%sKUV is not present on this controller [%d].",
                    scriptLogPrefix, int(kuv.number));

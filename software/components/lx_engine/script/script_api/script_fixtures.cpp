@@ -131,13 +131,9 @@ std::optional<FixtureFacts> readFixture(int32_t number)
                    unsigned(number));
         return std::nullopt;
     }
-    Archive::ConstObjectPtr<Fixture> fixture;
-    Archive::ConstObjectPtr<FixtureModel> type;
-    if (Archive::findArray(Fixture::ARRAY_ID) && Archive::findArray(FixtureModel::ARRAY_ID)) {
-        fixture = Archive::get<Fixture>(Archive::ObjectId(fixtureId));
-        if (fixture)
-            type = Archive::get<FixtureModel>(fixture->fixtureType);
-    }
+    const auto fixture = storedObject<Fixture>(fixtureId);
+    const auto type = fixture ? storedObject<FixtureModel>(int32_t(fixture->fixtureType))
+                              : Archive::ConstObjectPtr<FixtureModel>();
     if (!fixture || !type)
         throw Binding::ScriptError("Internal error looking up fixture");
     FixtureFacts facts;

@@ -25,16 +25,6 @@ constexpr int32_t fullLevel = 65536;
 constexpr int32_t maxVolume = 100;
 constexpr int verboseSeverity = 4;
 
-// The stored object of the current project with that id; null when there is none (no
-// project is open, or the id names nothing).
-template <class T>
-Archive::ConstObjectPtr<T> stored(int32_t id)
-{
-    if (id < 0 || !Archive::findArray(T::ARRAY_ID))
-        return {};
-    return Archive::get<T>(Archive::ObjectId(id));
-}
-
 QString playbackGroupText(int32_t groupId)
 {
     return ::PlaybackGroup::displayName(groupId, false);
@@ -42,20 +32,20 @@ QString playbackGroupText(int32_t groupId)
 
 std::optional<int32_t> playbackGroupNumber(int32_t groupId)
 {
-    if (const auto group = stored<::PlaybackGroup>(groupId))
+    if (const auto group = storedObject<::PlaybackGroup>(groupId))
         return group->id.number();
     return std::nullopt;
 }
 
 int32_t sceneGroupId(int32_t sceneId)
 {
-    const auto scene = stored<::StaticScene>(sceneId);
+    const auto scene = storedObject<::StaticScene>(sceneId);
     return scene ? scene->playbackGroupId : -1;
 }
 
 int32_t timelineGroupId(int32_t timelineId)
 {
-    const auto timeline = stored<::Timeline>(timelineId);
+    const auto timeline = storedObject<::Timeline>(timelineId);
     return timeline ? int32_t(timeline->playbackGroupId) : -1;
 }
 
@@ -65,7 +55,7 @@ std::optional<StaticScene> getScene(Variant number)
 {
     const int32_t n = requiredInteger(number);
     const int32_t id = PlaybackAPI::sceneIndex(n);
-    if (stored<::StaticScene>(id))
+    if (storedObject<::StaticScene>(id))
         return StaticScene{id, ObjectNames::staticSceneName(Archive::ObjectId(id))};
     logMessage(scriptApiLogCategory, scriptApiProblemSeverity, "%sCould not match argument to a scene in get_scene. [%d]",
                scriptLogPrefix, n);
@@ -76,56 +66,51 @@ std::optional<Timeline> getTimeline(Variant number)
 {
     const int32_t n = requiredInteger(number);
     const int32_t id = PlaybackAPI::timelineIndex(n);
-    if (stored<::Timeline>(id))
+    if (storedObject<::Timeline>(id))
         return Timeline{id, ObjectNames::timelineName(Archive::ObjectId(id))};
     logMessage(scriptApiLogCategory, scriptApiProblemSeverity,
                "%sCould not match argument to a timeline in get_timeline. [%d]", scriptLogPrefix, n);
     return std::nullopt;
 }
 
+// The engine id of the object with the user number; nothing, after the message (which
+// takes the prefix and the number), when there is none.
+std::optional<int32_t> idByUserNumber(int32_t number, int32_t (*lookup)(int32_t), const char* message)
+{
+    const int32_t id = lookup(number);
+    if (id != -1)
+        return id;
+    logMessage(scriptApiLogCategory, verboseSeverity, message, scriptLogPrefix, int(number));
+    return std::nullopt;
+}
+
+constexpr const char* noGroupMessage = "%sNo group found for user number %d";
+
 std::optional<Group> getGroup(Variant number)
 {
-    const int32_t n = requiredInteger(number);
-    const int32_t id = PlaybackAPI::groupIdFromUserNumber(n);
-    if (id == -1) {
-        logMessage(scriptApiLogCategory, verboseSeverity, "%sNo group found for user number %d", scriptLogPrefix, n);
-        return std::nullopt;
-    }
-    return Group{id};
+    const auto id = idByUserNumber(requiredInteger(number), &PlaybackAPI::groupIdFromUserNumber, noGroupMessage);
+    return id ? std::optional<Group>(Group{*id}) : std::nullopt;
 }
 
 std::optional<Override> getFixtureOverride(Variant number)
 {
     const int32_t n = requiredInteger(number);
-    const int32_t id = PlaybackAPI::fixtureIdFromUserNumber(n);
-    if (id == -1) {
-        logMessage(scriptApiLogCategory, verboseSeverity, "%sNo fixture found for user number %d", scriptLogPrefix, n);
-        return std::nullopt;
-    }
-    return Override{id, n, false};
+    const auto id = idByUserNumber(n, &PlaybackAPI::fixtureIdFromUserNumber, "%sNo fixture found for user number %d");
+    return id ? std::optional<Override>(Override{*id, n, false}) : std::nullopt;
 }
 
 std::optional<Override> getGroupOverride(Variant number)
 {
     const int32_t n = requiredInteger(number);
-    const int32_t id = PlaybackAPI::groupIdFromUserNumber(n);
-    if (id == -1) {
-        logMessage(scriptApiLogCategory, verboseSeverity, "%sNo group found for user number %d", scriptLogPrefix, n);
-        return std::nullopt;
-    }
-    return Override{id, n, true};
+    const auto id = idByUserNumber(n, &PlaybackAPI::groupIdFromUserNumber, noGroupMessage);
+    return id ? std::optional<Override>(Override{*id, n, true}) : std::nullopt;
 }
 
 std::optional<PlaybackGroup> getPlaybackGroup(Variant number)
 {
-    const int32_t n = requiredInteger(number);
-    const int32_t id = PlaybackAPI::playbackGroupIdFromUserNumber(n);
-    if (id == -1) {
-        logMessage(scriptApiLogCategory, verboseSeverity, "%sNo playback group found for user number %d",
-                   scriptLogPrefix, n);
-        return std::nullopt;
-    }
-    return PlaybackGroup{id};
+    const auto id = idByUserNumber(requiredInteger(number), &PlaybackAPI::playbackGroupIdFromUserNumber,
+                                   "%sNo playback group found for user number %d");
+    return id ? std::optional<PlaybackGroup>(PlaybackGroup{*id}) : std::nullopt;
 }
 
 std::vector<int32_t> getPlaybackGroups()
@@ -233,7 +218,7 @@ bool sceneOnstage(StaticScene& scene)
 
 QString sceneGroup(StaticScene& scene)
 {
-    return stored<::StaticScene>(scene.id) ? playbackGroupText(sceneGroupId(scene.id)) : QString();
+    return storedObject<::StaticScene>(scene.id) ? playbackGroupText(sceneGroupId(scene.id)) : QString();
 }
 
 std::optional<int32_t> sceneGroupNum(StaticScene& scene)
@@ -416,7 +401,7 @@ int64_t timelinePosition(Timeline& timeline)
 
 int32_t timelinePriority(Timeline& timeline)
 {
-    const auto stored = script_playback_detail::stored<::Timeline>(timeline.id);
+    const auto stored = storedObject<::Timeline>(timeline.id);
     return stored ? stored->options.signedValue : 0;
 }
 
@@ -448,7 +433,7 @@ bool timelineOnstage(Timeline& timeline)
 
 QString timelineGroup(Timeline& timeline)
 {
-    return stored<::Timeline>(timeline.id) ? playbackGroupText(timelineGroupId(timeline.id)) : QString();
+    return storedObject<::Timeline>(timeline.id) ? playbackGroupText(timelineGroupId(timeline.id)) : QString();
 }
 
 std::optional<int32_t> timelineGroupNum(Timeline& timeline)

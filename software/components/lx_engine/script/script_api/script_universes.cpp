@@ -143,12 +143,10 @@ std::optional<Universe> findWykUniverse(int32_t type, int32_t number, int32_t po
         return std::nullopt;
     }
     uint16_t kind = WykDmxUniverse;
-    if (Archive::findArray(RemoteDevice::ARRAY_ID)) {
-        if (const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId))) {
-            const auto* node = std::get_if<RemoteDevice::NodeBlock>(&device->typeBlock());
-            if (node && node->nodeByteA == spiOutputMode)
-                kind = WykSpiUniverse;
-        }
+    if (const auto device = storedObject<RemoteDevice>(deviceId)) {
+        const auto* node = std::get_if<RemoteDevice::NodeBlock>(&device->typeBlock());
+        if (node && node->nodeByteA == spiOutputMode)
+            kind = WykSpiUniverse;
     }
     if (const auto universe = universeOf({kind, uint32_t(deviceId), uint16_t(port - 1)}))
         return universe;
