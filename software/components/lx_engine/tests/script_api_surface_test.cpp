@@ -241,6 +241,16 @@ TEST_F(ScriptApiSurface, TimelineRatesPositionsAndSources)
     }
 }
 
+TEST_F(ScriptApiSurface, TimecodeSourceReadsBackFromThePlayback)
+{
+    // 25 ms is cut to 2 engine units, read back as 20 ms.
+    ASSERT_EQ(run("t = get_timeline(101); t:set_timecode_source(100, 25)"), "");
+    EXPECT_EQ(result("t.source_bus"), "integer 100");
+    EXPECT_EQ(result("t.time_offset"), "integer 20");
+    ASSERT_EQ(run("t:set_default_source()"), "");
+    EXPECT_EQ(result("t.source_bus"), "integer 0");
+}
+
 TEST_F(ScriptApiSurface, StartReleaseOthersReleasesTheOwnGroupThenStarts)
 {
     ASSERT_EQ(run("get_scene(7):start_release_others(nil, 2, true)"), "");
