@@ -4,10 +4,16 @@
 
 #include "io_modules/script_api_constants.h"
 #include "script/binding/lua_binding.h"
+#include "script/script_api/script_actions.h"
 #include "script/script_api/script_call_layer.h"
+#include "script/script_api/script_controller_facts.h"
 #include "script/script_api/script_date_time.h"
 #include "script/script_api/script_device_id.h"
+#include "script/script_api/script_devices.h"
+#include "script/script_api/script_fixtures.h"
 #include "script/script_api/script_libraries.h"
+#include "script/script_api/script_playback_classes.h"
+#include "script/script_api/script_universes.h"
 #include "script/script_api/script_variant_class.h"
 
 namespace ScriptApi {
@@ -94,19 +100,6 @@ constexpr ScriptConstant apiConstants[] = {
     {"HASH_SHA256", 4, 7, newest},
     {"HASH_SHA384", 5, 7, newest},
     {"HASH_SHA512", 6, 7, newest},
-    // Fixture status.
-    {"STATUS_UNKNOWN", 0, 12, newest},
-    {"STATUS_LOADING", 1, 12, newest},
-    {"STATUS_OFFLINE", 2, 12, newest},
-    {"STATUS_PARTIALLY_OFFLINE", 3, 12, newest},
-    {"STATUS_ONLINE", 4, 12, newest},
-    {"STATUS_ALL", 255, 12, newest},
-    // Fixture issues.
-    {"ISSUE_ADDRESS_MISMATCH", 1, 12, newest},
-    {"ISSUE_OUTPUT_MISMATCH", 2, 12, newest},
-    // Fixture protocols.
-    {"PROTOCOL_DMX", 1, 12, newest},
-    {"PROTOCOL_DALI", 512, 12, newest},
 };
 
 bool inVersion(const ScriptConstant& constant, uint16_t version)
@@ -114,9 +107,22 @@ bool inVersion(const ScriptConstant& constant, uint16_t version)
     return version >= constant.firstVersion && version <= constant.lastVersion;
 }
 
+// enable_output(protocol), disable_output(protocol): the low 16 bits of the protocol.
+void enableOutput(Variant protocol)
+{
+    ScriptAction::setOutputEnabled(uint16_t(requiredInteger(protocol)), false);
+}
+
+void disableOutput(Variant protocol)
+{
+    ScriptAction::setOutputEnabled(uint16_t(requiredInteger(protocol)), true);
+}
+
 // Global functions: the newest additions first, those of every version last.
 void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
 {
+    if (version >= 12)
+        ScriptFixtures::registerFunctions(target);
     if (version >= 10) {
         target.addFunction("get_timelines", &getTimelines);
         target.addFunction("get_scenes", &getScenes);
@@ -136,6 +142,10 @@ void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
         target.addFunction("force_trigger", &luaForceTrigger);
         target.addFunction("format_raw_data", &formatRawData);
     }
+    registerDeviceFunctions(target, version);
+    registerControllerFactFunctions(target, version);
+    registerPlaybackFunctions(target, version);
+    registerUniverseFunctions(target, version);
     target.addFunction("push_to_web", &luaPushToWeb);
     if (target.isGlobalTable())
         target.addFunction("get_trigger_variable", &getTriggerVariable);
@@ -149,21 +159,42 @@ void registerGlobalFunctions(Binding::Namespace& target, uint16_t version)
     target.addFunction("get_input", &luaGetInput);
     target.addFunction("get_fan_speed", &luaNoReading);
     target.addFunction("get_temperature", &luaNoReading);
+    target.addFunction("enable_output", &enableOutput);
+    target.addFunction("disable_output", &disableOutput);
 }
 
 // The class and namespace blocks, in their order of registration, with the first
 // version that has each.
 struct RegistrationBlock
 {
-    void (*registerBlock)(Binding::Namespace& target);
+    void (*registerBlock)(Binding::Namespace& target, uint16_t version);
     uint16_t firstVersion;
 };
 
 constexpr RegistrationBlock registrationBlocks[] = {
-    {&registerDeviceIdClass, 12},
-    {&registerVariantClass, 1},
-    {&registerDateTimeClass, 1},
-    {&registerTimeNamespace, 1},
+    {[](Binding::Namespace& target, uint16_t) { registerDeviceIdClass(target); }, 12},
+    {[](Binding::Namespace& target, uint16_t) { ScriptFixtures::registerPatchPoint(target); }, 12},
+    {&registerPlaybackGroupClass, 10},
+    {&registerWebServerNamespace, 7},
+    {&registerAdjustmentClass, 3},
+    {&registerProtocolInterfaceNamespace, 3},
+    {&registerSystemNamespace, 1},
+    {&registerReplicationClass, 1},
+    {[](Binding::Namespace& target, uint16_t) { registerVariantClass(target); }, 1},
+    {&registerControllerClass, 1},
+    {&registerSceneClass, 1},
+    {&registerTimelineClass, 1},
+    {&registerGroupClass, 1},
+    {&registerOverrideClass, 1},
+    {&registerUniverseClass, 1},
+    {&registerContentTargetClass, 1},
+    {&registerKuvClass, 1},
+    {&registerGvnClass, 1},
+    {&registerTouchDeviceClass, 1},
+    {&registerProjectClass, 1},
+    {[](Binding::Namespace& target, uint16_t) { registerDateTimeClass(target); }, 1},
+    {[](Binding::Namespace& target, uint16_t) { registerTimeNamespace(target); }, 1},
+    {&registerOutputNamespace, 1},
 };
 
 void registerConstants(Binding::Namespace& target, uint16_t version)
@@ -176,6 +207,8 @@ void registerConstants(Binding::Namespace& target, uint16_t version)
         if (inVersion(constant, version))
             addConstant(target, constant.name, [&constant] { return constant.value; });
     }
+    if (version >= 12)
+        ScriptFixtures::registerConstants(target);
 }
 
 } // namespace script_api_registration_detail
@@ -194,7 +227,7 @@ void registerFunctions(lua_State* L, unsigned short apiVersion, const char* tabl
         for (const RegistrationBlock& block : registrationBlocks) {
             if (apiVersion >= block.firstVersion) {
                 Binding::Namespace target(L, tableName);
-                block.registerBlock(target);
+                block.registerBlock(target, apiVersion);
             }
         }
         Binding::Namespace target(L, tableName);

@@ -52,19 +52,19 @@ int32_t triggerNumberOf(lua_State* L, int index)
     return static_cast<int32_t>(number);
 }
 
-int32_t sceneNumber(const StaticScene& scene)
+int32_t sceneNumber(const ::StaticScene& scene)
 {
     return scene.userId.number();
 }
-int32_t sceneGroup(const StaticScene& scene)
+int32_t sceneGroup(const ::StaticScene& scene)
 {
     return scene.playbackGroupId;
 }
-int32_t timelineNumber(const Timeline& timeline)
+int32_t timelineNumber(const ::Timeline& timeline)
 {
     return timeline.id.number();
 }
-int32_t timelineGroup(const Timeline& timeline)
+int32_t timelineGroup(const ::Timeline& timeline)
 {
     return static_cast<int32_t>(timeline.playbackGroupId);
 }
@@ -86,8 +86,8 @@ std::vector<int32_t> numbersByPlaybackGroup(const Variant& selector, int32_t (*n
         const T& object = *it;
         if (!all) {
             const int32_t groupId = groupOf(object);
-            const auto group = groupId < 0 ? Archive::ConstObjectPtr<PlaybackGroup>()
-                                           : Archive::get<PlaybackGroup>(static_cast<Archive::ObjectId>(groupId));
+            const auto group = groupId < 0 ? Archive::ConstObjectPtr<::PlaybackGroup>()
+                                           : Archive::get<::PlaybackGroup>(static_cast<Archive::ObjectId>(groupId));
             if (!group)
                 continue;
             if (byName ? group->displayName(false) != name : group->id.number() != groupNumber)
@@ -101,6 +101,57 @@ std::vector<int32_t> numbersByPlaybackGroup(const Variant& selector, int32_t (*n
 } // namespace script_call_layer_detail
 
 using namespace script_call_layer_detail;
+
+int32_t requiredInteger(const Variant& value)
+{
+    int32_t result = 0;
+    const char* error = nullptr;
+    if (!value.toInteger(result, &error))
+        throw Binding::ScriptError(std::string(scriptLogPrefix) + (error ? error : ""));
+    return result;
+}
+
+int32_t requiredFraction(const Variant& value)
+{
+    int32_t result = 0;
+    const char* error = nullptr;
+    if (!value.toFraction(result, &error))
+        throw Binding::ScriptError(std::string(scriptLogPrefix) + (error ? error : ""));
+    return result;
+}
+
+std::string requiredText(const Variant& value)
+{
+    std::string result;
+    const char* error = nullptr;
+    if (!value.toText(result, &error))
+        throw Binding::ScriptError(std::string(scriptLogPrefix) + (error ? error : ""));
+    return result;
+}
+
+std::optional<std::string> optionalText(const Variant& value)
+{
+    std::string result;
+    if (value.kind() == Variant::Unknown || !value.toText(result))
+        return std::nullopt;
+    return result;
+}
+
+int pushProtected(lua_State* L, const std::function<void(lua_State*)>& push)
+{
+    // Neither push allocates, so nothing can unwind before the protected call.
+    lua_pushcfunction(L, [](lua_State* S) {
+        (*static_cast<const std::function<void(lua_State*)>*>(lua_touserdata(S, 1)))(S);
+        return 1;
+    });
+    lua_pushlightuserdata(L, const_cast<std::function<void(lua_State*)>*>(&push));
+    return lua_pcall(L, 1, 1, 0);
+}
+
+int resultOrError(lua_State* L, int status)
+{
+    return status == LUA_OK ? 1 : lua_error(L);
+}
 
 void addConstant(Binding::Namespace& target, const char* name, const std::function<int32_t()>& value)
 {
@@ -202,22 +253,19 @@ int luaNoReading(lua_State* L)
 
 bool isControllerOnline(Variant controller)
 {
-    int32_t number = 0;
-    const char* error = nullptr;
-    if (!controller.toInteger(number, &error))
-        throw Binding::ScriptError(std::string(scriptLogPrefix) + error);
+    requiredInteger(controller);
     // This program simulates the controllers; none of them is ever reachable.
     return false;
 }
 
 std::vector<int32_t> getScenes(Variant group)
 {
-    return numbersByPlaybackGroup<StaticScene>(group, &sceneNumber, &sceneGroup);
+    return numbersByPlaybackGroup<::StaticScene>(group, &sceneNumber, &sceneGroup);
 }
 
 std::vector<int32_t> getTimelines(Variant group)
 {
-    return numbersByPlaybackGroup<Timeline>(group, &timelineNumber, &timelineGroup);
+    return numbersByPlaybackGroup<::Timeline>(group, &timelineNumber, &timelineGroup);
 }
 
 QString dottedAddress(uint32_t address)

@@ -3,16 +3,45 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QtCore/QString>
 
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
 #include "script/binding/lua_binding.h"
 
 // The global functions of the controller script API whose whole body lives in the binding
 // layer: input lookups, the hardware readings a desktop program answers with fixed values,
 // the controller check, the adapter texts and the trigger enqueueing.
 namespace ScriptApi {
+
+// The stored object of the current project with that id; null when there is none (no
+// project is open, or the id names nothing).
+template <class T>
+Archive::ConstObjectPtr<T> storedObject(int32_t id)
+{
+    if (id < 0 || !Archive::findArray(T::ARRAY_ID))
+        return {};
+    return Archive::get<T>(Archive::ObjectId(id));
+}
+
+// The conversions of required arguments: the value, or a script error made of the script
+// log prefix and the conversion's text.
+int32_t requiredInteger(const Variant& value);
+int32_t requiredFraction(const Variant& value);
+std::string requiredText(const Variant& value);
+// The value's text; nothing for a value without one (an absent or nil argument).
+std::optional<std::string> optionalText(const Variant& value);
+
+// Runs push (which pushes one value) inside a protected call and returns the Lua status;
+// on failure the error message is on the stack. Raw functions that build tables from
+// C++ objects push through it, so that a Lua error there (the state's memory cap) never
+// unwinds past their objects: they let those go first and then raise the message.
+int pushProtected(lua_State* L, const std::function<void(lua_State*)>& push);
+// The end of such a function: one result, or the error raised.
+int resultOrError(lua_State* L, int status);
 
 // Where registration steps hand their named constants: the value is computed once and
 // becomes a global integer when the target is the global table, else a read-only
