@@ -147,6 +147,9 @@ const std::shared_ptr<EventDetails>& EventDetailsCache::seriesDetails(EventId ev
     shown.setEventId(eventId);
     shown.setExtent(&series->extent);
     shown.setSeries(series);
+    // The details now show the series, not one of its instances; a date kept from an
+    // instance would make a series edit an edit of that instance.
+    shown.setInstanceDate(QDate());
     return m_details;
 }
 
