@@ -115,26 +115,26 @@ void ScheduleViewCoordinator::requestDetails(EventId eventId, const QDate& date)
         m_comms->requestEventSeriesDetails(eventId, QDate());
 }
 
-void ScheduleViewCoordinator::onEventInstanceDetailsReceived(const EventInstanceDetails& details)
+void ScheduleViewCoordinator::showSelectedDetailsWith(bool (EventDetails::*otherPart)() const)
 {
-    m_detailsCache.addInstanceDetails(details);
     if (!m_viewState->hasSelection())
         return;
     const auto& shown =
         m_detailsCache.instanceDetails(m_viewState->selectedEventId(), m_viewState->selectedInstanceDate());
-    if (shown->hasSeries())
+    if (((*shown).*otherPart)())
         m_detailsModel.setDetails(shown);
+}
+
+void ScheduleViewCoordinator::onEventInstanceDetailsReceived(const EventInstanceDetails& details)
+{
+    m_detailsCache.addInstanceDetails(details);
+    showSelectedDetailsWith(&EventDetails::hasSeries);
 }
 
 void ScheduleViewCoordinator::onEventSeriesDetailsReceived(const EventSeriesDetails& details)
 {
     m_detailsCache.addSeriesDetails(details);
-    if (!m_viewState->hasSelection())
-        return;
-    const auto& shown =
-        m_detailsCache.instanceDetails(m_viewState->selectedEventId(), m_viewState->selectedInstanceDate());
-    if (shown->hasExtent())
-        m_detailsModel.setDetails(shown);
+    showSelectedDetailsWith(&EventDetails::hasExtent);
 }
 
 void ScheduleViewCoordinator::onInvalidEventRequested()

@@ -71,6 +71,9 @@ private:
     void onEventSeriesDetailsReceived(const EventSeriesDetails& details);
     void onEventInstanceDetailsReceived(const EventInstanceDetails& details);
     void onInvalidEventRequested();
+    // Shows the selected instance once a reply completed it: the reply brought one part,
+    // the cache must hold the other.
+    void showSelectedDetailsWith(bool (EventDetails::*otherPart)() const);
     void addItemsForInstance(const Scheduling::Instance& instance);
 
     EventDetailsCache m_detailsCache;

@@ -157,6 +157,11 @@ TEST(EventDetailsCache, InstanceLookupPairsTheInstanceWithItsCachedSeries)
     EXPECT_EQ(details->recurrenceRule().weeklyDays(), Scheduling::Monday);
     EXPECT_EQ(details->extent().getStartDate(), monday) << "the instance's own extent";
 
+    // Asking for the series shows the series, no longer the instance.
+    details = cache.seriesDetails(4);
+    EXPECT_FALSE(details->hasInstance());
+    EXPECT_EQ(details->extent().getStartDate(), QDate(2026, 3, 2));
+
     EXPECT_TRUE(cache.instanceDetails(4, monday.addDays(7))->isEmpty());
 }
 

@@ -13,23 +13,29 @@ namespace {
 using std::chrono::minutes;
 using Flags = EventEditFlags;
 
-// An event of March 2026 from 09:30 for 90 minutes, weekly on Mondays and Wednesdays,
-// five times, shown as a series.
+// Event 8 of March 2026 from 09:30 for 90 minutes, weekly on Mondays and Wednesdays,
+// five times.
+Touch::EventSeriesDetails mondaysAndWednesdays()
+{
+    Touch::EventSeriesDetails series;
+    series.eventId = 8;
+    series.extent.setStartDateOnly(QDate(2026, 3, 2));
+    series.extent.setStartTime(QTime(9, 30));
+    series.extent.setDuration(90 * 60);
+    series.recurrenceRule.setWeeklyDays(Scheduling::Monday | Scheduling::Wednesday);
+    series.recurrenceEnd.setCount(5);
+    return series;
+}
+
+// That event's series being edited.
 struct EditedSeries
 {
     EditedSeries()
     {
-        series.eventId = 8;
-        series.extent.setStartDateOnly(QDate(2026, 3, 2));
-        series.extent.setStartTime(QTime(9, 30));
-        series.extent.setDuration(90 * 60);
-        series.recurrenceRule.setWeeklyDays(Scheduling::Monday | Scheduling::Wednesday);
-        series.recurrenceEnd.setCount(5);
-        cache.addSeriesDetails(series);
+        cache.addSeriesDetails(mondaysAndWednesdays());
         model.beginEdit(cache.seriesDetails(8));
     }
 
-    Touch::EventSeriesDetails series;
     Touch::EventDetailsCache cache;
     Touch::EventEditModel model;
 };
@@ -84,15 +90,8 @@ TEST(EventEditModel, ANewEventCarriesTheChosenRecurrence)
 
 TEST(EventEditModel, BeginEditCopiesTheDetailsAndAnnouncesEveryPropertyInOrder)
 {
-    Touch::EventSeriesDetails series;
-    series.eventId = 8;
-    series.extent.setStartDateOnly(QDate(2026, 3, 2));
-    series.extent.setStartTime(QTime(9, 30));
-    series.extent.setDuration(90 * 60);
-    series.recurrenceRule.setWeeklyDays(Scheduling::Monday | Scheduling::Wednesday);
-    series.recurrenceEnd.setCount(5);
     Touch::EventDetailsCache cache;
-    cache.addSeriesDetails(series);
+    cache.addSeriesDetails(mondaysAndWednesdays());
     Touch::EventEditModel model;
 
     QStringList order;

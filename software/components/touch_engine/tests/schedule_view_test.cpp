@@ -165,6 +165,30 @@ TEST(ScheduleViewState, FiltersStartHiddenAndGrowOnlyByResizing)
     EXPECT_EQ(filters.count(), 3);
 }
 
+namespace {
+
+Touch::EventSeriesDetails weeklySeries(Touch::EventId id, const QDate& start)
+{
+    Touch::EventSeriesDetails series;
+    series.eventId = id;
+    series.extent.setStartDateOnly(start);
+    series.extent.setStartTime(QTime(9, 0));
+    series.extent.setDuration(3600);
+    series.recurrenceRule.setWeeklyDays(Scheduling::Monday);
+    return series;
+}
+
+Touch::EventInstanceDetails instanceOn(Touch::EventId id, const QDate& date)
+{
+    Touch::EventInstanceDetails instance{id, {}, date};
+    instance.extent.setStartDateOnly(date);
+    instance.extent.setStartTime(QTime(9, 0));
+    instance.extent.setDuration(3600);
+    return instance;
+}
+
+} // namespace
+
 class ScheduleViewCoordinatorTest : public ::testing::Test
 {
 protected:
@@ -181,6 +205,14 @@ protected:
         comms->schedule->instances = std::move(instances);
         coordinator.viewState()->setSelectedDate(monday.addDays(1));
         coordinator.viewState()->setSelectedDate(monday);
+    }
+
+    // The host holds event 4 (weekly on Mondays at 09:00) and the user selects it on Monday.
+    void selectEventFourOnMonday()
+    {
+        comms->schedule->series[4] = weeklySeries(4, monday);
+        comms->schedule->instanceDetails = {instanceOn(4, monday)};
+        coordinator.viewState()->selectInstance(4, monday);
     }
 
     // Per day of the range, the items as "kind start-end event".
@@ -290,29 +322,6 @@ TEST_F(ScheduleViewCoordinatorTest, ItemsNeverOutliveTheInstancesTheModelDropped
     EXPECT_TRUE(coordinator.itemsLayout()->isEmpty());
 }
 
-namespace {
-
-Touch::EventSeriesDetails weeklySeries(Touch::EventId id, const QDate& start)
-{
-    Touch::EventSeriesDetails series;
-    series.eventId = id;
-    series.extent.setStartDateOnly(start);
-    series.extent.setStartTime(QTime(9, 0));
-    series.extent.setDuration(3600);
-    series.recurrenceRule.setWeeklyDays(Scheduling::Monday);
-    return series;
-}
-
-Touch::EventInstanceDetails instanceOn(Touch::EventId id, const QDate& date)
-{
-    Touch::EventInstanceDetails instance{id, {}, date};
-    instance.extent.setStartDateOnly(date);
-    instance.extent.setStartTime(QTime(9, 0));
-    instance.extent.setDuration(3600);
-    return instance;
-}
-
-} // namespace
 
 TEST_F(ScheduleViewCoordinatorTest, SelectingAnInstanceAsksTheHostOnceThenShowsTheCachedDetails)
 {
@@ -378,9 +387,7 @@ TEST_F(ScheduleViewCoordinatorTest, EditsNeedTheirCachedDetails)
 
 TEST_F(ScheduleViewCoordinatorTest, CommittingASeriesEditSendsItAndReadsTheEventAgain)
 {
-    comms->schedule->series[4] = weeklySeries(4, monday);
-    comms->schedule->instanceDetails = {instanceOn(4, monday)};
-    coordinator.viewState()->selectInstance(4, monday);
+    selectEventFourOnMonday();
     coordinator.startEditSeries();
     ASSERT_TRUE(coordinator.editModel().isEditingSeries());
     coordinator.editModel().setRecurrenceWeeklyDays(Scheduling::Tuesday);
@@ -406,9 +413,7 @@ TEST_F(ScheduleViewCoordinatorTest, CommittingASeriesEditSendsItAndReadsTheEvent
 
 TEST_F(ScheduleViewCoordinatorTest, CancellingAnInstanceEditShowsTheUneditedDetails)
 {
-    comms->schedule->series[4] = weeklySeries(4, monday);
-    comms->schedule->instanceDetails = {instanceOn(4, monday)};
-    coordinator.viewState()->selectInstance(4, monday);
+    selectEventFourOnMonday();
     coordinator.startEditInstance();
     ASSERT_TRUE(coordinator.editModel().isEditingInstance());
     coordinator.editModel().setStartTime(QTime(7, 0));
