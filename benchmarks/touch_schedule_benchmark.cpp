@@ -13,6 +13,7 @@
 #include "models/schedule_view_coordinator.h"
 #include "models/schedule_view_item_cache.h"
 #include "models/schedule_view_state.h"
+#include "views/item_cache.h"
 
 // Goal: a 30-day range with 5,000 instances cached, laid out and its items built in
 // under 200 ms.

@@ -26,16 +26,22 @@ void CalendarDaysModel::rebuild()
         for (int number : m_daysLayout->dayNumbers(row))
             m_dayNumbers.push_back(number);
     m_dayNumbers.resize(std::size_t(m_cellCount), 0);
-    updateSelectedCell();
+    // Inside the reset the views re-read every cell; no cell is announced on its own.
+    m_selectedCell = cellOfSelection();
     endResetModel();
+}
+
+std::optional<int> CalendarDaysModel::cellOfSelection() const
+{
+    const QPoint position = m_daysLayout->cellOf(m_selection->selectedDate());
+    if (!m_daysLayout->dateAt(position).isValid())
+        return std::nullopt;
+    return position.y() * 7 + position.x();
 }
 
 void CalendarDaysModel::updateSelectedCell()
 {
-    std::optional<int> cell;
-    const QPoint position = m_daysLayout->cellOf(m_selection->selectedDate());
-    if (m_daysLayout->dateAt(position).isValid())
-        cell = position.y() * 7 + position.x();
+    const std::optional<int> cell = cellOfSelection();
     if (cell == m_selectedCell)
         return;
     const std::optional<int> previous = m_selectedCell;

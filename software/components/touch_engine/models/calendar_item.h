@@ -37,6 +37,7 @@ public:
 private:
     void rebuild();
     void updateSelectedCell();
+    std::optional<int> cellOfSelection() const;
 
     int m_cellCount = 0;
     std::vector<int> m_dayNumbers;
