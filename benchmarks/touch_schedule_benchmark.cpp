@@ -75,14 +75,6 @@ struct Station
             std::make_shared<Touch::ObjectPropertyLookup>(objects, objects, objects, objects));
         for (int event = 0; event < eventCount; ++event)
             displayData->add(event, 1 + event % 2, event, event % 3 == 0);
-        // One instance in fifty runs over into the next days.
-        QRandomGenerator random(128);
-        const QDateTime first(start, QTime(0, 0), Qt::UTC);
-        for (int i = 0; i < instanceCount; ++i) {
-            const int64_t offset = int64_t(random.bounded(30 * 1440)) * 60;
-            const int64_t length = i % 50 == 0 ? 3600 * (24 + random.bounded(48)) : 60 * (15 + random.bounded(180));
-            host->instances.push_back({first.toSecsSinceEpoch() + offset, length, i % eventCount});
-        }
         coordinator = std::make_unique<Touch::ScheduleViewCoordinator>(displayData.get(), nullptr);
         coordinator->setScheduleComms(host);
         auto& state = *coordinator->viewState();
@@ -93,6 +85,16 @@ struct Station
         state.setSelectedDate(start);
         for (int i = 0; i < 4; ++i)
             state.expandDateRange(0);
+        // The instances spread over the 30 days shown; one in fifty runs over into the
+        // next days.
+        QRandomGenerator random(128);
+        const QDateTime first(state.rangeStart(), QTime(0, 0), Qt::UTC);
+        for (int i = 0; i < instanceCount; ++i) {
+            const int64_t offset = int64_t(random.bounded(30 * 1440)) * 60;
+            const int64_t length = i % 50 == 0 ? 3600 * (24 + random.bounded(48)) : 60 * (15 + random.bounded(180));
+            host->instances.push_back({first.toSecsSinceEpoch() + offset, length, i % eventCount});
+        }
+        coordinator->instanceModel().reload();
     }
 
     const QDate start{2026, 3, 1};
@@ -110,7 +112,7 @@ void BM_TouchScheduleRange(benchmark::State& state)
     auto& view = *station.coordinator->viewState();
     for (auto _ : state) {
         station.coordinator->instanceModel().setDateRange(view.rangeStart(), view.rangeEnd());
-        benchmark::DoNotOptimize(station.coordinator->itemCache().itemCountForDate(station.start));
+        benchmark::DoNotOptimize(station.coordinator->itemCache().dayCount());
     }
     state.counters["instances"] = double(station.coordinator->instanceModel().instanceCount());
     state.counters["items"] = double(station.coordinator->itemsLayout()->items().size());
@@ -124,7 +126,7 @@ void BM_TouchScheduleItems(benchmark::State& state)
     Station station;
     for (auto _ : state) {
         station.coordinator->rebuildItems();
-        benchmark::DoNotOptimize(station.coordinator->itemCache().itemCountForDate(station.start));
+        benchmark::DoNotOptimize(station.coordinator->itemCache().dayCount());
     }
 }
 BENCHMARK(BM_TouchScheduleItems)->Unit(benchmark::kMillisecond);
