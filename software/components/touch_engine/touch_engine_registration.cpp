@@ -22,6 +22,7 @@ void registerTouchEngineTypes()
     qRegisterMetaType<uint32_t>("Touch::TagId");
     qRegisterMetaType<int32_t>("Touch::TagSetId");
     qRegisterMetaType<int32_t>("Touch::EventId");
+    qRegisterMetaType<int64_t>("Touch::TimeSinceEpoch");
     qRegisterMetaType<uint8_t>("Touch::SkinId");
     // Child space and scene ids reach QML as arrays.
     qRegisterMetaType<std::vector<int>>();

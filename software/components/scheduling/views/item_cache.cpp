@@ -7,18 +7,37 @@ namespace Scheduling::Views {
 
 namespace {
 
-// Earlier start first, then the longer instance, then the smaller event id.
-bool laneOrderBefore(const Item* a, const Item* b)
+// An item's place in lane order, read once per merge: comparing the instances' date-times
+// inside the sort made a busy day's merges the cost of the whole layout.
+struct LaneKey
 {
-    if (a->instanceStart() != b->instanceStart())
-        return a->instanceStart() < b->instanceStart();
-    if (a->instanceDuration() != b->instanceDuration())
-        return a->instanceDuration() > b->instanceDuration();
-    const int32_t ia = a->instance ? a->instance->eventId : -1;
-    const int32_t ib = b->instance ? b->instance->eventId : -1;
-    if (ia != ib)
-        return ia < ib;
-    return a < b;
+    bool hasStart;
+    qint64 start;
+    int64_t duration;
+    int32_t eventId;
+    Item* item;
+};
+
+LaneKey laneKeyOf(Item* item)
+{
+    const QDateTime start = item->instanceStart();
+    return {start.isValid(), start.isValid() ? start.toMSecsSinceEpoch() : 0, item->instanceDuration(),
+            item->instance ? item->instance->eventId : -1, item};
+}
+
+// Earlier start first (no start before any), then the longer instance, then the smaller
+// event id.
+bool laneOrderBefore(const LaneKey& a, const LaneKey& b)
+{
+    if (a.hasStart != b.hasStart)
+        return !a.hasStart;
+    if (a.start != b.start)
+        return a.start < b.start;
+    if (a.duration != b.duration)
+        return a.duration > b.duration;
+    if (a.eventId != b.eventId)
+        return a.eventId < b.eventId;
+    return a.item < b.item;
 }
 
 } // namespace
@@ -27,6 +46,7 @@ ItemCache::ItemCache()
 {
     m_items.reserve(50);
     m_regions.resize(1);
+    m_itemsByOuter.resize(1);
     resetRegions();
 }
 
@@ -41,10 +61,12 @@ void ItemCache::setItemLayout(const ItemLayout& layout)
     m_layout = layout;
     m_items.clear();
     m_regions.clear();
+    m_itemsByOuter.clear();
     m_orientation = layout.orientation;
     if (layout.count < 1)
         return;
     m_regions.resize(std::size_t(layout.count));
+    m_itemsByOuter.resize(std::size_t(layout.count));
     m_extent = layout.orientation == 2 ? layout.size.height() : layout.size.width();
     resetRegions();
 }
@@ -52,6 +74,8 @@ void ItemCache::setItemLayout(const ItemLayout& layout)
 void ItemCache::clear()
 {
     m_items.clear();
+    for (auto& items : m_itemsByOuter)
+        items.clear();
     resetRegions();
 }
 
@@ -82,6 +106,7 @@ Item* ItemCache::addItem(std::unique_ptr<Item> item)
         return nullptr;
     Item* raw = item.get();
     merge(raw);
+    m_itemsByOuter[std::size_t(outerOf(start))].push_back(raw);
     m_items.push_back(std::move(item));
     return raw;
 }
@@ -119,24 +144,25 @@ void ItemCache::merge(Item* item)
         regions.erase(regions.begin() + std::ptrdiff_t(g) + 1, regions.begin() + std::ptrdiff_t(d) + 1);
     Region& merged = regions[g];
 
-    std::vector<Item*> pending{item};
-    for (const auto& held : m_items) {
+    std::vector<LaneKey> pending{laneKeyOf(item)};
+    for (Item* held : m_itemsByOuter[std::size_t(outer)]) {
         const QPoint cell(held->x, held->y);
-        if (outerOf(cell) == outer && flowOf(cell) >= merged.start && flowOf(cell) < merged.end)
-            pending.push_back(held.get());
+        if (flowOf(cell) >= merged.start && flowOf(cell) < merged.end)
+            pending.push_back(laneKeyOf(held));
     }
     std::sort(pending.begin(), pending.end(), laneOrderBefore);
     int lane = 0;
     while (!pending.empty()) {
         int laneEnd = merged.start;
-        std::vector<Item*> rest;
-        for (Item* candidate : pending) {
+        std::vector<LaneKey> rest;
+        for (const LaneKey& key : pending) {
+            Item* candidate = key.item;
             const int from = flowOf(QPoint(candidate->x, candidate->y));
             if (from >= laneEnd) {
                 candidate->lane = lane;
                 laneEnd = from + candidate->length;
             } else {
-                rest.push_back(candidate);
+                rest.push_back(key);
             }
         }
         pending.swap(rest);

@@ -90,6 +90,8 @@ private:
     std::vector<Item*> itemsWithCellBetween(QPoint a, QPoint b, bool ends) const;
 
     std::vector<std::vector<Region>> m_regions;
+    // The items of each outer index, in the order they were added.
+    std::vector<std::vector<Item*>> m_itemsByOuter;
     int m_orientation = 2;
     int m_extent = 1;
     std::vector<std::unique_ptr<Item>> m_items;

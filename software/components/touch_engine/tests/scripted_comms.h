@@ -1,6 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QtCore/QStringList>
 
@@ -66,15 +70,66 @@ public:
         calls << QStringLiteral("suppress %1").arg(suppressed);
     }
 
+    // The schedule answers by default with one hour of event 4 at the range start,
+    // series details of event 4 only and any instance's details. A test that sets
+    // `schedule` answers from it instead: held instances, series and instance details,
+    // at once or, with `answerAtOnce` false, when the test calls answerInstances.
+    struct Schedule
+    {
+        Touch::EventInstanceDataContainer instances;
+        std::map<Touch::EventId, Touch::EventSeriesDetails> series;
+        std::vector<Touch::EventInstanceDetails> instanceDetails;
+        bool answerAtOnce = true;
+    };
+    std::optional<Schedule> schedule;
+    std::vector<std::pair<Touch::TimeSinceEpoch, Touch::TimeSinceEpoch>> unansweredRanges;
+    std::vector<Touch::NewEventRequest> newEvents;
+    std::vector<Touch::EventSeriesEditRequest> seriesEdits;
+    std::vector<Touch::EventInstanceEditRequest> instanceEdits;
+
     bool requestEventInstances(const Touch::TimeSinceEpoch& start, const Touch::TimeSinceEpoch& end) override
     {
         calls << QStringLiteral("instances %1 %2").arg(start).arg(end);
-        emit scheduleSignals.eventInstanceDataReceived({{start, 3600, 4}});
-        emit scheduleSignals.finishedReceivingEventData();
+        if (!schedule) {
+            emit scheduleSignals.eventInstanceDataReceived({{start, 3600, 4}});
+            emit scheduleSignals.finishedReceivingEventData();
+            return true;
+        }
+        unansweredRanges.emplace_back(start, end);
+        if (schedule->answerAtOnce)
+            answerInstances();
         return true;
     }
-    bool requestEventSeriesDetails(Touch::EventId eventId, QDate) override
+    // Answers the oldest unanswered range with the held instances that overlap it.
+    void answerInstances()
     {
+        if (unansweredRanges.empty())
+            return;
+        const auto [start, end] = unansweredRanges.front();
+        unansweredRanges.erase(unansweredRanges.begin());
+        Touch::EventInstanceDataContainer overlapping;
+        for (const auto& instance : schedule->instances)
+            if (instance.start < end && instance.start + instance.duration > start)
+                overlapping.push_back(instance);
+        if (!overlapping.empty())
+            emit scheduleSignals.eventInstanceDataReceived(overlapping);
+        emit scheduleSignals.finishedReceivingEventData();
+    }
+    bool requestEventSeriesDetails(Touch::EventId eventId, QDate date) override
+    {
+        calls << QStringLiteral("seriesDetails %1 %2").arg(eventId).arg(date.toString(Qt::ISODate));
+        if (schedule) {
+            const auto it = schedule->series.find(eventId);
+            if (it == schedule->series.end()) {
+                emit scheduleSignals.invalidEventRequested();
+                return false;
+            }
+            emit scheduleSignals.eventSeriesDetailsReceived(it->second);
+            for (const auto& details : schedule->instanceDetails)
+                if (details.eventId == eventId && details.date == date)
+                    emit scheduleSignals.eventInstanceDetailsReceived(details);
+            return true;
+        }
         if (eventId != 4) {
             emit scheduleSignals.invalidEventRequested();
             return false;
@@ -86,14 +141,48 @@ public:
     }
     bool requestEventInstanceDetails(Touch::EventId eventId, QDate date) override
     {
+        calls << QStringLiteral("instanceDetails %1 %2").arg(eventId).arg(date.toString(Qt::ISODate));
+        if (schedule) {
+            for (const auto& details : schedule->instanceDetails) {
+                if (details.eventId == eventId && details.date == date) {
+                    emit scheduleSignals.eventInstanceDetailsReceived(details);
+                    return true;
+                }
+            }
+            emit scheduleSignals.invalidEventRequested();
+            return false;
+        }
         emit scheduleSignals.eventInstanceDetailsReceived({eventId, Scheduling::Extent(), date});
         return true;
     }
-    bool addEvent(Touch::NewEventRequest) override { return false; }
-    bool deleteSeries(Touch::EventId) override { return false; }
-    bool deleteInstance(Touch::EventId, const QDate&) override { return false; }
-    bool editSeries(Touch::EventSeriesEditRequest) override { return false; }
-    bool editInstance(Touch::EventInstanceEditRequest) override { return false; }
+    bool addEvent(Touch::NewEventRequest request) override
+    {
+        calls << QStringLiteral("addEvent");
+        newEvents.push_back(request);
+        return false;
+    }
+    bool deleteSeries(Touch::EventId eventId) override
+    {
+        calls << QStringLiteral("deleteSeries %1").arg(eventId);
+        return false;
+    }
+    bool deleteInstance(Touch::EventId eventId, const QDate& date) override
+    {
+        calls << QStringLiteral("deleteInstance %1 %2").arg(eventId).arg(date.toString(Qt::ISODate));
+        return false;
+    }
+    bool editSeries(Touch::EventSeriesEditRequest request) override
+    {
+        calls << QStringLiteral("editSeries %1").arg(request.eventId);
+        seriesEdits.push_back(request);
+        return false;
+    }
+    bool editInstance(Touch::EventInstanceEditRequest request) override
+    {
+        calls << QStringLiteral("editInstance %1 %2").arg(request.eventId).arg(request.date.toString(Qt::ISODate));
+        instanceEdits.push_back(request);
+        return false;
+    }
 };
 
 } // namespace touch_engine_test
