@@ -1,50 +1,64 @@
 #include "comms/login_digest.h"
 
+#include <cctype>
+
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QSettings>
 
 namespace login_digest_detail {
 
-// The protocol's two fixed 15-byte salts, used as raw bytes. The controller firmware
-// makes the same digests, so these are part of the wire protocol, not secrets.
-constexpr char SALT_A[15] = {'\x5b', '\x17', '\xc4', '\x82', '\x3e', '\x6f', '\xa9', '\x01',
-                             '\xd0', '\x74', '\x2c', '\xe8', '\x95', '\x4a', '\x13'};
-constexpr char SALT_B[15] = {'\xb6', '\x08', '\x61', '\xf3', '\x2d', '\x9c', '\x47', '\xe0',
-                             '\x1a', '\x85', '\x7e', '\x33', '\xcb', '\x50', '\xd9'};
+constexpr char DEFAULT_SALT_A[] = "5b17c4823e6fa901d0742ce8954a13";
+constexpr char DEFAULT_SALT_B[] = "b60861f32d9c47e01a857e33cb50d9";
 
-QByteArrayView saltA()
+QByteArray saltFrom(const QVariant& value, const char* fallbackHex)
 {
-    return QByteArrayView(SALT_A, sizeof SALT_A);
-}
-
-QByteArrayView saltB()
-{
-    return QByteArrayView(SALT_B, sizeof SALT_B);
+    const QByteArray text = value.toString().toLatin1().trimmed();
+    if (text.size() == 2 * LoginSalts::SALT_SIZE) {
+        bool hexOnly = true;
+        for (const char c : text)
+            hexOnly = hexOnly && std::isxdigit(static_cast<unsigned char>(c));
+        if (hexOnly)
+            return QByteArray::fromHex(text);
+    }
+    return QByteArray::fromHex(fallbackHex);
 }
 
 } // namespace login_digest_detail
 
-QByteArray passwordDigest(const QString& password)
+LoginSalts LoginSalts::defaults()
 {
     using namespace login_digest_detail;
+    static const LoginSalts salts{QByteArray::fromHex(DEFAULT_SALT_A), QByteArray::fromHex(DEFAULT_SALT_B)};
+    return salts;
+}
+
+LoginSalts LoginSalts::read(const QSettings& settings)
+{
+    using namespace login_digest_detail;
+    return LoginSalts{saltFrom(settings.value(QStringLiteral("loginSaltA")), DEFAULT_SALT_A),
+                      saltFrom(settings.value(QStringLiteral("loginSaltB")), DEFAULT_SALT_B)};
+}
+
+QByteArray passwordDigest(const QString& password, const LoginSalts& salts)
+{
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(saltA());
+    hash.addData(salts.a);
     hash.addData(password.toUtf8());
-    hash.addData(saltB());
+    hash.addData(salts.b);
     return hash.result();
 }
 
-QByteArray sessionDigestFromPasswordDigest(const QByteArray& passwordDigest, uint32_t key)
+QByteArray sessionDigestFromPasswordDigest(const QByteArray& passwordDigest, uint32_t key, const LoginSalts& salts)
 {
-    using namespace login_digest_detail;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(saltB());
+    hash.addData(salts.b);
     hash.addData(passwordDigest);
     hash.addData(QByteArray::number(key));
-    hash.addData(saltA());
+    hash.addData(salts.a);
     return hash.result();
 }
 
-QByteArray sessionDigest(const QString& password, uint32_t key)
+QByteArray sessionDigest(const QString& password, uint32_t key, const LoginSalts& salts)
 {
-    return sessionDigestFromPasswordDigest(passwordDigest(password), key);
+    return sessionDigestFromPasswordDigest(passwordDigest(password, salts), key, salts);
 }

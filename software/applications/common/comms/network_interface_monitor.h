@@ -47,6 +47,8 @@ public:
 
     // The accepted address of an interface; null when it is not reported.
     QHostAddress address(int index) const;
+    // The interfaces as the source lists them now, whether they take part or not.
+    std::vector<InterfaceEntry> interfaces() const { return m_source(); }
 
     static std::vector<InterfaceEntry> systemInterfaces();
 

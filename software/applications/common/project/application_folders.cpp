@@ -106,6 +106,10 @@ bool expectedFirmwareMatches(int modelCode, const SoftwareVersion& version, cons
         if (row.modelCode != modelCode)
             continue;
         const SoftwareVersion& expected = row.ownVersion ? ownVersion : row.version;
+        // A model whose expected version is all zero (a build that carries no version)
+        // takes any firmware.
+        if (expected.toByteArray() == QByteArray(4, '\0'))
+            return true;
         return expected.toByteArray() == version.toByteArray();
     }
     return true;

@@ -39,8 +39,8 @@ QStringList firmwareSearchPaths(const QString& applicationFolder);
 void firmwareFolders();
 
 // The firmware a device of the maker must run: every byte of the version equal to the
-// expected one. Model codes outside 101 to 119 always match. Codes 111 to 113 expect the
-// application's own version.
+// expected one. Model codes outside 101 to 119 always match, and so does a model whose
+// expected version is all zero. Codes 111 to 113 expect the application's own version.
 bool expectedFirmwareMatches(int modelCode, const SoftwareVersion& version);
 bool expectedFirmwareMatches(int modelCode, const SoftwareVersion& version, const SoftwareVersion& ownVersion);
 

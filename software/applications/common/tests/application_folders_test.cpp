@@ -91,6 +91,8 @@ TEST(ApplicationFolders, ExpectedFirmware)
     };
     for (const Row& row : rows)
         EXPECT_EQ(expectedFirmwareMatches(row.modelCode, row.version, own), row.matches) << row.modelCode;
+    EXPECT_TRUE(expectedFirmwareMatches(111, {1, 2, 3, 0}, SoftwareVersion()))
+        << "an all-zero expected version takes any firmware";
 }
 
 TEST_F(ApplicationFoldersTest, CrashMonitorBesideTheExecutableOrInTheCrashMonitorTree)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QNetworkDatagram>
@@ -16,6 +15,7 @@
 #include "comms/discovery_controller.h"
 #include "comms/discovery_datagram.h"
 #include "comms/network_interface_monitor.h"
+#include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "project/build_info.h"
 
@@ -28,22 +28,8 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-// Runs the event loop until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 3000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void spin(int milliseconds)
-{
-    waitFor([] { return false; }, milliseconds);
-}
+using comms_test::spin;
+using comms_test::waitFor;
 
 TEST(DiscoveryDatagram, RequestBytesAndReplyChecks)
 {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkDatagram>
 #include <QtNetwork/QNetworkInterface>
 #include <QtNetwork/QTcpServer>
@@ -9,6 +11,9 @@
 #include <QtNetwork/QUdpSocket>
 
 #include "comms/net_frame.h"
+#include "comms/net_frame_builders.h"
+#include "fake_controller_frames.h"
+#include "io/fixed_text.h"
 #include "device_types/device_model.h"
 #include "os/clock.h"
 #include "os/net/multicast_join.h"
@@ -126,13 +131,15 @@ void FakeController::readDiscovery(QUdpSocket* socket)
     }
 }
 
-bool FakeController::listenForSessions(uint16_t port)
+bool FakeController::listenForSessions(uint16_t port, const QHostAddress& address)
 {
+    if (!address.isLoopback())
+        return false;
     if (!m_server) {
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &FakeController::acceptSessions);
     }
-    return m_server->listen(QHostAddress::LocalHost, port);
+    return m_server->listen(address, port);
 }
 
 uint16_t FakeController::sessionPort() const
@@ -151,6 +158,8 @@ void FakeController::acceptSessions()
         connect(socket, &QTcpSocket::readyRead, this, [this, raw] { readSession(*raw); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { closeSession(socket); });
         emit sessionOpened();
+        if (m_announcesSession)
+            reply(socket, FakeFrames::authSession(m_sessionGroups, m_sessionKey), m_announceDelayMs);
     }
 }
 
@@ -164,6 +173,10 @@ void FakeController::readSession(Session& session)
         const QByteArray copy = frame->toByteArray();
         m_receivedFrames.append(copy);
         emit frameReceived(copy);
+        if (const auto answered = answer(copy, false)) {
+            const bool isResult = NetFrame::isKind(*answered, NetMessage::COMMAND_RESULT);
+            reply(session.socket, *answered, isResult ? m_resultDelayMs : 0);
+        }
     }
 }
 
@@ -200,4 +213,214 @@ void FakeController::expireIdleSessions()
 int64_t FakeController::now() const
 {
     return m_tickSource ? m_tickSource() : int64_t(tickCount());
+}
+
+void FakeController::reply(QTcpSocket* socket, const QByteArray& bytes, int delayMs)
+{
+    if (delayMs <= 0) {
+        socket->write(bytes);
+        return;
+    }
+    const QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(delayMs, this, [guard, bytes] {
+        if (guard && guard->state() == QAbstractSocket::ConnectedState)
+            guard->write(bytes);
+    });
+}
+
+void FakeController::closeSessions()
+{
+    std::vector<QTcpSocket*> open;
+    for (const auto& session : m_sessions)
+        open.push_back(session->socket);
+    for (QTcpSocket* socket : open) {
+        socket->abort();
+        closeSession(socket);
+    }
+}
+
+void FakeController::setAnnouncesSession(bool announces, int delayMs)
+{
+    m_announcesSession = announces;
+    m_announceDelayMs = delayMs;
+}
+
+void FakeController::addUser(const QString& name, const QString& password, uint32_t groups)
+{
+    m_users[name] = User{passwordDigest(password), groups};
+}
+
+void FakeController::setMulticastKey(uint32_t key)
+{
+    m_multicastKey = key;
+    setReplyPair(QStringLiteral("multicastKey"), QString::number(key));
+}
+
+void FakeController::setCommandResult(uint32_t code, int delayMs, std::optional<uint32_t> answerKind, bool answers)
+{
+    m_resultCode = code;
+    m_resultDelayMs = delayMs;
+    m_resultKind = answerKind;
+    m_answersRequests = answers;
+}
+
+NetFrame::IdentityInfo FakeController::identity() const
+{
+    if (m_identity)
+        return *m_identity;
+    NetFrame::IdentityInfo info;
+    info.modelByte = deviceTypeFromCode(m_typeText);
+    info.identifier = m_serial;
+    info.version = BuildInfo::softwareVersion();
+    info.subnetPrefixLength = uint16_t(m_subnetPrefixLength);
+    info.httpPort = 80;
+    info.httpsPort = 443;
+    return info;
+}
+
+bool FakeController::listenForDatagrams()
+{
+    if (m_datagramSocket || sessionPort() == 0)
+        return false;
+    m_datagramSocket = new QUdpSocket(this);
+    if (!m_datagramSocket->bind(m_server->serverAddress(), sessionPort())) {
+        delete m_datagramSocket;
+        m_datagramSocket = nullptr;
+        return false;
+    }
+    connect(m_datagramSocket, &QUdpSocket::readyRead, this, &FakeController::readDatagrams);
+    return true;
+}
+
+void FakeController::readDatagrams()
+{
+    while (m_datagramSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_datagramSocket->receiveDatagram();
+        if (!datagram.senderAddress().isLoopback() || !NetFrame::isDatagramFrame(datagram.data()))
+            continue;
+        m_datagramPeer = datagram.senderAddress();
+        m_datagramPeerPort = uint16_t(datagram.senderPort());
+        m_receivedDatagrams.append(datagram.data());
+        emit datagramReceived(datagram.data());
+        const auto answered = answer(datagram.data(), true);
+        if (!answered)
+            continue;
+        const int delay = NetFrame::isKind(*answered, NetMessage::COMMAND_RESULT) ? m_resultDelayMs : 0;
+        const QHostAddress peer = m_datagramPeer;
+        const uint16_t port = m_datagramPeerPort;
+        QTimer::singleShot(delay, this, [this, peer, port, bytes = *answered] {
+            m_datagramSocket->writeDatagram(bytes, peer, port);
+        });
+    }
+}
+
+void FakeController::sendToDatagramPeer(const QByteArray& bytes)
+{
+    if (m_datagramSocket && m_datagramPeerPort != 0)
+        m_datagramSocket->writeDatagram(bytes, m_datagramPeer, m_datagramPeerPort);
+}
+
+bool FakeController::namesThisController(QByteArrayView frame, int offset) const
+{
+    if (frame.size() < offset + 2 + NetFrame::IDENTIFIER_WIDTH)
+        return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data());
+    const uint16_t model = uint16_t(bytes[offset] << 8 | bytes[offset + 1]);
+    return model == deviceTypeFromCode(m_typeText) &&
+           readFixedText(bytes + offset + 2, NetFrame::IDENTIFIER_WIDTH) == m_serial;
+}
+
+bool FakeController::digestMatches(const std::optional<QString>& user, QByteArrayView digest, uint32_t key) const
+{
+    for (const auto& [name, account] : m_users) {
+        if (user && *user != name)
+            continue;
+        if (sessionDigestFromPasswordDigest(account.passwordDigest, key) == digest)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QByteArray> FakeController::commandResultFor(uint32_t kind)
+{
+    if (!m_answersRequests)
+        return std::nullopt;
+    return FakeFrames::commandResult(m_resultKind.value_or(kind), m_resultCode);
+}
+
+std::optional<QByteArray> FakeController::answerLogin(const QByteArray& frame, bool fromDatagram)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+    const int total = int(frame.size());
+    std::optional<QString> user;
+    int digestOffset = 13;
+    // The four forms, told apart by their length.
+    if (total == 73 || total == 91) {
+        user = readFixedText(bytes + 13, NetFrame::USER_NAME_WIDTH);
+        digestOffset = 41;
+    } else if (total != 45 && total != 63) {
+        return std::nullopt;
+    }
+    if (fromDatagram != (total == 91 || total == 63))
+        return std::nullopt;
+    if (fromDatagram && !namesThisController(frame, total == 91 ? 73 : 45))
+        return std::nullopt;
+    ++m_loginsSeen;
+    if (!m_answersLogins)
+        return std::nullopt;
+    const uint32_t key = fromDatagram ? m_multicastKey : m_sessionKey;
+    uint32_t groups = 0;
+    if (m_loginAnswer) {
+        groups = *m_loginAnswer;
+    } else if (digestMatches(user, frame.mid(digestOffset, NetFrame::DIGEST_WIDTH), key)) {
+        groups = user ? m_users.at(*user).groups : 4;
+    }
+    return FakeFrames::authLoginResult(groups);
+}
+
+std::optional<QByteArray> FakeController::answer(const QByteArray& frame, bool fromDatagram)
+{
+    const auto kind = NetMessage(NetFrame::kindWord(frame));
+    switch (kind) {
+    case NetMessage::STATUS_REQUEST:
+        return FakeFrames::status(m_status);
+    case NetMessage::IDENTITY_REQUEST:
+        return FakeFrames::identity(identity());
+    case NetMessage::AUTHENTICATION: {
+        const uint8_t subKind = frame.size() > 12 ? uint8_t(frame[12]) : 0xFF;
+        if (subKind == uint8_t(AuthSubKind::AUTH_LOGIN))
+            return answerLogin(frame, fromDatagram);
+        if (subKind == uint8_t(AuthSubKind::AUTH_INITIALISE) && frame.size() == 91 && namesThisController(frame, 73)) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+            const QString name = readFixedText(bytes + 13, NetFrame::USER_NAME_WIDTH);
+            if (!name.isEmpty())
+                m_users[name] = User{frame.mid(41, NetFrame::DIGEST_WIDTH), 4};
+            return commandResultFor(uint32_t(NetMessage::AUTHENTICATION));
+        }
+        return std::nullopt;
+    }
+    case NetMessage::CONFIGURE_BY_SERIAL: {
+        if (!fromDatagram || !namesThisController(frame, 12))
+            return std::nullopt;
+        if (m_multicastKey != 0) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+            const bool proven = frame.size() == 106 &&
+                                digestMatches(readFixedText(bytes + 78, NetFrame::USER_NAME_WIDTH),
+                                              frame.mid(46, NetFrame::DIGEST_WIDTH), m_multicastKey);
+            if (!proven)
+                return m_answersRequests ? std::optional(FakeFrames::commandResult(34, 5)) : std::nullopt;
+        }
+        return commandResultFor(uint32_t(NetMessage::CONFIGURATION));
+    }
+    case NetMessage::REMOTE_DEVICE_CONFIG_REQUEST:
+        return FakeFrames::remoteDeviceConfig(deviceTypeFromCode(m_typeText), m_displaySettings);
+    case NetMessage::CONFIGURATION:
+    case NetMessage::SET_CLOCK:
+    case NetMessage::USER_ACCOUNT:
+    case NetMessage::CLOUD_DEVICE_KEY:
+    case NetMessage::REMOTE_DEVICE_CONFIG:
+        return commandResultFor(uint32_t(kind));
+    default:
+        return std::nullopt;
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QtCore/QByteArray>
@@ -11,6 +13,9 @@
 #include <QtNetwork/QHostAddress>
 
 #include "comms/discovery_datagram.h"
+#include "comms/login_digest.h"
+#include "comms/net_frame_readers.h"
+#include "comms/net_records.h"
 #include "output/node_key.h"
 
 class QNetworkInterface;
@@ -21,9 +26,14 @@ class QUdpSocket;
 // A stand-in lighting controller that speaks the wire protocol on loopback, for tests
 // of discovery and sessions. It answers discovery requests with its "(key=value)" text
 // (its version is the application's own, its subnet the one it is given) and accepts
-// TCP sessions, recording every frame it receives. What a real controller would do
-// wrong is scriptable: it can stay silent, move to another address, change its key or
-// spoil its checksum. It never sends anywhere but back to the loopback peer that asked.
+// TCP sessions, recording every frame it receives. On a session it announces itself with
+// AUTH_SESSION (at once, late or never), answers STATUS_REQUEST and IDENTITY_REQUEST,
+// checks the digests of AUTH_LOGIN against its user accounts with the shared default
+// salts, and answers requests with COMMAND_RESULT (a programmable code, delay, wrong kind
+// or silence). On a datagram socket bound to its session port it takes the logins and
+// settings sent to controllers without a session. What a real controller would do wrong
+// is scriptable: it can stay silent, move to another address, change its key or spoil
+// its checksum. It never sends anywhere but back to the loopback peer that asked.
 class FakeController : public QObject
 {
     Q_OBJECT
@@ -56,8 +66,8 @@ public:
     void setBadChecksum(bool bad) { m_badChecksum = bad; }
     NodeKey key() const;
 
-    // Sessions: accepts TCP connections on 127.0.0.1 (port 0 picks a free one).
-    bool listenForSessions(uint16_t port = 0);
+    // Sessions: accepts TCP connections on a loop-back address (port 0 picks a free one).
+    bool listenForSessions(uint16_t port = 0, const QHostAddress& address = QHostAddress::LocalHost);
     uint16_t sessionPort() const;
     int sessionCount() const { return int(m_sessions.size()); }
     // Every frame received on any session, in order.
@@ -70,10 +80,42 @@ public:
     void setSessionIdleTimeout(int64_t milliseconds) { m_sessionIdleTimeout = milliseconds; }
     void expireIdleSessions();
 
+    // Session announcement: AUTH_SESSION with the groups and key, after the delay; or none.
+    void setAnnouncesSession(bool announces, int delayMs = 0);
+    void setSessionKey(uint32_t key) { m_sessionKey = key; }
+    void setSessionGroups(uint32_t groups) { m_sessionGroups = groups; }
+    uint32_t sessionKeyValue() const { return m_sessionKey; }
+    // Logins: an account whose password digest (with the default salts) the fake keeps.
+    void addUser(const QString& name, const QString& password, uint32_t groups = 4);
+    // The groups every login is answered with, whatever its digest; nothing: checked.
+    void setLoginAnswer(std::optional<uint32_t> groups) { m_loginAnswer = groups; }
+    void setAnswersLogins(bool answers) { m_answersLogins = answers; }
+    int loginsSeen() const { return m_loginsSeen; }
+    // The key of logins and settings by datagram, also sent as "multicastKey".
+    void setMulticastKey(uint32_t key);
+    // Requests: the result code, the delay, the kind named in the answer (nothing: the
+    // request's own) and whether to answer at all.
+    void setCommandResult(uint32_t code, int delayMs = 0, std::optional<uint32_t> answerKind = std::nullopt,
+                          bool answers = true);
+    void setStatus(const StatusRecord& status) { m_status = status; }
+    // What a remote device answers to REMOTE_DEVICE_CONFIG_REQUEST.
+    void setDisplaySettings(const StationDisplaySettings& settings) { m_displaySettings = settings; }
+    NetFrame::IdentityInfo identity() const;
+    void setIdentity(const NetFrame::IdentityInfo& identity) { m_identity = identity; }
+    // Datagrams: binds UDP at the session address and port (listenForSessions first).
+    bool listenForDatagrams();
+    const QList<QByteArray>& receivedDatagrams() const { return m_receivedDatagrams; }
+    uint16_t datagramPeerPort() const { return m_datagramPeerPort; }
+    // Sends the bytes as a datagram to the last peer that sent one.
+    void sendToDatagramPeer(const QByteArray& bytes);
+    // Closes every session from the fake's side.
+    void closeSessions();
+
 signals:
     void discoveryRequestReceived();
     void frameReceived(const QByteArray& frame);
     void sessionOpened();
+    void datagramReceived(const QByteArray& frame);
 
 private:
     struct Session;
@@ -83,6 +125,14 @@ private:
     void readSession(Session& session);
     void closeSession(QTcpSocket* socket);
     int64_t now() const;
+    void readDatagrams();
+    // The answer to one frame, or nothing; fromDatagram: it came without a session.
+    std::optional<QByteArray> answer(const QByteArray& frame, bool fromDatagram);
+    std::optional<QByteArray> answerLogin(const QByteArray& frame, bool fromDatagram);
+    std::optional<QByteArray> commandResultFor(uint32_t kind);
+    bool digestMatches(const std::optional<QString>& user, QByteArrayView digest, uint32_t key) const;
+    bool namesThisController(QByteArrayView frame, int offset) const;
+    void reply(QTcpSocket* socket, const QByteArray& bytes, int delayMs);
 
     QString m_typeText;
     QString m_serial;
@@ -100,4 +150,30 @@ private:
     QList<QByteArray> m_receivedFrames;
     TickSource m_tickSource;
     int64_t m_sessionIdleTimeout = 10000;
+
+    struct User
+    {
+        QByteArray passwordDigest;
+        uint32_t groups = 4;
+    };
+    bool m_announcesSession = true;
+    int m_announceDelayMs = 0;
+    uint32_t m_sessionKey = 0x1234;
+    uint32_t m_sessionGroups = 0;
+    std::map<QString, User> m_users;
+    std::optional<uint32_t> m_loginAnswer;
+    bool m_answersLogins = true;
+    int m_loginsSeen = 0;
+    uint32_t m_multicastKey = 0;
+    uint32_t m_resultCode = 0;
+    int m_resultDelayMs = 0;
+    std::optional<uint32_t> m_resultKind;
+    bool m_answersRequests = true;
+    StatusRecord m_status;
+    StationDisplaySettings m_displaySettings;
+    std::optional<NetFrame::IdentityInfo> m_identity;
+    QUdpSocket* m_datagramSocket = nullptr;
+    QList<QByteArray> m_receivedDatagrams;
+    QHostAddress m_datagramPeer;
+    uint16_t m_datagramPeerPort = 0;
 };

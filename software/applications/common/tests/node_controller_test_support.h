@@ -1,0 +1,146 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStringList>
+#include <QtNetwork/QHostAddress>
+
+#include "comms/comms_settings.h"
+#include "comms/discovery_controller.h"
+#include "comms/network_interface_monitor.h"
+#include "comms/node_controller.h"
+#include "comms/node_entry.h"
+#include "event_loop_wait.h"
+#include "fake_controller.h"
+#include "os/log_dispatch.h"
+
+namespace node_test {
+
+using comms_test::spin;
+using comms_test::waitFor;
+
+constexpr int LOOPBACK_INDEX = 1;
+
+// One loop-back interface, 127.0.0.1/8, named "lo".
+inline std::vector<NetworkInterfaceMonitor::InterfaceEntry> loopbackInterfaces()
+{
+    NetworkInterfaceMonitor::InterfaceEntry entry;
+    entry.index = LOOPBACK_INDEX;
+    entry.name = QStringLiteral("lo");
+    entry.usable = true;
+    entry.loopback = true;
+    entry.addresses.push_back({QHostAddress(QHostAddress::LocalHost), 8});
+    return {entry};
+}
+
+// Settings that keep every datagram on loop-back: discovery to the fake, logins and
+// settings by datagram to 127.0.0.1, any free local session port.
+inline CommsSettings loopbackSettings(uint16_t discoveryPort)
+{
+    CommsSettings settings;
+    settings.discovery.destination = QHostAddress::LocalHost;
+    settings.discovery.port = discoveryPort;
+    settings.discovery.interfaceNames = QStringList{QStringLiteral("lo")};
+    settings.sessionGroup = QHostAddress::LocalHost;
+    settings.deviceBroadcast = QHostAddress::LocalHost;
+    settings.firstSessionPort = 0;
+    settings.sessionPortCount = 1;
+    return settings;
+}
+
+// Every log line written while it lives.
+class LogCapture
+{
+public:
+    LogCapture() { addLogSink(sink()); }
+    ~LogCapture() { removeLogSink(sink()); }
+    QStringList lines() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    LogSink sink() { return LogSink{&LogCapture::deliver, this}; }
+    static void deliver(int32_t, int64_t, const char* text, void* self)
+    {
+        auto* capture = static_cast<LogCapture*>(self);
+        std::lock_guard lock(capture->m_mutex);
+        capture->m_lines.append(QString::fromUtf8(text));
+    }
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+// A controller table on loop-back with one fake controller that discovery finds, a
+// clock the test moves, and the signals recorded in order.
+class NodeControllerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fake.listenForSessions());
+        ASSERT_TRUE(fake.listenForDatagrams());
+        ASSERT_TRUE(fake.listenForDiscovery());
+        controller.setSettings(loopbackSettings(fake.discoveryPort()));
+        controller.interfaceMonitor().setInterfaceSource(&loopbackInterfaces);
+        controller.setTickSource([this] { return clock; });
+        record(&NodeController::nodeFound, "found");
+        record(&NodeController::nodeConnected, "connected");
+        record(&NodeController::nodeLost, "lost");
+        record(&NodeController::nodeAuthenticated, "authenticated");
+        record(&NodeController::nodeUnauthenticated, "unauthenticated");
+        record(&NodeController::nodeSelectionChanged, "selection");
+        record(&NodeController::savedLoginHeld, "held");
+        QObject::connect(&controller, &NodeController::nodeConfigChanged,
+                         [this](const NodeKey& key) { events.append("config " + key.identifier()); });
+    }
+
+    void record(void (NodeController::*signal)(const NodeKey&), const QString& name)
+    {
+        QObject::connect(&controller, signal, [this, name](const NodeKey& key) {
+            events.append(name + ' ' + key.identifier());
+        });
+    }
+
+    // Starts the table and waits until the fake's session is up.
+    void startAndConnect()
+    {
+        controller.start();
+        ASSERT_TRUE(waitFor([&] { return controller.isConnected(fake.key()); })) << events.join(", ").toStdString();
+    }
+
+    // A discovery request now rather than at the next tick.
+    void discoverAgain() { controller.discoveryController().sendDiscoveryRequest(); }
+
+    QList<QByteArray> framesOfKind(const FakeController& from, NetMessage kind) const
+    {
+        QList<QByteArray> result;
+        for (const QByteArray& frame : from.receivedFrames()) {
+            if (NetFrame::isKind(frame, kind))
+                result.append(frame);
+        }
+        return result;
+    }
+    QList<QByteArray> datagramsOfKind(NetMessage kind) const
+    {
+        QList<QByteArray> result;
+        for (const QByteArray& frame : fake.receivedDatagrams()) {
+            if (NetFrame::isKind(frame, kind))
+                result.append(frame);
+        }
+        return result;
+    }
+
+    FakeController fake;
+    NodeController controller;
+    int64_t clock = 1000000;
+    QStringList events;
+};
+
+} // namespace node_test
