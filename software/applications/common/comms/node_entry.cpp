@@ -1,5 +1,6 @@
 #include "comms/node_entry.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
@@ -91,10 +92,16 @@ void NodeEntry::stopConnectTimer()
 void NodeEntry::resetConnection()
 {
     stopConnectTimer();
+    // Reporting the end of a transfer may reach code that drops this entry.
+    const QPointer<NodeEntry> guard(this);
+    finishTransfer(NodeController::TransferSessionReset);
+    if (!guard)
+        return;
     m_info.flags &= ~uint32_t(NodeInfo::Connecting | NodeInfo::SessionUp);
     m_socket->abort();
     m_framePosition = 0;
     m_frameBuffer.clear();
+    finishResourceList();
 }
 
 void NodeEntry::onConnected()
