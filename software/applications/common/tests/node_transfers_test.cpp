@@ -395,8 +395,9 @@ TEST_F(NodeTransfers, DownloadsThatDoNotMatchTheirTotalOrCannotBeStoredFail)
         ASSERT_TRUE(controller.downloadProject(fake.key(), 0xffff, buffer));
         ASSERT_TRUE(waitFor([&] { return !downloadResults.isEmpty(); }));
         EXPECT_EQ(downloadResults, QList<int>{8});
-        if (row.cancels)
+        if (row.cancels) {
             EXPECT_TRUE(waitFor([&] { return framesOfKind(fake, NetMessage::TRANSFER_CANCEL).size() > cancelsBefore; }));
+        }
         spin(50);
         EXPECT_EQ(downloadResults.size(), 1) << "the frames after the failure are not a second result";
     }

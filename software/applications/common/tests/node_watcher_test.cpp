@@ -140,8 +140,6 @@ TEST_F(NodeWatcherTest, ClockAndTimeZoneTexts)
 TEST_F(NodeWatcherTest, ARemoteSiteNodeIsOnlineWithAStateOrALiveConnection)
 {
     controller.start();
-    const NodeKey key = NodeKey::ownModel(7, QStringLiteral("REMOTE01"));
-    watcher.setNodeKey(key);
     const struct
     {
         uint8_t state;
@@ -149,6 +147,9 @@ TEST_F(NodeWatcherTest, ARemoteSiteNodeIsOnlineWithAStateOrALiveConnection)
         bool online;
     } rows[] = {{0, 3, true}, {0, 2, false}, {1, 2, true}};
     for (const auto& row : rows) {
+        // A node's own connection state is taken when the site first reports it.
+        const NodeKey key = NodeKey::ownModel(7, QStringLiteral("REMOTE%1%2").arg(row.state).arg(row.connection));
+        watcher.setNodeKey(key);
         RemoteSiteNodeRecord record{QStringLiteral("site"), QStringLiteral("device"), QStringLiteral("name"), row.state,
                                     row.connection};
         controller.onRemoteSiteNodeAdded(key, 1, SoftwareVersion(), 0, record);

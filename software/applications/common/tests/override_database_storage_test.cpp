@@ -59,8 +59,9 @@ void saveOverrideDatabase(const QString& folder, int32_t miscCapacity, const QLi
         }
         context.commit();
     }
+    const QUuid fileUuid = QUuid::createUuid();
     Archive::saveDatabaseAs(folder + QStringLiteral("/archive.dolk"), currentStreamVersion, Archive::SaveAsOption::Binary,
-                            Archive::SaveAsOption::Folder, nullptr, id);
+                            Archive::SaveAsOption::Folder, &fileUuid, id);
     Archive::setCurrentDatabase(previous);
     Archive::destroyDatabase(id);
 }
