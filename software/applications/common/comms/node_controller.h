@@ -299,6 +299,8 @@ private:
 
     // Transfers: a known controller of our own with a session and no transfer.
     NodeEntry* withDownloadableNode(const NodeKey& key) const;
+    // Cancels the node's transfer when it runs in that direction.
+    bool cancelTransfer(const NodeKey& key, NodeInfo::Flag direction);
 
     // Direct and remote-site.
     NodeEntry* connectDirect(const QString& host, uint16_t port);

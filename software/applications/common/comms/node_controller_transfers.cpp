@@ -82,17 +82,18 @@ bool NodeController::requestResourceList(const NodeKey& key, const std::shared_p
 
 bool NodeController::cancelUpload(const NodeKey& key)
 {
-    NodeEntry* node = entry(key);
-    if (!node || !node->info().hasFlag(NodeInfo::Uploading))
-        return false;
-    node->cancelTransfer();
-    return true;
+    return cancelTransfer(key, NodeInfo::Uploading);
 }
 
 bool NodeController::cancelDownload(const NodeKey& key)
 {
+    return cancelTransfer(key, NodeInfo::Downloading);
+}
+
+bool NodeController::cancelTransfer(const NodeKey& key, NodeInfo::Flag direction)
+{
     NodeEntry* node = entry(key);
-    if (!node || !node->info().hasFlag(NodeInfo::Downloading))
+    if (!node || !node->info().hasFlag(direction))
         return false;
     node->cancelTransfer();
     return true;

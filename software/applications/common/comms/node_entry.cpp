@@ -107,6 +107,9 @@ void NodeEntry::resetConnection()
 void NodeEntry::onConnected()
 {
     using namespace node_entry_detail;
+    // Windows of transfers end in a short frame: held back for the acknowledgement of the
+    // window's earlier segments, it would wait out the peer's delayed acknowledgement.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     logMessage(LOG_CATEGORY, LOG_SEVERITY, "Node connected [%p], resetting groups %x -> 0", static_cast<void*>(this),
                m_groups);
     m_groups = 0;

@@ -150,6 +150,7 @@ uint16_t FakeController::sessionPort() const
 void FakeController::acceptSessions()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto session = std::make_unique<Session>();
         session->socket = socket;
         session->lastHeard = now();
