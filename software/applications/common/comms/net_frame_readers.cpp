@@ -65,6 +65,12 @@ QByteArrayView transferData(QByteArrayView frame)
     return frame.sliced(24);
 }
 
+std::optional<uint64_t> transferStartTotal(QByteArrayView frame)
+{
+    const Fields fields(frame, NetMessage::TRANSFER_START);
+    return fields.holds(16, 8) ? std::optional(fields.u64(16)) : std::nullopt;
+}
+
 std::optional<uint64_t> transferAckValue(QByteArrayView frame)
 {
     const Fields fields(frame, NetMessage::TRANSFER_ACK);

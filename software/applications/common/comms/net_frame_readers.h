@@ -29,6 +29,9 @@ uint32_t commandResultCode(QByteArrayView frame);
 // end of a download, or for a frame of another kind).
 QByteArrayView transferData(QByteArrayView frame);
 
+// TRANSFER_START as received: the announced total size of the transfer.
+std::optional<uint64_t> transferStartTotal(QByteArrayView frame);
+
 // TRANSFER_ACK: the accepted byte count or a failure code.
 std::optional<uint64_t> transferAckValue(QByteArrayView frame);
 

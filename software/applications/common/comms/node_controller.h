@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -13,6 +14,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRecursiveMutex>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QUuid>
 #include <QtCore/QString>
 
 #include "comms/comms_settings.h"
@@ -28,6 +31,9 @@ class CloudDeviceDiscovery;
 class DiscoveryController;
 class NodeEntry;
 class QEventLoop;
+class QIODevice;
+template <typename T>
+class QPromise;
 class QTimer;
 class QUdpSocket;
 struct RemoteSiteNodeRecord;
@@ -68,6 +74,23 @@ public:
     static constexpr int ConfigureNeedsLogin = 3;
     // addUser: the node is not known.
     static constexpr int AddUserUnknownNode = 2;
+    // Results of the transfers (nodeUploadResult, nodeDownloadResult). 3, 4, 6 and 7 are
+    // the node's refusals.
+    enum TransferResult : int {
+        TransferOk = 0,
+        TransferTimeout = 1,        // no acknowledgement or data within the transfer timer
+        TransferSessionReset = 2,
+        TransferRefused = 3,        // any refusal other than the three below
+        TransferRefusedE = 4,       // acknowledgement 0x7FFFFFFFFFFFFFFE
+        TransferCancelled = 5,
+        TransferRefusedD = 6,       // acknowledgement 0x7FFFFFFFFFFFFFFD
+        TransferRefusedC = 7,       // acknowledgement 0x7FFFFFFFFFFFFFFC
+        // Our side failed: the file could not be read or written, or a download did not
+        // bring the size it announced.
+        TransferLocalError = 8,
+    };
+    // The transfer kind of firmware images; a project upload sends 1 + the caller's index.
+    static constexpr uint8_t FIRMWARE_TRANSFER_KIND = 3;
 
     static constexpr int SWEEP_INTERVAL_MS = 2500;
     static constexpr int64_t LOCAL_PRESENCE_MS = 10000;
@@ -157,6 +180,27 @@ public:
     NodeKey beaconNode() const { return m_beaconNode; }
     int setDeviceSettings(const NodeKey& key, const StationDisplaySettings& settings);
     bool hasUser(const NodeKey& key, const QString& name) const;
+
+    // Transfers (one per node at a time). The device is shared with the caller, who must
+    // leave it alone until the result signal and gets it back released.
+    bool uploadProject(const NodeKey& key, const QSharedPointer<QIODevice>& device, uint8_t kindIndex);
+    // Also without a session (the firmware of a node that runs the wrong one): the session
+    // is opened and the upload starts when it is up.
+    bool reloadFirmware(const NodeKey& key, const QSharedPointer<QIODevice>& device);
+    // The low 8 bits of the resource-type flags are sent.
+    bool downloadProject(const NodeKey& key, uint32_t resourceTypes, const QSharedPointer<QIODevice>& device);
+    bool downloadOverrideDatabase(const NodeKey& key, const QSharedPointer<QIODevice>& device);
+    // Appends the node's stored resources to the output and finishes the promise at the
+    // last frame, after 2000 ms without one, or when the session resets.
+    bool requestResourceList(const NodeKey& key, const std::shared_ptr<QList<QUuid>>& output,
+                             const std::shared_ptr<QPromise<void>>& promise);
+    bool cancelUpload(const NodeKey& key);
+    bool cancelDownload(const NodeKey& key);
+    // The session's reports of its transfers; nothing for a session not in the table.
+    void reportUploadProgress(NodeEntry& entry, int64_t acked, bool initial);
+    void reportDownloadProgress(NodeEntry& entry, int64_t received);
+    void uploadFinished(NodeEntry& entry, uint8_t kind, int result);
+    void downloadFinished(NodeEntry& entry, int result);
 
     // Direct and remote-site controllers.
     void setDirectAddresses(const std::set<QString>& addresses);
@@ -252,6 +296,11 @@ private:
     void handleCommandResult(QByteArrayView frame, const NodeEntry& entry);
     void handleLog(QByteArrayView frame, const NodeEntry& entry);
     void handleRemoteDeviceConfig(QByteArrayView frame, NodeEntry& entry);
+
+    // Transfers: a known controller of our own with a session and no transfer.
+    NodeEntry* withDownloadableNode(const NodeKey& key) const;
+    // Cancels the node's transfer when it runs in that direction.
+    bool cancelTransfer(const NodeKey& key, NodeInfo::Flag direction);
 
     // Direct and remote-site.
     NodeEntry* connectDirect(const QString& host, uint16_t port);

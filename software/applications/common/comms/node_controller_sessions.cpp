@@ -125,6 +125,16 @@ void NodeController::handleMessage(QByteArrayView frame, NodeEntry& node)
     case NetMessage::COMMAND_RESULT:
         handleCommandResult(frame, node);
         break;
+    case NetMessage::TRANSFER_START:
+    case NetMessage::TRANSFER_DATA:
+        node.writeDownloadData(frame);
+        break;
+    case NetMessage::TRANSFER_ACK:
+        node.onTransferAck(frame);
+        break;
+    case NetMessage::RESOURCE_LIST:
+        node.onResourceList(frame);
+        break;
     case NetMessage::AUTHENTICATION:
         handleAuthentication(frame, node);
         break;
@@ -165,6 +175,11 @@ void NodeController::onSessionEstablished(NodeEntry& node)
         node.info().setFlag(NodeInfo::BeaconPending, false);
         node.setBeacon(true);
     }
+    if (node.info().hasFlag(NodeInfo::Uploading)) {
+        node.sendNextWindow();
+        if (!guard)
+            return;
+    }
     if (node.isController())
         node.write(NetFrame::buildHeaderOnly(NetMessage::STATUS_REQUEST));
 }
@@ -187,7 +202,10 @@ void NodeController::handleAuthentication(QByteArrayView frame, NodeEntry& node)
         }
         NodeLog::line(*key, "%s %s sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x", oldKey,
                       node.sessionKey(), oldGroups, node.groups());
+        const QPointer<NodeEntry> guard(&node);
         restoreLogin(*key, node);
+        if (guard && node.info().hasFlag(NodeInfo::Uploading))
+            node.sendNextWindow();
         return;
     }
     if (subKind != AuthSubKind::AUTH_LOGIN_RESULT)

@@ -1,5 +1,6 @@
 #include "comms/node_entry.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
@@ -91,15 +92,24 @@ void NodeEntry::stopConnectTimer()
 void NodeEntry::resetConnection()
 {
     stopConnectTimer();
+    // Reporting the end of a transfer may reach code that drops this entry.
+    const QPointer<NodeEntry> guard(this);
+    finishTransfer(NodeController::TransferSessionReset);
+    if (!guard)
+        return;
     m_info.flags &= ~uint32_t(NodeInfo::Connecting | NodeInfo::SessionUp);
     m_socket->abort();
     m_framePosition = 0;
     m_frameBuffer.clear();
+    finishResourceList();
 }
 
 void NodeEntry::onConnected()
 {
     using namespace node_entry_detail;
+    // Windows of transfers end in a short frame: held back for the acknowledgement of the
+    // window's earlier segments, it would wait out the peer's delayed acknowledgement.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     logMessage(LOG_CATEGORY, LOG_SEVERITY, "Node connected [%p], resetting groups %x -> 0", static_cast<void*>(this),
                m_groups);
     m_groups = 0;

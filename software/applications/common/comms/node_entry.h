@@ -1,16 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
+#include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QUuid>
 #include <QtNetwork/QAbstractSocket>
 
 #include "comms/node_info.h"
 
 class NodeController;
+class QCryptographicHash;
+class QIODevice;
 class QTcpSocket;
 class QTimer;
+template <typename T>
+class QPromise;
 
 // One node of the controller table: its record, its TCP session and the session's login
 // state. A child of the NodeController; GUI thread only.
@@ -53,14 +62,47 @@ public:
     QHostAddress peerAddress() const;
     uint16_t peerPort() const;
 
+    // Transfers: one at a time, an upload or a download (NodeController's transfer
+    // operations check and start them). The device is the caller's, shared while the
+    // transfer runs and released when it ends.
+    bool isTransferring() const { return (m_info.flags & (NodeInfo::Uploading | NodeInfo::Downloading)) != 0; }
+    // Keeps the device, reports the initial progress; the caller sends the first window.
+    void startUpload(const QSharedPointer<QIODevice>& device, uint8_t transferKind, bool withDigest);
+    // The bytes the upload sends: the device's, and 16 more when a digest follows them.
+    int64_t uploadTotal() const;
+    // Sends the frames from the last one sent up to the end of the window after the
+    // last acknowledged byte, then waits for the acknowledgement.
+    void sendNextWindow();
+    void onTransferAck(QByteArrayView frame);
+    // Keeps the device and sends the request (a whole frame) when the session is up.
+    void startDownload(const QByteArray& request, const QSharedPointer<QIODevice>& device);
+    void writeDownloadData(QByteArrayView frame);
+    // Tells the node and ends the running transfer as cancelled.
+    void cancelTransfer();
+    // Ends the running transfer with the result and reports it; nothing when none runs.
+    void finishTransfer(int result);
+
+    // The resource list: one request at a time; completes on the last frame, on the
+    // time-out and on a session reset.
+    bool startResourceList(const std::shared_ptr<QList<QUuid>>& output, const std::shared_ptr<QPromise<void>>& promise);
+    bool hasResourceListRequest() const { return m_resourcePromise != nullptr; }
+    void onResourceList(QByteArrayView frame);
+    void finishResourceList();
+
 private slots:
     void onConnected();
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
+    void onTransferTimeout();
 
 private:
     void onSessionEstablished();
     void stopConnectTimer();
+    void restartTransferTimer(int milliseconds);
+    // Reads the next len bytes of the upload: file bytes, then the digest's.
+    bool readUploadBytes(int64_t len, QByteArray& data);
+    // Ends a download whose data cannot be stored or does not match its announced size.
+    void failDownload();
 
     NodeController* m_controller;
     NodeInfo m_info;
@@ -72,4 +114,21 @@ private:
     uint32_t m_sessionKey = 0;
     uint32_t m_groups = 0;
     QTimer* m_connectTimer = nullptr;
+
+    // Transfer state.
+    uint8_t m_transferKind = 0;
+    int64_t m_sent = 0;
+    int64_t m_acked = 0;
+    QSharedPointer<QIODevice> m_device;
+    QTimer* m_transferTimer = nullptr;
+    std::unique_ptr<QCryptographicHash> m_digest;
+    QByteArray m_digestBytes;
+    // Download: the total announced by TRANSFER_START (-1 while none came) and the bytes stored.
+    int64_t m_downloadTotal = -1;
+    int64_t m_received = 0;
+
+    // Pending resource-list request.
+    std::shared_ptr<QList<QUuid>> m_resourceOutput;
+    std::shared_ptr<QPromise<void>> m_resourcePromise;
+    QTimer* m_resourceTimer = nullptr;
 };

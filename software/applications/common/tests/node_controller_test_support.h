@@ -17,6 +17,7 @@
 #include "comms/node_entry.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "loopback_comms.h"
 #include "os/log_dispatch.h"
 
 namespace node_test {
@@ -24,34 +25,9 @@ namespace node_test {
 using comms_test::spin;
 using comms_test::waitFor;
 
-constexpr int LOOPBACK_INDEX = 1;
-
-// One loop-back interface, 127.0.0.1/8, named "lo".
-inline std::vector<NetworkInterfaceMonitor::InterfaceEntry> loopbackInterfaces()
-{
-    NetworkInterfaceMonitor::InterfaceEntry entry;
-    entry.index = LOOPBACK_INDEX;
-    entry.name = QStringLiteral("lo");
-    entry.usable = true;
-    entry.loopback = true;
-    entry.addresses.push_back({QHostAddress(QHostAddress::LocalHost), 8});
-    return {entry};
-}
-
-// Settings that keep every datagram on loop-back: discovery to the fake, logins and
-// settings by datagram to 127.0.0.1, any free local session port.
-inline CommsSettings loopbackSettings(uint16_t discoveryPort)
-{
-    CommsSettings settings;
-    settings.discovery.destination = QHostAddress::LocalHost;
-    settings.discovery.port = discoveryPort;
-    settings.discovery.interfaceNames = QStringList{QStringLiteral("lo")};
-    settings.sessionGroup = QHostAddress::LocalHost;
-    settings.deviceBroadcast = QHostAddress::LocalHost;
-    settings.firstSessionPort = 0;
-    settings.sessionPortCount = 1;
-    return settings;
-}
+using loopback_comms::LOOPBACK_INDEX;
+using loopback_comms::loopbackInterfaces;
+using loopback_comms::loopbackSettings;
 
 // Every log line written while it lives.
 class LogCapture

@@ -150,6 +150,7 @@ uint16_t FakeController::sessionPort() const
 void FakeController::acceptSessions()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto session = std::make_unique<Session>();
         session->socket = socket;
         session->lastHeard = now();
@@ -171,8 +172,27 @@ void FakeController::readSession(Session& session)
         if (!frame)
             continue;
         const QByteArray copy = frame->toByteArray();
+        const NetMessage kind = NetMessage(NetFrame::kindWord(copy));
+        if (kind == NetMessage::TRANSFER_START || kind == NetMessage::TRANSFER_DATA) {
+            if (m_keepsTransferFrames)
+                m_receivedFrames.append(copy);
+            if (const auto ack = takeUploadFrame(copy))
+                session.socket->write(*ack);
+            continue;
+        }
         m_receivedFrames.append(copy);
         emit frameReceived(copy);
+        if (kind == NetMessage::DOWNLOAD_PROJECT || kind == NetMessage::DOWNLOAD_OVERRIDE_DATABASE) {
+            m_lastDownloadFlags = kind == NetMessage::DOWNLOAD_PROJECT && copy.size() > 12 ? uint8_t(copy[12]) : m_lastDownloadFlags;
+            if (m_answersDownloads)
+                sendDownload(session.socket);
+            continue;
+        }
+        if (kind == NetMessage::RESOURCE_LIST_REQUEST) {
+            if (m_answersResources)
+                sendResources(session.socket);
+            continue;
+        }
         if (const auto answered = answer(copy, false)) {
             const bool isResult = NetFrame::isKind(*answered, NetMessage::COMMAND_RESULT);
             reply(session.socket, *answered, isResult ? m_resultDelayMs : 0);
@@ -423,4 +443,68 @@ std::optional<QByteArray> FakeController::answer(const QByteArray& frame, bool f
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QByteArray> FakeController::takeUploadFrame(const QByteArray& frame)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+    if (frame.size() < 24)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (int i = 16; i < 24; ++i)
+        value = value << 8 | bytes[i];
+    if (NetFrame::isKind(frame, NetMessage::TRANSFER_START)) {
+        m_uploaded.clear();
+        m_uploadTotal = value;
+        m_uploadFrames = 0;
+        m_uploadKind = bytes[12];
+    }
+    ++m_uploadFrames;
+    const int64_t before = m_uploaded.size();
+    m_uploaded.append(frame.constData() + 24, frame.size() - 24);
+    const int64_t held = m_uploaded.size();
+    if (!m_acknowledges)
+        return std::nullopt;
+    const bool windowDone = m_ackWindow > 0 && held / m_ackWindow != before / m_ackWindow;
+    if (!windowDone && uint64_t(held) != m_uploadTotal)
+        return std::nullopt;
+    return FakeFrames::transferAck(m_ackValue.value_or(uint64_t(held)));
+}
+
+void FakeController::setDownloadContent(const QByteArray& content, int frameData)
+{
+    m_downloadContent = content;
+    m_downloadFrameData = std::clamp(frameData, 1, NetFrame::MAX_STREAM_TOTAL - 24);
+}
+
+void FakeController::sendDownload(QTcpSocket* socket)
+{
+    const uint64_t total = m_downloadAnnounced.value_or(uint64_t(m_downloadContent.size()));
+    qsizetype offset = 0;
+    do {
+        const QByteArrayView chunk =
+            QByteArrayView(m_downloadContent).sliced(offset, std::min<qsizetype>(m_downloadFrameData, m_downloadContent.size() - offset));
+        socket->write(offset == 0 ? NetFrame::buildTransferStart(1, total, chunk)
+                                  : NetFrame::buildTransferData(1, uint64_t(offset), chunk));
+        offset += chunk.size();
+    } while (offset < m_downloadContent.size());
+    if (m_downloadEnds)
+        socket->write(NetFrame::buildTransferData(1, uint64_t(offset), QByteArrayView()));
+}
+
+void FakeController::setResources(const QList<QUuid>& resources, int perFrame, bool answers)
+{
+    m_resources = resources;
+    m_resourcesPerFrame = std::clamp(perFrame, 1, 255);
+    m_answersResources = answers;
+}
+
+void FakeController::sendResources(QTcpSocket* socket)
+{
+    qsizetype first = 0;
+    do {
+        const QList<QUuid> part = m_resources.mid(first, m_resourcesPerFrame);
+        first += part.size();
+        socket->write(FakeFrames::resourceList(part, first < m_resources.size()));
+    } while (first < m_resources.size());
 }

@@ -10,6 +10,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QUuid>
 #include <QtNetwork/QHostAddress>
 
 #include "comms/discovery_datagram.h"
@@ -111,6 +112,35 @@ public:
     // Closes every session from the fake's side.
     void closeSessions();
 
+    // Uploads: the data of TRANSFER_START and TRANSFER_DATA frames is kept in order.
+    // By default every `ackWindow` bytes, and at the end, the fake acknowledges what it
+    // holds; an ack value replaces the count in every acknowledgement (a refusal, or 0 to
+    // make the sender wait); with acknowledgements off it stays silent and a test sends
+    // its own with sendToSessions.
+    void setAckWindow(int64_t bytes) { m_ackWindow = bytes; }
+    void setAckValue(std::optional<uint64_t> value) { m_ackValue = value; }
+    void setAcknowledges(bool acknowledges) { m_acknowledges = acknowledges; }
+    // Frames of a transfer are not kept in receivedFrames (for long uploads).
+    void setKeepsTransferFrames(bool keeps) { m_keepsTransferFrames = keeps; }
+    const QByteArray& uploadedData() const { return m_uploaded; }
+    uint64_t uploadAnnouncedTotal() const { return m_uploadTotal; }
+    int uploadFrameCount() const { return m_uploadFrames; }
+    uint8_t uploadKind() const { return m_uploadKind; }
+
+    // Downloads: DOWNLOAD_PROJECT and DOWNLOAD_OVERRIDE_DATABASE are answered with the
+    // content in frames of at most frameData bytes after the 24-byte start, then the
+    // empty frame. The announced total (by default the content's size), whether the
+    // empty frame follows and whether the fake answers at all can be scripted.
+    void setDownloadContent(const QByteArray& content, int frameData = 9976);
+    void setDownloadAnnouncedTotal(std::optional<uint64_t> total) { m_downloadAnnounced = total; }
+    void setDownloadEnds(bool ends) { m_downloadEnds = ends; }
+    void setAnswersDownloads(bool answers) { m_answersDownloads = answers; }
+    // The resource-type byte of the last DOWNLOAD_PROJECT; -1 before any.
+    int lastDownloadFlags() const { return m_lastDownloadFlags; }
+
+    // RESOURCE_LIST_REQUEST is answered with these, perFrame to a frame; silent when off.
+    void setResources(const QList<QUuid>& resources, int perFrame = 100, bool answers = true);
+
 signals:
     void discoveryRequestReceived();
     void frameReceived(const QByteArray& frame);
@@ -130,6 +160,10 @@ private:
     std::optional<QByteArray> answer(const QByteArray& frame, bool fromDatagram);
     std::optional<QByteArray> answerLogin(const QByteArray& frame, bool fromDatagram);
     std::optional<QByteArray> commandResultFor(uint32_t kind);
+    // Takes upload data; the acknowledgement to send, if any.
+    std::optional<QByteArray> takeUploadFrame(const QByteArray& frame);
+    void sendDownload(QTcpSocket* socket);
+    void sendResources(QTcpSocket* socket);
     bool digestMatches(const std::optional<QString>& user, QByteArrayView digest, uint32_t key) const;
     bool namesThisController(QByteArrayView frame, int offset) const;
     void reply(QTcpSocket* socket, const QByteArray& bytes, int delayMs);
@@ -176,4 +210,22 @@ private:
     QList<QByteArray> m_receivedDatagrams;
     QHostAddress m_datagramPeer;
     uint16_t m_datagramPeerPort = 0;
+
+    int64_t m_ackWindow = 32768;
+    std::optional<uint64_t> m_ackValue;
+    bool m_acknowledges = true;
+    bool m_keepsTransferFrames = true;
+    QByteArray m_uploaded;
+    uint64_t m_uploadTotal = 0;
+    int m_uploadFrames = 0;
+    uint8_t m_uploadKind = 0;
+    QByteArray m_downloadContent;
+    int m_downloadFrameData = 9976;
+    std::optional<uint64_t> m_downloadAnnounced;
+    bool m_downloadEnds = true;
+    bool m_answersDownloads = true;
+    int m_lastDownloadFlags = -1;
+    QList<QUuid> m_resources;
+    int m_resourcesPerFrame = 100;
+    bool m_answersResources = true;
 };

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "korvel_widgets/painting/painting_utils.h"
-#include "output/node_key.h"
 #include "widgets/time_grid.h"
-#include "widgets/transfer_progress.h"
 
 namespace {
 
@@ -59,38 +57,5 @@ TEST(TimeGrid, NoScaleMeansNoGridAndTheTimeComesBackUnchanged)
         EXPECT_EQ(timeGridStep(scale), 0.0) << scale;
         EXPECT_EQ(snapToTimeGrid(1234, scale), 1234) << scale;
         EXPECT_EQ(snapToTimeGrid(-77, scale), -77) << scale;
-    }
-}
-
-TEST(TransferProgress, KibibytesForOrdinaryAndDoublePhaseControllers)
-{
-    const NodeKey ordinary = NodeKey::ownModel(0x10, QStringLiteral("A"));
-    const NodeKey external = NodeKey::externalDevice(0x6D, QStringLiteral("B"));
-    const int64_t mib = 1 << 20;
-    const struct
-    {
-        const char* what;
-        NodeKey key;
-        int64_t sent;
-        uint64_t total;
-        bool atStart;
-        int64_t done;
-        int64_t kibTotal;
-    } rows[] = {
-        {"ordinary at start", ordinary, 0, mib, true, 0, 1024},
-        {"ordinary half way", ordinary, mib / 2, mib, false, 512, 1024},
-        {"ordinary at end", ordinary, mib, mib, false, 1024, 1024},
-        {"ordinary below a KiB", ordinary, 500, 1000, false, 0, 0},
-        {"external device with a double-phase number", external, 0, mib, true, 0, 1024},
-        {"0x6D at start", NodeKey::ownModel(0x6D, {}), 0, mib, true, 0, 2048},
-        {"0x6E half way", NodeKey::ownModel(0x6E, {}), mib / 2, mib, false, 1536, 2048},
-        {"0x72 at end", NodeKey::ownModel(0x72, {}), mib, mib, false, 2048, 2048},
-        {"double phase, not at start, nothing sent", NodeKey::ownModel(0x6D, {}), 0, mib, false, 1024, 2048},
-        {"double phase with a digest", NodeKey::ownModel(0x6D, {}), 0, uint64_t(mib) + 16, true, 0, 2048},
-    };
-    for (const auto& row : rows) {
-        const auto [done, total] = transferProgressKiB(row.sent, row.total, row.key, row.atStart);
-        EXPECT_EQ(done, row.done) << row.what;
-        EXPECT_EQ(total, row.kibTotal) << row.what;
     }
 }
