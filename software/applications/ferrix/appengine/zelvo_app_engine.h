@@ -42,6 +42,7 @@ class IntegrationMetaData;
 class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
+class OpeningTimesModel;
 class OnlineFixtureLibrary;
 class PatchCache;
 class PatchModel;
@@ -49,6 +50,7 @@ class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
+class ScheduleTagSetModel;
 class UndoManager;
 class UniverseModel;
 class UniverseNameCache;
@@ -117,6 +119,10 @@ public:
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
     // The patch of the selected universe, for the patch view.
     PatchModel* patchModel() const { return m_patchModel.get(); }
+    // The project's schedule as the schedule views show it.
+    ScheduleTagSetModel* scheduleTagSetModel() const { return m_scheduleTagSetModel.get(); }
+    // The open periods of the opening-times tag set, for its editor.
+    OpeningTimesModel* openingTimesModel() const { return m_openingTimesModel.get(); }
     // The application's one window; made last, deleted first.
     ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -283,6 +289,9 @@ private:
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
     std::unique_ptr<PatchModel> m_patchModel;
+    // Over the astronomical calculator, so it goes before it.
+    std::unique_ptr<ScheduleTagSetModel> m_scheduleTagSetModel;
+    std::unique_ptr<OpeningTimesModel> m_openingTimesModel;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
