@@ -39,6 +39,12 @@ bool replace(bitvector& bits, const bitvector& with)
 
 } // namespace schedule_tag_set_model_detail
 
+Archive::ConstObjectPtr<TagSet> ScheduleTagSetModel::tagSetOfTagEvent(const Zelvo::SchedulingEvent& event) const
+{
+    const int32_t tagSetId = tagSetOfTag(int32_t(event.targetObjectId));
+    return tagSetId < 0 ? Archive::ConstObjectPtr<TagSet>() : Archive::get<TagSet>(Archive::ObjectId(tagSetId));
+}
+
 ScheduleTagSetModel::ScheduleTagSetModel(AstronomicalEventCalculator* calculator, QObject* parent)
     : ZelvoSchedulingModel(*calculator, parent)
 {
@@ -113,9 +119,8 @@ bool ScheduleTagSetModel::acceptsEvent(const Scheduling::Event& event) const
     const uint32_t target = projectEvent->targetObjectId;
     switch (projectEvent->targetArrayId) {
     case Zelvo::SchedulingEvent::TagArray: {
-        const int32_t tagSetId = tagSetOfTag(int32_t(target));
-        const auto tagSet = tagSetId < 0 ? Archive::ConstObjectPtr<TagSet>() : Archive::get<TagSet>(Archive::ObjectId(tagSetId));
-        return tagSet && tagSet->enabled && isSet(m_visibleTagSets, tagSetId)
+        const auto tagSet = tagSetOfTagEvent(*projectEvent);
+        return tagSet && tagSet->enabled && isSet(m_visibleTagSets, tagSet->objectId())
             && (tagSet->allowDefaultTagScheduling || target != tagSet->defaultTag());
     }
     case Zelvo::SchedulingEvent::SceneArray: {
@@ -142,8 +147,7 @@ void ScheduleTagSetModel::decorateInstance(Scheduling::Instance& instance, const
     const auto* projectEvent = dynamic_cast<const Zelvo::SchedulingEvent*>(&event);
     if (!projectEvent || projectEvent->targetArrayId != Zelvo::SchedulingEvent::TagArray)
         return;
-    const int32_t tagSetId = tagSetOfTag(int32_t(projectEvent->targetObjectId));
-    const auto tagSet = tagSetId < 0 ? Archive::ConstObjectPtr<TagSet>() : Archive::get<TagSet>(Archive::ObjectId(tagSetId));
+    const auto tagSet = tagSetOfTagEvent(*projectEvent);
     if (!tagSet)
         return;
     instance.editable = !projectEvent->isGeneratedBy(*tagSet) && tagSet->allowsScheduling();

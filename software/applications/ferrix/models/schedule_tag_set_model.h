@@ -10,6 +10,11 @@ class ObjectChangeSignal;
 }
 
 class ScheduleViewState;
+class TagSet;
+
+namespace Zelvo {
+class SchedulingEvent;
+}
 
 // The schedule behind the schedule views (the design application's and the simulated touch
 // device's): the project's scheduled events, of which only those of the chosen tag sets and
@@ -48,6 +53,8 @@ protected:
     void decorateInstance(Scheduling::Instance& instance, const Scheduling::Event& event) const override;
 
 private:
+    // The stored tag set of the tag an event sets; null when it has none.
+    Archive::ConstObjectPtr<TagSet> tagSetOfTagEvent(const Zelvo::SchedulingEvent& event) const;
     // Takes both sets of the view state; true when either differs from before.
     bool takeViewState(const ScheduleViewState& state);
 

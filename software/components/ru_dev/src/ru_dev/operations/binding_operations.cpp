@@ -23,6 +23,13 @@ bool visitIfExactly(const InteractionTransformDefinition& definition, const Tran
     return true;
 }
 
+// The visit of the first of the classes that the definition is exactly of.
+template <class... Definitions>
+void visitExactClass(const InteractionTransformDefinition& definition, const TransformReferenceRemover& visitor)
+{
+    (visitIfExactly<Definitions>(definition, visitor) || ...);
+}
+
 void rewriteBindings(const bitvector& deletedIds, TransformVisit visit)
 {
     if (deletedIds.none())
@@ -50,22 +57,16 @@ void TransformReferenceRemover::rewrite(const Definition& definition) const
 
 void visitSceneTransform(const InteractionTransformDefinition& definition, const TransformReferenceRemover& visitor)
 {
-    using namespace binding_operations_detail;
-    visitIfExactly<SceneAdvanceTransformDefinition>(definition, visitor)
-        || visitIfExactly<SceneEqualityTransformDefinition>(definition, visitor)
-        || visitIfExactly<SceneLookupTransformDefinition>(definition, visitor)
-        || visitIfExactly<SceneNumberTransformDefinition>(definition, visitor)
-        || visitIfExactly<ScenePairTransformDefinition>(definition, visitor);
+    binding_operations_detail::visitExactClass<SceneAdvanceTransformDefinition, SceneEqualityTransformDefinition,
+                                               SceneLookupTransformDefinition, SceneNumberTransformDefinition,
+                                               ScenePairTransformDefinition>(definition, visitor);
 }
 
 void visitTagTransform(const InteractionTransformDefinition& definition, const TransformReferenceRemover& visitor)
 {
-    using namespace binding_operations_detail;
-    visitIfExactly<TagAdvanceTransformDefinition>(definition, visitor)
-        || visitIfExactly<TagEqualityTransformDefinition>(definition, visitor)
-        || visitIfExactly<TagFractionTransformDefinition>(definition, visitor)
-        || visitIfExactly<TagLookupTransformDefinition>(definition, visitor)
-        || visitIfExactly<TagPairTransformDefinition>(definition, visitor);
+    binding_operations_detail::visitExactClass<TagAdvanceTransformDefinition, TagEqualityTransformDefinition,
+                                               TagFractionTransformDefinition, TagLookupTransformDefinition,
+                                               TagPairTransformDefinition>(definition, visitor);
 }
 
 void removeScenesFromBindings(const bitvector& deletedScenes)
