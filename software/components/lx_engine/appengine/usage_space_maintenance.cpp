@@ -248,8 +248,6 @@ void removeTag(const Tag& tag)
         record->usersOfTag.write().erase(uint32_t(tagId));
     if (record->eventsForTagLookup->contains(uint32_t(tagId)))
         record->eventsForTagLookup.write().erase(uint32_t(tagId));
-    if (record->stationsWithSkinTag->contains(uint32_t(tagId)))
-        record->stationsWithSkinTag.write().erase(uint32_t(tagId));
 }
 
 void setDayTag(int32_t tagId, uint8_t day)
