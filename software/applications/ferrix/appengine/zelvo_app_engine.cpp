@@ -49,7 +49,9 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "models/opening_times_model.h"
 #include "models/patch_model.h"
+#include "models/schedule_tag_set_model.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
@@ -67,6 +69,7 @@
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/models/universe_model.h"
 #include "scenes/scene.h"
+#include "tags/tag_set.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
 #include "util/astronomical_event_calculator.h"
@@ -138,6 +141,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_geometryCache = std::make_unique<GeometryCache>();
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
+    m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
+    m_openingTimesModel = std::make_unique<OpeningTimesModel>();
     m_universeProxyModel = std::make_unique<ZelvoUniverseProxyModel>(m_universeNameCache.get());
     m_universeProxyModel->setSourceModel(m_universeModel.get());
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
@@ -274,6 +279,10 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
+        [this] {
+            m_scheduleTagSetModel->loadViewState();
+            m_openingTimesModel->load();
+        },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         // Before the editors, which look templates up by number.
         [this, databaseId] { m_presetLibrary->addProjectTemplates(databaseId); },
@@ -325,6 +334,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [] { Editor::instance()->reset(); },
         [this] { m_presetLibrary->removeProjectTemplates(); },
         [this] { m_mediaMetaDataProvider->reset(); },
+        [this] {
+            m_openingTimesModel->clear();
+            m_scheduleTagSetModel->clear();
+        },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] {
@@ -460,7 +473,10 @@ void ZelvoAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal&
     m_suggestionLibrary->onOnboardingStateChanged();
 }
 void ZelvoAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal& signal)
+{
+    m_scheduleTagSetModel->onViewStateChanged(signal);
+}
 void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal&) {}
 
@@ -571,11 +587,13 @@ void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
 
 void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_openingTimesModel->onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
 void ZelvoAppEngine::onSchedulingEventArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_scheduleTagSetModel->processEventChanges(Scheduling::EventChanges::fromChangeSet(signal.changeSet()));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 

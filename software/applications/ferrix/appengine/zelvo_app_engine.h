@@ -43,6 +43,7 @@ class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
 class OnlineCloudProviderLibrary;
+class OpeningTimesModel;
 class OnlineFixtureLibrary;
 class PatchCache;
 class PatchModel;
@@ -51,6 +52,7 @@ class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
 class SuggestionLibrary;
+class ScheduleTagSetModel;
 class UndoManager;
 class UniverseModel;
 class UniverseNameCache;
@@ -130,6 +132,10 @@ public:
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
     // The patch of the selected universe, for the patch view.
     PatchModel* patchModel() const { return m_patchModel.get(); }
+    // The project's schedule as the schedule views show it.
+    ScheduleTagSetModel* scheduleTagSetModel() const { return m_scheduleTagSetModel.get(); }
+    // The open periods of the opening-times tag set, for its editor.
+    OpeningTimesModel* openingTimesModel() const { return m_openingTimesModel.get(); }
     // The application's one window; made last, deleted first.
     ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -306,6 +312,9 @@ private:
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
     std::unique_ptr<PatchModel> m_patchModel;
+    // Over the astronomical calculator, so it goes before it.
+    std::unique_ptr<ScheduleTagSetModel> m_scheduleTagSetModel;
+    std::unique_ptr<OpeningTimesModel> m_openingTimesModel;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;

@@ -60,6 +60,14 @@ Scheduling::DayFlags weekdayToDayFlags(int weekday)
     return Scheduling::DayFlags(1u << ((weekday + 6) % 7));
 }
 
+QDate nextDateOnWeekday(const QDate& date, int weekday)
+{
+    if (weekday < 0 || weekday > 6)
+        return date;
+    const int qtDay = weekday == 0 ? 7 : weekday;
+    return date.addDays((qtDay - date.dayOfWeek() + 7) % 7);
+}
+
 void AnnualEventTag::read(InStream& in)
 {
     Tag::read(in);

@@ -52,6 +52,9 @@ struct ComplexAutoScheduledObject
 // The bit of the scheduling subsystem's day flags for a weekday (Monday is its bit 0);
 // none stands for every day.
 Scheduling::DayFlags weekdayToDayFlags(int weekday);
+// The first date on or after the date that falls on the weekday; a weekday outside 0-6
+// keeps the date.
+QDate nextDateOnWeekday(const QDate& date, int weekday);
 
 // Active on one day of the year.
 class AnnualEventTag

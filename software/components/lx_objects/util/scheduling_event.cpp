@@ -1,11 +1,16 @@
 #include "util/scheduling_event.h"
 
+#include <algorithm>
+
+#include "archive/typed_access.h"
 #include "os/failed_check.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
 #include "stream/stream_containers.h"
 #include "stream/stream_errors.h"
 #include "stream/stream_tags.h"
+#include "tags/tag.h"
+#include "tags/tag_set.h"
 
 namespace scheduling_event_detail {
 
@@ -268,6 +273,36 @@ void SchedulingEvent::write(OutStream& out) const
 {
     Scheduling::Event::write(out);
     out << quint32(targetArrayId);
+}
+
+} // namespace Zelvo
+
+namespace Zelvo {
+
+bool SchedulingEvent::isGeneratedBy(const TagSet& tagSet) const
+{
+    switch (tagSet.type()) {
+    case TagSet::Type::DayNight:
+    case TagSet::Type::TwentyFourHourRhythm:
+    case TagSet::Type::TypeOfDay:
+    case TagSet::Type::OpeningTimes:
+    case TagSet::Type::Season:
+        break;
+    default:
+        return false;
+    }
+    if (targetArrayId != TagArray || targetObjectId == Archive::INVALID_OBJECT)
+        return false;
+    const auto tag = Archive::get<Tag>(targetObjectId);
+    if (!tag)
+        return false;
+    if (const auto* single = dynamic_cast<const AutoScheduledObject*>(tag.get()))
+        return single->scheduleEventId == objectId();
+    if (const auto* several = dynamic_cast<const ComplexAutoScheduledObject*>(tag.get())) {
+        const auto& ids = several->scheduleEventIds;
+        return std::find(ids.begin(), ids.end(), objectId()) != ids.end();
+    }
+    return false;
 }
 
 } // namespace Zelvo

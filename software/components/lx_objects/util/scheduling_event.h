@@ -7,6 +7,7 @@
 
 class InStream;
 class OutStream;
+class TagSet;
 
 namespace Scheduling {
 
@@ -36,6 +37,12 @@ public:
 
     void read(InStream& in) override;
     void write(OutStream& out) const override;
+
+    // Whether this is the event that the tag set generated from its own settings for the
+    // tag the event sets: the set is of a kind that builds its schedule (day or night, the
+    // 24-hour rhythm, the type of day, the opening times, the season) and the tag keeps
+    // this event's id. The tag is read as committed.
+    bool isGeneratedBy(const TagSet& tagSet) const;
 
     uint32_t targetArrayId = 0xFFFFFFFF;
 };

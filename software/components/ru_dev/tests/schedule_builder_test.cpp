@@ -401,6 +401,42 @@ TEST_F(ScheduleBuilderTest, TagWhoseEventHasGoneGetsANewOne)
     EXPECT_NE(event->objectId(), 321u);
 }
 
+// The same for the other builders that refresh a tag's own event.
+TEST_F(ScheduleBuilderTest, EveryBuilderRemakesAnEventThatHasGone)
+{
+    constexpr uint32_t GONE = 321;
+    auto* night = fixedTag(QTime(20, 0));
+    auto* day = fixedTag(QTime(7, 0));
+    day->scheduleEventId = GONE;
+    const Archive::ObjectId nightId = place(night);
+    const Archive::ObjectId dayId = place(day);
+    build(placeSet(new DayNightTagSet(), {nightId, dayId}));
+
+    auto* weekdays = new DaysOfWeekTag();
+    weekdays->setDays({1, 2}, true);
+    weekdays->scheduleEventId = GONE;
+    const Archive::ObjectId weekdaysId = place(weekdays);
+    build(placeSet(new TypeOfDayTagSet(), {weekdaysId}));
+
+    auto* spring = new AnnualEventTag();
+    spring->setMonth(2);
+    spring->day = 20;
+    spring->scheduleEventId = GONE;
+    const Archive::ObjectId springId = place(spring);
+    build(placeSet(new SeasonTagSet(), {springId}));
+
+    const auto expectRemade = [&](const char* what, Archive::ConstObjectPtr<SchedulingEvent> event, Archive::ObjectId tagId) {
+        ASSERT_TRUE(event) << what;
+        EXPECT_NE(event->objectId(), GONE) << what;
+        EXPECT_EQ(event->targetObjectId, tagId) << what;
+        EXPECT_TRUE(usesTag(tagId, event->objectId())) << what;
+    };
+    expectRemade("day or night", eventOf<AstroOrActualTimeTag>(dayId), dayId);
+    expectRemade("type of day", eventOf<DaysOfWeekTag>(weekdaysId), weekdaysId);
+    expectRemade("season", eventOf<AnnualEventTag>(springId), springId);
+    EXPECT_EQ(eventCount(), 3);
+}
+
 TEST_F(ScheduleBuilderTest, BuilderOnAnotherDatabaseLeavesTheUsageIndexAlone)
 {
     const Archive::DatabaseId other =

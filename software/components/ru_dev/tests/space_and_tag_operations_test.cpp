@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
@@ -82,6 +83,7 @@ TEST(TagOperationsTest, ToggleTagFlipsTheTagOfEveryTaggableObject)
     ScratchProjectDatabase database;
     {
         Archive::EditContext context;
+        UsageTracker::getOrCreateAll();
         auto* tagged = new Scene();
         tagged->setTagged(5, true);
         addNewObject(0, tagged);

@@ -31,6 +31,9 @@ public:
     int64_t duration = 0;
     // False for instances a model generates itself (ids above 1000).
     bool isEventOccurrence = true;
+    // Whether the views may change or delete the occurrence; the model that builds it
+    // decides.
+    bool editable = true;
 };
 
 } // namespace Scheduling

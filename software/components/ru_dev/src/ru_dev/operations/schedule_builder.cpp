@@ -42,16 +42,6 @@ constexpr std::array<NominalTime, 6> kNominalTimes{{
 }};
 constexpr NominalTime kUnknownAstroTime{0, 0, -128};
 
-// The first date on or after the date on the weekday (0 Sunday to 6 Saturday); any other
-// weekday means every day and keeps the date.
-QDate nextWeekdayOnOrAfter(const QDate& date, int weekday)
-{
-    if (weekday < 0 || weekday > 6)
-        return date;
-    const int qtDay = weekday == 0 ? 7 : weekday;
-    return date.addDays((qtDay - date.dayOfWeek() + 7) % 7);
-}
-
 Scheduling::AstroTime astroTimeOf(const AstroOrActualTimeTag& tag)
 {
     return Scheduling::AstroTime{Scheduling::astroTypeFromAstronomicalEvent(tag.astronomicalEvent),
@@ -459,11 +449,11 @@ void ScheduleBuilder::setWeeklyPeriod(Zelvo::SchedulingEvent& event, const OpenP
 {
     using namespace schedule_builder_detail;
     Scheduling::Extent& extent = event.baseExtent;
-    const QDate start = nextWeekdayOnOrAfter(REFERENCE_DATE, period.startDay);
+    const QDate start = nextDateOnWeekday(REFERENCE_DATE, period.startDay);
     extent.setStartDate(start);
     extent.setStartTime(period.startTime);
     const bool spansWeek = period.endDay == period.startDay && !(period.endTime > period.startTime);
-    const QDate end = spansWeek ? start.addDays(7) : nextWeekdayOnOrAfter(start, period.endDay);
+    const QDate end = spansWeek ? start.addDays(7) : nextDateOnWeekday(start, period.endDay);
     extent.setEndDate(end);
     extent.setEndTime(period.endTime);
     event.rule = weeklyRule(weekdayToDayFlags(period.startDay));
