@@ -116,7 +116,9 @@ TEST(NarvPairing, CredentialsRoundTripThroughTheStoredForm)
     EXPECT_TRUE(NarvPairingCredentials::toJson(credentials, stored));
     ASSERT_TRUE(stored.startsWith("prefix{"));
     stored.remove(0, 6);
-    EXPECT_FALSE(stored.contains(' ')) << "compact";
+    // No white space between tokens; the PEM texts themselves hold spaces and escaped line breaks.
+    EXPECT_FALSE(stored.contains('\n'));
+    EXPECT_EQ(stored, QJsonDocument::fromJson(stored).toJson(QJsonDocument::Compact));
     NarvPairingCredentials read;
     EXPECT_TRUE(NarvPairingCredentials::fromJson(stored, read));
     EXPECT_EQ(read, credentials);
@@ -282,8 +284,9 @@ TEST(NarvProxyMessage, BadAndIncompleteInput)
     for (const Row& row : rows) {
         const NarvProxyMessage message = parseOne(row.bytes);
         EXPECT_EQ(message.id, row.id) << row.bytes;
-        if (message.id == -1 || message.id == 42)
+        if (message.id == -1 || message.id == 42) {
             EXPECT_FALSE(message.payload.isValid()) << row.bytes;
+        }
     }
     EXPECT_EQ(parseOne("{\"id\":10,\"state\":\"READY\"}\r\n").payload.value<Narv::State>(), Narv::unknownState);
 }

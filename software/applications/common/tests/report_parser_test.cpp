@@ -151,14 +151,22 @@ TEST(ReportParser, CsvQuotingAndBlankRows)
                                                    "\n"
                                                    "Zone,href\n"
                                                    "Z,/zone/1\n"
+                                                   ",/zone/2\n"
                                                    "Area,href\n"));
     EXPECT_FALSE(parsed.ok);
     ASSERT_TRUE(find(parsed, QStringLiteral("/area/1")));
     EXPECT_EQ(find(parsed, QStringLiteral("/area/1"))->path[0], QStringLiteral("A, \"big\" one"));
+    ASSERT_TRUE(find(parsed, QStringLiteral("/area/2")));
     EXPECT_EQ(find(parsed, QStringLiteral("/area/2"))->path[0], QStringLiteral("Two\nlines"));
     ASSERT_TRUE(find(parsed, QStringLiteral("/zone/1"))) << "after two blank rows comes a header";
+    EXPECT_FALSE(find(parsed, QStringLiteral("/zone/2")));
+    // Inside a section a row that looks like a header is an object row.
+    ASSERT_TRUE(find(parsed, QStringLiteral("href")));
+    EXPECT_EQ(find(parsed, QStringLiteral("href"))->type, ReportObjectType::Zone);
     ASSERT_EQ(parsed.errors.size(), 1u);
-    EXPECT_EQ(parsed.errors[0].row, 6) << "the quoted line break counts as one row";
+    EXPECT_EQ(parsed.errors[0].message, QStringLiteral("A valid name/path is required for the object."));
+    EXPECT_EQ(parsed.errors[0].row, 7) << "the quoted line break counts as one row";
+    EXPECT_EQ(parsed.errors[0].column, 0);
 }
 
 TEST(ReportParser, OutsideInputIsBounded)
