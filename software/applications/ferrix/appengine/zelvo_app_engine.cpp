@@ -13,6 +13,7 @@
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
+#include "appengine/zelvo_cloud_facade.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
@@ -24,6 +25,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/online_cloud_provider_library.h"
+#include "comms/node_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
 #include "editor/selection_sets.h"
@@ -124,6 +126,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // The portal list, kept for the life of the program; it asks the design service for a
     // newer list once, now.
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
+    // The controller table before the facade, which hands it the remote site's controllers.
+    m_nodeController = std::make_unique<NodeController>();
+    m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
@@ -202,6 +207,7 @@ QString ZelvoAppEngine::downloadsFolder()
 
 void ZelvoAppEngine::retranslate()
 {
+    m_cloudFacade->retranslate();
     m_preferences->retranslate();
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
@@ -211,6 +217,7 @@ void ZelvoAppEngine::retranslate()
 
 void ZelvoAppEngine::updateIcons()
 {
+    m_cloudFacade->loadIcons();
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
@@ -237,6 +244,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             InteractionPropertyLibrary::createIfMissing();
             if (auto library = InteractionPropertyLibrary::forEdit())
                 library->rebuild();
+            m_cloudFacade->updateAvailability();
             if (auto resources = Archive::edit<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID))
                 resources->setUp(projectFolder, databaseId);
             FixtureSamplerCache::clearAll();
@@ -324,6 +332,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             IoModulesApi::stopRuntime();
             FrameArrayFiles::closeAll();
         },
+        [this] { m_cloudFacade->disconnect(); },
         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
             m_kinetPowerSupplyLibrary->removeProjectTypes();
@@ -437,7 +446,10 @@ void ZelvoAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal&
 void ZelvoAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal&) {}
 void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal& signal)
+{
+    m_cloudFacade->setProjectConnection(signal);
+}
 
 // --- Array change handlers ------------------------------------------------------------------
 
