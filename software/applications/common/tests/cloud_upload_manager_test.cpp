@@ -9,6 +9,7 @@
 #include "comms/node_controller.h"
 #include "comms/remote_site_node_record.h"
 #include "net/s3_request_executor.h"
+#include "net/s3_transfer_executor.h"
 #include "project/build_info.h"
 #include "s3_test_support.h"
 

@@ -4,6 +4,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
+#include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
 #include "cloud/cloud_device_discovery.h"
