@@ -20,6 +20,8 @@ ZelvoCloudFacade::ZelvoCloudFacade(ZelvoAppEngine* engine)
       m_action(new QAction(this))
 {
     connect(m_action, &QAction::triggered, this, &ZelvoCloudFacade::openConfigureCloudHelper);
+    // The action has its texts from the start, not only after the first language change.
+    retranslate();
 }
 
 ZelvoCloudFacade::~ZelvoCloudFacade()
