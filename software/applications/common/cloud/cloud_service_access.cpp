@@ -161,6 +161,13 @@ void setTlsConfiguration(const QSslConfiguration& configuration)
     cloud_service_access_detail::storedTlsConfiguration() = verified;
 }
 
+void applyTransport(QNetworkRequest& request)
+{
+    request.setSslConfiguration(tlsConfiguration());
+    if (const RequestRewrite& rewrite = cloud_service_access_detail::storedRewrite())
+        rewrite(request);
+}
+
 RequestRewrite setRequestRewrite(RequestRewrite rewrite)
 {
     RequestRewrite previous = std::move(cloud_service_access_detail::storedRewrite());
@@ -181,14 +188,12 @@ QNetworkReply* sendRequest(QNetworkAccessManager& manager, const QByteArray& ver
         return new RefusedReply(request, verb, code, reason, &manager);
     }
 
-    request.setSslConfiguration(tlsConfiguration());
     // A redirect is a server's answer naming a host: the service's requests follow one only
     // to another host of the list, over https.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          check == HostCheck::ServiceHost ? QNetworkRequest::UserVerifiedRedirectPolicy
                                                          : QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (const RequestRewrite& rewrite = storedRewrite())
-        rewrite(request);
+    applyTransport(request);
 
     QNetworkReply* reply = nullptr;
     if (verb == "GET")

@@ -39,6 +39,10 @@ void setTlsConfiguration(const QSslConfiguration& configuration);
 using RequestRewrite = std::function<void(QNetworkRequest&)>;
 RequestRewrite setRequestRewrite(RequestRewrite rewrite);
 
+// Gives a request that is not sent by sendRequest (the object-store uploads) the same TLS
+// configuration and the same last change; the caller has checked where it goes.
+void applyTransport(QNetworkRequest& request);
+
 enum class HostCheck {
     // The remote-site service: https and a host of the allow-list, for the request and
     // for every redirect.

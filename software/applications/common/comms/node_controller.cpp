@@ -6,7 +6,7 @@
 #include <QtCore/QTimerEvent>
 #include <QtNetwork/QUdpSocket>
 
-#include "comms/cloud_device_discovery.h"
+#include "comms/remote_site_node_record.h"
 #include "comms/discovery_controller.h"
 #include "comms/net_frame.h"
 #include "comms/net_frame_builders.h"

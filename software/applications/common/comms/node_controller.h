@@ -27,7 +27,6 @@
 #include "output/rdm_universe_key.h"
 #include "output/node_key.h"
 
-class CloudDeviceDiscovery;
 class DiscoveryController;
 class NodeEntry;
 class QEventLoop;
@@ -113,8 +112,6 @@ public:
     int64_t now() const;
     NetworkInterfaceMonitor& interfaceMonitor() { return m_interfaceMonitor; }
     DiscoveryController& discoveryController() { return *m_discovery; }
-    // The remote-site device discovery that polls on request; not owned; may be null.
-    void setCloudDeviceDiscovery(CloudDeviceDiscovery* discovery) { m_cloudDiscovery = discovery; }
 
     void start();
     void stop();
@@ -208,6 +205,7 @@ public:
                                int32_t patchCapacity, const RemoteSiteNodeRecord& record);
     void onRemoteSiteNodeLost(const QString& siteId);
     void setRemoteSiteStatus(const NodeKey& key, int32_t status);
+    void setRemoteSitePermissions(const NodeKey& key, Cloud::DevicePermissions flags);
     void updateFromIdentity(const NodeKey& key, const DiscoveryReply& reply, NodeEntry* entry);
 
     // The session layer's entry points (NodeEntry and the UDP sockets call them).
@@ -313,7 +311,6 @@ private:
     TickSource m_tickSource;
     NetworkInterfaceMonitor m_interfaceMonitor;
     DiscoveryController* m_discovery;
-    CloudDeviceDiscovery* m_cloudDiscovery = nullptr;
 
     std::map<NodeKey, NodeEntry*> m_nodes;
     std::map<const NodeEntry*, NodeKey> m_keys;

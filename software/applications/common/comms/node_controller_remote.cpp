@@ -4,7 +4,7 @@
 
 #include <QtCore/QMutexLocker>
 
-#include "comms/cloud_device_discovery.h"
+#include "comms/remote_site_node_record.h"
 #include "comms/net_frame.h"
 #include "comms/net_frame_builders.h"
 #include "comms/net_frame_readers.h"
@@ -288,6 +288,15 @@ void NodeController::setRemoteSiteStatus(const NodeKey& key, int32_t status)
     emit nodeConfigChanged(key);
 }
 
+void NodeController::setRemoteSitePermissions(const NodeKey& key, Cloud::DevicePermissions flags)
+{
+    NodeEntry* node = entry(key);
+    if (!node || node->info().remoteSitePermissions == flags)
+        return;
+    node->info().remoteSitePermissions = flags;
+    emit nodeConfigChanged(key);
+}
+
 void NodeController::handleCloudStatus(QByteArrayView frame, NodeEntry& node)
 {
     const std::optional<uint8_t> state = NetFrame::cloudStatus(frame);
@@ -296,8 +305,6 @@ void NodeController::handleCloudStatus(QByteArrayView frame, NodeEntry& node)
     node.info().remoteSiteConnection = *state;
     if (*state == 0 || *state == 3) {
         emit requestCloudPoll();
-        if (m_cloudDiscovery)
-            m_cloudDiscovery->requestPoll();
     }
     if (const std::optional<NodeKey> key = keyOf(&node))
         emit nodeConfigChanged(*key);

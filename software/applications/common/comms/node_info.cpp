@@ -46,6 +46,7 @@ void NodeInfo::clearRemoteSite()
     remoteSiteState = 0;
     remoteSiteSeen = 0;
     remoteSiteStatus = 0;
+    remoteSitePermissions = Cloud::DevicePermissions::fromInt(~0u);
 }
 
 QUrl NodeInfo::webInterfaceUrl() const

@@ -7,6 +7,7 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAddressEntry>
 
+#include "cloud/cloud_types.h"
 #include "comms/net_records.h"
 #include "core/software_version.h"
 #include "output/node_key.h"
@@ -60,6 +61,9 @@ struct NodeInfo
     uint32_t remoteSiteConnection = 0;
     int64_t remoteSiteSeen = 0;
     int32_t remoteSiteStatus = 0;
+    // What the user may do with the controller through the remote site; everything until
+    // the service has said otherwise.
+    Cloud::DevicePermissions remoteSitePermissions{Cloud::DevicePermissions::fromInt(~0u)};
     StationDisplaySettings deviceSettings;
 
     // The model byte of the maker's own models; NO_MODEL for anything else.

@@ -48,6 +48,11 @@ QString cloudApiHost()
     return edition_constants_detail::deploymentSetting("cloudApiHost");
 }
 
+QString cloudObjectStoreHostSuffix()
+{
+    return edition_constants_detail::deploymentSetting("cloudObjectStoreHostSuffix");
+}
+
 QString cloudDemoServiceHost()
 {
     return edition_constants_detail::deploymentSetting("cloudDemoServiceHost");

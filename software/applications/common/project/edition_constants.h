@@ -38,6 +38,9 @@ QString cloudServiceHost();
 QString cloudApiHost();
 QString cloudDemoServiceHost();
 QString cloudDemoApiHost();
+// The host suffix of the object store that the remote-site service puts uploads in (a
+// domain beginning with a dot); uploads go to no other host.
+QString cloudObjectStoreHostSuffix();
 
 // The name of an edition id: 1 "Orvane Vantix", 2 "Quillon Lomba", 3 "Brevan DMX
 // Calvent", 4 "Trelvo Create", "unknown" for any other id.

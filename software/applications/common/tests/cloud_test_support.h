@@ -38,6 +38,11 @@ inline constexpr const char* portalHost = "portal.test";
 inline constexpr const char* demoPortalHost = "demo-portal.test";
 inline constexpr const char* demoApiHost = "demo-api.test";
 inline constexpr const char* designHost = "design.test";
+// The service's object store: its host suffix, the bucket the fake service names and the
+// bucket's host in the upload region.
+inline constexpr const char* objectStoreSuffix = ".objects.test";
+inline constexpr const char* objectStoreBucket = "files";
+inline constexpr const char* objectStoreHost = "files.s3-eu-west-2.objects.test";
 // Not one of the service's hosts.
 inline constexpr const char* strangerHost = "stranger.test";
 
@@ -83,7 +88,8 @@ struct Outcome
 inline const net_test::TestCertificates& certificates()
 {
     static const net_test::TestCertificates made(
-        {QLatin1String(serviceHost), QLatin1String(designHost), QLatin1String(strangerHost)});
+        {QLatin1String(serviceHost), QLatin1String(designHost), QLatin1String(strangerHost),
+         QLatin1String(objectStoreHost)});
     return made;
 }
 
@@ -186,11 +192,13 @@ public:
         setDeployment("cloudDemoServiceHost", QLatin1String(demoPortalHost));
         setDeployment("cloudDemoApiHost", QLatin1String(demoApiHost));
         setDeployment("makerWebServiceUrl", QStringLiteral("https://") + QLatin1String(designHost));
+        setDeployment("cloudObjectStoreHostSuffix", QLatin1String(objectStoreSuffix));
         m_previousTls = Cloud::tlsConfiguration();
         Cloud::setTlsConfiguration(certificates().clientConfiguration());
         const std::map<QString, quint16> ports{{QLatin1String(serviceHost), service.port()},
                                                {QLatin1String(designHost), design.port()},
-                                               {QLatin1String(strangerHost), stranger.port()}};
+                                               {QLatin1String(strangerHost), stranger.port()},
+                                               {QLatin1String(objectStoreHost), store.port()}};
         m_previousRewrite = Cloud::setRequestRewrite([ports](QNetworkRequest& request) {
             QUrl url = request.url();
             const auto port = ports.find(url.host());
@@ -235,6 +243,7 @@ public:
     FakeHttpsServer service;
     FakeHttpsServer design;
     FakeHttpsServer stranger;
+    FakeHttpsServer store;
 
 private:
     QSslConfiguration m_previousTls;

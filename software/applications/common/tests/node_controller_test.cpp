@@ -2,7 +2,7 @@
 
 #include <QtNetwork/QTcpServer>
 
-#include "comms/cloud_device_discovery.h"
+#include "comms/remote_site_node_record.h"
 #include "comms/net_frame_readers.h"
 #include "device_types/device_model.h"
 #include "fake_controller_frames.h"
@@ -272,44 +272,26 @@ TEST_F(NodeTableTest, SelectionAndOverridesOnlyForKnownKeys)
     EXPECT_EQ(controller.nodeInfo(key("nobody")).modelCode(), 255);
 }
 
-// The remote-site discovery as a test scripts it: each poll reports the listed nodes.
-class ScriptedCloudDeviceDiscovery : public CloudDeviceDiscovery
-{
-public:
-    explicit ScriptedCloudDeviceDiscovery(NodeController& controller) : m_controller(controller) {}
-    void requestPoll() override
-    {
-        ++polls;
-        for (const auto& [key, record] : nodes)
-            m_controller.onRemoteSiteNodeAdded(key, 0, BuildInfo::softwareVersion(), 0, record);
-    }
-    int polls = 0;
-    std::vector<std::pair<NodeKey, RemoteSiteNodeRecord>> nodes;
-
-private:
-    NodeController& m_controller;
-};
-
 class NodeSessionTest : public NodeControllerFixture
 {
 };
 
 TEST_F(NodeSessionTest, CloudStatusAsksTheRemoteSiteAgain)
 {
-    ScriptedCloudDeviceDiscovery cloud(controller);
-    cloud.nodes.push_back({NodeKey::ownModel(7, "CLOUD1"), RemoteSiteNodeRecord{"site", "d", "n", 1, 3}});
-    controller.setCloudDeviceDiscovery(&cloud);
+    // The remote-site discovery answers the poll request as the service would.
     int pollSignals = 0;
-    QObject::connect(&controller, &NodeController::requestCloudPoll, [&] { ++pollSignals; });
+    QObject::connect(&controller, &NodeController::requestCloudPoll, [&] {
+        ++pollSignals;
+        controller.onRemoteSiteNodeAdded(NodeKey::ownModel(7, "CLOUD1"), 0, BuildInfo::softwareVersion(), 0,
+                                         RemoteSiteNodeRecord{"site", "d", "n", 1, 3});
+    });
     startAndConnect();
     fake.sendToSessions(FakeFrames::cloudStatus(1));
     ASSERT_TRUE(waitFor([&] { return controller.nodeInfo(fake.key()).remoteSiteConnection == 1; }));
-    EXPECT_EQ(cloud.polls, 0);
+    EXPECT_EQ(pollSignals, 0);
     fake.sendToSessions(FakeFrames::cloudStatus(3));
-    ASSERT_TRUE(waitFor([&] { return cloud.polls == 1; }));
-    EXPECT_EQ(pollSignals, 1);
+    ASSERT_TRUE(waitFor([&] { return pollSignals == 1; }));
     EXPECT_TRUE(controller.isNodeKnown(NodeKey::ownModel(7, "CLOUD1")));
-    controller.setCloudDeviceDiscovery(nullptr);
 }
 
 TEST_F(NodeSessionTest, DirectAddressBecomesANodeByItsIdentity)

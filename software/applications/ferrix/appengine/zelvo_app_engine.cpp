@@ -17,6 +17,7 @@
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/zelvo_cloud_facade.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
@@ -28,6 +29,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/online_cloud_provider_library.h"
+#include "comms/node_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
 #include "editor/selection_sets.h"
@@ -137,6 +139,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // The portal list, kept for the life of the program; it asks the design service for a
     // newer list once, now.
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
+    // The controller table before the facade, which hands it the remote site's controllers.
+    m_nodeController = std::make_unique<NodeController>();
+    m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
@@ -217,6 +222,7 @@ QString ZelvoAppEngine::downloadsFolder()
 
 void ZelvoAppEngine::retranslate()
 {
+    m_cloudFacade->retranslate();
     m_preferences->retranslate();
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
@@ -226,6 +232,7 @@ void ZelvoAppEngine::retranslate()
 
 void ZelvoAppEngine::updateIcons()
 {
+    m_cloudFacade->loadIcons();
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
     m_suggestionLibrary->updateIcons();
@@ -253,6 +260,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             InteractionPropertyLibrary::createIfMissing();
             if (auto library = InteractionPropertyLibrary::forEdit())
                 library->rebuild();
+            m_cloudFacade->updateAvailability();
             if (auto resources = Archive::edit<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID))
                 resources->setUp(projectFolder, databaseId);
             FixtureSamplerCache::clearAll();
@@ -356,6 +364,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             IoModulesApi::stopRuntime();
             FrameArrayFiles::closeAll();
         },
+        [this] { m_cloudFacade->disconnect(); },
         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
             m_kinetPowerSupplyLibrary->removeProjectTypes();
@@ -478,7 +487,10 @@ void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSigna
     m_scheduleTagSetModel->onViewStateChanged(signal);
 }
 void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal&) {}
-void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal& signal)
+{
+    m_cloudFacade->setProjectConnection(signal);
+}
 
 // --- Array change handlers ------------------------------------------------------------------
 

@@ -42,6 +42,7 @@ class IntegrationMetaData;
 class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
+class NodeController;
 class OnlineCloudProviderLibrary;
 class OpeningTimesModel;
 class OnlineFixtureLibrary;
@@ -62,6 +63,7 @@ class WalkthroughLibrary;
 class ZelvoApp;
 class ZelvoContextManager;
 class ZelvoAppTheme;
+class ZelvoCloudFacade;
 class ZelvoGui;
 class ZelvoPreferences;
 class ZelvoPresetLibrary;
@@ -94,6 +96,10 @@ public:
     OnlineFixtureLibrary* onlineFixtureLibrary() const { return m_onlineFixtureLibrary.get(); }
     // The known portals of the remote-site service.
     OnlineCloudProviderLibrary* cloudProviderLibrary() const { return m_cloudProviderLibrary.get(); }
+    // The table of controllers found on the LAN or reported by the remote site.
+    NodeController* nodeController() const { return m_nodeController.get(); }
+    // The remote site of the current project, as the user interface sees it.
+    ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
     AstronomicalEventCalculator* astronomicalEventCalculator() const { return m_astronomicalEventCalculator.get(); }
     DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
@@ -280,6 +286,8 @@ private:
     std::unique_ptr<FixtureLibrary> m_fixtureLibrary;
     std::unique_ptr<InteractionTransformLibrary> m_interactionTransformLibrary;
     std::unique_ptr<OnlineCloudProviderLibrary> m_cloudProviderLibrary;
+    std::unique_ptr<NodeController> m_nodeController;
+    std::unique_ptr<ZelvoCloudFacade> m_cloudFacade;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;

@@ -14,7 +14,13 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
+#include "cloud/cloud_connection.h"
+#include "cloud/cloud_device_discovery.h"
 #include "cloud/online_cloud_provider_library.h"
+#include "cloud/project_cloud_connection.h"
+#include "appengine/zelvo_cloud_facade.h"
+#include "project/gui_features.h"
+#include "widgets/zelvo_app_theme.h"
 #include "appengine/integration_meta_data.h"
 #include "models/patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
@@ -634,6 +640,127 @@ TEST_F(ActiveProjectTest, ASelectionOfFixtureElementsReachesTheLookEditor)
     EXPECT_EQ(ZelvoAppEngine::lookEditor()->selectionSource()->selection(3).count(), 1u);
     engine->deactivateProject(progress);
     EXPECT_EQ(rebuilds.count(), 2) << "the deactivation's clear is seen too";
+}
+
+// --- Remote site ------------------------------------------------------------------------
+
+class CloudFacadeTest : public ActiveProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ActiveProjectTest::SetUp();
+        Archive::EditContext context;
+        auto properties = Archive::edit<ProjectProperties>(ProjectProperties::OBJECT_ID);
+        properties->cloudOrigin = QStringLiteral("portal.test");
+        properties->cloudApiDomain = QStringLiteral("cloud.test");
+        properties->cloudSiteId = QStringLiteral("s1");
+        if (!Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID)) {
+            Archive::ObjectId id = ProjectCloudConnection::OBJECT_ID;
+            auto added = Archive::ObjectPtr<ProjectCloudConnection>::fromNewObject(new ProjectCloudConnection());
+            Archive::add(ProjectCloudConnection::ARRAY_ID, id, added);
+        }
+        context.commit();
+    }
+
+    void setFeature(GuiFeatures::State state)
+    {
+        Archive::EditContext context;
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(ZelvoCloudFacade::REMOTE_SITE_FEATURE, state);
+        context.commit();
+    }
+
+    // Replaces the project's connection, routing the change to the engine as the
+    // application's transponders do.
+    void replaceConnection(std::unique_ptr<CloudConnection> connection)
+    {
+        Archive::ObjectTransponder transponder(ProjectCloudConnection::ARRAY_ID, ProjectCloudConnection::OBJECT_ID);
+        QObject::connect(&transponder, &Archive::ObjectTransponder::objectChanged, engine.get(),
+                         [this](const Archive::ObjectChangeSignal& signal) {
+                             engine->onProjectCloudConnectionChanged(signal);
+                         });
+        Archive::EditContext context;
+        Archive::edit<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID)->connection =
+            shareCloudConnection(std::move(connection));
+        context.commit();
+    }
+
+    static QImage imageOf(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
+
+    ProgressRecord record;
+    ProgressHandler progress{&ProgressRecord::onProgress, nullptr, &record};
+};
+
+TEST_F(CloudFacadeTest, WithTheFeatureOffTheActionIsHiddenAndNoConnectionIsLoaded)
+{
+    setFeature(GuiFeatures::Disabled);
+    ZelvoCloudFacade* facade = engine->cloudFacade();
+    QSignalSpy connected(facade, &ZelvoCloudFacade::connectedToSiteChanged);
+    engine->activateProject(project, projectFolder(), progress);
+    EXPECT_FALSE(facade->action()->isVisible());
+    EXPECT_FALSE(facade->action()->isEnabled());
+    EXPECT_EQ(facade->connection(), nullptr);
+    EXPECT_FALSE(facade->isConnectedToSite());
+    EXPECT_EQ(connected.count(), 0);
+
+    engine->deactivateProject(progress);
+    ASSERT_EQ(connected.count(), 1) << "deactivation reports the site gone even when there was none";
+    EXPECT_FALSE(connected[0][0].toBool());
+}
+
+TEST_F(CloudFacadeTest, ASiteWithoutLoginIsNotAuthenticatedAndChangesReplaceTheConnection)
+{
+    setFeature(GuiFeatures::Enabled);
+    ZelvoCloudFacade* facade = engine->cloudFacade();
+    EXPECT_EQ(facade->action()->text(), QStringLiteral("Configure remote site..."));
+    QSignalSpy connected(facade, &ZelvoCloudFacade::connectedToSiteChanged);
+    engine->activateProject(project, projectFolder(), progress);
+
+    EXPECT_TRUE(facade->action()->isVisible());
+    EXPECT_TRUE(facade->action()->isEnabled());
+    ASSERT_NE(facade->connection(), nullptr);
+    EXPECT_EQ(facade->connection()->originDomain(), QByteArray("portal.test"));
+    EXPECT_EQ(facade->connection()->apiDomain(), QStringLiteral("cloud.test"));
+    EXPECT_EQ(facade->connection()->siteId(), QStringLiteral("s1"));
+    EXPECT_EQ(facade->discovery(), nullptr);
+    EXPECT_FALSE(facade->isConnectedToSite());
+    ASSERT_EQ(connected.count(), 1);
+    EXPECT_FALSE(connected[0][0].toBool());
+    EXPECT_EQ(imageOf(facade->action()->icon()), imageOf(ZelvoAppTheme::icon(QStringLiteral("cloud_not_authenticated"))));
+    EXPECT_NE(imageOf(facade->action()->icon()), imageOf(ZelvoAppTheme::icon(QStringLiteral("cloud_not_configured"))));
+    // The project's object holds the facade's connection; nothing of it is saved.
+    const auto stored = Archive::get<ProjectCloudConnection>(ProjectCloudConnection::OBJECT_ID);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->connection, facade->connection());
+    EXPECT_EQ(facade->siteName(QStringLiteral("s1")), QStringLiteral("Remote Site")) << "the site has no name yet";
+
+    // A change that stays unconnected emits nothing and leaves the facade a clone of its own.
+    auto named = std::make_unique<CloudConnection>();
+    named->setSite(QStringLiteral("s2"), QStringLiteral("Lobby"));
+    replaceConnection(std::move(named));
+    ASSERT_NE(facade->connection(), nullptr);
+    EXPECT_EQ(facade->siteName(QStringLiteral("s2")), QStringLiteral("Lobby"));
+    EXPECT_EQ(facade->siteName(QStringLiteral("s1")), QStringLiteral("Remote Site"));
+    EXPECT_EQ(connected.count(), 1);
+
+    // No site: not configured.
+    replaceConnection(std::make_unique<CloudConnection>());
+    EXPECT_EQ(imageOf(facade->action()->icon()), imageOf(ZelvoAppTheme::icon(QStringLiteral("cloud_not_configured"))));
+
+    engine->deactivateProject(progress);
+    EXPECT_EQ(facade->connection(), nullptr);
+    ASSERT_EQ(connected.count(), 2);
+    EXPECT_FALSE(connected[1][0].toBool());
+}
+
+TEST_F(CloudFacadeTest, TheTransferPreferenceDefaultsToTrue)
+{
+    ZelvoCloudFacade* facade = engine->cloudFacade();
+    EXPECT_TRUE(facade->transferProjectAfterUpload());
+    facade->setTransferProjectAfterUpload(false);
+    EXPECT_FALSE(facade->transferProjectAfterUpload());
+    facade->setTransferProjectAfterUpload(true);
+    EXPECT_TRUE(facade->transferProjectAfterUpload());
 }
 
 } // namespace zelvo_app_engine_test
