@@ -224,21 +224,21 @@ protected:
     void SetUp() override
     {
         Archive::EditContext context(m_scratch.id());
-        auto lobby = Archive::create<PlaybackGroup>(m_scratch.id());
+        auto lobby = Archive::create<::PlaybackGroup>(m_scratch.id());
         lobby->id = UserObjectId(1, QStringLiteral("Lobby"));
-        auto unnamed = Archive::create<PlaybackGroup>(m_scratch.id());
+        auto unnamed = Archive::create<::PlaybackGroup>(m_scratch.id());
         unnamed->id = UserObjectId(3, QString());
         const int32_t lobbyId = static_cast<int32_t>(lobby->objectId());
         const int32_t unnamedId = static_cast<int32_t>(unnamed->objectId());
         const std::pair<int32_t, int32_t> scenes[] = {{11, lobbyId}, {12, -1}, {13, unnamedId}, {14, 999}, {15, lobbyId}};
         for (const auto& [number, group] : scenes) {
-            auto scene = Archive::create<StaticScene>(m_scratch.id());
+            auto scene = Archive::create<::StaticScene>(m_scratch.id());
             scene->userId = UserObjectId(number, QString());
             scene->playbackGroupId = group;
         }
         const std::pair<int32_t, uint32_t> timelines[] = {{21, static_cast<uint32_t>(unnamedId)}, {22, 0xFFFFFFFFu}};
         for (const auto& [number, group] : timelines) {
-            auto timeline = Archive::create<Timeline>(m_scratch.id());
+            auto timeline = Archive::create<::Timeline>(m_scratch.id());
             timeline->id = UserObjectId(number, QString());
             timeline->playbackGroupId = group;
         }
