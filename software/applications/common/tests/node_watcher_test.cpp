@@ -9,7 +9,7 @@
 #include "archive/edit_context.h"
 #include "archive/object_ptr.h"
 #include "archive/project_database.h"
-#include "comms/cloud_device_discovery.h"
+#include "comms/remote_site_node_record.h"
 #include "comms/node_beacon.h"
 #include "comms/node_configuration_checklist.h"
 #include "comms/node_user_editor.h"
