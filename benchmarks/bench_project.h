@@ -3,10 +3,13 @@
 // What benchmarks over a project need: the project's persistent types, registered once per
 // process, and a project database that is the current one while it lives.
 
+#include <vector>
+
 #include "archive/archive_access.h"
 #include "archive/project_database.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
+#include "output/fixture.h"
 #include "stream/korvel_core_types.h"
 
 namespace bench {
@@ -43,5 +46,20 @@ private:
     Archive::DatabaseId m_id = Archive::NO_DATABASE;
     Archive::DatabaseId m_previous = Archive::NO_DATABASE;
 };
+
+// Creates `count` fixtures of one type numbered from 1, in the caller's open edit.
+inline std::vector<Archive::ObjectId> createNumberedFixtures(Archive::ObjectId type, int count,
+                                                             Archive::DatabaseId database)
+{
+    std::vector<Archive::ObjectId> fixtures;
+    fixtures.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto fixture = Archive::create<Fixture>(database);
+        fixture->initFromFixtureType(type, database);
+        fixture->userId.setNumber(i + 1);
+        fixtures.push_back(fixture->objectId());
+    }
+    return fixtures;
+}
 
 } // namespace bench

@@ -129,13 +129,7 @@ void fillProject(Archive::DatabaseId database)
     }
     definition.patchPoints = {PatchPointData(0, 8)};
     type->elements = {definition};
-    std::vector<Archive::ObjectId> fixtures;
-    for (int i = 0; i < kFixtures; ++i) {
-        auto fixture = Archive::create<Fixture>(database);
-        fixture->initFromFixtureType(type->objectId(), database);
-        fixture->userId.setNumber(i + 1);
-        fixtures.push_back(fixture->objectId());
-    }
+    const std::vector<Archive::ObjectId> fixtures = bench::createNumberedFixtures(type->objectId(), kFixtures, database);
     context.commit();
 
     std::vector<Archive::ObjectId> elements;

@@ -94,13 +94,8 @@ struct HeadlineProject
             definition.parameters[p] = sixteenBit(static_cast<uint16_t>(p * 2));
         definition.patchPoints = {PatchPointData(0, kChannelsPerElement)};
         type->elements = {definition};
-        std::vector<Archive::ObjectId> fixtures;
-        for (int i = 0; i < elementCount; ++i) {
-            auto fixture = Archive::create<Fixture>(database);
-            fixture->initFromFixtureType(type->objectId(), database);
-            fixture->userId.setNumber(i + 1);
-            fixtures.push_back(fixture->objectId());
-        }
+        const std::vector<Archive::ObjectId> fixtures =
+            bench::createNumberedFixtures(type->objectId(), elementCount, database);
         context.commit();
         for (Archive::ObjectId fixture : fixtures)
             elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
