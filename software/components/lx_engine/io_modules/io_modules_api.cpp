@@ -450,6 +450,39 @@ int64_t engineTime()
     return r.manager ? int64_t(r.manager->engineTime()) : 0;
 }
 
+template <class Service>
+static Service* stateMember(Service* (IoMRuntimeManager::*member)() const)
+{
+    io_modules_api_detail::Runtime& r = io_modules_api_detail::runtime();
+    std::lock_guard lock(r.mutex);
+    return r.manager ? (r.manager->*member)() : nullptr;
+}
+
+IoMAlarmSet* alarmRegistry()
+{
+    return stateMember(&IoMRuntimeManager::alarmSet);
+}
+
+IoMGpioRegistry* inputOutputRegistry()
+{
+    return stateMember(&IoMRuntimeManager::gpioRegistry);
+}
+
+IoMSerialManager* serialManager()
+{
+    return stateMember(&IoMRuntimeManager::serialManager);
+}
+
+IoMStopwatchSet* stopwatchRegistry()
+{
+    return stateMember(&IoMRuntimeManager::stopwatchSet);
+}
+
+IoMTimerSet* timerRegistry()
+{
+    return stateMember(&IoMRuntimeManager::timerSet);
+}
+
 bool isCloudConnected()
 {
     Runtime& r = runtime();

@@ -8,6 +8,11 @@
 
 #include "script/script_variant.h"
 
+class IoMAlarmSet;
+class IoMGpioRegistry;
+class IoMSerialManager;
+class IoMStopwatchSet;
+class IoMTimerSet;
 class IoModuleClockInterface;
 struct IoMTriggerData;
 struct TriggerActionData;
@@ -82,6 +87,13 @@ bool isTlsConfigured();
 QString tlsNotConfiguredText();
 int64_t engineTime();
 bool isCloudConnected();
+// The services of the runtime's project state that the IO-module API's objects use;
+// null without a loaded state. Only scripts on the runtime thread use them.
+IoMAlarmSet* alarmRegistry();
+IoMGpioRegistry* inputOutputRegistry();
+IoMSerialManager* serialManager();
+IoMStopwatchSet* stopwatchRegistry();
+IoMTimerSet* timerRegistry();
 
 // --- MQTT topic root ----------------------------------------------------------------------
 // Removes '/', '+', '#', U+0000-U+001F, U+007F and U+0080-U+00FF, then turns each space into

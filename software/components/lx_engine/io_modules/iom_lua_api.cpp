@@ -6,6 +6,9 @@
 #include <lua.hpp>
 
 #include "io_modules/io_module.h"
+#include "io_modules/iom_lua_objects.h"
+#include "io_modules/iom_lua_services.h"
+#include "io_modules/iom_lua_table_helpers.h"
 #include "io_modules/iom_runtime_module.h"
 #include "io_modules/script_api_constants.h"
 #include "script/binding/lua_binding.h"
@@ -16,9 +19,25 @@ namespace iom_lua_api_detail {
 
 using namespace ScriptApi::Binding;
 
+struct IoMInstanceProperty
+{
+    std::shared_ptr<IoMPropertyObject> object;
+};
+struct IoMModuleProperty
+{
+    std::shared_ptr<IoMPropertyObject> object;
+};
+
+using InstanceTrigger = IoMShared<IoMRuntimeTrigger<IoMInstance>>;
+using ModuleTrigger = IoMShared<IoMRuntimeTrigger<IoModule>>;
+using ConditionValue = IoMShared<IoMRuntimeCondition>;
+using ActionValue = IoMShared<IoMRuntimeAction>;
+
 // The first API versions of the gated members.
 constexpr SoftwareVersion TIME_CHANGE_VERSION{2, 1, 0};
 constexpr SoftwareVersion STATUS_AND_NAMES_VERSION{2, 2, 0};
+constexpr SoftwareVersion PROPERTY_OBJECT_VERSION{2, 5, 0};
+constexpr SoftwareVersion MODULE_TRIGGER_VERSION{2, 6, 0};
 
 // "source:line: " of the innermost script code on the stack, as Lua's own errors show it.
 std::string scriptPosition(lua_State* L)
@@ -144,18 +163,225 @@ int broadcast(lua_State* L)
 {
     return guardedCall(L, [&] {
         IoMRuntimeInstance& instance = instanceOf(checkObject<T>(L, 1));
-        if (lua_type(L, 2) != LUA_TTABLE)
-            throw ArgumentError(2, "table expected, got " + typeName(L, 2));
-        std::vector<ScriptApi::Variant> values;
-        const lua_Integer count = lua_Integer(lua_rawlen(L, 2));
-        for (lua_Integer i = 1; i <= count; ++i) {
-            lua_rawgeti(L, 2, i);
-            values.push_back(ScriptApi::Variant::fromLua(L, -1));
-            lua_pop(L, 1);
-        }
+        std::vector<ScriptApi::Variant> values = IoMLuaUtils::variablesFromLuaAt(
+            L, 2, QStringLiteral("Broadcast from IO module instance %1").arg(instance.name()));
         instance.broadcast(std::move(values));
         return 0;
     });
+}
+
+// property(name): the current value; a name the owner does not declare is an error.
+template <class T>
+int propertyValue(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        T& object = checkObject<T>(L, 1);
+        const QString name = checkQString(L, 2);
+        std::shared_ptr<IoMPropertyObject> property;
+        LuaRef value;
+        if constexpr (std::is_same_v<T, IoMModuleObject> || std::is_same_v<T, IoMInstanceEnvModule>) {
+            property = moduleOf(object).propertyObject(name);
+            if (property)
+                value = property->moduleValue();
+        } else {
+            property = instanceOf(object).propertyObject(name);
+            if (property)
+                value = property->instanceValue();
+        }
+        if (!property)
+            throw ScriptError("Missing property: " + name.toStdString());
+        value.push(L);
+        return 1;
+    });
+}
+
+// property_object(name, skip): gated at 2.5.0 unless skip is true; nil for an unknown name.
+template <class T>
+int propertyObject(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        T& object = checkObject<T>(L, 1);
+        const QString name = checkQString(L, 2);
+        const bool skipGate = lua_toboolean(L, 3);
+        if constexpr (std::is_same_v<T, IoMModuleObject>) {
+            IoMRuntimeModule& module = moduleOf(object);
+            if (!skipGate)
+                checkGate(L, module.apiVersion(), PROPERTY_OBJECT_VERSION, "property_object");
+            if (std::shared_ptr<IoMPropertyObject> property = module.propertyObject(name))
+                return detail::pushResultProtected(L, IoMModuleProperty{std::move(property)});
+        } else {
+            IoMRuntimeInstance& instance = instanceOf(object);
+            if (!skipGate)
+                checkGate(L, instance.moduleRuntime().apiVersion(), PROPERTY_OBJECT_VERSION, "property_object");
+            if (std::shared_ptr<IoMPropertyObject> property = instance.propertyObject(name))
+                return detail::pushResultProtected(L, IoMInstanceProperty{std::move(property)});
+        }
+        lua_pushnil(L);
+        return 1;
+    });
+}
+
+// trigger(name), condition(name), action(name): the object, or nil.
+template <class T, class V, auto Lookup>
+int lookUpHandlerObject(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        T& object = checkObject<T>(L, 1);
+        const QString name = checkQString(L, 2);
+        auto found = [&] {
+            if constexpr (std::is_same_v<T, IoMModuleObject>)
+                return (moduleOf(object).*Lookup)(name);
+            else
+                return (instanceOf(object).*Lookup)(name);
+        }();
+        if (!found) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return detail::pushResultProtected(L, V{std::move(found)});
+    });
+}
+
+template <class V, class O, LuaRef O::*Member>
+int getObjectHandler(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        ((*checkObject<V>(L, 1).object).*Member).push(L);
+        return 1;
+    });
+}
+
+template <class V, class O, LuaRef O::*Member>
+int setObjectHandler(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        (*checkObject<V>(L, 1).object).*Member = LuaRef(L, 2);
+        return 0;
+    });
+}
+
+template <class V, class O, LuaRef O::*Member>
+void addObjectHandler(ClassBuilder<V>& builder, const char* name)
+{
+    lua_State* L = builder.state();
+    lua_pushcfunction(L, (&getObjectHandler<V, O, Member>));
+    builder.addPropertyRaw(name);
+    lua_pushcfunction(L, (&setObjectHandler<V, O, Member>));
+    builder.addSetterRaw(name);
+}
+
+// Trigger:fire(value): refused with an error while the runtime is not ready.
+int fireTrigger(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        const std::shared_ptr<IoMRuntimeTrigger<IoMInstance>> trigger = checkObject<InstanceTrigger>(L, 1).object;
+        if (lua_gettop(L) < 2)
+            lua_pushnil(L);
+        if (trigger->fire(2) == IoMRuntimeTrigger<IoMInstance>::Fire::NotReady)
+            throw ScriptError(scriptPosition(L) + "Ignoring trigger:fire while IO module manager is not ready");
+        return 0;
+    });
+}
+
+int getTestHandler(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        checkObject<InstanceTrigger>(L, 1).object->testHandler().push(L);
+        return 1;
+    });
+}
+
+int setTestHandler(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        checkObject<InstanceTrigger>(L, 1).object->setTestHandler(LuaRef(L, 2));
+        return 0;
+    });
+}
+
+void registerHandlerClasses(Namespace& target, const SoftwareVersion& version)
+{
+    {
+        ClassBuilder<InstanceTrigger> trigger(target, "Trigger");
+        lua_State* L = trigger.state();
+        lua_pushcfunction(L, &fireTrigger);
+        trigger.addMethodRaw("fire");
+        lua_pushcfunction(L, &getTestHandler);
+        trigger.addPropertyRaw("test");
+        lua_pushcfunction(L, &setTestHandler);
+        trigger.addSetterRaw("test");
+        addObjectHandler<InstanceTrigger, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(trigger, "description_handler");
+        addObjectHandler<InstanceTrigger, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(trigger, "issues_handler");
+    }
+    {
+        ClassBuilder<ConditionValue> condition(target, "Condition");
+        addObjectHandler<ConditionValue, IoMRuntimeCondition, &IoMRuntimeCondition::handler>(condition, "handler");
+        addObjectHandler<ConditionValue, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(condition, "description_handler");
+        addObjectHandler<ConditionValue, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(condition, "issues_handler");
+    }
+    {
+        ClassBuilder<ActionValue> action(target, "Action");
+        addObjectHandler<ActionValue, IoMRuntimeAction, &IoMRuntimeAction::handler>(action, "handler");
+        addObjectHandler<ActionValue, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(action, "description_handler");
+        addObjectHandler<ActionValue, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(action, "issues_handler");
+    }
+    if (version >= MODULE_TRIGGER_VERSION) {
+        ClassBuilder<ModuleTrigger> trigger(target, "ModuleTrigger");
+        addObjectHandler<ModuleTrigger, IoMRuntimeTrigger<IoModule>, &IoMRuntimeTrigger<IoModule>::descriptionHandler>(
+            trigger, "description_handler");
+    }
+}
+
+template <class T>
+void addPropertyMembers(ClassBuilder<T>& builder)
+{
+    lua_State* L = builder.state();
+    lua_pushcfunction(L, &propertyValue<T>);
+    builder.addMethodRaw("property");
+    if constexpr (!std::is_same_v<T, IoMInstanceEnvModule>) {
+        lua_pushcfunction(L, &propertyObject<T>);
+        builder.addMethodRaw("property_object");
+    }
+}
+
+// The classes of the property objects: value, is_enabled, is_visible.
+template <class T, LuaRef IoMPropertyObject::*Member, bool Set>
+int propertyFlag(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        IoMPropertyObject& property = *checkObject<T>(L, 1).object;
+        if constexpr (Set) {
+            property.*Member = LuaRef(L, 2);
+            return 0;
+        } else {
+            (property.*Member).push(L);
+            return 1;
+        }
+    });
+}
+
+template <class T>
+void registerPropertyClass(Namespace& target, const char* name)
+{
+    ClassBuilder<T> builder(target, name);
+    lua_State* L = builder.state();
+    lua_pushcfunction(L, [](lua_State* S) {
+        return guardedCall(S, [&] {
+            IoMPropertyObject& property = *checkObject<T>(S, 1).object;
+            const LuaRef value = std::is_same_v<T, IoMModuleProperty> ? property.moduleValue() : property.instanceValue();
+            value.push(S);
+            return 1;
+        });
+    });
+    builder.addPropertyRaw("value");
+    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isEnabled, false>));
+    builder.addPropertyRaw("is_enabled");
+    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isEnabled, true>));
+    builder.addSetterRaw("is_enabled");
+    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isVisible, false>));
+    builder.addPropertyRaw("is_visible");
+    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isVisible, true>));
+    builder.addSetterRaw("is_visible");
 }
 
 // The handler properties modules and instances share.
@@ -182,6 +408,13 @@ void addInstanceMembers(ClassBuilder<T>& builder)
     builder.addMethodRaw("set_status");
     lua_pushcfunction(L, &broadcast<T>);
     builder.addMethodRaw("broadcast");
+    addPropertyMembers(builder);
+    lua_pushcfunction(L, (&lookUpHandlerObject<T, InstanceTrigger, &IoMRuntimeInstance::trigger>));
+    builder.addMethodRaw("trigger");
+    lua_pushcfunction(L, (&lookUpHandlerObject<T, ConditionValue, &IoMRuntimeInstance::condition>));
+    builder.addMethodRaw("condition");
+    lua_pushcfunction(L, (&lookUpHandlerObject<T, ActionValue, &IoMRuntimeInstance::action>));
+    builder.addMethodRaw("action");
     addLifecycleHandlers(builder);
     addHandlerProperty<T, IoMHandler::BroadcastEvent>(builder, "broadcast_event");
 }
@@ -234,6 +467,7 @@ void addModuleMembers(ClassBuilder<T>& builder)
     builder.addPropertyRaw("version");
     lua_pushcfunction(L, (&packageText<T, PackageText::ApiVersion>));
     builder.addPropertyRaw("api_version");
+    addPropertyMembers(builder);
 }
 
 } // namespace iom_lua_api_detail
@@ -261,6 +495,12 @@ void registerFunctions(lua_State* L)
     for (const SoftwareVersion& version : supportedVersions()) {
         const QByteArray name = versionNamespaceName(version).toLatin1();
         Namespace versionNamespace(L, name.constData());
+        registerServices(versionNamespace, version);
+        registerHandlerClasses(versionNamespace, version);
+        if (version >= PROPERTY_OBJECT_VERSION) {
+            registerPropertyClass<IoMInstanceProperty>(versionNamespace, "InstanceProperty");
+            registerPropertyClass<IoMModuleProperty>(versionNamespace, "ModuleProperty");
+        }
     }
     {
         Namespace v1(L, "v1");
@@ -268,9 +508,14 @@ void registerFunctions(lua_State* L)
         addInstanceMembers(instance);
     }
     Namespace v2(L, "v2");
+    // Property objects reach scripts of every version (property_object with skip).
+    registerPropertyClass<IoMInstanceProperty>(v2, "InstanceProperty");
+    registerPropertyClass<IoMModuleProperty>(v2, "ModuleProperty");
     {
         ClassBuilder<IoMModuleObject> module(v2, "Module");
         addModuleMembers(module);
+        lua_pushcfunction(L, (&lookUpHandlerObject<IoMModuleObject, ModuleTrigger, &IoMRuntimeModule::trigger>));
+        module.addMethodRaw("trigger");
         addLifecycleHandlers(module);
     }
     {

@@ -51,7 +51,14 @@ LuaRef callWith(lua_State* L, const LuaRef& handler, const QString& name, Argume
         return {};
     }
     refreshSharedLocalTime();
-    const int count = pushArgument(L, argument);
+    int count = 0;
+    try {
+        count = pushArgument(L, argument);
+    } catch (const std::exception& error) {
+        lua_settop(L, top);
+        logMessage(HANDLER_LOG, 2, "Error calling %s: %s", name.toUtf8().constData(), error.what());
+        return {};
+    }
     int status = LUA_OK;
     {
         ScriptApi::ScopedRunDeadline deadline(L);
@@ -84,6 +91,11 @@ int pushFlag(lua_State* L, const void* argument)
 {
     lua_pushboolean(L, *static_cast<const bool*>(argument));
     return 1;
+}
+
+int pushByFunction(lua_State* L, const void* argument)
+{
+    return (*static_cast<const std::function<int(lua_State*)>*>(argument))(L);
 }
 
 } // namespace iom_lua_utils_detail
@@ -119,6 +131,12 @@ LuaRef callHandlerWithValue(lua_State* L, const LuaRef& handler, const QString& 
 LuaRef callHandlerWithFlag(lua_State* L, const LuaRef& handler, const QString& name, bool flag)
 {
     return callWith(L, handler, name, &pushFlag, &flag);
+}
+
+LuaRef callHandlerWithArguments(lua_State* L, const LuaRef& handler, const QString& name,
+                                const std::function<int(lua_State*)>& pushArguments)
+{
+    return callWith(L, handler, name, &pushByFunction, &pushArguments);
 }
 
 bool readScriptFile(const QString& path, bool scrambled, lua_State* L, QByteArray& bytes, QString& error,

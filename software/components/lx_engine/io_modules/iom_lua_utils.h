@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
@@ -39,5 +41,9 @@ using LuaRef = ScriptApi::Binding::LuaRef;
 LuaRef callHandler(lua_State* L, const LuaRef& handler, const QString& name);
 LuaRef callHandlerWithValue(lua_State* L, const LuaRef& handler, const QString& name, const LuaRef& value);
 LuaRef callHandlerWithFlag(lua_State* L, const LuaRef& handler, const QString& name, bool flag);
+// The same with the arguments pushArguments pushes (it returns how many). A C++ error
+// while they are pushed (an unregistered class) is logged as an error of the call.
+LuaRef callHandlerWithArguments(lua_State* L, const LuaRef& handler, const QString& name,
+                                const std::function<int(lua_State*)>& pushArguments);
 
 } // namespace IoMLuaUtils

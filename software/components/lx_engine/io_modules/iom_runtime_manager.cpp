@@ -591,6 +591,10 @@ void IoMRuntimeManager::handleRefresh(IoMRefreshEvent& event)
     m_engineTime.store(event.engineTime);
     if (m_state) {
         m_state->status.publish();
+        m_state->serial.discardWrites();
+        m_state->alarms.tick();
+        m_state->stopwatches.tick(int64_t(event.engineTime));
+        m_state->timers.tick(int64_t(event.engineTime));
         for (auto& [id, instance] : m_state->instances)
             instance->refresh(event.engineTime);
         for (auto& [id, module] : m_state->modules)

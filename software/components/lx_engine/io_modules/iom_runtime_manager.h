@@ -14,8 +14,11 @@
 
 #include "archive/array_object_change.h"
 #include "archive/object_ptr.h"
+#include "io_modules/iom_gpio.h"
 #include "io_modules/iom_instance_status.h"
 #include "io_modules/iom_runtime_events.h"
+#include "io_modules/iom_serial.h"
+#include "io_modules/iom_timers.h"
 
 class IoModule;
 class IoMInstance;
@@ -48,6 +51,14 @@ struct IoMRuntimeState
     std::map<uint32_t, std::unique_ptr<IoMRuntimeModule>> modules;
     // Shared by every instance; published once per engine cycle.
     IoMStatusPublisher status;
+    // The services the IO-module API hands to scripts. The runtimes above go first, so
+    // every script object (whose Lua state closes with its module) leaves these before
+    // they go.
+    IoMAlarmSet alarms;
+    IoMGpioRegistry gpio;
+    IoMSerialManager serial;
+    IoMStopwatchSet stopwatches;
+    IoMTimerSet timers;
 };
 
 // Runs every IO module of the active project on a thread of its own. No other thread
@@ -86,6 +97,14 @@ public:
     // ones are made again from the stored objects with the instances that use them, new
     // ones are added (initialised and brought up while running).
     void applyPendingChanges();
+
+    // The services of the current state, for the IO-module API's objects; null when
+    // there is none.
+    IoMAlarmSet* alarmSet() const { return m_state ? &m_state->alarms : nullptr; }
+    IoMGpioRegistry* gpioRegistry() const { return m_state ? &m_state->gpio : nullptr; }
+    IoMSerialManager* serialManager() const { return m_state ? &m_state->serial : nullptr; }
+    IoMStopwatchSet* stopwatchSet() const { return m_state ? &m_state->stopwatches : nullptr; }
+    IoMTimerSet* timerSet() const { return m_state ? &m_state->timers : nullptr; }
 
     // The runtimes of the current state; null when there is none.
     IoMRuntimeModule* moduleRuntime(uint32_t moduleId) const;

@@ -141,6 +141,23 @@ IoMRuntimeModule::IoMRuntimeModule(uint32_t moduleId, const QString& moduleFolde
     lua_newtable(m_state);
     m_sharedTable = LuaRef(m_state, -1);
     lua_pop(m_state, 1);
+    for (auto property = m_module->properties.cbegin(); property != m_module->properties.cend(); ++property)
+        m_properties[property.key()] = std::make_shared<IoMPropertyObject>(moduleId, property.key(), m_state);
+    for (const IoMTriggerConditionActionTemplate& entry :
+         m_module->configuration.handlerTemplates(IoMRuntimeInstance::TRIGGER_HANDLER))
+        m_triggers[entry.name] = std::make_shared<IoMRuntimeTrigger<IoModule>>(m_state, moduleId);
+}
+
+std::shared_ptr<IoMRuntimeTrigger<IoModule>> IoMRuntimeModule::trigger(const QString& name) const
+{
+    const auto found = m_triggers.find(name);
+    return found == m_triggers.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<IoMPropertyObject> IoMRuntimeModule::propertyObject(const QString& name) const
+{
+    const auto found = m_properties.find(name);
+    return found == m_properties.end() ? nullptr : found->second;
 }
 
 IoMRuntimeModule::~IoMRuntimeModule()
@@ -149,6 +166,8 @@ IoMRuntimeModule::~IoMRuntimeModule()
         return;
     releaseHandlers();
     m_sharedTable = LuaRef();
+    m_properties.clear();
+    m_triggers.clear();
     if (!m_sandbox.isNull())
         IoMSandbox::release(m_state, m_sandbox);
     lua_gc(m_state, LUA_GCCOLLECT, 0);
@@ -275,10 +294,53 @@ IoMRuntimeInstance::IoMRuntimeInstance(IoMRuntimeModule& module, uint32_t instan
         const IoMHandlerTemplates& templates = stored->configuration.handlerTemplates(kind);
         for (size_t i = 0; i < templates.size(); ++i) {
             const uint16_t typeId = stored->typeIdFor(kind, uint16_t(i));
-            if (typeId != IoModule::NONE)
-                m_handlerNames[{kind, typeId}] = templates[i].name;
+            if (typeId == IoModule::NONE)
+                continue;
+            const QString& name = templates[i].name;
+            m_handlerNames[{kind, typeId}] = name;
+            lua_State* L = module.luaState();
+            if (kind == TRIGGER_HANDLER)
+                m_triggers[name] = std::make_shared<IoMRuntimeTrigger<IoMInstance>>(L, instanceId, typeId, name, stored->name);
+            else if (kind == CONDITION_HANDLER)
+                m_conditions[name] = std::make_shared<IoMRuntimeCondition>(L, instanceId, typeId, name, stored->name);
+            else
+                m_actions[name] = std::make_shared<IoMRuntimeAction>(L, instanceId, typeId, name, stored->name);
         }
     }
+    for (const IoMPropertyTemplate& declared : stored->configuration.propertyTemplates)
+        m_properties[declared.name] = std::make_shared<IoMPropertyObject>(instanceId, declared.name, module.luaState());
+}
+
+namespace iom_runtime_module_detail {
+
+template <class T>
+std::shared_ptr<T> findByName(const std::map<QString, std::shared_ptr<T>>& objects, const QString& name)
+{
+    const auto found = objects.find(name);
+    return found == objects.end() ? nullptr : found->second;
+}
+
+} // namespace iom_runtime_module_detail
+
+std::shared_ptr<IoMRuntimeTrigger<IoMInstance>> IoMRuntimeInstance::trigger(const QString& name) const
+{
+    return findByName(m_triggers, name);
+}
+
+std::shared_ptr<IoMRuntimeCondition> IoMRuntimeInstance::condition(const QString& name) const
+{
+    return findByName(m_conditions, name);
+}
+
+std::shared_ptr<IoMRuntimeAction> IoMRuntimeInstance::action(const QString& name) const
+{
+    return findByName(m_actions, name);
+}
+
+std::shared_ptr<IoMPropertyObject> IoMRuntimeInstance::propertyObject(const QString& name) const
+{
+    const auto found = m_properties.find(name);
+    return found == m_properties.end() ? nullptr : found->second;
 }
 
 IoMRuntimeInstance::~IoMRuntimeInstance()
@@ -287,13 +349,13 @@ IoMRuntimeInstance::~IoMRuntimeInstance()
     lua_State* L = m_moduleRuntime.luaState();
     if (!L)
         return;
-    for (auto& [typeId, values] : m_matchValues) {
-        for (auto& [key, ref] : values)
-            luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    }
+    m_triggers.clear();
+    m_conditions.clear();
+    m_actions.clear();
     if (!m_sandbox.isNull())
         IoMSandbox::release(L, m_sandbox);
     releaseHandlers();
+    m_properties.clear();
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
 }
@@ -327,33 +389,41 @@ lua_State* IoMRuntimeInstance::handlerState() const
     return m_moduleRuntime.luaState();
 }
 
-void IoMRuntimeInstance::runAction(const IoMTriggerData& action, const TriggerEvent&)
+void IoMRuntimeInstance::runAction(const IoMTriggerData& action, const TriggerEvent& event)
 {
-    if (handlerName(ACTION_HANDLER, action.typeId).isEmpty())
+    const std::shared_ptr<IoMRuntimeAction> runtime = this->action(handlerName(ACTION_HANDLER, action.typeId));
+    if (!runtime) {
         logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find action.");
+        return;
+    }
+    runtime->run(action.properties, event.variables);
 }
 
-bool IoMRuntimeInstance::matchTrigger(int32_t, const IoMTriggerData& trigger, std::vector<ScriptApi::Variant>&)
+bool IoMRuntimeInstance::matchTrigger(int32_t matchKey, const IoMTriggerData& trigger,
+                                      std::vector<ScriptApi::Variant>& variables)
 {
-    if (handlerName(TRIGGER_HANDLER, trigger.typeId).isEmpty()) {
+    const std::shared_ptr<IoMRuntimeTrigger<IoMInstance>> runtime = this->trigger(handlerName(TRIGGER_HANDLER, trigger.typeId));
+    if (!runtime) {
         logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a trigger matching the type fired.");
         return false;
     }
-    // A trigger without a test handler matches every event of its kind.
-    return true;
+    return runtime->callTestHandler(matchKey, trigger.properties, variables);
 }
 
-bool IoMRuntimeInstance::testCondition(const IoMTriggerData& condition, TriggerEvent&)
+bool IoMRuntimeInstance::testCondition(const IoMTriggerData& condition, TriggerEvent& event)
 {
-    if (handlerName(CONDITION_HANDLER, condition.typeId).isEmpty())
+    const std::shared_ptr<IoMRuntimeCondition> runtime = this->condition(handlerName(CONDITION_HANDLER, condition.typeId));
+    if (!runtime) {
         logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a condition.");
-    // A condition without a handler answers nil, which does not hold.
-    return false;
+        return false;
+    }
+    return runtime->test(condition.properties, event.variables);
 }
 
 void IoMRuntimeInstance::clearMatchData(uint16_t triggerId, int32_t matchKey)
 {
-    releaseMatchValue(triggerId, matchKey);
+    if (const auto runtime = trigger(handlerName(TRIGGER_HANDLER, triggerId)))
+        runtime->clearMatchData(matchKey);
 }
 
 void IoMRuntimeInstance::broadcastEvent(const std::vector<ScriptApi::Variant>& values)
@@ -387,67 +457,21 @@ void IoMRuntimeInstance::refresh(uint64_t)
 
 bool IoMRuntimeInstance::fireTrigger(uint16_t typeId, int valueIndex)
 {
-    lua_State* L = m_moduleRuntime.luaState();
-    if (!L)
-        return false;
-    if (!IoModulesApi::isRuntimeReady()) {
-        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire while IO module manager is not ready");
-        return false;
-    }
-    if (handlerName(TRIGGER_HANDLER, typeId).isEmpty()) {
+    const auto runtime = trigger(handlerName(TRIGGER_HANDLER, typeId));
+    if (!runtime) {
         logMessage(RUNTIME_MODULE_LOG, 1, "Unable to find a trigger matching the type fired.");
         return false;
     }
-    std::map<int32_t, int>& values = m_matchValues[typeId];
-    // The smallest free key; a trigger whose every key waits for matching refuses the fire
-    // rather than queue an event whose match value it cannot keep.
-    int32_t key = 1;
-    for (const auto& [used, ref] : values) {
-        if (used != key)
-            break;
-        ++key;
-    }
-    if (key > MAX_MATCH_KEY) {
-        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire: %d events of this trigger wait to be matched",
-                   MAX_MATCH_KEY);
+    switch (runtime->fire(valueIndex)) {
+    case IoMRuntimeTrigger<IoMInstance>::Fire::Queued:
+        return true;
+    case IoMRuntimeTrigger<IoMInstance>::Fire::NotReady:
+        logMessage(RUNTIME_MODULE_LOG, 2, "Ignoring trigger:fire while IO module manager is not ready");
+        return false;
+    case IoMRuntimeTrigger<IoMInstance>::Fire::Refused:
         return false;
     }
-
-    TriggerEventPtr event(TriggerEvent::allocate());
-    if (!event) {
-        logMessage(RUNTIME_MODULE_LOG, 1, "Ignoring trigger:fire: no trigger event could be had");
-        return false;
-    }
-    valueIndex = lua_absindex(L, valueIndex);
-    switch (lua_type(L, valueIndex)) {
-    case LUA_TNIL:
-    case LUA_TNONE:
-    case LUA_TNUMBER:
-    case LUA_TSTRING:
-    case LUA_TTABLE:
-        lua_pushvalue(L, valueIndex);
-        break;
-    default:
-        logMessage(RUNTIME_MODULE_LOG, 2,
-                   "Unsupported value passed to Trigger:fire. The match value must be of type table, string, number or nil");
-        lua_pushnil(L);
-        break;
-    }
-    values[key] = luaL_ref(L, LUA_REGISTRYINDEX);
-
-    event->initialise();
-    event->type = TRIGGER_IO_MODULE;
-    event->setIoModuleTriggerId(typeId);
-    event->setIoModuleInstanceId(int32_t(m_instanceId));
-    event->setIoModuleMatchKey(key);
-    event->time = IoModulesApi::engineTime();
-    // An event the queue did not take comes back and is released here; nothing will ever
-    // match it, so its match value and key go with it.
-    if (TriggerManager::instance().enqueueEvent(std::move(event))) {
-        releaseMatchValue(typeId, key);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool IoMRuntimeInstance::broadcast(std::vector<ScriptApi::Variant> values)
@@ -471,22 +495,16 @@ bool IoMRuntimeInstance::broadcast(std::vector<ScriptApi::Variant> values)
 
 void IoMRuntimeInstance::pushMatchValue(uint16_t typeId, int32_t matchKey) const
 {
-    lua_State* L = m_moduleRuntime.luaState();
-    const auto type = m_matchValues.find(typeId);
-    if (type != m_matchValues.end()) {
-        const auto found = type->second.find(matchKey);
-        if (found != type->second.end()) {
-            lua_rawgeti(L, LUA_REGISTRYINDEX, found->second);
-            return;
-        }
-    }
-    lua_pushnil(L);
+    if (const auto runtime = trigger(handlerName(TRIGGER_HANDLER, typeId)))
+        runtime->pushMatchValue(matchKey);
+    else
+        lua_pushnil(m_moduleRuntime.luaState());
 }
 
 size_t IoMRuntimeInstance::waitingMatchCount(uint16_t typeId) const
 {
-    const auto type = m_matchValues.find(typeId);
-    return type == m_matchValues.end() ? 0 : type->second.size();
+    const auto runtime = trigger(handlerName(TRIGGER_HANDLER, typeId));
+    return runtime ? runtime->waitingMatchCount() : 0;
 }
 
 QString IoMRuntimeInstance::name() const
@@ -515,19 +533,6 @@ bool IoMRuntimeInstance::setStatus(const QString& key, const QString& value)
     m_status.setValue(key, value);
     m_publisher.setStatus(int32_t(m_instanceId), key, value);
     return true;
-}
-
-void IoMRuntimeInstance::releaseMatchValue(uint16_t typeId, int32_t matchKey)
-{
-    const auto type = m_matchValues.find(typeId);
-    if (type == m_matchValues.end())
-        return;
-    const auto found = type->second.find(matchKey);
-    if (found == type->second.end())
-        return;
-    if (lua_State* L = m_moduleRuntime.luaState())
-        luaL_unref(L, LUA_REGISTRYINDEX, found->second);
-    type->second.erase(found);
 }
 
 // --- Factory -----------------------------------------------------------------------------

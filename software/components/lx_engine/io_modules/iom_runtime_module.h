@@ -14,6 +14,8 @@
 #include "archive/object_ptr.h"
 #include "core/software_version.h"
 #include "io_modules/iom_instance_status.h"
+#include "io_modules/iom_property_object.h"
+#include "io_modules/iom_runtime_tca.h"
 #include "script/binding/lua_binding.h"
 #include "script/script_variant.h"
 
@@ -121,6 +123,13 @@ public:
     // reach. (Its handler properties are those of IoMHandlerOwner but broadcast_event.)
     const ScriptApi::Binding::LuaRef& sharedTable() const { return m_sharedTable; }
 
+    // The module-level trigger of a name; null when there is none.
+    std::shared_ptr<IoMRuntimeTrigger<IoModule>> trigger(const QString& name) const;
+
+    // The property objects of the module's own properties, by name; null for a name the
+    // module does not have.
+    std::shared_ptr<IoMPropertyObject> propertyObject(const QString& name) const;
+
 protected:
     lua_State* handlerState() const override { return m_state; }
 
@@ -132,6 +141,8 @@ private:
     QUuid m_sandbox;
     ScriptApi::Binding::LuaRef m_sharedTable;
     std::chrono::milliseconds m_scriptBudget = SCRIPT_BUDGET;
+    std::map<QString, std::shared_ptr<IoMPropertyObject>> m_properties;
+    std::map<QString, std::shared_ptr<IoMRuntimeTrigger<IoModule>>> m_triggers;
 };
 
 class IoMRuntimeInstance : public IoMHandlerOwner
@@ -180,12 +191,10 @@ public:
     // Keys of match values waiting for the trigger manager, per trigger type: 1 to 99999.
     static constexpr int32_t MAX_MATCH_KEY = 99999;
 
-    // Fires the instance's trigger of a type: keeps the Lua value at valueIndex of the
-    // module's state (nil, a number, a string or a table; anything else is logged and
-    // kept as nil) under a new match key and queues a type-33 event for the trigger
-    // manager, stamped with the runtime's engine time. False, with a log line, while the
-    // runtime is not ready, for a type the module does not define, while every key of
-    // the type waits for matching, or when the trigger manager's queue refuses the event.
+    // Fires the instance's trigger of a type (IoMRuntimeTrigger::fire). False, with a log
+    // line, while the runtime is not ready, for a type the module does not define, while
+    // every key of the type waits for matching, or when the trigger manager's queue
+    // refuses the event.
     bool fireTrigger(uint16_t typeId, int valueIndex);
     // Queues the values, followed by this instance's id, as a broadcast event; the trigger
     // manager hands them back to the instance the last value names. False when no event
@@ -194,6 +203,14 @@ public:
     // Pushes the match value kept for a fired event (nil when there is none).
     void pushMatchValue(uint16_t typeId, int32_t matchKey) const;
     size_t waitingMatchCount(uint16_t typeId) const;
+
+    // The instance's trigger, condition and action of a name; null when there is none.
+    std::shared_ptr<IoMRuntimeTrigger<IoMInstance>> trigger(const QString& name) const;
+    std::shared_ptr<IoMRuntimeCondition> condition(const QString& name) const;
+    std::shared_ptr<IoMRuntimeAction> action(const QString& name) const;
+
+    // The property objects of the properties the module declares for its instances.
+    std::shared_ptr<IoMPropertyObject> propertyObject(const QString& name) const;
 
     // The instance's name as its log lines show it.
     QString name() const;
@@ -204,8 +221,6 @@ public:
     bool setStatus(const QString& key, const QString& value);
 
 protected:
-    // Drops the match value of a fired event and frees its key.
-    void releaseMatchValue(uint16_t typeId, int32_t matchKey);
     lua_State* handlerState() const override;
 
 private:
@@ -216,10 +231,13 @@ private:
     std::map<std::pair<uint32_t, uint16_t>, QString> m_handlerNames;
     IoMStatusPublisher& m_publisher;
     IoMInstanceStatus m_status;
-    // Per trigger type: match key to the registry reference of its match value.
-    std::map<uint16_t, std::map<int32_t, int>> m_matchValues;
+    // The module's handlers of this instance, by name; the scripts set their functions.
+    std::map<QString, std::shared_ptr<IoMRuntimeTrigger<IoMInstance>>> m_triggers;
+    std::map<QString, std::shared_ptr<IoMRuntimeCondition>> m_conditions;
+    std::map<QString, std::shared_ptr<IoMRuntimeAction>> m_actions;
     QUuid m_sandbox;
     std::shared_ptr<IoMRuntimeInstance*> m_link;
+    std::map<QString, std::shared_ptr<IoMPropertyObject>> m_properties;
 };
 
 // The Lua objects through which scripts reach their runtimes (registered by

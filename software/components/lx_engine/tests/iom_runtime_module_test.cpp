@@ -342,8 +342,8 @@ TEST_F(IoMRaising, AFiredTriggerKeepsItsMatchValueUntilItsKeyIsCleared)
     lua_pushstring(L, "again");
     ASSERT_TRUE(instance->fireTrigger(2, -1));
     lua_pop(L, 1);
-    instance->pushMatchValue(2, 1);
-    EXPECT_STREQ(lua_tostring(L, -1), "again") << "the freed key is taken again";
+    instance->pushMatchValue(2, 3);
+    EXPECT_STREQ(lua_tostring(L, -1), "again") << "keys are handed out round the pool";
     lua_pop(L, 1);
 }
 
