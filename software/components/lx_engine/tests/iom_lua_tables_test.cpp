@@ -117,9 +117,12 @@ TEST_F(IoMLuaTables, ReadOnlyViewsReadThroughAndRefuseWrites)
     EXPECT_EQ(with(view, "return #t .. t[2] .. t.x"), "2201");
     EXPECT_EQ(with(view, "return t.absent"), "nil");
     EXPECT_EQ(with(view, "return next(t)"), "nil");
-    EXPECT_EQ(with(view, "local ok, e = pcall(function() t.y = 1 end) return e"),
-              "[string \"local ok, e = pcall(function() t.y = 1 end) return e\"]:1: Attempt to modify read only table "
-              "\"action properties\"");
+    // The message carries the writer's position (Lua shortens the chunk name) and the table's name.
+    const std::string refused = with(view, "local ok, e = pcall(function() t.y = 1 end) return e");
+    EXPECT_EQ(refused.rfind("[string \"", 0), 0u) << refused;
+    const std::string tail = "]:1: Attempt to modify read only table \"action properties\"";
+    ASSERT_GE(refused.size(), tail.size());
+    EXPECT_EQ(refused.substr(refused.size() - tail.size()), tail) << refused;
 }
 
 TEST_F(IoMLuaTables, PropertyMapsFromLuaKeepTheAllowedTypes)

@@ -72,18 +72,19 @@ struct IoMTca : ::testing::Test
 
 TEST_F(IoMTca, ConditionsAnswerByLuaTruthAndMayOnlyExtendTheVariables)
 {
-    script("local c = instance:condition('Is')\n"
-           "assert(instance:condition('Nope') == nil)\n"
-           "c.handler = function(p, v) return result end");
+    script("assert(instance:condition('Is') ~= nil)\n"
+           "assert(instance:condition('Nope') == nil)");
     std::vector<Variant> variables{Variant::integer(1)};
     const struct
     {
-        const char* result;
+        const char* answer;
         bool expected;
-    } rows[] = {{"result = 0", true}, {"result = nil", false}, {"result = false", false}, {"result = 'x'", true}};
+    } rows[] = {{"0", true}, {"nil", false}, {"false", false}, {"'x'", true}};
     for (const auto& row : rows) {
-        ASSERT_EQ(luaL_dostring(L, row.result), LUA_OK);
-        EXPECT_EQ(condition(variables), row.expected) << row.result;
+        const std::string code =
+            std::string("instance:condition('Is').handler = function(p, v) return ") + row.answer + " end";
+        script(code.c_str());
+        EXPECT_EQ(condition(variables), row.expected) << row.answer;
     }
 
     script("instance:condition('Is').handler = function(p, v) v[#v + 1] = 42; return true end");

@@ -106,7 +106,7 @@ TEST_F(IoMServices, TimersExpireOnTheirGridAndSkipMissedPeriods)
     EXPECT_EQ(log.count("late fired"), 1);
     tick(40);
     EXPECT_EQ(log.count("late fired"), 2);
-    EXPECT_EQ(log.count("zero fired"), 3);
+    EXPECT_EQ(log.count("zero fired"), 2) << "a stopped timer never fires again";
 }
 
 TEST_F(IoMServices, ASingleShotTimerIsInactiveInItsHandlerAndCanRestartThere)
@@ -136,13 +136,15 @@ TEST_F(IoMServices, ATimerDroppedInItsOwnHandlerIsNeverTouchedAgain)
         "other = api.Timer.new(); other.interval = 10\n"
         "other.timeout_handler = function(t) print('other fired') end; other:start()");
     tick(0);
-    tick(1);
-    tick(2);
+    tick(1);  // the handler holds the timer while it runs, so it survives its own collection
+    EXPECT_EQ(log.count("doomed fired"), 1) << log.all();
+    tick(2);  // still running until the collector finds it unreferenced
     run("collectgarbage(); collectgarbage()");
     EXPECT_EQ(IoModulesApi::timerRegistry()->runningCount(), 1u) << "the dropped timer left its set";
+    const int doomedBefore = log.count("doomed fired");
     tick(3);
-    EXPECT_EQ(log.count("doomed fired"), 1) << log.all();
-    EXPECT_EQ(log.count("other fired"), 2) << log.all();
+    EXPECT_EQ(log.count("doomed fired"), doomedBefore) << log.all();
+    EXPECT_EQ(log.count("other fired"), 3) << log.all();
 }
 
 TEST_F(IoMServices, AStateKeepsABoundedNumberOfTimers)
@@ -219,7 +221,10 @@ TEST_F(IoMServices, AlarmsFireOnceInTheirSecond)
     EXPECT_EQ(log.count("alarm fired\tfalse"), 1) << "a single shot is cancelled before its handler";
     EXPECT_FALSE(alarm->isActive());
     alarm.reset();
+    // The handler's argument kept a reference in the state; it must go before this set does.
+    lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(alarms.runningCount(), 0u);
+    EXPECT_EQ(alarms.liveCount(L), 0u);
 }
 
 TEST_F(IoMServices, InputsAndOutputsBindEachResourceOnce)
