@@ -5,6 +5,8 @@
 #include <QUndoStack>
 
 #include "appengine/usage_tracker.h"
+#include "archive/object_base.h"
+#include "io/resource_manager.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
@@ -13,6 +15,14 @@
 #include "scratch_project_database.h"
 
 namespace command_test {
+
+// The project's resource table as the application keeps it (array 37, object 27): an
+// unstored object that is a resource table.
+class TestResources : public Archive::ObjectBase, public ResourceManager
+{
+public:
+    ObjectBase* clone() const override { return new TestResources(*this); }
+};
 
 // A project database with an empty usage index, an undo manager whose commands keep that
 // index in step, and a few helpers to build and read the project.

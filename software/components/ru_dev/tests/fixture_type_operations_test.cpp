@@ -24,13 +24,7 @@ constexpr FixtureModelKey WASH_KEY(5, 2, 0);
 constexpr FixtureModelKey CUSTOM_KEY(5, 3, 0);
 constexpr uint32_t FIXTURE_TYPES_BIT = 7;
 
-// The project's resource table as the application keeps it: an unstored object that is a
-// resource table.
-class TestResources : public Archive::ObjectBase, public ResourceManager
-{
-public:
-    ObjectBase* clone() const override { return new TestResources(*this); }
-};
+using command_test::TestResources;
 
 // A library whose function i is named "F<i>" (0 to 100), a project that has a function
 // "F2" of its own at id 40 and an activated usage index.

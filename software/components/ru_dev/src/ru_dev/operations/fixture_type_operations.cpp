@@ -10,14 +10,12 @@
 #include "output/function.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/removed_objects.h"
+#include "ru_dev/operations/resource_table.h"
 
 namespace PellixOperations {
 namespace fixture_type_operations_detail {
 
 constexpr size_t FIRST_INDEX_SET_SIZE = 64;
-// The project's resource table: object 27 of the unstored array 37.
-constexpr Archive::ArrayId RESOURCE_ARRAY = 37;
-constexpr Archive::ObjectId RESOURCE_MANAGER = 27;
 constexpr int FUNCTION_KIND_IN_MESSAGES = 8;
 
 void markIndex(bitvector& indices, uint32_t index)
@@ -31,20 +29,12 @@ void markIndex(bitvector& indices, uint32_t index)
     indices.set(index);
 }
 
-// The resource table as the edit changes it, seen through the framework's table (the
-// project's own class lives above this library); null before a project is activated.
-ResourceManager* editResources(Archive::ObjectPtr<Archive::ObjectBase>& holder)
-{
-    holder = Archive::edit(RESOURCE_ARRAY, RESOURCE_MANAGER);
-    return holder ? dynamic_cast<ResourceManager*>(holder.get()) : nullptr;
-}
-
 void setDefinitionUse(const QUuid& uuid, bool used)
 {
     if (uuid.isNull())
         return;
     Archive::ObjectPtr<Archive::ObjectBase> holder;
-    if (ResourceManager* resources = editResources(holder))
+    if (ResourceManager* resources = editResourceTable(holder))
         resources->setResourceUse(uuid, ResourceUsage::FixtureTypes, used);
 }
 
@@ -82,7 +72,7 @@ int32_t createFixtureModel(const FixtureLibrary& library, const FixtureModel& de
     if (library.sourceOf(key) == LibrarySource::CustomFixture) {
         const QString path = library.filePath(key);
         Archive::ObjectPtr<Archive::ObjectBase> holder;
-        ResourceManager* resources = path.isEmpty() ? nullptr : editResources(holder);
+        ResourceManager* resources = path.isEmpty() ? nullptr : editResourceTable(holder);
         if (resources) {
             const QUuid uuid = resources->importFile(path);
             resources->setResourceUse(uuid, ResourceUsage::FixtureTypes, true);
