@@ -222,7 +222,7 @@ void CombineFixtureInstancesCommand::combine()
     for (size_t id = m_instances.find_first(); id != bitvector::npos; id = m_instances.find_next(id))
         if (Archive::getCurrent<FixtureInstance>(Archive::ObjectId(id)))
             ZelvoOperations::reassignFixtureInstance(m_targetFixtureId, int32_t(id));
-    PellixOperations::addSpaceTimelineBuilds(m_targetSpaceId, m_builds);
+    PellixOperations::addSpacesTimelineBuilds(fixture_type_commands_detail::spaceSet(m_targetSpaceId), m_builds);
     if (m_unpatched.any()) {
         // The held snapshot undoes it; the record is not kept.
         PellixOperations::FixtureDeletion deletion;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "commands/fixture_type_commands.h"
+#include "editor/param_state.h"
 #include "fixture_commands_test_support.h"
 #include "output/free_user_numbers.h"
+#include "scenes/static_scene.h"
 
 namespace fixture_type_commands_test {
 namespace {
@@ -11,9 +13,20 @@ using namespace fixture_commands_test;
 
 constexpr FixtureModelKey WASH_KEY(3, 7, 0);
 constexpr FixtureModelKey BEAM_KEY(3, 8, 0);
+constexpr uint8_t DIM = 0;
+constexpr uint8_t PAN = 8;
+
+Parameter plainParameter()
+{
+    Parameter parameter;
+    parameter.patchOffset = 0;
+    parameter.ranges = {ParamRange(0, 255)};
+    return parameter;
+}
 
 // The fixture commands' project with two more types of one element: a wash with 2
-// channels, drawn as a 30 by 30 shape 1, and a beam with 5 channels.
+// channels, drawn as a 30 by 30 shape 1, and a beam with 5 channels. The spot has a dimmer
+// and a pan, the wash a dimmer only.
 class FixtureTypeCommandsTest : public FixtureCommandsTest
 {
 protected:
@@ -27,7 +40,42 @@ protected:
             wash->spec.shape = 1;
             wash->spec.elementWidth = 30;
             wash->spec.elementHeight = 30;
+            wash->elements[0].parameters[DIM] = plainParameter();
+            auto spot = Archive::edit<FixtureModel>(spotType);
+            spot->elements[0].parameters[DIM] = plainParameter();
+            spot->elements[0].parameters[PAN] = plainParameter();
         });
+    }
+
+    QStringList extraStateRows() const override
+    {
+        QStringList rows;
+        for (auto it = Archive::iterate<StaticScene>(); it.advance();) {
+            QStringList functions;
+            for (const Lkel& element : it->look.elements)
+                functions << QStringLiteral("%1:%2").arg(element.fixelId()).arg(element.funcId());
+            rows << QStringLiteral("static scene %1 [%2]").arg(it.current().objectId()).arg(functions.join(QLatin1Char(',')));
+        }
+        return rows;
+    }
+
+    // A static scene with the dimmer and the pan of the fixture's first element.
+    Archive::ObjectId addScene(Archive::ObjectId fixture)
+    {
+        const Archive::ObjectId element = Archive::get<Fixture>(fixture)->elementIds.at(0);
+        Archive::ObjectId id = 0;
+        inContext([&] {
+            auto scene = Archive::create<StaticScene>();
+            id = scene->objectId();
+            for (const uint8_t function : {DIM, PAN}) {
+                ParamState state;
+                state.value = 100;
+                Lkel lkel;
+                state.toLkel(uint16_t(element), function, lkel);
+                scene->look.elements.push_back(lkel);
+            }
+        });
+        return id;
     }
 
     void patch(Archive::ObjectId fixture, uint16_t address)
@@ -68,6 +116,7 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
     Archive::ObjectId instance = 0;
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10}, &instance);
     patch(spot, 10);
+    const Archive::ObjectId scene = addScene(spot);
     auto* toWash = new ChangeFixtureTypeCommand(int32_t(spot), WASH_KEY, *engine);
     EXPECT_EQ(toWash->text(), QStringLiteral("Change Fixture Type"));
     pushAndCompare(toWash, [&](const QStringList& done) {
@@ -83,6 +132,9 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
         const auto placed = Archive::get<FixtureInstance>(instance);
         EXPECT_EQ(std::make_tuple(placed->width, placed->height, int(placed->shape)), std::make_tuple(30, 30, 1))
             << "the new type's default placement";
+        const Look& look = Archive::get<StaticScene>(scene)->look;
+        ASSERT_EQ(look.elements.size(), 1u) << "the wash has no pan";
+        EXPECT_EQ(look.elements[0].funcId(), DIM);
     });
     EXPECT_EQ(toWash->oldChannelCount(), 3);
     EXPECT_EQ(toWash->newChannelCount(), 2);
