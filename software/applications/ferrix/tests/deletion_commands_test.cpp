@@ -120,13 +120,7 @@ TEST_F(DeletionCommandsTest, DeletingFixturesTakesTheirPatchInstancesAndSelectio
     const Archive::ObjectId placed = placeFixture(spotType, {10, 10}, &instance);
     const Archive::ObjectId unplaced = addPatchedFixture(barType, 2, 20);
     const Archive::ObjectId stays = placeFixture(spotType, {30, 10});
-    inContext([&] {
-        PatchIndex records;
-        ZelvoOperations::addFixturePatch(records, int32_t(placed), 0, universe, 1);
-        TimelineBuildMap builds;
-        PellixOperations::applyPatch(records, builds);
-    });
-    refreshPatchCache();
+    patchFixture(placed, 1);
     engine->selectionManager()->selectFixture(placed, SelectionManager::Select);
     engine->selectionManager()->selectFixtureInstance(instance, SelectionManager::Select);
 

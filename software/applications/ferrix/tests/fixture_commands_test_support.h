@@ -136,14 +136,20 @@ protected:
             TimelineBuildMap builds;
             PellixOperations::addFixtureToDefaultGroup(*fixture, builds);
         });
-        PatchIndex records;
+        patchFixture(id, address);
+        return id;
+    }
+
+    // Patches group 0 of the fixture from the address on, and lets the cache follow.
+    void patchFixture(Archive::ObjectId fixture, uint16_t address)
+    {
         inContext([&] {
-            ZelvoOperations::addFixturePatch(records, int32_t(id), 0, universe, address);
+            PatchIndex records;
+            ZelvoOperations::addFixturePatch(records, int32_t(fixture), 0, universe, address);
             TimelineBuildMap builds;
             PellixOperations::applyPatch(records, builds);
         });
         refreshPatchCache();
-        return id;
     }
 
     Archive::ObjectId placeFixture(Archive::ObjectId type, const QPoint& at, Archive::ObjectId* instance = nullptr)

@@ -104,13 +104,7 @@ TEST_F(FixturePatchCommandsTest, UnpatchingTheLastRecordsOfAnUnplacedFixtureDele
     const Archive::ObjectId placed = placeFixture(spotType, {10, 10});
     const Archive::ObjectId loose = addPatchedFixture(spotType, 7, 20);
     PatchIndex both = recordsOf(loose);
-    inContext([&] {
-        PatchIndex records;
-        ZelvoOperations::addFixturePatch(records, int32_t(placed), 0, universe, 40);
-        TimelineBuildMap builds;
-        PellixOperations::applyPatch(records, builds);
-    });
-    refreshPatchCache();
+    patchFixture(placed, 40);
     for (const PatchPoint& point : recordsOf(placed))
         both.insert(point);
     EXPECT_FALSE(undo.push(new UnpatchFixturesCommand(PatchIndex(), *engine)));

@@ -78,17 +78,6 @@ protected:
         return id;
     }
 
-    void patch(Archive::ObjectId fixture, uint16_t address)
-    {
-        inContext([&] {
-            PatchIndex records;
-            ZelvoOperations::addFixturePatch(records, int32_t(fixture), 0, universe, address);
-            TimelineBuildMap builds;
-            PellixOperations::applyPatch(records, builds);
-        });
-        refreshPatchCache();
-    }
-
     static bitvector instanceSet(std::initializer_list<Archive::ObjectId> ids)
     {
         bitvector set(4000);
@@ -115,7 +104,7 @@ TEST_F(FixtureTypeCommandsTest, FewerChannelsKeepThePatchAndMoreChannelsTakeItAw
 {
     Archive::ObjectId instance = 0;
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10}, &instance);
-    patch(spot, 10);
+    patchFixture(spot, 10);
     const Archive::ObjectId scene = addScene(spot);
     auto* toWash = new ChangeFixtureTypeCommand(int32_t(spot), WASH_KEY, *engine);
     EXPECT_EQ(toWash->text(), QStringLiteral("Change Fixture Type"));
@@ -157,7 +146,7 @@ TEST_F(FixtureTypeCommandsTest, CombiningDeletesOrStripsTheFixturesThatLoseEvery
         placement.spaceId = space;
         PellixOperations::createFixtureInstance(b, QPointF(25, 10), placement);
     });
-    patch(c, 20);
+    patchFixture(c, 20);
     engine->selectionManager()->selectFixtureInstances(instanceSet({b1, d1}), SelectionManager::Select);
 
     auto* command = new CombineFixtureInstancesCommand(instanceSet({b1, c1, d1}), int32_t(a), *engine);
@@ -194,7 +183,7 @@ TEST_F(FixtureTypeCommandsTest, CopiesComeWithNewFixturesEachTime)
 {
     Archive::ObjectId a1 = 0;
     const Archive::ObjectId a = placeFixture(spotType, {10, 10}, &a1);
-    patch(a, 1);
+    patchFixture(a, 1);
     auto* first = new CopyFixtureInstanceCommand(instanceSet({a1}), space, QPointF(5, 5), *engine);
     EXPECT_EQ(first->text(), QStringLiteral("Copy Fixtures"));
     pushAndCompare(first, [&](const QStringList& done) {
