@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QtCore/QIdentityProxyModel>
 #include <QtCore/QVariant>
 
 #include "stream/bitvector.h"
@@ -23,6 +24,17 @@ inline std::optional<bitvector> objectSetOf(const QVariant& value)
 inline bool objectSetContains(const bitvector& set, quint64 id)
 {
     return id < set.size() && set.test(std::size_t(id));
+}
+
+// The role names of an overlay: none without a source, else the source's and the
+// overlay's own role.
+inline QHash<int, QByteArray> overlayRoleNames(const QIdentityProxyModel& overlay, int role, const QByteArray& name)
+{
+    if (!overlay.sourceModel())
+        return {};
+    QHash<int, QByteArray> names = overlay.QIdentityProxyModel::roleNames();
+    names.insert(role, name);
+    return names;
 }
 
 } // namespace Touch::V1

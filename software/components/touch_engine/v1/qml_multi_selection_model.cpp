@@ -38,11 +38,7 @@ void QmlMultiSelectionModel::setSelected(int id, bool status)
 
 QHash<int, QByteArray> QmlMultiSelectionModel::roleNames() const
 {
-    if (!sourceModel())
-        return {};
-    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
-    names.insert(IS_SELECTED_ROLE, QByteArrayLiteral("isSelected"));
-    return names;
+    return overlayRoleNames(*this, IS_SELECTED_ROLE, QByteArrayLiteral("isSelected"));
 }
 
 QVariant QmlMultiSelectionModel::data(const QModelIndex& index, int role) const

@@ -21,11 +21,7 @@ void QmlObjectVisibilityModel::setVisibleObjects(const QVariant& objects)
 
 QHash<int, QByteArray> QmlObjectVisibilityModel::roleNames() const
 {
-    if (!sourceModel())
-        return {};
-    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
-    names.insert(IS_VISIBLE_ROLE, QByteArrayLiteral("isVisible"));
-    return names;
+    return overlayRoleNames(*this, IS_VISIBLE_ROLE, QByteArrayLiteral("isVisible"));
 }
 
 QVariant QmlObjectVisibilityModel::data(const QModelIndex& index, int role) const

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "models/group_object_model.h"
 #include "v1/qml_group.h"
 #include "v1/qml_group_object_model.h"
 #include "v1/qml_group_sort_filter_model.h"
@@ -27,15 +28,15 @@ int groupRoleOf(int role)
     case QmlSpaceGroupModel::UserNumberRole:
         return role;
     case QmlSpaceGroupModel::NameRole:
-        return 259;
+        return GroupObjectModel::NameRole;
     case QmlSpaceGroupModel::ColourRole:
-        return 260;
+        return GroupObjectModel::ColourRole;
     case QmlSpaceGroupModel::IntensityOverrideAvailableRole:
-        return 261;
+        return GroupObjectModel::IntensityOverrideAvailableRole;
     case QmlSpaceGroupModel::ColourTemperatureOverrideAvailableRole:
-        return 262;
+        return GroupObjectModel::ColourTemperatureOverrideAvailableRole;
     case QmlSpaceGroupModel::ColourOverrideAvailableRole:
-        return 263;
+        return GroupObjectModel::ColourOverrideAvailableRole;
     default:
         return NO_GROUP_ROLE;
     }

@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
 
+#include "models/space_object_model.h"
 #include "stations/touch_types.h"
 
 namespace Touch::V1 {
@@ -28,20 +29,21 @@ class QmlSpaceGroupModel : public QAbstractListModel
     Q_PROPERTY(bool groupsVisible READ groupsVisible WRITE setGroupsVisible)
 
 public:
+    // The roles of the space list (257 "id" to 268), then whether a row is a space.
     enum Role
     {
-        IdRole = 257,
-        UserNumberRole,
-        SortNumberRole,
-        NameRole,
-        ChildSpacesRole,
-        SceneIdsRole,
-        ColourRole,
-        SceneRecallAvailableRole,
-        IntensityMasterAvailableRole,
-        IntensityOverrideAvailableRole,
-        ColourTemperatureOverrideAvailableRole,
-        ColourOverrideAvailableRole,
+        IdRole = SpaceObjectModel::IdRole,
+        UserNumberRole = SpaceObjectModel::UserNumberRole,
+        SortNumberRole = SpaceObjectModel::SortNumberRole,
+        NameRole = SpaceObjectModel::NameRole,
+        ChildSpacesRole = SpaceObjectModel::ChildSpacesRole,
+        SceneIdsRole = SpaceObjectModel::SceneIdsRole,
+        ColourRole = SpaceObjectModel::ColourRole,
+        SceneRecallAvailableRole = SpaceObjectModel::SceneRecallAvailableRole,
+        IntensityMasterAvailableRole = SpaceObjectModel::IntensityMasterAvailableRole,
+        IntensityOverrideAvailableRole = SpaceObjectModel::IntensityOverrideAvailableRole,
+        ColourTemperatureOverrideAvailableRole = SpaceObjectModel::ColourTemperatureOverrideAvailableRole,
+        ColourOverrideAvailableRole = SpaceObjectModel::ColourOverrideAvailableRole,
         IsSpaceRole,
     };
 

@@ -24,6 +24,17 @@ void followSourceRows(QAbstractItemModel* source, Model* model, void (Model::*re
     QObject::connect(source, &QAbstractItemModel::modelReset, model, rebuild);
 }
 
+// The wrapper of the id a row holds in the id role; invalid for an index that is not
+// valid or an id without a wrapper.
+template <class Key, class Wrapper>
+QVariant wrapperOfRow(const QIdentityProxyModel& model, const QModelIndex& index, int idRole,
+                      const WrapperMap<Key, Wrapper>& wrappers)
+{
+    if (!model.checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid))
+        return {};
+    return wrappers.get(Key(model.QIdentityProxyModel::data(index, idRole).toInt()));
+}
+
 } // namespace
 
 QmlTagObjectModel::QmlTagObjectModel(QAbstractItemModel* source, QObject* parent)
@@ -56,9 +67,7 @@ QVariant QmlTagObjectModel::data(const QModelIndex& index, int role) const
 {
     if (role != TAG_ROLE)
         return QIdentityProxyModel::data(index, role);
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    return m_wrappers.get(TagId(QIdentityProxyModel::data(index, TAG_ID_ROLE).toInt()));
+    return wrapperOfRow(*this, index, TAG_ID_ROLE, m_wrappers);
 }
 
 void QmlTagObjectModel::rebuild()
@@ -101,9 +110,7 @@ QVariant QmlTagSetObjectModel::data(const QModelIndex& index, int role) const
 {
     if (role != TAG_SET_ROLE)
         return QIdentityProxyModel::data(index, role);
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    return m_wrappers.get(TagSetId(QIdentityProxyModel::data(index, TAG_SET_ID_ROLE).toInt()));
+    return wrapperOfRow(*this, index, TAG_SET_ID_ROLE, m_wrappers);
 }
 
 void QmlTagSetObjectModel::rebuild()
