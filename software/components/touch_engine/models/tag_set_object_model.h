@@ -45,6 +45,10 @@ public:
     const bitvector& hiddenTagSets() const { return m_hiddenTagSets; }
     void clear();
 
+    // The tag set of a row, for the QML layer; row must be valid. Valid until the next
+    // setTagSets or clear.
+    const TagSet& tagSetAt(int row) const { return m_tagSets[std::size_t(row)]; }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 

@@ -1,18 +1,15 @@
 #include "v1/qml_scene_filter_model.h"
 
 #include "models/scene_object_model.h"
+#include "v1/filter_model_changes.h"
 
 namespace Touch::V1 {
 
 QmlSceneFilterModel::QmlSceneFilterModel(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
-    setDynamicSortFilter(true);
+    announceFilterChanges(this);
     sort(0, Qt::AscendingOrder);
-    connect(this, &QAbstractItemModel::modelReset, this, &QmlSceneFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::rowsInserted, this, &QmlSceneFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &QmlSceneFilterModel::modelChanged);
-    connect(this, &QAbstractItemModel::layoutChanged, this, &QmlSceneFilterModel::modelChanged);
 }
 
 void QmlSceneFilterModel::setSpaceId(int spaceId)
