@@ -627,6 +627,64 @@ TEST(EffectPresetTemplates, EveryDescribedPropertyAnswersOnTheDefaultsAndUnknown
     }
 }
 
+TEST(EffectPresetTemplates, SecondHalfDescriptionsListTheirPropertiesInEditorOrder)
+{
+    struct Row
+    {
+        std::function<std::unique_ptr<AbstractPresetTemplate>(const Library&)> make;
+        std::vector<uint16_t> types;
+    };
+    const std::vector<Row> rows{
+        {make<StrobePresetTemplate>, {Colour, LoopTime, Density}},
+        {make<ShimmerPresetTemplate>, {Colour, Speed, Density}},
+        {make<RadarPresetTemplate>, {Colour, LoopTime, Density, RotationDirection}},
+        {make<RadioactiveDecayPresetTemplate>, {Colour, Density}},
+        {make<StripesPresetTemplate>, {Colour, LoopTime, Count, Angle, Style}},
+        {make<WipePresetTemplate>, {Colour, LoopTime, Density, Angle}},
+        {make<YinYangPresetTemplate>, {Colour, LoopTime, RotationDirection}},
+        {make<RaindropsPresetTemplate>, {Colour, Density}},
+        {make<SteamCloudPresetTemplate>, {Colour, Density}},
+        {make<SunshotPresetTemplate>, {Colour, LoopTime, Count}},
+        {make<MagmaFlowPresetTemplate>, {Strength}},
+        {make<NeoPresetTemplate>, {Colour, Speed}},
+        {make<PlasmaWebPresetTemplate>, {Colour, Speed}},
+        {make<NebulaPresetTemplate>, {Colour, Style}},
+        {make<OscillatePresetTemplate>, {Colour, LoopTime, Style}},
+        {make<RevolutionPresetTemplate>, {Colour, LoopTime, FadeFraction, RepeatCount, RotationDirection}},
+        {make<ShowTheWayPresetTemplate>, {Colour, FadeFraction, Direction, Strength}},
+        {make<VignettePresetTemplate>, {Colour, Strength}},
+        {make<LichtensteinPresetTemplate>, {Colour, LoopTime, FadeFraction, Width, Height}},
+        {make<OutbreakPresetTemplate>, {Colour, LoopTime, Density}},
+    };
+    TestLibrary library;
+    for (const Row& row : rows) {
+        const auto preset = row.make(library);
+        SCOPED_TRACE(preset->id().toString().toStdString());
+        std::vector<uint16_t> types;
+        for (const PropertyDescription& description : preset->properties())
+            types.push_back(keyOf(description).type);
+        EXPECT_EQ(types, row.types);
+    }
+
+    // The ranges the edits keep to, where they differ from template to template.
+    TestLibrary numbers;
+    const auto percentOf = [](const AbstractPresetTemplate& preset, std::size_t i) {
+        return std::get<PercentProperty>(preset.properties().at(i));
+    };
+    EXPECT_EQ(std::get<TimeProperty>(StrobePresetTemplate::staticProperties()[1]).minimum, 200);
+    EXPECT_DOUBLE_EQ(percentOf(RadioactiveDecayPresetTemplate(numbers), 1).minimum, 0.1);
+    EXPECT_DOUBLE_EQ(percentOf(OutbreakPresetTemplate(numbers), 2).minimum, 0.05);
+    EXPECT_DOUBLE_EQ(percentOf(VignettePresetTemplate(numbers), 1).minimum, 0.1);
+    EXPECT_EQ(std::get<UnsignedIntegerProperty>(SunshotPresetTemplate::staticProperties()[2]).maximum, 16u);
+    const auto& ways = std::get<DiscreteProperty>(ShowTheWayPresetTemplate::staticProperties()[2]).options;
+    ASSERT_EQ(ways.size(), 4u);
+    EXPECT_EQ(ways[0].value, 180);
+    EXPECT_STREQ(ways[3].text, "Right");
+    EXPECT_EQ(std::get<ColourProperty>(RaindropsPresetTemplate::staticProperties()[0]).flags, 0);
+    EXPECT_EQ(std::get<ColourProperty>(NebulaPresetTemplate::staticProperties()[0]).flags,
+              ColourProperty::WITH_TEMPERATURE);
+}
+
 TEST(EffectPresetTemplates, TheLibraryTableMakesEveryTemplateOfTheGroup)
 {
     std::map<QUuid, const BuiltInPresetTemplate*> table;

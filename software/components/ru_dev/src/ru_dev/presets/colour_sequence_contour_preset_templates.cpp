@@ -330,9 +330,7 @@ const PropertyDescriptions& RevolutionPresetTemplate::staticProperties()
         TimeProperty{{LoopTime, 0}, 1000, 3600000},
         fadeFractionProperty(),
         UnsignedIntegerProperty{{RepeatCount, 0}, 1, 10, false},
-        DiscreteProperty{{RotationDirection, 0},
-                         {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Clockwise")},
-                          {1, QT_TRANSLATE_NOOP("PresetTemplates", "Anticlockwise")}}}};
+        rotationDirectionProperty()};
     return properties;
 }
 

@@ -64,6 +64,14 @@ const DiscreteProperty& movementStyleProperty()
     return property;
 }
 
+const DiscreteProperty& rotationDirectionProperty()
+{
+    static const DiscreteProperty property{{RotationDirection, 0},
+                                           {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Clockwise")},
+                                            {1, QT_TRANSLATE_NOOP("PresetTemplates", "Anticlockwise")}}};
+    return property;
+}
+
 const UnsignedIntegerProperty& angleProperty()
 {
     static const UnsignedIntegerProperty property{{Angle, 0}, 0, 359, true};

@@ -52,6 +52,8 @@ const DiscreteProperty& forwardsBackwardsProperty();
 const DiscreteProperty& inOutProperty();
 // Style: 0 "Smooth", 1 "Snap", 2 "Bounce", 3 "Ramp".
 const DiscreteProperty& movementStyleProperty();
+// Rotation direction: 0 "Clockwise", 1 "Anticlockwise".
+const DiscreteProperty& rotationDirectionProperty();
 // Angle: 0 to 359 degrees, wrapping.
 const UnsignedIntegerProperty& angleProperty();
 // Fade fraction: 0 to 100 % in steps of 10 %, two decimals.

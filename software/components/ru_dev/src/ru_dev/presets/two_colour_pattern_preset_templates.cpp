@@ -17,14 +17,6 @@ const TimeProperty LOOP_TIME{{LoopTime, 0}, 1000, 3600000};
 const PercentProperty DENSITY{{Density, 0}, 0.01, 1.0, 0.01, 0};
 const ColourProperty COLOUR{{Colour, 0}, ColourProperty::WITH_TEMPERATURE};
 
-const DiscreteProperty& rotationProperty()
-{
-    static const DiscreteProperty property{{RotationDirection, 0},
-                                           {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Clockwise")},
-                                            {1, QT_TRANSLATE_NOOP("PresetTemplates", "Anticlockwise")}}};
-    return property;
-}
-
 // Radioactive Decay keeps its density to 10 % and more.
 constexpr double DECAY_MINIMUM_DENSITY = 0.1;
 
@@ -122,7 +114,7 @@ QStringList RadarPresetTemplate::categories()
 const PropertyDescriptions& RadarPresetTemplate::staticProperties()
 {
     static const PropertyDescriptions properties{two_colour_pattern::COLOUR, two_colour_pattern::LOOP_TIME,
-                                                 two_colour_pattern::DENSITY, two_colour_pattern::rotationProperty()};
+                                                 two_colour_pattern::DENSITY, rotationDirectionProperty()};
     return properties;
 }
 
@@ -391,7 +383,7 @@ QStringList YinYangPresetTemplate::categories()
 const PropertyDescriptions& YinYangPresetTemplate::staticProperties()
 {
     static const PropertyDescriptions properties{two_colour_pattern::COLOUR, two_colour_pattern::LOOP_TIME,
-                                                 two_colour_pattern::rotationProperty()};
+                                                 rotationDirectionProperty()};
     return properties;
 }
 
