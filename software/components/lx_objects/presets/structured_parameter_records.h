@@ -458,8 +458,8 @@ struct DotPatternParameters
     ColourGradient gradient;    // "Colour" 1-3 at 0, 1/3 and 2/3
     bool timeFlag = false;
     uint32_t cycleValue = 0;    // "Loop time"
-    int32_t i32 = 0;
-    uint8_t firstByte = 0;
+    int32_t i32 = 0;            // fade time in milliseconds
+    uint8_t firstByte = 0;      // steps per loop
     uint8_t secondByte = 0;
     uint8_t width = 0;          // "Width"
     uint8_t height = 0;         // "Height"
@@ -520,18 +520,18 @@ struct DropsParameters
     static constexpr bool isKind(int32_t k) { return k == 217; }
 
     bool timeFlag = false;
-    uint32_t cycleValue = 0;                     // "Loop time" or "Density"
-    RGBData colour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 1
-    ColourGradient gradient;                     // "Colour" 2 and 3
-    int32_t i32 = 0;                             // "Density" x 100 or "Count"
-    float value = 0;
-    uint16_t p = 0;
-    uint16_t q = 0;
-    uint16_t r = 0;
-    uint16_t s = 0;
-    uint16_t t = 0;
-    uint16_t u = 0;
-    uint16_t v = 0;
+    uint32_t cycleValue = 0;                     // "Loop time", or the period that "Density" sets
+    RGBData colour = PARAMETER_DEFAULT_COLOUR;   // "Colour" 1, the background
+    ColourGradient gradient;                     // "Colour" 2 and 3, the ring colours
+    int32_t i32 = 0;                             // drop life in milliseconds
+    float value = 0;                             // ring speed
+    uint16_t p = 0;                              // ring width
+    uint16_t q = 0;                              // drop count: "Density" x 100 or "Count"
+    uint16_t r = 0;                              // seed
+    uint16_t s = 0;                              // antialias
+    uint16_t t = 0;                              // fade
+    uint16_t u = 0;                              // colour mode
+    uint16_t v = 0;                              // ring mode
 
     bool operator==(const DropsParameters&) const = default;
     void mergeFrom(const DropsParameters& change);

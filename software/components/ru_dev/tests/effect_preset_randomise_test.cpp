@@ -13,21 +13,27 @@
 #include "presets/structured_parameter_records.h"
 #include "preset_test_support.h"
 #include "programming/colour_gradient.h"
+#include "ru_dev/presets/chase_preset_templates.h"
 #include "ru_dev/presets/colour_blur_preset_templates.h"
 #include "ru_dev/presets/colour_list_wave_preset_templates.h"
 #include "ru_dev/presets/colour_sample_preset_template.h"
 #include "ru_dev/presets/colour_sequence_contour_preset_templates.h"
 #include "ru_dev/presets/colour_sequence_preset_templates.h"
+#include "ru_dev/presets/drops_preset_templates.h"
 #include "ru_dev/presets/escape_velocity_preset_template.h"
 #include "ru_dev/presets/flicker_preset_templates.h"
 #include "ru_dev/presets/halo_preset_template.h"
+#include "ru_dev/presets/lichtenstein_preset_template.h"
 #include "ru_dev/presets/noise_preset_templates.h"
+#include "ru_dev/presets/outbreak_preset_template.h"
 #include "ru_dev/presets/preset_building_blocks.h"
 #include "ru_dev/presets/rainbow_preset_templates.h"
 #include "ru_dev/presets/single_chase_preset_templates.h"
 #include "ru_dev/presets/single_colour_preset_templates.h"
+#include "ru_dev/presets/strobe_preset_templates.h"
+#include "ru_dev/presets/two_colour_pattern_preset_templates.h"
 
-// The random settings of the first half of the effect templates: with a generator of fixed
+// The random settings of the effect templates: with a generator of fixed
 // seeds each template draws, in its order, what a reference generator of the same seeds
 // gives; the system-seeded draws follow their distributions.
 namespace effect_preset_randomise_test {
@@ -344,6 +350,203 @@ TEST(SeededPresetRandomise, AnUnknownFireStyleMayBecomeAnyStyle)
         std::mt19937 reference(seed);
         const int32_t periods[] = {600000, 240000, 45000};
         EXPECT_EQ(value.record<FlickerParameters>()->period, periods[referenceUniform(reference, 3)]) << seed;
+    }
+}
+
+// --- The second half of the templates --------------------------------------------------------
+
+RGBData hsvReference(float hue, float saturation, float value)
+{
+    float r = 0, g = 0, b = 0;
+    hueToRgbF(hue, saturation, value, r, g, b);
+    const auto channel = [](float x) { return uint8_t(std::min(x * 255.0f, 255.0f)); };
+    return presetColour(channel(r), channel(g), channel(b));
+}
+
+TEST(SeededPresetRandomise, FlashesAndPatterns)
+{
+    forEachSeed<StrobePresetTemplate, StrobeParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.colour, Reference::fullValue(ref.floatFraction(), 1.0f));
+        const auto period = int32_t((ref.uniform(10) + 1) * 1000);
+        EXPECT_EQ(r.loopTime, period);
+        EXPECT_EQ(r.secondI32, period / 10 * int32_t(ref.uniform(10) + 1));
+    });
+    forEachSeed<ShimmerPresetTemplate, ShimmerParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.firstColour, ref.pair().first);
+        EXPECT_EQ(r.secondColour, ref.pair().second);
+        EXPECT_EQ(r.speed, int32_t(10000 / (ref.uniform(20) + 1)));
+        EXPECT_EQ(r.density, (ref.uniform(20) + 1) * 65536 / 20);
+    });
+    forEachSeed<RadarPresetTemplate, TwoColourContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.secondColour, ref.pair().first);
+        EXPECT_EQ(r.firstColour, ref.pair().second);
+        EXPECT_EQ(r.cycleValue, (ref.uniform(120) + 1) * 1000);
+        EXPECT_EQ(r.density, ref.uniform(100) + 1);
+        EXPECT_EQ(r.rotation, ref.topBit() ? 1 : 0);
+    });
+    forEachSeed<RadioactiveDecayPresetTemplate, TwoColourContourParameters>([](const auto& r, Reference& ref) {
+        const RGBData colour = ref.palette(1).front();
+        EXPECT_EQ(r.firstColour, colour);
+        EXPECT_EQ(r.secondColour, RGBData(0, 0, 10, 255, colour.level, RGBData::COMPLETE));
+        EXPECT_EQ(r.density, (ref.uniform(19) + 2) * 5);
+    });
+    forEachSeed<StripesPresetTemplate, TwoColourContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.secondColour, ref.pair().first);
+        EXPECT_EQ(r.cycleValue, (ref.uniform(30) + 1) * 1000);
+        EXPECT_EQ(r.contour.u32, (ref.uniform(5) + 1) << 16);
+        EXPECT_EQ(r.contour.angle, mirrorStored(ref.top3()));
+        EXPECT_EQ(r.style, STYLE_CODES[ref.top2()]);
+    });
+    forEachSeed<WipePresetTemplate, TwoColourContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.firstColour, ref.pair().second);
+        EXPECT_EQ(r.cycleValue, (ref.uniform(120) + 1) * 1000);
+        EXPECT_EQ(r.density, ref.uniform(100) + 1);
+        EXPECT_EQ(r.contour.angle, mirrorStored(ref.top3()));
+    });
+    forEachSeed<YinYangPresetTemplate, TwoColourContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.secondColour, ref.pair().first);
+        EXPECT_EQ(r.cycleValue, 4000 + 1000 * ref.uniform(17));
+        EXPECT_EQ(r.rotation, ref.topBit() ? 1 : 0);
+    });
+}
+
+TEST(SeededPresetRandomise, DropsNoisesAndNebula)
+{
+    forEachSeed<RaindropsPresetTemplate, DropsParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.cycleValue, 110000 - (ref.uniform(19) + 2) * 5000);
+        EXPECT_EQ(r.colour, presetColour(32, 70, 218)) << "the colours are left";
+    });
+    forEachSeed<SteamCloudPresetTemplate, DropsParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.q, (ref.uniform(19) + 2) * 5);
+    });
+    forEachSeed<SunshotPresetTemplate, DropsParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.colour, ref.pair().first);
+        EXPECT_EQ(r.gradient.gradientPoints.at(0).colour, ref.pair().first);
+        EXPECT_EQ(r.gradient.gradientPoints.at(65535).colour, ref.pair().second);
+        const uint32_t seconds = 10 + ref.uniform(111);
+        EXPECT_EQ(r.cycleValue, seconds * 1000);
+        const double rays = int(ref.uniform(5)) - 2 + 9.0 * (seconds - 10) / 290.0 + 5.0;
+        EXPECT_EQ(r.q, uint16_t(std::clamp(std::trunc(rays), 3.0, 16.0)));
+    });
+    forEachSeed<MagmaFlowPresetTemplate, NoiseParameters>([](const auto& r, Reference& ref) {
+        const uint32_t twentieths = ref.uniform(19) + 2;
+        EXPECT_EQ(r.thirdFloat, float(twentieths * 5 + 20));
+        const double exponent = std::pow(2.0, 0.5 - twentieths / 20.0);
+        EXPECT_EQ(r.gradient.gradientPoints.begin()->first,
+                  uint16_t(std::pow(0.12336919203479058, exponent) * 65535.0));
+    });
+    forEachSeed<NeoPresetTemplate, NoiseParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.gradient.gradientPoints.at(32768).colour, ref.palette(1).front());
+        EXPECT_EQ(r.cycleValue, 130000 - (ref.uniform(19) + 2) * 5000);
+    });
+    forEachSeed<PlasmaWebPresetTemplate, NoiseParameters>([](const auto& r, Reference& ref) {
+        const float h0 = ref.floatFraction();
+        const float h1 = ref.floatFraction();
+        const float h2 = ref.floatFraction();
+        EXPECT_EQ(r.gradient.gradientPoints.at(32768).colour, Reference::fullValue(h0, 1.0f));
+        EXPECT_EQ(r.gradient.gradientPoints.at(36598).colour, Reference::fullValue(h1, 1.0f));
+        EXPECT_EQ(r.gradient.gradientPoints.at(53194).colour, hsvReference(h2, 1.0f, 0.4f));
+        EXPECT_EQ(r.cycleValue, 105000 - (ref.uniform(19) + 2) * 5000);
+    });
+    forEachSeed<NebulaPresetTemplate, FlickerParameters>([](const auto& r, Reference& ref) {
+        const RGBData colour = Reference::fullValue(ref.floatFraction(), 1.0f);
+        EXPECT_EQ(r.gradient.gradientPoints.at(20119).colour, colour);
+        // From "SolarSystem" to "Nebula" or "Cosmos".
+        EXPECT_EQ(r.period, ref.topBit() ? 240000 : 360000);
+    });
+}
+
+TEST(SeededPresetRandomise, BorrowedRecordsLichtensteinAndOutbreak)
+{
+    forEachSeed<OscillatePresetTemplate, ChaseParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.secondColour, ref.pair().first);
+        EXPECT_EQ(r.cycleValue, (ref.uniform(10) + 1) * 1000);
+        const uint16_t codes[] = {1, 3, 4, 5, 1};   // the fifth keeps the default's code
+        EXPECT_EQ(r.style, codes[ref.uniform(5)]);
+    });
+    forEachSeed<RevolutionPresetTemplate, ColourSequenceContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.colours, (std::vector<RGBData>{ref.pair().first, ref.pair().second}));
+        const uint32_t loop = (ref.uniform(60) + 1) * 1000;
+        EXPECT_EQ(r.cycleValue, loop);
+        EXPECT_EQ(r.i32, int32_t(double(loop / 2) * ref.weightedFade()));
+        EXPECT_EQ(r.contour.u32, (ref.uniform(10) + 1) << 16);
+        EXPECT_EQ(r.lastFlag, ref.topBit() ? 1 : 0);
+    });
+    forEachSeed<ShowTheWayPresetTemplate, ColourSequenceContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.colours, (std::vector<RGBData>{ref.pair().first, ref.pair().second}));
+        EXPECT_EQ(r.i32, int32_t(500 * ref.weightedFade()));
+        EXPECT_EQ(r.contour.angle, 90 * ref.top2());
+        EXPECT_EQ(r.contour.i16, int16_t(ref.uniform(11) * 5 + 10));
+    });
+    forEachSeed<VignettePresetTemplate, GradientContourParameters>([](const auto& r, Reference& ref) {
+        EXPECT_EQ(r.gradient.gradientPoints.at(0).colour, ref.pair().first);
+        EXPECT_EQ(r.gradient.gradientPoints.at(65535).colour, ref.pair().second);
+        EXPECT_EQ(r.contour.strength, (ref.uniform(19) + 2) * 65536 / 20);
+    });
+    forEachSeed<LichtensteinPresetTemplate, DotPatternParameters>([](const auto& r, Reference& ref) {
+        for (const uint16_t position : {0, 21846, 43691})
+            EXPECT_EQ(r.gradient.gradientPoints.at(position).colour, Reference::fullValue(ref.floatFraction(), 1.0f));
+        EXPECT_EQ(r.gradient.gradientPoints.size(), 6u);
+        const uint32_t loop = 10000 + 1000 * ref.uniform(111);
+        EXPECT_EQ(r.cycleValue, loop);
+        EXPECT_EQ(r.i32, int32_t(double(loop) / 4 * (ref.uniform(5) * 0.25)));
+        EXPECT_EQ(r.width, ref.uniform(10) + 1);
+        EXPECT_EQ(r.height, ref.uniform(10) + 1);
+    });
+    forEachSeed<OutbreakPresetTemplate, OutbreakParameters>([](const auto& r, Reference& ref) {
+        const RandomColourPair pair = ref.pair();
+        EXPECT_EQ(r.thirdColour, pair.first);
+        EXPECT_EQ(r.firstColour, pair.second);
+        switch (ref.uniform(3)) {
+        case 0: {
+            float h = 0, s = 0, v = 0;
+            rgbToHsvF(pair.second.red / 255.0f, pair.second.green / 255.0f, pair.second.blue / 255.0f, h, s, v);
+            const float t = ref.floatFraction() / 3.0f - 1.0f / 6.0f;
+            EXPECT_EQ(r.secondColour, hsvReference(h + t + (t < 0 ? -0.5f : 0.5f), s, v));
+            break;
+        }
+        case 1:
+            EXPECT_EQ(r.secondColour, blendColours(pair.first, pair.second, 0.5));
+            break;
+        default:
+            EXPECT_EQ(r.secondColour, pair.second);
+            break;
+        }
+        EXPECT_EQ(r.cycleValue, (ref.uniform(120) + 1) * 1000);
+        EXPECT_EQ(r.density, (ref.uniform(96) + 5) * 10);
+    });
+}
+
+// A randomised Revolution's fade fraction is one of the weighted ones; a Nebula always
+// changes its style; a Sunshot's rays grow with its loop time.
+TEST(SystemPresetRandomise, FractionsStylesAndRaysStayWithinTheirSets)
+{
+    TestLibrary library;
+    RevolutionPresetTemplate revolutionTemplate(library);
+    AbstractPresetTemplate& revolution = revolutionTemplate;
+    NebulaPresetTemplate nebulaTemplate(library);
+    AbstractPresetTemplate& nebula = nebulaTemplate;
+    SunshotPresetTemplate sunshotTemplate(library);
+    AbstractPresetTemplate& sunshot = sunshotTemplate;
+    for (int run = 0; run < 500; ++run) {
+        ParameterValue turning = defaultsOf(revolution);
+        revolution.randomise(turning);
+        const double fraction = revolution.value(turning, {FadeFraction, 0}).toDouble();
+        EXPECT_TRUE(fraction == 0.0 || fraction == 0.125 || fraction == 0.25 || fraction == 0.375 || fraction == 0.5
+                    || fraction == 1.0)
+            << fraction;
+
+        ParameterValue cloud = defaultsOf(nebula);
+        nebula.setValue(cloud, {Style, 0}, 1);
+        nebula.randomise(cloud);
+        EXPECT_NE(nebula.value(cloud, {Style, 0}).toUInt(), 1u) << "Cosmos always changes";
+
+        ParameterValue sun = defaultsOf(sunshot);
+        sunshot.randomise(sun);
+        const DropsParameters& record = *sun.record<DropsParameters>();
+        const double place = (record.cycleValue / 1000.0 - 10.0) / 290.0;
+        EXPECT_GE(record.q, std::max(3, int(9 * place + 3))) << record.cycleValue;
+        EXPECT_LE(record.q, int(9 * place + 7)) << record.cycleValue;
     }
 }
 

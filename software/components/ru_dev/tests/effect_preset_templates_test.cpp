@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,20 +21,26 @@
 #include "preset_test_support.h"
 #include "programming/colour_gradient.h"
 #include "ru_dev/presets/built_in_preset_templates.h"
+#include "ru_dev/presets/chase_preset_templates.h"
 #include "ru_dev/presets/colour_blur_preset_templates.h"
 #include "ru_dev/presets/colour_list_wave_preset_templates.h"
 #include "ru_dev/presets/colour_sample_preset_template.h"
 #include "ru_dev/presets/colour_sequence_contour_preset_templates.h"
 #include "ru_dev/presets/colour_sequence_preset_templates.h"
+#include "ru_dev/presets/drops_preset_templates.h"
 #include "ru_dev/presets/escape_velocity_preset_template.h"
 #include "ru_dev/presets/flicker_preset_templates.h"
 #include "ru_dev/presets/halo_preset_template.h"
+#include "ru_dev/presets/lichtenstein_preset_template.h"
 #include "ru_dev/presets/noise_preset_templates.h"
+#include "ru_dev/presets/outbreak_preset_template.h"
 #include "ru_dev/presets/preset_building_blocks.h"
 #include "ru_dev/presets/preset_value_converters.h"
 #include "ru_dev/presets/rainbow_preset_templates.h"
 #include "ru_dev/presets/single_chase_preset_templates.h"
 #include "ru_dev/presets/single_colour_preset_templates.h"
+#include "ru_dev/presets/strobe_preset_templates.h"
+#include "ru_dev/presets/two_colour_pattern_preset_templates.h"
 #include "stream_test_io.h"
 
 namespace effect_preset_templates_test {
@@ -86,6 +93,21 @@ public:
         uint16_t id = 0;
         for (const GradientPoint& point : points)
             u16(point.position).u16(id++).colour(point.colour).u16(0x8000);
+        return *this;
+    }
+    // The same for points made in another order than their positions': position, id and
+    // colour of each point, in position order.
+    struct IdPoint
+    {
+        uint16_t position;
+        uint16_t id;
+        RGBData colour;
+    };
+    Bytes& gradientWithIds(std::initializer_list<IdPoint> points)
+    {
+        u16(185).u16(uint16_t(points.size()));
+        for (const IdPoint& point : points)
+            u16(point.position).u16(point.id).colour(point.colour).u16(0x8000);
         return *this;
     }
     // Tag 194, then a shape with an angle: type, angle, signed word, 32-bit value, last word.
@@ -155,6 +177,159 @@ std::vector<RGBData> defaultSampleColours()
     sample.seed = 14375;
     sample.regenerateColours();
     return sample.colours;
+}
+
+// The second half of the templates: Strobe and Shimmer, the kind-204 patterns, the drops,
+// the gradient noises and Nebula, the templates on other families' records, Lichtenstein
+// and Outbreak.
+void appendSecondHalfRows(std::vector<DefaultRow>& rows)
+{
+    {
+        Bytes strobe;
+        strobe.colour(255, 255, 255).u32(1000).u32(100).flag(false);
+        rows.push_back({"Strobe", make<StrobePresetTemplate>, 4, strobe.bytes()});
+        // The stream puts colour 1 before colour 0.
+        Bytes shimmer;
+        shimmer.colour(255, 235, 185).colour(0, 0, 0).u32(10000).u32(19660);
+        rows.push_back({"Shimmer", make<ShimmerPresetTemplate>, 5, shimmer.bytes()});
+    }
+    {
+        // Colour 1, colour 0, the loop, word A, the shape, style, density, rotation and the
+        // spare word's high byte.
+        const auto pattern = [](Bytes& b, uint16_t style, uint16_t density, bool spareHigh) {
+            b.u16(style).u16(density).u8(0).flag(spareHigh);
+        };
+        Bytes radar;
+        radar.colour(0, 255, 0).colour(0, 0, 0).flag(true).u32(2000).u16(0).shape(2, 90, 0, 0x10000, 2);
+        pattern(radar, 6, 25, false);
+        rows.push_back({"Radar", make<RadarPresetTemplate>, 204, radar.bytes()});
+        Bytes decay;
+        // Shape 4 carries four words: 0, 0, 0 and 1.
+        decay.colour(255, 0, 255).colour(0, 0, 10).flag(true).u32(10000).u16(0).u16(194).u16(4).u16(0).u16(0).u16(
+            0).u16(1);
+        pattern(decay, 5, 25, true);
+        rows.push_back({"RadioactiveDecay", make<RadioactiveDecayPresetTemplate>, 204, decay.bytes()});
+        Bytes stripes;
+        stripes.colour(0, 0, 255).colour(255, 255, 255).flag(true).u32(1000).u16(0).shape(0, 0, 0, 0x20000, 1);
+        pattern(stripes, 1, 100, false);
+        rows.push_back({"Stripes", make<StripesPresetTemplate>, 204, stripes.bytes()});
+        Bytes wipe;
+        wipe.colour(255, 255, 255).colour(0, 0, 255).flag(true).u32(4000).u16(0).shape(0, 0, 0, 6553, 1);
+        pattern(wipe, 1, 25, false);
+        rows.push_back({"Wipe", make<WipePresetTemplate>, 204, wipe.bytes()});
+        Bytes yinYang;
+        yinYang.colour(255, 255, 255).colour(0, 0, 0).flag(true).u32(4000).u16(0).shape(2, 45, 135, 0x10000, 2);
+        pattern(yinYang, 3, 100, false);
+        rows.push_back({"YinYang", make<YinYangPresetTemplate>, 204, yinYang.bytes()});
+    }
+    {
+        // Stream order: cycle, colour 0, gradient, antialias, fade, drop count, ring speed,
+        // ring width, colour mode, drop life, seed, ring mode.
+        Bytes raindrops;
+        raindrops.flag(true).u32(10000).colour(32, 70, 218);
+        raindrops.gradient({{24192, presetColour(38, 208, 255)}, {49371, presetColour(34, 123, 229)}});
+        raindrops.u16(1).u16(1).u16(50).real(4.0).u16(4).u16(1).u32(2000).u16(4966).u16(1);
+        rows.push_back({"Raindrops", make<RaindropsPresetTemplate>, 217, raindrops.bytes()});
+        Bytes steam;
+        steam.flag(true).u32(5000).colour(0, 0, 0);
+        steam.gradient({{16383, presetColour(124, 221, 255)}, {65535, presetColour(0, 157, 211)}});
+        steam.u16(1).u16(1).u16(50).real(2.0).u16(3).u16(0).u32(4000).u16(40685).u16(1);
+        rows.push_back({"SteamCloud", make<SteamCloudPresetTemplate>, 217, steam.bytes()});
+        Bytes sunshot;
+        sunshot.flag(true).u32(10000).colour(255, 212, 0);
+        sunshot.gradient({{0, presetColour(255, 212, 0)}, {65535, presetColour(255, 0, 0)}});
+        sunshot.u16(1).u16(0).u16(8).real(10.0).u16(8).u16(1).u32(5000).u16(50785).u16(0);
+        rows.push_back({"Sunshot", make<SunshotPresetTemplate>, 217, sunshot.bytes()});
+    }
+    {
+        const auto noiseTail = [](Bytes& b, uint32_t period, double scaleX, double scaleY, double factor,
+                                  uint16_t word, uint8_t flag, uint16_t lastWord) {
+            b.flag(true).u32(period).u16(0).real(scaleX).real(scaleY).real(factor).u16(word).u8(flag).u16(lastWord);
+        };
+        Bytes magma;
+        magma.gradient({{8085, WHITE},
+                        {12341, presetColour(255, 252, 198)},
+                        {17234, presetColour(255, 238, 54)},
+                        {22341, presetColour(255, 158, 32)},
+                        {27734, presetColour(255, 0, 0)},
+                        {32980, BLACK},
+                        {37235, BLACK},
+                        {41916, presetColour(58, 46, 84)},
+                        {64471, presetColour(188, 165, 187)}});
+        noiseTail(magma, 60000, 3.0, 3.0, 70.0, 4, 0, 1);
+        rows.push_back({"MagmaFlow", make<MagmaFlowPresetTemplate>, 207, magma.bytes()});
+        Bytes neo;
+        // The dark shade of (0, 255, 0): (255 × 10280 + 32768) >> 16 = 40.
+        neo.gradient({{0, presetColour(0, 255, 0)},
+                      {32767, presetColour(0, 40, 0)},
+                      {32768, presetColour(0, 255, 0)},
+                      {65535, presetColour(0, 40, 0)}});
+        noiseTail(neo, 80000, -1.0, 0.5, 26.0, 1, 1, 33807);
+        rows.push_back({"Neo", make<NeoPresetTemplate>, 207, neo.bytes()});
+        Bytes plasma;
+        // Made in the order ground, colour 0, colour 1, colour 2, each before its mirror.
+        plasma.gradientWithIds({{12341, 5, presetColour(0, 0, 101)},
+                                {24681, 0, BLACK},
+                                {28937, 3, presetColour(0, 0, 255)},
+                                {32768, 2, presetColour(0, 245, 255)},
+                                {36598, 4, presetColour(0, 0, 255)},
+                                {40854, 1, BLACK},
+                                {53194, 6, presetColour(0, 0, 101)}});
+        noiseTail(plasma, 15000, 3.0, 3.0, 10.0, 1, 0, 1);
+        rows.push_back({"PlasmaWeb", make<PlasmaWebPresetTemplate>, 207, plasma.bytes()});
+        Bytes nebula;
+        nebula
+            .gradient({{20119, presetColour(170, 0, 255)},
+                       {22085, BLACK},
+                       {36503, presetColour(85, 0, 128)},
+                       {45416, BLACK}})
+            .u32(1200000)
+            .u16(61851)
+            .flag(false)
+            .u16(114)
+            .u16(100)
+            .u16(134)
+            .u16(198)
+            .flag(false);
+        rows.push_back({"Nebula", make<NebulaPresetTemplate>, 9, nebula.bytes()});
+    }
+    {
+        // Colour 1 before colour 0; variant word, repeat count, fixed word 0, style, direction,
+        // density, spare word, flag.
+        Bytes oscillate;
+        oscillate.colour(255, 0, 0).colour(255, 255, 0).flag(true).u32(4000).u16(1).u16(1).u32(0).u16(1).u8(0).u16(
+            100).u16(0).flag(false);
+        rows.push_back({"Oscillate", make<OscillatePresetTemplate>, 7, oscillate.bytes()});
+        Bytes revolution;
+        revolution.colours({presetColour(177, 255, 74), presetColour(175, 87, 255)}).flag(true).u32(10000).u16(0).u32(
+            0).u8(0).shape(2, 0, 0, 0x10000, 1).u8(0);
+        rows.push_back({"Revolution", make<RevolutionPresetTemplate>, 209, revolution.bytes()});
+        // The strength word 30 follows the angle 90.
+        Bytes way;
+        way.colours({BLACK, presetColour(255, 255, 0)}).flag(true).u32(1000).u16(0).u32(100).u8(0).shape(
+            8, 90, 30, 0x10000, 1).u8(0);
+        rows.push_back({"ShowTheWay", make<ShowTheWayPresetTemplate>, 209, way.bytes()});
+        // Shape 7 carries only its strength, 0.5 as 16.16.
+        Bytes vignette;
+        vignette.gradient({{0, presetColour(255, 255, 0)}, {65535, presetColour(255, 0, 0)}}).u16(194).u16(7).u32(32768);
+        rows.push_back({"Vignette", make<VignettePresetTemplate>, 202, vignette.bytes()});
+    }
+    {
+        Bytes lichtenstein;
+        lichtenstein.gradient({{0, presetColour(255, 0, 0)},
+                               {21845, presetColour(255, 0, 0)},
+                               {21846, presetColour(0, 0, 255)},
+                               {43690, presetColour(0, 0, 255)},
+                               {43691, presetColour(255, 125, 0)},
+                               {65535, presetColour(255, 125, 0)}});
+        lichtenstein.flag(true).u32(60000).u32(7500).u8(4).u8(6).u8(3).u8(4).u8(1).u16(34625);
+        rows.push_back({"Lichtenstein", make<LichtensteinPresetTemplate>, 214, lichtenstein.bytes()});
+        // Colours 1, 2 and 0; the floats widen to doubles.
+        Bytes outbreak;
+        outbreak.colour(255, 0, 0).colour(255, 128, 0).colour(0, 0, 0).flag(true).u32(2000).u16(100).real(1.0).real(
+            double(2.2f)).u32(4000).flag(false).u16(56750);
+        rows.push_back({"Outbreak", make<OutbreakPresetTemplate>, 211, outbreak.bytes()});
+    }
 }
 
 std::vector<DefaultRow> defaultRows()
@@ -326,6 +501,7 @@ std::vector<DefaultRow> defaultRows()
         b.colour(255, 0, 0).flag(true).u32(10000).shape(shape, 0, 0, value, 1).u8(0);
         rows.push_back({name, maker, 201, b.bytes()});
     }
+    appendSecondHalfRows(rows);
     return rows;
 }
 
@@ -405,9 +581,10 @@ TEST(EffectPresetTemplates, EverySetValueKeepsToTheRangeOfItsDescription)
                     ? QVariant(input)
                     : QVariant(uint32_t(input));
                 preset->setValue(value, key, variant);
+                // A 16.16 fraction holds the range's ends to within 1/65536.
                 const double read = preset->value(value, key).toDouble();
-                EXPECT_GE(read, range->minimum - 1e-9) << key.type << " <- " << input;
-                EXPECT_LE(read, range->maximum + 1e-9) << key.type << " <- " << input;
+                EXPECT_GE(read, range->minimum - 2e-5) << key.type << " <- " << input;
+                EXPECT_LE(read, range->maximum + 2e-5) << key.type << " <- " << input;
             }
         }
     }
@@ -427,10 +604,19 @@ TEST(EffectPresetTemplates, EveryDescribedPropertyAnswersOnTheDefaultsAndUnknown
             // Brimstone and Flicker recognise their style by the period; the defaults are one.
             EXPECT_TRUE(preset->value(value, key).isValid()) << key.type;
         }
-        if (colourList && preset->id() != ColourSamplePresetTemplate::staticId()) {
+        // Colour Sample's count is its sample count; Neo and Radioactive Decay show one colour
+        // and answer no count.
+        const bool countless = preset->id() == ColourSamplePresetTemplate::staticId()
+            || preset->id() == NeoPresetTemplate::staticId()
+            || preset->id() == RadioactiveDecayPresetTemplate::staticId();
+        if (colourList && !countless) {
             EXPECT_GE(preset->value(value, {ColourCount, 0}).toInt(), 1) << "the colour editor reads the count";
         }
         for (const PropertyKey key : {PropertyKey{Width, 0}, PropertyKey{Height, 0}, PropertyKey{99, 0}}) {
+            const auto& described = preset->properties();
+            if (std::any_of(described.begin(), described.end(),
+                            [&](const PropertyDescription& d) { return keyOf(d) == key; }))
+                continue;
             EXPECT_FALSE(preset->value(value, key).isValid());
             preset->setValue(value, key, 5);
         }
@@ -439,6 +625,64 @@ TEST(EffectPresetTemplates, EveryDescribedPropertyAnswersOnTheDefaultsAndUnknown
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.pixmap(QSize(64, 64)).size(), QSize(64, 64));
     }
+}
+
+TEST(EffectPresetTemplates, SecondHalfDescriptionsListTheirPropertiesInEditorOrder)
+{
+    struct Row
+    {
+        std::function<std::unique_ptr<AbstractPresetTemplate>(const Library&)> make;
+        std::vector<uint16_t> types;
+    };
+    const std::vector<Row> rows{
+        {make<StrobePresetTemplate>, {Colour, LoopTime, Density}},
+        {make<ShimmerPresetTemplate>, {Colour, Speed, Density}},
+        {make<RadarPresetTemplate>, {Colour, LoopTime, Density, RotationDirection}},
+        {make<RadioactiveDecayPresetTemplate>, {Colour, Density}},
+        {make<StripesPresetTemplate>, {Colour, LoopTime, Count, Angle, Style}},
+        {make<WipePresetTemplate>, {Colour, LoopTime, Density, Angle}},
+        {make<YinYangPresetTemplate>, {Colour, LoopTime, RotationDirection}},
+        {make<RaindropsPresetTemplate>, {Colour, Density}},
+        {make<SteamCloudPresetTemplate>, {Colour, Density}},
+        {make<SunshotPresetTemplate>, {Colour, LoopTime, Count}},
+        {make<MagmaFlowPresetTemplate>, {Strength}},
+        {make<NeoPresetTemplate>, {Colour, Speed}},
+        {make<PlasmaWebPresetTemplate>, {Colour, Speed}},
+        {make<NebulaPresetTemplate>, {Colour, Style}},
+        {make<OscillatePresetTemplate>, {Colour, LoopTime, Style}},
+        {make<RevolutionPresetTemplate>, {Colour, LoopTime, FadeFraction, RepeatCount, RotationDirection}},
+        {make<ShowTheWayPresetTemplate>, {Colour, FadeFraction, Direction, Strength}},
+        {make<VignettePresetTemplate>, {Colour, Strength}},
+        {make<LichtensteinPresetTemplate>, {Colour, LoopTime, FadeFraction, Width, Height}},
+        {make<OutbreakPresetTemplate>, {Colour, LoopTime, Density}},
+    };
+    TestLibrary library;
+    for (const Row& row : rows) {
+        const auto preset = row.make(library);
+        SCOPED_TRACE(preset->id().toString().toStdString());
+        std::vector<uint16_t> types;
+        for (const PropertyDescription& description : preset->properties())
+            types.push_back(keyOf(description).type);
+        EXPECT_EQ(types, row.types);
+    }
+
+    // The ranges the edits keep to, where they differ from template to template.
+    TestLibrary numbers;
+    const auto percentOf = [](const AbstractPresetTemplate& preset, std::size_t i) {
+        return std::get<PercentProperty>(preset.properties().at(i));
+    };
+    EXPECT_EQ(std::get<TimeProperty>(StrobePresetTemplate::staticProperties()[1]).minimum, 200);
+    EXPECT_DOUBLE_EQ(percentOf(RadioactiveDecayPresetTemplate(numbers), 1).minimum, 0.1);
+    EXPECT_DOUBLE_EQ(percentOf(OutbreakPresetTemplate(numbers), 2).minimum, 0.05);
+    EXPECT_DOUBLE_EQ(percentOf(VignettePresetTemplate(numbers), 1).minimum, 0.1);
+    EXPECT_EQ(std::get<UnsignedIntegerProperty>(SunshotPresetTemplate::staticProperties()[2]).maximum, 16u);
+    const auto& ways = std::get<DiscreteProperty>(ShowTheWayPresetTemplate::staticProperties()[2]).options;
+    ASSERT_EQ(ways.size(), 4u);
+    EXPECT_EQ(ways[0].value, 180);
+    EXPECT_STREQ(ways[3].text, "Right");
+    EXPECT_EQ(std::get<ColourProperty>(RaindropsPresetTemplate::staticProperties()[0]).flags, 0);
+    EXPECT_EQ(std::get<ColourProperty>(NebulaPresetTemplate::staticProperties()[0]).flags,
+              ColourProperty::WITH_TEMPERATURE);
 }
 
 TEST(EffectPresetTemplates, TheLibraryTableMakesEveryTemplateOfTheGroup)

@@ -10,13 +10,18 @@
 #include "ru_dev/presets/colour_sample_preset_template.h"
 #include "ru_dev/presets/colour_sequence_contour_preset_templates.h"
 #include "ru_dev/presets/colour_sequence_preset_templates.h"
-#include "ru_dev/presets/noise_preset_templates.h"
+#include "ru_dev/presets/drops_preset_templates.h"
 #include "ru_dev/presets/escape_velocity_preset_template.h"
 #include "ru_dev/presets/flicker_preset_templates.h"
 #include "ru_dev/presets/halo_preset_template.h"
+#include "ru_dev/presets/lichtenstein_preset_template.h"
+#include "ru_dev/presets/noise_preset_templates.h"
+#include "ru_dev/presets/outbreak_preset_template.h"
 #include "ru_dev/presets/rainbow_preset_templates.h"
 #include "ru_dev/presets/single_chase_preset_templates.h"
 #include "ru_dev/presets/single_colour_preset_templates.h"
+#include "ru_dev/presets/strobe_preset_templates.h"
+#include "ru_dev/presets/two_colour_pattern_preset_templates.h"
 
 namespace PresetTemplates {
 
@@ -75,36 +80,36 @@ const std::array<BuiltInPresetTemplate, 51> TEMPLATES{{
                &concreteFactory<FollowPresetTemplate>),
     PRESET_ROW(GradientPresetTemplate, "Gradient", 202, "{C4C9B8DC-1B4F-4726-AED7-257D023AA268}", &concreteFactory<GradientPresetTemplate>),
     PRESET_ROW(HaloPresetTemplate, "Halo", 204, "{7CA088C7-CAC6-452B-A45F-022357373392}", &concreteFactory<HaloPresetTemplate>),
-    PRESET_ROW(LichtensteinPresetTemplate, "Lichtenstein", 214, "{582EE5CB-07DE-4D58-9C58-7028B9C1F7B9}", nullptr),
-    PRESET_ROW(MagmaFlowPresetTemplate, "Magma Flow", 207, "{DF214CC0-B3C1-427C-9D63-4FC53901F346}", nullptr),
-    PRESET_ROW(NebulaPresetTemplate, "Nebula", 9, "{6D5F2211-C02F-4D17-AE87-92627046F10E}", nullptr),
-    PRESET_ROW(NeoPresetTemplate, "Neo", 207, "{1CCC954E-986B-4BA5-BB16-DC42FB63EBAC}", nullptr),
-    PRESET_ROW(OscillatePresetTemplate, "Oscillate", 7, "{746C7D05-A216-4811-805D-B1895E4930DA}", nullptr),
-    PRESET_ROW(OutbreakPresetTemplate, "Outbreak", 211, "{AC7FAD51-130E-41D8-9656-671885BB4AF3}", nullptr),
-    PRESET_ROW(PlasmaWebPresetTemplate, "Plasma Web", 207, "{D151AE10-BF09-4E8B-B0D7-88AA9DD5D6A6}", nullptr),
-    PRESET_ROW(RadarPresetTemplate, "Radar", 204, "{803A0192-B801-4DFF-A794-46DD855F7498}", nullptr),
+    PRESET_ROW(LichtensteinPresetTemplate, "Lichtenstein", 214, "{582EE5CB-07DE-4D58-9C58-7028B9C1F7B9}", &concreteFactory<LichtensteinPresetTemplate>),
+    PRESET_ROW(MagmaFlowPresetTemplate, "Magma Flow", 207, "{DF214CC0-B3C1-427C-9D63-4FC53901F346}", &concreteFactory<MagmaFlowPresetTemplate>),
+    PRESET_ROW(NebulaPresetTemplate, "Nebula", 9, "{6D5F2211-C02F-4D17-AE87-92627046F10E}", &concreteFactory<NebulaPresetTemplate>),
+    PRESET_ROW(NeoPresetTemplate, "Neo", 207, "{1CCC954E-986B-4BA5-BB16-DC42FB63EBAC}", &concreteFactory<NeoPresetTemplate>),
+    PRESET_ROW(OscillatePresetTemplate, "Oscillate", 7, "{746C7D05-A216-4811-805D-B1895E4930DA}", &concreteFactory<OscillatePresetTemplate>),
+    PRESET_ROW(OutbreakPresetTemplate, "Outbreak", 211, "{AC7FAD51-130E-41D8-9656-671885BB4AF3}", &concreteFactory<OutbreakPresetTemplate>),
+    PRESET_ROW(PlasmaWebPresetTemplate, "Plasma Web", 207, "{D151AE10-BF09-4E8B-B0D7-88AA9DD5D6A6}", &concreteFactory<PlasmaWebPresetTemplate>),
+    PRESET_ROW(RadarPresetTemplate, "Radar", 204, "{803A0192-B801-4DFF-A794-46DD855F7498}", &concreteFactory<RadarPresetTemplate>),
     PRESET_ROW(RadioactiveDecayPresetTemplate, "Radioactive Decay", 204, "{151BC41E-B889-4048-A93B-57C54B3487A6}",
-               nullptr),
+               &concreteFactory<RadioactiveDecayPresetTemplate>),
     PRESET_ROW(RainbowChasePresetTemplate, "Rainbow Chase", 3, "{CE4A927F-172A-41AF-90A6-7FFA9E69B422}", &concreteFactory<RainbowChasePresetTemplate>),
     PRESET_ROW(RainbowHaloPresetTemplate, "Rainbow Halo", 201, "{2A556493-0F2C-4BD7-85B2-C989339615C3}", &concreteFactory<RainbowHaloPresetTemplate>),
     PRESET_ROW(RainbowPresetTemplate, "Rainbow", 3, "{CD5E471E-C1CA-433C-9210-35E7A716057C}", &concreteFactory<RainbowPresetTemplate>),
     PRESET_ROW(RainbowWipePresetTemplate, "Rainbow Wipe", 201, "{6397E1E0-7897-41A1-B8DD-2DB7EE5ED6B6}", &concreteFactory<RainbowWipePresetTemplate>),
-    PRESET_ROW(RaindropsPresetTemplate, "Raindrops", 217, "{A9AF42BF-5B3F-4798-871C-A857162AB896}", nullptr),
-    PRESET_ROW(RevolutionPresetTemplate, "Revolution", 209, "{FFB543D3-975B-483B-AE7C-18AE07BF20D9}", nullptr),
-    PRESET_ROW(ShimmerPresetTemplate, "Shimmer", 5, "{85513E28-D873-4C74-993D-A33D19CA23E9}", nullptr),
-    PRESET_ROW(ShowTheWayPresetTemplate, "Show The Way", 209, "{096805BD-393A-48E0-97EF-B26907FC0AC5}", nullptr),
+    PRESET_ROW(RaindropsPresetTemplate, "Raindrops", 217, "{A9AF42BF-5B3F-4798-871C-A857162AB896}", &concreteFactory<RaindropsPresetTemplate>),
+    PRESET_ROW(RevolutionPresetTemplate, "Revolution", 209, "{FFB543D3-975B-483B-AE7C-18AE07BF20D9}", &concreteFactory<RevolutionPresetTemplate>),
+    PRESET_ROW(ShimmerPresetTemplate, "Shimmer", 5, "{85513E28-D873-4C74-993D-A33D19CA23E9}", &concreteFactory<ShimmerPresetTemplate>),
+    PRESET_ROW(ShowTheWayPresetTemplate, "Show The Way", 209, "{096805BD-393A-48E0-97EF-B26907FC0AC5}", &concreteFactory<ShowTheWayPresetTemplate>),
     PRESET_ROW(SingleChasePresetTemplate, "Single Chase", 12, "{FCA139B7-307B-45C6-874B-B4C56E3F0F5F}", &concreteFactory<SingleChasePresetTemplate>),
     PRESET_ROW(SingleColourPresetTemplate, "Single Colour", 11, "{136F71D0-A483-4705-AF41-3803608DECF8}", &concreteFactory<SingleColourPresetTemplate>),
     PRESET_ROW(SingleHaloPresetTemplate, "Single Halo", 218, "{7A4E6C12-FE00-4853-9626-0E77EDE72F26}", &concreteFactory<SingleHaloPresetTemplate>),
     PRESET_ROW(SingleWipePresetTemplate, "Single Wipe", 218, "{84AA7D3B-4D20-4B7F-8754-56684EC96801}", &concreteFactory<SingleWipePresetTemplate>),
-    PRESET_ROW(SteamCloudPresetTemplate, "Steam Cloud", 217, "{A9FF3C17-B6DB-408D-BB54-A3ABF0DDE8FA}", nullptr),
-    PRESET_ROW(StripesPresetTemplate, "Stripes", 204, "{92B3D4E6-9CC9-477D-83B7-3AE564BE047E}", nullptr),
-    PRESET_ROW(StrobePresetTemplate, "Strobe", 4, "{428C3902-A7E7-428D-8B04-35985E62A588}", nullptr),
-    PRESET_ROW(SunshotPresetTemplate, "Sunshot", 217, "{E97582A6-5F82-4ABF-8B00-AB491A029C5C}", nullptr),
-    PRESET_ROW(VignettePresetTemplate, "Vignette", 202, "{DC43AA24-2833-4FE7-B095-45ECA209A8D9}", nullptr),
+    PRESET_ROW(SteamCloudPresetTemplate, "Steam Cloud", 217, "{A9FF3C17-B6DB-408D-BB54-A3ABF0DDE8FA}", &concreteFactory<SteamCloudPresetTemplate>),
+    PRESET_ROW(StripesPresetTemplate, "Stripes", 204, "{92B3D4E6-9CC9-477D-83B7-3AE564BE047E}", &concreteFactory<StripesPresetTemplate>),
+    PRESET_ROW(StrobePresetTemplate, "Strobe", 4, "{428C3902-A7E7-428D-8B04-35985E62A588}", &concreteFactory<StrobePresetTemplate>),
+    PRESET_ROW(SunshotPresetTemplate, "Sunshot", 217, "{E97582A6-5F82-4ABF-8B00-AB491A029C5C}", &concreteFactory<SunshotPresetTemplate>),
+    PRESET_ROW(VignettePresetTemplate, "Vignette", 202, "{DC43AA24-2833-4FE7-B095-45ECA209A8D9}", &concreteFactory<VignettePresetTemplate>),
     PRESET_ROW(WhitePresetTemplate, "White", 8, "{14DEE066-6E25-4282-B443-58FE721A7D03}", &concreteFactory<WhitePresetTemplate>),
-    PRESET_ROW(WipePresetTemplate, "Wipe", 204, "{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}", nullptr),
-    PRESET_ROW(YinYangPresetTemplate, "Yin Yang", 204, "{70D2C628-9921-4369-8790-CDCC3AF6D8C1}", nullptr),
+    PRESET_ROW(WipePresetTemplate, "Wipe", 204, "{B7CBB6F1-CC8D-494D-98D6-09AF957B38BB}", &concreteFactory<WipePresetTemplate>),
+    PRESET_ROW(YinYangPresetTemplate, "Yin Yang", 204, "{70D2C628-9921-4369-8790-CDCC3AF6D8C1}", &concreteFactory<YinYangPresetTemplate>),
 }};
 
 #undef PRESET_ROW

@@ -23,17 +23,19 @@ struct Kind7Defaults
     uint16_t variantWord;
     uint16_t repeatCount;
     uint16_t styleCode;
+    uint32_t loopTime = 10000;
+    uint32_t fixedWord = 1;
 };
 
 void writeKind7Defaults(ChaseParameters& record, const Kind7Defaults& defaults)
 {
     record.secondColour = defaults.firstColour;
     record.firstColour = defaults.secondColour;
-    record.cycleValue = 10000;
+    record.cycleValue = defaults.loopTime;
     record.firstU16 = defaults.variantWord;
     record.secondU16 = defaults.repeatCount;
     record.timeFlag = true;
-    record.u32 = 1;
+    record.u32 = defaults.fixedWord;
     record.style = defaults.styleCode;
     record.direction = 0;
     record.flag = 0;
@@ -206,6 +208,69 @@ void FollowPresetTemplate::randomise(Payload& record, PresetRandom& random)
 }
 
 QIcon FollowPresetTemplate::icon(const Payload& record, const QSize& size) const
+{
+    return chase_detail::chaseIcon(record, size);
+}
+
+// --- Oscillate ------------------------------------------------------------------------------
+
+PRESET_TEMPLATE_ID(OscillatePresetTemplate, "{746C7D05-A216-4811-805D-B1895E4930DA}")
+
+QStringList OscillatePresetTemplate::categories()
+{
+    return translatedCategories({QT_TRANSLATE_NOOP("PresetTemplates", "Basic"),
+                                 QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White"),
+                                 QT_TRANSLATE_NOOP("PresetTemplates", "Uniform")});
+}
+
+const PropertyDescriptions& OscillatePresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
+        TimeProperty{{LoopTime, 0}, 500, 3600000},
+        movementStyleProperty(),
+    };
+    return properties;
+}
+
+void OscillatePresetTemplate::writeDefaults(Payload& record)
+{
+    chase_detail::writeKind7Defaults(record,
+                                     {presetColour(255, 255, 0), presetColour(255, 0, 0), 1, 1, STYLE_CODES[0], 4000, 0});
+}
+
+QVariant OscillatePresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    if (key.type != Style)
+        return twoColourLoopValue(record, key);
+    // A code that is none of the four is no option.
+    const auto* found = std::find(std::begin(STYLE_CODES), std::end(STYLE_CODES), record.style);
+    return found == std::end(STYLE_CODES) ? QVariant() : QVariant(int(found - std::begin(STYLE_CODES)));
+}
+
+void OscillatePresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    using namespace std::chrono_literals;
+    if (setTwoColourLoopValue(record, key, variant, 500ms))
+        return;
+    if (key.type == Style) {
+        const uint32_t option = variant.toUInt();
+        if (option < std::size(STYLE_CODES))
+            record.style = STYLE_CODES[option];
+    }
+}
+
+void OscillatePresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    randomiseTwoColours(record, random);
+    record.cycleValue = randomSeconds(random, 10);
+    // The fifth choice keeps the style.
+    const uint32_t choice = random.uniform(5);
+    if (choice < std::size(STYLE_CODES))
+        record.style = STYLE_CODES[choice];
+}
+
+QIcon OscillatePresetTemplate::icon(const Payload& record, const QSize& size) const
 {
     return chase_detail::chaseIcon(record, size);
 }

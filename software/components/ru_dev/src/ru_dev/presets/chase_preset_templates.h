@@ -34,4 +34,19 @@ protected:
     PRESET_TEMPLATE_TYPED_OPERATIONS
 };
 
+// Two colours swapping back and forth in one of four transition styles.
+class OscillatePresetTemplate : public FixedPresetTemplate<OscillatePresetTemplate, 7>
+{
+public:
+    using FixedPresetTemplate::FixedPresetTemplate;
+    PRESET_TEMPLATE_STATICS
+
+    // Style codes by option: Smooth, Snap, Bounce and Ramp, which is 5 here rather than the
+    // chases' 6.
+    static constexpr uint16_t STYLE_CODES[] = {1, 3, 4, 5};
+
+protected:
+    PRESET_TEMPLATE_TYPED_OPERATIONS
+};
+
 } // namespace PresetTemplates

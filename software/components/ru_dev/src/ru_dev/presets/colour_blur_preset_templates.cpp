@@ -1,6 +1,7 @@
 #include "ru_dev/presets/colour_blur_preset_templates.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "programming/presets/preset_preview.h"
 
@@ -161,13 +162,92 @@ void GradientPresetTemplate::setValue(Payload& record, const PropertyKey& key, c
 
 void GradientPresetTemplate::randomise(Payload& record, PresetRandom& random)
 {
-    const PresetColourPair pair = randomColourPair(random);
-    setGradientColourAt(record.gradient, 0, pair.first);
-    setGradientColourAt(record.gradient, 65535, pair.second);
+    randomiseGradientEnds(record.gradient, random);
     record.contour.angle = mirrorAngleToStored(int(45 * random.top3Bits()));
 }
 
 QIcon GradientPresetTemplate::icon(const Payload& record, const QSize& size) const
+{
+    return colour_blur::blurIcon(record, size);
+}
+
+// --- Vignette --------------------------------------------------------------------------------
+
+namespace colour_blur {
+
+constexpr uint16_t VIGNETTE_SHAPE = 7;
+constexpr double MINIMUM_VIGNETTE_STRENGTH = 0.1;
+
+// The centre colour (0) at the gradient's start and the edge colour at its end.
+uint16_t vignettePosition(uint16_t index)
+{
+    return index == 0 ? 0 : 65535;
+}
+
+// A 16.16 fraction.
+uint32_t vignetteStrength(double strength)
+{
+    return uint32_t(truncatable(strength * 65536.0));
+}
+
+} // namespace colour_blur
+
+PRESET_TEMPLATE_ID(VignettePresetTemplate, "{DC43AA24-2833-4FE7-B095-45ECA209A8D9}")
+
+QStringList VignettePresetTemplate::categories()
+{
+    return translatedCategories(
+        {QT_TRANSLATE_NOOP("PresetTemplates", "Static"), QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
+}
+
+const PropertyDescriptions& VignettePresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
+        PercentProperty{{Strength, 0}, colour_blur::MINIMUM_VIGNETTE_STRENGTH, 1.0, 0.1, 2}};
+    return properties;
+}
+
+void VignettePresetTemplate::writeDefaults(Payload& record)
+{
+    fillGradient(record.gradient, {{0, presetColour(255, 255, 0)}, {65535, presetColour(255, 0, 0)}});
+    record.contour = ContourParameters{};
+    record.contour.type = colour_blur::VIGNETTE_SHAPE;
+    record.contour.strength = colour_blur::vignetteStrength(0.5);
+}
+
+QVariant VignettePresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    switch (key.type) {
+    case Colour:
+        return QVariant::fromValue(record.gradient.colourAt(colour_blur::vignettePosition(key.index), false));
+    case ColourCount:
+        return 2;
+    case Strength:
+        return double(record.contour.strength) / 65536.0;
+    default:
+        return {};
+    }
+}
+
+void VignettePresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    if (key.type == Colour) {
+        setGradientColourAt(record.gradient, colour_blur::vignettePosition(key.index), colourFromVariant(variant));
+    } else if (key.type == Strength) {
+        if (const std::optional<double> strength =
+                limitedNumber(variant, colour_blur::MINIMUM_VIGNETTE_STRENGTH, 1.0))
+            record.contour.strength = colour_blur::vignetteStrength(*strength);
+    }
+}
+
+void VignettePresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    randomiseGradientEnds(record.gradient, random);
+    record.contour.strength = colour_blur::vignetteStrength(randomTwentieths(random));
+}
+
+QIcon VignettePresetTemplate::icon(const Payload& record, const QSize& size) const
 {
     return colour_blur::blurIcon(record, size);
 }

@@ -30,4 +30,7 @@ private:
 // A two-colour gradient across the fixtures at an angle.
 STATELESS_PRESET_TEMPLATE(GradientPresetTemplate, 202)
 
+// A centre colour fading to an edge colour in the vignette shape, with a strength.
+STATELESS_PRESET_TEMPLATE(VignettePresetTemplate, 202)
+
 } // namespace PresetTemplates

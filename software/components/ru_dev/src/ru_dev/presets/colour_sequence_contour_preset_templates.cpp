@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "programming/presets/preset_preview.h"
 
@@ -169,6 +170,8 @@ template class ColourSequenceContourTemplate<AcidSymmetryPresetTemplate>;
 template class ColourSequenceContourTemplate<DreamingCityPresetTemplate>;
 template class ColourSequenceContourTemplate<ColourSequenceHaloPresetTemplate>;
 template class ColourSequenceContourTemplate<ColourSequenceWipePresetTemplate>;
+template class ColourSequenceContourTemplate<RevolutionPresetTemplate>;
+template class ColourSequenceContourTemplate<ShowTheWayPresetTemplate>;
 
 // --- Acid Symmetry ---------------------------------------------------------------------------
 
@@ -307,6 +310,158 @@ void ColourSequenceWipePresetTemplate::randomise(Payload& record, PresetRandom& 
     setLoopTime(record, randomSeconds(random, 20));
     setFadeFraction(record, random.weightedFadeFraction());
     record.contour.angle = mirrorAngleToStored(int(45 * random.top3Bits()));
+}
+
+// --- Revolution ------------------------------------------------------------------------------
+
+PRESET_TEMPLATE_ID(RevolutionPresetTemplate, "{FFB543D3-975B-483B-AE7C-18AE07BF20D9}")
+
+QStringList RevolutionPresetTemplate::categories()
+{
+    return translatedCategories(
+        {QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"), QT_TRANSLATE_NOOP("PresetTemplates", "Geometric"),
+         QT_TRANSLATE_NOOP("PresetTemplates", "Rotating"), QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
+}
+
+const PropertyDescriptions& RevolutionPresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        sequence_contour::COLOURS,
+        TimeProperty{{LoopTime, 0}, 1000, 3600000},
+        fadeFractionProperty(),
+        UnsignedIntegerProperty{{RepeatCount, 0}, 1, 10, false},
+        rotationDirectionProperty()};
+    return properties;
+}
+
+void RevolutionPresetTemplate::writeDefaults(Payload& record)
+{
+    // The shape's scale holds the repeat count in its integer part; "inward" the rotation.
+    writeContourDefaults(record, {{presetColour(177, 255, 74), presetColour(175, 87, 255)}, 10000, 0, 2, 0, 0x10000, 1, 0});
+}
+
+QVariant RevolutionPresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    switch (key.type) {
+    case RepeatCount:
+        return uint32_t(record.contour.u32 >> 16);
+    case RotationDirection:
+        return record.lastFlag == 1 ? 1 : 0;
+    default:
+        return ColourSequenceContourTemplate::value(record, key);
+    }
+}
+
+void RevolutionPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    switch (key.type) {
+    case RepeatCount:
+        record.contour.u32 = clampedUnsigned(variant, 1, 10) << 16;
+        break;
+    case RotationDirection:
+        // Only exactly 1 is anticlockwise.
+        record.lastFlag = variant.toUInt() == 1 ? 1 : 0;
+        break;
+    default:
+        ColourSequenceContourTemplate::setValue(record, key, variant);
+        break;
+    }
+}
+
+void RevolutionPresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    const PresetColourPair pair = randomColourPair(random);
+    replaceColours(record, {pair.first, pair.second});
+    setLoopTime(record, randomSeconds(random, 60));
+    setFadeFraction(record, random.weightedFadeFraction());
+    record.contour.u32 = (random.uniform(10) + 1) << 16;
+    record.lastFlag = random.topBit() ? 1 : 0;
+}
+
+// --- Show The Way ----------------------------------------------------------------------------
+
+namespace sequence_contour {
+
+// The Direction options are the angles they store.
+constexpr int32_t WAY_ANGLES[] = {180, 0, 270, 90};
+
+// The strength word keeps 10 + 50 × strength.
+int16_t strengthWord(double strength)
+{
+    return int16_t(truncatable(std::clamp(strength, 0.0, 1.0) * 50.0 + 10.0));
+}
+
+} // namespace sequence_contour
+
+PRESET_TEMPLATE_ID(ShowTheWayPresetTemplate, "{096805BD-393A-48E0-97EF-B26907FC0AC5}")
+
+QStringList ShowTheWayPresetTemplate::categories()
+{
+    return translatedCategories({QT_TRANSLATE_NOOP("PresetTemplates", "Abstract"),
+                                 QT_TRANSLATE_NOOP("PresetTemplates", "Geometric"),
+                                 QT_TRANSLATE_NOOP("PresetTemplates", "Tunable White")});
+}
+
+const PropertyDescriptions& ShowTheWayPresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        sequence_contour::COLOURS, fadeFractionProperty(),
+        DiscreteProperty{{Direction, 0},
+                         {{sequence_contour::WAY_ANGLES[0], QT_TRANSLATE_NOOP("PresetTemplates", "Up")},
+                          {sequence_contour::WAY_ANGLES[1], QT_TRANSLATE_NOOP("PresetTemplates", "Down")},
+                          {sequence_contour::WAY_ANGLES[2], QT_TRANSLATE_NOOP("PresetTemplates", "Left")},
+                          {sequence_contour::WAY_ANGLES[3], QT_TRANSLATE_NOOP("PresetTemplates", "Right")}}},
+        PercentProperty{{Strength, 0}, 0.0, 1.0, 0.1, 2}};
+    return properties;
+}
+
+void ShowTheWayPresetTemplate::writeDefaults(Payload& record)
+{
+    writeContourDefaults(record, {{presetColour(0, 0, 0), presetColour(255, 255, 0)}, 1000, 100, 8, 90, 0x10000, 1, 0});
+    record.contour.i16 = sequence_contour::strengthWord(0.4);
+}
+
+QVariant ShowTheWayPresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    switch (key.type) {
+    case Direction:
+        return int(record.contour.angle);
+    case Strength:
+        return (double(record.contour.i16) - 10.0) / 50.0;
+    default:
+        return ColourSequenceContourTemplate::value(record, key);
+    }
+}
+
+void ShowTheWayPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    switch (key.type) {
+    case Direction: {
+        // Only the four ways are directions; any other angle is left as it was.
+        bool ok = false;
+        const uint32_t angle = variant.toUInt(&ok);
+        const auto& ways = sequence_contour::WAY_ANGLES;
+        if (ok && std::find(std::begin(ways), std::end(ways), int32_t(angle)) != std::end(ways))
+            record.contour.angle = uint16_t(angle);
+        break;
+    }
+    case Strength:
+        if (const std::optional<double> strength = limitedNumber(variant, 0.0, 1.0))
+            record.contour.i16 = sequence_contour::strengthWord(*strength);
+        break;
+    default:
+        ColourSequenceContourTemplate::setValue(record, key, variant);
+        break;
+    }
+}
+
+void ShowTheWayPresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    const PresetColourPair pair = randomColourPair(random);
+    replaceColours(record, {pair.first, pair.second});
+    setFadeFraction(record, random.weightedFadeFraction());
+    record.contour.angle = uint16_t(90 * random.top2Bits());
+    record.contour.i16 = sequence_contour::strengthWord(double(random.uniform(11)) / 10.0);
 }
 
 } // namespace PresetTemplates

@@ -124,4 +124,36 @@ protected:
     void randomise(Payload& record, PresetRandom& random) override;
 };
 
+// Two colours turning either way, repeated around the centre.
+class RevolutionPresetTemplate : public ColourSequenceContourTemplate<RevolutionPresetTemplate>
+{
+public:
+    using ColourSequenceContourTemplate::ColourSequenceContourTemplate;
+    static constexpr ColourSequenceContourTraits TRAITS{2, true, 1000, ColourSequenceContourTraits::AngleForm::None,
+                                                        false};
+    PRESET_TEMPLATE_STATICS
+
+protected:
+    void writeDefaults(Payload& record) override;
+    QVariant value(const Payload& record, const PropertyKey& key) const override;
+    void setValue(Payload& record, const PropertyKey& key, const QVariant& variant) override;
+    void randomise(Payload& record, PresetRandom& random) override;
+};
+
+// Two colours moving up, down, left or right, with a strength.
+class ShowTheWayPresetTemplate : public ColourSequenceContourTemplate<ShowTheWayPresetTemplate>
+{
+public:
+    using ColourSequenceContourTemplate::ColourSequenceContourTemplate;
+    static constexpr ColourSequenceContourTraits TRAITS{2, true, 0, ColourSequenceContourTraits::AngleForm::None,
+                                                        false};
+    PRESET_TEMPLATE_STATICS
+
+protected:
+    void writeDefaults(Payload& record) override;
+    QVariant value(const Payload& record, const PropertyKey& key) const override;
+    void setValue(Payload& record, const PropertyKey& key, const QVariant& variant) override;
+    void randomise(Payload& record, PresetRandom& random) override;
+};
+
 } // namespace PresetTemplates

@@ -25,6 +25,9 @@ constexpr std::array<uint16_t, 4> FLAMES_NOISE{154, 112, 89, 65};
 // By option: "Brimstone", "Lava", "Flames".
 constexpr FireStyles BRIMSTONE_STYLES{{{600000, BRIMSTONE_NOISE}, {240000, LAVA_NOISE}, {45000, FLAMES_NOISE}}};
 constexpr FireStyles FLICKER_STYLES{{{300000, BRIMSTONE_NOISE}, {100000, LAVA_NOISE}, {30000, BRIMSTONE_NOISE}}};
+// By option: "Nebula", "Cosmos", "SolarSystem".
+constexpr FireStyles NEBULA_STYLES{
+    {{360000, {50, 130, 50, 190}}, {240000, {107, 130, 0, 89}}, {1200000, {114, 100, 134, 198}}}};
 
 const PropertyDescriptions& fireProperties()
 {
@@ -180,6 +183,95 @@ void FlickerPresetTemplate::randomise(Payload& record, PresetRandom& random)
 }
 
 QIcon FlickerPresetTemplate::icon(const Payload& record, const QSize& size) const
+{
+    return fire::fireIcon(record, size);
+}
+
+// --- Nebula ----------------------------------------------------------------------------------
+
+namespace nebula {
+
+// The colour's point, and the point of its half-bright shade.
+constexpr uint16_t COLOUR_POSITION = 20119;
+constexpr uint16_t SHADE_POSITION = 36503;
+
+// Half of each channel, rounded up, when red, green and blue are chosen.
+RGBData halfShade(const RGBData& colour)
+{
+    if (!rgbChosen(colour))
+        return colour;
+    RGBData half = colour;
+    half.red = uint8_t((colour.red + 1) >> 1);
+    half.green = uint8_t((colour.green + 1) >> 1);
+    half.blue = uint8_t((colour.blue + 1) >> 1);
+    return half;
+}
+
+void setColour(FlickerParameters& record, const RGBData& colour)
+{
+    setGradientColourAt(record.gradient, COLOUR_POSITION, colour);
+    setGradientColourAt(record.gradient, SHADE_POSITION, halfShade(colour));
+}
+
+} // namespace nebula
+
+PRESET_TEMPLATE_ID(NebulaPresetTemplate, "{6D5F2211-C02F-4D17-AE87-92627046F10E}")
+
+QStringList NebulaPresetTemplate::categories()
+{
+    return translatedCategories({QT_TRANSLATE_NOOP("PresetTemplates", "Nature"),
+                                 QT_TRANSLATE_NOOP("PresetTemplates", "Noisy"),
+                                 QT_TRANSLATE_NOOP("PresetTemplates", "Space")});
+}
+
+const PropertyDescriptions& NebulaPresetTemplate::staticProperties()
+{
+    static const PropertyDescriptions properties{
+        ColourProperty{{Colour, 0}, ColourProperty::WITH_TEMPERATURE},
+        DiscreteProperty{{Style, 0},
+                         {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Nebula")},
+                          {1, QT_TRANSLATE_NOOP("PresetTemplates", "Cosmos")},
+                          {2, QT_TRANSLATE_NOOP("PresetTemplates", "SolarSystem")}}}};
+    return properties;
+}
+
+void NebulaPresetTemplate::writeDefaults(Payload& record)
+{
+    fire::writeFireDefaults(record,
+                            {{nebula::COLOUR_POSITION, presetColour(170, 0, 255)},
+                             {22085, presetColour(0, 0, 0)},
+                             {nebula::SHADE_POSITION, presetColour(85, 0, 128)},
+                             {45416, presetColour(0, 0, 0)}},
+                            fire::NEBULA_STYLES[2], 61851, 0);
+}
+
+QVariant NebulaPresetTemplate::value(const Payload& record, const PropertyKey& key) const
+{
+    switch (key.type) {
+    case Colour:
+        return QVariant::fromValue(record.gradient.colourAt(nebula::COLOUR_POSITION, false));
+    case ColourCount:
+        return 1;
+    default:
+        return fire::fireValue(record, key, fire::NEBULA_STYLES);
+    }
+}
+
+void NebulaPresetTemplate::setValue(Payload& record, const PropertyKey& key, const QVariant& variant)
+{
+    if (key.type == Colour)
+        nebula::setColour(record, colourFromVariant(variant));
+    else
+        fire::setFireValue(record, key, variant, fire::NEBULA_STYLES);
+}
+
+void NebulaPresetTemplate::randomise(Payload& record, PresetRandom& random)
+{
+    nebula::setColour(record, fullValueColour(random.floatFraction(), 1.0f));
+    fire::randomiseFire(record, random, fire::NEBULA_STYLES);
+}
+
+QIcon NebulaPresetTemplate::icon(const Payload& record, const QSize& size) const
 {
     return fire::fireIcon(record, size);
 }

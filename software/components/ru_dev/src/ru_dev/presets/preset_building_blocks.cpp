@@ -64,6 +64,14 @@ const DiscreteProperty& movementStyleProperty()
     return property;
 }
 
+const DiscreteProperty& rotationDirectionProperty()
+{
+    static const DiscreteProperty property{{RotationDirection, 0},
+                                           {{0, QT_TRANSLATE_NOOP("PresetTemplates", "Clockwise")},
+                                            {1, QT_TRANSLATE_NOOP("PresetTemplates", "Anticlockwise")}}};
+    return property;
+}
+
 const UnsignedIntegerProperty& angleProperty()
 {
     static const UnsignedIntegerProperty property{{Angle, 0}, 0, 359, true};
@@ -110,6 +118,11 @@ uint32_t randomSeconds(PresetRandom& random, uint32_t count)
     return (random.uniform(count) + 1) * 1000;
 }
 
+double randomTwentieths(PresetRandom& random)
+{
+    return double(random.uniform(19) + 2) / 20.0;
+}
+
 double truncatable(double product)
 {
     return std::trunc(product + 1e-6);
@@ -120,13 +133,21 @@ uint16_t densityHundredths(double fraction)
     return uint16_t(truncatable(std::clamp(fraction, 0.01, 1.0) * 100.0));
 }
 
-std::optional<uint16_t> densityHundredths(const QVariant& variant)
+std::optional<double> limitedNumber(const QVariant& variant, double minimum, double maximum)
 {
     bool ok = false;
-    const double fraction = variant.toDouble(&ok);
-    if (!ok || std::isnan(fraction))
+    const double number = variant.toDouble(&ok);
+    if (!ok || std::isnan(number))
         return std::nullopt;
-    return densityHundredths(fraction);
+    return std::clamp(number, minimum, maximum);
+}
+
+std::optional<uint16_t> densityHundredths(const QVariant& variant)
+{
+    const std::optional<double> fraction = limitedNumber(variant, 0.01, 1.0);
+    if (!fraction)
+        return std::nullopt;
+    return densityHundredths(*fraction);
 }
 
 int clampedAngle(const QVariant& variant)
@@ -159,14 +180,45 @@ std::vector<RGBData> randomPalette(const PresetRandom& random, std::size_t count
     return randomColourList(settings);
 }
 
-RGBData fullValueColour(float hue, float saturation)
+RGBData hsvColour(float hue, float saturation, float value)
 {
     float red = 0.0f;
     float green = 0.0f;
     float blue = 0.0f;
-    hueToRgbF(hue, saturation, 1.0f, red, green, blue);
+    hueToRgbF(hue, saturation, value, red, green, blue);
     const auto channel = [](float fraction) { return uint8_t(std::min(fraction * 255.0f, 255.0f)); };
     return presetColour(channel(red), channel(green), channel(blue));
+}
+
+RGBData fullValueColour(float hue, float saturation)
+{
+    return hsvColour(hue, saturation, 1.0f);
+}
+
+RGBData blendColours(const RGBData& a, const RGBData& b, double x)
+{
+    if (a == b || !(x > 0.0))
+        return a;
+    if (x >= 1.0)
+        return b;
+    const bool aComplete = (a.componentMask & RGBData::COMPLETE) == RGBData::COMPLETE;
+    const bool bComplete = (b.componentMask & RGBData::COMPLETE) == RGBData::COMPLETE;
+    if (aComplete && bComplete) {
+        const auto mix = [x](uint8_t from, uint8_t to) { return uint8_t((double(to) - double(from)) * x + from); };
+        return RGBData(mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), mix(a.alpha, b.alpha),
+                       mix(a.level, b.level), RGBData::COMPLETE);
+    }
+    // Only one colour is chosen: it shows in the share it has, over whatever lies beneath.
+    const auto faded = [](RGBData colour, double share) {
+        colour.alpha = uint8_t(std::min(share * 255.0, 255.0));
+        colour.componentMask |= RGBData::ALPHA_BIT;
+        return colour;
+    };
+    if (aComplete)
+        return faded(a, 1.0 - x);
+    if (bComplete)
+        return faded(b, x);
+    return b;
 }
 
 std::vector<RGBData> hueWalk(PresetRandom& random, std::size_t count)
@@ -290,6 +342,13 @@ void WorkingColourList::replace(std::vector<RGBData>& recordColours, const std::
 void setGradientColourAt(ColourGradient& gradient, uint16_t position, const RGBData& colour)
 {
     gradient.setPoint(gradient.pointIndex(position, colour), colour);
+}
+
+void randomiseGradientEnds(ColourGradient& gradient, const PresetRandom& random)
+{
+    const PresetColourPair pair = randomColourPair(random);
+    setGradientColourAt(gradient, 0, pair.first);
+    setGradientColourAt(gradient, 65535, pair.second);
 }
 
 void fillGradient(ColourGradient& gradient, std::initializer_list<GradientPoint> points)

@@ -52,6 +52,8 @@ const DiscreteProperty& forwardsBackwardsProperty();
 const DiscreteProperty& inOutProperty();
 // Style: 0 "Smooth", 1 "Snap", 2 "Bounce", 3 "Ramp".
 const DiscreteProperty& movementStyleProperty();
+// Rotation direction: 0 "Clockwise", 1 "Anticlockwise".
+const DiscreteProperty& rotationDirectionProperty();
 // Angle: 0 to 359 degrees, wrapping.
 const UnsignedIntegerProperty& angleProperty();
 // Fade fraction: 0 to 100 % in steps of 10 %, two decimals.
@@ -81,11 +83,16 @@ struct SpeedScale
 
 // Whole seconds from 1 to count, in milliseconds: (U{0..count-1} + 1) × 1000.
 uint32_t randomSeconds(PresetRandom& random, uint32_t count);
+// (U{0..18} + 2) / 20: 10 % to 100 % in steps of 5 %.
+double randomTwentieths(PresetRandom& random);
 
 // A product of a fraction that is truncated to whole units: a hair above the product, so
 // that steps such as 0.29 × 100 or 0.6 × 100000, which doubles hold a little short of the
 // whole number, are not truncated one unit low.
 double truncatable(double product);
+
+// A number edit kept to the description's range; nothing for a value that does not convert.
+std::optional<double> limitedNumber(const QVariant& variant, double minimum, double maximum);
 
 // A density in hundredths: trunc(fraction × 100) of the fraction kept to 0.01..1.0.
 uint16_t densityHundredths(double fraction);
@@ -129,6 +136,8 @@ private:
 
 // Sets the colour of the point at a position, adding a point there when none exists.
 void setGradientColourAt(ColourGradient& gradient, uint16_t position, const RGBData& colour);
+// Colour pair: its first colour at the gradient's start, its second at its end.
+void randomiseGradientEnds(ColourGradient& gradient, const PresetRandom& random);
 // A default gradient: cleared, then one point per entry.
 struct GradientPoint
 {
@@ -157,9 +166,22 @@ std::vector<RGBData> randomPalette(const PresetRandom& random, std::size_t count
 std::vector<RGBData> hueWalk(PresetRandom& random, std::size_t count);
 // Any hue at any saturation, at full value: a saturation and then a hue fraction.
 RGBData randomFullValueColour(PresetRandom& random);
-// The colour of a hue and saturation at full value, each channel × 255 truncated and kept
-// to 255.
+// The colour of a hue, saturation and value, each channel × 255 truncated and kept to 255.
+RGBData hsvColour(float hue, float saturation, float value);
+// The same at full value.
 RGBData fullValueColour(float hue, float saturation);
+
+// Whether red, green and blue are all chosen.
+constexpr bool rgbChosen(const RGBData& colour)
+{
+    constexpr uint8_t RGB = RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT;
+    return (colour.componentMask & RGB) == RGB;
+}
+
+// A colour between a and b at the fraction x (a at 0 or less, b at 1 or more). Two complete
+// colours mix red, green, blue, alpha and temperature; when only one is complete, that one
+// fades in or out through its alpha; when neither is, b.
+RGBData blendColours(const RGBData& a, const RGBData& b, double x);
 
 // The two-colour records name the colour of index 0 secondColour and every other index
 // firstColour.
