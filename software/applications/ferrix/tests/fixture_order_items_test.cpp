@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtWidgets/QGraphicsView>
@@ -281,6 +282,8 @@ TEST_F(FixtureOrderItemsTest, MarksKeepTheirScreenSizeAtEveryZoom)
         view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view.setRenderHint(QPainter::Antialiasing, false);
         view.resize(640, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         for (const double zoom : {0.25, 0.5, 1.0}) {
             SCOPED_TRACE(theme.toStdString() + " zoom " + std::to_string(zoom));
             view.resetTransform();
@@ -297,13 +300,12 @@ TEST_F(FixtureOrderItemsTest, MarksKeepTheirScreenSizeAtEveryZoom)
             for (const FixtureOrderLineItem* line : overlay->orderLines())
                 EXPECT_TRUE(line->pen().isCosmetic());
 
-            QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-            view.viewport()->render(&image);
+            const QImage image = view.viewport()->grab().toImage();
             // The centre of the first step, on screen, has the Positive colour.
             const QPoint centre = view.mapFromScene(overlay->orderMarks()[0]->pos());
             EXPECT_EQ(image.pixelColor(centre), ZelvoStyle::colour(ZelvoStyle::Positive));
             korvel::test::saveReviewPicture(
-                image, QStringLiteral("fixture_order_overlay_%1_%2.png").arg(theme).arg(int(zoom * 100)));
+                image, QStringLiteral("fixture_order_overlay_%1_%2").arg(theme).arg(int(zoom * 100)));
         }
     });
 }
