@@ -208,15 +208,7 @@ void FixtureOrderEditor::pushEdit(const QString& text, OrderTable table, bitvect
 
 void FixtureOrderEditor::step(int delta, const QString& undoText)
 {
-    OrderTable table = m_orders;
-    const bitvector selected = selectedFixtures();
-    auto& byFixture = table.get<ByFixture>();
-    forEachSetBit(selected, [&](size_t id) {
-        const auto it = byFixture.find(uint32_t(id));
-        if (it != byFixture.end())
-            byFixture.modify(it, [delta](OrderEntry& entry) { entry.order = clampedStep(entry.order, delta); });
-    });
-    pushEdit(undoText, std::move(table), selected, true);
+    editSelectedOrders(undoText, [delta](int32_t order) { return clampedStep(order, delta); });
 }
 
 void FixtureOrderEditor::setOrder(int32_t value)
@@ -225,15 +217,21 @@ void FixtureOrderEditor::setOrder(int32_t value)
         value = FIRST_ORDER;
     else if (uint32_t(value) > uint32_t(LAST_ORDER))
         value = LAST_ORDER;
+    editSelectedOrders(tr("Set Effect Order"), [value](int32_t) { return value; });
+}
+
+void FixtureOrderEditor::editSelectedOrders(const QString& undoText, const std::function<int32_t(int32_t)>& newOrder)
+{
+    // The whole selection is announced, also fixtures of other spaces, which have no entry.
     OrderTable table = m_orders;
     const bitvector selected = selectedFixtures();
     auto& byFixture = table.get<ByFixture>();
     forEachSetBit(selected, [&](size_t id) {
         const auto it = byFixture.find(uint32_t(id));
         if (it != byFixture.end())
-            byFixture.modify(it, [value](OrderEntry& entry) { entry.order = value; });
+            byFixture.modify(it, [&](OrderEntry& entry) { entry.order = newOrder(entry.order); });
     });
-    pushEdit(tr("Set Effect Order"), std::move(table), selected, true);
+    pushEdit(undoText, std::move(table), selected, true);
 }
 
 bitvector FixtureOrderEditor::fixturesWithOrder(int32_t order) const

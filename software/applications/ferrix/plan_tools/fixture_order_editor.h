@@ -162,6 +162,8 @@ private:
     void onEntered();
     void onExited();
     void pushEdit(const QString& text, OrderTable table, bitvector affected, bool mergeable);
+    // A mergeable edit that gives each selected fixture with an entry a new order.
+    void editSelectedOrders(const QString& undoText, const std::function<int32_t(int32_t)>& newOrder);
     void retranslateActions();
     bitvector selectedFixtures() const;
 
