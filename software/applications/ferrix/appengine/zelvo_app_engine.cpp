@@ -60,6 +60,7 @@
 #include "output/function.h"
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
+#include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/geometry_cache.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
@@ -144,6 +145,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
+    m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
@@ -226,6 +228,7 @@ void ZelvoAppEngine::retranslate()
     m_preferences->retranslate();
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
+    m_fixtureOrderEditor->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
 }

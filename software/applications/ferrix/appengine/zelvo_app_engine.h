@@ -35,6 +35,7 @@ class DiscoveredKinetPowerSupplies;
 class Editor;
 class EditorSelectionSource;
 class FixtureLibrary;
+class FixtureOrderEditor;
 class FlavourDefinition;
 class GeometryCache;
 class IdChangeSet;
@@ -133,6 +134,8 @@ public:
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
     GeometryCache* geometryCache() const { return m_geometryCache.get(); }
+    // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
+    FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -316,6 +319,8 @@ private:
     std::unique_ptr<WalkthroughLibrary> m_walkthroughLibrary;
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
+    // Over the state machine, the selection, the undo manager and the geometry cache.
+    std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
