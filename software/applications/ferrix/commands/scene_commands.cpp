@@ -259,12 +259,9 @@ bool SetSceneFadeTimeCommand::mergeWith(const QUndoCommand* other)
     const auto* newer = dynamic_cast<const SetSceneFadeTimeCommand*>(other);
     if (!newer || newer->isObsolete())
         return false;
-    const auto sameKeys = [](const auto& a, const auto& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const auto& x, const auto& y) { return x.first == y.first; });
-    };
     // Nothing is taken: this command holds the fades from before the first change.
-    return sameKeys(m_staticFades, newer->m_staticFades) && sameKeys(m_dynamicFades, newer->m_dynamicFades);
+    return CommandIds::sameKeys(m_staticFades, newer->m_staticFades)
+        && CommandIds::sameKeys(m_dynamicFades, newer->m_dynamicFades);
 }
 
 bool SetSceneFadeTimeCommand::prepare()

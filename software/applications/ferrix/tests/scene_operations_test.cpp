@@ -82,6 +82,7 @@ TEST_F(SceneOperationsTest, TimelineAndDynamicScenesGetATimelineWithItsCueList)
     const TimelineEl& el = dynamic->elementData(element);
     EXPECT_EQ(el.linkedRows, std::set<FixOrGroupKey>{FixOrGroupKey::space(uint16_t(childC))});
     const auto library = engine->presetLibrary();
+    ASSERT_NE(library->numberOf(library->defaultPresetTemplate()), PresetTemplates::NO_TEMPLATE_ID);
     EXPECT_EQ(el.value.templateNumber, library->numberOf(library->defaultPresetTemplate()));
     EXPECT_FALSE(UsageTracker::timelineElementsByTarget(FixOrGroupKey::space(uint16_t(childC)).value(),
                                                         int32_t(dynamic->objectId()))

@@ -116,7 +116,8 @@ protected:
             childC = PellixOperations::createSpace(QPointF(500, 0), QPolygonF(QRectF(0, 0, 400, 400)), root);
         });
         engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
-        inContext([this] { engine->presetLibrary()->assignTemplateNumbers(); });
+        inContext([this] { ASSERT_TRUE(engine->presetLibrary()->assignTemplateNumbers()); });
+        engine->presetLibrary()->addProjectTemplates();
         engine->setSceneEditingHooks(&hooks);
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { messages << box.text() + " " + box.informativeText(); });
     }

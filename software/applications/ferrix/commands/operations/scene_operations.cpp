@@ -65,6 +65,16 @@ int32_t addNumberedScene(const Archive::ObjectPtr<Scene>& scene)
     return sceneId;
 }
 
+// Adds a new object (a copy, or a default one) to its array under the lowest free id.
+template <class T>
+Archive::ObjectPtr<T> addNew(T* object)
+{
+    auto added = Archive::ObjectPtr<T>::fromNewObject(object, 0, 0);
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    Archive::add(T::ARRAY_ID, id, added);
+    return added;
+}
+
 void setTimelineOwner(const Archive::ObjectPtr<Scene>& scene, int32_t timelineId)
 {
     scene->contentId = timelineId;
@@ -119,13 +129,14 @@ int32_t createDynamicKindScene(const SpaceLocation& location, PresetTemplates::A
     int32_t fade = fadeTime * 10;
     timeline->setLookFadeTime(fade, entry);
 
-    TimelineEl element;
-    if (presetTemplate)
+    if (presetTemplate) {
+        TimelineEl element;
         presetTemplate->setDefaults(element.value);
-    if (location.spaceId != Archive::INVALID_OBJECT)
-        element.linkedRows.insert(FixOrGroupKey::space(uint16_t(location.spaceId)));
-    PellixOperations::addTimelineElement(*timeline, element, 0, timeline->getLength(), fadeTime * 10, 0, -1, -1,
-                                         QString(), entry);
+        if (location.spaceId != Archive::INVALID_OBJECT)
+            element.linkedRows.insert(FixOrGroupKey::space(uint16_t(location.spaceId)));
+        PellixOperations::addTimelineElement(*timeline, element, 0, timeline->getLength(), fadeTime * 10, 0, -1, -1,
+                                             QString(), entry);
+    }
     setTimelineOwner(scene, int32_t(timelineId));
     return int32_t(scene->objectId());
 }
@@ -146,9 +157,7 @@ int32_t copyScene(int32_t sceneId, const SpaceLocation& location, TimelineBuildM
     const auto source = Archive::get<Scene>(Archive::ObjectId(sceneId));
     if (!source)
         return -1;
-    auto scene = Archive::ObjectPtr<Scene>::fromNewObject(new Scene(*source), 0, 0);
-    Archive::ObjectId newId = Archive::INVALID_OBJECT;
-    Archive::add(Scene::ARRAY_ID, newId, scene);
+    auto scene = addNew(new Scene(*source));
     const int32_t copyId = addNumberedScene(scene);
     scene->location = location;
     switch (source->type) {
@@ -237,12 +246,10 @@ int32_t copyStaticScene(int32_t staticSceneId)
     const auto source = Archive::get<StaticScene>(Archive::ObjectId(staticSceneId));
     if (!source)
         return -1;
-    auto scene = Archive::ObjectPtr<StaticScene>::fromNewObject(new StaticScene(*source), 0, 0);
-    Archive::ObjectId newId = Archive::INVALID_OBJECT;
-    Archive::add(StaticScene::ARRAY_ID, newId, scene);
+    auto scene = addNew(new StaticScene(*source));
     numberStaticScene(*scene);
     enterStaticScene(*scene);
-    return int32_t(newId);
+    return int32_t(scene->objectId());
 }
 
 void deleteStaticScene(int32_t staticSceneId, TimelineBuildMap& builds)
@@ -281,12 +288,12 @@ int32_t setStaticSceneFadeTime(int32_t staticSceneId, int32_t fadeTime, Archive:
 
 Archive::ObjectPtr<Timeline> createTimeline()
 {
-    auto timeline = Archive::ObjectPtr<Timeline>::fromNewObject(new Timeline(), 0, 0);
-    timeline->id.setNumber(int32_t(UsageTracker::allocateNumber(TIMELINE_KIND, -1)));
-    Archive::ObjectId timelineId = Archive::INVALID_OBJECT;
-    Archive::add(Timeline::ARRAY_ID, timelineId, timeline);
+    auto* created = new Timeline();
+    created->id.setNumber(int32_t(UsageTracker::allocateNumber(TIMELINE_KIND, -1)));
+    auto timeline = addNew(created);
+    // The cue list compiled from the timeline has the timeline's id.
     auto cuelist = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist(), 0, 0);
-    Archive::ObjectId cuelistId = timelineId;
+    Archive::ObjectId cuelistId = timeline->objectId();
     Archive::add(Cuelist::ARRAY_ID, cuelistId, cuelist);
     return timeline;
 }
@@ -296,24 +303,18 @@ int32_t copyTimeline(int32_t timelineId, TimelineBuildMap& builds)
     const auto source = Archive::get<Timeline>(Archive::ObjectId(timelineId));
     if (!source)
         return -1;
-    auto timeline = Archive::ObjectPtr<Timeline>::fromNewObject(new Timeline(), 0, 0);
-    timeline->id.setNumber(int32_t(UsageTracker::allocateNumber(TIMELINE_KIND, -1)));
+    auto timeline = createTimeline();
     timeline->properties = source->properties;
     timeline->options = source->options;
-    Archive::ObjectId copyId = Archive::INVALID_OBJECT;
-    Archive::add(Timeline::ARRAY_ID, copyId, timeline);
-    TimelineBuilder::Operations& entry = builds[uint32_t(copyId)];
+    const uint32_t copyId = uint32_t(timeline->objectId());
+    TimelineBuilder::Operations& entry = builds[copyId];
 
     source->collectUsage([&](uint32_t elementId) {
         const TimelineEl& element = source->elementData(elementId);
         int32_t frameArrayId = -1;
         if (element.rendersToFrameArray()) {
             const auto [targetArray, targetObject] = element.targetKey();
-            auto frameArray =
-                Archive::ObjectPtr<FrameArray>::fromNewObject(new FrameArray(targetArray, targetObject), 0, 0);
-            Archive::ObjectId newId = Archive::INVALID_OBJECT;
-            Archive::add(FrameArray::ARRAY_ID, newId, frameArray);
-            frameArrayId = int32_t(newId);
+            frameArrayId = int32_t(addNew(new FrameArray(targetArray, targetObject))->objectId());
         }
         const auto [start, end] = source->elementTimes(elementId);
         PellixOperations::addTimelineElement(*timeline, element, start, end, source->elementFadeTime(elementId),
@@ -321,10 +322,6 @@ int32_t copyTimeline(int32_t timelineId, TimelineBuildMap& builds)
                                              QString(), entry);
     });
     timeline->look = source->look;
-
-    auto cuelist = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist(), 0, 0);
-    Archive::ObjectId cuelistId = copyId;
-    Archive::add(Cuelist::ARRAY_ID, cuelistId, cuelist);
     return int32_t(copyId);
 }
 

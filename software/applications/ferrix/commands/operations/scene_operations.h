@@ -47,8 +47,8 @@ int32_t createStaticKindScene(const SpaceLocation& location, int32_t fadeTime);
 // A timeline scene (kind 2) with a new timeline of 60 s.
 int32_t createTimelineKindScene(const SpaceLocation& location);
 // A dynamic scene (kind 1): a 5 s looping timeline with one element of the template over
-// its whole length, aimed at the scene's space, fading in fadeTime × 10 ms. A null
-// template leaves the element's value empty.
+// its whole length, aimed at the scene's space, fading in fadeTime × 10 ms. Without a
+// template (a library that numbers none) the timeline stays empty.
 int32_t createDynamicKindScene(const SpaceLocation& location, PresetTemplates::AbstractPresetTemplate* presetTemplate,
                                TimelineBuildMap& builds, int32_t fadeTime);
 // The unnumbered scene (kind 3) a new space owns, at the space's origin, with an

@@ -1,7 +1,5 @@
 #include "ru_dev/commands/scene_position_commands.h"
 
-#include <algorithm>
-
 #include <QtCore/QObject>
 
 #include "appengine/usage_bits.h"
@@ -59,8 +57,7 @@ bool SetScenePositionCommand::mergeWith(const QUndoCommand* other)
     if (!newer || newer->isObsolete())
         return false;
     // Nothing is taken: this command holds the positions from before the first step.
-    return std::equal(m_positions.begin(), m_positions.end(), newer->m_positions.begin(), newer->m_positions.end(),
-                      [](const auto& a, const auto& b) { return a.first == b.first; });
+    return CommandIds::sameKeys(m_positions, newer->m_positions);
 }
 
 OffsetScenePositionCommand::OffsetScenePositionCommand(const bitvector& scenes, const QPointF& offset)
