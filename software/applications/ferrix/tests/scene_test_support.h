@@ -292,14 +292,7 @@ protected:
     // The index the commands kept equals the one rebuilt from the stored project.
     void expectIndexAsRebuilt(const char* when) const
     {
-        const QStringList kept = indexFacts();
-        QStringList rebuilt;
-        {
-            Archive::EditContext context;
-            UsageTracker::activateProject();
-            rebuilt = indexFacts();
-        }
-        EXPECT_EQ(kept.join(QLatin1Char(' ')).toStdString(), rebuilt.join(QLatin1Char(' ')).toStdString()) << when;
+        appengine_test::expectIndexAsRebuilt([this] { return indexFacts(); }, when);
     }
 
     // Pushes the command and checks the state after it, after an undo and after a redo,
