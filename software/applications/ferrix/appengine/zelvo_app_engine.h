@@ -53,6 +53,7 @@ class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
+class SceneEditingHooks;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
 class UndoManager;
@@ -129,6 +130,10 @@ public:
     // there is no scene editor to provide it, which the filter takes as no scene edited.
     SceneEditScope* sceneEditScope() const { return m_sceneEditScope; }
     void setSceneEditScope(SceneEditScope* scope) { m_sceneEditScope = scope; }
+    // What the scene commands ask of the scene editor and the timeline-element painter;
+    // null while neither is there to provide it.
+    SceneEditingHooks* sceneEditingHooks() const { return m_sceneEditingHooks; }
+    void setSceneEditingHooks(SceneEditingHooks* hooks) { m_sceneEditingHooks = hooks; }
     ZelvoAppTheme* theme() const { return m_theme.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
@@ -332,6 +337,7 @@ private:
     // Parented to the engine.
     RebuildProgressAction* m_rebuildProgressAction = nullptr;
     SceneEditScope* m_sceneEditScope = nullptr;
+    SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.
     std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
     // Last of all: the window shows what every member above holds.

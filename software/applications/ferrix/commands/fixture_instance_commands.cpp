@@ -8,6 +8,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "commands/operations/fixture_patch_operations.h"
+#include "commands/operations/scene_operations.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "groups/group.h"
 #include "output/fixture.h"

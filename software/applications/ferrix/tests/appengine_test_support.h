@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
+#include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "korvel_widgets/selection/selection_manager.h"
 #include "scratch_project_database.h"
@@ -65,6 +69,20 @@ inline bitvector selectedIds(const SelectionManager& selection, Archive::ArrayId
     for (size_t i = bits.find_first(); i != bits.npos; i = bits.find_next(i))
         ids.set(i);
     return ids;
+}
+
+// The usage index that the commands kept equals, as far as `facts` reads it, the one that
+// activation rebuilds from the stored project (in a context that is dropped again).
+inline void expectIndexAsRebuilt(const std::function<QStringList()>& facts, const char* when)
+{
+    const QStringList kept = facts();
+    QStringList rebuilt;
+    {
+        Archive::EditContext context;
+        UsageTracker::activateProject();
+        rebuilt = facts();
+    }
+    EXPECT_EQ(kept.join(QLatin1Char(' ')).toStdString(), rebuilt.join(QLatin1Char(' ')).toStdString()) << when;
 }
 
 } // namespace appengine_test

@@ -261,17 +261,7 @@ protected:
     }
 
     // The index the commands kept equals the one rebuilt from the stored project.
-    static void expectIndexAsRebuilt(const char* when)
-    {
-        const QStringList kept = indexFacts();
-        QStringList rebuilt;
-        {
-            Archive::EditContext context;
-            UsageTracker::activateProject();
-            rebuilt = indexFacts();
-        }
-        EXPECT_EQ(kept.join(QLatin1Char(' ')).toStdString(), rebuilt.join(QLatin1Char(' ')).toStdString()) << when;
-    }
+    static void expectIndexAsRebuilt(const char* when) { appengine_test::expectIndexAsRebuilt(&indexFacts, when); }
 
     SelectionManager::Bits selected(Archive::ArrayId array) const { return engine->selectionManager()->selection(array); }
 

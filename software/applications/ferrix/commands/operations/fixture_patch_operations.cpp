@@ -17,8 +17,6 @@
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
 #include "patch/patch_cache.h"
-#include "scenes/scene.h"
-#include "scenes/static_scene.h"
 #include "ru_dev/operations/space_operations.h"
 #include "patch/patch_usage_calculator.h"
 #include "ru_dev/commands/command_refusal.h"
@@ -192,47 +190,6 @@ void reassignFixtureInstance(int32_t fixtureId, int32_t instanceId)
             instance->shape = ElementShape(newType->spec.shape);
     }
     UsageTracker::updateFixtureInstance(*instance);
-}
-
-bitvector staticScenesOfSpaceChain(int32_t spaceId)
-{
-    bitvector result(PellixOperations::STATIC_SCENE_SET_BITS);
-    bitvector chain = PellixOperations::spaceAndAncestors(spaceId);
-    for (size_t space = chain.find_first(); space != bitvector::npos; space = chain.find_next(space)) {
-        const bitvector scenes = UsageTracker::scenesInSpace(int32_t(space));
-        for (size_t id = scenes.find_first(); id != bitvector::npos; id = scenes.find_next(id)) {
-            const auto scene = Archive::get<Scene>(Archive::ObjectId(id));
-            if (scene && scene->type == Scene::Static && scene->contentId >= 0
-                && size_t(scene->contentId) < result.size())
-                result.set(size_t(scene->contentId));
-        }
-    }
-    return result;
-}
-
-void removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticScenes)
-{
-    bitvector elements(PellixOperations::FIXTURE_ELEMENT_SET_BITS);
-    if (const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(fixtureId)))
-        for (const Archive::ObjectId element : fixture->elementIds)
-            if (element < elements.size())
-                elements.set(element);
-    for (size_t id = staticScenes.find_first(); id != bitvector::npos; id = staticScenes.find_next(id)) {
-        const auto scene = Archive::getCurrent<StaticScene>(Archive::ObjectId(id));
-        if (!scene)
-            continue;
-        const bool usesElements = scene->look.usesAnyFixture(elements);
-        const bool usesSettings = std::any_of(scene->look.daliValues.begin(), scene->look.daliValues.end(),
-                                              [&](const auto& entry) {
-                                                  return entry.first < elements.size() && elements.test(entry.first);
-                                              });
-        if (!usesElements && !usesSettings)
-            continue;
-        auto writable = PellixOperations::editExisting<StaticScene>(uint32_t(id));
-        writable->removeFixels(elements);
-        std::erase_if(writable->look.daliValues,
-                      [&](const auto& entry) { return entry.first < elements.size() && elements.test(entry.first); });
-    }
 }
 
 } // namespace ZelvoOperations

@@ -53,12 +53,6 @@ void undoFixtureCreation(PellixOperations::FixtureCreation& creation, PellixOper
 // type's default shape.
 void reassignFixtureInstance(int32_t fixtureId, int32_t instanceId);
 
-// The static scenes (500 bits) behind the static scenes placed in the space and in every
-// space above it.
-bitvector staticScenesOfSpaceChain(int32_t spaceId);
-// Takes the fixture's elements, and their DALI settings, out of the static scenes of the set.
-void removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticScenes);
-
 } // namespace ZelvoOperations
 
 // Whether the patch may grow as `addChanges` describes it, the records about to be

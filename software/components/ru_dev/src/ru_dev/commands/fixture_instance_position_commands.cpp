@@ -29,8 +29,7 @@ void FixtureInstancePositionChanges::enter(uint32_t instanceId, std::optional<do
 
 bool FixtureInstancePositionChanges::sameInstances(const FixtureInstancePositionChanges& other) const
 {
-    return std::equal(newPositions.begin(), newPositions.end(), other.newPositions.begin(), other.newPositions.end(),
-                      [](const auto& a, const auto& b) { return a.first == b.first; });
+    return CommandIds::sameKeys(newPositions, other.newPositions);
 }
 
 void FixtureInstancePositionChanges::swap(PellixOperations::TimelineBuildMap& builds)

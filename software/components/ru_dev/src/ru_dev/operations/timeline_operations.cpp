@@ -83,12 +83,17 @@ uint32_t addTimelineElement(Timeline& timeline, const TimelineEl& element, int32
 
 void removeTimelineElement(Timeline& timeline, uint32_t elementId, TimelineBuilder::Operations& builds)
 {
+    forgetTimelineElement(timeline, elementId);
+    timeline.removeElement(elementId, builds);
+}
+
+void forgetTimelineElement(const Timeline& timeline, uint32_t elementId)
+{
     const TimelineEl element = timeline.elementData(elementId);
     for (const FixOrGroupKey& key : element.linkedRows)
         timeline_detail::recordTarget(key, timeline, elementId, false);
     UsageTracker::updateTimelineElementReferences(int32_t(timeline.objectId()), int32_t(elementId), &element, nullptr);
     updateElementFeatureUse(element, false);
-    timeline.removeElement(elementId, builds);
 }
 
 void updateElementFeatureUse(const TimelineEl& element, bool add)

@@ -69,6 +69,9 @@ uint32_t addTimelineElement(Timeline& timeline, const TimelineEl& element, int32
 // The reverse: the index entries go first (a media element must still be there), then
 // the element.
 void removeTimelineElement(Timeline& timeline, uint32_t elementId, TimelineBuilder::Operations& builds);
+// Only the index entries of removeTimelineElement; the element stays. For a timeline
+// that goes away whole.
+void forgetTimelineElement(const Timeline& timeline, uint32_t elementId);
 // Adds or releases the GUI feature use of the element's kind (14, 15 and 205 have one).
 void updateElementFeatureUse(const TimelineEl& element, bool add);
 
