@@ -82,7 +82,12 @@ TEST_F(IoMLuaApiRegistration, EachVersionNamespaceHoldsTheClassesFromItsFirstVer
         const std::string space = IoMLuaApi::versionNamespaceName(version).toStdString();
         for (const Row& row : rows) {
             const bool present = version >= row.first;
-            EXPECT_EQ(value(space + "." + row.name + " ~= nil"), present ? "true" : "false") << space << "." << row.name;
+            const std::string name = row.name;
+            const size_t dot = name.find('.');
+            const std::string path = dot == std::string::npos
+                                       ? space + "." + name
+                                       : "(" + space + "." + name.substr(0, dot) + " or {})" + name.substr(dot);
+            EXPECT_EQ(value(path + " ~= nil"), present ? "true" : "false") << space << "." << row.name;
         }
     }
     // 2.2.1 is a version of its own with the content of 2.2.0.
