@@ -445,6 +445,17 @@ void addModuleMembers(ClassBuilder<T>& builder)
     addPropertyMembers(builder);
 }
 
+// Condition and Action: the handler the trigger manager's requests call, with the
+// description and issues handlers.
+template <class H, class O, LuaRef O::*Handler>
+void registerHandlerClass(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<H> builder(target, className);
+    addObjectHandler<H, O, Handler>(builder, "handler");
+    addDescriptionAndIssues(builder);
+}
+
 // The first versions of the classes a version namespace gains along the way.
 constexpr SoftwareVersion DEVICES_VERSION{2, 0, 0};
 
@@ -509,18 +520,12 @@ void registerTrigger(lua_State* L, const char* globalNamespace, const char* clas
 
 void registerCondition(lua_State* L, const char* globalNamespace, const char* className)
 {
-    Namespace target(L, globalNamespace);
-    ClassBuilder<ConditionValue> builder(target, className);
-    addObjectHandler<ConditionValue, IoMRuntimeCondition, &IoMRuntimeCondition::handler>(builder, "handler");
-    addDescriptionAndIssues(builder);
+    registerHandlerClass<ConditionValue, IoMRuntimeCondition, &IoMRuntimeCondition::handler>(L, globalNamespace, className);
 }
 
 void registerAction(lua_State* L, const char* globalNamespace, const char* className)
 {
-    Namespace target(L, globalNamespace);
-    ClassBuilder<ActionValue> builder(target, className);
-    addObjectHandler<ActionValue, IoMRuntimeAction, &IoMRuntimeAction::handler>(builder, "handler");
-    addDescriptionAndIssues(builder);
+    registerHandlerClass<ActionValue, IoMRuntimeAction, &IoMRuntimeAction::handler>(L, globalNamespace, className);
 }
 
 void registerModuleTrigger(lua_State* L, const char* globalNamespace, const char* className)

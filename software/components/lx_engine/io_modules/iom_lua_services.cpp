@@ -520,34 +520,41 @@ void registerSerialClass(Namespace& target, const char* className)
 
 using namespace iom_lua_services_detail;
 
-void registerTimer(lua_State* L, const char* globalNamespace, const char* className)
+namespace iom_lua_services_detail {
+
+// Opens the global namespace named and registers one class into it.
+void registerInto(lua_State* L, const char* globalNamespace, const char* className,
+                  void (*registerClass)(Namespace&, const char*))
 {
     Namespace target(L, globalNamespace);
-    registerTimerClass(target, className);
+    registerClass(target, className);
+}
+
+} // namespace iom_lua_services_detail
+
+void registerTimer(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerInto(L, globalNamespace, className, &registerTimerClass);
 }
 
 void registerAlarm(lua_State* L, const char* globalNamespace, const char* className)
 {
-    Namespace target(L, globalNamespace);
-    registerAlarmClass(target, className);
+    registerInto(L, globalNamespace, className, &registerAlarmClass);
 }
 
 void registerStopwatch(lua_State* L, const char* globalNamespace, const char* className)
 {
-    Namespace target(L, globalNamespace);
-    registerStopwatchClass(target, className);
+    registerInto(L, globalNamespace, className, &registerStopwatchClass);
 }
 
 void registerStream(lua_State* L, const char* globalNamespace, const char* className)
 {
-    Namespace target(L, globalNamespace);
-    registerStreamClass(target, className);
+    registerInto(L, globalNamespace, className, &registerStreamClass);
 }
 
 void registerSerial(lua_State* L, const char* globalNamespace, const char* className)
 {
-    Namespace target(L, globalNamespace);
-    registerSerialClass(target, className);
+    registerInto(L, globalNamespace, className, &registerSerialClass);
 }
 
 void registerInputsAndOutputs(lua_State* L, const char* globalNamespace)

@@ -59,6 +59,12 @@ struct IoMServices : ::testing::Test
         return text;
     }
     void tick(int64_t time) { IoModulesApi::timeTick(time); }
+    // A serial-port property value as the global name.
+    void setPort(const char* name, const SerialResource& port)
+    {
+        ScriptApi::Binding::pushObject(L, port);
+        lua_setglobal(L, name);
+    }
 
     ModuleProject project;
     ThreadLog log;
@@ -269,8 +275,7 @@ TEST_F(IoMServices, InputsAndOutputsBindEachResourceOnce)
 
 TEST_F(IoMServices, SerialPortsTakeWritesUntilTheNextRefresh)
 {
-    ScriptApi::Binding::pushObject(L, SerialResource(1, 2));
-    lua_setglobal(L, "port");
+    setPort("port", SerialResource(1, 2));
     run("a = api.Serial.new(); b = api.Serial.new()");
     EXPECT_EQ(value("a:bind(port)"), "true");
     EXPECT_EQ(value("b:bind(port)"), "false");
@@ -307,8 +312,7 @@ TEST_F(IoMServices, StreamsWithoutADeviceAndTheAsyncConvention)
     run("s:close()");
 
     // A device that refuses a write reports -1, which scripts read as its unsigned 32 bits.
-    ScriptApi::Binding::pushObject(L, SerialResource(5, 0));
-    lua_setglobal(L, "closedPort");
+    setPort("closedPort", SerialResource(5, 0));
     run("c = api.Serial.new(); assert(c:bind(closedPort))");
     EXPECT_EQ(value("c:write_string('abc')"), "4294967295");
     EXPECT_EQ(value("c:write_bytes({1, 2})"), "4294967295");
@@ -317,8 +321,7 @@ TEST_F(IoMServices, StreamsWithoutADeviceAndTheAsyncConvention)
 
 TEST_F(IoMServices, ByteTablesAndAsyncCallbacksOfABoundSerialStream)
 {
-    ScriptApi::Binding::pushObject(L, SerialResource(4, 0));
-    lua_setglobal(L, "port");
+    setPort("port", SerialResource(4, 0));
     run("s = api.Serial.new(); assert(s:bind(port)); assert(s:open(api.Stream.READ_WRITE_MODE))");
     EXPECT_EQ(value("s:write_bytes({72, 105, 'x', 33})"), "2");
     EXPECT_EQ(value("s:write_bytes({256, -1})"), "2");
