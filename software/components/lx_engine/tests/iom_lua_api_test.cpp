@@ -2,9 +2,13 @@
 
 #include <lua.hpp>
 
+#include <QtCore/QBuffer>
+
 #include "io/trigger_manager.h"
 #include "io_modules/io_modules_api.h"
 #include "io_modules/iom_lua_api.h"
+#include "io_modules/iom_lua_objects.h"
+#include "io_modules/iom_stream.h"
 #include "io_modules/iom_runtime_module.h"
 #include "io_modules_test_support.h"
 #include "script/binding/lua_binding.h"
@@ -243,6 +247,54 @@ TEST_F(IoMLuaApiObjects, ObjectsKeptPastTheirInstanceAreRefused)
     EXPECT_EQ(TriggerManager::instance().queuedCount(), 0u) << "the released trigger queued nothing";
 }
 
+// --- Streams and timers as scripts see them --------------------------------------------------
+
+// A stream over an in-memory device, reached from a script as the class Stream.
+TEST_F(IoMLuaApiRegistration, StreamBytesCrossAsTheScriptsSeeThem)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    auto stream = std::make_shared<IoMStream>(L);
+    stream->setDevice(&device);
+    ScriptApi::Binding::pushObject(L, IoMShared<IoMStream>{stream});
+    lua_setglobal(L, "s");
+    const auto fill = [&](const QByteArray& content) {
+        device.close();
+        bytes = content;
+        ASSERT_TRUE(device.open(QIODevice::ReadWrite));
+    };
+    // Hand-checked vectors: bytes in, what the script reads.
+    fill(QByteArray("\x41\x42", 2));
+    EXPECT_EQ(value("#s:read_bytes(0) .. #s:read_bytes(-3)"), "00");
+    EXPECT_EQ(value("table.concat(s:read_bytes(10), ',')"), "65,66");
+    fill(QByteArray("\xC3\x28", 2));
+    EXPECT_EQ(value("s:read_string(2) == '\\xEF\\xBF\\xBD('"), "true") << "a malformed sequence reads as U+FFFD";
+    fill(QByteArray("\x41\x00\x42", 3));
+    EXPECT_EQ(value("s:read_string(3)"), "A");
+    EXPECT_EQ(value("s.at_end"), "true") << "all three bytes were consumed";
+    // What the script writes, byte for byte.
+    fill(QByteArray());
+    EXPECT_EQ(value("s:write_bytes({0x41, 256, -1, 'x', 0x42})"), "3");
+    EXPECT_EQ(value("s:write_string('z\\0y')"), "1");
+    EXPECT_EQ(value("s:write_bytes('abc')"), "0");
+    EXPECT_EQ(bytes, QByteArray("\x41\x00\xFF" "z", 4));
+    EXPECT_EQ(value("s.pos .. ' ' .. tostring(s.readable and s.writeable)"), "4 true");
+    EXPECT_EQ(value("s.sequential"), "false");
+    // Round trip through the device: what one write puts in, the reads give back.
+    EXPECT_EQ(value("s:seek(0) and table.concat(s:read_all_bytes(), ',')"), "65,0,255,122");
+    // Twins: carried out at once, the view without the writing members.
+    EXPECT_EQ(value("(function() local seen s:seek_async(1, function(full, ok) seen = full.write_bytes ~= nil and ok end)"
+                    " return seen end)()"),
+              "true");
+    EXPECT_EQ(value("(function() local seen s:read_bytes_async(2, function(view, t) "
+                    "seen = tostring(view.write_bytes) .. #t .. tostring(view.is_open) end) return seen end)()"),
+              "nil2true");
+    EXPECT_EQ(value("s.pos"), "3") << "the twin read before its callback ran";
+    lua_pushnil(L);
+    lua_setglobal(L, "s");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
 // --- Scripts of every version on the runtime thread --------------------------------------------
 
 // A project with one module per supported API version, each with one instance whose
@@ -276,7 +328,9 @@ TEST(IoMLuaApiVersions, ScriptsOfEveryVersionFireTriggersThatRunTheirActions)
             "  print('" + name + " action', #variables, variables[1].integer) end\n"
             "timer = iomodules.Timer.new()\n"
             "timer.single_shot = true\n"
-            "timer.timeout_handler = function(t) pressed:fire({level = 5}) print('" + name + " fired', t.active) end\n"
+            "self.broadcast_event = function(values) print('" + name + " heard', #values, values[1].integer) end\n"
+            "timer.timeout_handler = function(t)\n"
+            "  pressed:fire({level = 5}) self:broadcast({7}) print('" + name + " fired', t.active) end\n"
             "timer:start()\n"
             "print('" + name + " instance', instance ~= nil, iomodules.Timer.new().remaining_time)\n";
         project.writeScript(index, "i.lua", QByteArray::fromStdString(instanceScript));
@@ -327,6 +381,7 @@ TEST(IoMLuaApiVersions, ScriptsOfEveryVersionFireTriggersThatRunTheirActions)
         EXPECT_EQ(log.count(name + " instance\t" + (two ? "true" : "false") + "\t4294967295"), 1) << log.all();
         EXPECT_EQ(log.count(name + " fired\tfalse"), 1) << log.all();
         EXPECT_EQ(log.count(name + " action\t1\t42"), 1) << "the variable the test handler captured\n" << log.all();
+        EXPECT_EQ(log.count(name + " heard\t1\t7"), 1) << "the broadcast came back to its sender only\n" << log.all();
     }
 }
 
