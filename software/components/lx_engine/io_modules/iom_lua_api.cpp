@@ -19,21 +19,23 @@ namespace iom_lua_api_detail {
 
 using namespace ScriptApi::Binding;
 
-struct IoMInstanceProperty
+// How scripts hold the runtime's objects: checked handles (iom_lua_objects.h). The
+// property objects of an instance read the instance's values and carry the Lua class
+// "ModuleProperty"; those of a module read the module's and carry "InstanceProperty".
+using InstanceTrigger = IoMHandle<IoMRuntimeTrigger<IoMInstance>>;
+using ModuleTrigger = IoMHandle<IoMRuntimeTrigger<IoModule>>;
+using ConditionValue = IoMHandle<IoMRuntimeCondition>;
+using ActionValue = IoMHandle<IoMRuntimeAction>;
+struct InstancePropertyHandle
 {
-    std::shared_ptr<IoMPropertyObject> object;
+    std::weak_ptr<IoMPropertyObject> object;
 };
-struct IoMModuleProperty
+struct ModulePropertyHandle
 {
-    std::shared_ptr<IoMPropertyObject> object;
+    std::weak_ptr<IoMPropertyObject> object;
 };
 
-using InstanceTrigger = IoMShared<IoMRuntimeTrigger<IoMInstance>>;
-using ModuleTrigger = IoMShared<IoMRuntimeTrigger<IoModule>>;
-using ConditionValue = IoMShared<IoMRuntimeCondition>;
-using ActionValue = IoMShared<IoMRuntimeAction>;
-
-// The first API versions of the gated members.
+// The first API versions of the gated members and classes.
 constexpr SoftwareVersion TIME_CHANGE_VERSION{2, 1, 0};
 constexpr SoftwareVersion STATUS_AND_NAMES_VERSION{2, 2, 0};
 constexpr SoftwareVersion PROPERTY_OBJECT_VERSION{2, 5, 0};
@@ -62,22 +64,34 @@ void checkGate(lua_State* L, const SoftwareVersion& apiVersion, const SoftwareVe
 
 // --- Whom an object reaches ------------------------------------------------------------------
 
-IoMRuntimeModule& moduleOf(IoMModuleObject& object)
-{
-    return *object.module;
-}
-
-IoMRuntimeModule& moduleOf(IoMInstanceEnvModule& object)
-{
-    return *object.module;
-}
-
+// A module or an instance object whose runtime went (kept by a script past a module
+// replacement or an instance removal) is refused; it never reaches the runtime.
 template <class T>
-IoMRuntimeInstance& instanceOf(T& object)
+IoMRuntimeModule& moduleOf(T& object)
+{
+    if (!object.link || !*object.link)
+        throw ScriptError("The IO module no longer exists");
+    return **object.link;
+}
+
+IoMRuntimeInstance& instanceOf(IoMInstanceObject& object)
 {
     if (!object.link || !*object.link)
         throw ScriptError("The IO module instance no longer exists");
     return **object.link;
+}
+
+// The object behind a handle at index, held for the call; a released one is refused with
+// the owner the script lost.
+template <class H>
+auto liveObject(lua_State* L, int index = 1)
+{
+    auto object = checkObject<H>(L, index).object.lock();
+    if (!object) {
+        constexpr bool moduleOwned = std::is_same_v<H, ModuleTrigger> || std::is_same_v<H, ModulePropertyHandle>;
+        throw ScriptError(moduleOwned ? "The IO module no longer exists" : "The IO module instance no longer exists");
+    }
+    return object;
 }
 
 // The handler a property names and the API version that gates it.
@@ -126,17 +140,17 @@ void addHandlerProperty(ClassBuilder<T>& builder, const char* name)
 
 // --- Instance members ------------------------------------------------------------------------
 
-template <class T>
 int instanceName(lua_State* L)
 {
-    return guardedCall(L, [&] { return detail::pushResultProtected(L, instanceOf(checkObject<T>(L, 1)).name()); });
+    return guardedCall(L, [&] {
+        return detail::pushResultProtected(L, instanceOf(checkObject<IoMInstanceObject>(L, 1)).name());
+    });
 }
 
-template <class T>
 int getStatus(lua_State* L)
 {
     return guardedCall(L, [&] {
-        IoMRuntimeInstance& instance = instanceOf(checkObject<T>(L, 1));
+        IoMRuntimeInstance& instance = instanceOf(checkObject<IoMInstanceObject>(L, 1));
         checkGate(L, instance.moduleRuntime().apiVersion(), STATUS_AND_NAMES_VERSION, "get_status");
         QString value;
         if (!instance.getStatus(checkQString(L, 2), value)) {
@@ -147,22 +161,20 @@ int getStatus(lua_State* L)
     });
 }
 
-template <class T>
 int setStatus(lua_State* L)
 {
     return guardedCall(L, [&] {
-        IoMRuntimeInstance& instance = instanceOf(checkObject<T>(L, 1));
+        IoMRuntimeInstance& instance = instanceOf(checkObject<IoMInstanceObject>(L, 1));
         checkGate(L, instance.moduleRuntime().apiVersion(), STATUS_AND_NAMES_VERSION, "set_status");
         instance.setStatus(checkQString(L, 2), checkQString(L, 3));
         return 0;
     });
 }
 
-template <class T>
 int broadcast(lua_State* L)
 {
     return guardedCall(L, [&] {
-        IoMRuntimeInstance& instance = instanceOf(checkObject<T>(L, 1));
+        IoMRuntimeInstance& instance = instanceOf(checkObject<IoMInstanceObject>(L, 1));
         std::vector<ScriptApi::Variant> values = IoMLuaUtils::variablesFromLuaAt(
             L, 2, QStringLiteral("Broadcast from IO module instance %1").arg(instance.name()));
         instance.broadcast(std::move(values));
@@ -179,14 +191,14 @@ int propertyValue(lua_State* L)
         const QString name = checkQString(L, 2);
         std::shared_ptr<IoMPropertyObject> property;
         LuaRef value;
-        if constexpr (std::is_same_v<T, IoMModuleObject> || std::is_same_v<T, IoMInstanceEnvModule>) {
-            property = moduleOf(object).propertyObject(name);
-            if (property)
-                value = property->moduleValue();
-        } else {
+        if constexpr (std::is_same_v<T, IoMInstanceObject>) {
             property = instanceOf(object).propertyObject(name);
             if (property)
                 value = property->instanceValue();
+        } else {
+            property = moduleOf(object).propertyObject(name);
+            if (property)
+                value = property->moduleValue();
         }
         if (!property)
             throw ScriptError("Missing property: " + name.toStdString());
@@ -208,21 +220,21 @@ int propertyObject(lua_State* L)
             if (!skipGate)
                 checkGate(L, module.apiVersion(), PROPERTY_OBJECT_VERSION, "property_object");
             if (std::shared_ptr<IoMPropertyObject> property = module.propertyObject(name))
-                return detail::pushResultProtected(L, IoMModuleProperty{std::move(property)});
+                return detail::pushResultProtected(L, ModulePropertyHandle{property});
         } else {
             IoMRuntimeInstance& instance = instanceOf(object);
             if (!skipGate)
                 checkGate(L, instance.moduleRuntime().apiVersion(), PROPERTY_OBJECT_VERSION, "property_object");
             if (std::shared_ptr<IoMPropertyObject> property = instance.propertyObject(name))
-                return detail::pushResultProtected(L, IoMInstanceProperty{std::move(property)});
+                return detail::pushResultProtected(L, InstancePropertyHandle{property});
         }
         lua_pushnil(L);
         return 1;
     });
 }
 
-// trigger(name), condition(name), action(name): the object, or nil.
-template <class T, class V, auto Lookup>
+// trigger(name), condition(name), action(name): a handle to the object, or nil.
+template <class T, class H, auto Lookup>
 int lookUpHandlerObject(lua_State* L)
 {
     return guardedCall(L, [&] {
@@ -238,43 +250,54 @@ int lookUpHandlerObject(lua_State* L)
             lua_pushnil(L);
             return 1;
         }
-        return detail::pushResultProtected(L, V{std::move(found)});
+        return detail::pushResultProtected(L, H{found});
     });
 }
 
-template <class V, class O, LuaRef O::*Member>
+// --- Handler objects -------------------------------------------------------------------------
+
+template <class H, class O, LuaRef O::*Member>
 int getObjectHandler(lua_State* L)
 {
     return guardedCall(L, [&] {
-        ((*checkObject<V>(L, 1).object).*Member).push(L);
+        const auto object = liveObject<H>(L);
+        ((*object).*Member).push(L);
         return 1;
     });
 }
 
-template <class V, class O, LuaRef O::*Member>
+template <class H, class O, LuaRef O::*Member>
 int setObjectHandler(lua_State* L)
 {
     return guardedCall(L, [&] {
-        (*checkObject<V>(L, 1).object).*Member = LuaRef(L, 2);
+        const auto object = liveObject<H>(L);
+        (*object).*Member = LuaRef(L, 2);
         return 0;
     });
 }
 
-template <class V, class O, LuaRef O::*Member>
-void addObjectHandler(ClassBuilder<V>& builder, const char* name)
+template <class H, class O, LuaRef O::*Member>
+void addObjectHandler(ClassBuilder<H>& builder, const char* name)
 {
     lua_State* L = builder.state();
-    lua_pushcfunction(L, (&getObjectHandler<V, O, Member>));
+    lua_pushcfunction(L, (&getObjectHandler<H, O, Member>));
     builder.addPropertyRaw(name);
-    lua_pushcfunction(L, (&setObjectHandler<V, O, Member>));
+    lua_pushcfunction(L, (&setObjectHandler<H, O, Member>));
     builder.addSetterRaw(name);
+}
+
+template <class H>
+void addDescriptionAndIssues(ClassBuilder<H>& builder)
+{
+    addObjectHandler<H, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(builder, "description_handler");
+    addObjectHandler<H, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(builder, "issues_handler");
 }
 
 // Trigger:fire(value): refused with an error while the runtime is not ready.
 int fireTrigger(lua_State* L)
 {
     return guardedCall(L, [&] {
-        const std::shared_ptr<IoMRuntimeTrigger<IoMInstance>> trigger = checkObject<InstanceTrigger>(L, 1).object;
+        const std::shared_ptr<IoMRuntimeTrigger<IoMInstance>> trigger = liveObject<InstanceTrigger>(L);
         if (lua_gettop(L) < 2)
             lua_pushnil(L);
         if (trigger->fire(2) == IoMRuntimeTrigger<IoMInstance>::Fire::NotReady)
@@ -286,7 +309,7 @@ int fireTrigger(lua_State* L)
 int getTestHandler(lua_State* L)
 {
     return guardedCall(L, [&] {
-        checkObject<InstanceTrigger>(L, 1).object->testHandler().push(L);
+        liveObject<InstanceTrigger>(L)->testHandler().push(L);
         return 1;
     });
 }
@@ -294,43 +317,60 @@ int getTestHandler(lua_State* L)
 int setTestHandler(lua_State* L)
 {
     return guardedCall(L, [&] {
-        checkObject<InstanceTrigger>(L, 1).object->setTestHandler(LuaRef(L, 2));
+        liveObject<InstanceTrigger>(L)->setTestHandler(LuaRef(L, 2));
         return 0;
     });
 }
 
-void registerHandlerClasses(Namespace& target, const SoftwareVersion& version)
+// --- Property objects ------------------------------------------------------------------------
+
+// value: what the owner's project object holds now; nil once it, or its runtime, is gone.
+template <class H>
+int propertyObjectValue(lua_State* L)
 {
-    {
-        ClassBuilder<InstanceTrigger> trigger(target, "Trigger");
-        lua_State* L = trigger.state();
-        lua_pushcfunction(L, &fireTrigger);
-        trigger.addMethodRaw("fire");
-        lua_pushcfunction(L, &getTestHandler);
-        trigger.addPropertyRaw("test");
-        lua_pushcfunction(L, &setTestHandler);
-        trigger.addSetterRaw("test");
-        addObjectHandler<InstanceTrigger, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(trigger, "description_handler");
-        addObjectHandler<InstanceTrigger, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(trigger, "issues_handler");
-    }
-    {
-        ClassBuilder<ConditionValue> condition(target, "Condition");
-        addObjectHandler<ConditionValue, IoMRuntimeCondition, &IoMRuntimeCondition::handler>(condition, "handler");
-        addObjectHandler<ConditionValue, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(condition, "description_handler");
-        addObjectHandler<ConditionValue, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(condition, "issues_handler");
-    }
-    {
-        ClassBuilder<ActionValue> action(target, "Action");
-        addObjectHandler<ActionValue, IoMRuntimeAction, &IoMRuntimeAction::handler>(action, "handler");
-        addObjectHandler<ActionValue, IoMRuntimeTca, &IoMRuntimeTca::descriptionHandler>(action, "description_handler");
-        addObjectHandler<ActionValue, IoMRuntimeTca, &IoMRuntimeTca::issuesHandler>(action, "issues_handler");
-    }
-    if (version >= MODULE_TRIGGER_VERSION) {
-        ClassBuilder<ModuleTrigger> trigger(target, "ModuleTrigger");
-        addObjectHandler<ModuleTrigger, IoMRuntimeTrigger<IoModule>, &IoMRuntimeTrigger<IoModule>::descriptionHandler>(
-            trigger, "description_handler");
-    }
+    return guardedCall(L, [&] {
+        const std::shared_ptr<IoMPropertyObject> property = checkObject<H>(L, 1).object.lock();
+        LuaRef value;
+        if (property)
+            value = std::is_same_v<H, ModulePropertyHandle> ? property->moduleValue() : property->instanceValue();
+        value.push(L);
+        return 1;
+    });
 }
+
+template <class H, LuaRef IoMPropertyObject::*Member, bool Set>
+int propertyFlag(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        const std::shared_ptr<IoMPropertyObject> property = liveObject<H>(L);
+        if constexpr (Set) {
+            (*property).*Member = LuaRef(L, 2);
+            return 0;
+        } else {
+            ((*property).*Member).push(L);
+            return 1;
+        }
+    });
+}
+
+template <class H>
+void registerPropertyClass(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<H> builder(target, className);
+    lua_pushcfunction(L, &propertyObjectValue<H>);
+    builder.addPropertyRaw("value");
+    lua_pushcfunction(L, (&propertyFlag<H, &IoMPropertyObject::isEnabled, false>));
+    builder.addPropertyRaw("is_enabled");
+    lua_pushcfunction(L, (&propertyFlag<H, &IoMPropertyObject::isEnabled, true>));
+    builder.addSetterRaw("is_enabled");
+    lua_pushcfunction(L, (&propertyFlag<H, &IoMPropertyObject::isVisible, false>));
+    builder.addPropertyRaw("is_visible");
+    lua_pushcfunction(L, (&propertyFlag<H, &IoMPropertyObject::isVisible, true>));
+    builder.addSetterRaw("is_visible");
+}
+
+// --- Members shared by the module and instance classes ---------------------------------------
 
 template <class T>
 void addPropertyMembers(ClassBuilder<T>& builder)
@@ -344,46 +384,6 @@ void addPropertyMembers(ClassBuilder<T>& builder)
     }
 }
 
-// The classes of the property objects: value, is_enabled, is_visible.
-template <class T, LuaRef IoMPropertyObject::*Member, bool Set>
-int propertyFlag(lua_State* L)
-{
-    return guardedCall(L, [&] {
-        IoMPropertyObject& property = *checkObject<T>(L, 1).object;
-        if constexpr (Set) {
-            property.*Member = LuaRef(L, 2);
-            return 0;
-        } else {
-            (property.*Member).push(L);
-            return 1;
-        }
-    });
-}
-
-template <class T>
-void registerPropertyClass(Namespace& target, const char* name)
-{
-    ClassBuilder<T> builder(target, name);
-    lua_State* L = builder.state();
-    lua_pushcfunction(L, [](lua_State* S) {
-        return guardedCall(S, [&] {
-            IoMPropertyObject& property = *checkObject<T>(S, 1).object;
-            const LuaRef value = std::is_same_v<T, IoMModuleProperty> ? property.moduleValue() : property.instanceValue();
-            value.push(S);
-            return 1;
-        });
-    });
-    builder.addPropertyRaw("value");
-    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isEnabled, false>));
-    builder.addPropertyRaw("is_enabled");
-    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isEnabled, true>));
-    builder.addSetterRaw("is_enabled");
-    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isVisible, false>));
-    builder.addPropertyRaw("is_visible");
-    lua_pushcfunction(L, (&propertyFlag<T, &IoMPropertyObject::isVisible, true>));
-    builder.addSetterRaw("is_visible");
-}
-
 // The handler properties modules and instances share.
 template <class T>
 void addLifecycleHandlers(ClassBuilder<T>& builder)
@@ -395,31 +395,6 @@ void addLifecycleHandlers(ClassBuilder<T>& builder)
     addHandlerProperty<T, IoMHandler::NetDown>(builder, "net_down");
     addHandlerProperty<T, IoMHandler::TimeChange>(builder, "time_change");
 }
-
-template <class T>
-void addInstanceMembers(ClassBuilder<T>& builder)
-{
-    lua_State* L = builder.state();
-    lua_pushcfunction(L, &instanceName<T>);
-    builder.addPropertyRaw("name");
-    lua_pushcfunction(L, &getStatus<T>);
-    builder.addMethodRaw("get_status");
-    lua_pushcfunction(L, &setStatus<T>);
-    builder.addMethodRaw("set_status");
-    lua_pushcfunction(L, &broadcast<T>);
-    builder.addMethodRaw("broadcast");
-    addPropertyMembers(builder);
-    lua_pushcfunction(L, (&lookUpHandlerObject<T, InstanceTrigger, &IoMRuntimeInstance::trigger>));
-    builder.addMethodRaw("trigger");
-    lua_pushcfunction(L, (&lookUpHandlerObject<T, ConditionValue, &IoMRuntimeInstance::condition>));
-    builder.addMethodRaw("condition");
-    lua_pushcfunction(L, (&lookUpHandlerObject<T, ActionValue, &IoMRuntimeInstance::action>));
-    builder.addMethodRaw("action");
-    addLifecycleHandlers(builder);
-    addHandlerProperty<T, IoMHandler::BroadcastEvent>(builder, "broadcast_event");
-}
-
-// --- Module members --------------------------------------------------------------------------
 
 template <class T>
 int sharedTable(lua_State* L)
@@ -470,9 +445,106 @@ void addModuleMembers(ClassBuilder<T>& builder)
     addPropertyMembers(builder);
 }
 
+// Condition and Action: the handler the trigger manager's requests call, with the
+// description and issues handlers.
+template <class H, class O, LuaRef O::*Handler>
+void registerHandlerClass(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<H> builder(target, className);
+    addObjectHandler<H, O, Handler>(builder, "handler");
+    addDescriptionAndIssues(builder);
+}
+
+// The first versions of the classes a version namespace gains along the way.
+constexpr SoftwareVersion DEVICES_VERSION{2, 0, 0};
+
 } // namespace iom_lua_api_detail
 
 using namespace iom_lua_api_detail;
+
+// --- Registrations ---------------------------------------------------------------------------
+
+void registerModuleTable(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<IoMInstanceObject> builder(target, className);
+    addPropertyMembers(builder);
+    lua_pushcfunction(L, (&lookUpHandlerObject<IoMInstanceObject, InstanceTrigger, &IoMRuntimeInstance::trigger>));
+    builder.addMethodRaw("trigger");
+    lua_pushcfunction(L, (&lookUpHandlerObject<IoMInstanceObject, ConditionValue, &IoMRuntimeInstance::condition>));
+    builder.addMethodRaw("condition");
+    lua_pushcfunction(L, (&lookUpHandlerObject<IoMInstanceObject, ActionValue, &IoMRuntimeInstance::action>));
+    builder.addMethodRaw("action");
+    lua_pushcfunction(L, &broadcast);
+    builder.addMethodRaw("broadcast");
+    lua_pushcfunction(L, &instanceName);
+    builder.addPropertyRaw("name");
+    addLifecycleHandlers(builder);
+    addHandlerProperty<IoMInstanceObject, IoMHandler::BroadcastEvent>(builder, "broadcast_event");
+    lua_pushcfunction(L, &getStatus);
+    builder.addMethodRaw("get_status");
+    lua_pushcfunction(L, &setStatus);
+    builder.addMethodRaw("set_status");
+}
+
+void registerModuleTableV2(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<IoMModuleObject> builder(target, className);
+    addModuleMembers(builder);
+    addLifecycleHandlers(builder);
+    lua_pushcfunction(L, (&lookUpHandlerObject<IoMModuleObject, ModuleTrigger, &IoMRuntimeModule::trigger>));
+    builder.addMethodRaw("trigger");
+}
+
+void registerInstanceEnvModule(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<IoMInstanceEnvModule> builder(target, className);
+    addModuleMembers(builder);
+}
+
+void registerTrigger(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<InstanceTrigger> builder(target, className);
+    lua_pushcfunction(L, &fireTrigger);
+    builder.addMethodRaw("fire");
+    lua_pushcfunction(L, &getTestHandler);
+    builder.addPropertyRaw("test");
+    lua_pushcfunction(L, &setTestHandler);
+    builder.addSetterRaw("test");
+    addDescriptionAndIssues(builder);
+}
+
+void registerCondition(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerHandlerClass<ConditionValue, IoMRuntimeCondition, &IoMRuntimeCondition::handler>(L, globalNamespace, className);
+}
+
+void registerAction(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerHandlerClass<ActionValue, IoMRuntimeAction, &IoMRuntimeAction::handler>(L, globalNamespace, className);
+}
+
+void registerModuleTrigger(lua_State* L, const char* globalNamespace, const char* className)
+{
+    Namespace target(L, globalNamespace);
+    ClassBuilder<ModuleTrigger> builder(target, className);
+    addObjectHandler<ModuleTrigger, IoMRuntimeTrigger<IoModule>, &IoMRuntimeTrigger<IoModule>::descriptionHandler>(
+        builder, "description_handler");
+}
+
+void registerModuleProperty(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerPropertyClass<InstancePropertyHandle>(L, globalNamespace, className);
+}
+
+void registerInstanceProperty(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerPropertyClass<ModulePropertyHandle>(L, globalNamespace, className);
+}
 
 const std::set<SoftwareVersion>& supportedVersions()
 {
@@ -490,42 +562,40 @@ QString versionNamespaceName(const SoftwareVersion& version)
     return ScriptApi::IoModuleApiVersion{version.major(), version.minor(), version.patch()}.namespaceName();
 }
 
+void registerVersionNamespace(lua_State* L, const SoftwareVersion& version)
+{
+    const QByteArray name = versionNamespaceName(version).toLatin1();
+    const char* target = name.constData();
+    // In the order the classes came into the API: bases before the classes derived from
+    // them, the classes of each later version after those of the earlier ones.
+    registerTrigger(L, target, "Trigger");
+    registerCondition(L, target, "Condition");
+    registerAction(L, target, "Action");
+    registerStream(L, target, "Stream");
+    registerTimer(L, target, "Timer");
+    if (version >= DEVICES_VERSION) {
+        registerAlarm(L, target, "Alarm");
+        registerSerial(L, target, "Serial");
+        registerStopwatch(L, target, "Stopwatch");
+        registerInputsAndOutputs(L, target);
+    }
+    if (version >= PROPERTY_OBJECT_VERSION) {
+        registerInstanceProperty(L, target, "InstanceProperty");
+        registerModuleProperty(L, target, "ModuleProperty");
+    }
+    if (version >= MODULE_TRIGGER_VERSION)
+        registerModuleTrigger(L, target, "ModuleTrigger");
+}
+
 void registerFunctions(lua_State* L)
 {
-    for (const SoftwareVersion& version : supportedVersions()) {
-        const QByteArray name = versionNamespaceName(version).toLatin1();
-        Namespace versionNamespace(L, name.constData());
-        registerServices(versionNamespace, version);
-        registerHandlerClasses(versionNamespace, version);
-        if (version >= PROPERTY_OBJECT_VERSION) {
-            registerPropertyClass<IoMInstanceProperty>(versionNamespace, "InstanceProperty");
-            registerPropertyClass<IoMModuleProperty>(versionNamespace, "ModuleProperty");
-        }
-    }
-    {
-        Namespace v1(L, "v1");
-        ClassBuilder<IoMInstanceObjectV1> instance(v1, "Module");
-        addInstanceMembers(instance);
-    }
-    Namespace v2(L, "v2");
-    // Property objects reach scripts of every version (property_object with skip).
-    registerPropertyClass<IoMInstanceProperty>(v2, "InstanceProperty");
-    registerPropertyClass<IoMModuleProperty>(v2, "ModuleProperty");
-    {
-        ClassBuilder<IoMModuleObject> module(v2, "Module");
-        addModuleMembers(module);
-        lua_pushcfunction(L, (&lookUpHandlerObject<IoMModuleObject, ModuleTrigger, &IoMRuntimeModule::trigger>));
-        module.addMethodRaw("trigger");
-        addLifecycleHandlers(module);
-    }
-    {
-        ClassBuilder<IoMInstanceEnvModule> envModule(v2, "InstanceEnvModule");
-        addModuleMembers(envModule);
-    }
-    {
-        ClassBuilder<IoMInstanceObjectV2> instance(v2, "Instance");
-        addInstanceMembers(instance);
-    }
+    for (const SoftwareVersion& version : supportedVersions())
+        registerVersionNamespace(L, version);
+    registerModuleTable(L, "v1", "Module");
+    registerModuleTableV2(L, "v2", "Module");
+    registerInstanceEnvModule(L, "v2", "InstanceEnvModule");
+    // Last: the members instance objects carry, whichever of the two names they go by.
+    registerModuleTable(L, "v2", "Instance");
 }
 
 } // namespace IoMLuaApi

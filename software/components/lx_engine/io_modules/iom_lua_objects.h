@@ -18,3 +18,13 @@ struct IoMSharedView
 {
     std::shared_ptr<T> object;
 };
+
+// An object the runtime owns (an instance's triggers, conditions, actions and property
+// objects, a module's triggers and property objects) as scripts hold it: a weak link that
+// every use checks, so a value a script kept past its owner (in the module's shared table,
+// say) fails with a Lua error instead of reaching the object after the runtime let it go.
+template <class T>
+struct IoMHandle
+{
+    std::weak_ptr<T> object;
+};

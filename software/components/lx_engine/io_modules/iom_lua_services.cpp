@@ -7,12 +7,14 @@
 
 #include <lua.hpp>
 
+#include "io/lua_controller.h"
 #include "io_modules/io_modules_api.h"
 #include "io_modules/iom_gpio.h"
 #include "io_modules/iom_lua_objects.h"
 #include "io_modules/iom_lua_utils.h"
 #include "io_modules/iom_stream.h"
 #include "io_modules/iom_timers.h"
+#include "os/log_message.h"
 #include "script/binding/lua_binding.h"
 
 namespace IoMLuaApi {
@@ -21,7 +23,7 @@ namespace iom_lua_services_detail {
 
 using namespace ScriptApi::Binding;
 
-constexpr SoftwareVersion DEVICES_VERSION{2, 0, 0};
+constexpr unsigned SERVICES_LOG = 5;
 
 void addMethod(ClassBuilderBase& builder, const char* name, lua_CFunction function)
 {
@@ -116,17 +118,17 @@ using TimerValue = IoMShared<IoMTimer>;
 using AlarmValue = IoMShared<IoMAlarm>;
 using StopwatchValue = IoMShared<IoMStopwatch>;
 
-void registerTimer(Namespace& target)
+void registerTimerClass(Namespace& target, const char* className)
 {
-    ClassBuilder<TimerValue> timer(target, "Timer");
+    ClassBuilder<TimerValue> timer(target, className);
     timer.addStaticFunction("new", &newFromSet<IoMTimer, IoMTimerSet, &IoModulesApi::timerRegistry>);
     addHandler<TimerValue, IoMTimer, &IoMTimer::timeoutHandler>(timer, "timeout_handler");
     addProperty(
         timer, "interval",
-        [](lua_State* L) { return guardedCall(L, [&] { lua_pushinteger(L, objectAt<TimerValue>(L).interval()); return 1; }); },
+        [](lua_State* L) { return guardedCall(L, [&] { pushUnsigned32(L, objectAt<TimerValue>(L).interval()); return 1; }); },
         [](lua_State* L) { return guardedCall(L, [&] { objectAt<TimerValue>(L).setInterval(checkInteger(L, 2)); return 0; }); });
     addGetter(timer, "remaining_time", [](lua_State* L) {
-        return guardedCall(L, [&] { lua_pushinteger(L, objectAt<TimerValue>(L).remainingTime()); return 1; });
+        return guardedCall(L, [&] { pushUnsigned32(L, objectAt<TimerValue>(L).remainingTime()); return 1; });
     });
     addGetter(timer, "active", [](lua_State* L) {
         return guardedCall(L, [&] { lua_pushboolean(L, objectAt<TimerValue>(L).isActive()); return 1; });
@@ -139,9 +141,9 @@ void registerTimer(Namespace& target)
     addMethod(timer, "stop", [](lua_State* L) { return guardedCall(L, [&] { objectAt<TimerValue>(L).stop(); return 0; }); });
 }
 
-void registerAlarm(Namespace& target)
+void registerAlarmClass(Namespace& target, const char* className)
 {
-    ClassBuilder<AlarmValue> alarm(target, "Alarm");
+    ClassBuilder<AlarmValue> alarm(target, className);
     alarm.addStaticFunction("new", &newFromSet<IoMAlarm, IoMAlarmSet, &IoModulesApi::alarmRegistry>);
     addHandler<AlarmValue, IoMAlarm, &IoMAlarm::alarmHandler>(alarm, "alarm_handler");
     addGetter(alarm, "condition_valid", [](lua_State* L) {
@@ -168,12 +170,12 @@ void registerAlarm(Namespace& target)
     addMethod(alarm, "cancel", [](lua_State* L) { return guardedCall(L, [&] { objectAt<AlarmValue>(L).cancel(); return 0; }); });
 }
 
-void registerStopwatch(Namespace& target)
+void registerStopwatchClass(Namespace& target, const char* className)
 {
-    ClassBuilder<StopwatchValue> stopwatch(target, "Stopwatch");
+    ClassBuilder<StopwatchValue> stopwatch(target, className);
     stopwatch.addStaticFunction("new", &newFromSet<IoMStopwatch, IoMStopwatchSet, &IoModulesApi::stopwatchRegistry>);
     addGetter(stopwatch, "elapsed", [](lua_State* L) {
-        return guardedCall(L, [&] { lua_pushinteger(L, objectAt<StopwatchValue>(L).elapsed()); return 1; });
+        return guardedCall(L, [&] { pushUnsigned32(L, objectAt<StopwatchValue>(L).elapsed()); return 1; });
     });
     addGetter(stopwatch, "active", [](lua_State* L) {
         return guardedCall(L, [&] { lua_pushboolean(L, objectAt<StopwatchValue>(L).isActive()); return 1; });
@@ -211,6 +213,7 @@ int closeObject(lua_State* L)
 
 void registerGpio(Namespace& target)
 {
+    ClassBuilder<SerialResource>(target, "SerialInterface");
     {
         Namespace gpio(target, "gpio");
         ClassBuilder<AnalogInputResource>(gpio, "AnalogInputInterface");
@@ -329,13 +332,13 @@ const StreamOp streamOps[13] = {
          qint64 written = 0;
          if (s.device() && lua_type(L, a) == LUA_TTABLE)
              written = s.write(bytesOfTable(L, a));
-         pushInteger(L, written);
+         pushUnsigned32(L, written);
          return 1;
      }},
     {"write_string", 1, false,
      [](lua_State* L, IoMStream& s, int a) {
          const char* text = checkText(L, a);
-         pushInteger(L, s.write(QByteArray(text ? text : "")));
+         pushUnsigned32(L, s.write(QByteArray(text ? text : "")));
          return 1;
      }},
     {"seek", 1, false, [](lua_State* L, IoMStream& s, int a) { lua_pushboolean(L, s.seek(checkInteger(L, a))); return 1; }},
@@ -345,11 +348,11 @@ const StreamOp streamOps[13] = {
 
 extern const StreamOp streamQueries[11];
 const StreamOp streamQueries[11] = {
-    {"open_mode", 0, true, [](lua_State* L, IoMStream& s, int) { pushInteger(L, s.openMode()); return 1; }},
-    {"bytes_available", 0, true, [](lua_State* L, IoMStream& s, int) { pushInteger(L, s.bytesAvailable()); return 1; }},
-    {"bytes_to_write", 0, true, [](lua_State* L, IoMStream& s, int) { pushInteger(L, s.bytesToWrite()); return 1; }},
+    {"open_mode", 0, true, [](lua_State* L, IoMStream& s, int) { pushUnsigned32(L, s.openMode()); return 1; }},
+    {"bytes_available", 0, true, [](lua_State* L, IoMStream& s, int) { pushUnsigned32(L, s.bytesAvailable()); return 1; }},
+    {"bytes_to_write", 0, true, [](lua_State* L, IoMStream& s, int) { pushUnsigned32(L, s.bytesToWrite()); return 1; }},
     {"at_end", 0, true, [](lua_State* L, IoMStream& s, int) { lua_pushboolean(L, s.atEnd()); return 1; }},
-    {"pos", 0, true, [](lua_State* L, IoMStream& s, int) { pushInteger(L, s.pos()); return 1; }},
+    {"pos", 0, true, [](lua_State* L, IoMStream& s, int) { pushUnsigned32(L, s.pos()); return 1; }},
     {"readable", 0, true, [](lua_State* L, IoMStream& s, int) { lua_pushboolean(L, s.isReadable()); return 1; }},
     {"writeable", 0, true, [](lua_State* L, IoMStream& s, int) { lua_pushboolean(L, s.isWriteable()); return 1; }},
     {"sequential", 0, true, [](lua_State* L, IoMStream& s, int) { lua_pushboolean(L, s.isSequential()); return 1; }},
@@ -375,28 +378,65 @@ int syncOp(lua_State* L)
     });
 }
 
+// What the callback of an "_async" form gets, made before the protected call so that
+// nothing with a destructor is created where a Lua error can unwind.
+struct AsyncCall
+{
+    const LuaRef* callback;
+    const StreamView* view;     // the read-only forms hand over the view,
+    const StreamValue* full;    // the others the object itself
+    const LuaRef* result;
+};
+
+// Runs inside lua_pcall: calls the callback with (stream, result) and drops its result.
+int callAsyncCallback(lua_State* L)
+{
+    const auto* call = static_cast<const AsyncCall*>(lua_touserdata(L, 1));
+    call->callback->push(L);
+    if (call->view)
+        pushObject(L, *call->view);
+    else
+        pushObject(L, *call->full);
+    call->result->push(L);
+    lua_call(L, 2, 1);
+    return 0;
+}
+
 // The "_async" form: the operation at once, then the callback with the object and the
-// result before returning; nothing is returned.
+// result before returning; nothing is returned. A nil callback is skipped, any other value
+// that is not a function is logged, and an error the callback raises becomes the error of
+// the "_async" call, after the operation took effect.
 template <class H, size_t N, const StreamOp (&Ops)[N], size_t I>
 int asyncOp(lua_State* L)
 {
     const StreamOp* Op = &Ops[I];
     return guardedCall(L, [&] {
         const std::shared_ptr<IoMStream> stream = streamOf<H>(L);
+        // A missing callback counts as nil.
         const int callbackIndex = 2 + Op->arguments;
+        if (lua_gettop(L) < callbackIndex)
+            lua_settop(L, callbackIndex);
         const LuaRef callback(L, callbackIndex);
         Op->run(L, *stream, 2);
         const LuaRef result(L, -1);
         lua_pop(L, 1);
-        const std::string name = std::string(Op->name) + "_async callback";
-        IoMLuaUtils::callHandlerWithArguments(L, callback, QString::fromStdString(name), [&](lua_State* S) {
-            if (Op->readOnly)
-                pushObject(S, StreamView{stream});
-            else
-                pushObject(S, StreamValue{stream});
-            result.push(S);
-            return 2;
-        });
+        if (callback.isEmpty())
+            return 0;
+        if (lua_type(L, callbackIndex) != LUA_TFUNCTION) {
+            logMessage(SERVICES_LOG, 2, "%s_async callback must be a function.", Op->name);
+            return 0;
+        }
+        const StreamView view{stream};
+        const StreamValue full{stream};
+        const AsyncCall call{&callback, Op->readOnly ? &view : nullptr, &full, &result};
+        refreshSharedLocalTime();
+        lua_pushcfunction(L, &callAsyncCallback);
+        lua_pushlightuserdata(L, const_cast<AsyncCall*>(&call));
+        if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+            std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error without a message";
+            lua_pop(L, 1);
+            throw ScriptError(message);
+        }
         return 0;
     });
 }
@@ -449,22 +489,21 @@ void addStreamMembers(ClassBuilderBase& builder, bool viewOnly)
     }
 }
 
-void registerStream(Namespace& target)
+void registerStreamClass(Namespace& target, const char* className)
 {
     {
-        ClassBuilder<StreamValue> stream(target, "Stream");
+        ClassBuilder<StreamValue> stream(target, className);
         addStreamMembers<StreamValue>(stream, false);
     }
     // The read-only view lives outside every sandbox: scripts only meet its values.
     Namespace hidden(target.state(), "__iom_stream_views");
-    ClassBuilder<StreamView> view(hidden, "Stream");
+    ClassBuilder<StreamView> view(hidden, className);
     addStreamMembers<StreamView>(view, true);
 }
 
-void registerSerial(Namespace& target)
+void registerSerialClass(Namespace& target, const char* className)
 {
-    ClassBuilder<SerialResource>(target, "SerialInterface");
-    ClassBuilder<SerialValue> serial(target, "Serial");
+    ClassBuilder<SerialValue> serial(target, className);
     serial.addStaticFunction("new", &newWithService<IoMSerial, IoMSerialManager, &IoModulesApi::serialManager>);
     addMethod(serial, "bind", [](lua_State* L) {
         return guardedCall(L, [&] {
@@ -481,16 +520,47 @@ void registerSerial(Namespace& target)
 
 using namespace iom_lua_services_detail;
 
-void registerServices(Namespace& versionNamespace, const SoftwareVersion& version)
+namespace iom_lua_services_detail {
+
+// Opens the global namespace named and registers one class into it.
+void registerInto(lua_State* L, const char* globalNamespace, const char* className,
+                  void (*registerClass)(Namespace&, const char*))
 {
-    registerTimer(versionNamespace);
-    registerStream(versionNamespace);
-    if (version < DEVICES_VERSION)
-        return;
-    registerAlarm(versionNamespace);
-    registerStopwatch(versionNamespace);
-    registerSerial(versionNamespace);
-    registerGpio(versionNamespace);
+    Namespace target(L, globalNamespace);
+    registerClass(target, className);
+}
+
+} // namespace iom_lua_services_detail
+
+void registerTimer(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerInto(L, globalNamespace, className, &registerTimerClass);
+}
+
+void registerAlarm(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerInto(L, globalNamespace, className, &registerAlarmClass);
+}
+
+void registerStopwatch(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerInto(L, globalNamespace, className, &registerStopwatchClass);
+}
+
+void registerStream(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerInto(L, globalNamespace, className, &registerStreamClass);
+}
+
+void registerSerial(lua_State* L, const char* globalNamespace, const char* className)
+{
+    registerInto(L, globalNamespace, className, &registerSerialClass);
+}
+
+void registerInputsAndOutputs(lua_State* L, const char* globalNamespace)
+{
+    Namespace target(L, globalNamespace);
+    registerGpio(target);
 }
 
 } // namespace IoMLuaApi

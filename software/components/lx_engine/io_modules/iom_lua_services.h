@@ -1,16 +1,19 @@
 #pragma once
 
-#include "core/software_version.h"
+struct lua_State;
 
-namespace ScriptApi::Binding {
-class Namespace;
-}
-
-// The classes through which IO-module scripts use the runtime's services: Timer, and from
-// 2.0.0 Alarm, Stopwatch, Serial, AnalogInput, DigitalInput, DigitalOutput with the
-// interface values (SerialInterface, gpio.*Interface); Stream in every version.
+// The classes through which IO-module scripts use the runtime's services, each registered
+// into the global namespace named (a version namespace) under its Lua name: Timer and
+// Stream in every version; from 2.0.0 Alarm, Stopwatch, Serial, and the inputs and outputs
+// with their interface values (SerialInterface, AnalogInput, DigitalInput, DigitalOutput,
+// gpio.*Interface).
 namespace IoMLuaApi {
 
-void registerServices(ScriptApi::Binding::Namespace& versionNamespace, const SoftwareVersion& version);
+void registerTimer(lua_State* L, const char* globalNamespace, const char* className);
+void registerAlarm(lua_State* L, const char* globalNamespace, const char* className);
+void registerStopwatch(lua_State* L, const char* globalNamespace, const char* className);
+void registerStream(lua_State* L, const char* globalNamespace, const char* className);
+void registerSerial(lua_State* L, const char* globalNamespace, const char* className);
+void registerInputsAndOutputs(lua_State* L, const char* globalNamespace);
 
 } // namespace IoMLuaApi

@@ -125,7 +125,8 @@ using namespace iom_runtime_module_detail;
 // --- Module ------------------------------------------------------------------------------
 
 IoMRuntimeModule::IoMRuntimeModule(uint32_t moduleId, const QString& moduleFolder)
-    : m_moduleId(moduleId), m_moduleFolder(moduleFolder), m_module(Archive::get<IoModule>(Archive::ObjectId(moduleId)))
+    : m_moduleId(moduleId), m_moduleFolder(moduleFolder), m_module(Archive::get<IoModule>(Archive::ObjectId(moduleId))),
+      m_link(std::make_shared<IoMRuntimeModule*>(this))
 {
     if (!m_module)
         return;
@@ -162,6 +163,7 @@ std::shared_ptr<IoMPropertyObject> IoMRuntimeModule::propertyObject(const QStrin
 
 IoMRuntimeModule::~IoMRuntimeModule()
 {
+    *m_link = nullptr;
     if (!m_state)
         return;
     releaseHandlers();
@@ -206,7 +208,7 @@ void IoMRuntimeModule::runScript(const QByteArray& bytes, bool scrambled)
         lua_newtable(L);
         m_sharedTable = LuaRef(L, -1);
         lua_pop(L, 1);
-        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMModuleObject{this}); });
+        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMModuleObject{m_link}); });
     };
     runInNewSandbox(L, m_sandbox, *this, m_moduleFolder, fill, bytes, scrambled,
                     QStringLiteral("%1 module script").arg(packageName()),
@@ -374,11 +376,11 @@ void IoMRuntimeInstance::runScript(const QByteArray& bytes, bool scrambled)
         return;
     const auto fill = [&] {
         if (!module->package.mainScriptIsInstanceScript()) {
-            setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV1{m_link}); });
+            setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObject{m_link}); });
             return;
         }
-        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceEnvModule{&m_moduleRuntime}); });
-        setEnvironmentField(L, "instance", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObjectV2{m_link}); });
+        setEnvironmentField(L, "module", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceEnvModule{m_moduleRuntime.link()}); });
+        setEnvironmentField(L, "instance", [&] { ScriptApi::Binding::pushObject(L, IoMInstanceObject{m_link}); });
     };
     runInNewSandbox(L, m_sandbox, m_moduleRuntime, m_moduleFolder, fill, bytes, scrambled, m_moduleRuntime.packageName(),
                     "Error while running instance Lua script for IO module %s [%s]");

@@ -78,11 +78,9 @@ private:
 // the handler convention of IoMLuaUtils::callHandler.
 //
 // The runtime manager reaches them only through the virtual operations below; its tests
-// plug in recording runtimes through the IoMRuntimeFactory. Until the IO-module API's
-// trigger, condition and action objects exist, requests behave as they do for handlers
-// that were never set: a trigger whose type the module defines matches, a condition does
-// not hold, an action does nothing. A request for a type the module does not define logs
-// as the runtime does for a script that lacks the handler.
+// plug in recording runtimes through the IoMRuntimeFactory. The trigger manager's requests
+// reach the handlers the scripts set on the instance's trigger, condition and action
+// objects (iom_runtime_tca.h); a request for a type the module does not define is logged.
 class IoMRuntimeModule : public IoMHandlerOwner
 {
 public:
@@ -123,6 +121,10 @@ public:
     // reach. (Its handler properties are those of IoMHandlerOwner but broadcast_event.)
     const ScriptApi::Binding::LuaRef& sharedTable() const { return m_sharedTable; }
 
+    // What the Lua objects of this module point through; cleared when it goes, so an object
+    // a script kept fails cleanly instead of reaching a dead runtime.
+    const std::shared_ptr<IoMRuntimeModule*>& link() const { return m_link; }
+
     // The module-level trigger of a name; null when there is none.
     std::shared_ptr<IoMRuntimeTrigger<IoModule>> trigger(const QString& name) const;
 
@@ -143,6 +145,7 @@ private:
     std::chrono::milliseconds m_scriptBudget = SCRIPT_BUDGET;
     std::map<QString, std::shared_ptr<IoMPropertyObject>> m_properties;
     std::map<QString, std::shared_ptr<IoMRuntimeTrigger<IoModule>>> m_triggers;
+    std::shared_ptr<IoMRuntimeModule*> m_link;
 };
 
 class IoMRuntimeInstance : public IoMHandlerOwner
@@ -241,24 +244,20 @@ private:
 };
 
 // The Lua objects through which scripts reach their runtimes (registered by
-// IoMLuaApi::registerFunctions). A module runtime outlives its Lua state, so its objects
-// point at it directly; an instance goes before the state does, so its objects go
-// through its link.
+// IoMLuaApi::registerFunctions). Each goes through its runtime's link, which the runtime
+// clears as it goes: a script never holds a plain pointer to a runtime.
 struct IoMModuleObject
 {
-    IoMRuntimeModule* module = nullptr;
+    std::shared_ptr<IoMRuntimeModule*> link;
 };
 struct IoMInstanceEnvModule
 {
-    IoMRuntimeModule* module = nullptr;
+    std::shared_ptr<IoMRuntimeModule*> link;
 };
-// The instance object before API 2.0.0 ("Module" of "v1") and from 2.0.0 ("Instance" of
-// "v2"): the same members under two class names.
-struct IoMInstanceObjectV1
-{
-    std::shared_ptr<IoMRuntimeInstance*> link;
-};
-struct IoMInstanceObjectV2
+// The instance object: "module" of scripts before API 2.0.0, "instance" from 2.0.0 on.
+// One class registered twice ("v1.Module", then "v2.Instance"); objects carry the
+// members of the later registration.
+struct IoMInstanceObject
 {
     std::shared_ptr<IoMRuntimeInstance*> link;
 };

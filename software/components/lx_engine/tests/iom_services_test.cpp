@@ -59,6 +59,12 @@ struct IoMServices : ::testing::Test
         return text;
     }
     void tick(int64_t time) { IoModulesApi::timeTick(time); }
+    // A serial-port property value as the global name.
+    void setPort(const char* name, const SerialResource& port)
+    {
+        ScriptApi::Binding::pushObject(L, port);
+        lua_setglobal(L, name);
+    }
 
     ModuleProject project;
     ThreadLog log;
@@ -69,7 +75,7 @@ struct IoMServices : ::testing::Test
 TEST_F(IoMServices, TimerPropertiesReadBackInMillisecondsAndRefuseNegativeIntervals)
 {
     run("t = api.Timer.new()");
-    EXPECT_EQ(value("t.remaining_time"), "-1");
+    EXPECT_EQ(value("t.remaining_time"), "4294967295");
     EXPECT_EQ(value("t.active"), "false");
     run("t.interval = 25");
     EXPECT_EQ(value("t.interval"), "20");
@@ -80,7 +86,7 @@ TEST_F(IoMServices, TimerPropertiesReadBackInMillisecondsAndRefuseNegativeInterv
     EXPECT_EQ(value("t.remaining_time"), "10");
     run("t.interval = -5");
     EXPECT_EQ(value("t.active"), "false");
-    EXPECT_EQ(value("t.interval"), "-10");
+    EXPECT_EQ(value("t.interval"), "4294967286");
     EXPECT_TRUE(log.contains("Negative interval set for an IO module timer. Timer deactivated.")) << log.all();
     run("t:start()");
     EXPECT_EQ(value("t.active"), "false");
@@ -269,8 +275,7 @@ TEST_F(IoMServices, InputsAndOutputsBindEachResourceOnce)
 
 TEST_F(IoMServices, SerialPortsTakeWritesUntilTheNextRefresh)
 {
-    ScriptApi::Binding::pushObject(L, SerialResource(1, 2));
-    lua_setglobal(L, "port");
+    setPort("port", SerialResource(1, 2));
     run("a = api.Serial.new(); b = api.Serial.new()");
     EXPECT_EQ(value("a:bind(port)"), "true");
     EXPECT_EQ(value("b:bind(port)"), "false");
@@ -305,12 +310,18 @@ TEST_F(IoMServices, StreamsWithoutADeviceAndTheAsyncConvention)
     EXPECT_EQ(value("s:write_string('abc')"), "0");
     EXPECT_EQ(value("s:open(api.Stream.READ_WRITE_MODE)"), "false");
     run("s:close()");
+
+    // A device that refuses a write reports -1, which scripts read as its unsigned 32 bits.
+    setPort("closedPort", SerialResource(5, 0));
+    run("c = api.Serial.new(); assert(c:bind(closedPort))");
+    EXPECT_EQ(value("c:write_string('abc')"), "4294967295");
+    EXPECT_EQ(value("c:write_bytes({1, 2})"), "4294967295");
+    EXPECT_EQ(value("c.open_mode"), "0");
 }
 
 TEST_F(IoMServices, ByteTablesAndAsyncCallbacksOfABoundSerialStream)
 {
-    ScriptApi::Binding::pushObject(L, SerialResource(4, 0));
-    lua_setglobal(L, "port");
+    setPort("port", SerialResource(4, 0));
     run("s = api.Serial.new(); assert(s:bind(port)); assert(s:open(api.Stream.READ_WRITE_MODE))");
     EXPECT_EQ(value("s:write_bytes({72, 105, 'x', 33})"), "2");
     EXPECT_EQ(value("s:write_bytes({256, -1})"), "2");
@@ -326,12 +337,15 @@ TEST_F(IoMServices, ByteTablesAndAsyncCallbacksOfABoundSerialStream)
         "  print('view reads', view.read_bytes ~= nil, 'writes', view.write_bytes ~= nil, #bytes) end)\n"
         "s:write_bytes_async({1}, function(full, n) print('full writes', full.write_bytes ~= nil, n) end)\n"
         "s:at_end_async(function(view, v) print('at end', v) end)\n"
-        "s:read_all_string_async(function() error('callback boom') end); print('after')");
+        "s:pos_async()");
     EXPECT_TRUE(log.contains("view reads\ttrue\twrites\tfalse\t0")) << log.all();
     EXPECT_TRUE(log.contains("full writes\ttrue\t1")) << log.all();
     EXPECT_TRUE(log.contains("at end\ttrue")) << log.all();
-    EXPECT_TRUE(log.contains("Error calling read_all_string_async callback: ")) << log.all();
-    EXPECT_TRUE(log.contains("after"));
+    // The callback's error is the error of the call, once the write took effect.
+    EXPECT_NE(error("s:write_string_async('z', function() error('callback boom') end); print('after')").find("callback boom"),
+              std::string::npos);
+    EXPECT_FALSE(log.contains("after"));
+    EXPECT_EQ(value("s.bytes_to_write"), "7") << "the write happened before the callback failed";
 }
 
 } // namespace iom_services_test

@@ -184,8 +184,8 @@ TEST_F(ScriptBindingTest, ClassValuesHaveMembersPropertiesAndConstants)
     EXPECT_TRUE(lua_isnil(state.L, 4));
 
     EXPECT_NE(run("local c = make_counter(2); c.twice = 1").find("'twice' is read-only"), std::string::npos);
-    EXPECT_NE(run("local c = make_counter(2); c.add = 1").find("no writable member 'add'"), std::string::npos);
-    EXPECT_NE(run("local c = make_counter(2); c.other = 1").find("no writable member 'other'"), std::string::npos);
+    EXPECT_NE(run("local c = make_counter(2); c.add = 1").find("No writable member 'add'"), std::string::npos);
+    EXPECT_NE(run("local c = make_counter(2); c.other = 1").find("No writable member 'other'"), std::string::npos);
     EXPECT_NE(run("Counter.START = 4").find("'START' is read-only"), std::string::npos);
     ASSERT_EQ(run("return getmetatable(make_counter(1))"), "");
     EXPECT_TRUE(lua_isboolean(state.L, 1) && !lua_toboolean(state.L, 1));

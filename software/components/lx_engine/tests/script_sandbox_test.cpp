@@ -45,7 +45,7 @@ const EscapeRow kCommonEscapes[] = {
     // namespaces read-only.
     {"Variant's metatable", "return getmetatable(Variant(5, 255)) == false and getmetatable(Variant) == false", nullptr},
     {"Variant's constructor replaced", "Variant.new = print", "read-only"},
-    {"Variant's member replaced", "local v = Variant(5, 255) v.is_integer = print", "no writable member 'is_integer'"},
+    {"Variant's member replaced", "local v = Variant(5, 255) v.is_integer = print", "No writable member 'is_integer'"},
     {"DateTime's metatable", "return getmetatable(time.get_current_time()) == false", nullptr},
     {"DateTime.new replaced", "DateTime.new = function() end", "read-only"},
     {"DeviceId's class table", "DeviceId.__index = print", "read-only"},

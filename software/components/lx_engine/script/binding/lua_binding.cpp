@@ -67,7 +67,7 @@ int instanceNewIndex(lua_State* L)
     lua_pushvalue(L, 2);
     if (lua_rawget(L, lua_upvalueindex(2)) != LUA_TNIL)
         return luaL_error(L, "'%s' is read-only", name ? name : "?");
-    return luaL_error(L, "no writable member '%s'", name ? name : "?");
+    return luaL_error(L, "No writable member '%s'", name ? name : "?");
 }
 
 // __index of a class table: upvalue 1 holds the static getters (class constants).
@@ -507,8 +507,17 @@ ClassBuilderBase::~ClassBuilderBase()
     lua_settop(m_state, m_top);
 }
 
+// The collector's hook belongs to the layer: a class that replaced it could leak or free
+// its objects twice.
+void ClassBuilderBase::refuseCollectorHook(const char* name)
+{
+    if (std::strcmp(name, "__gc") == 0)
+        throw std::logic_error("__gc metamethod registration is forbidden");
+}
+
 ClassBuilderBase& ClassBuilderBase::addMethodRaw(const char* name)
 {
+    refuseCollectorHook(name);
     lua_setfield(m_state, m_methods, name);
     return *this;
 }
@@ -527,6 +536,7 @@ ClassBuilderBase& ClassBuilderBase::addSetterRaw(const char* name)
 
 ClassBuilderBase& ClassBuilderBase::addMetamethodRaw(const char* name)
 {
+    refuseCollectorHook(name);
     lua_setfield(m_state, m_metatable, name);
     return *this;
 }

@@ -70,6 +70,13 @@ inline void pushInteger(lua_State* L, int64_t value)
 {
     lua_pushinteger(L, narrowInteger(value));
 }
+// A count, size or code the scripts read as an unsigned 32-bit value: its low 32 bits,
+// never negative, so -1 reads 4294967295 as it does on the controllers. Lua's 64-bit
+// integers hold it whole.
+inline void pushUnsigned32(lua_State* L, int64_t value)
+{
+    lua_pushinteger(L, static_cast<lua_Integer>(static_cast<uint32_t>(static_cast<uint64_t>(value))));
+}
 inline void pushNumber(lua_State* L, double value)
 {
     lua_pushnumber(L, static_cast<float>(value));
@@ -536,6 +543,8 @@ public:
     ClassBuilderBase& addClassMetamethod(const char* name, lua_CFunction function);
 
 protected:
+    static void refuseCollectorHook(const char* name);
+
     lua_State* m_state;
     int m_classTable = 0;
     int m_classMetatable = 0;
