@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QtCore/QByteArray>
+
 #include "core/software_version.h"
 
+struct lua_State;
 namespace ScriptApi::Binding {
+class ClassBuilderBase;
 class Namespace;
 }
 
@@ -12,5 +16,18 @@ class Namespace;
 namespace IoMLuaApi {
 
 void registerServices(ScriptApi::Binding::Namespace& versionNamespace, const SoftwareVersion& version);
+
+// Byte tables, the Lua form of bytes: keys 1 to n, one integer a byte. Reading stops at
+// the first entry that is not a number and keeps each number's low 8 bits; a number
+// without an integer value raises "number has no integer representation"; a value that
+// is not a table gives no bytes.
+QByteArray bytesOfTable(lua_State* L, int index);
+// Unsigned (0 to 255) or signed (-128 to 127) values.
+void pushByteTable(lua_State* L, const QByteArray& bytes, bool isSigned);
+
+// Adds every Stream member to the class of a stream-derived object held as H (a shared
+// handle of a socket or an HTTP reply).
+template <class H>
+void addStreamClassMembers(ScriptApi::Binding::ClassBuilderBase& builder);
 
 } // namespace IoMLuaApi
