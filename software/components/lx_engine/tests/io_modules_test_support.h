@@ -17,6 +17,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
 #include "io/trigger_event.h"
 #include "io_modules/io_module.h"
 #include "io_modules/iom_instance.h"
@@ -76,6 +79,33 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::pair<int32_t, std::string>> m_lines;
+};
+
+// Runs test code in a Lua state: code that must run, code that must fail (its error text)
+// and the text of an expression's value.
+struct LuaRunner
+{
+    void run(const char* code)
+    {
+        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
+    }
+    std::string error(const char* code)
+    {
+        EXPECT_NE(luaL_dostring(L, code), LUA_OK) << code;
+        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return text;
+    }
+    std::string value(const char* expression)
+    {
+        const std::string code = std::string("return tostring(") + expression + ")";
+        EXPECT_EQ(luaL_dostring(L, code.c_str()), LUA_OK) << lua_tostring(L, -1);
+        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return text;
+    }
+
+    lua_State* L = nullptr;
 };
 
 // Runs the GUI thread's events until done() holds or the time is up.

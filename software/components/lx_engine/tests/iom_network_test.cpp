@@ -11,6 +11,8 @@
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QUdpSocket>
 
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
 #include "io_modules/io_modules_api.h"
 #include "io_modules/iom_email.h"
 #include "io_modules/iom_http.h"
@@ -102,7 +104,13 @@ struct LoopbackListeners
 
 // A running runtime and a module's Lua state with the network classes of every API
 // version registered, as the version registration does.
-struct IoMNetwork : ::testing::Test
+struct ExpressionRow
+{
+    const char* expression;
+    const char* expected;
+};
+
+struct IoMNetwork : ::testing::Test, iom_test::LuaRunner
 {
     void SetUp() override
     {
@@ -125,24 +133,11 @@ struct IoMNetwork : ::testing::Test
         IoModulesApi::stopRuntime();
     }
 
-    void run(const char* code)
+    // Each expression's value, with context and the expression on failure.
+    void expectValues(std::initializer_list<ExpressionRow> rows, const std::string& context = {})
     {
-        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
-    }
-    std::string error(const char* code)
-    {
-        EXPECT_NE(luaL_dostring(L, code), LUA_OK) << code;
-        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return text;
-    }
-    std::string value(const char* expression)
-    {
-        const std::string code = std::string("return tostring(") + expression + ")";
-        EXPECT_EQ(luaL_dostring(L, code.c_str()), LUA_OK) << lua_tostring(L, -1);
-        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return text;
+        for (const ExpressionRow& row : rows)
+            EXPECT_EQ(value(row.expression), row.expected) << context << row.expression;
     }
     // A global holding the bytes of a test file as text.
     void setText(const char* global, const QByteArray& bytes)
@@ -154,7 +149,6 @@ struct IoMNetwork : ::testing::Test
     ModuleProject project;
     ThreadLog log;
     std::unique_ptr<IoMRuntimeModule> module;
-    lua_State* L = nullptr;
 };
 
 // A bare state with the network classes of one API version only, so that instance
@@ -201,12 +195,7 @@ TEST_F(IoMNetwork, CertificatesAndKeysParseFromTextOrComeOutNull)
     EXPECT_EQ(value("net.SslEncoding.PEM"), "0");
     EXPECT_EQ(value("net.SslEncoding.DER"), "1");
 
-    struct Row
-    {
-        const char* expression;
-        const char* expected;
-    };
-    const Row rows[] = {
+    expectValues({
         {"net.SslCertificate.new(certificate).null", "false"},
         {"net.SslCertificate.new(certificate, nil).null", "false"},
         {"net.SslCertificate.new(certificate, 'DER').null", "false"},  // not a number: PEM
@@ -226,9 +215,7 @@ TEST_F(IoMNetwork, CertificatesAndKeysParseFromTextOrComeOutNull)
         {"net.SslKey.new(ec_key, net.SslKey.RSA).null", "true"},
         {"net.SslKey.new(encrypted_key, net.SslKey.EC).null", "true"},
         {"net.SslKey.new(truncated_key).null", "true"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(value(row.expression), row.expected) << row.expression;
+    });
 
     EXPECT_NE(error("net.SslCertificate.new({})").find("string expected, got table"), std::string::npos);
     EXPECT_NE(error("net.SslKey.new(nil)").find("string expected, got nil"), std::string::npos);
@@ -515,6 +502,59 @@ TEST_F(IoMNetwork, AReplyWithANetworkReplyCallsItsHandlersAndLeavesTheTable)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Makes the plain module runtimes with the network classes registered in their states, as
+// the version registration will.
+class NetworkModuleFactory : public IoMRuntimeFactory
+{
+public:
+    std::unique_ptr<IoMRuntimeModule> createModule(uint32_t moduleId, const QString& moduleFolder) override
+    {
+        std::unique_ptr<IoMRuntimeModule> module = IoMRuntimeFactory::createModule(moduleId, moduleFolder);
+        if (lua_State* L = module ? module->luaState() : nullptr) {
+            for (const SoftwareVersion& version : IoMLuaApi::supportedVersions()) {
+                const QByteArray name = IoMLuaApi::versionNamespaceName(version).toLatin1();
+                Namespace target(L, name.constData());
+                IoMLuaApi::registerNetworkClasses(target, version);
+            }
+        }
+        return module;
+    }
+};
+
+struct NetworkFactoryScope
+{
+    NetworkFactoryScope() { IoMRuntimeFactory::install(std::make_shared<NetworkModuleFactory>()); }
+    ~NetworkFactoryScope() { IoMRuntimeFactory::install(nullptr); }
+};
+
+TEST(IoMNetworkRuntime, ARemovedModuleTakesItsRepliesInFlightWithIt)
+{
+    NetworkFactoryScope factory;
+    ModuleProject project;
+    ThreadLog log;
+    project.addModule("Kept", "m.lua", QString(), SoftwareVersion(2, 0, 0));
+    const auto removed = project.addModule("Removed", "m.lua", QString(), SoftwareVersion(2, 0, 0));
+    for (size_t module : {0, 1})
+        project.writeScript(module, "m.lua", "iomodules.http.request({hostname = 'h.test'}, nil, function() end)\n"
+                                             "print('requested')");
+    IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+    ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+    ASSERT_EQ(log.count("requested"), 2) << log.all();
+    IoMHttp* service = IoModulesApi::requestManager();
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(service->activeReplyCount(), 2u);
+
+    {
+        Archive::EditContext context(project.database);
+        Archive::remove(IoModule::ARRAY_ID, Archive::get(IoModule::ARRAY_ID, removed));
+        context.commit();
+    }
+    IoModulesApi::applyChanges();
+    EXPECT_TRUE(iom_test::waitUntil([&] { return service->activeReplyCount() == 1u; }));
+    IoModulesApi::stopRuntime();
+    EXPECT_EQ(IoModulesApi::requestManager(), nullptr);
+}
+
 // --- Sockets and servers -----------------------------------------------------------------------
 
 TEST_F(IoMNetwork, TcpAndSslSocketsNeverConnect)
@@ -522,20 +562,13 @@ TEST_F(IoMNetwork, TcpAndSslSocketsNeverConnect)
     for (const char* kind : {"TcpSocket", "SslSocket"}) {
         const std::string make = std::string("K = net.") + kind + "; s = K.new()";
         run(make.c_str());
-        struct Row
-        {
-            const char* expression;
-            const char* expected;
-        };
-        const Row rows[] = {
+        expectValues({
             {"s.state", "0"}, {"s.error", "-1"}, {"s.valid", "false"}, {"s.local_port", "0"},
             {"s.remote_port", "0"}, {"s.local_address", ""}, {"s.remote_address", ""},
             {"s.at_end", "true"}, {"s.bytes_available", "0"}, {"s:write_string('x')", "0"},
             {"s:bind(5000)", "false"}, {"K.UNKNOWN_ERROR", "-1"}, {"K.CLOSING_STATE", "6"},
             {"select('#', s:connect('127.0.0.1', 80, K.READ_WRITE_MODE))", "0"},
-        };
-        for (const Row& row : rows)
-            EXPECT_EQ(value(row.expression), row.expected) << kind << ": " << row.expression;
+        }, std::string(kind) + ": ");
         EXPECT_EQ(value("s.state"), "0");
         EXPECT_NE(error("s:connect('127.0.0.1', 80)").find("number expected, got no value"), std::string::npos) << kind;
         run("f = function() end; s.connected_handler = f; s.error_handler = f; s.state_changed_handler = 5");
@@ -569,12 +602,7 @@ TEST_F(IoMNetwork, TcpAndSslSocketsNeverConnect)
 TEST_F(IoMNetwork, UdpSocketsNeverBindOrSend)
 {
     run("u = net.UdpSocket.new()");
-    struct Row
-    {
-        const char* expression;
-        const char* expected;
-    };
-    const Row rows[] = {
+    expectValues({
         {"u.state", "0"}, {"u.error", "-1"}, {"u.error_string", ""}, {"u.local_address", ""}, {"u.local_port", "0"},
         {"u:bind(5000)", "false"}, {"u.state == net.UdpSocket.UNBOUND_STATE", "true"},
         {"u:read_datagram_bytes().valid", "false"},
@@ -583,9 +611,7 @@ TEST_F(IoMNetwork, UdpSocketsNeverBindOrSend)
         {"u:write_datagram_string('hello', '127.0.0.1', 5000)", "-1"},
         {"u:write_datagram_bytes({1, 2, 3}, '127.0.0.1', 5000)", "-1"},
         {"u:join_multicast_group('239.1.1.1')", "false"}, {"u:leave_multicast_group('239.1.1.1')", "false"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(value(row.expression), row.expected) << row.expression;
+    });
     EXPECT_NE(error("u:write_datagram_bytes({0.5}, '127.0.0.1', 5000)").find("number has no integer representation"),
               std::string::npos);
     run("seen = nil; u:join_multicast_group_async('239.1.1.1', function(s, ok) seen = {s, ok} end)");
@@ -607,18 +633,11 @@ TEST_F(IoMNetwork, ServersNeverListen)
     for (const char* kind : {"TcpServer", "SslServer"}) {
         const std::string make = std::string("s = net.") + kind + ".new()";
         run(make.c_str());
-        struct Row
-        {
-            const char* expression;
-            const char* expected;
-        };
-        const Row rows[] = {
+        expectValues({
             {"s.listening", "false"}, {"s.port", "0"}, {"s.max_pending_connections", "0"},
             {"s.has_pending_connections", "false"}, {"s.error_string", ""}, {"s:listen(8080)", "false"},
             {"s.listening", "false"}, {"s:next_pending_connection()", "nil"},
-        };
-        for (const Row& row : rows)
-            EXPECT_EQ(value(row.expression), row.expected) << kind << ": " << row.expression;
+        }, std::string(kind) + ": ");
         run("s.max_pending_connections = 10; s:pause_accepting(); s:resume_accepting(); s:close()");
         EXPECT_EQ(value("s.max_pending_connections"), "0");
         run("f = function() print('handler called') end; s.new_connection_handler = f");
@@ -754,12 +773,7 @@ TEST_F(IoMNetwork, RdmRequestsAnswerNothing)
     run("rdm = api.rdm\n"
         "key = rdm.UniverseKey.new_dmx(0)\n"
         "id = rdm.DeviceId.new_in_parts(0x1234, 0x56789abc, 0)");
-    struct Row
-    {
-        const char* expression;
-        const char* expected;
-    };
-    const Row rows[] = {
+    expectValues({
         {"rdm.discover('all', key)", "nil"},
         {"rdm.get(id, key, rdm.DEVICE_INFO, function() print('answer') end)", "nil"},
         {"rdm.set(id, key, rdm.DMX_START_ADDRESS, 12)", "nil"},
@@ -769,9 +783,7 @@ TEST_F(IoMNetwork, RdmRequestsAnswerNothing)
         {"rdm.TIMEOUT .. rdm.CHECKSUM_INVALID .. rdm.STATUS_NONE .. rdm.STATUS_ERROR", "1604"},
         {"rdm.LANGUAGE_CAPABILITES", "160"},
         {"rdm.Response.new", "nil"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(value(row.expression), row.expected) << row.expression;
+    });
     EXPECT_NE(error("rdm.get(nil, key, 1, 0)").find("nil passed to reference"), std::string::npos);
     EXPECT_NE(error("rdm.discover('all', id)").find("expected"), std::string::npos);
     EXPECT_NE(error("rdm.discover('all')").find("nil passed to reference"), std::string::npos);

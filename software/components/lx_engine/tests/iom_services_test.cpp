@@ -21,7 +21,7 @@ using iom_test::ThreadLog;
 // A running runtime (with its timers, alarms, stopwatches, serial ports and inputs) and a
 // module's Lua state in which the test runs code against the 2.0.0 API. Ticks go through
 // the engine's path: the runtime thread refreshes while the test waits.
-struct IoMServices : ::testing::Test
+struct IoMServices : ::testing::Test, iom_test::LuaRunner
 {
     void SetUp() override
     {
@@ -39,31 +39,11 @@ struct IoMServices : ::testing::Test
         IoModulesApi::stopRuntime();
     }
 
-    void run(const char* code)
-    {
-        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
-    }
-    std::string error(const char* code)
-    {
-        EXPECT_NE(luaL_dostring(L, code), LUA_OK) << code;
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
-    std::string value(const char* expression)
-    {
-        const std::string code = std::string("return tostring(") + expression + ")";
-        EXPECT_EQ(luaL_dostring(L, code.c_str()), LUA_OK) << lua_tostring(L, -1);
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
     void tick(int64_t time) { IoModulesApi::timeTick(time); }
 
     ModuleProject project;
     ThreadLog log;
     std::unique_ptr<IoMRuntimeModule> module;
-    lua_State* L = nullptr;
 };
 
 TEST_F(IoMServices, TimerPropertiesReadBackInMillisecondsAndRefuseNegativeIntervals)
