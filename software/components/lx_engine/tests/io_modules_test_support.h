@@ -21,6 +21,7 @@
 #include <lua.hpp>
 
 #include "io/trigger_event.h"
+#include "io_modules/io_modules_api.h"
 #include "io_modules/io_module.h"
 #include "io_modules/iom_instance.h"
 #include "io_modules/iom_runtime_module.h"
@@ -191,6 +192,29 @@ struct ModuleProjectOf : Base
 };
 
 using ModuleProject = ModuleProjectOf<output_test::ProjectDb>;
+
+// A running runtime and, beside it, the runtime of one module of the project, in whose
+// Lua state a test runs code against the module's API version.
+struct RunningModule : LuaRunner
+{
+    void startModule(const char* name, SoftwareVersion apiVersion)
+    {
+        const auto id = project.addModule(name, QString(), QString(), apiVersion);
+        IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+        ASSERT_TRUE(waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+        module = IoMRuntimeFactory().createModule(id, project.moduleFolder(project.uuids.back()));
+        ASSERT_NE(module, nullptr);
+        L = module->luaState();
+    }
+    void stopModule()
+    {
+        module.reset();
+        IoModulesApi::stopRuntime();
+    }
+
+    ModuleProject project;
+    std::unique_ptr<IoMRuntimeModule> module;
+};
 
 inline std::shared_ptr<IoMTriggerData> triggerData(uint16_t typeId, int32_t instanceId)
 {

@@ -110,16 +110,13 @@ struct ExpressionRow
     const char* expected;
 };
 
-struct IoMNetwork : ::testing::Test, iom_test::LuaRunner
+struct IoMNetwork : ::testing::Test, iom_test::RunningModule
 {
     void SetUp() override
     {
-        const auto id = project.addModule("Network", QString(), QString(), SoftwareVersion(2, 8, 0));
-        IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
-        ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
-        module = IoMRuntimeFactory().createModule(id, project.moduleFolder(project.uuids.back()));
-        ASSERT_NE(module, nullptr);
-        L = module->luaState();
+        startModule("Network", SoftwareVersion(2, 8, 0));
+        if (HasFatalFailure())
+            return;
         for (const SoftwareVersion& version : IoMLuaApi::supportedVersions()) {
             const QByteArray name = IoMLuaApi::versionNamespaceName(version).toLatin1();
             Namespace target(L, name.constData());
@@ -127,11 +124,7 @@ struct IoMNetwork : ::testing::Test, iom_test::LuaRunner
         }
         run("api = iomodulesV280; net = api.net");
     }
-    void TearDown() override
-    {
-        module.reset();
-        IoModulesApi::stopRuntime();
-    }
+    void TearDown() override { stopModule(); }
 
     // Each expression's value, with context and the expression on failure.
     void expectValues(std::initializer_list<ExpressionRow> rows, const std::string& context = {})
@@ -146,9 +139,7 @@ struct IoMNetwork : ::testing::Test, iom_test::LuaRunner
         lua_setglobal(L, global);
     }
 
-    ModuleProject project;
     ThreadLog log;
-    std::unique_ptr<IoMRuntimeModule> module;
 };
 
 // A bare state with the network classes of one API version only, so that instance

@@ -21,29 +21,18 @@ using iom_test::ThreadLog;
 // A running runtime (with its timers, alarms, stopwatches, serial ports and inputs) and a
 // module's Lua state in which the test runs code against the 2.0.0 API. Ticks go through
 // the engine's path: the runtime thread refreshes while the test waits.
-struct IoMServices : ::testing::Test, iom_test::LuaRunner
+struct IoMServices : ::testing::Test, iom_test::RunningModule
 {
     void SetUp() override
     {
-        const auto id = project.addModule("Services", QString(), QString(), SoftwareVersion(2, 0, 0));
-        IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
-        ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
-        module = IoMRuntimeFactory().createModule(id, project.moduleFolder(project.uuids.back()));
-        ASSERT_NE(module, nullptr);
-        L = module->luaState();
-        run("api = iomodulesV200");
+        startModule("Services", SoftwareVersion(2, 0, 0));
+        if (!HasFatalFailure())
+            run("api = iomodulesV200");
     }
-    void TearDown() override
-    {
-        module.reset();
-        IoModulesApi::stopRuntime();
-    }
-
+    void TearDown() override { stopModule(); }
     void tick(int64_t time) { IoModulesApi::timeTick(time); }
 
-    ModuleProject project;
     ThreadLog log;
-    std::unique_ptr<IoMRuntimeModule> module;
 };
 
 TEST_F(IoMServices, TimerPropertiesReadBackInMillisecondsAndRefuseNegativeIntervals)
