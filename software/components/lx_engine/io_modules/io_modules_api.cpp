@@ -483,6 +483,16 @@ IoMTimerSet* timerRegistry()
     return stateMember(&IoMRuntimeManager::timerSet);
 }
 
+IoMHttp* requestManager()
+{
+    return stateMember(&IoMRuntimeManager::http);
+}
+
+IoMRdm* rdmService()
+{
+    return stateMember(&IoMRuntimeManager::rdm);
+}
+
 bool isCloudConnected()
 {
     Runtime& r = runtime();

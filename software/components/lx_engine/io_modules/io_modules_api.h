@@ -10,6 +10,8 @@
 
 class IoMAlarmSet;
 class IoMGpioRegistry;
+class IoMHttp;
+class IoMRdm;
 class IoMSerialManager;
 class IoMStopwatchSet;
 class IoMTimerSet;
@@ -94,6 +96,8 @@ IoMGpioRegistry* inputOutputRegistry();
 IoMSerialManager* serialManager();
 IoMStopwatchSet* stopwatchRegistry();
 IoMTimerSet* timerRegistry();
+IoMHttp* requestManager();
+IoMRdm* rdmService();
 
 // --- MQTT topic root ----------------------------------------------------------------------
 // Removes '/', '+', '#', U+0000-U+001F, U+007F and U+0080-U+00FF, then turns each space into

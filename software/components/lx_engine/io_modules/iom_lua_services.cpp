@@ -10,8 +10,11 @@
 #include "io/lua_controller.h"
 #include "io_modules/io_modules_api.h"
 #include "io_modules/iom_gpio.h"
+#include "io_modules/iom_http.h"
+#include "io_modules/iom_lua_class_helpers.h"
 #include "io_modules/iom_lua_objects.h"
 #include "io_modules/iom_lua_utils.h"
+#include "io_modules/iom_net.h"
 #include "io_modules/iom_stream.h"
 #include "io_modules/iom_timers.h"
 #include "os/log_message.h"
@@ -19,70 +22,44 @@
 
 namespace IoMLuaApi {
 
+// Pushes bytes as a table of integers from 1 on, unsigned or signed.
+void pushByteTable(lua_State* L, const QByteArray& bytes, bool isSigned)
+{
+    lua_createtable(L, int(bytes.size()), 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        lua_pushinteger(L, isSigned ? lua_Integer(int8_t(bytes[i])) : lua_Integer(uint8_t(bytes[i])));
+        lua_rawseti(L, -2, lua_Integer(i + 1));
+    }
+}
+
+QByteArray bytesOfTable(lua_State* L, int index)
+{
+    QByteArray bytes;
+    if (lua_type(L, index) != LUA_TTABLE)
+        return bytes;
+    index = lua_absindex(L, index);
+    for (lua_Integer i = 1;; ++i) {
+        lua_rawgeti(L, index, i);
+        if (lua_type(L, -1) != LUA_TNUMBER) {
+            lua_pop(L, 1);
+            break;
+        }
+        int isInteger = 0;
+        const lua_Integer value = lua_tointegerx(L, -1, &isInteger);
+        lua_pop(L, 1);
+        if (!isInteger)
+            throw ScriptApi::Binding::ScriptError("number has no integer representation");
+        bytes.append(char(uint8_t(value & 0xFF)));
+    }
+    return bytes;
+}
+
 namespace iom_lua_services_detail {
 
 using namespace ScriptApi::Binding;
+using namespace IoMLuaApi::Bind;
 
 constexpr unsigned SERVICES_LOG = 5;
-
-void addMethod(ClassBuilderBase& builder, const char* name, lua_CFunction function)
-{
-    lua_pushcfunction(builder.state(), function);
-    builder.addMethodRaw(name);
-}
-
-void addGetter(ClassBuilderBase& builder, const char* name, lua_CFunction getter)
-{
-    lua_pushcfunction(builder.state(), getter);
-    builder.addPropertyRaw(name);
-}
-
-void addProperty(ClassBuilderBase& builder, const char* name, lua_CFunction getter, lua_CFunction setter)
-{
-    addGetter(builder, name, getter);
-    lua_pushcfunction(builder.state(), setter);
-    builder.addSetterRaw(name);
-}
-
-template <class H>
-auto& objectAt(lua_State* L, int index = 1)
-{
-    return *checkObject<H>(L, index).object;
-}
-
-// An object argument: nil or a missing one is refused before the class is checked.
-template <class T>
-T& referenceArgument(lua_State* L, int index)
-{
-    if (lua_isnoneornil(L, index))
-        throw ScriptError("nil passed to reference");
-    return checkObject<T>(L, index);
-}
-
-// The handler properties: any value is kept.
-template <class H, class O, LuaRef O::*Member>
-int getHandler(lua_State* L)
-{
-    return guardedCall(L, [&] {
-        (objectAt<H>(L).*Member).push(L);
-        return 1;
-    });
-}
-
-template <class H, class O, LuaRef O::*Member>
-int setHandler(lua_State* L)
-{
-    return guardedCall(L, [&] {
-        objectAt<H>(L).*Member = LuaRef(L, 2);
-        return 0;
-    });
-}
-
-template <class H, class O, LuaRef O::*Member>
-void addHandler(ClassBuilderBase& builder, const char* name)
-{
-    addProperty(builder, name, &getHandler<H, O, Member>, &setHandler<H, O, Member>);
-}
 
 // `new` of a class whose objects a service makes: nil when the runtime has no service.
 template <class T, class Service, Service* (*serviceOf)()>
@@ -270,40 +247,11 @@ using StreamValue = IoMShared<IoMStream>;
 using StreamView = IoMSharedView<IoMStream>;
 using SerialValue = IoMShared<IoMSerial>;
 
-// Pushes bytes as a table of integers from 1 on, unsigned or signed.
-void pushByteTable(lua_State* L, const QByteArray& bytes, bool isSigned)
-{
-    lua_createtable(L, int(bytes.size()), 0);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        lua_pushinteger(L, isSigned ? lua_Integer(int8_t(bytes[i])) : lua_Integer(uint8_t(bytes[i])));
-        lua_rawseti(L, -2, lua_Integer(i + 1));
-    }
-}
-
 // Texts cross as UTF-8 up to their first zero byte.
 void pushText(lua_State* L, const QByteArray& bytes)
 {
     const QByteArray text = QString::fromUtf8(bytes).toUtf8();
     lua_pushstring(L, text.constData());
-}
-
-QByteArray bytesOfTable(lua_State* L, int index)
-{
-    QByteArray bytes;
-    for (lua_Integer i = 1;; ++i) {
-        lua_rawgeti(L, index, i);
-        if (lua_type(L, -1) != LUA_TNUMBER) {
-            lua_pop(L, 1);
-            break;
-        }
-        int isInteger = 0;
-        const lua_Integer value = lua_tointegerx(L, -1, &isInteger);
-        lua_pop(L, 1);
-        if (!isInteger)
-            throw ScriptError("number has no integer representation");
-        bytes.append(char(uint8_t(value & 0xFF)));
-    }
-    return bytes;
 }
 
 // One stream operation: its arguments start at index first; it pushes one result (or
@@ -562,5 +510,16 @@ void registerInputsAndOutputs(lua_State* L, const char* globalNamespace)
     Namespace target(L, globalNamespace);
     registerGpio(target);
 }
+
+template <class H>
+void addStreamClassMembers(ClassBuilderBase& builder)
+{
+    addStreamMembers<H>(builder, false);
+}
+
+// The stream-derived objects of the network classes.
+template void addStreamClassMembers<IoMShared<IoMNetTcpSocket>>(ClassBuilderBase&);
+template void addStreamClassMembers<IoMShared<IoMNetSslSocket>>(ClassBuilderBase&);
+template void addStreamClassMembers<IoMShared<IoMHttpReply>>(ClassBuilderBase&);
 
 } // namespace IoMLuaApi

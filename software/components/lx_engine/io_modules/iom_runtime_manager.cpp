@@ -1,5 +1,7 @@
 #include "io_modules/iom_runtime_manager.h"
 
+#include <functional>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -9,8 +11,10 @@
 #include "archive/change_signal.h"
 #include "archive/typed_access.h"
 #include "io_modules/io_module.h"
+#include "io_modules/iom_http.h"
 #include "io_modules/iom_instance.h"
 #include "io_modules/iom_lua_utils.h"
+#include "io_modules/iom_rdm.h"
 #include "io_modules/iom_runtime_module.h"
 #include "os/log_message.h"
 #include "script/script_sandbox.h"
@@ -46,7 +50,9 @@ using namespace iom_runtime_manager_detail;
 
 // --- State -------------------------------------------------------------------------------
 
-IoMRuntimeState::IoMRuntimeState() = default;
+IoMRuntimeState::IoMRuntimeState() : http(std::make_shared<IoMHttp>()), rdm(std::make_unique<IoMRdm>())
+{
+}
 
 IoMRuntimeState::~IoMRuntimeState()
 {
@@ -56,11 +62,13 @@ IoMRuntimeState::~IoMRuntimeState()
         last->second->cleanup();
         instances.erase(last);
     }
+    http.reset();
     while (!modules.empty()) {
         const auto last = std::prev(modules.end());
         last->second->cleanup();
         modules.erase(last);
     }
+    rdm.reset();
 }
 
 // --- Manager -----------------------------------------------------------------------------
@@ -238,14 +246,18 @@ bool IoMRuntimeManager::hasPendingChanges() const
 namespace iom_runtime_manager_detail {
 
 // Destroys the runtime of id after its cleanup; while running it goes down first.
+// beforeCleanup runs between the two.
 template <class Runtime>
-void removeRuntime(std::map<uint32_t, std::unique_ptr<Runtime>>& runtimes, uint32_t id, bool running)
+void removeRuntime(std::map<uint32_t, std::unique_ptr<Runtime>>& runtimes, uint32_t id, bool running,
+                   const std::function<void(Runtime&)>& beforeCleanup = {})
 {
     const auto found = runtimes.find(id);
     if (found == runtimes.end())
         return;
     if (running)
         found->second->netDown(true);
+    if (beforeCleanup)
+        beforeCleanup(*found->second);
     found->second->cleanup();
     runtimes.erase(found);
 }
@@ -259,7 +271,13 @@ void IoMRuntimeManager::removeInstanceRuntime(uint32_t instanceId)
 
 void IoMRuntimeManager::removeModuleRuntime(uint32_t moduleId)
 {
-    removeRuntime(m_state->modules, moduleId, m_runState.load() == IoMRuntimeState::Running);
+    // Replies in flight keep the module's handlers: they go before its Lua state closes.
+    IoMHttp* service = m_state->http.get();
+    removeRuntime<IoMRuntimeModule>(m_state->modules, moduleId, m_runState.load() == IoMRuntimeState::Running,
+                                    [service](IoMRuntimeModule& module) {
+                                        if (service && module.luaState())
+                                            service->releaseRepliesOfState(module.luaState());
+                                    });
 }
 
 void IoMRuntimeManager::applyPendingChanges()

@@ -20,8 +20,10 @@
 #include "io_modules/iom_serial.h"
 #include "io_modules/iom_timers.h"
 
+class IoMHttp;
 class IoModule;
 class IoMInstance;
+class IoMRdm;
 class IoMRuntimeFactory;
 class IoMRuntimeInstance;
 class IoMRuntimeModule;
@@ -59,6 +61,10 @@ struct IoMRuntimeState
     IoMSerialManager serial;
     IoMStopwatchSet stopwatches;
     IoMTimerSet timers;
+    // HTTP goes after the instances and before the modules, so that the replies it holds
+    // release their handlers while the modules' Lua states are still open.
+    std::shared_ptr<IoMHttp> http;
+    std::unique_ptr<IoMRdm> rdm;
 };
 
 // Runs every IO module of the active project on a thread of its own. No other thread
@@ -105,6 +111,8 @@ public:
     IoMSerialManager* serialManager() const { return m_state ? &m_state->serial : nullptr; }
     IoMStopwatchSet* stopwatchSet() const { return m_state ? &m_state->stopwatches : nullptr; }
     IoMTimerSet* timerSet() const { return m_state ? &m_state->timers : nullptr; }
+    IoMHttp* http() const { return m_state ? m_state->http.get() : nullptr; }
+    IoMRdm* rdm() const { return m_state ? m_state->rdm.get() : nullptr; }
 
     // The runtimes of the current state; null when there is none.
     IoMRuntimeModule* moduleRuntime(uint32_t moduleId) const;

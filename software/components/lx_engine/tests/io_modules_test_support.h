@@ -17,7 +17,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
 #include "io/trigger_event.h"
+#include "io_modules/io_modules_api.h"
 #include "io_modules/io_module.h"
 #include "io_modules/iom_instance.h"
 #include "io_modules/iom_runtime_module.h"
@@ -76,6 +80,33 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::pair<int32_t, std::string>> m_lines;
+};
+
+// Runs test code in a Lua state: code that must run, code that must fail (its error text)
+// and the text of an expression's value.
+struct LuaRunner
+{
+    void run(const char* code)
+    {
+        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
+    }
+    std::string error(const char* code)
+    {
+        EXPECT_NE(luaL_dostring(L, code), LUA_OK) << code;
+        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return text;
+    }
+    std::string value(const char* expression)
+    {
+        const std::string code = std::string("return tostring(") + expression + ")";
+        EXPECT_EQ(luaL_dostring(L, code.c_str()), LUA_OK) << lua_tostring(L, -1);
+        std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return text;
+    }
+
+    lua_State* L = nullptr;
 };
 
 // Runs the GUI thread's events until done() holds or the time is up.
@@ -161,6 +192,29 @@ struct ModuleProjectOf : Base
 };
 
 using ModuleProject = ModuleProjectOf<output_test::ProjectDb>;
+
+// A running runtime and, beside it, the runtime of one module of the project, in whose
+// Lua state a test runs code against the module's API version.
+struct RunningModule : LuaRunner
+{
+    void startModule(const char* name, SoftwareVersion apiVersion)
+    {
+        const auto id = project.addModule(name, QString(), QString(), apiVersion);
+        IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
+        ASSERT_TRUE(waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
+        module = IoMRuntimeFactory().createModule(id, project.moduleFolder(project.uuids.back()));
+        ASSERT_NE(module, nullptr);
+        L = module->luaState();
+    }
+    void stopModule()
+    {
+        module.reset();
+        IoModulesApi::stopRuntime();
+    }
+
+    ModuleProject project;
+    std::unique_ptr<IoMRuntimeModule> module;
+};
 
 inline std::shared_ptr<IoMTriggerData> triggerData(uint16_t typeId, int32_t instanceId)
 {

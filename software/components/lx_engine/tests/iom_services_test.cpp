@@ -21,43 +21,15 @@ using iom_test::ThreadLog;
 // A running runtime (with its timers, alarms, stopwatches, serial ports and inputs) and a
 // module's Lua state in which the test runs code against the 2.0.0 API. Ticks go through
 // the engine's path: the runtime thread refreshes while the test waits.
-struct IoMServices : ::testing::Test
+struct IoMServices : ::testing::Test, iom_test::RunningModule
 {
     void SetUp() override
     {
-        const auto id = project.addModule("Services", QString(), QString(), SoftwareVersion(2, 0, 0));
-        IoModulesApi::startRuntime(project.modulesFolder(), QString(), QString());
-        ASSERT_TRUE(iom_test::waitUntil([] { return IoModulesApi::isRuntimeReady(); }));
-        module = IoMRuntimeFactory().createModule(id, project.moduleFolder(project.uuids.back()));
-        ASSERT_NE(module, nullptr);
-        L = module->luaState();
-        run("api = iomodulesV200");
+        startModule("Services", SoftwareVersion(2, 0, 0));
+        if (!HasFatalFailure())
+            run("api = iomodulesV200");
     }
-    void TearDown() override
-    {
-        module.reset();
-        IoModulesApi::stopRuntime();
-    }
-
-    void run(const char* code)
-    {
-        ASSERT_EQ(luaL_dostring(L, code), LUA_OK) << lua_tostring(L, -1);
-    }
-    std::string error(const char* code)
-    {
-        EXPECT_NE(luaL_dostring(L, code), LUA_OK) << code;
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
-    std::string value(const char* expression)
-    {
-        const std::string code = std::string("return tostring(") + expression + ")";
-        EXPECT_EQ(luaL_dostring(L, code.c_str()), LUA_OK) << lua_tostring(L, -1);
-        std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
-    }
+    void TearDown() override { stopModule(); }
     void tick(int64_t time) { IoModulesApi::timeTick(time); }
     // A serial-port property value as the global name.
     void setPort(const char* name, const SerialResource& port)
@@ -66,10 +38,7 @@ struct IoMServices : ::testing::Test
         lua_setglobal(L, name);
     }
 
-    ModuleProject project;
     ThreadLog log;
-    std::unique_ptr<IoMRuntimeModule> module;
-    lua_State* L = nullptr;
 };
 
 TEST_F(IoMServices, TimerPropertiesReadBackInMillisecondsAndRefuseNegativeIntervals)

@@ -40,9 +40,14 @@ namespace ScriptApi {
 
 void registerDeviceIdClass(Binding::Namespace& target)
 {
-    namespace d = script_device_id_detail;
-    lua_State* L = target.state();
     Binding::ClassBuilder<Rdm::DeviceId> deviceId(target, "DeviceId");
+    addDeviceIdMetamethods(deviceId);
+}
+
+void addDeviceIdMetamethods(Binding::ClassBuilderBase& deviceId)
+{
+    namespace d = script_device_id_detail;
+    lua_State* L = deviceId.state();
     Binding::pushMember(L, &d::textOf);
     deviceId.addMetamethodRaw("__tostring");
     lua_pushcfunction(L, &d::equal);

@@ -3,6 +3,7 @@
 namespace ScriptApi {
 
 namespace Binding {
+class ClassBuilderBase;
 class Namespace;
 }
 
@@ -11,5 +12,7 @@ class Namespace;
 // ids are equal when all their fields are; < orders them as one 64-bit number with the
 // device in the high half, then the sub-device, then the manufacturer.
 void registerDeviceIdClass(Binding::Namespace& target);
+// The three metamethods above, for another registration of the class.
+void addDeviceIdMetamethods(Binding::ClassBuilderBase& deviceId);
 
 } // namespace ScriptApi
