@@ -178,6 +178,11 @@ bool MappedFile::create(const QString& folder, const QUuid& uuid, uint32_t frame
         close();
         return false;
     }
+#ifdef MADV_POPULATE_WRITE
+    // The render writes every page: one call maps them all, where a first write to each
+    // would fault on its own. Without the call (older kernels) the faults do the same.
+    ::madvise(m_view, size_t(m_mappedSize), MADV_POPULATE_WRITE);
+#endif
     FrameArrayFormat::writeHeader(m_view, frameLength, frames);
     m_useCount = -1;
     if (staged)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "framebuilding/renderer_random.h"
@@ -47,18 +48,41 @@ inline float lerp(float t, float a, float b)
     return a + t * (b - a);
 }
 
+// Of the hash's low four bits h, which coordinate (x 0, y 1, z 2) gives the first term (x
+// below 8, else y) and the second (y below 4, x at 12 and 14, else z).
+constexpr uint8_t GRAD_FIRST[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr uint8_t GRAD_SECOND[16] = {1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 2, 0, 2};
+
+// The value with its sign turned when the flag is set: exactly what negating gives.
+inline float signTurned(float v, bool turn)
+{
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ (uint32_t(turn) << 31));
+}
+
+// Bits 0 and 1 of h turn the signs of the two terms. The hashes are random, so the terms
+// are picked by table rather than by branches the processor could not predict.
 inline float grad(int hash, float x, float y, float z)
 {
     const int h = hash & 15;
-    const float u = h < 8 ? x : y;
-    const float v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
-    return ((h & 1) == 0 ? u : -u) + ((h & 2) == 0 ? v : -v);
+    const float c[3] = {x, y, z};
+    return signTurned(c[GRAD_FIRST[h]], h & 1) + signTurned(c[GRAD_SECOND[h]], h & 2);
 }
 
 inline int perm(int index)
 {
     return PERMUTATION[size_t(index & 255)];
 }
+
+// The first and second corner steps of a simplex, indexed by x0 >= y0 (bit 2), y0 >= z0
+// (bit 1) and x0 >= z0 (bit 0) of the point's offsets.
+struct SimplexSteps
+{
+    int8_t i1, j1, k1, i2, j2, k2;
+};
+constexpr SimplexSteps SIMPLEX_STEPS[8] = {
+    {0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 1, 1}, {0, 1, 0, 0, 1, 1}, {0, 1, 0, 1, 1, 0},
+    {0, 0, 1, 1, 0, 1}, {1, 0, 0, 1, 0, 1}, {1, 0, 0, 1, 1, 0}, {1, 0, 0, 1, 1, 0},
+};
 
 // (noisePeriod - z) x a + z x b over the noise period; a period of 0 has nothing to blend.
 inline float loopBlend(float period, float z, float a, float b)
@@ -68,16 +92,23 @@ inline float loopBlend(float period, float z, float a, float b)
 
 } // namespace GradientNoiseDetail
 
-float improvedNoise(float x, float y, float z)
+NoiseLatticeAxis noiseLatticeAxis(float v)
 {
-    using namespace GradientNoiseDetail;
+    const float f = std::floor(v);
+    const float offset = v - f;
+    return NoiseLatticeAxis{int(f) & 255, offset, GradientNoiseDetail::fade(offset)};
+}
+
+namespace GradientNoiseDetail {
+
+// Inlined into the octave loops, which call it for every pixel.
+[[gnu::always_inline]] inline float improvedNoiseInline(const NoiseLatticeAxis& ax, const NoiseLatticeAxis& ay,
+                                                       const NoiseLatticeAxis& az)
+{
     const int* p = DOUBLED.p;
-    const float fx = std::floor(x), fy = std::floor(y), fz = std::floor(z);
-    const int X = int(fx) & 255, Y = int(fy) & 255, Z = int(fz) & 255;
-    x -= fx;
-    y -= fy;
-    z -= fz;
-    const float u = fade(x), v = fade(y), w = fade(z);
+    const int X = ax.cell, Y = ay.cell, Z = az.cell;
+    const float x = ax.offset, y = ay.offset, z = az.offset;
+    const float u = ax.fade, v = ay.fade, w = az.fade;
     const int A = p[X] + Y, AA = p[A] + Z, AB = p[A + 1] + Z;
     const int B = p[X + 1] + Y, BA = p[B] + Z, BB = p[B + 1] + Z;
     return lerp(w,
@@ -85,6 +116,13 @@ float improvedNoise(float x, float y, float z)
                      lerp(u, grad(p[AB], x, y - 1, z), grad(p[BB], x - 1, y - 1, z))),
                 lerp(v, lerp(u, grad(p[AA + 1], x, y, z - 1), grad(p[BA + 1], x - 1, y, z - 1)),
                      lerp(u, grad(p[AB + 1], x, y - 1, z - 1), grad(p[BB + 1], x - 1, y - 1, z - 1))));
+}
+
+} // namespace GradientNoiseDetail
+
+float improvedNoise(float x, float y, float z)
+{
+    return GradientNoiseDetail::improvedNoiseInline(noiseLatticeAxis(x), noiseLatticeAxis(y), noiseLatticeAxis(z));
 }
 
 float simplexNoise(float x, float y, float z)
@@ -101,24 +139,10 @@ float simplexNoise(float x, float y, float z)
     const float y0 = y - (float(j) - t);
     const float z0 = z - (float(k) - t);
 
-    int i1, j1, k1, i2, j2, k2;
-    if (x0 >= y0) {
-        if (y0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-        } else if (x0 >= z0) {
-            i1 = 1, j1 = 0, k1 = 0, i2 = 1, j2 = 0, k2 = 1;
-        } else {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 1, j2 = 0, k2 = 1;
-        }
-    } else {
-        if (y0 < z0) {
-            i1 = 0, j1 = 0, k1 = 1, i2 = 0, j2 = 1, k2 = 1;
-        } else if (x0 < z0) {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 0, j2 = 1, k2 = 1;
-        } else {
-            i1 = 0, j1 = 1, k1 = 0, i2 = 1, j2 = 1, k2 = 0;
-        }
-    }
+    // The simplex the point lies in, from how its offsets are ordered (a table, not
+    // branches: the order is random from pixel to pixel).
+    const SimplexSteps& steps = SIMPLEX_STEPS[(x0 >= y0 ? 4 : 0) | (y0 >= z0 ? 2 : 0) | (x0 >= z0 ? 1 : 0)];
+    const int i1 = steps.i1, j1 = steps.j1, k1 = steps.k1, i2 = steps.i2, j2 = steps.j2, k2 = steps.k2;
     const float x1 = x0 - float(i1) + G3, y1 = y0 - float(j1) + G3, z1 = z0 - float(k1) + G3;
     const float x2 = x0 - float(i2) + 2 * G3, y2 = y0 - float(j2) + 2 * G3, z2 = z0 - float(k2) + 2 * G3;
     const float x3 = x0 - 1 + 3 * G3, y3 = y0 - 1 + 3 * G3, z3 = z0 - 1 + 3 * G3;
@@ -131,8 +155,9 @@ float simplexNoise(float x, float y, float z)
 
     const auto corner = [](int hash, float cx, float cy, float cz) {
         float c = 0.6f - cx * cx - cy * cy - cz * cz;
-        if (c < 0)
-            return 0.0f;
+        // A corner too far adds nothing; as a select rather than a branch, which the random
+        // distances would make a poor guess.
+        c = c < 0 ? 0.0f : c;
         c *= c;
         return c * c * grad(hash, cx, cy, cz);
     };
@@ -181,12 +206,16 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
     m_z = float(double(period) * t + double(renderer.phaseOffset));
     if (m_z > period)
         m_z -= period;
+    // The two depths every pixel of the frame blends, split at their lattice cells once.
+    m_near = noiseLatticeAxis(m_z);
+    m_far = noiseLatticeAxis(m_z - period);
 }
 
 void Renderer::fillColourTable() const
 {
     if (parameters && colours.empty())
         colours.fill(parameters->gradient);
+    fillAxisTables();
 }
 
 template <float (*Noise)(float, float, float)>
@@ -209,6 +238,65 @@ float Renderer::Frame::octaves(float X, float Y) const
     return sum;
 }
 
+float Renderer::noiseX(int x) const
+{
+    const NoiseParameters& p = *parameters;
+    const float width = float(matrixSize.width());
+    return p.scale >= 0 ? float(offsetX) + (width > 0 ? float(x) * p.scale / width : 0.0f) : float(offsetX + x);
+}
+
+float Renderer::noiseY(int y) const
+{
+    const NoiseParameters& p = *parameters;
+    const float height = float(matrixSize.height());
+    return p.secondFloat >= 0 ? float(offsetY) + (height > 0 ? float(y) * p.secondFloat / height : 0.0f)
+                              : float(offsetY + y);
+}
+
+void Renderer::fillAxisTables() const
+{
+    using namespace GradientNoiseDetail;
+    if (!parameters || parameters->byte != 0 || parameters->secondU16 > MAX_TABLED_OCTAVES || !columnAxes.empty())
+        return;
+    const uint32_t octaveCount = parameters->secondU16;
+    const int width = std::max(matrixSize.width(), 0);
+    const int height = std::max(matrixSize.height(), 0);
+    columnAxes.reserve(size_t(octaveCount) * size_t(width));
+    rowAxes.reserve(size_t(octaveCount) * size_t(height));
+    // The octaves scale the coordinates as the octave loop does: by 1, 2, 4, ...
+    float f = 1.0f;
+    for (uint32_t o = 0; o < octaveCount; ++o) {
+        for (int x = 0; x < width; ++x)
+            columnAxes.push_back(noiseLatticeAxis(f * noiseX(x)));
+        for (int y = 0; y < height; ++y)
+            rowAxes.push_back(noiseLatticeAxis(f * noiseY(y)));
+        f *= 2.0f;
+    }
+}
+
+float Renderer::Frame::tabledOctaves(int x, int y) const
+{
+    using namespace GradientNoiseDetail;
+    const Renderer& r = m_renderer;
+    const float period = r.parameters->thirdFloat;
+    const size_t width = size_t(r.matrixSize.width());
+    const size_t height = size_t(r.matrixSize.height());
+    const NoiseLatticeAxis* column = r.columnAxes.data() + x;
+    const NoiseLatticeAxis* row = r.rowAxes.data() + y;
+    const uint32_t octaveCount = r.parameters->secondU16;
+    float sum = 0.0f;
+    float amplitude = 1.0f;
+    for (uint32_t o = 0; o < octaveCount; ++o) {
+        const float a = improvedNoiseInline(*column, *row, m_near);
+        const float b = improvedNoiseInline(*column, *row, m_far);
+        sum += amplitude * loopBlend(period, m_z, a, b);
+        amplitude *= 0.5f;
+        column += width;
+        row += height;
+    }
+    return sum;
+}
+
 RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
 {
     const Renderer& r = m_renderer;
@@ -217,14 +305,15 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
         return out;
     }
     const NoiseParameters& p = *r.parameters;
-    const float width = float(r.matrixSize.width());
-    const float height = float(r.matrixSize.height());
-    const float X = p.scale >= 0 ? float(r.offsetX) + (width > 0 ? float(x) * p.scale / width : 0.0f)
-                                 : float(r.offsetX + x);
-    const float Y = p.secondFloat >= 0 ? float(r.offsetY) + (height > 0 ? float(y) * p.secondFloat / height : 0.0f)
-                                       : float(r.offsetY + y);
-    // The two kinds called directly, so that the noise is inlined into the octave loop.
-    const float sum = p.byte == 0 ? octaves<&improvedNoise>(X, Y) : octaves<&simplexNoise>(X, Y);
+    float sum = 0.0f;
+    if (!r.columnAxes.empty() && x >= 0 && y >= 0 && x < r.matrixSize.width() && y < r.matrixSize.height()) {
+        sum = tabledOctaves(x, y);
+    } else {
+        // The two kinds called directly, so that the noise is inlined into the octave loop.
+        const float X = r.noiseX(x);
+        const float Y = r.noiseY(y);
+        sum = p.byte == 0 ? octaves<&improvedNoise>(X, Y) : octaves<&simplexNoise>(X, Y);
+    }
     const float v = std::clamp((sum + 1.0f) * 0.5f, 0.0f, 1.0f);
     const uint16_t position = uint16_t(int(v * 65535));
     out = r.colours.empty() ? p.gradient.colourAt(position, false) : r.colours.at(position);

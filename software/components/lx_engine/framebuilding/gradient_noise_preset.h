@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include <QtCore/QSize>
 
@@ -15,6 +16,17 @@ struct NoiseParameters;
 // on the classic 256-entry permutation.
 float improvedNoise(float x, float y, float z);
 float simplexNoise(float x, float y, float z);
+
+// One coordinate of improved noise split at its lattice cell: the cell (0..255), the
+// position within the cell and its fade. Pixels of one column, one row or one frame share
+// theirs, so a render works them out once.
+struct NoiseLatticeAxis
+{
+    int cell = 0;
+    float offset = 0.0f;
+    float fade = 0.0f;
+};
+NoiseLatticeAxis noiseLatticeAxis(float v);
 
 // Element kind 207: fractal noise flowing through a colour gradient, looping seamlessly
 // over the cycle. The parameter record's fields, in stored order: gradient, timeFlag
@@ -38,9 +50,13 @@ public:
     private:
         template <float (*Noise)(float, float, float)>
         float octaves(float X, float Y) const;
+        // The octaves of improved noise at a matrix pixel, from the renderer's axis tables.
+        float tabledOctaves(int x, int y) const;
 
         const Renderer& m_renderer;
         float m_z = 0.0f;
+        NoiseLatticeAxis m_near;
+        NoiseLatticeAxis m_far;
     };
 
     Renderer(const NoiseParameters* parameters, const QSize& matrixSize);
@@ -48,7 +64,8 @@ public:
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
-    // Works the gradient's colours out once, for a render of many pixels.
+    // Works out once, for a render of many pixels, the gradient's colours and, for improved
+    // noise, each octave's lattice axes of the matrix's columns and rows.
     void fillColourTable() const;
 
     // A noise kind other than 0 and 1, or a period of 0 cycles per element, is refused.
@@ -57,6 +74,15 @@ public:
     int32_t offsetYValue() const { return offsetY; }
 
 private:
+    // Beyond this many octaves the tables would only grow: such renders work every octave
+    // out pixel by pixel.
+    static constexpr uint32_t MAX_TABLED_OCTAVES = 24;
+
+    // The noise coordinates of a matrix column and row.
+    float noiseX(int x) const;
+    float noiseY(int y) const;
+    void fillAxisTables() const;
+
     const NoiseParameters* parameters;
     QSize matrixSize;
     int32_t offsetX = 0;
@@ -67,6 +93,10 @@ private:
     // The gradient's colours once fillColourTable ran (empty before): a renderer is one
     // rebuild's or one preview's, used by one thread.
     mutable GradientTable colours;
+    // Octave by octave, the lattice axes of every column and of every row (empty before
+    // fillColourTable, and for simplex noise, whose lattice is skewed).
+    mutable std::vector<NoiseLatticeAxis> columnAxes;
+    mutable std::vector<NoiseLatticeAxis> rowAxes;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

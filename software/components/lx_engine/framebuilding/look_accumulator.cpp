@@ -93,7 +93,11 @@ void LookAccumulator::dropHeld(uint32_t& link)
 
 uint32_t* LookAccumulator::linkAt(uint32_t key, uint32_t slot)
 {
-    uint32_t* link = &headOf(key);
+    return linkFrom(&headOf(key), key, slot);
+}
+
+uint32_t* LookAccumulator::linkFrom(uint32_t* link, uint32_t key, uint32_t slot)
+{
     while (*link != NONE) {
         const Held& held = heldAt(*link);
         if (held.key > key || (held.key == key && held.slot >= slot))
@@ -129,8 +133,10 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     const uint32_t slot = element.orderKey();
     const uint8_t type = element.getType();
 
-    // The key's held elements, ascending by slot.
-    for (uint32_t* link = linkAt(key, 0); *link != NONE && heldAt(*link).key == key;) {
+    // The key's held elements, ascending by slot. What lies before them has lower keys and
+    // stays: the place of the new element is sought from there.
+    uint32_t* const keyStart = linkAt(key, 0);
+    for (uint32_t* link = keyStart; *link != NONE && heldAt(*link).key == key;) {
         const Held& existing = heldAt(*link);
         const uint32_t existingSlot = existing.slot;
         const int32_t existingDuration = existing.stored.duration;
@@ -166,7 +172,7 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     }
 
     const StoredElement stored{element, duration};
-    uint32_t* link = linkAt(key, slot);
+    uint32_t* link = linkFrom(keyStart, key, slot);
     if (*link != NONE && heldAt(*link).key == key && heldAt(*link).slot == slot) {
         heldAt(*link).stored = stored;
     } else {

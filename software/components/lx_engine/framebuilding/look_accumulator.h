@@ -113,6 +113,8 @@ private:
     // The link that names the first element of the key at or after the slot (or the
     // place it would take).
     uint32_t* linkAt(uint32_t key, uint32_t slot);
+    // The same, walking on from a link that lies before it in the key's chain.
+    uint32_t* linkFrom(uint32_t* link, uint32_t key, uint32_t slot);
     void orChunk(uint32_t group, int32_t fadeTime, int32_t start, const bitvector& chunk);
 
     // The held elements live in fixed chunks: a new one moves none, so a link into them

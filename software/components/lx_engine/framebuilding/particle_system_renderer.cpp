@@ -221,7 +221,8 @@ Image particleOrbImage()
     return image;
 }
 
-ParticleSimulation::ParticleSimulation(int width, int height, const ParticleSystem& settings) : settings(settings)
+ParticleSimulation::ParticleSimulation(int width, int height, const ParticleSystem& settings)
+    : settings(settings), width(std::max(width, 0)), height(std::max(height, 0))
 {
     using namespace ParticleDetail;
     halfWidth = float(width) / 2.0f;
@@ -272,6 +273,7 @@ void ParticleSimulation::advance(int64_t timeMs)
         active[i] = schedule[size_t((uint64_t(k) + i) % scheduleSlots)];
         update(i);
     }
+    fillTexelTables();
 }
 
 void ParticleSimulation::update(uint32_t index)
@@ -356,22 +358,54 @@ uint16_t ParticleSimulation::cellsCovered(double x, double y, float size, float 
     return uint16_t(bits);
 }
 
-RGBData ParticleSimulation::textureSample(const ParticleState& particle, int px, int py) const
+int32_t ParticleSimulation::texelAlong(int pixel, double centre, float size, uint32_t textureExtent)
 {
-    const RGBData transparent(0, 0, 0, 0, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
-    if (!texture || textureWidth == 0 || textureHeight <= 0)
-        return transparent;
-    const int64_t side = std::llround(particle.size);
-    const int64_t u = std::llround(double(px) - particle.x + particle.size / 2.0);
-    const int64_t v = std::llround(double(py) - particle.y + particle.size / 2.0);
-    if (side <= 0 || u < 0 || v < 0 || u >= side || v >= side)
-        return transparent;
+    const int64_t side = std::llround(size);
+    const int64_t u = std::llround(double(pixel) - centre + size / 2.0);
+    if (side <= 0 || u < 0 || u >= side)
+        return -1;
     // The sprite scaled to side x side pixels without smoothing: each pixel takes the
     // texel under its centre, so a sprite shrunk to one pixel shows the orb's middle.
-    const int64_t sx = std::min<int64_t>((2 * u + 1) * textureWidth / (2 * side), textureWidth - 1);
-    const int64_t sy = std::min<int64_t>((2 * v + 1) * textureHeight / (2 * side), textureHeight - 1);
-    const uint8_t* pixel = texture + sy * textureStride + sx * 4;
+    return int32_t(std::min<int64_t>((2 * u + 1) * textureExtent / (2 * side), textureExtent - 1));
+}
+
+RGBData ParticleSimulation::textureSample(const ParticleState& particle, int px, int py) const
+{
+    if (!texture || textureWidth == 0 || textureHeight <= 0)
+        return TRANSPARENT_SAMPLE;
+    const int32_t sx = texelAlong(px, particle.x, particle.size, textureWidth);
+    const int32_t sy = texelAlong(py, particle.y, particle.size, uint32_t(textureHeight));
+    return texel(sx, sy);
+}
+
+RGBData ParticleSimulation::texel(int32_t sx, int32_t sy) const
+{
+    if (sx < 0 || sy < 0)
+        return TRANSPARENT_SAMPLE;
+    const uint8_t* pixel = texture + int64_t(sy) * textureStride + int64_t(sx) * 4;
     return RGBData(pixel[2], pixel[1], pixel[0], pixel[3], RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
+}
+
+void ParticleSimulation::fillTexelTables()
+{
+    texelColumns.clear();
+    texelRows.clear();
+    // Tables past this many entries would cost more than rounding per pixel saves.
+    constexpr uint64_t MOST_ENTRIES = uint64_t(1) << 22;
+    if (!texture || textureWidth == 0 || textureHeight <= 0 || uint64_t(width) * height == 0
+        || uint64_t(count) * (uint64_t(width) + uint64_t(height)) > MOST_ENTRIES)
+        return;
+    texelColumns.resize(size_t(count) * size_t(width));
+    texelRows.resize(size_t(count) * size_t(height));
+    for (uint32_t i = 0; i < count; ++i) {
+        const ParticleState& particle = states[i];
+        int32_t* columns = texelColumns.data() + size_t(i) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            columns[x] = texelAlong(x, particle.x, particle.size, textureWidth);
+        int32_t* rows = texelRows.data() + size_t(i) * size_t(height);
+        for (int y = 0; y < height; ++y)
+            rows[y] = texelAlong(y, particle.y, particle.size, uint32_t(textureHeight));
+    }
 }
 
 RGBData ParticleSimulation::colourAt(int x, int y) const
@@ -385,11 +419,15 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
         const RGBData& start = settings.secondColour;
         const RGBData& end = settings.thirdColour;
         const bool additive = settings.flag;
+        // Inside the matrix the sprite's texels come from the frame's tables.
+        const bool tabled = !texelColumns.empty() && x >= 0 && y >= 0 && x < width && y < height;
         for (uint32_t i = count; i-- > 0;) {
             const ParticleState& particle = states[i];
             if (!(particle.cells & bit))
                 continue;
-            RGBData sample = textureSample(particle, x, y);
+            RGBData sample = tabled ? texel(texelColumns[size_t(i) * size_t(width) + size_t(x)],
+                                            texelRows[size_t(i) * size_t(height) + size_t(y)])
+                                    : textureSample(particle, x, y);
             if (sample.alpha == 0)
                 continue;
             RGBData tint = sample;

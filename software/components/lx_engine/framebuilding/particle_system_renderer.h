@@ -87,9 +87,21 @@ public:
     RGBData textureSample(const ParticleState& particle, int px, int py) const;
 
 private:
+    static constexpr RGBData TRANSPARENT_SAMPLE{0, 0, 0, 0, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE};
+
     void update(uint32_t index);
+    // The texel column (or row) of a sprite of that size centred there that covers the
+    // pixel's column (or row); -1 outside the sprite.
+    static int32_t texelAlong(int pixel, double centre, float size, uint32_t textureExtent);
+    // The texture's colour at a texel; transparent when either index is -1.
+    RGBData texel(int32_t sx, int32_t sy) const;
+    // The texel of every matrix column and row for each active particle, so that a pixel
+    // reads its samples instead of rounding sprite coordinates for every particle.
+    void fillTexelTables();
 
     ParticleSystem settings;
+    int width = 0;
+    int height = 0;
     float frac = 0;
     float halfWidth = 0;
     float halfHeight = 0;
@@ -99,6 +111,10 @@ private:
     std::vector<ParticleSeeds> schedule;
     std::vector<ParticleSeeds> active;
     std::vector<ParticleState> states;
+    // Particle by particle, the texel of every column and of every row (empty without a
+    // texture or a matrix).
+    std::vector<int32_t> texelColumns;
+    std::vector<int32_t> texelRows;
 
     uint32_t count = 0;
     const uint8_t* texture = nullptr;

@@ -1,5 +1,7 @@
 #include "framebuilding/pixel_frame_writer.h"
 
+#include <algorithm>
+
 #include "editor/fixture_element_lookup.h"
 #include "framebuilding/frame_array_files.h"
 #include "output/fixture_model.h"
@@ -140,6 +142,35 @@ void PixelFrameWriter::layOutTriples()
     // The older layout counts triples in its length field; frameLength gives bytes.
     m_frameBytes = file ? file->frameLength() : 0;
     m_frameCount = file ? file->frameCount() : 0;
+
+    // A triple starting within the frame is written (a frame length that is no multiple of
+    // three lets the last one run over into the next frame, as the byte checks allow).
+    const uint64_t triplesStarting = (m_frameBytes + 2) / 3;
+    // The frames whose every triple lies within the file's data.
+    const uint64_t frameReach = triplesStarting * 3;
+    if (m_frameBytes == 0 || m_dataSize < frameReach)
+        m_wholeFrames = 0;
+    else
+        m_wholeFrames = uint32_t(std::min<uint64_t>(m_frameCount, (m_dataSize - frameReach) / m_frameBytes + 1));
+    m_runs.assign(m_pixels.size(), TripleRun());
+    for (size_t i = 0; i < m_pixels.size(); ++i) {
+        const PixelTriples& pixel = m_pixels[i];
+        const uint64_t first = pixel.firstTriple;
+        const uint64_t end = std::min<uint64_t>({first + pixel.modelIds.size(), triplesStarting, m_tripleCount});
+        m_runs[i] = TripleRun{pixel.firstTriple, end > first ? uint32_t(end - first) : 0};
+    }
+}
+
+void PixelFrameWriter::setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow)
+{
+    for (uint32_t k = 0; k < run.count; ++k, at += 3) {
+        if (at + 3 > m_dataSize)
+            return;
+        const LevelTables& t = *m_tripleTables[run.first + k];
+        m_data[at] = t.cyan[cyan];
+        m_data[at + 1] = t.magenta[magenta];
+        m_data[at + 2] = t.yellow[yellow];
+    }
 }
 
 bool PixelFrameWriter::finish()
@@ -153,8 +184,10 @@ void PixelFrameWriter::release()
     m_dataSize = 0;
     m_frameBytes = 0;
     m_frameCount = 0;
+    m_wholeFrames = 0;
     m_file.reset();
     m_tripleTables.clear();
+    m_runs.clear();
     m_tables.clear();
     m_pixels.clear();
     m_models.clear();

@@ -66,22 +66,22 @@ public:
     // Levels 0 to 255; nothing without a file or outside it.
     void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow)
     {
-        if (!m_data || pixelIndex >= m_pixels.size() || frame >= m_frameCount)
+        if (!m_data || pixelIndex >= m_runs.size() || frame >= m_frameCount)
             return;
-        const PixelTriples& pixel = m_pixels[pixelIndex];
-        const size_t count = pixel.modelIds.size();
-        for (size_t k = 0; k < count; ++k) {
-            const uint64_t triple = uint64_t(pixel.firstTriple) + k;
-            if (triple * 3 >= m_frameBytes)
-                return;
-            const uint64_t at = triple * 3 + uint64_t(frame) * m_frameBytes;
-            if (at + 3 > m_dataSize)
-                return;
-            const LevelTables& tables = *m_tripleTables[triple];
-            uint8_t* out = m_data + at;
-            out[0] = tables.cyan[cyan];
-            out[1] = tables.magenta[magenta];
-            out[2] = tables.yellow[yellow];
+        const TripleRun run = m_runs[pixelIndex];
+        const uint64_t at = uint64_t(run.first) * 3 + uint64_t(frame) * m_frameBytes;
+        if (frame >= m_wholeFrames) {
+            // The last frame of a file shorter than its frame count: byte by byte.
+            setPixelAtEnd(run, at, cyan, magenta, yellow);
+            return;
+        }
+        uint8_t* out = m_data + at;
+        const LevelTables* const* tables = m_tripleTables.data() + run.first;
+        for (uint32_t k = 0; k < run.count; ++k, out += 3) {
+            const LevelTables& t = *tables[k];
+            out[0] = t.cyan[cyan];
+            out[1] = t.magenta[magenta];
+            out[2] = t.yellow[yellow];
         }
     }
     // Every frame is written: the file takes its final name. False without a file or when
@@ -108,8 +108,16 @@ private:
         uint8_t yellow[256];
     };
 
+    // A pixel's triples, first and count, cut to those that lie within a frame.
+    struct TripleRun
+    {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+
     // The tables of each triple in frame order, fixed when the file is opened.
     void layOutTriples();
+    void setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow);
 
     std::shared_ptr<MappedFileRef> m_file;
     std::map<uint32_t, ModelRanges> m_models;
@@ -118,8 +126,14 @@ private:
 
     std::map<uint32_t, LevelTables> m_tables;
     std::vector<const LevelTables*> m_tripleTables;
+    // Per pixel, what setPixel writes, so that it walks no list and checks no bound per
+    // triple.
+    std::vector<TripleRun> m_runs;
     uint8_t* m_data = nullptr;
     uint64_t m_dataSize = 0;
     uint64_t m_frameBytes = 0;
     uint32_t m_frameCount = 0;
+    // The frames whose every triple lies within the file's data; setPixel checks no byte
+    // bound in them.
+    uint32_t m_wholeFrames = 0;
 };

@@ -80,16 +80,20 @@ RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) cons
     if (age > dropLife)
         return RippleDetail::UNSET_DROP;
     const float reach = float(cycleMs) / 1000.0f * (age * parameters->value);
-    return ringColour(drop, age, reach, px, py);
+    return ringColour(drop, age, reach, distanceTo(drop, px, py));
 }
 
-RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float px, float py) const
+float Renderer::distanceTo(const Drop& drop, float px, float py)
+{
+    const float dx = px - float(drop.x);
+    const float dy = py - float(drop.y);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) const
 {
     using RippleDetail::UNSET_DROP;
     const DropsParameters& p = *parameters;
-    const float dx = px - float(drop.x);
-    const float dy = py - float(drop.y);
-    const float d = std::sqrt(dx * dx + dy * dy);
     if (!(reach > d))
         return UNSET_DROP;
 
@@ -157,8 +161,9 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
         if (age > renderer.dropLife)
             continue;
         const float reach = float(renderer.cycleMs) / 1000.0f * (age * p.value);
-        m_drops.push_back(LiveDrop{&drop, age, reach});
+        m_drops.push_back(LiveDrop{&drop, age, reach, reach - renderer.ringWidth});
     }
+    m_ringsOnly = p.v != 1;
 }
 
 void Renderer::fillColourTable() const
@@ -171,7 +176,11 @@ RGBData Renderer::Frame::composite(float px, float py) const
 {
     RGBData out = m_renderer.background;
     for (const LiveDrop& live : m_drops) {
-        const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, px, py);
+        // Most drops miss most points: those are passed over before any colour is sought.
+        const float d = distanceTo(*live.drop, px, py);
+        if (!(live.reach > d) || (m_ringsOnly && !(d > live.inner)))
+            continue;
+        const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, d);
         if ((c.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
             continue;
         const uint32_t a = c.alpha;

@@ -46,10 +46,14 @@ public:
             const Drop* drop = nullptr;
             float age = 0.0f;
             float reach = 0.0f;
+            // Reach less the ring width: a single ring draws nothing within it.
+            float inner = 0.0f;
         };
 
         const Renderer& m_renderer;
         std::vector<LiveDrop> m_drops;
+        // Single rings (not repeating rings that fill the disc).
+        bool m_ringsOnly = false;
     };
 
     Renderer(const DropsParameters* parameters, const QSize& matrixSize, int durationMs, const RGBData& background);
@@ -72,8 +76,10 @@ public:
     RGBData composite(float px, float py, float t) const;
 
 private:
-    // A drop of that age and reach at a point.
-    RGBData ringColour(const Drop& drop, float age, float reach, float px, float py) const;
+    // A point's distance from the drop.
+    static float distanceTo(const Drop& drop, float px, float py);
+    // A drop of that age and reach at a point that distance away.
+    RGBData ringColour(const Drop& drop, float age, float reach, float d) const;
 
     float ringWidth = 0.0f;
     float dropLife = 1.0f;

@@ -157,6 +157,48 @@ TEST(NoiseFunctions, LatticePointsAreZeroAndValuesStayNearTheUnitRange)
     EXPECT_NE(simplexNoise(0.3f, 0.2f, 0.1f), improvedNoise(0.3f, 0.2f, 0.1f));
 }
 
+TEST(NoiseFunctions, KnownValuesOffTheLattice)
+{
+    // x, y, z, improved noise, simplex noise: the values stored frame arrays were rendered with.
+    const float cases[][5] = {
+        {0.3f, 0.2f, 0.1f, 0.154356405f, 0.722085655f},
+        {12.75f, -3.5f, 1.25f, -0.131320953f, 0.407253563f},
+        {200.100006f, 47.9000015f, 0.600000024f, -0.195860967f, 0.292922378f},
+        {-7.30000019f, 5.55000019f, -1.89999998f, 0.167757154f, 0.177215755f},
+        {511.5f, 300.25f, 1.99899995f, 0.0258271694f, -0.272864878f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(improvedNoise(c[0], c[1], c[2]), c[3]) << c[0] << "," << c[1] << "," << c[2];
+        EXPECT_EQ(simplexNoise(c[0], c[1], c[2]), c[4]) << c[0] << "," << c[1] << "," << c[2];
+    }
+}
+
+TEST(GradientNoiseRenderer, RenderTablesGiveTheColoursOfSinglePixels)
+{
+    // A render fills the colour and axis tables; single pixels work everything out anew.
+    for (uint8_t kind : {0, 1})
+        for (float scale : {3.0f, -1.0f}) {
+            NoiseParameters p = noiseParameters(kind);
+            p.scale = scale;
+            p.u16 = 40;
+            const QSize size(13, 9);
+            const GradientNoisePreset::Renderer single(&p, size);
+            const GradientNoisePreset::Renderer rendered(&p, size);
+            rendered.fillColourTable();
+            for (double t : {0.0, 0.37, 0.99}) {
+                const auto frame = rendered.frame(t);
+                for (int y = -1; y <= size.height(); ++y)
+                    for (int x = -1; x <= size.width(); ++x) {
+                        RGBData expected, actual;
+                        single.colourAt(expected, x, y, t);
+                        frame.colourAt(actual, x, y);
+                        ASSERT_TRUE(sameColour(expected, actual) && expected.componentMask == actual.componentMask)
+                            << int(kind) << " " << scale << " " << t << " " << x << "," << y;
+                    }
+            }
+        }
+}
+
 TEST(GradientNoiseRenderer, LoopIsSeamlessForBothNoiseKinds)
 {
     for (uint8_t kind : {0, 1}) {
