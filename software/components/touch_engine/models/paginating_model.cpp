@@ -61,6 +61,11 @@ int PaginatingModel::sourceRows() const
     return sourceModel() ? sourceModel()->rowCount() : 0;
 }
 
+bool PaginatingModel::isSourceIndex(const QModelIndex& index) const
+{
+    return sourceModel() && index.isValid() && index.model() == sourceModel();
+}
+
 int PaginatingModel::lastPageIndex() const
 {
     return std::max(0, (sourceRows() + m_pageSize - 1) / m_pageSize - 1);
@@ -79,9 +84,7 @@ void PaginatingModel::endSourceChange()
 void PaginatingModel::onSourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                           const QList<int>& roles)
 {
-    const QAbstractItemModel* source = sourceModel();
-    if (!source || !source->checkIndex(topLeft, CheckIndexOption::IndexIsValid)
-        || !source->checkIndex(bottomRight, CheckIndexOption::IndexIsValid))
+    if (!isSourceIndex(topLeft) || !isSourceIndex(bottomRight))
         return;
     const int top = topLeft.row() - firstSourceRow();
     const int bottom = bottomRight.row() - firstSourceRow();
@@ -101,13 +104,18 @@ void PaginatingModel::onSourceDestroyed()
     emit pageIndexChanged(0);
 }
 
-int PaginatingModel::rowCount(const QModelIndex&) const
+int PaginatingModel::rowCount(const QModelIndex& parent) const
 {
+    // The list is flat: its rows have no children.
+    if (parent.isValid())
+        return 0;
     return std::max(0, std::min(m_pageSize, sourceRows() - firstSourceRow()));
 }
 
-int PaginatingModel::columnCount(const QModelIndex&) const
+int PaginatingModel::columnCount(const QModelIndex& parent) const
 {
+    if (parent.isValid())
+        return 0;
     return sourceModel() ? sourceModel()->columnCount() : 0;
 }
 
@@ -133,7 +141,7 @@ QModelIndex PaginatingModel::mapToSource(const QModelIndex& proxyIndex) const
 
 QModelIndex PaginatingModel::mapFromSource(const QModelIndex& sourceIndex) const
 {
-    if (!sourceModel() || !sourceModel()->checkIndex(sourceIndex, CheckIndexOption::IndexIsValid))
+    if (!isSourceIndex(sourceIndex))
         return {};
     const int row = sourceIndex.row() - firstSourceRow();
     if (row < 0 || row >= m_pageSize)

@@ -36,6 +36,7 @@ signals:
 private:
     int sourceRows() const;
     int lastPageIndex() const;
+    bool isSourceIndex(const QModelIndex& index) const;
     int firstSourceRow() const { return m_pageIndex * m_pageSize; }
     void endSourceChange();
     void onSourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
