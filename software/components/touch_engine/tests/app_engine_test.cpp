@@ -18,6 +18,7 @@
 #include "appengine/theme_context.h"
 #include "appengine/theme_library.h"
 #include "models/project_model.h"
+#include "models/scene.h"
 #include "models/scene_object_model.h"
 #include "models/space_object_model.h"
 #include "review_pictures.h"
@@ -165,11 +166,19 @@ TEST_F(AppEngineTest, TheSameRawDataOnlyRefreshesWhatTheHostReports)
     ASSERT_TRUE(load(raw));
     QSignalSpy cleared(&engine, &Touch::AppEngine::qmlComponentCacheCleared);
     QQuickItem* root = engine.themeRoot();
+    emit comms->sceneStateChanged(30, Touch::Active);
+    // The station's only scene.
+    ASSERT_EQ(engine.projectManager()->sceneModel()->rowCount(), 1);
+    const std::shared_ptr<Touch::Scene> scene = engine.projectManager()->sceneModel()->sceneAt(0);
+    ASSERT_EQ(scene->state(), Touch::Active);
     auto again = stationData();
     EXPECT_TRUE(engine.createProjectContext(again, raw));
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(cleared.count(), 0);
     EXPECT_EQ(engine.themeRoot(), root);
+    // What the host reported is forgotten, for it to report afresh.
+    EXPECT_EQ(engine.projectManager()->sceneModel()->sceneAt(0), scene);
+    EXPECT_EQ(scene->state(), Touch::Inactive);
 
     // Null raw data always loads again.
     EXPECT_TRUE(load());
