@@ -9,6 +9,7 @@
 #include "models/tag.h"
 #include "models/tag_set.h"
 #include "stations/touch_types.h"
+#include "v1/qml_schedule_wrappers.h"
 #include "v1/touch_v1_types.h"
 
 void registerTouchEngineTypes()
@@ -32,4 +33,6 @@ void registerTouchEngineTypes()
     qRegisterMetaType<Touch::EventInstanceDataContainer>("Touch::EventInstanceDataContainer");
     qRegisterMetaType<Touch::EventSeriesDetails>("Touch::EventSeriesDetails");
     qRegisterMetaType<Touch::EventInstanceDetails>("Touch::EventInstanceDetails");
+    // A day's schedule items, from "scheduleItems" to a ScheduleItemList.
+    qRegisterMetaType<std::vector<const Touch::ScheduleViewItem*>>();
 }

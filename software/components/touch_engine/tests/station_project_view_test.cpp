@@ -11,6 +11,7 @@
 #include "groups/group.h"
 #include "groups/space.h"
 #include "models/project_model.h"
+#include "models/scene_object_model.h"
 #include "review_pictures.h"
 #include "scenes/scene.h"
 #include "simulation/station_project_data.h"
