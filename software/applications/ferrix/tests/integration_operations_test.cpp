@@ -72,17 +72,18 @@ protected:
         inContext([&] { ZelvoOperations::setProjectCloudConnection(stored); });
     }
 
-    // "SimpleEthernetApi Dali Narv Mqtt EthernetOutput" flags as 0/1, and the recorded kind.
+    template <class Settings>
+    static char flag()
+    {
+        return Archive::get<Settings>(Settings::OBJECT_ID)->enabled ? '1' : '0';
+    }
+    // The enabled flags of the Simple Ethernet API, DALI, processor, MQTT and Ethernet
+    // output settings as 0/1, and the recorded kind.
     static std::string integrations()
     {
-        std::string flags;
-        flags += Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->enabled ? '1' : '0';
-        flags += Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID)->enabled ? '1' : '0';
-        flags += Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID)->enabled ? '1' : '0';
-        flags += Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->enabled ? '1' : '0';
-        flags += Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->enabled
-                     ? '1'
-                     : '0';
+        const std::string flags{flag<SimpleEthernetApiSettings>(), flag<DaliIntegrationSettings>(),
+                                flag<BrevanConfigData>(), flag<MqttIntegrationSettings>(),
+                                flag<EthernetOutputIntegrationSettings>()};
         return flags + " kind " + std::to_string(UsageTracker::integrationValue());
     }
     static void switchTo(int32_t kind)
@@ -151,20 +152,17 @@ TEST_F(IntegrationOperationsTest, StoringAnEqualConnectionKeepsTheLiveOne)
 TEST_F(IntegrationOperationsTest, OneProtocolIsEnabledAtATime)
 {
     EXPECT_EQ(integrations(), "00000 kind 0");
-    switchTo(Integrations::Mqtt);
-    EXPECT_EQ(integrations(), "00010 kind 4");
-    switchTo(Integrations::Dali);
-    EXPECT_EQ(integrations(), "01000 kind 2");
-    switchTo(Integrations::Dali);
-    EXPECT_EQ(integrations(), "01000 kind 2");
-    switchTo(Integrations::Narv);
-    EXPECT_EQ(integrations(), "00100 kind 3");
-    switchTo(Integrations::EthernetOutput);
-    EXPECT_EQ(integrations(), "00001 kind 5");
-    switchTo(Integrations::SimpleEthernetApi);
-    EXPECT_EQ(integrations(), "10000 kind 1");
-    switchTo(Integrations::None);
-    EXPECT_EQ(integrations(), "00000 kind 0");
+    // Each switch, in turn, and what it leaves; switching to the current kind changes nothing.
+    const std::pair<int32_t, const char*> steps[] = {
+        {Integrations::Mqtt, "00010 kind 4"},           {Integrations::Dali, "01000 kind 2"},
+        {Integrations::Dali, "01000 kind 2"},           {Integrations::Narv, "00100 kind 3"},
+        {Integrations::EthernetOutput, "00001 kind 5"}, {Integrations::SimpleEthernetApi, "10000 kind 1"},
+        {Integrations::None, "00000 kind 0"},
+    };
+    for (const auto& [kind, expected] : steps) {
+        switchTo(kind);
+        EXPECT_EQ(integrations(), expected) << kind;
+    }
 
     // An unknown kind has no settings to switch.
     inContext([] { ZelvoOperations::setIntegrationEnabled(9, true); });

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QBuffer>
 #include <QtCore/QStringList>
 
 #include "appengine/orvane_flavour_definition.h"
@@ -14,7 +13,7 @@
 #include "project/gui_features.h"
 #include "project/project_defaults.h"
 #include "ru_dev/operations/schedule_builder.h"
-#include "stream/binary_out_stream.h"
+#include "stream_test_io.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
@@ -54,13 +53,7 @@ void inContext(F&& f)
 // The stored form of an object, to compare objects field by field.
 QByteArray bytesOf(const Archive::ObjectBase& object)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    BinaryOutStream out(791);
-    out.setDevice(&buffer);
-    object.write(out);
-    return bytes;
+    return korvel::test::binaryBytes([&object](OutStream& out) { object.write(out); });
 }
 
 class TagSetBuilderTest : public ::testing::Test

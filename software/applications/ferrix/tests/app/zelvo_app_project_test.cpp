@@ -3,7 +3,6 @@
 #include <deque>
 
 #include <QBuffer>
-#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -23,7 +22,7 @@
 #include "groups/space.h"
 #include "output/controller.h"
 #include "output/universe.h"
-#include "stream/binary_out_stream.h"
+#include "stream_test_io.h"
 #include "tags/tag_set.h"
 #include "cloud/project_cloud_connection.h"
 #include "dali/dali_integration_settings.h"
@@ -111,13 +110,8 @@ std::map<std::pair<Archive::ArrayId, Archive::ObjectId>, QByteArray> contentSnap
 {
     std::map<std::pair<Archive::ArrayId, Archive::ObjectId>, QByteArray> snapshot;
     const auto keep = [&snapshot](Archive::ArrayId array, const Archive::ObjectBase& object) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        BinaryOutStream out(791);
-        out.setDevice(&buffer);
-        object.write(out);
-        snapshot[{array, object.objectId()}] = bytes;
+        snapshot[{array, object.objectId()}] =
+            korvel::test::binaryBytes([&object](OutStream& out) { object.write(out); });
     };
     for (const Archive::ArrayId array : {1, 6, 8, 12, 19, 23, 30, 34, 45, 46, 47, 48, 49, 51, 52})
         for (auto it = Archive::iterate(array); it.advance();)
