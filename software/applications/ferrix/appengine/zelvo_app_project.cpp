@@ -12,6 +12,7 @@
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_project_initialiser.h"
 #include "archive/database_files.h"
 #include "archive/project_database.h"
 #include "cloud/project_cloud_connection.h"
@@ -36,6 +37,9 @@
 #include "view_states/project_view_states.h"
 
 namespace {
+
+// The patch capacity of the controller of a project made without the wizard.
+constexpr uint32_t NEW_CONTROLLER_INTERFACE_TYPE = 512;
 
 ZelvoProject* zelvoProjectOf(const KorvelApp& app)
 {
@@ -109,10 +113,13 @@ const QString& ZelvoApp::projectFileExtension() const
     return extension;
 }
 
-// Until the new-project wizard exists, New starts from the defaults of a new project.
+// Until the new-project wizard exists, New starts from the initialiser's defaults with a
+// controller that can patch one universe's worth of channels, as a new controller has.
 ArchiveProjectInitialiser* ZelvoApp::createProjectInitialiser()
 {
-    return new PellixProjectInitialiser();
+    auto* initialiser = new ZelvoProjectInitialiser();
+    initialiser->controllerInterfaceType = NEW_CONTROLLER_INTERFACE_TYPE;
+    return initialiser;
 }
 
 ArchiveProject* ZelvoApp::createProject(bool forFile)
@@ -192,7 +199,9 @@ void ZelvoApp::initialiseDatabase(Archive::DatabaseId databaseId)
 void ZelvoApp::initialiseNewProject(Archive::DatabaseId databaseId, ArchiveProjectInitialiser& initialiser)
 {
     // Another initialiser class is a fault of the caller: the cast throws.
-    ProjectDefaults::apply(databaseId, dynamic_cast<PellixProjectInitialiser&>(initialiser));
+    const auto& choices = dynamic_cast<const ZelvoProjectInitialiser&>(initialiser);
+    ZelvoProjectInitialiser::populate(databaseId, choices, *m_flavour, m_engine ? m_engine->fixtureLibrary() : nullptr,
+                                      m_engine ? m_engine->preferences() : nullptr);
 }
 
 int ZelvoApp::upgradeProject(ArchiveProject& project, uint16_t archiveVersion, ProgressHandler&, MessageHandler&)

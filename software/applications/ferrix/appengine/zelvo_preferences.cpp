@@ -1,10 +1,13 @@
 #include "appengine/zelvo_preferences.h"
 
+#include <algorithm>
+
 #include <QtCore/QMetaType>
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 
 #include "core/length_units.h"
+#include "programming/timeline.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 
@@ -72,6 +75,13 @@ int ZelvoPreferences::lengthUnitMetaType()
 void ZelvoPreferences::addPreference(uint id, const QString& key, const QVariant& defaultValue)
 {
     registerPreference(id, key, defaultValue);
+}
+
+int32_t ZelvoPreferences::defaultFadeTimeMs() const
+{
+    bool ok = false;
+    const qlonglong fade = value(DefaultFadeTime).toLongLong(&ok);
+    return ok ? int32_t(std::clamp<qlonglong>(fade, 0, Timeline::MAX_TIME)) : DEFAULT_FADE_TIME_MS;
 }
 
 QAction* ZelvoPreferences::action(uint id) const

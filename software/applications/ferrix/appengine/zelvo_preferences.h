@@ -38,9 +38,15 @@ public:
         TransferProjectAfterUpload = 11,
     };
 
+    // The fade of new scenes when the preference cannot be read, in ms.
+    static constexpr int32_t DEFAULT_FADE_TIME_MS = 2000;
+
     // Loads every preference, makes the toggle actions and sets their texts.
     ZelvoPreferences();
     ~ZelvoPreferences() override;
+
+    // The default fade of new scenes in ms, from 0 to the longest timeline.
+    int32_t defaultFadeTimeMs() const;
 
     // The toggle action of an id (2 to 5), or null.
     QAction* action(uint id) const;

@@ -25,8 +25,6 @@
 
 namespace scene_commands_detail {
 
-constexpr int32_t DEFAULT_FADE_TIME_MS = 2000;
-
 void selectScenes(ZelvoAppEngine& engine, const bitvector& scenes, SelectionManager::SelectFlags flags)
 {
     if (ZelvoSelectionManager* selection = engine.selectionManager())
@@ -55,13 +53,8 @@ int32_t sourceType(int32_t sceneId)
 
 int32_t defaultFadeTime(ZelvoAppEngine& engine)
 {
-    if (ZelvoPreferences* preferences = engine.preferences()) {
-        bool ok = false;
-        const qlonglong fade = preferences->value(ZelvoPreferences::DefaultFadeTime).toLongLong(&ok);
-        if (ok)
-            return int32_t(std::clamp<qlonglong>(fade, 0, Timeline::MAX_TIME));
-    }
-    return DEFAULT_FADE_TIME_MS;
+    const ZelvoPreferences* preferences = engine.preferences();
+    return preferences ? preferences->defaultFadeTimeMs() : ZelvoPreferences::DEFAULT_FADE_TIME_MS;
 }
 
 } // namespace scene_commands_detail

@@ -15,9 +15,15 @@
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preset_library.h"
+#include "appengine/zelvo_project_initialiser.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
+#include "groups/space.h"
+#include "output/controller.h"
+#include "output/universe.h"
+#include "stream_test_io.h"
+#include "tags/tag_set.h"
 #include "cloud/project_cloud_connection.h"
 #include "dali/dali_integration_settings.h"
 #include "integrations/ethernet_output_integration_settings.h"
@@ -32,6 +38,7 @@
 #include "project/gui_features.h"
 #include "project/preset_template_state.h"
 #include "project/project_file_header.h"
+#include "project/project_properties.h"
 #include "project/save_info.h"
 #include "project/save_request.h"
 #include "project/zelvo_project.h"
@@ -94,7 +101,85 @@ bool holds(Archive::ArrayId array, Archive::ObjectId id)
     return dynamic_cast<const T*>(Archive::get(array, id).get()) != nullptr;
 }
 
+// The stored form of every object of the new project's content, by array and id: what a
+// save and a reopen must give back unchanged. The project properties stand for array 0,
+// whose provenance record changes with every save, without the second name a save gives
+// them (the file's name); the colour swatches and the schedule view's tag sets stand for
+// the view states.
+std::map<std::pair<Archive::ArrayId, Archive::ObjectId>, QByteArray> contentSnapshot()
+{
+    std::map<std::pair<Archive::ArrayId, Archive::ObjectId>, QByteArray> snapshot;
+    const auto keep = [&snapshot](Archive::ArrayId array, const Archive::ObjectBase& object) {
+        snapshot[{array, object.objectId()}] =
+            korvel::test::binaryBytes([&object](OutStream& out) { object.write(out); });
+    };
+    for (const Archive::ArrayId array : {1, 6, 8, 12, 19, 23, 30, 34, 45, 46, 47, 48, 49, 51, 52})
+        for (auto it = Archive::iterate(array); it.advance();)
+            keep(array, *it);
+    ProjectProperties properties(*Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID));
+    properties.fallbackName.clear();
+    keep(0, properties);
+    keep(35, *Archive::get(35, 0));
+    keep(35, *Archive::get(35, 12));
+    return snapshot;
+}
+
+size_t countOf(Archive::ArrayId array)
+{
+    size_t count = 0;
+    for (auto it = Archive::iterate(array); it.advance();)
+        ++count;
+    return count;
+}
+
 } // namespace
+
+TEST_F(ZelvoAppProjectTest, NewStartsWithASpaceAControllerAndItsUniverses)
+{
+    ASSERT_TRUE(app().onNewProject());
+    const auto space = Archive::get<Space>(0);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->userId.number(), 1);
+    const auto controller = Archive::get<Controller>(0);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->kind(), Controller::Vgk);
+    EXPECT_EQ(controller->patchCapacity(), 512u) << "a controller that can patch a universe's worth";
+    // The maker's edition offers DALI: two DMX universes and the DALI interface's.
+    EXPECT_EQ(countOf(Universe::ARRAY_ID), 3u);
+    EXPECT_EQ(countOf(12), 1u);
+    EXPECT_EQ(countOf(TagSet::ARRAY_ID), 0u) << "tag sets are the wizard's choice";
+    EXPECT_EQ(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID)->colourPalette.size(), 13u);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
+
+TEST_F(ZelvoAppProjectTest, ANewProjectOfEveryChoiceSavesAndReopensEqual)
+{
+    ZelvoProjectInitialiser choices;
+    choices.projectNames[0] = QStringLiteral("Museum");
+    choices.spaceName = QStringLiteral("Hall");
+    choices.fixtureModelRequests = {FixtureModelKey(0, 901, 0), FixtureModelKey(0, 900, 0)};
+    choices.tagSetKinds = {0, 1, 2, 3, 4, 5, 6, 8, 254};
+    choices.controllerName = QStringLiteral("Main");
+    choices.controllerInterfaceType = 512;
+    ASSERT_TRUE(app().openProject(QString(), &choices, nullptr));
+    EXPECT_EQ(countOf(34), 2u);
+    EXPECT_EQ(countOf(TagSet::ARRAY_ID), 9u);
+    const auto before = contentSnapshot();
+
+    const QString file = path(QStringLiteral("museum.vnproj"));
+    m_answers.push_back(file);
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(app().openProject(file, nullptr, nullptr));
+    const auto after = contentSnapshot();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [key, bytes] : before) {
+        const auto found = after.find(key);
+        ASSERT_NE(found, after.end()) << key.first << "/" << key.second;
+        EXPECT_EQ(found->second, bytes) << key.first << "/" << key.second;
+    }
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
+}
 
 TEST_F(ZelvoAppProjectTest, ANewProjectGetsTheApplicationsObjects)
 {

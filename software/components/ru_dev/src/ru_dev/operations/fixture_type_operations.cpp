@@ -46,15 +46,6 @@ std::map<uint32_t, uint32_t> projectFunctionMap()
     return result;
 }
 
-// The project's function of that name, the first by id; -1 when none.
-int32_t functionNamed(const QString& name)
-{
-    for (auto it = Archive::iterateCurrent<Function>(); it.advance();)
-        if (it->name == name)
-            return int32_t(it->objectId());
-    return -1;
-}
-
 } // namespace fixture_type_operations_detail
 
 int32_t createFixtureModel(const FixtureLibrary& library, const FixtureModel& definition)
@@ -81,6 +72,14 @@ int32_t createFixtureModel(const FixtureLibrary& library, const FixtureModel& de
         }
     }
     return int32_t(typeId);
+}
+
+int32_t functionNamed(const QString& name, Archive::DatabaseId databaseId)
+{
+    for (auto it = Archive::iterateCurrent<Function>(databaseId); it.advance();)
+        if (it->name == name)
+            return int32_t(it->objectId());
+    return -1;
 }
 
 bitvector functionIndicesOfModel(const FixtureModel& type)

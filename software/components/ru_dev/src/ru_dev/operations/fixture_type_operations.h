@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <QtCore/QString>
+
+#include "archive/archive_ids.h"
 #include "archive/object_ptr.h"
 #include "stream/bitvector.h"
 
@@ -23,6 +26,9 @@ int32_t createFixtureModel(const FixtureLibrary& library, const FixtureModel& de
 // Maps every library function the type uses that the project has no function for yet: to
 // a Function of the same name, or to a new one. False when the function ids ran out.
 bool mapFixtureModelFunctions(const FixtureLibrary& library, const FixtureModel& type);
+// The id of the project's function of that name (exact, case-sensitive), the first by
+// id, as the calling thread sees it; -1 when there is none.
+int32_t functionNamed(const QString& name, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
 // Library function indices: those the type uses, and those of them not mapped yet. The
 // set has 64 bits, or the smallest power of two above its highest index.
 bitvector functionIndicesOfModel(const FixtureModel& type);
