@@ -150,8 +150,15 @@ struct VersionState
     {
         L = luaL_newstate();
         luaL_openlibs(L);
+        IoMLuaApi::registerStream(L, "api", "Stream");
+        IoMLuaApi::registerTimer(L, "api", "Timer");
+        if (version >= SoftwareVersion(2, 0, 0)) {
+            IoMLuaApi::registerAlarm(L, "api", "Alarm");
+            IoMLuaApi::registerSerial(L, "api", "Serial");
+            IoMLuaApi::registerStopwatch(L, "api", "Stopwatch");
+            IoMLuaApi::registerInputsAndOutputs(L, "api");
+        }
         Namespace target(L, "api");
-        IoMLuaApi::registerServices(target, version);
         IoMLuaApi::registerNetworkClasses(target, version);
     }
     ~VersionState() { lua_close(L); }
