@@ -136,7 +136,9 @@ function(korvel_add_test_executable target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} korvel_test_support GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+  # Listing the tests starts the executable, which under a sanitizer can take longer than
+  # CTest's default five seconds.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 

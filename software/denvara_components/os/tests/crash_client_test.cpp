@@ -242,12 +242,12 @@ TEST_F(CrashClientTest, RegistersWithAListeningMonitor)
 }
 
 // Crashes run in a child process that the death tests fork.
-// AddressSanitizer handles the crash signals itself and reports the deliberate crash
-// before the crash client sees it.
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread sanitizers handle the crash signals themselves and report the
+// deliberate crash before the crash client sees it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitizerHandlesCrashes = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitizerHandlesCrashes = true;
 #else
 constexpr bool kSanitizerHandlesCrashes = false;
@@ -264,7 +264,7 @@ protected:
         // After the base, whose TearDown puts the environment back.
         CrashClientTest::SetUp();
         if (kSanitizerHandlesCrashes)
-            GTEST_SKIP() << "AddressSanitizer catches the deliberate crash itself";
+            GTEST_SKIP() << "the sanitizer catches the deliberate crash itself";
     }
 };
 
