@@ -48,12 +48,6 @@ protected:
     }
     void TearDown() override { Korvel::setMessageBoxRunner({}); }
 
-    static const ResourceManager& resources()
-    {
-        static Archive::ConstObjectPtr<Archive::ObjectBase> holder;
-        holder = Archive::get(37, 27);
-        return dynamic_cast<const ResourceManager&>(*holder);
-    }
     Ids layoutList() const { return PellixOperations::backgroundListOf(23, layoutId); }
 
     // Creates an element of the layout from the image file (or with the values given).
@@ -103,7 +97,9 @@ protected:
     // The background uses of the resource; 0 when the table does not know it.
     static uint32_t useCount(const QUuid& uuid)
     {
-        const ResourceEntry* entry = uuid.isNull() ? nullptr : resources().find(uuid);
+        const auto table = Archive::get(37, 27);
+        const ResourceEntry* entry =
+            uuid.isNull() || !table ? nullptr : dynamic_cast<const ResourceManager&>(*table).find(uuid);
         return entry ? entry->useCounts[1] : 0;
     }
     QUuid imageUuid() const
@@ -116,14 +112,7 @@ protected:
 
     void pushAndCompare(StackableCommand* command)
     {
-        const std::string before = state();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = state();
-        EXPECT_NE(done, before);
-        stack().undo();
-        EXPECT_EQ(state(), before) << "undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "redo";
+        pushAndCompareState(command, [this] { return state(); });
     }
 
     QTemporaryDir m_files;

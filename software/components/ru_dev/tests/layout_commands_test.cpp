@@ -77,17 +77,9 @@ protected:
         return row.join(QStringLiteral("; ")).toStdString();
     }
 
-    // Pushes; the state after an undo is the one before, after a redo the one after.
     void pushAndCompare(StackableCommand* command)
     {
-        const std::string before = state();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = state();
-        EXPECT_NE(done, before);
-        stack().undo();
-        EXPECT_EQ(state(), before) << "undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "redo";
+        pushAndCompareState(command, [this] { return state(); });
     }
 
     static void keep(int32_t, QSize&) {}
