@@ -11,6 +11,7 @@
 #include "groups/space.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "output/background_element.h"
+#include "output/controller.h"
 #include "output/fixture_instance.h"
 #include "output/layout.h"
 #include "ru_dev/commands/layout_commands.h"
@@ -111,6 +112,21 @@ TEST_F(LayoutCommandsTest, TheRootOutlineFollowsTheSizeUpToTheLimitThatTheMessag
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Set Layout Height: The new layout dimensions are too large. / "
                                                 "The maximum layout dimensions are 81920 x 81920")});
     EXPECT_EQ(AbstractSetLayoutSizeCommand::maximumSize(layoutId), 81920);
+}
+
+TEST_F(LayoutCommandsTest, ALayoutThatAControllerShowsStopsAt16384)
+{
+    inContext([this] {
+        auto controller = Archive::create<Controller>();
+        controller->setKind(Controller::Zmv);
+        std::get<Controller::Kind4Or5Block>(controller->kindBlock()).pixtureContainerId = uint32_t(layoutId);
+    });
+    inContext([] { UsageTracker::activateProject(); });
+    ASSERT_EQ(AbstractSetLayoutSizeCommand::maximumSize(layoutId), 16384);
+    EXPECT_FALSE(undo.push(new SetLayoutWidthCommand(layoutId, 16385, &keep)));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Set Layout Width: The new layout dimensions are too large. / "
+                                                "The maximum layout dimensions are 16384 x 16384")});
+    EXPECT_TRUE(undo.push(new SetLayoutWidthCommand(layoutId, 16384, &keep)));
 }
 
 TEST_F(LayoutCommandsTest, SizesThatChangeNothingAreDroppedAndTheContentIsKeptInside)
