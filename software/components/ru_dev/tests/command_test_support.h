@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include <QUndoStack>
 
 #include "appengine/usage_tracker.h"
@@ -72,6 +75,20 @@ protected:
     }
 
     QUndoStack& stack() { return *undo.baseStack(); }
+
+    // Pushes the command, then checks that it changed the state, that an undo gives back
+    // the state from before and a redo the one after.
+    void pushAndCompareState(StackableCommand* command, const std::function<std::string()>& state)
+    {
+        const std::string before = state();
+        ASSERT_TRUE(undo.push(command));
+        const std::string done = state();
+        EXPECT_NE(done, before);
+        stack().undo();
+        EXPECT_EQ(state(), before) << "undo";
+        stack().redo();
+        EXPECT_EQ(state(), done) << "redo";
+    }
 
     Archive::ObjectId a = 0;
     Archive::ObjectId b = 0;

@@ -7,7 +7,14 @@
 
 bool refuseWithMessage(const QString& text, const QString& informativeText)
 {
+    return refuseWithTitledMessage(QString(), text, informativeText);
+}
+
+bool refuseWithTitledMessage(const QString& title, const QString& text, const QString& informativeText)
+{
     QMessageBox box(QApplication::activeWindow());
+    if (!title.isEmpty())
+        box.setWindowTitle(title);
     box.setText(text);
     if (!informativeText.isEmpty())
         box.setInformativeText(informativeText);

@@ -6,3 +6,6 @@
 // box over the active window with the (translated) text and, when given, the informative
 // text. Always false, so that prepare() can return it.
 bool refuseWithMessage(const QString& text, const QString& informativeText = QString());
+
+// The same box with a window title (the command's own title, as the user knows the edit).
+bool refuseWithTitledMessage(const QString& title, const QString& text, const QString& informativeText = QString());

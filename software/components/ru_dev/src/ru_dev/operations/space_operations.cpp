@@ -17,6 +17,7 @@
 #include "output/pixel_matrix.h"
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/existing_objects.h"
+#include "ru_dev/operations/fixture_samplers.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 #include "spaces/space_tree.h"
@@ -66,11 +67,7 @@ int32_t createSpace(const QPointF& position, const QPolygonF& outline, int32_t p
     Archive::add(SPACE_KIND, spaceId, space);
     UsageTracker::updateSpace(*space);
 
-    const auto matrix = Archive::create<PixelMatrix>();
-    const Archive::ObjectId matrixId = matrix->objectId();
-    auto sampler = Archive::ObjectPtr<FixtureSampler>::fromNewObject(new FixtureSampler(), 0, 0);
-    Archive::ObjectId samplerId = matrixId;
-    Archive::add(FixtureSampler::ARRAY_ID, samplerId, sampler);
+    const uint32_t matrixId = createSampledPixelMatrix();
     space->pixelMatrixId = matrixId;
     UsageTracker::setSamplerSource(int32_t(matrixId), SamplerSource{SPACE_KIND, int32_t(spaceId)});
 
