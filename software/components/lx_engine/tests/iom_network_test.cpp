@@ -102,14 +102,14 @@ struct LoopbackListeners
     bool udpBound = false;
 };
 
-// A running runtime and a module's Lua state with the network classes of every API
-// version registered, as the version registration does.
 struct ExpressionRow
 {
     const char* expression;
     const char* expected;
 };
 
+// A running runtime and a module's Lua state, whose API registration gives it the network
+// classes of every version.
 struct IoMNetwork : ::testing::Test, iom_test::RunningModule
 {
     void SetUp() override
@@ -117,11 +117,6 @@ struct IoMNetwork : ::testing::Test, iom_test::RunningModule
         startModule("Network", SoftwareVersion(2, 8, 0));
         if (HasFatalFailure())
             return;
-        for (const SoftwareVersion& version : IoMLuaApi::supportedVersions()) {
-            const QByteArray name = IoMLuaApi::versionNamespaceName(version).toLatin1();
-            Namespace target(L, name.constData());
-            IoMLuaApi::registerNetworkClasses(target, version);
-        }
         run("api = iomodulesV280; net = api.net");
     }
     void TearDown() override { stopModule(); }
@@ -150,9 +145,9 @@ struct VersionState
     {
         L = luaL_newstate();
         luaL_openlibs(L);
-        Namespace target(L, "api");
-        IoMLuaApi::registerServices(target, version);
-        IoMLuaApi::registerNetworkClasses(target, version);
+        IoMLuaApi::registerVersionNamespace(L, version);
+        const std::string name = IoMLuaApi::versionNamespaceName(version).toStdString();
+        luaL_dostring(L, ("api = " + name).c_str());
     }
     ~VersionState() { lua_close(L); }
     std::string value(const char* expression)
@@ -493,34 +488,8 @@ TEST_F(IoMNetwork, AReplyWithANetworkReplyCallsItsHandlersAndLeavesTheTable)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Makes the plain module runtimes with the network classes registered in their states, as
-// the version registration will.
-class NetworkModuleFactory : public IoMRuntimeFactory
-{
-public:
-    std::unique_ptr<IoMRuntimeModule> createModule(uint32_t moduleId, const QString& moduleFolder) override
-    {
-        std::unique_ptr<IoMRuntimeModule> module = IoMRuntimeFactory::createModule(moduleId, moduleFolder);
-        if (lua_State* L = module ? module->luaState() : nullptr) {
-            for (const SoftwareVersion& version : IoMLuaApi::supportedVersions()) {
-                const QByteArray name = IoMLuaApi::versionNamespaceName(version).toLatin1();
-                Namespace target(L, name.constData());
-                IoMLuaApi::registerNetworkClasses(target, version);
-            }
-        }
-        return module;
-    }
-};
-
-struct NetworkFactoryScope
-{
-    NetworkFactoryScope() { IoMRuntimeFactory::install(std::make_shared<NetworkModuleFactory>()); }
-    ~NetworkFactoryScope() { IoMRuntimeFactory::install(nullptr); }
-};
-
 TEST(IoMNetworkRuntime, ARemovedModuleTakesItsRepliesInFlightWithIt)
 {
-    NetworkFactoryScope factory;
     ModuleProject project;
     ThreadLog log;
     project.addModule("Kept", "m.lua", QString(), SoftwareVersion(2, 0, 0));
