@@ -661,12 +661,21 @@ void icmpClass(Namespace& net, const SoftwareVersion&)
 
 // --- HTTP ------------------------------------------------------------------------------------
 
+// The payload argument: a Payload or nil. It is read even when it is the last argument
+// given, so a call without it is refused, and a request without a body passes nil.
+std::shared_ptr<IoMPayload> payloadArgument(lua_State* L, int index)
+{
+    if (lua_isnone(L, index))
+        throwTypeError(L, index, "Payload");
+    if (lua_isnil(L, index))
+        return nullptr;
+    return checkObject<PayloadValue>(L, index).object;
+}
+
 int httpRequest(lua_State* L)
 {
     return guardedCall(L, [&] {
-        std::shared_ptr<IoMPayload> payload;
-        if (!lua_isnoneornil(L, 2))
-            payload = checkObject<PayloadValue>(L, 2).object;
+        std::shared_ptr<IoMPayload> payload = payloadArgument(L, 2);
         const LuaRef callback(L, 3);
         IoMHttp* service = IoModulesApi::requestManager();
         if (!service) {
@@ -709,9 +718,20 @@ void httpFunctions(Namespace& http, const SoftwareVersion&)
 {
     lua_pushcfunction(http.state(), &httpRequest);
     http.addRaw("request");
-    // The shortcuts are kept for old scripts and do nothing: they answer nil.
-    for (const char* name : {"get", "del", "delete", "put", "post"}) {
+    // The shortcuts are kept for old scripts and do nothing: they answer nil, after
+    // reading their payload as the request does.
+    for (const char* name : {"get", "del", "delete"}) {
         lua_pushcfunction(http.state(), &returnNil);
+        http.addRaw(name);
+    }
+    for (const char* name : {"put", "post"}) {
+        lua_pushcfunction(http.state(), [](lua_State* L) {
+            return guardedCall(L, [&] {
+                payloadArgument(L, 2);
+                lua_pushnil(L);
+                return 1;
+            });
+        });
         http.addRaw(name);
     }
 }

@@ -326,7 +326,7 @@ TEST_F(IoMNetwork, ARequestCarriesItsTlsConfigurationAndRefusesAnyOtherValue)
     lua_pop(L, 1);
     ASSERT_TRUE(request.ok);
     EXPECT_EQ(request.request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyNone);
-    EXPECT_NE(error("api.http.request({hostname = 'h.test', ssl_configuration = 'plain'})").find("SslConfiguration expected"),
+    EXPECT_NE(error("api.http.request({hostname = 'h.test', ssl_configuration = 'plain'}, nil)").find("SslConfiguration expected"),
               std::string::npos);
 }
 
