@@ -15,6 +15,8 @@ packages=(
   python3-ephem python3-dateutil tzdata
   # The independent SigV4 implementation that checks the S3 request signatures in the tests.
   python3-botocore
+  # The E1.20 RDM enumerations the IO-module API's RDM constants are checked against.
+  libola-dev
   # Makes the certificate authority and server certificates of the loopback TLS tests.
   openssl
   # Noto Sans compiled into the application: four faces in -core, the Light face in -extra.

@@ -1,5 +1,6 @@
 #include "io_modules/iom_lua_api.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "io_modules/io_module.h"
 #include "io_modules/iom_lua_objects.h"
 #include "io_modules/iom_lua_services.h"
+#include "io_modules/iom_net_lua_api.h"
 #include "io_modules/iom_lua_table_helpers.h"
 #include "io_modules/iom_runtime_module.h"
 #include "io_modules/script_api_constants.h"
@@ -458,6 +460,20 @@ void registerHandlerClass(lua_State* L, const char* globalNamespace, const char*
 
 // The first versions of the classes a version namespace gains along the way.
 constexpr SoftwareVersion DEVICES_VERSION{2, 0, 0};
+constexpr SoftwareVersion TLS_VERSION{2, 1, 0};
+constexpr SoftwareVersion RDM_VERSION{2, 3, 0};
+constexpr SoftwareVersion ICMP_VERSION{2, 4, 0};
+
+using VersionRegistration = void (*)(Namespace&, const SoftwareVersion&);
+
+// Registrations that take the version's namespace, run in the order given.
+void registerEach(lua_State* L, const char* versionNamespace, const SoftwareVersion& version,
+                  std::initializer_list<VersionRegistration> registrations)
+{
+    Namespace target(L, versionNamespace);
+    for (VersionRegistration registration : registrations)
+        registration(target, version);
+}
 
 } // namespace iom_lua_api_detail
 
@@ -571,14 +587,27 @@ void registerVersionNamespace(lua_State* L, const SoftwareVersion& version)
     registerTrigger(L, target, "Trigger");
     registerCondition(L, target, "Condition");
     registerAction(L, target, "Action");
+    registerEach(L, target, version, {&registerMailgun});
     registerStream(L, target, "Stream");
     registerTimer(L, target, "Timer");
+    registerEach(L, target, version,
+                 {&registerPayload, &registerResponse, &registerHttp, &registerTcpSocket, &registerUdpSocket,
+                  &registerTcpServer, &registerSslSocket, &registerSslServer});
     if (version >= DEVICES_VERSION) {
         registerAlarm(L, target, "Alarm");
         registerSerial(L, target, "Serial");
         registerStopwatch(L, target, "Stopwatch");
         registerInputsAndOutputs(L, target);
     }
+    if (version >= TLS_VERSION)
+        registerEach(L, target, version, {&registerSslCertificate, &registerSslConfiguration, &registerSslEncoding, &registerSslKey});
+    if (version >= RDM_VERSION) {
+        registerEach(L, target, version,
+                     {&registerDeviceId, &registerDeviceInfo, &registerUniverseKey, &registerDiscoveryResponse,
+                      &registerRdmResponse, &registerRdm, &registerCloud});
+    }
+    if (version >= ICMP_VERSION)
+        registerEach(L, target, version, {&registerIcmp});
     if (version >= PROPERTY_OBJECT_VERSION) {
         registerInstanceProperty(L, target, "InstanceProperty");
         registerModuleProperty(L, target, "ModuleProperty");

@@ -1,6 +1,7 @@
 #include "io_modules/iom_net_lua_api.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "io_modules/script_api_constants.h"
 #include "script/binding/lua_binding.h"
 #include "script/script_api/script_device_id.h"
+#include "script/script_api/script_universes.h"
 
 namespace IoMLuaApi {
 
@@ -32,10 +34,9 @@ namespace iom_net_lua_api_detail {
 using namespace ScriptApi::Binding;
 using namespace IoMLuaApi::Bind;
 
-constexpr SoftwareVersion TLS_VERSION{2, 1, 0};
 constexpr SoftwareVersion PEER_VERIFY_VERSION{2, 2, 1};
-constexpr SoftwareVersion RDM_VERSION{2, 3, 0};
-constexpr SoftwareVersion ICMP_VERSION{2, 4, 0};
+constexpr SoftwareVersion CERTIFICATE_CHAIN_VERSION{2, 4, 0};
+constexpr SoftwareVersion UNIVERSE_LOOKUP_VERSION{2, 7, 0};
 
 using PayloadValue = IoMShared<IoMPayload>;
 using ReplyValue = IoMShared<IoMHttpReply>;
@@ -142,6 +143,22 @@ void addConstants(ClassBuilderBase& builder, std::initializer_list<NamedValue> c
         builder.addClassConstant(constant.name, constant.value);
 }
 
+// The constants of one place in the shared constants table that the version has.
+template <class Target, Target& (Target::*Add)(const char*, int32_t)>
+void addTableConstants(Target& target, ScriptApi::IoModuleConstantPlace place, const SoftwareVersion& version)
+{
+    const ScriptApi::IoModuleApiVersion apiVersion{version.major(), version.minor(), version.patch()};
+    for (const ScriptApi::IoModuleConstant& constant : ScriptApi::ioModuleConstants(place)) {
+        if (apiVersion >= constant.since)
+            (target.*Add)(constant.name, constant.value);
+    }
+}
+
+void addClassConstants(ClassBuilderBase& builder, ScriptApi::IoModuleConstantPlace place, const SoftwareVersion& version)
+{
+    addTableConstants<ClassBuilderBase, &ClassBuilderBase::addClassConstant>(builder, place, version);
+}
+
 int returnNil(lua_State* L)
 {
     lua_pushnil(L);
@@ -174,20 +191,24 @@ int newConfiguration(lua_State* L)
     return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetSslConfiguration>(L)); });
 }
 
-void registerTls(Namespace& net, const SoftwareVersion& version)
+void sslEncodingNamespace(Namespace& net, const SoftwareVersion&)
 {
-    {
-        Namespace encoding(net, "SslEncoding");
-        encoding.addConstant("PEM", IoMNetSslCertificate::PEM);
-        encoding.addConstant("DER", IoMNetSslCertificate::DER);
-    }
-    {
-        ClassBuilder<CertificateValue> certificate(net, "SslCertificate");
-        certificate.addStaticFunction("new", &newCertificate);
-        addGetter(certificate, "null", [](lua_State* L) {
-            return guardedCall(L, [&] { lua_pushboolean(L, objectAt<CertificateValue>(L).isNull()); return 1; });
-        });
-    }
+    Namespace encoding(net, "SslEncoding");
+    encoding.addConstant("PEM", IoMNetSslCertificate::PEM);
+    encoding.addConstant("DER", IoMNetSslCertificate::DER);
+}
+
+void sslCertificateClass(Namespace& net, const SoftwareVersion&)
+{
+    ClassBuilder<CertificateValue> certificate(net, "SslCertificate");
+    certificate.addStaticFunction("new", &newCertificate);
+    addGetter(certificate, "null", [](lua_State* L) {
+        return guardedCall(L, [&] { lua_pushboolean(L, objectAt<CertificateValue>(L).isNull()); return 1; });
+    });
+}
+
+void sslKeyClass(Namespace& net, const SoftwareVersion&)
+{
     {
         ClassBuilder<KeyValue> key(net, "SslKey");
         addConstants(key, {{"RSA", IoMNetSslKey::RSA}, {"DSA", IoMNetSslKey::DSA}, {"EC", IoMNetSslKey::EC},
@@ -203,6 +224,10 @@ void registerTls(Namespace& net, const SoftwareVersion& version)
             return guardedCall(L, [&] { pushInteger(L, objectAt<KeyValue>(L).algorithm()); return 1; });
         });
     }
+}
+
+void sslConfigurationClass(Namespace& net, const SoftwareVersion& version)
+{
     ClassBuilder<ConfigurationValue> configuration(net, "SslConfiguration");
     configuration.addStaticFunction("new", &newConfiguration);
     addProperty(
@@ -247,7 +272,7 @@ void registerTls(Namespace& net, const SoftwareVersion& version)
                 });
             });
     }
-    if (version < ICMP_VERSION)
+    if (version < CERTIFICATE_CHAIN_VERSION)
         return;
     addProperty(
         configuration, "local_certificate_chain",
@@ -308,16 +333,9 @@ void checkConnectArguments(lua_State* L)
 }
 
 template <class H>
-void addTcpSocketMembers(ClassBuilderBase& socket)
+void addTcpSocketMembers(ClassBuilderBase& socket, const SoftwareVersion& version)
 {
-    addConstants(socket, {{"CONNECTION_REFUSED_ERROR", 0}, {"REMOTE_HOST_CLOSED_ERROR", 1},
-                          {"HOST_NOT_FOUND_ERROR", 2}, {"SOCKET_RESOURCE_ERROR", 4},
-                          {"SOCKET_TIMEOUT_ERROR", 5}, {"DATAGRAM_TOO_LARGE_ERROR", 6},
-                          {"NETWORK_ERROR", 7}, {"UNSUPPORTED_SOCKET_OPERATION_ERROR", 10},
-                          {"UNFINISHED_SOCKET_OPERATION_ERROR", 11}, {"OPERATION_ERROR", 19},
-                          {"TEMPORARY_ERROR", 22}, {"UNKNOWN_ERROR", -1},
-                          {"UNCONNECTED_STATE", 0}, {"HOST_LOOKUP_STATE", 1}, {"CONNECTING_STATE", 2},
-                          {"CONNECTED_STATE", 3}, {"BOUND_STATE", 4}, {"CLOSING_STATE", 6}});
+    addClassConstants(socket, ScriptApi::IoModuleConstantPlace::NetTcpSocket, version);
     addStreamClassMembers<H>(socket);
     addHandler<H, IoMNetTcpSocket, &IoMNetTcpSocket::connectedHandler>(socket, "connected_handler");
     addHandler<H, IoMNetTcpSocket, &IoMNetTcpSocket::disconnectedHandler>(socket, "disconnected_handler");
@@ -360,22 +378,22 @@ void addTcpSocketMembers(ClassBuilderBase& socket)
     addGetter(socket, "remote_port", [](lua_State* L) { return guardedCall(L, [&] { pushInteger(L, objectAt<H>(L).remotePort()); return 1; }); });
 }
 
-void registerTcpSocket(Namespace& net)
+void tcpSocketClass(Namespace& net, const SoftwareVersion& version)
 {
     ClassBuilder<TcpValue> socket(net, "TcpSocket");
     socket.addStaticFunction("new", [](lua_State* L) {
         return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetTcpSocket>(L)); });
     });
-    addTcpSocketMembers<TcpValue>(socket);
+    addTcpSocketMembers<TcpValue>(socket, version);
 }
 
-void registerSslSocket(Namespace& net, const SoftwareVersion& version)
+void sslSocketClass(Namespace& net, const SoftwareVersion& version)
 {
     ClassBuilder<SslSocketValue> socket(net, "SslSocket");
     socket.addStaticFunction("new", [](lua_State* L) {
         return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetSslSocket>(L)); });
     });
-    addTcpSocketMembers<SslSocketValue>(socket);
+    addTcpSocketMembers<SslSocketValue>(socket, version);
     addConstants(socket, {{"UNENCRYPTED_MODE", 0}, {"SSL_CLIENT_MODE", 1}, {"SSL_SERVER_MODE", 2}});
     addHandler<SslSocketValue, IoMNetSslSocket, &IoMNetSslSocket::encryptedHandler>(socket, "encrypted_handler");
     addHandler<SslSocketValue, IoMNetSslSocket, &IoMNetSslSocket::modeChangedHandler>(socket, "mode_changed_handler");
@@ -511,14 +529,10 @@ void addUdpOps(ClassBuilderBase& socket, std::index_sequence<I...>)
      ...);
 }
 
-void registerUdpSocket(Namespace& net)
+void udpSocketClass(Namespace& net, const SoftwareVersion& version)
 {
     ClassBuilder<UdpValue> socket(net, "UdpSocket");
-    addConstants(socket, {{"SOCKET_RESOURCE_ERROR", 4}, {"SOCKET_TIMEOUT_ERROR", 5}, {"DATAGRAM_TOO_LARGE_ERROR", 6},
-                          {"NETWORK_ERROR", 7}, {"UNSUPPORTED_SOCKET_OPERATION_ERROR", 10},
-                          {"UNFINISHED_SOCKET_OPERATION_ERROR", 11}, {"OPERATION_ERROR", 19}, {"UNKNOWN_ERROR", -1},
-                          {"SSL_HANDSHAKE_FAILED_ERROR", 13}, {"SSL_INTERNAL_ERROR", 20},
-                          {"SSL_INVALID_USERDATA_ERROR", 21}, {"UNBOUND_STATE", 0}, {"BOUND_STATE", 4}});
+    addClassConstants(socket, ScriptApi::IoModuleConstantPlace::NetUdpSocket, version);
     socket.addStaticFunction("new", [](lua_State* L) {
         return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetUdpSocket>(L)); });
     });
@@ -582,15 +596,17 @@ void addServerMembers(ClassBuilderBase& server)
     });
 }
 
-void registerServers(Namespace& net)
+void tcpServerClass(Namespace& net, const SoftwareVersion&)
 {
-    {
-        ClassBuilder<ServerValue> server(net, "TcpServer");
-        server.addStaticFunction("new", [](lua_State* L) {
-            return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetServer>()); });
-        });
-        addServerMembers<ServerValue>(server);
-    }
+    ClassBuilder<ServerValue> server(net, "TcpServer");
+    server.addStaticFunction("new", [](lua_State* L) {
+        return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetServer>()); });
+    });
+    addServerMembers<ServerValue>(server);
+}
+
+void sslServerClass(Namespace& net, const SoftwareVersion&)
+{
     ClassBuilder<SslServerValue> server(net, "SslServer");
     server.addStaticFunction("new", [](lua_State* L) {
         return guardedCall(L, [&] { return pushShared(L, std::make_shared<IoMNetSslServer>()); });
@@ -607,9 +623,19 @@ void registerServers(Namespace& net)
     });
 }
 
+// --- Cloud -------------------------------------------------------------------------------------
+
+void cloudFunctions(Namespace& cloud, const SoftwareVersion&)
+{
+    cloud.addFunction("connected", [](lua_State* L) {
+        lua_pushboolean(L, IoModulesApi::isCloudConnected());
+        return 1;
+    });
+}
+
 // --- ICMP ------------------------------------------------------------------------------------
 
-void registerIcmp(Namespace& net)
+void icmpClass(Namespace& net, const SoftwareVersion&)
 {
     ClassBuilder<IcmpValue> icmp(net, "ICMP");
     addConstants(icmp, {{"HOST_NOT_FOUND", IoMNetIcmp::HOST_NOT_FOUND}, {"UNKNOWN_ERROR", IoMNetIcmp::UNKNOWN_ERROR}});
@@ -633,27 +659,23 @@ void registerIcmp(Namespace& net)
     });
 }
 
-void registerNet(Namespace& versionNamespace, const SoftwareVersion& version)
-{
-    Namespace net(versionNamespace, "net");
-    registerTcpSocket(net);
-    registerSslSocket(net, version);
-    registerUdpSocket(net);
-    registerServers(net);
-    if (version >= TLS_VERSION)
-        registerTls(net, version);
-    if (version >= ICMP_VERSION)
-        registerIcmp(net);
-}
-
 // --- HTTP ------------------------------------------------------------------------------------
+
+// The payload argument: a Payload or nil. It is read even when it is the last argument
+// given, so a call without it is refused, and a request without a body passes nil.
+std::shared_ptr<IoMPayload> payloadArgument(lua_State* L, int index)
+{
+    if (lua_isnone(L, index))
+        throwTypeError(L, index, "Payload");
+    if (lua_isnil(L, index))
+        return nullptr;
+    return checkObject<PayloadValue>(L, index).object;
+}
 
 int httpRequest(lua_State* L)
 {
     return guardedCall(L, [&] {
-        std::shared_ptr<IoMPayload> payload;
-        if (!lua_isnoneornil(L, 2))
-            payload = checkObject<PayloadValue>(L, 2).object;
+        std::shared_ptr<IoMPayload> payload = payloadArgument(L, 2);
         const LuaRef callback(L, 3);
         IoMHttp* service = IoModulesApi::requestManager();
         if (!service) {
@@ -664,7 +686,7 @@ int httpRequest(lua_State* L)
     });
 }
 
-void registerHttp(Namespace& versionNamespace, const SoftwareVersion& version)
+void payloadClass(Namespace& versionNamespace, const SoftwareVersion&)
 {
     {
         ClassBuilder<PayloadValue> payload(versionNamespace, "Payload");
@@ -690,20 +712,34 @@ void registerHttp(Namespace& versionNamespace, const SoftwareVersion& version)
             [](lua_State* L) { return guardedCall(L, [&] { objectAt<PayloadValue>(L).bytes().push(L); return 1; }); },
             [](lua_State* L) { return guardedCall(L, [&] { objectAt<PayloadValue>(L).setBytes(L, 2); return 0; }); });
     }
-    Namespace http(versionNamespace, "http");
+}
+
+void httpFunctions(Namespace& http, const SoftwareVersion&)
+{
     lua_pushcfunction(http.state(), &httpRequest);
     http.addRaw("request");
-    // The shortcuts are kept for old scripts and do nothing: they answer nil.
-    for (const char* name : {"get", "del", "delete", "put", "post"}) {
+    // The shortcuts are kept for old scripts and do nothing: they answer nil, after
+    // reading their payload as the request does.
+    for (const char* name : {"get", "del", "delete"}) {
         lua_pushcfunction(http.state(), &returnNil);
         http.addRaw(name);
     }
-    ClassBuilder<ReplyValue> reply(http, "Response");
-    const ScriptApi::IoModuleApiVersion apiVersion{version.major(), version.minor(), version.patch()};
-    for (const ScriptApi::IoModuleConstant& constant : ScriptApi::ioModuleConstants(ScriptApi::IoModuleConstantPlace::HttpResponse)) {
-        if (apiVersion >= constant.since)
-            reply.addClassConstant(constant.name, constant.value);
+    for (const char* name : {"put", "post"}) {
+        lua_pushcfunction(http.state(), [](lua_State* L) {
+            return guardedCall(L, [&] {
+                payloadArgument(L, 2);
+                lua_pushnil(L);
+                return 1;
+            });
+        });
+        http.addRaw(name);
     }
+}
+
+void httpResponseClass(Namespace& http, const SoftwareVersion& version)
+{
+    ClassBuilder<ReplyValue> reply(http, "Response");
+    addClassConstants(reply, ScriptApi::IoModuleConstantPlace::HttpResponse, version);
     addStreamClassMembers<ReplyValue>(reply);
     addHandler<ReplyValue, IoMHttpReply, &IoMHttpReply::finishedHandler>(reply, "finished_handler");
     addHandler<ReplyValue, IoMHttpReply, &IoMHttpReply::errorHandler>(reply, "error_handler");
@@ -736,7 +772,7 @@ void registerHttp(Namespace& versionNamespace, const SoftwareVersion& version)
 
 // --- E-mail ----------------------------------------------------------------------------------
 
-void registerMailgun(Namespace& versionNamespace)
+void mailgunClass(Namespace& versionNamespace, const SoftwareVersion&)
 {
     ClassBuilder<MailgunValue> mailgun(versionNamespace, "Mailgun");
     mailgun.addStaticFunction("new", [](lua_State* L) {
@@ -778,7 +814,7 @@ int newDeviceIdWhole(lua_State* L)
     });
 }
 
-void registerDeviceId(Namespace& rdm)
+void deviceIdClass(Namespace& rdm, const SoftwareVersion&)
 {
     ClassBuilder<Rdm::DeviceId> deviceId(rdm, "DeviceId");
     ScriptApi::addDeviceIdMetamethods(deviceId);
@@ -812,6 +848,36 @@ void registerDeviceId(Namespace& rdm)
     });
 }
 
+// The controller script API's universe a key names; nil (after the lookup logged why) when
+// the project has none at that address or the key names no universe.
+int keyUniverse(lua_State* L)
+{
+    return guardedCall(L, [&] {
+        const Rdm::UniverseKey* key = toObject<Rdm::UniverseKey>(L, 1);
+        if (!key)
+            throw ScriptError("Invalid Universe Key");
+        std::optional<ScriptApi::Universe> universe;
+        switch (key->kind()) {
+        case Rdm::UniverseKey::DmxOutput:
+            universe = ScriptApi::findUniverseByIndex(ScriptApi::DmxUniverse, int32_t(uint32_t(key->data()) + 1));
+            break;
+        case Rdm::UniverseKey::ArtNetUniverse:
+            universe = ScriptApi::findUniverseByIndex(ScriptApi::ArtNetUniverse, key->data());
+            break;
+        case Rdm::UniverseKey::DevicePort:
+            universe = ScriptApi::findWykUniverse(key->modelCode(), key->deviceNumber(), int32_t(key->port()) + 1);
+            break;
+        default:
+            break;
+        }
+        if (!universe) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return detail::pushResultProtected(L, *universe);
+    });
+}
+
 template <size_t I>
 int newNodeKey(lua_State* L)
 {
@@ -822,7 +888,7 @@ int newNodeKey(lua_State* L)
     });
 }
 
-void registerUniverseKey(Namespace& rdm)
+void universeKeyClass(Namespace& rdm, const SoftwareVersion& version)
 {
     ClassBuilder<Rdm::UniverseKey> key(rdm, "UniverseKey");
     key.addStaticFunction("new_dmx", [](lua_State* L) {
@@ -865,6 +931,8 @@ void registerUniverseKey(Namespace& rdm)
         });
     });
     key.addMetamethodRaw("__lt");
+    if (version >= UNIVERSE_LOOKUP_VERSION)
+        addGetter(key, "universe", &keyUniverse);
 }
 
 template <class R, R IoMRdmDeviceInfo::*Field>
@@ -873,7 +941,7 @@ int deviceInfoField(lua_State* L)
     return guardedCall(L, [&] { return detail::pushResultProtected(L, checkObject<IoMRdmDeviceInfo>(L, 1).*Field); });
 }
 
-void registerDeviceInfo(Namespace& rdm)
+void deviceInfoClass(Namespace& rdm, const SoftwareVersion&)
 {
     ClassBuilder<IoMRdmDeviceInfo> info(rdm, "DeviceInfo");
     addGetter(info, "fixture_number", &deviceInfoField<uint32_t, &IoMRdmDeviceInfo::fixtureNumber>);
@@ -928,12 +996,8 @@ int rdmRequest(lua_State* L)
     });
 }
 
-void registerRdm(Namespace& versionNamespace)
+void discoveryResponseClass(Namespace& rdm, const SoftwareVersion&)
 {
-    Namespace rdm(versionNamespace, "rdm");
-    registerDeviceId(rdm);
-    registerDeviceInfo(rdm);
-    registerUniverseKey(rdm);
     {
         ClassBuilder<DiscoveryValue> discovery(rdm, "DiscoveryResponse");
         addHandler<DiscoveryValue, IoMRdmDiscoveryResponse, &IoMRdmDiscoveryResponse::startedHandler>(discovery, "started_handler");
@@ -941,6 +1005,10 @@ void registerRdm(Namespace& versionNamespace)
         addHandler<DiscoveryValue, IoMRdmDiscoveryResponse, &IoMRdmDiscoveryResponse::finishedHandler>(discovery, "finished_handler");
         addHandler<DiscoveryValue, IoMRdmDiscoveryResponse, &IoMRdmDiscoveryResponse::errorHandler>(discovery, "error_handler");
     }
+}
+
+void rdmResponseClass(Namespace& rdm, const SoftwareVersion&)
+{
     {
         ClassBuilder<RdmResponseValue> response(rdm, "Response");
         addHandler<RdmResponseValue, IoMRdmResponse, &IoMRdmResponse::startedHandler>(response, "started_handler");
@@ -948,6 +1016,10 @@ void registerRdm(Namespace& versionNamespace)
         addHandler<RdmResponseValue, IoMRdmResponse, &IoMRdmResponse::finishedHandler>(response, "finished_handler");
         addHandler<RdmResponseValue, IoMRdmResponse, &IoMRdmResponse::errorHandler>(response, "error_handler");
     }
+}
+
+void rdmFunctionsAndConstants(Namespace& rdm, const SoftwareVersion& version)
+{
     lua_State* L = rdm.state();
     lua_pushcfunction(L, &rdmDiscover);
     rdm.addRaw("discover");
@@ -957,29 +1029,46 @@ void registerRdm(Namespace& versionNamespace)
     rdm.addRaw("set");
     lua_pushcfunction(L, &rdmDeviceInfo);
     rdm.addRaw("device_info");
-    static constexpr NamedValue codes[] = {
-        {"TIMEOUT", 1}, {"COLLISION", 2}, {"INTERNAL_ERROR", 3}, {"USER_CANCELLED", 4},
-        {"LENGTH_INVALID", 5}, {"CHECKSUM_INVALID", 6},
-        {"STATUS_NONE", 0}, {"STATUS_GET_LAST_MESSAGE", 1}, {"STATUS_ADVISORY", 2},
-        {"STATUS_WARNING", 3}, {"STATUS_ERROR", 4},
-    };
-    for (const NamedValue& code : codes)
-        rdm.addConstant(code.name, code.value);
-    for (const ScriptApi::IoModuleConstant& parameter : ScriptApi::ioModuleConstants(ScriptApi::IoModuleConstantPlace::Rdm))
-        rdm.addConstant(parameter.name, parameter.value);
+    addTableConstants<Namespace, &Namespace::addConstant>(rdm, ScriptApi::IoModuleConstantPlace::Rdm, version);
+}
+
+// Each registration opens the namespace its class lives in inside the version's
+// namespace ("" for the version namespace itself) and registers the class there.
+template <void (*Register)(Namespace&, const SoftwareVersion&)>
+void registerIn(Namespace& versionNamespace, const char* inner, const SoftwareVersion& version)
+{
+    if (!*inner) {
+        Register(versionNamespace, version);
+        return;
+    }
+    Namespace target(versionNamespace, inner);
+    Register(target, version);
 }
 
 } // namespace iom_net_lua_api_detail
 
 using namespace iom_net_lua_api_detail;
 
-void registerNetworkClasses(Namespace& versionNamespace, const SoftwareVersion& version)
-{
-    registerHttp(versionNamespace, version);
-    registerMailgun(versionNamespace);
-    registerNet(versionNamespace, version);
-    if (version >= RDM_VERSION)
-        registerRdm(versionNamespace);
-}
+void registerMailgun(Namespace& v, const SoftwareVersion& version) { registerIn<&mailgunClass>(v, "", version); }
+void registerPayload(Namespace& v, const SoftwareVersion& version) { registerIn<&payloadClass>(v, "", version); }
+void registerResponse(Namespace& v, const SoftwareVersion& version) { registerIn<&httpResponseClass>(v, "http", version); }
+void registerHttp(Namespace& v, const SoftwareVersion& version) { registerIn<&httpFunctions>(v, "http", version); }
+void registerTcpSocket(Namespace& v, const SoftwareVersion& version) { registerIn<&tcpSocketClass>(v, "net", version); }
+void registerUdpSocket(Namespace& v, const SoftwareVersion& version) { registerIn<&udpSocketClass>(v, "net", version); }
+void registerTcpServer(Namespace& v, const SoftwareVersion& version) { registerIn<&tcpServerClass>(v, "net", version); }
+void registerSslSocket(Namespace& v, const SoftwareVersion& version) { registerIn<&sslSocketClass>(v, "net", version); }
+void registerSslServer(Namespace& v, const SoftwareVersion& version) { registerIn<&sslServerClass>(v, "net", version); }
+void registerSslCertificate(Namespace& v, const SoftwareVersion& version) { registerIn<&sslCertificateClass>(v, "net", version); }
+void registerSslConfiguration(Namespace& v, const SoftwareVersion& version) { registerIn<&sslConfigurationClass>(v, "net", version); }
+void registerSslEncoding(Namespace& v, const SoftwareVersion& version) { registerIn<&sslEncodingNamespace>(v, "net", version); }
+void registerSslKey(Namespace& v, const SoftwareVersion& version) { registerIn<&sslKeyClass>(v, "net", version); }
+void registerDeviceId(Namespace& v, const SoftwareVersion& version) { registerIn<&deviceIdClass>(v, "rdm", version); }
+void registerDeviceInfo(Namespace& v, const SoftwareVersion& version) { registerIn<&deviceInfoClass>(v, "rdm", version); }
+void registerUniverseKey(Namespace& v, const SoftwareVersion& version) { registerIn<&universeKeyClass>(v, "rdm", version); }
+void registerDiscoveryResponse(Namespace& v, const SoftwareVersion& version) { registerIn<&discoveryResponseClass>(v, "rdm", version); }
+void registerRdmResponse(Namespace& v, const SoftwareVersion& version) { registerIn<&rdmResponseClass>(v, "rdm", version); }
+void registerRdm(Namespace& v, const SoftwareVersion& version) { registerIn<&rdmFunctionsAndConstants>(v, "rdm", version); }
+void registerCloud(Namespace& v, const SoftwareVersion& version) { registerIn<&cloudFunctions>(v, "cloud", version); }
+void registerIcmp(Namespace& v, const SoftwareVersion& version) { registerIn<&icmpClass>(v, "net", version); }
 
 } // namespace IoMLuaApi

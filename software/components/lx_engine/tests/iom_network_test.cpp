@@ -102,14 +102,14 @@ struct LoopbackListeners
     bool udpBound = false;
 };
 
-// A running runtime and a module's Lua state with the network classes of every API
-// version registered, as the version registration does.
 struct ExpressionRow
 {
     const char* expression;
     const char* expected;
 };
 
+// A running runtime and a module's Lua state, whose API registration gives it the network
+// classes of every version.
 struct IoMNetwork : ::testing::Test, iom_test::RunningModule
 {
     void SetUp() override
@@ -117,11 +117,6 @@ struct IoMNetwork : ::testing::Test, iom_test::RunningModule
         startModule("Network", SoftwareVersion(2, 8, 0));
         if (HasFatalFailure())
             return;
-        for (const SoftwareVersion& version : IoMLuaApi::supportedVersions()) {
-            const QByteArray name = IoMLuaApi::versionNamespaceName(version).toLatin1();
-            Namespace target(L, name.constData());
-            IoMLuaApi::registerNetworkClasses(target, version);
-        }
         run("api = iomodulesV280; net = api.net");
     }
     void TearDown() override { stopModule(); }
@@ -150,16 +145,9 @@ struct VersionState
     {
         L = luaL_newstate();
         luaL_openlibs(L);
-        IoMLuaApi::registerStream(L, "api", "Stream");
-        IoMLuaApi::registerTimer(L, "api", "Timer");
-        if (version >= SoftwareVersion(2, 0, 0)) {
-            IoMLuaApi::registerAlarm(L, "api", "Alarm");
-            IoMLuaApi::registerSerial(L, "api", "Serial");
-            IoMLuaApi::registerStopwatch(L, "api", "Stopwatch");
-            IoMLuaApi::registerInputsAndOutputs(L, "api");
-        }
-        Namespace target(L, "api");
-        IoMLuaApi::registerNetworkClasses(target, version);
+        IoMLuaApi::registerVersionNamespace(L, version);
+        const std::string name = IoMLuaApi::versionNamespaceName(version).toStdString();
+        luaL_dostring(L, ("api = " + name).c_str());
     }
     ~VersionState() { lua_close(L); }
     std::string value(const char* expression)
@@ -338,7 +326,7 @@ TEST_F(IoMNetwork, ARequestCarriesItsTlsConfigurationAndRefusesAnyOtherValue)
     lua_pop(L, 1);
     ASSERT_TRUE(request.ok);
     EXPECT_EQ(request.request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyNone);
-    EXPECT_NE(error("api.http.request({hostname = 'h.test', ssl_configuration = 'plain'})").find("SslConfiguration expected"),
+    EXPECT_NE(error("api.http.request({hostname = 'h.test', ssl_configuration = 'plain'}, nil)").find("SslConfiguration expected"),
               std::string::npos);
 }
 
@@ -500,34 +488,8 @@ TEST_F(IoMNetwork, AReplyWithANetworkReplyCallsItsHandlersAndLeavesTheTable)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Makes the plain module runtimes with the network classes registered in their states, as
-// the version registration will.
-class NetworkModuleFactory : public IoMRuntimeFactory
-{
-public:
-    std::unique_ptr<IoMRuntimeModule> createModule(uint32_t moduleId, const QString& moduleFolder) override
-    {
-        std::unique_ptr<IoMRuntimeModule> module = IoMRuntimeFactory::createModule(moduleId, moduleFolder);
-        if (lua_State* L = module ? module->luaState() : nullptr) {
-            for (const SoftwareVersion& version : IoMLuaApi::supportedVersions()) {
-                const QByteArray name = IoMLuaApi::versionNamespaceName(version).toLatin1();
-                Namespace target(L, name.constData());
-                IoMLuaApi::registerNetworkClasses(target, version);
-            }
-        }
-        return module;
-    }
-};
-
-struct NetworkFactoryScope
-{
-    NetworkFactoryScope() { IoMRuntimeFactory::install(std::make_shared<NetworkModuleFactory>()); }
-    ~NetworkFactoryScope() { IoMRuntimeFactory::install(nullptr); }
-};
-
 TEST(IoMNetworkRuntime, ARemovedModuleTakesItsRepliesInFlightWithIt)
 {
-    NetworkFactoryScope factory;
     ModuleProject project;
     ThreadLog log;
     project.addModule("Kept", "m.lua", QString(), SoftwareVersion(2, 0, 0));

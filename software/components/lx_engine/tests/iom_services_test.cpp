@@ -236,6 +236,11 @@ TEST_F(IoMServices, InputsAndOutputsBindEachResourceOnce)
     EXPECT_EQ(value("out:bind(relay)"), "true");
     run("out.state = true");
     EXPECT_EQ(value("out.state"), "true");
+    // Written values count by their Lua truth: 0 switches on, nil off.
+    run("out.state = false; out.state = 0");
+    EXPECT_EQ(value("out.state"), "true");
+    run("out.state = nil");
+    EXPECT_EQ(value("out.state"), "false");
     EXPECT_NE(error("out:bind(nil)").find("nil passed to reference"), std::string::npos);
     // An object that goes while bound releases its resource.
     run("out = nil; collectgarbage(); collectgarbage(); again = api.DigitalOutput.new()");

@@ -83,18 +83,63 @@ constexpr IoModuleConstant httpResponseConstants[] = {
     {"UNKNOWN_SERVER_ERROR", 499, firstIoModuleVersion},
 };
 
-// QAbstractSocket::SocketError values.
+// QAbstractSocket::SocketError values, then QAbstractSocket::SocketState values. Each
+// class has only the errors and states its sockets can meet.
 constexpr IoModuleConstant tcpSocketConstants[] = {
+    {"CONNECTION_REFUSED_ERROR", 0, firstIoModuleVersion},
+    {"REMOTE_HOST_CLOSED_ERROR", 1, firstIoModuleVersion},
+    {"HOST_NOT_FOUND_ERROR", 2, firstIoModuleVersion},
+    {"SOCKET_RESOURCE_ERROR", 4, firstIoModuleVersion},
+    {"SOCKET_TIMEOUT_ERROR", 5, firstIoModuleVersion},
+    {"DATAGRAM_TOO_LARGE_ERROR", 6, firstIoModuleVersion},
+    {"NETWORK_ERROR", 7, firstIoModuleVersion},
+    {"UNSUPPORTED_SOCKET_OPERATION_ERROR", 10, firstIoModuleVersion},
+    {"UNFINISHED_SOCKET_OPERATION_ERROR", 11, firstIoModuleVersion},
+    {"OPERATION_ERROR", 19, firstIoModuleVersion},
     {"TEMPORARY_ERROR", 22, firstIoModuleVersion},
+    {"UNKNOWN_ERROR", -1, firstIoModuleVersion},
+    {"UNCONNECTED_STATE", 0, firstIoModuleVersion},
+    {"HOST_LOOKUP_STATE", 1, firstIoModuleVersion},
+    {"CONNECTING_STATE", 2, firstIoModuleVersion},
+    {"CONNECTED_STATE", 3, firstIoModuleVersion},
+    {"BOUND_STATE", 4, firstIoModuleVersion},
+    {"CLOSING_STATE", 6, firstIoModuleVersion},
 };
 
 constexpr IoModuleConstant udpSocketConstants[] = {
+    {"SOCKET_RESOURCE_ERROR", 4, firstIoModuleVersion},
+    {"SOCKET_TIMEOUT_ERROR", 5, firstIoModuleVersion},
+    {"DATAGRAM_TOO_LARGE_ERROR", 6, firstIoModuleVersion},
+    {"NETWORK_ERROR", 7, firstIoModuleVersion},
+    {"UNSUPPORTED_SOCKET_OPERATION_ERROR", 10, firstIoModuleVersion},
+    {"UNFINISHED_SOCKET_OPERATION_ERROR", 11, firstIoModuleVersion},
+    {"SSL_HANDSHAKE_FAILED_ERROR", 13, firstIoModuleVersion},
+    {"OPERATION_ERROR", 19, firstIoModuleVersion},
+    {"SSL_INTERNAL_ERROR", 20, firstIoModuleVersion},
     {"SSL_INVALID_USERDATA_ERROR", 21, firstIoModuleVersion},
+    {"UNKNOWN_ERROR", -1, firstIoModuleVersion},
+    {"UNBOUND_STATE", 0, firstIoModuleVersion},
+    {"BOUND_STATE", 4, firstIoModuleVersion},
 };
 
-// ANSI E1.20 parameter ids. COMMS_STATUS has no constant; the language capabilities
-// keep the spelling scripts already use.
+// The rdm namespace: why a request failed, the E1.20 status types, then the ANSI E1.20
+// parameter ids. COMMS_STATUS has no constant; the language capabilities keep the
+// spelling scripts already use.
 constexpr IoModuleConstant rdmConstants[] = {
+    // Why a request failed.
+    {"USER_CANCELLED", 4, rdmNamespaceVersion},
+    {"TIMEOUT", 1, rdmNamespaceVersion},
+    {"COLLISION", 2, rdmNamespaceVersion},
+    {"INTERNAL_ERROR", 3, rdmNamespaceVersion},
+    {"LENGTH_INVALID", 5, rdmNamespaceVersion},
+    {"CHECKSUM_INVALID", 6, rdmNamespaceVersion},
+    // The E1.20 status types.
+    {"STATUS_NONE", 0x00, rdmNamespaceVersion},
+    {"STATUS_GET_LAST_MESSAGE", 0x01, rdmNamespaceVersion},
+    {"STATUS_ADVISORY", 0x02, rdmNamespaceVersion},
+    {"STATUS_WARNING", 0x03, rdmNamespaceVersion},
+    {"STATUS_ERROR", 0x04, rdmNamespaceVersion},
+    // The parameter ids.
     {"DISC_UNIQUE_BRANCH", 0x0001, rdmNamespaceVersion},
     {"DISC_MUTE", 0x0002, rdmNamespaceVersion},
     {"DISC_UN_MUTE", 0x0003, rdmNamespaceVersion},
