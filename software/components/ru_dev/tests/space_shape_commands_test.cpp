@@ -15,6 +15,7 @@
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 #include "stations/station.h"
+#include "timeline_test_support.h"
 
 namespace space_shape_commands_test {
 namespace {
@@ -212,6 +213,42 @@ TEST_F(SpaceShapeCommandsTest, TheTypeOfTheTopSpaceStaysAndAnUnchangedTypeIsRefu
     EXPECT_EQ(stack().count(), 1) << "edits of the same spaces merge";
     stack().undo();
     EXPECT_EQ(Archive::get<Space>(Archive::ObjectId(spaceB))->spaceType, uint8_t(SpaceType::Independent));
+}
+
+// A renumbered space group: the timelines that render any group of its space are rebuilt.
+class SpaceGroupRenumberTest : public timeline_test::TimelineTest
+{
+protected:
+    static uint16_t addGroup(int32_t spaceId)
+    {
+        uint16_t id = 0;
+        inContext([&] {
+            auto group = Archive::create<Group>();
+            if (spaceId >= 0)
+                group->makeSpaceGroup(spaceId);
+            id = uint16_t(group->objectId());
+        });
+        return id;
+    }
+};
+
+TEST_F(SpaceGroupRenumberTest, TheTimelinesOfEveryGroupOfTheSpaceAreQueued)
+{
+    const uint16_t renumbered = addGroup(5);
+    const uint16_t sibling = addGroup(5);
+    const uint16_t plain = addGroup(-1);
+    addElement(timeline_test::element(timeline_test::RENDERED_KIND, {FixOrGroupKey::group(sibling)}), 0, newFrameArray());
+
+    struct Row
+    {
+        uint16_t group;
+        bool queued;
+    };
+    for (const Row row : {Row{renumbered, true}, Row{sibling, true}, Row{plain, false}}) {
+        PellixOperations::TimelineBuildMap builds;
+        inContext([&] { addSpaceGroupRenumberBuilds(row.group, builds); });
+        EXPECT_EQ(builds.contains(TIMELINE), row.queued) << row.group;
+    }
 }
 
 } // namespace
