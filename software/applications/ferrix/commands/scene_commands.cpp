@@ -51,15 +51,15 @@ int32_t sourceType(int32_t sceneId)
     return scene ? int32_t(scene->type) : int32_t(Scene::Unset);
 }
 
-int32_t defaultFadeTime(ZelvoAppEngine& engine)
+} // namespace scene_commands_detail
+
+using namespace scene_commands_detail;
+
+int32_t defaultSceneFadeTime(ZelvoAppEngine& engine)
 {
     const ZelvoPreferences* preferences = engine.preferences();
     return preferences ? preferences->defaultFadeTimeMs() : ZelvoPreferences::DEFAULT_FADE_TIME_MS;
 }
-
-} // namespace scene_commands_detail
-
-using namespace scene_commands_detail;
 
 // --- Creation ----------------------------------------------------------------------------
 
@@ -127,7 +127,7 @@ void AbstractCreateSceneCommand::afterEdit()
 CreateSceneCommand::CreateSceneCommand(int32_t type, const SpaceLocation& location, bool openEditor,
                                        ZelvoAppEngine& engine)
     : AbstractCreateSceneCommand(QObject::tr("Create Scene"), type, location, engine),
-      m_fadeTime(defaultFadeTime(engine)),
+      m_fadeTime(defaultSceneFadeTime(engine)),
       m_openEditor(openEditor)
 {
 }

@@ -8,6 +8,9 @@
 #include "ru_dev/commands/undo_snapshot.h"
 #include "stream/bitvector.h"
 
+// The user's default fade time of new scenes in ms (2000 without a preference).
+int32_t defaultSceneFadeTime(ZelvoAppEngine& engine);
+
 // The base of the commands that place a new scene: the capacity checks of prepare, the
 // first run that creates the scene (capture and replay afterwards), and the selection,
 // the painter's release and the announcement around the runs.

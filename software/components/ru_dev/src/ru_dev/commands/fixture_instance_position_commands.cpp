@@ -8,6 +8,7 @@
 #include "framebuilding/fixture_sampler_cache.h"
 #include "output/fixture_instance.h"
 #include "ru_dev/commands/merge_ids.h"
+#include "ru_dev/commands/timeline_build_queue.h"
 #include "spaces/space_geometry.h"
 
 void FixtureInstancePositionChanges::enter(uint32_t instanceId, std::optional<double> x, std::optional<double> y)

@@ -5,6 +5,7 @@
 #include "appengine/usage_bits.h"
 #include "archive/typed_access.h"
 #include "ru_dev/commands/merge_ids.h"
+#include "ru_dev/commands/placed_move.h"
 #include "scenes/scene.h"
 #include "spaces/space_geometry.h"
 
@@ -37,13 +38,8 @@ SetScenePositionCommand::SetScenePositionCommand(const bitvector& scenes, std::o
 
 void SetScenePositionCommand::enter(uint32_t sceneId, const Scene& scene, const QPointF& requestedOffset)
 {
-    const QPointF& current = scene.location.position;
-    const int32_t spaceId = scene.location.spaceId == Archive::INVALID_OBJECT ? -1 : int32_t(scene.location.spaceId);
-    const QPointF allowed = PellixOperations::allowedPointOffset(spaceId, current, requestedOffset,
-                                                                 [](const QPointF& offset) { return offset; });
-    if (allowed.x() == 0 && allowed.y() == 0)
-        return;
-    m_positions[sceneId] = current + allowed;
+    if (const std::optional<QPointF> target = PellixOperations::placedMoveTarget(scene.location, requestedOffset))
+        m_positions[sceneId] = *target;
 }
 
 int SetScenePositionCommand::id() const
