@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The colours that new spaces and groups take in turn, so that neighbours on the plan
-// differ. The engine holds the cursor for the session.
+// The colours that new spaces and groups take in turn (the cycle of
+// device_types/object_colours.h), so that neighbours on the plan differ. The engine holds
+// the cursor for the session.
 namespace PellixOperations {
 
 // The colour at the cursor (0xAARRGGBB, opaque), advancing the cursor; a colour equal to
