@@ -17,7 +17,7 @@
 #include "ru_dev/operations/fixture_samplers.h"
 #include "ru_dev/operations/object_colours.h"
 #include "ru_dev/operations/space_operations.h"
-#include "ru_dev/operations/station_references.h"
+#include "ru_dev/operations/station_operations.h"
 
 namespace group_commands_detail {
 
@@ -168,7 +168,7 @@ void DeleteGroupsCommand::apply()
         // A deleted sampler has no source any more.
         UsageBits::forEachBit(m_pixelMatrices,
                               [](uint32_t samplerId) { UsageTracker::setSamplerSource(int32_t(samplerId), {}); });
-        PellixOperations::removeGroupsFromStations(m_groups, PellixOperations::allStations());
+        PellixOperations::removeGroupsFromStations(m_groups, PellixOperations::touchStationsExcept({}));
         // The snapshot alone undoes and redoes the step from now on.
         whenCommitted([this] { m_removals.clear(); });
     });

@@ -31,6 +31,19 @@ bool dropFixturePages(PageSet& pageSet, Drop&& drop)
     return std::erase_if(pageSet.fixturePages, [&](const auto& entry) { return drop(entry.first); }) > 0;
 }
 
+// Drops the fixture pages the predicate names and forgets a default page that showed one
+// of them; true when anything went.
+template <class Drop>
+bool dropPagesAndDefault(PageSet& pageSet, Drop&& drop)
+{
+    bool changed = dropFixturePages(pageSet, drop);
+    if (pageSet.defaultPage.target && drop(*pageSet.defaultPage.target)) {
+        pageSet.defaultPage = PageIdentifier();
+        changed = true;
+    }
+    return changed;
+}
+
 // Rewrites the touch stations of the set whose page sets the edit changes.
 template <class Edit>
 void editStationPages(const bitvector& stations, Edit&& edit)
@@ -115,7 +128,7 @@ bool clearDeletedSpaceZone(WelcomePageZoneSettings& zone, const bitvector& delet
 void removeGroupsFromStations(const bitvector& groups, const bitvector& stations)
 {
     editStationPages(stations, [&](PageSet& pageSet) {
-        return dropFixturePages(pageSet, [&](const Touch::FixturePageKey& key) {
+        return dropPagesAndDefault(pageSet, [&](const Touch::FixturePageKey& key) {
             return key.kind == Touch::PageKey::GROUP && isIn(groups, key.id);
         });
     });
@@ -124,7 +137,7 @@ void removeGroupsFromStations(const bitvector& groups, const bitvector& stations
 void removeSpacesFromStations(const bitvector& spaces, const bitvector& stations)
 {
     editStationPages(stations, [&](PageSet& pageSet) {
-        bool changed = dropFixturePages(pageSet, [&](const Touch::FixturePageKey& key) {
+        bool changed = dropPagesAndDefault(pageSet, [&](const Touch::FixturePageKey& key) {
             return key.kind == Touch::PageKey::SPACE && isIn(spaces, key.id);
         });
         changed |= clearDeletedSpaceZone(pageSet.welcome.zoneA, spaces);

@@ -43,7 +43,8 @@ void prunePageSetContent(PageSet& pageSet, const bitvector& allowedSpaces);
 // A scenes panel of a deleted space shows nothing instead; true when it was one.
 bool clearDeletedSpaceZone(WelcomePageZoneSettings& zone, const bitvector& deletedSpaces);
 // The touch stations of the set lose their pages of the deleted groups (or spaces, with
-// their scenes panels); only stations that had any are rewritten.
+// their scenes panels), and a default page that showed one is forgotten; only stations
+// that had any are rewritten.
 void removeGroupsFromStations(const bitvector& groups, const bitvector& stations);
 void removeSpacesFromStations(const bitvector& spaces, const bitvector& stations);
 // Gives the touch stations of the set the page sets, each with its start page checked.
