@@ -71,7 +71,10 @@ CreateGroupCommand::CreateGroupCommand(const bitvector& fixtures, ZelvoAppEngine
 }
 
 CreateGroupCommand::CreateGroupCommand(int32_t spaceId, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(createText("Create empty group"), engine), m_fixtures(FIXTURE_BITS), m_spaceId(spaceId)
+    // Named in full: in a unity batch another file brings in a constant of the same name.
+    : ZelvoUndoCommand(createText("Create empty group"), engine),
+      m_fixtures(group_commands_detail::FIXTURE_BITS),
+      m_spaceId(spaceId)
 {
 }
 

@@ -78,6 +78,27 @@ protected:
 
     // Pushes the command, then checks that it changed the state, that an undo gives back
     // the state from before and a redo the one after.
+    // Pushes the command and compares the state after it, an undo, a redo and a second
+    // undo and redo; checkDone looks at the done state once.
+    void pushAndCompareTwice(StackableCommand* command, const std::function<std::string()>& state,
+                             const std::function<void()>& checkDone = {})
+    {
+        const std::string before = state();
+        ASSERT_TRUE(undo.push(command));
+        const std::string done = state();
+        EXPECT_NE(done, before) << "apply changed nothing";
+        if (checkDone)
+            checkDone();
+        stack().undo();
+        EXPECT_EQ(state(), before) << "undo";
+        stack().redo();
+        EXPECT_EQ(state(), done) << "redo";
+        stack().undo();
+        EXPECT_EQ(state(), before) << "second undo";
+        stack().redo();
+        EXPECT_EQ(state(), done) << "second redo";
+    }
+
     void pushAndCompareState(StackableCommand* command, const std::function<std::string()>& state)
     {
         const std::string before = state();

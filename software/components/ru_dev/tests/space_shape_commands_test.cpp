@@ -89,24 +89,9 @@ protected:
 
     static QPointF positionOf(int32_t spaceId) { return Archive::get<Space>(Archive::ObjectId(spaceId))->location.position; }
 
-    // Pushes the command and compares the stored state after it, an undo, a redo and a
-    // second undo and redo.
     void pushAndCompare(StackableCommand* command, const std::function<void()>& checkDone = {})
     {
-        const std::string before = state();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = state();
-        EXPECT_NE(done, before) << "apply changed nothing";
-        if (checkDone)
-            checkDone();
-        stack().undo();
-        EXPECT_EQ(state(), before) << "undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "redo";
-        stack().undo();
-        EXPECT_EQ(state(), before) << "second undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "second redo";
+        pushAndCompareTwice(command, &state, checkDone);
     }
 
     int32_t top = -1;

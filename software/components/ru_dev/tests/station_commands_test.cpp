@@ -75,20 +75,7 @@ protected:
 
     void pushAndCompare(StackableCommand* command, const std::function<void()>& checkDone = {})
     {
-        const std::string before = state();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = state();
-        EXPECT_NE(done, before) << "apply changed nothing";
-        if (checkDone)
-            checkDone();
-        stack().undo();
-        EXPECT_EQ(state(), before) << "undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "redo";
-        stack().undo();
-        EXPECT_EQ(state(), before) << "second undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "second redo";
+        pushAndCompareTwice(command, &state, checkDone);
     }
 
     int32_t spaceId = -1;
