@@ -153,8 +153,8 @@ TEST_F(AppEngineTest, LoadsTheThemeWindowIntoTheContainerWithTheProjectsContext)
 
     m_view.show();
     const QImage image = m_view.grabWindow();
-    ASSERT_EQ(image.size(), QSize(480, 320));
     korvel::test::saveReviewPicture(image, QStringLiteral("touch_theme_window"));
+    ASSERT_EQ(image.size(), QSize(480, 320));
     // The theme's background, not the window's black, fills the container.
     EXPECT_EQ(image.pixelColor(470, 200), QColor(0x18, 0x20, 0x2b));
 }

@@ -172,8 +172,8 @@ TEST_F(StationProjectViewTest, AThemeListsTheStationsSpacesAndGroupsInQtQuick)
                                    "group Downlights", "space Stage"}));
 
     const QImage image = view.grabWindow();
-    ASSERT_EQ(image.size(), QSize(320, 300));
     korvel::test::saveReviewPicture(image, QStringLiteral("touch_space_group_list"));
+    ASSERT_EQ(image.size(), QSize(320, 300));
     // The first row's colour dot shows the project space's colour.
     EXPECT_EQ(image.pixelColor(26, 27), QColor(0x30, 0x80, 0xc0));
 }
