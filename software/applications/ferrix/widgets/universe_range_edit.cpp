@@ -1,0 +1,84 @@
+#include "widgets/universe_range_edit.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QRegularExpressionValidator>
+
+#include "core/number_list.h"
+#include "naming/object_names.h"
+
+UniverseRangeEdit::UniverseRangeEdit(QWidget* parent)
+    : QLineEdit(parent)
+    , m_artNetExpression(ObjectNames::rangeListValidator(UniverseAddress::ArtNet))
+    , m_vellocExpression(ObjectNames::rangeListValidator(UniverseAddress::Velloc))
+    , m_sacnExpression(ObjectNames::rangeListValidator(UniverseAddress::Sacn))
+    , m_validator(new QRegularExpressionValidator(this))
+{
+    setValidator(m_validator);
+}
+
+UniverseRangeEdit::~UniverseRangeEdit() = default;
+
+void UniverseRangeEdit::setKind(int16_t kind)
+{
+    m_kind = kind;
+    retranslate();
+    if (kind == UniverseAddress::Dmx) {
+        clear();
+        return;
+    }
+    switch (kind) {
+    case UniverseAddress::ArtNet:
+        m_validator->setRegularExpression(m_artNetExpression);
+        break;
+    case UniverseAddress::Velloc:
+        m_validator->setRegularExpression(m_vellocExpression);
+        break;
+    default:
+        m_validator->setRegularExpression(m_sacnExpression);
+        break;
+    }
+    QString current = text();
+    int position = 0;
+    if (m_validator->validate(current, position) == QValidator::Invalid) {
+        m_validator->fixup(current);
+        position = 0;
+        if (m_validator->validate(current, position) == QValidator::Invalid)
+            clear();
+        else
+            setText(current);
+    }
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+QList<UniverseAddress> UniverseRangeEdit::addresses() const
+{
+    const bool artNet = m_kind == UniverseAddress::ArtNet;
+    // A typed list may name a universe twice ("1-4, 3"); each is created once.
+    QList<bool> seen(0x10000, false);
+    QList<UniverseAddress> result;
+    for (const uint32_t range : parseNumberList(text())) {
+        for (uint32_t number = numberRangeLower(range); number <= numberRangeUpper(range); ++number) {
+            // Only Art-Net counts from 0: a 0 of the other kinds names no universe.
+            if (seen[number] || (!artNet && number == 0))
+                continue;
+            seen[number] = true;
+            result.append(UniverseAddress(uint16_t(m_kind), artNet ? number : number - 1));
+        }
+    }
+    return result;
+}
+
+void UniverseRangeEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QLineEdit::changeEvent(event);
+}
+
+void UniverseRangeEdit::retranslate()
+{
+    if (m_kind == -1)
+        return;
+    setPlaceholderText(m_kind == UniverseAddress::Dmx ? QStringLiteral("1") : tr("e.g. 1-4, 8, 10"));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QList>
+#include <QtCore/QRegularExpression>
+#include <QtWidgets/QLineEdit>
+
+#include "output/universe_address.h"
+
+class QRegularExpressionValidator;
+
+// Takes a list of universe numbers and ranges ("1-4, 8, 10") for creating several
+// outputs of one protocol at once; only text of the protocol's numbering can be typed.
+class UniverseRangeEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit UniverseRangeEdit(QWidget* parent = nullptr);
+    ~UniverseRangeEdit() override;
+
+    // The protocol (a UniverseAddress kind). Kind 1 takes no list: the text is cleared.
+    // Any other kind keeps the text when it fits the kind's numbering, else clears it,
+    // and takes the focus with all text selected.
+    void setKind(int16_t kind);
+    int16_t kind() const { return m_kind; }
+
+    // One address per universe the text names, in the order of the text, each universe
+    // once. Art-Net numbers are port-addresses as typed; the other kinds count from 1 on
+    // screen and from 0 in the address. Parsing stops at the first item that is not a
+    // number or a range.
+    QList<UniverseAddress> addresses() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+
+    int16_t m_kind = -1;
+    QRegularExpression m_artNetExpression;
+    QRegularExpression m_vellocExpression;
+    QRegularExpression m_sacnExpression;
+    QRegularExpressionValidator* m_validator;
+};

@@ -1,0 +1,53 @@
+#include "widgets/user_number_spin_box.h"
+
+#include "appengine/usage_tracker.h"
+
+UserNumberSpinBox::UserNumberSpinBox(QWidget* parent) : QSpinBox(parent)
+{
+    setRange(1, MAXIMUM_NUMBER);
+}
+
+UserNumberSpinBox::~UserNumberSpinBox() = default;
+
+void UserNumberSpinBox::stepBy(int steps)
+{
+    if (!isBound() || steps == 0)
+        return;
+    const bool up = steps > 0;
+    const int64_t current = value();
+    const int64_t top = maximum();
+    const int64_t own = m_ownNumber;
+    const int64_t next = UsageTracker::nextFreeNumber(m_array, uint32_t(current), up, m_parentId);
+
+    // The object's own number is free for it, although the pool counts it as taken: it is
+    // the candidate when it lies between here and the next free number, or when the search
+    // for that number wrapped round the range.
+    int64_t candidate = next;
+    if (own != NONE) {
+        if (up && current < own && (own < next || next == 1))
+            candidate = own;
+        else if (!up && current > own && (own > next || next == top))
+            candidate = own;
+    }
+    const bool ahead = up ? candidate > current : candidate < current;
+    if (!ahead) {
+        // Stepping wraps round the range only onto an own number at either end.
+        if (own != 1 && own != top)
+            return;
+        candidate = own;
+    }
+    if (candidate == 0 || candidate == current)
+        return;
+    setValue(int(candidate));
+    emit editingFinished();
+    selectAll();
+}
+
+void UserNumberSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    if (isBound() && !UsageTracker::isNumberFree(m_array, uint32_t(value()), m_parentId)) {
+        // Taken by another object, or the object's own: either way its own number is what stays.
+        setValue(m_ownNumber);
+    }
+    QSpinBox::focusOutEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtWidgets/QSpinBox>
+
+#include "archive/archive_ids.h"
+
+// Edits the user-visible number of a project object. While bound to the objects' array it
+// steps over the numbers other objects hold (the object's own number counts as free) and,
+// when the user leaves it on a number that is taken, puts the object's own number back.
+// Unbound, it is a plain number box whose arrows do nothing.
+class UserNumberSpinBox : public QSpinBox
+{
+    Q_OBJECT
+
+public:
+    static constexpr int32_t NONE = -1;
+    static constexpr int MAXIMUM_NUMBER = 99999;
+
+    explicit UserNumberSpinBox(QWidget* parent = nullptr);
+    ~UserNumberSpinBox() override;
+
+    // The array whose numbers are edited; NONE unbinds the box.
+    void setArray(Archive::ArrayId array) { m_array = array; }
+    void clearArray() { m_array = NONE; }
+    Archive::ArrayId array() const { return m_array; }
+    bool isBound() const { return m_array != NONE; }
+    // The parent object of arrays numbered per parent; NONE for arrays numbered project-wide.
+    void setParentId(int32_t parentId) { m_parentId = parentId; }
+    int32_t parentId() const { return m_parentId; }
+    // The number the edited object holds now; NONE for none.
+    void setOwnNumber(int32_t number) { m_ownNumber = number; }
+    int32_t ownNumber() const { return m_ownNumber; }
+
+    void stepBy(int steps) override;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Archive::ArrayId m_array = NONE;
+    int32_t m_parentId = NONE;
+    int32_t m_ownNumber = NONE;
+};
