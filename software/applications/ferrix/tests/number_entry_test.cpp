@@ -61,6 +61,25 @@ protected:
     ScratchProjectDatabase database;
 };
 
+// A shown, active window with the entry widget above a line edit that focus can move to,
+// so that leaving the entry widget happens as it does for a user.
+template <class Entry>
+struct FocusWindow
+{
+    explicit FocusWindow(const QString& label)
+    {
+        auto* layout = new QFormLayout(&window);
+        layout->addRow(label, entry);
+        layout->addRow(QStringLiteral("Name"), other);
+        shown = kit_test::showActive(&window);
+    }
+
+    QWidget window;
+    Entry* entry = new Entry(&window);
+    QLineEdit* other = new QLineEdit(&window);
+    bool shown = false;
+};
+
 TEST_F(NumberEntryTest, DeviceNumberBoxPicksTheFirstFreeNumber)
 {
     RemoteDeviceNumberSpinBox box;
@@ -181,13 +200,10 @@ TEST_F(NumberEntryTest, UserNumberBoxStepsOverNumbersOthersHold)
 TEST_F(NumberEntryTest, UserNumberBoxPutsTheOwnNumberBackWhenLeftOnATakenOne)
 {
     takeNumbers({1, 2, 3, 4});
-    QWidget window;
-    auto* layout = new QFormLayout(&window);
-    auto* box = new UserNumberSpinBox(&window);
-    auto* other = new QLineEdit(&window);
-    layout->addRow(QStringLiteral("Number"), box);
-    layout->addRow(QStringLiteral("Name"), other);
-    ASSERT_TRUE(kit_test::showActive(&window));
+    FocusWindow<UserNumberSpinBox> window(QStringLiteral("Number"));
+    ASSERT_TRUE(window.shown);
+    UserNumberSpinBox* box = window.entry;
+    QLineEdit* other = window.other;
 
     box->setArray(NUMBERED_ARRAY);
     box->setOwnNumber(3);
@@ -298,13 +314,10 @@ TEST(UniverseRangeEdit, OnlyTheKindsNumbersCanBeTyped)
 
 TEST(UniverseRangeEdit, ChangingTheKindKeepsOnlyTextThatStillFits)
 {
-    QWidget window;
-    auto* layout = new QFormLayout(&window);
-    auto* edit = new UniverseRangeEdit(&window);
-    auto* other = new QLineEdit(&window);
-    layout->addRow(QStringLiteral("Universes"), edit);
-    layout->addRow(QStringLiteral("Name"), other);
-    ASSERT_TRUE(kit_test::showActive(&window));
+    FocusWindow<UniverseRangeEdit> window(QStringLiteral("Universes"));
+    ASSERT_TRUE(window.shown);
+    UniverseRangeEdit* edit = window.entry;
+    QLineEdit* other = window.other;
     other->setFocus();
 
     edit->setText(QStringLiteral("0"));
