@@ -33,7 +33,8 @@ QString dateText(const QDate& date)
 
 QString astroText(const AstroTime& astro)
 {
-    return QStringLiteral("astro %1%2%3").arg(int(astro.type)).arg(astro.offset < 0 ? QString() : QStringLiteral("+")).arg(astro.offset);
+    const QString sign = astro.offset < 0 ? QString() : QStringLiteral("+");
+    return QStringLiteral("astro %1%2%3").arg(int(astro.type)).arg(sign).arg(astro.offset);
 }
 
 // An extent in one line: its start, its end type and what that end type keeps.
@@ -47,7 +48,8 @@ QString extentText(const Scheduling::Extent& extent)
     case EventEndType::DateAndTime:
         return text + QStringLiteral(" to %1 %2").arg(dateText(extent.getEndDate()), extent.getEndTime().toString());
     case EventEndType::AstronomicalEvent:
-        return text + QStringLiteral(" to %1 %2").arg(dateText(extent.getEndDate()), astroText(extent.getEndAstroTime()));
+        return text
+            + QStringLiteral(" to %1 %2").arg(dateText(extent.getEndDate()), astroText(extent.getEndAstroTime()));
     case EventEndType::Auto:
         break;
     }
@@ -256,7 +258,9 @@ TEST(EventRecurrenceCommandTitleTest, FollowsTheRuleType)
 TEST_F(EventPropertyCommandsTest, SeriesChangesSetTheSeriesExtent)
 {
     const AstroTime sunrise{AstroType::Sunrise, -300};
-    const auto dateAndTimeEnd = [](SchedulingEvent& e) { e.baseExtent.setEndDateTime(QDateTime(june(2), QTime(2, 0))); };
+    const auto dateAndTimeEnd = [](SchedulingEvent& e) {
+        e.baseExtent.setEndDateTime(QDateTime(june(2), QTime(2, 0)));
+    };
     struct Row
     {
         const char* what;
@@ -276,7 +280,8 @@ TEST_F(EventPropertyCommandsTest, SeriesChangesSetTheSeriesExtent)
          "start 2026-06-01 astro 3+600 for 7200 s"},
         {"end type auto", true, [](int32_t id) { return createSetEventEndTypeAutoCommand(id); },
          "start 2026-06-01 18:00:00 auto"},
-        {"end date of a date end keeps its time", true, [](int32_t id) { return createSetEventEndDateCommand(id, june(5)); },
+        {"end date of a date end keeps its time", true,
+         [](int32_t id) { return createSetEventEndDateCommand(id, june(5)); },
          "start 2026-06-01 18:00:00 to 2026-06-05 02:00:00"},
         {"end date of a duration ends at midnight", false,
          [](int32_t id) { return createSetEventEndDateCommand(id, june(5)); },
@@ -317,11 +322,13 @@ TEST_F(EventPropertyCommandsTest, AnOccurrenceChangeMakesAChangedOccurrenceAndLe
     EXPECT_EQ(extentText(changed->baseExtent).toStdString(), series);
     ASSERT_EQ(changeDates(*changed), std::vector<QDate>{june(3)});
     EXPECT_EQ(changed->exceptions.at(june(3)).getEndType(), EventEndType::DateAndTime);
-    EXPECT_EQ(extentText(changed->exceptions.at(june(3))).toStdString(), "start 2026-06-03 18:00:00 to 2026-06-04 01:15:00");
+    EXPECT_EQ(extentText(changed->exceptions.at(june(3))).toStdString(),
+              "start 2026-06-03 18:00:00 to 2026-06-04 01:15:00");
 
     // An existing change is edited in place, and an event that does not recur gets one too.
     pushAndCompare(createSetEventStartTimeCommand(daily, june(3), QTime(17, 0)).release(), daily);
-    EXPECT_EQ(extentText(event(daily)->exceptions.at(june(3))).toStdString(), "start 2026-06-03 17:00:00 to 2026-06-04 01:15:00");
+    EXPECT_EQ(extentText(event(daily)->exceptions.at(june(3))).toStdString(),
+              "start 2026-06-03 17:00:00 to 2026-06-04 01:15:00");
     const int32_t once = addEvent([](SchedulingEvent& e) { e.rule.setType(RecurrenceType::Once); });
     pushAndCompare(createSetEventDurationCommand(once, june(1), int64_t(60)).release(), once);
     EXPECT_EQ(extentText(event(once)->exceptions.at(june(1))).toStdString(), "start 2026-06-01 18:00:00 for 60 s");

@@ -73,32 +73,21 @@ QString recurrenceTitle(Scheduling::RecurrenceType type)
     return QString();
 }
 
+using EventProperty = SetEventPropertyCommand;
+
+// A command as a factory gives it; what the mask does not use stays unset.
 std::unique_ptr<SetEventPropertyCommand> makeCommand(const QString& title, int32_t eventId, int32_t mask,
-                                                     const QDate& occurrenceDate = QDate())
+                                                     const QDate& occurrenceDate, const QDate& date = QDate(),
+                                                     const QTime& time = QTime(),
+                                                     const SetEventPropertyCommand::Value& value = {})
 {
     auto command = std::make_unique<SetEventPropertyCommand>();
     command->setText(title);
     command->setEventId(eventId);
     command->setMask(mask);
     command->setOccurrenceDate(occurrenceDate);
-    return command;
-}
-
-std::unique_ptr<SetEventPropertyCommand> withDate(std::unique_ptr<SetEventPropertyCommand> command, const QDate& date)
-{
     command->setDate(date);
-    return command;
-}
-
-std::unique_ptr<SetEventPropertyCommand> withTime(std::unique_ptr<SetEventPropertyCommand> command, const QTime& time)
-{
     command->setTime(time);
-    return command;
-}
-
-std::unique_ptr<SetEventPropertyCommand> withValue(std::unique_ptr<SetEventPropertyCommand> command,
-                                                   const SetEventPropertyCommand::Value& value)
-{
     command->setValue(value);
     return command;
 }
@@ -253,170 +242,149 @@ void SetEventRecurrenceCommand::dropChangesForRule(Scheduling::EventSeries& seri
 
 // --- Factories --------------------------------------------------------------------------
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventStartDateCommand(int32_t eventId, const QDate& startDate)
+std::unique_ptr<EventProperty> createSetEventStartDateCommand(int32_t eventId, const QDate& startDate)
 {
     return createSetEventStartDateCommand(eventId, QDate(), startDate);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventStartDateCommand(int32_t eventId, const QDate& occurrenceDate,
-                                                                        const QDate& startDate)
+std::unique_ptr<EventProperty> createSetEventStartDateCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                              const QDate& startDate)
 {
-    return withDate(makeCommand(QObject::tr("Set event start date"), eventId, SetEventPropertyCommand::StartDate,
-                                occurrenceDate),
-                    startDate);
+    return makeCommand(QObject::tr("Set event start date"), eventId, EventProperty::StartDate, occurrenceDate,
+                       startDate);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventStartTimeCommand(int32_t eventId, const QTime& startTime)
+std::unique_ptr<EventProperty> createSetEventStartTimeCommand(int32_t eventId, const QTime& startTime)
 {
     return createSetEventStartTimeCommand(eventId, QDate(), startTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventStartTimeCommand(int32_t eventId, const QDate& occurrenceDate,
-                                                                        const QTime& startTime)
+std::unique_ptr<EventProperty> createSetEventStartTimeCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                              const QTime& startTime)
 {
-    return withTime(makeCommand(QObject::tr("Set event start time"), eventId, SetEventPropertyCommand::StartTime,
-                                occurrenceDate),
-                    startTime);
+    return makeCommand(QObject::tr("Set event start time"), eventId, EventProperty::StartTime, occurrenceDate, {},
+                       startTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventStartAstronomicalTimeCommand(
-    int32_t eventId, const Scheduling::AstroTime& startTime)
+std::unique_ptr<EventProperty> createSetEventStartAstronomicalTimeCommand(int32_t eventId,
+                                                                          const Scheduling::AstroTime& startTime)
 {
     return createSetEventStartAstronomicalTimeCommand(eventId, QDate(), startTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventStartAstronomicalTimeCommand(
-    int32_t eventId, const QDate& occurrenceDate, const Scheduling::AstroTime& startTime)
+std::unique_ptr<EventProperty> createSetEventStartAstronomicalTimeCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                                          const Scheduling::AstroTime& startTime)
 {
-    return withValue(makeCommand(QObject::tr("Set event start astronomical time"), eventId,
-                                 SetEventPropertyCommand::StartAstroTime, occurrenceDate),
-                     startTime);
+    return makeCommand(QObject::tr("Set event start astronomical time"), eventId, EventProperty::StartAstroTime,
+                       occurrenceDate, {}, {}, startTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndTypeAutoCommand(int32_t eventId)
+std::unique_ptr<EventProperty> createSetEventEndTypeAutoCommand(int32_t eventId)
 {
     return createSetEventEndTypeAutoCommand(eventId, QDate());
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndTypeAutoCommand(int32_t eventId,
-                                                                          const QDate& occurrenceDate)
+std::unique_ptr<EventProperty> createSetEventEndTypeAutoCommand(int32_t eventId, const QDate& occurrenceDate)
 {
-    return withValue(makeCommand(QObject::tr("Set event end type to auto"), eventId, SetEventPropertyCommand::EndType,
-                                 occurrenceDate),
-                     Scheduling::EventEndType::Auto);
+    return makeCommand(QObject::tr("Set event end type to auto"), eventId, EventProperty::EndType, occurrenceDate, {},
+                       {}, Scheduling::EventEndType::Auto);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndDateCommand(int32_t eventId, const QDate& endDate)
+std::unique_ptr<EventProperty> createSetEventEndDateCommand(int32_t eventId, const QDate& endDate)
 {
     return createSetEventEndDateCommand(eventId, QDate(), endDate);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndDateCommand(int32_t eventId, const QDate& occurrenceDate,
-                                                                      const QDate& endDate)
+std::unique_ptr<EventProperty> createSetEventEndDateCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                            const QDate& endDate)
 {
-    return withDate(makeCommand(QObject::tr("Set event end date"), eventId, SetEventPropertyCommand::EndDate,
-                                occurrenceDate),
-                    endDate);
+    return makeCommand(QObject::tr("Set event end date"), eventId, EventProperty::EndDate, occurrenceDate, endDate);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndTimeCommand(int32_t eventId, const QTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndTimeCommand(int32_t eventId, const QTime& endTime)
 {
     return createSetEventEndTimeCommand(eventId, QDate(), endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndTimeCommand(int32_t eventId, const QDate& occurrenceDate,
-                                                                      const QTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndTimeCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                            const QTime& endTime)
 {
-    return withTime(makeCommand(QObject::tr("Set event end time"), eventId, SetEventPropertyCommand::EndTime,
-                                occurrenceDate),
-                    endTime);
+    return makeCommand(QObject::tr("Set event end time"), eventId, EventProperty::EndTime, occurrenceDate, {}, endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndDateAndTimeCommand(int32_t eventId, const QDate& endDate,
-                                                                             const QTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndDateAndTimeCommand(int32_t eventId, const QDate& endDate,
+                                                                   const QTime& endTime)
 {
     return createSetEventEndDateAndTimeCommand(eventId, QDate(), endDate, endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndDateAndTimeCommand(int32_t eventId,
-                                                                             const QDate& occurrenceDate,
-                                                                             const QDate& endDate,
-                                                                             const QTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndDateAndTimeCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                                   const QDate& endDate, const QTime& endTime)
 {
-    return withTime(withDate(makeCommand(QObject::tr("Set event end date and time"), eventId,
-                                         SetEventPropertyCommand::EndDate | SetEventPropertyCommand::EndTime,
-                                         occurrenceDate),
-                             endDate),
-                    endTime);
+    return makeCommand(QObject::tr("Set event end date and time"), eventId,
+                       EventProperty::EndDate | EventProperty::EndTime, occurrenceDate, endDate, endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndAstronomicalTimeCommand(
-    int32_t eventId, const Scheduling::AstroTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndAstronomicalTimeCommand(int32_t eventId,
+                                                                        const Scheduling::AstroTime& endTime)
 {
     return createSetEventEndAstronomicalTimeCommand(eventId, QDate(), endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndAstronomicalTimeCommand(
-    int32_t eventId, const QDate& occurrenceDate, const Scheduling::AstroTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndAstronomicalTimeCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                                        const Scheduling::AstroTime& endTime)
 {
-    return withValue(makeCommand(QObject::tr("Set event end astronomical time"), eventId,
-                                 SetEventPropertyCommand::EndAstroTime, occurrenceDate),
-                     endTime);
+    return makeCommand(QObject::tr("Set event end astronomical time"), eventId, EventProperty::EndAstroTime,
+                       occurrenceDate, {}, {}, endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndDateAndAstronomicalTimeCommand(
-    int32_t eventId, const QDate& endDate, const Scheduling::AstroTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndDateAndAstronomicalTimeCommand(int32_t eventId, const QDate& endDate,
+                                                                               const Scheduling::AstroTime& endTime)
 {
     return createSetEventEndDateAndAstronomicalTimeCommand(eventId, QDate(), endDate, endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventEndDateAndAstronomicalTimeCommand(
-    int32_t eventId, const QDate& occurrenceDate, const QDate& endDate, const Scheduling::AstroTime& endTime)
+std::unique_ptr<EventProperty> createSetEventEndDateAndAstronomicalTimeCommand(int32_t eventId,
+                                                                               const QDate& occurrenceDate,
+                                                                               const QDate& endDate,
+                                                                               const Scheduling::AstroTime& endTime)
 {
-    return withValue(withDate(makeCommand(QObject::tr("Set event end date and astronomical time"), eventId,
-                                          SetEventPropertyCommand::EndDate | SetEventPropertyCommand::EndAstroTime,
-                                          occurrenceDate),
-                              endDate),
-                     endTime);
+    return makeCommand(QObject::tr("Set event end date and astronomical time"), eventId,
+                       EventProperty::EndDate | EventProperty::EndAstroTime, occurrenceDate, endDate, {}, endTime);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventDurationCommand(int32_t eventId, int64_t seconds)
+std::unique_ptr<EventProperty> createSetEventDurationCommand(int32_t eventId, int64_t seconds)
 {
     return createSetEventDurationCommand(eventId, QDate(), seconds);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventDurationCommand(int32_t eventId, const QDate& occurrenceDate,
-                                                                       int64_t seconds)
+std::unique_ptr<EventProperty> createSetEventDurationCommand(int32_t eventId, const QDate& occurrenceDate,
+                                                             int64_t seconds)
 {
-    return withValue(
-        makeCommand(QObject::tr("Set event duration"), eventId, SetEventPropertyCommand::Duration, occurrenceDate),
-        seconds);
+    return makeCommand(QObject::tr("Set event duration"), eventId, EventProperty::Duration, occurrenceDate, {}, {},
+                       seconds);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventRecurrenceForeverCommand(int32_t eventId)
+std::unique_ptr<EventProperty> createSetEventRecurrenceForeverCommand(int32_t eventId)
 {
-    return withValue(makeCommand(QObject::tr("Set event recurrence end type to forever"), eventId,
-                                 SetEventPropertyCommand::RecurrenceEndType),
-                     Scheduling::RecurrenceEndType::RecurForever);
+    return makeCommand(QObject::tr("Set event recurrence end type to forever"), eventId,
+                       EventProperty::RecurrenceEndType, {}, {}, {}, Scheduling::RecurrenceEndType::RecurForever);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventRecurrenceEndDateCommand(int32_t eventId, const QDate& endDate)
+std::unique_ptr<EventProperty> createSetEventRecurrenceEndDateCommand(int32_t eventId, const QDate& endDate)
 {
-    return withDate(makeCommand(QObject::tr("Set event recurrence end date"), eventId,
-                                SetEventPropertyCommand::RecurrenceEndDate),
-                    endDate);
+    return makeCommand(QObject::tr("Set event recurrence end date"), eventId, EventProperty::RecurrenceEndDate, {},
+                       endDate);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventOccurrencesCommand(int32_t eventId, int32_t count)
+std::unique_ptr<EventProperty> createSetEventOccurrencesCommand(int32_t eventId, int32_t count)
 {
-    return withValue(makeCommand(QObject::tr("Set event number of occurrences"), eventId,
-                                 SetEventPropertyCommand::OccurrenceCount),
-                     count);
+    return makeCommand(QObject::tr("Set event number of occurrences"), eventId, EventProperty::OccurrenceCount, {}, {},
+                       {}, count);
 }
 
-std::unique_ptr<SetEventPropertyCommand> createSetEventRecurAnnuallyCommand(int32_t eventId, bool recurAnnually)
+std::unique_ptr<EventProperty> createSetEventRecurAnnuallyCommand(int32_t eventId, bool recurAnnually)
 {
-    return withValue(makeCommand(QObject::tr("Set event recur annually"), eventId,
-                                 SetEventPropertyCommand::RecurAnnually),
-                     recurAnnually);
+    return makeCommand(QObject::tr("Set event recur annually"), eventId, EventProperty::RecurAnnually, {}, {}, {},
+                       recurAnnually);
 }
