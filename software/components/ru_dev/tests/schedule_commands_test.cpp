@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "appengine/usage_tracker.h"
+#include "archive/archive_exception.h"
 #include "command_test_support.h"
 #include "event/instance.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -271,6 +272,24 @@ TEST_F(ScheduleCommandsTest, AnEventThatActivatesATagInsteadOfASceneMovesBetween
                           new SetEventDataObjectCommand(int32_t(daily), 48, -1)})
         EXPECT_FALSE(undo.push(refused));
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ScheduleCommandsTest, ARunThatFailsIsReportedAndLeavesTheCommandAsItWas)
+{
+    auto* command = new SetEventDataObjectCommand(int32_t(oneOff), 47, int32_t(tag));
+    ASSERT_TRUE(undo.push(command));
+    EXPECT_EQ(command->kind(), 48) << "the next run puts the scene back";
+    inContext([this] { PellixOperations::deleteScheduledEvent(oneOff); });
+    const std::string before = state();
+    QStringList reported;
+    const auto previous = Korvel::archiveErrorHook;
+    Korvel::archiveErrorHook = [&](const QString& text, const Archive::archive_exception&) { reported << text; };
+    stack().undo();
+    Korvel::archiveErrorHook = previous;
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Set event tag command")});
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(command->kind(), 48);
+    EXPECT_EQ(command->objectId(), 0);
 }
 
 TEST_F(ScheduleCommandsTest, StaleEventsAndInstancesAreRefusedWithAMessage)
