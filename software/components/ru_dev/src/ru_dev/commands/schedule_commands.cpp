@@ -40,20 +40,6 @@ bool refuseMissingEvent(const ArchiveCommand& command)
     return refuseWithTitledMessage(command.text(), QObject::tr("The scheduled event no longer exists."));
 }
 
-// Whether the event still exists with an occurrence on the series date; tells the user
-// when not.
-bool instanceExists(const ArchiveCommand& command, int32_t eventId, const QDate& seriesDate)
-{
-    const auto event = currentEvent(eventId);
-    if (!event)
-        return refuseMissingEvent(command);
-    AstronomicalEventCalculator calculator;
-    atProjectSite(calculator);
-    if (!ZelvoOperations::isInstanceDate(*event, seriesDate, calculator))
-        return refuseWithTitledMessage(command.text(), QObject::tr("The event instance no longer exists."));
-    return true;
-}
-
 // The date and time as the site's wall clock reads them, in the time spec of the
 // resolved times of the schedule.
 QDateTime wallClock(const QDateTime& dateTime)
@@ -119,10 +105,22 @@ void AddOrRemoveExceptionsCommand::apply()
     });
 }
 
+// --- Edits that replay ------------------------------------------------------------------
+
+ScheduledEventEditCommand::ScheduledEventEditCommand(const QString& text, int32_t eventId, QUndoCommand* parent)
+    : ArchiveCommand(text, parent), m_eventId(eventId)
+{
+}
+
+void ScheduledEventEditCommand::apply()
+{
+    m_snapshot.run(*this, [this] { edit(); });
+}
+
 // --- First occurrence -------------------------------------------------------------------
 
 DeleteFirstInstanceCommand::DeleteFirstInstanceCommand(int32_t eventId, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Delete event instance"), parent), m_eventId(eventId)
+    : ScheduledEventEditCommand(QObject::tr("Delete event instance"), eventId, parent)
 {
 }
 
@@ -142,48 +140,17 @@ bool DeleteFirstInstanceCommand::prepare()
     return true;
 }
 
-void DeleteFirstInstanceCommand::apply()
+void DeleteFirstInstanceCommand::edit()
 {
-    m_snapshot.run(*this, [this] {
-        AstronomicalEventCalculator calculator;
-        atProjectSite(calculator);
-        ZelvoOperations::deleteFirstInstance(*editEvent(m_eventId), calculator);
-    });
-}
-
-// --- Moving an occurrence ---------------------------------------------------------------
-
-MoveScheduledEventInstanceCommand::MoveScheduledEventInstanceCommand(const Scheduling::Instance& instance,
-                                                                     const QDateTime& newStart, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Move Event instance"), parent), m_eventId(instance.eventId),
-      m_seriesDate(instance.seriesDate), m_newStart(newStart)
-{
-}
-
-bool MoveScheduledEventInstanceCommand::prepare()
-{
-    if (m_eventId == -1 || !m_newStart.isValid())
-        return false;
-    return instanceExists(*this, m_eventId, m_seriesDate);
-}
-
-void MoveScheduledEventInstanceCommand::apply()
-{
-    m_snapshot.run(*this, [this] {
-        AstronomicalEventCalculator calculator;
-        atProjectSite(calculator);
-        const auto event = PellixOperations::currentExisting<SchedulingEvent>(uint32_t(m_eventId));
-        if (event->rule.isRecurring())
-            ZelvoOperations::moveEventOccurrence(uint32_t(m_eventId), m_seriesDate, m_newStart, calculator);
-        else
-            ZelvoOperations::moveEvent(uint32_t(m_eventId), m_newStart, calculator);
-    });
+    AstronomicalEventCalculator calculator;
+    atProjectSite(calculator);
+    ZelvoOperations::deleteFirstInstance(*editEvent(m_eventId), calculator);
 }
 
 // --- Removing the event -----------------------------------------------------------------
 
 RemoveScheduledEventCommand::RemoveScheduledEventCommand(int32_t eventId, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Remove scheduled event"), parent), m_eventId(eventId)
+    : ScheduledEventEditCommand(QObject::tr("Remove scheduled event"), eventId, parent)
 {
 }
 
@@ -194,9 +161,49 @@ bool RemoveScheduledEventCommand::prepare()
     return currentEvent(m_eventId) ? true : refuseMissingEvent(*this);
 }
 
-void RemoveScheduledEventCommand::apply()
+void RemoveScheduledEventCommand::edit()
 {
-    m_snapshot.run(*this, [this] { PellixOperations::deleteScheduledEvent(uint32_t(m_eventId)); });
+    PellixOperations::deleteScheduledEvent(uint32_t(m_eventId));
+}
+
+// --- Occurrences ------------------------------------------------------------------------
+
+ScheduledInstanceEditCommand::ScheduledInstanceEditCommand(const QString& text, const Scheduling::Instance& instance,
+                                                           const QDateTime& dateTime, QUndoCommand* parent)
+    : ScheduledEventEditCommand(text, instance.eventId, parent), m_seriesDate(instance.seriesDate),
+      m_dateTime(dateTime)
+{
+}
+
+bool ScheduledInstanceEditCommand::prepare()
+{
+    if (m_eventId == -1 || !m_dateTime.isValid())
+        return false;
+    const auto event = currentEvent(m_eventId);
+    if (!event)
+        return refuseMissingEvent(*this);
+    AstronomicalEventCalculator calculator;
+    atProjectSite(calculator);
+    if (!ZelvoOperations::isInstanceDate(*event, m_seriesDate, calculator))
+        return refuseWithTitledMessage(text(), QObject::tr("The event instance no longer exists."));
+    return true;
+}
+
+MoveScheduledEventInstanceCommand::MoveScheduledEventInstanceCommand(const Scheduling::Instance& instance,
+                                                                     const QDateTime& newStart, QUndoCommand* parent)
+    : ScheduledInstanceEditCommand(QObject::tr("Move Event instance"), instance, newStart, parent)
+{
+}
+
+void MoveScheduledEventInstanceCommand::edit()
+{
+    AstronomicalEventCalculator calculator;
+    atProjectSite(calculator);
+    const auto event = PellixOperations::currentExisting<SchedulingEvent>(uint32_t(m_eventId));
+    if (event->rule.isRecurring())
+        ZelvoOperations::moveEventOccurrence(uint32_t(m_eventId), m_seriesDate, m_dateTime, calculator);
+    else
+        ZelvoOperations::moveEvent(uint32_t(m_eventId), m_dateTime, calculator);
 }
 
 // --- The activated tag or scene ---------------------------------------------------------
@@ -233,59 +240,44 @@ void SetEventDataObjectCommand::apply()
 
 SetEventInstanceStartCommand::SetEventInstanceStartCommand(const Scheduling::Instance& instance,
                                                            const QDateTime& newStart, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Set event instance start"), parent), m_eventId(instance.eventId),
-      m_seriesDate(instance.seriesDate), m_newStart(newStart)
+    : ScheduledInstanceEditCommand(QObject::tr("Set event instance start"), instance, newStart, parent)
 {
 }
 
-bool SetEventInstanceStartCommand::prepare()
+void SetEventInstanceStartCommand::edit()
 {
-    if (m_eventId == -1 || !m_newStart.isValid())
-        return false;
-    return instanceExists(*this, m_eventId, m_seriesDate);
-}
-
-void SetEventInstanceStartCommand::apply()
-{
-    m_snapshot.run(*this, [this] {
-        AstronomicalEventCalculator calculator;
-        atProjectSite(calculator);
-        auto event = editEvent(m_eventId);
-        Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
-        const QDateTime start = wallClock(m_newStart);
-        if (extent.getEndType() == Scheduling::EventEndType::Duration) {
-            // The end stays where it was; the occurrence gets longer or shorter.
-            const QDateTime end = Scheduling::EventSeries::resolvedEndDateTime(extent, calculator);
-            if (end.isValid())
-                extent.setDuration(start.secsTo(end));
-        }
-        extent.setStartDateOnly(start.date());
-        extent.setStartTime(start.time());
-    });
+    AstronomicalEventCalculator calculator;
+    atProjectSite(calculator);
+    auto event = editEvent(m_eventId);
+    Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
+    const QDateTime start = wallClock(m_dateTime);
+    if (extent.getEndType() == Scheduling::EventEndType::Duration) {
+        // The end stays where it was; the occurrence gets longer or shorter.
+        const QDateTime end = Scheduling::EventSeries::resolvedEndDateTime(extent, calculator);
+        if (end.isValid())
+            extent.setDuration(start.secsTo(end));
+    }
+    extent.setStartDateOnly(start.date());
+    extent.setStartTime(start.time());
 }
 
 SetEventInstanceEndCommand::SetEventInstanceEndCommand(const Scheduling::Instance& instance, const QDateTime& newEnd,
                                                        QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Set event instance end"), parent), m_eventId(instance.eventId),
-      m_seriesDate(instance.seriesDate), m_newEnd(newEnd)
+    : ScheduledInstanceEditCommand(QObject::tr("Set event instance end"), instance, newEnd, parent)
 {
 }
 
 bool SetEventInstanceEndCommand::prepare()
 {
-    if (m_eventId == -1 || !m_seriesDate.isValid() || !m_newEnd.isValid())
-        return false;
-    return instanceExists(*this, m_eventId, m_seriesDate);
+    return m_seriesDate.isValid() && ScheduledInstanceEditCommand::prepare();
 }
 
-void SetEventInstanceEndCommand::apply()
+void SetEventInstanceEndCommand::edit()
 {
-    m_snapshot.run(*this, [this] {
-        auto event = editEvent(m_eventId);
-        Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
-        extent.setEndDate(m_newEnd.date());
-        extent.setEndTime(m_newEnd.time());
-    });
+    auto event = editEvent(m_eventId);
+    Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
+    extent.setEndDate(m_dateTime.date());
+    extent.setEndTime(m_dateTime.time());
 }
 
 // --- Deleting occurrences ---------------------------------------------------------------

@@ -47,61 +47,78 @@ private:
     std::vector<Scheduling::DateRange> m_ranges;
 };
 
-// Removes the first occurrence of a recurring event: the series starts at its next
-// occurrence.
-class DeleteFirstInstanceCommand : public ArchiveCommand
+// The commands that change an event through the schedule operations on their first run
+// and then put back what the run before replaced, one step for apply() and revert().
+class ScheduledEventEditCommand : public ArchiveCommand
 {
 public:
-    explicit DeleteFirstInstanceCommand(int32_t eventId, QUndoCommand* parent = nullptr);
-
-    bool prepare() override;
     void apply() override;
     void revert() override { apply(); }
 
     int32_t eventId() const { return m_eventId; }
 
-private:
+protected:
+    ScheduledEventEditCommand(const QString& text, int32_t eventId, QUndoCommand* parent);
+    // The change of the first run, inside the open edit context.
+    virtual void edit() = 0;
+
     int32_t m_eventId;
+
+private:
     UndoSnapshot m_snapshot;
+};
+
+// Removes the first occurrence of a recurring event: the series starts at its next
+// occurrence.
+class DeleteFirstInstanceCommand : public ScheduledEventEditCommand
+{
+public:
+    explicit DeleteFirstInstanceCommand(int32_t eventId, QUndoCommand* parent = nullptr);
+    bool prepare() override;
+
+protected:
+    void edit() override;
+};
+
+// Removes the event with its usage.
+class RemoveScheduledEventCommand : public ScheduledEventEditCommand
+{
+public:
+    explicit RemoveScheduledEventCommand(int32_t eventId, QUndoCommand* parent = nullptr);
+    bool prepare() override;
+
+protected:
+    void edit() override;
+};
+
+// The edits of one occurrence, named by its event and series date, with a new date and
+// time: prepare() refuses an invalid time silently and an occurrence that the event no
+// longer has with a message.
+class ScheduledInstanceEditCommand : public ScheduledEventEditCommand
+{
+public:
+    bool prepare() override;
+
+    QDate seriesDate() const { return m_seriesDate; }
+
+protected:
+    ScheduledInstanceEditCommand(const QString& text, const Scheduling::Instance& instance, const QDateTime& dateTime,
+                                 QUndoCommand* parent);
+
+    QDate m_seriesDate;
+    QDateTime m_dateTime;
 };
 
 // Moves an occurrence to a new start, keeping its length: the event itself when it does
 // not recur, else that one occurrence.
-class MoveScheduledEventInstanceCommand : public ArchiveCommand
+class MoveScheduledEventInstanceCommand : public ScheduledInstanceEditCommand
 {
 public:
     MoveScheduledEventInstanceCommand(const Scheduling::Instance& instance, const QDateTime& newStart,
                                       QUndoCommand* parent = nullptr);
 
-    bool prepare() override;
-    void apply() override;
-    void revert() override { apply(); }
-
-    int32_t eventId() const { return m_eventId; }
-    QDate seriesDate() const { return m_seriesDate; }
-
-private:
-    int32_t m_eventId;
-    QDate m_seriesDate;
-    QDateTime m_newStart;
-    UndoSnapshot m_snapshot;
-};
-
-// Removes the event with its usage.
-class RemoveScheduledEventCommand : public ArchiveCommand
-{
-public:
-    explicit RemoveScheduledEventCommand(int32_t eventId, QUndoCommand* parent = nullptr);
-
-    bool prepare() override;
-    void apply() override;
-    void revert() override { apply(); }
-
-    int32_t eventId() const { return m_eventId; }
-
-private:
-    int32_t m_eventId;
-    UndoSnapshot m_snapshot;
+protected:
+    void edit() override;
 };
 
 // What the event activates: a tag (kind 47) or a scene (kind 48). Each run exchanges the
@@ -128,40 +145,27 @@ private:
 
 // The start of one occurrence (the event's own when it does not recur). A Duration end
 // keeps its resolved time, so the occurrence gets shorter or longer; stored ends stay.
-class SetEventInstanceStartCommand : public ArchiveCommand
+class SetEventInstanceStartCommand : public ScheduledInstanceEditCommand
 {
 public:
     SetEventInstanceStartCommand(const Scheduling::Instance& instance, const QDateTime& newStart,
                                  QUndoCommand* parent = nullptr);
 
-    bool prepare() override;
-    void apply() override;
-    void revert() override { apply(); }
-
-private:
-    int32_t m_eventId;
-    QDate m_seriesDate;
-    QDateTime m_newStart;
-    UndoSnapshot m_snapshot;
+protected:
+    void edit() override;
 };
 
 // The end of one occurrence (the event's own when it does not recur), which becomes a
-// Date and Time end.
-class SetEventInstanceEndCommand : public ArchiveCommand
+// Date and Time end. The series date must be valid even for an event that does not recur.
+class SetEventInstanceEndCommand : public ScheduledInstanceEditCommand
 {
 public:
     SetEventInstanceEndCommand(const Scheduling::Instance& instance, const QDateTime& newEnd,
                                QUndoCommand* parent = nullptr);
-
     bool prepare() override;
-    void apply() override;
-    void revert() override { apply(); }
 
-private:
-    int32_t m_eventId;
-    QDate m_seriesDate;
-    QDateTime m_newEnd;
-    UndoSnapshot m_snapshot;
+protected:
+    void edit() override;
 };
 
 // What deleting the occurrence on a date and all later ones becomes: the event's removal
