@@ -28,11 +28,13 @@ Archive::ObjectPtr<SchedulingEvent> editEvent(int32_t eventId)
     return PellixOperations::editExisting<SchedulingEvent>(uint32_t(eventId));
 }
 
-// The calculator of the project's site; astronomical times resolve to the site's times.
-void atProjectSite(AstronomicalEventCalculator& calculator)
+// A calculator at the project's site, so that astronomical times resolve to the site's
+// times.
+class SiteCalculator : public AstronomicalEventCalculator
 {
-    calculator.setLocationFromProject();
-}
+public:
+    SiteCalculator() { setLocationFromProject(); }
+};
 
 // A command built by a view that no longer shows the project as it is.
 bool refuseMissingEvent(const ArchiveCommand& command)
@@ -133,8 +135,7 @@ bool DeleteFirstInstanceCommand::prepare()
         return refuseMissingEvent(*this);
     if (!event->rule.isValid())
         return false;
-    AstronomicalEventCalculator calculator;
-    atProjectSite(calculator);
+    SiteCalculator calculator;
     if (!ZelvoOperations::hasLaterInstance(*event, calculator))
         return refuseWithTitledMessage(text(), QObject::tr("The event has no later instance to start from."));
     return true;
@@ -142,8 +143,7 @@ bool DeleteFirstInstanceCommand::prepare()
 
 void DeleteFirstInstanceCommand::edit()
 {
-    AstronomicalEventCalculator calculator;
-    atProjectSite(calculator);
+    SiteCalculator calculator;
     ZelvoOperations::deleteFirstInstance(*editEvent(m_eventId), calculator);
 }
 
@@ -182,8 +182,7 @@ bool ScheduledInstanceEditCommand::prepare()
     const auto event = currentEvent(m_eventId);
     if (!event)
         return refuseMissingEvent(*this);
-    AstronomicalEventCalculator calculator;
-    atProjectSite(calculator);
+    SiteCalculator calculator;
     if (!ZelvoOperations::isInstanceDate(*event, m_seriesDate, calculator))
         return refuseWithTitledMessage(text(), QObject::tr("The event instance no longer exists."));
     return true;
@@ -197,8 +196,7 @@ MoveScheduledEventInstanceCommand::MoveScheduledEventInstanceCommand(const Sched
 
 void MoveScheduledEventInstanceCommand::edit()
 {
-    AstronomicalEventCalculator calculator;
-    atProjectSite(calculator);
+    SiteCalculator calculator;
     const auto event = PellixOperations::currentExisting<SchedulingEvent>(uint32_t(m_eventId));
     if (event->rule.isRecurring())
         ZelvoOperations::moveEventOccurrence(uint32_t(m_eventId), m_seriesDate, m_dateTime, calculator);
@@ -246,8 +244,7 @@ SetEventInstanceStartCommand::SetEventInstanceStartCommand(const Scheduling::Ins
 
 void SetEventInstanceStartCommand::edit()
 {
-    AstronomicalEventCalculator calculator;
-    atProjectSite(calculator);
+    SiteCalculator calculator;
     auto event = editEvent(m_eventId);
     Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
     const QDateTime start = wallClock(m_dateTime);
@@ -298,8 +295,7 @@ std::unique_ptr<ArchiveCommand> createDeleteEventInstanceCommand(int32_t eventId
 {
     // A missing event becomes a removal whose prepare() tells the user it is gone.
     if (const auto event = Archive::get<SchedulingEvent>(Archive::ObjectId(eventId))) {
-        AstronomicalEventCalculator calculator;
-        atProjectSite(calculator);
+        SiteCalculator calculator;
         if (event->occurrenceCount(2, calculator) > 1) {
             if (date != event->firstDate())
                 return std::make_unique<AddOrRemoveExceptionsCommand>(eventId, Scheduling::DateRange(date, date), true);
