@@ -9,6 +9,7 @@
 #include "archive/typed_access.h"
 #include "event/extent.h"
 #include "event/recurrence_rule.h"
+#include "ru_dev/operations/schedule_operations.h"
 #include "tags/open_period.h"
 #include "tags/tag.h"
 #include "tags/tag_set.h"
@@ -181,7 +182,7 @@ void ScheduleBuilder::rebuildTagSetSchedule(Archive::ObjectId tagSetId)
 
 Archive::ObjectPtr<Zelvo::SchedulingEvent> ScheduleBuilder::createEvent()
 {
-    auto event = Archive::create<Zelvo::SchedulingEvent>(m_databaseId);
+    auto event = ZelvoOperations::createSchedulingEvent(m_databaseId);
     const Archive::ObjectId eventId = event->objectId();
     if (eventId >= m_createdEvents.size())
         m_createdEvents.resize(std::size_t(eventId) + 1);

@@ -142,11 +142,30 @@ void deleteScheduledEvent(Archive::ObjectId eventId)
     const auto event = Archive::getCurrent<Zelvo::SchedulingEvent>(eventId);
     if (!event)
         return;
-    if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray && event->targetObjectId != Archive::INVALID_OBJECT)
-        UsageTracker::removeTagReferences(tagBit(event->targetObjectId), int32_t(eventId));
-    else if (event->targetArrayId == Zelvo::SchedulingEvent::SceneArray)
-        UsageTracker::removeSceneEvent(int32_t(eventId), int32_t(event->targetObjectId));
+    removeScheduledEventTarget(eventId, event->targetArrayId, event->targetObjectId);
     Archive::remove(Zelvo::SchedulingEvent::ARRAY_ID, event);
+}
+
+void addScheduledEventTarget(Archive::ObjectId eventId, uint32_t kind, uint32_t targetId)
+{
+    using namespace tag_operations_detail;
+    if (targetId == Archive::INVALID_OBJECT)
+        return;
+    if (kind == Zelvo::SchedulingEvent::TagArray)
+        UsageTracker::updateTagReferences(tagBit(targetId), int32_t(eventId));
+    else if (kind == Zelvo::SchedulingEvent::SceneArray)
+        UsageTracker::addSceneEvent(int32_t(eventId), int32_t(targetId));
+}
+
+void removeScheduledEventTarget(Archive::ObjectId eventId, uint32_t kind, uint32_t targetId)
+{
+    using namespace tag_operations_detail;
+    if (targetId == Archive::INVALID_OBJECT)
+        return;
+    if (kind == Zelvo::SchedulingEvent::TagArray)
+        UsageTracker::removeTagReferences(tagBit(targetId), int32_t(eventId));
+    else if (kind == Zelvo::SchedulingEvent::SceneArray)
+        UsageTracker::removeSceneEvent(int32_t(eventId), int32_t(targetId));
 }
 
 bool clearTagSetReference(Archive::ObjectId tagSetId, WelcomePageZoneSettings& parameter)

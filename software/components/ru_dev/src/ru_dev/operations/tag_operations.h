@@ -35,6 +35,10 @@ void deleteTag(Archive::ObjectId tagId);
 void deleteEventsOfTag(Archive::ObjectId tagId);
 // Removes one scheduled event, forgetting the tag or scene it targets.
 void deleteScheduledEvent(Archive::ObjectId eventId);
+// The usage index's record that a scheduled event activates a tag (kind 47) or a scene
+// (kind 48); nothing for target -1 or another kind.
+void addScheduledEventTarget(Archive::ObjectId eventId, uint32_t kind, uint32_t targetId);
+void removeScheduledEventTarget(Archive::ObjectId eventId, uint32_t kind, uint32_t targetId);
 // Deletes the set with its tags and every reference to it: station pages and skins,
 // interaction properties and bindings, the schedule view and the DALI integration.
 void deleteTagSet(Archive::ObjectId tagSetId);
