@@ -157,6 +157,22 @@ TEST_F(ScheduleCommandsTest, DeletingTheOnlyOccurrenceRemovesTheEventAndItsUsage
                    [this] { EXPECT_EQ(facts().at(0), QStringLiteral("tag events ")); });
 }
 
+TEST_F(ScheduleCommandsTest, DeletingALaterOccurrenceAndAllAfterItEndsTheSeriesTheDayBefore)
+{
+    inContext([this] {
+        auto event = Archive::edit<SchedulingEvent>(daily);
+        event->exceptions[QDate(2026, 6, 5)] = extentAt(QDate(2026, 6, 5), QTime(19, 0), 3600);
+        event->exceptions[QDate(2026, 6, 12)] = extentAt(QDate(2026, 6, 12), QTime(20, 0), 3600);
+    });
+    auto command = createRemoveScheduledEventCommand(int32_t(daily), QDate(2026, 6, 10));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->text(), QStringLiteral("Delete this and all future event instances"));
+    pushAndCompare(std::move(command), [this] {
+        EXPECT_EQ(eventState(daily), "2026-06-01 18:00 for 3600s; rule 1/1 until 0 -1 2026-06-09; "
+                                     "on 2026-06-05: 2026-06-05 19:00 for 3600s; target 47/0");
+    });
+}
+
 TEST_F(ScheduleCommandsTest, DeletingALaterOccurrenceSuspendsItsDay)
 {
     auto command = createDeleteEventInstanceCommand(int32_t(daily), QDate(2026, 6, 10));

@@ -6,8 +6,9 @@
 
 #include "archive/archive_exception.h"
 #include "archive/typed_access.h"
-#include "ru_dev/commands/command_refusal.h"
 #include "ru_dev/commands/merge_ids.h"
+#include "ru_dev/commands/schedule_commands.h"
+#include "ru_dev/operations/schedule_operations.h"
 #include "util/astronomical_event_calculator.h"
 #include "util/event_series.h"
 #include "util/scheduling_event.h"
@@ -28,16 +29,7 @@ bool eventIsThere(int32_t eventId, const QString& title)
         return false;
     if (Archive::getCurrent<Zelvo::SchedulingEvent>(Archive::ObjectId(eventId)))
         return true;
-    return refuseWithTitledMessage(title, QObject::tr("The scheduled event no longer exists."));
-}
-
-Archive::ObjectPtr<Zelvo::SchedulingEvent> editEvent(int32_t eventId)
-{
-    auto event = Archive::edit<Zelvo::SchedulingEvent>(Archive::ObjectId(eventId));
-    if (!event)
-        throw Archive::archive_exception(Archive::ErrorCode::FindError, Archive::ObjectId(eventId),
-                                         Zelvo::SchedulingEvent::ARRAY_ID);
-    return event;
+    return refuseMissingScheduledEvent(title);
 }
 
 // The changed occurrences whose series dates fail the test, erased once all are known.
@@ -125,7 +117,7 @@ bool SetEventPropertyCommand::prepare()
 
 void SetEventPropertyCommand::apply()
 {
-    m_snapshot.run(*this, [this] { change(*editEvent(m_eventId)); });
+    m_snapshot.run(*this, [this] { change(*ZelvoOperations::editSchedulingEvent(m_eventId)); });
 }
 
 void SetEventPropertyCommand::change(Scheduling::EventSeries& event) const
@@ -196,7 +188,7 @@ bool SetEventRecurrenceCommand::prepare()
 void SetEventRecurrenceCommand::apply()
 {
     m_snapshot.run(*this, [this] {
-        auto event = editEvent(m_eventId);
+        auto event = ZelvoOperations::editSchedulingEvent(m_eventId);
         dropChangesForRule(*event, m_rule);
         event->rule = m_rule;
     });

@@ -8,6 +8,7 @@
 #include "event/extent.h"
 #include "event/instance.h"
 #include "ru_dev/commands/command_refusal.h"
+#include "ru_dev/commands/event_property_commands.h"
 #include "ru_dev/operations/existing_objects.h"
 #include "ru_dev/operations/schedule_operations.h"
 #include "ru_dev/operations/tag_operations.h"
@@ -23,10 +24,6 @@ Archive::ConstObjectPtr<SchedulingEvent> currentEvent(int32_t eventId)
     return Archive::getCurrent<SchedulingEvent>(Archive::ObjectId(eventId));
 }
 
-Archive::ObjectPtr<SchedulingEvent> editEvent(int32_t eventId)
-{
-    return PellixOperations::editExisting<SchedulingEvent>(uint32_t(eventId));
-}
 
 // A calculator at the project's site, so that astronomical times resolve to the site's
 // times.
@@ -39,7 +36,7 @@ public:
 // A command built by a view that no longer shows the project as it is.
 bool refuseMissingEvent(const ArchiveCommand& command)
 {
-    return refuseWithTitledMessage(command.text(), QObject::tr("The scheduled event no longer exists."));
+    return refuseMissingScheduledEvent(command.text());
 }
 
 // The date and time as the site's wall clock reads them, in the time spec of the
@@ -59,6 +56,11 @@ QString dataObjectTitle(int32_t kind)
 }
 
 } // namespace schedule_commands_detail
+
+bool refuseMissingScheduledEvent(const QString& title)
+{
+    return refuseWithTitledMessage(title, QObject::tr("The scheduled event no longer exists."));
+}
 
 using namespace schedule_commands_detail;
 
@@ -94,7 +96,7 @@ bool AddOrRemoveExceptionsCommand::prepare()
 
 void AddOrRemoveExceptionsCommand::apply()
 {
-    auto event = editEvent(m_eventId);
+    auto event = ZelvoOperations::editSchedulingEvent(m_eventId);
     std::vector<Scheduling::DateRange> changed;
     for (const Scheduling::DateRange& range : m_ranges) {
         const bool done = m_add ? event->excludedRanges.insert(range).second : event->removeExcludedRange(range) != 0;
@@ -144,7 +146,7 @@ bool DeleteFirstInstanceCommand::prepare()
 void DeleteFirstInstanceCommand::edit()
 {
     SiteCalculator calculator;
-    ZelvoOperations::deleteFirstInstance(*editEvent(m_eventId), calculator);
+    ZelvoOperations::deleteFirstInstance(*ZelvoOperations::editSchedulingEvent(m_eventId), calculator);
 }
 
 // --- Removing the event -----------------------------------------------------------------
@@ -221,7 +223,7 @@ bool SetEventDataObjectCommand::prepare()
 
 void SetEventDataObjectCommand::apply()
 {
-    auto event = editEvent(m_eventId);
+    auto event = ZelvoOperations::editSchedulingEvent(m_eventId);
     const uint32_t oldKind = event->targetArrayId;
     const uint32_t oldId = event->targetObjectId;
     PellixOperations::removeScheduledEventTarget(uint32_t(m_eventId), oldKind, oldId);
@@ -245,7 +247,7 @@ SetEventInstanceStartCommand::SetEventInstanceStartCommand(const Scheduling::Ins
 void SetEventInstanceStartCommand::edit()
 {
     SiteCalculator calculator;
-    auto event = editEvent(m_eventId);
+    auto event = ZelvoOperations::editSchedulingEvent(m_eventId);
     Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
     const QDateTime start = wallClock(m_dateTime);
     if (extent.getEndType() == Scheduling::EventEndType::Duration) {
@@ -271,7 +273,7 @@ bool SetEventInstanceEndCommand::prepare()
 
 void SetEventInstanceEndCommand::edit()
 {
-    auto event = editEvent(m_eventId);
+    auto event = ZelvoOperations::editSchedulingEvent(m_eventId);
     Scheduling::Extent& extent = event->editableExtentOn(m_seriesDate);
     extent.setEndDate(m_dateTime.date());
     extent.setEndTime(m_dateTime.time());
@@ -285,10 +287,11 @@ std::unique_ptr<ArchiveCommand> createRemoveScheduledEventCommand(int32_t eventI
     // A missing event ends here too: the removal's prepare() tells the user it is gone.
     if (!event || date <= event->firstDate())
         return std::make_unique<RemoveScheduledEventCommand>(eventId);
-    // Ending the series on the day before is the event editor's recurrence end date
-    // command, retitled "Delete this and all future event instances"; it is not part of
-    // this library yet, so there is no command for it here.
-    return nullptr;
+    // The series ends the day before; the recurrence end command also drops the per-date
+    // changes after that day.
+    auto command = createSetEventRecurrenceEndDateCommand(eventId, date.addDays(-1));
+    command->setText(QObject::tr("Delete this and all future event instances"));
+    return command;
 }
 
 std::unique_ptr<ArchiveCommand> createDeleteEventInstanceCommand(int32_t eventId, const QDate& date)

@@ -6,6 +6,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QString>
 
 #include "event/scheduling_types.h"
 #include "korvel_widgets/commands/archive_command.h"
@@ -20,6 +21,9 @@ class Instance;
 // by its event and the date its rule gives it (its series date), as Scheduling::Instance
 // carries them. prepare() refuses an event id of -1 silently and, with a message, an event
 // or occurrence that no longer exists (the view that built the command was out of date).
+
+// The refusal of an edit of an event that no longer exists, titled as the edit; false.
+bool refuseMissingScheduledEvent(const QString& title);
 
 // Adds date ranges to the event's suspended ranges, or removes them; each run does the
 // opposite of the one before. Only ranges that the first run really adds (or removes) take

@@ -11,6 +11,12 @@
 
 namespace ZelvoOperations {
 
+Archive::ObjectPtr<Zelvo::SchedulingEvent> editSchedulingEvent(int32_t eventId)
+{
+    return PellixOperations::editExisting<Zelvo::SchedulingEvent>(uint32_t(eventId));
+}
+
+
 Archive::ObjectPtr<Zelvo::SchedulingEvent> newSchedulingEvent()
 {
     return Archive::ObjectPtr<Zelvo::SchedulingEvent>::fromNewObject(new Zelvo::SchedulingEvent());

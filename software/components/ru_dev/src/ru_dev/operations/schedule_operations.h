@@ -30,6 +30,10 @@ Archive::ObjectPtr<Zelvo::SchedulingEvent> newSchedulingEvent();
 // calling thread's open edit context; its writable handle.
 Archive::ObjectPtr<Zelvo::SchedulingEvent> createSchedulingEvent(Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
 
+// The writable event; one the project no longer holds aborts the edit with the database's
+// error.
+Archive::ObjectPtr<Zelvo::SchedulingEvent> editSchedulingEvent(int32_t eventId);
+
 // Moves the start of an extent to a new date and time of day, keeping its length: an end
 // other than Auto becomes a Duration of the extent's current length (astronomical times
 // resolved through the calculator), the start date changes without moving a stored end
