@@ -6,6 +6,8 @@
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "commands/tag_deletion_commands.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_transform_definition.h"
 #include "ru_dev/operations/tag_operations.h"
 #include "scene_test_support.h"
 #include "stations/touch_station.h"
@@ -30,7 +32,8 @@ QString idList(const bitvector& set)
 
 // Two custom tag sets: A with a0 (its default tag), a1 and a2, B with b0 and b1. Scene 0
 // carries a0 and b0; scheduled events set a0 (event 0), a1 (events 1 and 2) and a2
-// (event 3); touch station 0 shows a skin for a0 and one for b0.
+// (event 3); touch station 0 shows a skin for a0 and one for b0; interaction binding 0
+// advances through a0 and a2.
 class TagDeletionCommandsTest : public scene_test::SceneTest
 {
 protected:
@@ -56,6 +59,11 @@ protected:
                 event->targetObjectId = tag;
                 UsageTracker::updateTagReferences(bits(800, {tag}), int32_t(event->objectId()));
             }
+            auto advance = std::make_shared<TagAdvanceTransformDefinition>();
+            advance->ids = {a[0], a[2]};
+            auto* binding = new InteractionBinding();
+            binding->setTransform(advance);
+            addNewObject(0, binding);
             auto* station = new TouchStation();
             station->userObjectId.setNumber(1);
             station->taggedSkins = {{a[0], 1}, {b[0], 2}};
@@ -110,6 +118,10 @@ protected:
         for (auto it = Archive::iterate<SchedulingEvent>(); it.advance();)
             rows << QStringLiteral("event %1 sets %2").arg(it.current().objectId()).arg(it->targetObjectId);
         rows << QStringLiteral("scene tags %1").arg(idList(Archive::get<Scene>(0)->tags));
+        QStringList advanced;
+        for (const uint32_t id : advanceIds())
+            advanced << QString::number(id);
+        rows << QStringLiteral("binding advances %1").arg(advanced.join(QLatin1Char(',')));
         QStringList skins;
         for (const auto& [tag, skin] : Archive::get<TouchStation>(0)->taggedSkins)
             skins << QStringLiteral("%1:%2").arg(tag).arg(skin);
@@ -138,6 +150,12 @@ protected:
             EXPECT_EQ(tagState(), done) << "redo";
             index("redo");
         }
+    }
+
+    static std::vector<uint32_t> advanceIds()
+    {
+        const auto binding = Archive::get<InteractionBinding>(0);
+        return static_cast<const TagAdvanceTransformDefinition&>(*binding->transform()).ids;
     }
 
     static std::vector<Archive::ObjectId> tagsOf(Archive::ObjectId setId) { return Archive::get<TagSet>(setId)->tags; }
@@ -174,6 +192,7 @@ TEST_F(TagDeletionCommandsTest, TheTagThatBecomesTheDefaultLosesItsScheduledEven
         EXPECT_TRUE(Archive::get<SchedulingEvent>(3)) << "a2's event stays";
         EXPECT_EQ(idList(Archive::get<Scene>(0)->tags), QString::number(b[0]));
         EXPECT_EQ(Archive::get<TouchStation>(0)->taggedSkins.size(), 1u);
+        EXPECT_EQ(advanceIds(), std::vector<uint32_t>{a[2]}) << "the binding no longer names a0";
     });
 }
 
