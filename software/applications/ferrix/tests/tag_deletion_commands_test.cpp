@@ -5,6 +5,7 @@
 
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
+#include "bit_set_text.h"
 #include "commands/tag_deletion_commands.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_transform_definition.h"
@@ -18,17 +19,10 @@
 namespace tag_deletion_commands_test {
 namespace {
 
+using korvel::test::bitSetText;
 using scene_test::bits;
 using scene_test::inContext;
 using Zelvo::SchedulingEvent;
-
-QString idList(const bitvector& set)
-{
-    QStringList ids;
-    for (size_t id = set.find_first(); id != bitvector::npos; id = set.find_next(id))
-        ids << QString::number(id);
-    return ids.join(QLatin1Char(','));
-}
 
 // Two custom tag sets: A with a0 (its default tag), a1 and a2, B with b0 and b1. Scene 0
 // carries a0 and b0; scheduled events set a0 (event 0), a1 (events 1 and 2) and a2
@@ -97,8 +91,8 @@ protected:
                 facts << QStringLiteral("tag %1 of %2 events %3 stations %4 scenes %5")
                              .arg(id)
                              .arg(UsageTracker::tagSetOfTag(int32_t(id)))
-                             .arg(idList(UsageTracker::eventsForTag(int32_t(id))))
-                             .arg(idList(UsageTracker::stationsWithSkinTag(int32_t(id))))
+                             .arg(bitSetText(UsageTracker::eventsForTag(int32_t(id))))
+                             .arg(bitSetText(UsageTracker::stationsWithSkinTag(int32_t(id))))
                              .arg(UsageTracker::usersOfTag(int32_t(id)).size());
         facts << QStringLiteral("custom sets %1").arg(UsageTracker::tagSetCountOfKind(uint8_t(TagSet::Type::Custom)));
         return facts;
@@ -117,7 +111,7 @@ protected:
             rows << QStringLiteral("tag %1 #%2").arg(it.current().objectId()).arg(it->userObjectId.number());
         for (auto it = Archive::iterate<SchedulingEvent>(); it.advance();)
             rows << QStringLiteral("event %1 sets %2").arg(it.current().objectId()).arg(it->targetObjectId);
-        rows << QStringLiteral("scene tags %1").arg(idList(Archive::get<Scene>(0)->tags));
+        rows << QStringLiteral("scene tags %1").arg(bitSetText(Archive::get<Scene>(0)->tags));
         QStringList advanced;
         for (const uint32_t id : advanceIds())
             advanced << QString::number(id);
@@ -190,7 +184,7 @@ TEST_F(TagDeletionCommandsTest, TheTagThatBecomesTheDefaultLosesItsScheduledEven
         for (const Archive::ObjectId event : {0u, 1u, 2u})
             EXPECT_FALSE(Archive::get<SchedulingEvent>(event)) << event;
         EXPECT_TRUE(Archive::get<SchedulingEvent>(3)) << "a2's event stays";
-        EXPECT_EQ(idList(Archive::get<Scene>(0)->tags), QString::number(b[0]));
+        EXPECT_EQ(bitSetText(Archive::get<Scene>(0)->tags), QString::number(b[0]));
         EXPECT_EQ(Archive::get<TouchStation>(0)->taggedSkins.size(), 1u);
         EXPECT_EQ(advanceIds(), std::vector<uint32_t>{a[2]}) << "the binding no longer names a0";
     });
@@ -203,7 +197,7 @@ TEST_F(TagDeletionCommandsTest, TagSetsGoWithTheirTagsAndComeBack)
     pushAndCompareTags(command, [this] {
         EXPECT_FALSE(Archive::get<TagSet>(setB));
         EXPECT_FALSE(Archive::get<Tag>(b[0]));
-        EXPECT_EQ(idList(Archive::get<Scene>(0)->tags), QString::number(a[0]));
+        EXPECT_EQ(bitSetText(Archive::get<Scene>(0)->tags), QString::number(a[0]));
         EXPECT_EQ(Archive::get<TouchStation>(0)->taggedSkins.count(b[0]), 0u);
     });
     EXPECT_TRUE(boxes.isEmpty());

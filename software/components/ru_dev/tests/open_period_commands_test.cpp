@@ -145,10 +145,7 @@ protected:
     // Push, undo, redo twice, with the usage index checked against a rebuild after each.
     void pushAndCompare(StackableCommand* command, const std::function<void()>& checkDone = {})
     {
-        pushAndCompareTwice(command, [this] {
-            operation_test::expectIndexAsRebuilt([this] { return indexFacts(); }, "index");
-            return state();
-        }, checkDone);
+        pushAndCompareWithIndex(command, [this] { return state(); }, [this] { return indexFacts(); }, checkDone);
     }
 
     int32_t setId = -1;

@@ -8,6 +8,7 @@
 
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
+#include "bit_set_text.h"
 #include "command_test_support.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "operation_test_support.h"
@@ -22,17 +23,10 @@
 namespace tag_commands_test {
 namespace {
 
+using korvel::test::bitSetText;
 using Scheduling::AstroTime;
 using Scheduling::AstroType;
 using Zelvo::SchedulingEvent;
-
-QString idList(const bitvector& set)
-{
-    QStringList ids;
-    for (size_t id = set.find_first(); id != bitvector::npos; id = set.find_next(id))
-        ids << QString::number(id);
-    return ids.join(QLatin1Char(','));
-}
 
 // Four tag sets with their schedules built:
 // - type of day: d0 on Monday to Friday, d1 on Saturday and Sunday, d2 on no day;
@@ -190,8 +184,8 @@ protected:
             facts << QStringLiteral("tag %1 of %2 events %3 stations %4")
                          .arg(id)
                          .arg(UsageTracker::tagSetOfTag(int32_t(id)))
-                         .arg(idList(UsageTracker::eventsForTag(int32_t(id))))
-                         .arg(idList(UsageTracker::stationsWithSkinTag(int32_t(id))));
+                         .arg(bitSetText(UsageTracker::eventsForTag(int32_t(id))))
+                         .arg(bitSetText(UsageTracker::stationsWithSkinTag(int32_t(id))));
         for (const Archive::ObjectId set : {typeOfDay, seasons, rhythm, custom}) {
             QString numbers;
             for (uint32_t number = 1; number <= 4; ++number)
@@ -205,10 +199,7 @@ protected:
     // Push, undo, redo twice, with the usage index checked against a rebuild after each.
     void pushAndCompare(StackableCommand* command, const std::function<void()>& checkDone = {})
     {
-        pushAndCompareTwice(command, [this] {
-            operation_test::expectIndexAsRebuilt([this] { return indexFacts(); }, "index");
-            return state();
-        }, checkDone);
+        pushAndCompareWithIndex(command, [this] { return state(); }, [this] { return indexFacts(); }, checkDone);
     }
 
     template <class T>
