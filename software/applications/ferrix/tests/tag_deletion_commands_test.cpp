@@ -6,6 +6,7 @@
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "bit_set_text.h"
+#include "commands/operations/tag_set_builder.h"
 #include "commands/tag_deletion_commands.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_transform_definition.h"
@@ -35,12 +36,14 @@ protected:
     {
         SceneTest::SetUp();
         inContext([this] {
-            setA = addSet(1);
-            setB = addSet(2);
-            for (int i = 0; i < 3; ++i)
-                a.push_back(addTag(setA));
-            for (int i = 0; i < 2; ++i)
-                b.push_back(addTag(setB));
+            // New custom sets have two tags each.
+            setA = Archive::ObjectId(ZelvoOperations::createTagSet(uint8_t(TagSet::Type::Custom), flavour()));
+            setB = Archive::ObjectId(ZelvoOperations::createTagSet(uint8_t(TagSet::Type::Custom), flavour()));
+            a = Archive::getCurrent<TagSet>(setA)->tags;
+            b = Archive::getCurrent<TagSet>(setB)->tags;
+            auto third = Archive::create<Tag>();
+            PellixOperations::addTagToTagSet(*third, setA);
+            a.push_back(third->objectId());
             auto* scene = new Scene();
             scene->userId = UserObjectId(1, QString());
             addNewObject(0, scene);
@@ -66,21 +69,6 @@ protected:
             UsageTracker::addStationSkinTags(0, station->taggedSkins);
         });
         Korvel::setMessageBoxRunner([this](QMessageBox& box) { boxes << box.windowTitle() + ": " + box.text(); });
-    }
-
-    static Archive::ObjectId addSet(int32_t number)
-    {
-        auto set = Archive::create<CustomTagSet>();
-        set->userObjectId.setNumber(number);
-        UsageTracker::addTagSet(*set);
-        return set->objectId();
-    }
-
-    static Archive::ObjectId addTag(Archive::ObjectId setId)
-    {
-        auto tag = Archive::create<Tag>();
-        PellixOperations::addTagToTagSet(*tag, setId);
-        return tag->objectId();
     }
 
     QStringList tagFacts() const
