@@ -99,6 +99,23 @@ protected:
         EXPECT_EQ(state(), done) << "second redo";
     }
 
+    // pushAndCompareTwice, with the usage index, as `facts` reads it, also checked against
+    // one rebuilt from the stored project at every step.
+    void pushAndCompareWithIndex(StackableCommand* command, const std::function<std::string()>& state,
+                                 const std::function<QStringList()>& facts, const std::function<void()>& checkDone = {})
+    {
+        pushAndCompareTwice(command, [&] {
+            QStringList rebuilt;
+            {
+                Archive::EditContext context;
+                UsageTracker::activateProject();
+                rebuilt = facts();
+            }
+            EXPECT_EQ(facts(), rebuilt) << "the usage index as rebuilt";
+            return state();
+        }, checkDone);
+    }
+
     void pushAndCompareState(StackableCommand* command, const std::function<std::string()>& state)
     {
         const std::string before = state();

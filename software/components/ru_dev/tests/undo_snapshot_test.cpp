@@ -123,5 +123,41 @@ TEST_F(UndoSnapshotTest, AFailedReplayKeepsTheHeldSnapshot)
     expectCreated(command, true, "redo");
 }
 
+// Each run makes one more group; a newer command merges into the older one, which then
+// owns both runs.
+class AddGroupCommand : public ArchiveCommand
+{
+public:
+    AddGroupCommand() : ArchiveCommand(QStringLiteral("Add Group")) {}
+
+    int id() const override { return 9100; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        m_snapshot.absorb(static_cast<const AddGroupCommand*>(other)->m_snapshot);
+        return true;
+    }
+    void apply() override { m_snapshot.run(*this, [] { Archive::create<Group>(); }); }
+    void revert() override { m_snapshot.run(*this, {}); }
+
+private:
+    UndoSnapshot m_snapshot;
+};
+
+// What only the newer run touched (here: created) is undone with the merged command too.
+TEST_F(UndoSnapshotTest, AMergedCommandUndoesWhatTheNewerRunAloneTouched)
+{
+    inContext([] { Archive::create<Group>(); });
+    ASSERT_TRUE(undo.push(new AddGroupCommand()));
+    ASSERT_TRUE(undo.push(new AddGroupCommand()));
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(Archive::objectCount(Group::ARRAY_ID), 3);
+    for (int i = 0; i < 2; ++i) {
+        stack().undo();
+        EXPECT_EQ(Archive::objectCount(Group::ARRAY_ID), 1);
+        stack().redo();
+        EXPECT_EQ(Archive::objectCount(Group::ARRAY_ID), 3);
+    }
+}
+
 } // namespace
 } // namespace undo_snapshot_test

@@ -1,5 +1,7 @@
 #include "ru_dev/commands/undo_snapshot.h"
 
+#include <memory>
+
 #include "archive/edit_context.h"
 #include "korvel_widgets/commands/archive_command.h"
 
@@ -29,4 +31,15 @@ void UndoSnapshot::capture(ArchiveCommand& command)
     m_pending.reset();
     command.atCommit([this] { m_pending = Archive::captureUndoData(); });
     command.whenCommitted([this] { m_held = std::move(m_pending); });
+}
+
+void UndoSnapshot::absorb(const UndoSnapshot& newer)
+{
+    if (!newer.m_held)
+        return;
+    if (!m_held)
+        m_held = std::make_unique<Archive::EditUndoData>();
+    for (const auto& [arrayId, objects] : newer.m_held->arrays())
+        for (const auto& [objectId, state] : objects)
+            m_held->recordIfAbsent(arrayId, objectId, state);
 }

@@ -31,6 +31,11 @@ public:
     void replay(ArchiveCommand& command);
     // Captures what this run touched, at the commit.
     void capture(ArchiveCommand& command);
+    // Takes in a newer command's snapshot when that command merges into this one: this
+    // snapshot keeps the earlier state of what both touched and gains the state from
+    // before the newer run of what only that run touched (objects it created among them),
+    // so that one undo returns every object to where it was before this command.
+    void absorb(const UndoSnapshot& newer);
 
     bool isEmpty() const { return Archive::isEmpty(m_held); }
     // Null before the first capture of a command that was not given one.
