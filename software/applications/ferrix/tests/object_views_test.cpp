@@ -442,6 +442,9 @@ TEST(ObjectIdSubsetWidget, ShowsTheChosenAndTheRemainingObjectsAsCards)
         EXPECT_EQ(card->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     }
     EXPECT_EQ(widget.chosenCards().front()->filledCardStyle().title, fixture.names.name(3));
+    // A long name is elided, never widening the page.
+    EXPECT_EQ(widget.chosenCards().at(0)->minimumSizeHint(), widget.chosenCards().at(1)->minimumSizeHint());
+    EXPECT_LE(widget.minimumSizeHint().width(), 320);
 
     fixture.subset.setIds({1, 2, 3, 4}, {1, 2, 3, 4});
     QApplication::processEvents();

@@ -234,11 +234,13 @@ TEST(ZelvoLengthStrategy, SharedLengthEditorsFollowItsUnit)
     LengthSpinBox second(strategy);
     first.setRange(0, 100000);
     second.setRange(0, 100000);
+    strategy->setUnit(Korvel::LengthUnit::Meters);
     first.setValueSilently(12345);
     second.setValueSilently(250);
-    strategy->setUnit(Korvel::LengthUnit::Meters);
     EXPECT_EQ(first.spinBox()->text(), QStringLiteral("12.345m"));
     EXPECT_EQ(second.spinBox()->text(), QStringLiteral("0.25m"));
+    strategy->setUnit(Korvel::LengthUnit::Centimeters);
+    EXPECT_EQ(first.spinBox()->text(), QStringLiteral("1234.5cm"));
     // No unit: centimetres, whole, without a suffix.
     strategy->setUnit(Korvel::LengthUnit::None);
     EXPECT_EQ(second.spinBox()->text(), QStringLiteral("25"));

@@ -38,6 +38,16 @@ void ObjectCard::triggerCardAction(int)
     m_subset.setIncluded(m_objectId, !m_subset.contains(m_objectId));
 }
 
+QSize ObjectCard::minimumSizeHint() const
+{
+    CardStyle card = filledCardStyle();
+    card.title.clear();
+    // Measured as if hovered, so the hint does not change as the pointer comes and goes.
+    if (card.actions.isEmpty())
+        card.actions.append({0, m_addIcon, QStyle::State_Enabled});
+    return ZelvoStyle::itemRowSize(card);
+}
+
 void ObjectCard::fillCardStyle(CardStyle& card) const
 {
     const bool chosen = m_subset.contains(m_objectId);

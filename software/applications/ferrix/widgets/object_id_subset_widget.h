@@ -34,6 +34,9 @@ public:
     void loadIcons();
 
     void triggerCardAction(int id) override;
+    // Room for the handle and the button, not for the whole name: a long name is elided
+    // rather than widening the page.
+    QSize minimumSizeHint() const override;
 
 protected:
     void fillCardStyle(CardStyle& card) const override;
