@@ -596,3 +596,25 @@ TEST(ReorderableObjectIdCardList, KeepsTheIdsInTheOrderOfItsCards)
         EXPECT_EQ(changed.count(), emitted);
     }
 }
+
+// --- Icons follow the theme -------------------------------------------------------------------------
+
+TEST(ObjectViewWidget, ViewAndCardIconsFollowAChangeOfTheme)
+{
+    using theme_test::inkOf;
+    const theme_test::ThemeStateGuard guard;
+    theme_test::MemoryPreferences preferences(QStringLiteral("dark"));
+    ZelvoAppTheme theme(&preferences);
+    std::unique_ptr<ObjectViewWidget> view(ObjectViewWidget::createListView(nullptr));
+    view->show();
+    SubsetWidgetFixture fixture({2});
+    ObjectCard* chosen = fixture.widget->chosenCards().front();
+    const auto inks = [&] {
+        return std::vector<QRgb>{inkOf(view->action(ObjectViewWidget::AddAction)->icon(), QIcon::Normal).rgb(),
+                                 inkOf(view->action(ObjectViewWidget::SettingsAction)->icon(), QIcon::Normal).rgb(),
+                                 inkOf(chosen->filledCardStyle().icon, QIcon::Normal).rgb()};
+    };
+    EXPECT_EQ(inks(), std::vector<QRgb>(3, theme_test::darkInk.rgb()));
+    preferences.setValue(0, QStringLiteral("light"));
+    EXPECT_EQ(inks(), std::vector<QRgb>(3, theme_test::lightInk.rgb()));
+}
