@@ -618,3 +618,33 @@ TEST(ObjectViewWidget, ViewAndCardIconsFollowAChangeOfTheme)
     preferences.setValue(0, QStringLiteral("light"));
     EXPECT_EQ(inks(), std::vector<QRgb>(3, theme_test::lightInk.rgb()));
 }
+
+TEST(ReorderableObjectIdCardList, ADraggedCardTakesItsIdAlong)
+{
+    ReorderableObjectIdCardList list;
+    std::vector<ReorderableWidget*> cards;
+    for (Archive::ObjectId id : {10u, 20u, 30u, 40u}) {
+        cards.push_back(new ReorderableWidget);
+        cards.back()->setFixedHeight(30);
+        list.addCard(cards.back(), id);
+    }
+    list.resize(200, 300);
+    list.show();
+    list.content()->layout()->activate();
+    QSignalSpy changed(&list, &ReorderableObjectIdCardList::idsChanged);
+
+    // The second card, dragged below the last one.
+    ReorderableWidget* dragged = cards[1];
+    const auto inCard = [&](int contentY) { return dragged->mapFrom(list.content(), QPoint(50, contentY)); };
+    sendMouse(dragged, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    sendMouse(dragged, QEvent::MouseMove, QPoint(10, 40), Qt::LeftButton);
+    sendMouse(dragged, QEvent::MouseMove, inCard(125), Qt::LeftButton);
+    list.content()->layout()->activate();
+    sendMouse(dragged, QEvent::MouseButtonRelease, inCard(125), Qt::NoButton);
+    list.content()->layout()->activate();
+
+    EXPECT_EQ(list.widgets(), (QList<QWidget*>{cards[0], cards[2], cards[3], cards[1]}));
+    EXPECT_EQ(list.ids(), (Ids{10, 30, 40, 20}));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<Ids>(), (Ids{10, 30, 40, 20}));
+}
