@@ -55,6 +55,7 @@
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
 #include "models/zelvo_universe_proxy_model.h"
+#include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/function.h"
@@ -125,6 +126,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     PatchCache::instance();
 
     createFixtureLibraries();
+    m_lengthStrategy = std::make_shared<ZelvoLengthStrategy>();
     m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
     m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();

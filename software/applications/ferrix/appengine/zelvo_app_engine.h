@@ -67,6 +67,7 @@ class ZelvoContextManager;
 class ZelvoAppTheme;
 class ZelvoCloudFacade;
 class ZelvoGui;
+class ZelvoLengthStrategy;
 class ZelvoPreferences;
 class ZelvoPresetLibrary;
 class ZelvoSelectionManager;
@@ -135,6 +136,9 @@ public:
     SceneEditingHooks* sceneEditingHooks() const { return m_sceneEditingHooks; }
     void setSceneEditingHooks(SceneEditingHooks* hooks) { m_sceneEditingHooks = hooks; }
     ZelvoAppTheme* theme() const { return m_theme.get(); }
+    // The unit every length editor shows lengths in; shared with the editors, which may
+    // outlive a page that made them.
+    const std::shared_ptr<ZelvoLengthStrategy>& lengthStrategy() const { return m_lengthStrategy; }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
@@ -304,6 +308,7 @@ private:
     std::unique_ptr<DiscoveredKinetPowerSupplies> m_discoveredKinetPowerSupplies;
     std::unique_ptr<IntegrationMetaData> m_integrationMetaData;
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
+    std::shared_ptr<ZelvoLengthStrategy> m_lengthStrategy;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<ZelvoPresetLibrary> m_presetLibrary;
     std::unique_ptr<PatchUsage> m_patchUsage;

@@ -80,6 +80,7 @@ FIGURES = {
     "discover_fixtures": circle(10, 10, 6) + p("M15 15 L21 21") + p("M8 8 h4 l1 4 H7 Z"),
     "distribute_horizontally": p("M3 3 V21 M21 3 V21") + rect(9, 7, 6, 10),
     "distribute_vertically": p("M3 3 H21 M3 21 H21") + rect(7, 9, 10, 6),
+    "drag_handle": circle(9, 6, 1.5, True) + circle(15, 6, 1.5, True) + circle(9, 12, 1.5, True) + circle(15, 12, 1.5, True) + circle(9, 18, 1.5, True) + circle(15, 18, 1.5, True),
     "edit": p("M4 20 l1 -5 L16 4 l4 4 L9 19 Z") + p("M13 7 l4 4"),
     "edit_fixture_order": p("M4 6 h2 M4 12 h2 M4 18 h2") + p("M10 6 H20 M10 12 H20 M10 18 H20"),
     "edit_fixture_sampler": rect(3, 3, 18, 18, 2) + circle(8, 8, 1.5, True) + circle(16, 8, 1.5, True)
@@ -197,7 +198,7 @@ ON_ACCENT = {"close_tooltip"}
 
 
 def main():
-    assert len(FIGURES) == 88, len(FIGURES)
+    assert len(FIGURES) == 89, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
             write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))

@@ -62,6 +62,7 @@
 #include "project/zelvo_project.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
+#include "widgets/zelvo_length_strategy.h"
 
 namespace zelvo_app_engine_test {
 
@@ -761,6 +762,16 @@ TEST_F(CloudFacadeTest, TheTransferPreferenceDefaultsToTrue)
     EXPECT_FALSE(facade->transferProjectAfterUpload());
     facade->setTransferProjectAfterUpload(true);
     EXPECT_TRUE(facade->transferProjectAfterUpload());
+}
+
+TEST_F(ZelvoAppEngineTest, TheLengthStrategyStartsWithoutAUnit)
+{
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    const std::shared_ptr<ZelvoLengthStrategy> strategy = engine.lengthStrategy();
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_EQ(strategy->unit(), Korvel::LengthUnit::Centimeters);
+    EXPECT_TRUE(strategy->unitSuffix().isEmpty());
+    EXPECT_EQ(strategy->decimals(), 0);
 }
 
 } // namespace zelvo_app_engine_test
