@@ -7,31 +7,17 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/compiled_resources.h"
-#include "korvel_widgets/settings/preferences.h"
-#include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/grouping_list_view.h"
 #include "widgets/style/grouped_universe_item_delegate.h"
 #include "widgets/zelvo_app_theme.h"
 #include "gui_application.h"
+#include "theme_preferences.h"
 
 namespace grouping_list_view_benchmark {
 
-constexpr int rowCount = 10000;
+constexpr int listRows = 10000;
 constexpr int groupCount = 100;
 constexpr int groupRole = Qt::UserRole + 11;
-
-class ThemePreferences : public Preferences
-{
-public:
-    ThemePreferences() : Preferences(currentSoftwareVersion())
-    {
-        registerPreference(0, QStringLiteral("Preference/System/Theme"), QStringLiteral("dark"));
-    }
-
-protected:
-    void storeValue(uint, const QVariant&) override {}
-    QVariant loadValue(uint, const QVariant& defaultValue) override { return defaultValue; }
-};
 
 // Universes named as the patch page names them, 100 to a protocol group; the texts are
 // made once so that the figures are the view's, not the model's.
@@ -40,7 +26,7 @@ class UniverseRows : public QAbstractListModel
 public:
     UniverseRows()
     {
-        for (int row = 0; row < rowCount; ++row)
+        for (int row = 0; row < listRows; ++row)
             m_names.append(QStringLiteral("Art-Net %1/%2/%3 (%4)").arg(row >> 8).arg(row >> 4 & 15).arg(row & 15).arg(row));
         for (int group = 0; group < groupCount; ++group)
             m_groups.append(QStringLiteral("Controller %1").arg(group + 1));
@@ -70,12 +56,20 @@ private:
     QStringList m_groups;
 };
 
+// Made before the members that need the application and its resources.
+struct GuiReady
+{
+    GuiReady()
+    {
+        ensureGuiApplication();
+        registerCompiledResources();
+    }
+};
+
 struct ShownList
 {
     ShownList()
     {
-        ensureGuiApplication();
-        registerCompiledResources();
         view.setGroupRole(groupRole);
         view.setItemDelegate(&delegate);
         view.setModel(&rows);
@@ -83,6 +77,7 @@ struct ShownList
         view.show();
     }
 
+    GuiReady gui;
     ThemePreferences preferences;
     ZelvoAppTheme theme{&preferences};
     UniverseRows rows;

@@ -197,6 +197,8 @@ bool GroupingListView::event(QEvent* event)
         m_groups.reset();
         m_spans.clear();
         updateGeometries();
+        // The rows moved under a pointer that stands still.
+        updateHoverFromCursor();
     }
     return QAbstractItemView::event(event);
 }
