@@ -9,29 +9,14 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/compiled_resources.h"
-#include "korvel_widgets/settings/preferences.h"
-#include "korvel_widgets/settings/versioned_settings.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/zelvo_app_theme.h"
 #include "gui_application.h"
+#include "theme_preferences.h"
 
 namespace card_row_list_benchmark {
 
 constexpr int rowCount = 10000;
-
-// The theme preference only, kept in memory.
-class ThemePreferences : public Preferences
-{
-public:
-    ThemePreferences() : Preferences(currentSoftwareVersion())
-    {
-        registerPreference(0, QStringLiteral("Preference/System/Theme"), QStringLiteral("dark"));
-    }
-
-protected:
-    void storeValue(uint, const QVariant&) override {}
-    QVariant loadValue(uint, const QVariant& defaultValue) override { return defaultValue; }
-};
 
 // Two-line rows with an icon, a subtitle, a stripe and three action buttons.
 class RowDelegate : public AbstractZelvoItemDelegate

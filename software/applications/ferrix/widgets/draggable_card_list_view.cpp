@@ -1,0 +1,32 @@
+#include "widgets/draggable_card_list_view.h"
+
+#include <QtGui/QDrag>
+
+DraggableCardListView::DraggableCardListView(QWidget* parent) : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+void DraggableCardListView::startDrag(Qt::DropActions)
+{
+    if (!model())
+        return;
+    QModelIndexList dragged;
+    for (const QModelIndex& index : selectedIndexes()) {
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            dragged.append(index);
+    }
+    if (dragged.isEmpty())
+        return;
+    QMimeData* data = model()->mimeData(dragged);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    delete drag;
+}
