@@ -9,8 +9,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/compiled_resources.h"
-#include "korvel_widgets/settings/preferences.h"
-#include "korvel_widgets/settings/versioned_settings.h"
+#include "dark_theme_preferences.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/zelvo_app_theme.h"
 #include "gui_application.h"
@@ -18,20 +17,6 @@
 namespace card_row_list_benchmark {
 
 constexpr int rowCount = 10000;
-
-// The theme preference only, kept in memory.
-class ThemePreferences : public Preferences
-{
-public:
-    ThemePreferences() : Preferences(currentSoftwareVersion())
-    {
-        registerPreference(0, QStringLiteral("Preference/System/Theme"), QStringLiteral("dark"));
-    }
-
-protected:
-    void storeValue(uint, const QVariant&) override {}
-    QVariant loadValue(uint, const QVariant& defaultValue) override { return defaultValue; }
-};
 
 // Two-line rows with an icon, a subtitle, a stripe and three action buttons.
 class RowDelegate : public AbstractZelvoItemDelegate
@@ -55,7 +40,7 @@ void BM_CardRowListPageRepaint(benchmark::State& state)
 {
     ensureGuiApplication();
     registerCompiledResources();
-    ThemePreferences preferences;
+    DarkThemePreferences preferences;
     ZelvoAppTheme theme(&preferences);
 
     const QIcon icons[] = {ZelvoAppTheme::icon(QStringLiteral("scenes")), ZelvoAppTheme::icon(QStringLiteral("spaces")),

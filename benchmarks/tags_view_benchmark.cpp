@@ -1,14 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include <QtGui/QImage>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
 #include "appengine/compiled_resources.h"
+#include "dark_theme_preferences.h"
 #include "gui_application.h"
-#include "korvel_widgets/settings/preferences.h"
-#include "korvel_widgets/settings/versioned_settings.h"
 #include "tagging/tagging_delegate.h"
 #include "widgets/tags_view.h"
 #include "widgets/zelvo_app_theme.h"
@@ -17,20 +18,6 @@ namespace tags_view_benchmark {
 
 constexpr int groupCount = 100;
 constexpr int tagsPerGroup = 100;
-
-// The theme preference only, kept in memory.
-class TagsThemePreferences : public Preferences
-{
-public:
-    TagsThemePreferences() : Preferences(currentSoftwareVersion())
-    {
-        registerPreference(0, QStringLiteral("Preference/System/Theme"), QStringLiteral("dark"));
-    }
-
-protected:
-    void storeValue(uint, const QVariant&) override {}
-    QVariant loadValue(uint, const QVariant& defaultValue) override { return defaultValue; }
-};
 
 // A model whose reset the benchmark can announce.
 class ResettableModel : public QStandardItemModel
@@ -43,14 +30,23 @@ public:
     }
 };
 
+// The tagging delegate with fixed sizes: what the view's own layout costs, without the
+// measuring of every label that the delegate's size hints do.
+class FixedSizeTaggingDelegate : public TaggingDelegate
+{
+public:
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return arrayIdOf(index) == TAG_SET_ARRAY ? QSize(200, 44) : QSize(150, 44);
+    }
+};
+
 // 100 tag sets of 100 tags each (10,000 chips), a few carried and one hovered, in a view
 // of the tagging panel's size.
 struct TagsViewFixture
 {
-    explicit TagsViewFixture(int mode)
+    explicit TagsViewFixture(int mode, bool fixedSizes = false)
     {
-        ensureGuiApplication();
-        registerCompiledResources();
         for (int s = 0; s < groupCount; ++s) {
             auto* set = new QStandardItem(QStringLiteral("Tag set %1").arg(s + 1));
             set->setData(46u, Tagging::ArrayIdRole);
@@ -67,33 +63,42 @@ struct TagsViewFixture
             set->appendRows(tags);
             model.appendRow(set);
         }
-        view.setItemDelegate(&delegate);
+        view.setItemDelegate(fixedSizes ? &fixedSizeDelegate : &delegate);
         view.setLayoutMode(mode);
         view.setModel(&model);
         view.resize(460, 700);
         view.show();
     }
 
-    TagsThemePreferences preferences;
+    // The application comes before the theme and the widgets.
+    bool started = (ensureGuiApplication(), registerCompiledResources(), true);
+    DarkThemePreferences preferences;
     ZelvoAppTheme theme{&preferences};
     ResettableModel model;
     TaggingDelegate delegate;
+    FixedSizeTaggingDelegate fixedSizeDelegate;
     TagsView view;
 };
 
 void BM_TagsViewLayoutAfterReset(benchmark::State& state)
 {
-    TagsViewFixture fixture(int(state.range(0)));
+    TagsViewFixture fixture(int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         fixture.model.announceReset();
         state.ResumeTiming();
         benchmark::DoNotOptimize(fixture.view.groups().size());
     }
-    state.SetLabel(state.range(0) == TagsView::TopHeaders ? "top headers, 10,000 chips in 100 groups"
-                                                          : "side headers, 10,000 chips in 100 groups");
+    state.SetLabel(std::string(state.range(0) == TagsView::TopHeaders ? "top headers" : "side headers") +
+                   (state.range(1) != 0 ? ", fixed size hints" : ", measured labels") + ", 10,000 chips in 100 groups");
 }
-BENCHMARK(BM_TagsViewLayoutAfterReset)->Arg(TagsView::SideHeaders)->Arg(TagsView::TopHeaders)->Unit(benchmark::kMillisecond);
+// The second argument 1 leaves the labels unmeasured.
+BENCHMARK(BM_TagsViewLayoutAfterReset)
+    ->Args({TagsView::SideHeaders, 0})
+    ->Args({TagsView::TopHeaders, 0})
+    ->Args({TagsView::SideHeaders, 1})
+    ->Args({TagsView::TopHeaders, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TagsViewPageRepaint(benchmark::State& state)
 {

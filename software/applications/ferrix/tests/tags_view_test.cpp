@@ -330,7 +330,8 @@ TEST_F(Navigation, ModelChangesLayTheViewOutAgain)
     EXPECT_EQ(view.groups()[1].tagRects.last(), QRectF(0, sized.chip(1, 0).top() + 30, 20, 30))
         << "90 + 20 passes the edge";
 
-    view.setCurrentIndex(sized.index(1, 1));
+    // The base view moves a current header that goes to a neighbour, and lays out for it.
+    view.setCurrentIndex(sized.index(1));
     model.removeRow(1);
     ASSERT_EQ(view.groups().size(), 2);
     EXPECT_EQ(view.groups()[1].tagRects.size(), 2) << "the former third group";

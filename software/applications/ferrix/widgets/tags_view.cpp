@@ -215,12 +215,7 @@ void TagsView::layoutSideHeaders(const Hints& hints) const
         group.headerRect.moveTop(top);
         top += layoutChips(group, hints.chips[g], hints.viewportWidth - chipLeft, QPointF(chipLeft, top), widestChip);
     }
-    const int width = widestChip + headerWidth + gap;
-    const int height = int(top);
-    if (width != m_contentWidth || height != m_contentHeight)
-        m_geometryDirty = true;
-    m_contentWidth = width;
-    m_contentHeight = height;
+    storeContentSize(widestChip + headerWidth + gap, int(top));
 }
 
 void TagsView::layoutTopHeaders(const Hints& hints) const
@@ -237,8 +232,11 @@ void TagsView::layoutTopHeaders(const Hints& hints) const
         top += hint.height();
         top += layoutChips(group, hints.chips[g], hints.viewportWidth, QPointF(0, top), widestChip) + gap;
     }
-    const int width = widestChip;
-    const int height = int(top) - gap;
+    storeContentSize(widestChip, int(top) - gap);
+}
+
+void TagsView::storeContentSize(int width, int height) const
+{
     if (width != m_contentWidth || height != m_contentHeight)
         m_geometryDirty = true;
     m_contentWidth = width;

@@ -100,6 +100,8 @@ private:
     // area's height.
     double layoutChips(Group& group, const QList<QSize>& hints, double availableWidth, const QPointF& origin,
                        int& widestChip) const;
+    // The scroll bars follow a size that changed.
+    void storeContentSize(int width, int height) const;
     void paintItem(QPainter& painter, QStyleOptionViewItem& option, const QModelIndex& index, const QRectF& rect,
                    bool focused) const;
     void clearHover();
