@@ -134,6 +134,7 @@ void TagsView::layOut() const
     if (model()) {
         Hints hints;
         collectHints(hints);
+        m_groups.resize(qsizetype(hints.headers.size()));
         if (m_layoutMode == TopHeaders)
             layoutTopHeaders(hints);
         else
@@ -197,7 +198,6 @@ void TagsView::layoutSideHeaders(const Hints& hints) const
 {
     const int gap = tagsViewGap();
     const size_t groupCount = hints.headers.size();
-    m_groups.resize(qsizetype(groupCount));
     int headerWidth = 0;
     int headerTop = 0;
     for (size_t g = 0; g < groupCount; ++g) {
@@ -222,7 +222,6 @@ void TagsView::layoutTopHeaders(const Hints& hints) const
 {
     const int gap = tagsViewGap();
     const size_t groupCount = hints.headers.size();
-    m_groups.resize(qsizetype(groupCount));
     double top = 0;
     int widestChip = 0;
     for (size_t g = 0; g < groupCount; ++g) {
