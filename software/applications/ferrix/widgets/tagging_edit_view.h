@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/tags_view.h"
+
+class ZelvoAppEngine;
+
+namespace Tagging {
+class DisplayDataCache;
+}
+
+// The tags view of the tagging panel: its tag sets with their tags, one header line each
+// above the tags. Pressing a tag switches it on or off for every selected object at once,
+// as one undoable command; the tag under the mouse is the cache's hovered tag.
+class TaggingEditView : public TagsView
+{
+    Q_OBJECT
+
+public:
+    // Item data read from the model: the item's array id (a tag is 47) and a tag's id.
+    static constexpr int ARRAY_ID_ROLE = Qt::UserRole + 1;
+    static constexpr int OBJECT_ID_ROLE = Qt::UserRole;
+
+    // The engine, model and cache belong to the panel and outlive the view.
+    TaggingEditView(ZelvoAppEngine* engine, QAbstractItemModel* model, Tagging::DisplayDataCache* cache,
+                    QWidget* parent = nullptr);
+
+    void toggleTag(const QModelIndex& index);
+
+private:
+    static bool isTag(const QModelIndex& index);
+
+    ZelvoAppEngine* m_engine;
+    Tagging::DisplayDataCache* m_cache;
+};
