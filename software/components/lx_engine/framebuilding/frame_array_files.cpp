@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <QtCore/QtEndian>
 
@@ -179,9 +180,11 @@ bool MappedFile::create(const QString& folder, const QUuid& uuid, uint32_t frame
         return false;
     }
 #ifdef MADV_POPULATE_WRITE
-    // The render writes every page: one call maps them all, where a first write to each
+    // The copy writes every page: one call maps them all, where a first write to each
     // would fault on its own. Without the call (older kernels) the faults do the same.
-    ::madvise(m_view, size_t(m_mappedSize), MADV_POPULATE_WRITE);
+    // A staged file's frames are written through the file, not the mapping.
+    if (!staged)
+        ::madvise(m_view, size_t(m_mappedSize), MADV_POPULATE_WRITE);
 #endif
     FrameArrayFormat::writeHeader(m_view, frameLength, frames);
     m_useCount = -1;
@@ -201,6 +204,28 @@ bool MappedFile::commitStaged()
     }
     m_path = m_finalPath;
     m_finalPath.clear();
+    return true;
+}
+
+bool MappedFile::writeData(uint64_t offset, const uchar* bytes, size_t size)
+{
+    if (m_readOnly || !m_file.isOpen() || offset > m_dataSize || size > m_dataSize - offset)
+        return false;
+    const int descriptor = m_file.handle();
+    off_t at = off_t(FrameArrayFormat::HEADER_SIZE + offset);
+    while (size > 0) {
+        const ssize_t written = ::pwrite(descriptor, bytes, size, at);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            debugPrint("write %s failed: %s\n", m_path.toLocal8Bit().constData(),
+                       written < 0 ? std::strerror(errno) : "nothing written");
+            return false;
+        }
+        bytes += written;
+        size -= size_t(written);
+        at += written;
+    }
     return true;
 }
 

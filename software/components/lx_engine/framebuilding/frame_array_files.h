@@ -52,11 +52,17 @@ public:
     bool openForReading(const QString& folder, const QUuid& uuid, bool filtered = false);
     // A staged file is written under a temporary name beside its final one and only
     // takes the final name with commitStaged, so a render cut short never passes for a
-    // complete file; closing it uncommitted removes it.
+    // complete file; closing it uncommitted removes it. Its frames are written with
+    // writeData: pages written through the mapping would each have to be write-protected
+    // again, across every processor, when the file is flushed.
     bool create(const QString& folder, const QUuid& uuid, uint32_t frameLength, uint32_t frameCount, bool filtered,
                 bool staged = false);
     bool commitStaged();
     bool isStaged() const { return !m_finalPath.isEmpty(); }
+    // Writes bytes of a file open for writing at an offset into its frame data, through
+    // the file rather than the mapping (see create). False when the bytes do not lie
+    // within the data or the write failed.
+    bool writeData(uint64_t offset, const uchar* bytes, size_t size);
     void close();
     // One use ends: readers count down, the writer counts up; the file closes at 0.
     void releaseUse();

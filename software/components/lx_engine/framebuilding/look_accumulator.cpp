@@ -86,6 +86,8 @@ uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredEleme
 void LookAccumulator::dropHeld(uint32_t& link)
 {
     const uint32_t at = link;
+    if (at == m_lastPlaced)
+        m_lastPlaced = NONE;
     link = heldAt(at).next;
     heldAt(at).next = m_free;
     m_free = at;
@@ -134,8 +136,14 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     const uint8_t type = element.getType();
 
     // The key's held elements, ascending by slot. What lies before them has lower keys and
-    // stays: the place of the new element is sought from there.
-    uint32_t* const keyStart = linkAt(key, 0);
+    // stays: the place of the new element is sought from there. The element placed last
+    // lies in the chain ahead of every element of a higher key of its chain.
+    uint32_t* keyStartLink = nullptr;
+    if (m_lastPlaced != NONE && chainOf(heldAt(m_lastPlaced).key) == chainOf(key) && heldAt(m_lastPlaced).key < key)
+        keyStartLink = linkFrom(&heldAt(m_lastPlaced).next, key, 0);
+    else
+        keyStartLink = linkAt(key, 0);
+    uint32_t* const keyStart = keyStartLink;
     for (uint32_t* link = keyStart; *link != NONE && heldAt(*link).key == key;) {
         const Held& existing = heldAt(*link);
         const uint32_t existingSlot = existing.slot;
@@ -175,10 +183,12 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     uint32_t* link = linkFrom(keyStart, key, slot);
     if (*link != NONE && heldAt(*link).key == key && heldAt(*link).slot == slot) {
         heldAt(*link).stored = stored;
+        m_lastPlaced = *link;
     } else {
         const uint32_t at = newHeld(key, slot, stored);
         heldAt(at).next = *link;
         *link = at;
+        m_lastPlaced = at;
     }
     ++m_count;
 }

@@ -125,6 +125,10 @@ private:
     uint32_t m_used = 0;
     std::vector<uint32_t> m_heads;
     uint32_t m_free = NONE;
+    // The element the last add placed, while it is held: renderers add a fixture
+    // element's functions in ascending order, so the next key's place is sought from
+    // there rather than from the head of the chain. NONE when there is none.
+    uint32_t m_lastPlaced = NONE;
     std::map<uint32_t, FadeSets> m_fixtureSets;
     std::vector<LookSequence> m_sequences;
     std::map<FixOrGroupKey, TargetEntry> m_targets;

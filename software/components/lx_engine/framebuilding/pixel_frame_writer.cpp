@@ -1,6 +1,7 @@
 #include "framebuilding/pixel_frame_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/fixture_element_lookup.h"
 #include "framebuilding/frame_array_files.h"
@@ -22,6 +23,10 @@ bool firstRange(const FixtureModelElement& element, uint32_t function, uint16_t&
     inverted = range.isInverted();
     return true;
 }
+
+// The frames buffered between writes to the file take about this many bytes: few enough
+// to stay in the processor's cache, many enough that each write is large.
+constexpr uint64_t BUFFER_BYTES = 64 * 1024;
 
 // 0..255 as a 16-bit fraction; 255 gives 65536.
 constexpr uint32_t levelFraction(uint8_t level)
@@ -161,6 +166,40 @@ void PixelFrameWriter::layOutTriples()
     }
 }
 
+bool PixelFrameWriter::bufferFrame(uint32_t frame)
+{
+    using namespace PixelFrameWriterDetail;
+    flushBuffer();
+    m_bufferFrames = 0;
+    // A frame length that is no multiple of three lets triples run over into the next
+    // frame: such files are written in place.
+    if (frame >= m_wholeFrames || m_frameBytes % 3 != 0)
+        return false;
+    const uint32_t frames = uint32_t(
+        std::min<uint64_t>(std::max<uint64_t>(BUFFER_BYTES / m_frameBytes, 1), uint64_t(m_wholeFrames - frame)));
+    m_buffer.resize(size_t(frames * m_frameBytes));
+    // What earlier writes put in the file stays; the rest of a new file is zero.
+    const uint32_t read = frame < m_writtenEnd ? std::min(frames, m_writtenEnd - frame) : 0;
+    const size_t readBytes = size_t(read * m_frameBytes);
+    if (read > 0)
+        std::memcpy(m_buffer.data(), m_data + uint64_t(frame) * m_frameBytes, readBytes);
+    std::memset(m_buffer.data() + readBytes, 0, m_buffer.size() - readBytes);
+    m_bufferFirst = frame;
+    m_bufferFrames = frames;
+    return true;
+}
+
+void PixelFrameWriter::flushBuffer()
+{
+    if (m_bufferFrames == 0 || !m_file)
+        return;
+    if (!m_file->file()->writeData(uint64_t(m_bufferFirst) * m_frameBytes, m_buffer.data(),
+                                   size_t(uint64_t(m_bufferFrames) * m_frameBytes)))
+        m_writeFailed = true;
+    m_writtenEnd = std::max(m_writtenEnd, m_bufferFirst + m_bufferFrames);
+    m_bufferFrames = 0;
+}
+
 void PixelFrameWriter::setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow)
 {
     for (uint32_t k = 0; k < run.count; ++k, at += 3) {
@@ -175,7 +214,8 @@ void PixelFrameWriter::setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t 
 
 bool PixelFrameWriter::finish()
 {
-    return m_file && FrameArrayFiles::completeWriting(*m_file);
+    flushBuffer();
+    return m_file && !m_writeFailed && FrameArrayFiles::completeWriting(*m_file);
 }
 
 void PixelFrameWriter::release()
@@ -185,6 +225,12 @@ void PixelFrameWriter::release()
     m_frameBytes = 0;
     m_frameCount = 0;
     m_wholeFrames = 0;
+    // Frames still buffered belong to a file that was not finished, which is dropped.
+    m_buffer.clear();
+    m_bufferFirst = 0;
+    m_bufferFrames = 0;
+    m_writtenEnd = 0;
+    m_writeFailed = false;
     m_file.reset();
     m_tripleTables.clear();
     m_runs.clear();

@@ -22,7 +22,9 @@ class MappedFileRef;
 // The layout is fixed when opening; setting a pixel touches no map and allocates nothing.
 // One writer per rebuild, used by one thread. The file is written under a temporary name
 // and takes its own name only with finish, so a render cut short is never taken for a
-// complete file.
+// complete file. Pixels are set into a buffer of a few consecutive frames that goes into
+// the file in one write when a pixel of another frame is set and at finish, so a render
+// frame after frame writes the file once, in large pieces.
 class PixelFrameWriter
 {
 public:
@@ -69,13 +71,12 @@ public:
         if (!m_data || pixelIndex >= m_runs.size() || frame >= m_frameCount)
             return;
         const TripleRun run = m_runs[pixelIndex];
-        const uint64_t at = uint64_t(run.first) * 3 + uint64_t(frame) * m_frameBytes;
-        if (frame >= m_wholeFrames) {
+        if (frame - m_bufferFirst >= m_bufferFrames && !bufferFrame(frame)) {
             // The last frame of a file shorter than its frame count: byte by byte.
-            setPixelAtEnd(run, at, cyan, magenta, yellow);
+            setPixelAtEnd(run, uint64_t(run.first) * 3 + uint64_t(frame) * m_frameBytes, cyan, magenta, yellow);
             return;
         }
-        uint8_t* out = m_data + at;
+        uint8_t* out = m_buffer.data() + uint64_t(frame - m_bufferFirst) * m_frameBytes + uint64_t(run.first) * 3;
         const LevelTables* const* tables = m_tripleTables.data() + run.first;
         for (uint32_t k = 0; k < run.count; ++k, out += 3) {
             const LevelTables& t = *tables[k];
@@ -85,7 +86,7 @@ public:
         }
     }
     // Every frame is written: the file takes its final name. False without a file or when
-    // the rename failed.
+    // writing the frames or the rename failed.
     bool finish();
     // Drops the file (an unfinished one is removed) and the tables.
     void release();
@@ -118,6 +119,11 @@ private:
     // The tables of each triple in frame order, fixed when the file is opened.
     void layOutTriples();
     void setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow);
+    // Writes the buffered frames into the file and takes the frames from `frame` on into
+    // the buffer; false for a frame that is not whole, which is written in place.
+    bool bufferFrame(uint32_t frame);
+    // Writes the buffered frames into the file (a failure is kept for finish).
+    void flushBuffer();
 
     std::shared_ptr<MappedFileRef> m_file;
     std::map<uint32_t, ModelRanges> m_models;
@@ -136,4 +142,11 @@ private:
     // The frames whose every triple lies within the file's data; setPixel checks no byte
     // bound in them.
     uint32_t m_wholeFrames = 0;
+    // The buffered frames m_bufferFirst onwards, m_bufferFrames of them (none at first).
+    std::vector<uint8_t> m_buffer;
+    uint32_t m_bufferFirst = 0;
+    uint32_t m_bufferFrames = 0;
+    // Frames below this have been written into the file: buffering them again reads them.
+    uint32_t m_writtenEnd = 0;
+    bool m_writeFailed = false;
 };

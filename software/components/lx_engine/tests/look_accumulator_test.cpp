@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "framebuilding/look_accumulator.h"
@@ -243,6 +245,32 @@ TEST(LookAccumulatorTest, DisplacedElementsMakeRoomAndOrderHolds)
             EXPECT_EQ(e.valueOrId(), odd ? 4 : 2) << "fixel " << fixel;
         }
     }
+}
+
+// A new element's place is sought from the one placed last when its key follows that
+// one's: functions added rising, falling back, at lower slots of the same key and after
+// the last placed was displaced all land in key and slot order.
+TEST(LookAccumulatorTest, ElementsFollowingTheLastPlacedKeepTheOrder)
+{
+    LookAccumulator accumulator;
+    accumulator.addElement(makeElement(5, 2, 10), 0);
+    accumulator.addElement(makeElement(5, 4, 10), 0);
+    accumulator.addElement(makeElement(5, 3, 10), 0);   // before the last placed
+    accumulator.addElement(makeElement(5, 6, 10), 0);
+    accumulator.addElement(makeElement(5, 6, 5), 9);    // the same key, a lower slot
+    accumulator.addElement(makeElement(5, 6, 12), 9);   // displaces both of that key
+    accumulator.addElement(makeElement(6, 1, 10), 0);   // another fixture element
+    accumulator.addElement(makeElement(5, 7, 10), 0);
+    accumulator.addElement(makeElement(5, 5, 10), 0);
+    accumulator.addElement(makeElement(5, 8, 10), 0);
+    Look look;
+    accumulator.toLook(look, 0);
+    std::vector<std::tuple<int, int, int>> order;
+    for (const Lkel& element : look.elements)
+        order.emplace_back(element.fixelId(), element.funcId(), element.orderKey());
+    EXPECT_EQ(order, (std::vector<std::tuple<int, int, int>>{
+                         {5, 2, 10}, {5, 3, 10}, {5, 4, 10}, {5, 5, 10}, {5, 6, 12}, {5, 7, 10}, {5, 8, 10}, {6, 1, 10}}));
+    EXPECT_EQ(accumulator.count(), 8);
 }
 
 TEST(LookAccumulatorTest, TargetsAndFixtureEntriesMerge)

@@ -125,6 +125,37 @@ TEST_F(PixelFrameWriterTest, FileBytesAreTheLevelsScaledIntoEachTypesRanges)
     EXPECT_EQ(file.readAll().toHex(), expected.toHex());
 }
 
+// Frames are gathered a few at a time before they reach the file: frames set out of order,
+// far apart and again after others keep every byte set, and leave the rest zero.
+TEST_F(PixelFrameWriterTest, FramesSetInAnyOrderKeepTheirBytes)
+{
+    const PixelMatrix::PixelMap pixels = layout();
+    const QUuid uuid = QUuid::createUuid();
+    constexpr uint32_t FRAMES = 20000;   // 180,000 bytes of frames: more than one buffer
+    {
+        PixelFrameWriter writer;
+        ASSERT_EQ(writer.open(9, m_folder, uuid, pixels, FRAMES), 1);
+        writer.setPixel(0, FRAMES - 1, 255, 0, 128);
+        writer.setPixel(2, 0, 0, 255, 1);
+        writer.setPixel(0, 10000, 1, 2, 3);
+        // Back to the last frame, written into the file already: its first pixel stays.
+        writer.setPixel(2, FRAMES - 1, 4, 5, 6);
+        writer.setPixel(2, 0, 7, 8, 9);
+        ASSERT_TRUE(writer.finish());
+    }
+    FrameArrayFiles::closeAll();
+    QFile file(FrameArrayFiles::fileName(m_folder, uuid, false));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 12 + 9 * qsizetype(FRAMES));
+    const auto frame = [&](uint32_t i) { return bytes.mid(12 + 9 * qsizetype(i), 9).toHex(); };
+    EXPECT_EQ(frame(0), QByteArray("000000" "000000" "070809"));
+    EXPECT_EQ(frame(10000), QByteArray("010203" "0bfd64" "000000"));
+    EXPECT_EQ(frame(FRAMES - 1), QByteArray("ff0080" "c8ff64" "040506"));
+    // Seven of the header's bytes and 3 + 6 + 8 of the frames' are not zero.
+    EXPECT_EQ(bytes.count('\0'), bytes.size() - 7 - 17);
+}
+
 TEST(PixelFrameWriterRanges, RangeValueAt)
 {
     struct Row
