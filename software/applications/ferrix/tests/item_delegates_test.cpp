@@ -415,6 +415,13 @@ TEST(TaggingItemDelegate, HeadersAndChipsAreSizedAndDrawnByArray)
         EXPECT_EQ(delegate.sizeHint(option, model.index(1, 0)), QSize(int(48 + morning), 44));
         EXPECT_EQ(delegate.sizeHint(option, model.index(2, 0)), QSize(298, 44));
         EXPECT_EQ(delegate.sizeHint(option, model.index(4, 0)), QSize(100, 44));
+        // A chip measured before is measured again in another font.
+        QStyleOptionViewItem larger = option;
+        larger.font.setPointSizeF(option.font.pointSizeF() * 2);
+        const double largerMorning = QFontMetricsF(larger.font).horizontalAdvance(QStringLiteral("Morning"));
+        ASSERT_NE(int(largerMorning), int(morning));
+        EXPECT_EQ(delegate.sizeHint(larger, model.index(1, 0)), QSize(int(48 + largerMorning), 44));
+        EXPECT_EQ(delegate.sizeHint(option, model.index(1, 0)), QSize(int(48 + morning), 44));
         delegate.layoutMode = TaggingItemDelegate::TopHeaders;
         EXPECT_EQ(delegate.sizeHint(option, model.index(0, 0)).height(),
                   int(QFontMetricsF(delegate.card.titleFont).height() + 6 + 8));

@@ -12,6 +12,10 @@
 int main(int argc, char** argv)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The tests replace theme files under the same resource paths within one second; Qt's
+    // compiled-QML cache tells sources apart by path and time stamp, so it would hand one
+    // test the theme of the test before.
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
     return korvel::test::runTestsIn<QGuiApplication>(
         argc, argv, {&registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes, &registerTouchEngineTypes});
 }

@@ -59,13 +59,30 @@ void TaggingItemDelegate::paintHeader(QPainter* painter, const CardStyle& header
     painter->restore();
 }
 
+double TaggingItemDelegate::labelWidth(const QFont& font, const QString& label) const
+{
+    // A bound well above any project's tags, so that labels typed and dropped over a long
+    // session cannot grow the cache without end.
+    constexpr qsizetype MAX_CACHED_LABELS = 20000;
+    if (font != m_measuredFont || m_labelWidths.size() >= MAX_CACHED_LABELS) {
+        m_labelWidths.clear();
+        m_measuredFont = font;
+    }
+    const auto found = m_labelWidths.constFind(label);
+    if (found != m_labelWidths.constEnd())
+        return found.value();
+    const double width = QFontMetricsF(font).horizontalAdvance(label);
+    m_labelWidths.insert(label, width);
+    return width;
+}
+
 QSize TaggingItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     using Korvel::dpiScaled;
     const int arrayId = arrayIdOf(index);
     int width = int(dpiScaled(100));
     if (arrayId == TAG_ARRAY) {
-        const double text = QFontMetricsF(option.font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        const double text = labelWidth(option.font, index.data(Qt::DisplayRole).toString());
         width = int(2 * (dpiScaled(4) + dpiScaled(20)) + std::min(dpiScaled(250), text));
     } else if (arrayId == TAG_SET_ARRAY) {
         width = int(dpiScaled(200));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtGui/QFont>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include "widgets/style/card_style.h"
@@ -36,4 +39,10 @@ public:
 
 private:
     void paintHeader(QPainter* painter, const CardStyle& header) const;
+    double labelWidth(const QFont& font, const QString& label) const;
+
+    // Label widths in the font last measured with: a view lays out every chip again after
+    // each model change, and shaping the same labels anew would dominate that layout.
+    mutable QFont m_measuredFont;
+    mutable QHash<QString, double> m_labelWidths;
 };
