@@ -11,7 +11,7 @@
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/action_texts.h"
 
-namespace {
+namespace support_widget_detail {
 
 // The cards are large targets, as the rest of the home pane's cards are.
 void makeCard(QPushButton* button)
@@ -29,7 +29,10 @@ QPalette cardPalette()
     return cards;
 }
 
-} // namespace
+} // namespace support_widget_detail
+
+using support_widget_detail::cardPalette;
+using support_widget_detail::makeCard;
 
 SupportWidget::UrlButton::UrlButton(const QUrl& url, TextFunction title, TextFunction description, QWidget* parent)
     : TranslatableWidget<QPushButton>(parent), m_url(url), m_title(std::move(title)),

@@ -49,6 +49,8 @@ QPushButton* ZelvoMessageOverlayDialog::addButton(QDialogButtonBox::StandardButt
 void ZelvoMessageOverlayDialog::setStandardButtons(QDialogButtonBox::StandardButtons buttons)
 {
     m_buttonResults.clear();
+    // The box's own setStandardButtons keeps the text buttons; these go as well.
+    m_buttonBox->clear();
     m_buttonBox->setStandardButtons(buttons);
     updateKeyResults();
 }
