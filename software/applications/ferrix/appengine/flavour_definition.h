@@ -79,11 +79,18 @@ public:
     const Links& links() const { return m_links; }
     QUrl helpUrl() const { return m_links[HelpLink]; }
     QUrl supportUrl() const { return m_links[SupportLink]; }
+    // The mail address for the user's feedback; empty (no feedback card) unless the
+    // edition sets one.
+    const QString& feedbackAddress() const { return m_feedbackAddress; }
+
+protected:
+    void setFeedbackAddress(const QString& address) { m_feedbackAddress = address; }
 
 private:
     std::unique_ptr<RotaryDialProperties> m_rotary;
     std::unique_ptr<GpioProperties> m_gpio;
     Links m_links;
+    QString m_feedbackAddress;
 };
 
 // The edition for the command line's flavour id (empty when the option is absent). The

@@ -43,7 +43,7 @@
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/pane_placeholder.h"
-#include "widgets/progress_overlay_placeholder.h"
+#include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
@@ -61,13 +61,13 @@ int scaled(double length)
 
 void progressReport(uint64_t done, uint64_t total, void* userData)
 {
-    if (auto* overlay = static_cast<QPointer<ProgressOverlayPlaceholder>*>(userData); overlay && *overlay)
+    if (auto* overlay = static_cast<QPointer<ZelvoProgressOverlayWidget>*>(userData); overlay && *overlay)
         (*overlay)->setProgress(done, total);
 }
 
 void textReport(const QString& text, const QString& detail, void* userData)
 {
-    if (auto* overlay = static_cast<QPointer<ProgressOverlayPlaceholder>*>(userData); overlay && *overlay)
+    if (auto* overlay = static_cast<QPointer<ZelvoProgressOverlayWidget>*>(userData); overlay && *overlay)
         (*overlay)->setText(text, detail);
 }
 
@@ -76,13 +76,13 @@ void textReport(const QString& text, const QString& detail, void* userData)
 class OverlayProgressHandler : public ProgressHandler
 {
 public:
-    explicit OverlayProgressHandler(ProgressOverlayPlaceholder* overlay)
+    explicit OverlayProgressHandler(ZelvoProgressOverlayWidget* overlay)
         : ProgressHandler(&progressReport, &textReport, &m_overlay), m_overlay(overlay)
     {
     }
 
 private:
-    QPointer<ProgressOverlayPlaceholder> m_overlay;
+    QPointer<ZelvoProgressOverlayWidget> m_overlay;
 };
 
 // Made once and never deleted, like the framework's own plain look.
@@ -399,7 +399,7 @@ void ZelvoGui::buildContent()
     windowLayout->addWidget(m_pages, 1);
 
     // 6. The overlays.
-    m_progressOverlay = new ProgressOverlayPlaceholder(this);
+    m_progressOverlay = new ZelvoProgressOverlayWidget(this);
 
     // 7. Splitter sizes kept from run to run, each of its second pane.
     SplitterGeometryManager& splitters = SplitterGeometryManager::instance();

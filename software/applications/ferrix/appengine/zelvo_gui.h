@@ -15,7 +15,7 @@ class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
 class ProgressHandler;
-class ProgressOverlayPlaceholder;
+class ZelvoProgressOverlayWidget;
 class QAction;
 class QMenu;
 class QSplitter;
@@ -85,7 +85,7 @@ public:
     QWidget* propertiesPane() const;
     QWidget* contextPane() const;
     QWidget* stateToolBar() const;
-    ProgressOverlayPlaceholder* progressOverlay() const { return m_progressOverlay; }
+    ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
     QAction* saveForControllerAction() const { return m_saveForControllerAction; }
@@ -129,7 +129,7 @@ private:
     QWidget* m_landingPage = nullptr;
     QWidget* m_projectPage = nullptr;
     QWidget* m_backdrop = nullptr;
-    ProgressOverlayPlaceholder* m_progressOverlay = nullptr;
+    ZelvoProgressOverlayWidget* m_progressOverlay = nullptr;
     QAction* m_themeToggleAction = nullptr;
     QAction* m_downloadProjectAction = nullptr;
     QAction* m_saveForControllerAction = nullptr;

@@ -31,7 +31,7 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "tests/theme_test_support.h"
 #include "widgets/plan_item_visibility_mask_action.h"
-#include "widgets/progress_overlay_placeholder.h"
+#include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
 
 namespace {
@@ -344,7 +344,7 @@ TEST_F(ZelvoGuiTest, ClosingTheWindowWithAModifiedProjectAsksFirst)
 TEST_F(ZelvoGuiTest, LongOperationsShowTheirProgressOverTheWindow)
 {
     const std::unique_ptr<ProgressHandler> progress = app().createProgressHandler();
-    ProgressOverlayPlaceholder* overlay = window().progressOverlay();
+    ZelvoProgressOverlayWidget* overlay = window().progressOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->isVisible());
 

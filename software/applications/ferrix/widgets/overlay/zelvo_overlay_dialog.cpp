@@ -1,6 +1,8 @@
 #include "widgets/overlay/zelvo_overlay_dialog.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 
 ZelvoOverlayDialog::ZelvoOverlayDialog(QWidget* host) : ZelvoOverlayWidget(host)
 {
@@ -57,4 +59,21 @@ void ZelvoOverlayDialog::hideEvent(QHideEvent* event)
 {
     ZelvoOverlayWidget::hideEvent(event);
     emit hidden();
+}
+
+QVariant execOverlayDialog(ZelvoOverlayDialog* dialog)
+{
+    if (!dialog)
+        return QVariant();
+    dialog->setResult(QVariant());
+    const QPointer<ZelvoOverlayDialog> guard(dialog);
+    QEventLoop loop;
+    QObject::connect(dialog, &ZelvoOverlayDialog::hidden, &loop, [&loop] { loop.exit(0); });
+    QObject::connect(dialog, &QObject::destroyed, &loop, [&loop] { loop.exit(0); });
+    dialog->show();
+    // A dialog that could not be shown (its host is hidden) or was ended while showing has
+    // nothing to wait for.
+    if (guard && guard->isVisible())
+        loop.exec();
+    return guard ? guard->result() : QVariant();
 }

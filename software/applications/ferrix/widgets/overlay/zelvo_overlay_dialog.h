@@ -34,3 +34,9 @@ protected:
 private:
     QVariant m_result;
 };
+
+// Shows the dialog and waits in a local event loop until it hides or is deleted; returns
+// the result given to done, or an invalid QVariant when the dialog hid any other way or
+// no longer exists. Timers, posted events and the user's actions elsewhere run while it
+// waits. The dialog is not deleted.
+QVariant execOverlayDialog(ZelvoOverlayDialog* dialog);

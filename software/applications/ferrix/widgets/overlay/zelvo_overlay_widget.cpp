@@ -14,7 +14,7 @@ void ZelvoOverlayFrame::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     ZelvoStyle::drawFrame(&painter, rect(), QPen(pal.color(QPalette::AlternateBase)),
-                          pal.brush(pal.currentColorGroup(), QPalette::Window), 6);
+                          pal.brush(pal.currentColorGroup(), QPalette::Window), RADIUS);
 }
 
 ZelvoOverlayWidget::ZelvoOverlayWidget(QWidget* host)
@@ -85,4 +85,14 @@ void ZelvoOverlayWidget::hideEvent(QHideEvent* event)
         host->removeEventFilter(this);
     window()->removeEventFilter(this);
     QWidget::hideEvent(event);
+}
+
+QWidget* findDialogHostWidget(QWidget* widget)
+{
+    // Overlays carry Qt::SubWindow, so a dialog asked for from inside one lies over it.
+    constexpr Qt::WindowFlags subWindowBits = Qt::SubWindow;
+    while (widget && !widget->isWindow() && (widget->windowType() & subWindowBits) != subWindowBits &&
+           widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget;
 }

@@ -8,6 +8,9 @@ class ZelvoOverlayFrame : public QWidget
 public:
     using QWidget::QWidget;
 
+    // The corner radius at 96 dpi; drawing scales it to the screen.
+    static constexpr int RADIUS = 6;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
@@ -34,3 +37,8 @@ protected:
 private:
     ZelvoOverlayFrame* m_frame;
 };
+
+// The widget over which a dialog opened from the widget should lie: the nearest of the
+// widget and its ancestors that is a window or an overlay (a sub-window); the widget
+// itself when it has no parent.
+QWidget* findDialogHostWidget(QWidget* widget);
