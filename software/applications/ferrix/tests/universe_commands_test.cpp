@@ -110,19 +110,7 @@ protected:
     // An unplaced spot fixture with the number, patched at the address of the universe.
     Archive::ObjectId addSpotOn(int32_t universeId, uint32_t number, uint16_t address)
     {
-        Archive::ObjectId id = 0;
-        inContext([&] {
-            auto fixture = PellixOperations::createFixture(spotType);
-            PellixOperations::setFixtureUserNumber(*fixture, number, false);
-            id = fixture->objectId();
-            TimelineBuildMap builds;
-            PellixOperations::addFixtureToDefaultGroup(*fixture, builds);
-            PatchIndex records;
-            ZelvoOperations::addFixturePatch(records, int32_t(id), 0, universeId, address);
-            PellixOperations::applyPatch(records, builds);
-        });
-        refreshPatchCache();
-        return id;
+        return addPatchedFixture(spotType, number, address, universeId);
     }
 
     static bool exists(int32_t universeId) { return bool(Archive::get<Universe>(Archive::ObjectId(universeId))); }
