@@ -125,8 +125,10 @@ protected:
         return type->objectId();
     }
 
-    // An unplaced fixture of the type with the number, patched at the address.
-    Archive::ObjectId addPatchedFixture(Archive::ObjectId type, uint32_t number, uint16_t address)
+    // An unplaced fixture of the type with the number, patched at the address (of the
+    // project's DMX universe unless another is named).
+    Archive::ObjectId addPatchedFixture(Archive::ObjectId type, uint32_t number, uint16_t address,
+                                        int32_t universeId = -1)
     {
         Archive::ObjectId id = 0;
         inContext([&] {
@@ -136,16 +138,17 @@ protected:
             TimelineBuildMap builds;
             PellixOperations::addFixtureToDefaultGroup(*fixture, builds);
         });
-        patchFixture(id, address);
+        patchFixture(id, address, universeId);
         return id;
     }
 
     // Patches group 0 of the fixture from the address on, and lets the cache follow.
-    void patchFixture(Archive::ObjectId fixture, uint16_t address)
+    void patchFixture(Archive::ObjectId fixture, uint16_t address, int32_t universeId = -1)
     {
         inContext([&] {
             PatchIndex records;
-            ZelvoOperations::addFixturePatch(records, int32_t(fixture), 0, universe, address);
+            ZelvoOperations::addFixturePatch(records, int32_t(fixture), 0, universeId < 0 ? universe : universeId,
+                                             address);
             TimelineBuildMap builds;
             PellixOperations::applyPatch(records, builds);
         });
