@@ -66,29 +66,37 @@ uint64_t footprintOf(const FixtureModel& type)
     return channels;
 }
 
-// How many fixture numbers are free, counting no further than `needed`.
-uint64_t freeFixtureNumbers(uint64_t needed)
-{
-    uint64_t free = 0;
-    uint32_t number = 0;
-    while (free < needed) {
-        const uint32_t next = UsageTracker::nextFreeNumber(FIXTURE_KIND, number, true, -1);
-        // The search wraps round to the start of the pool once it has passed its end.
-        if (next == 0 || next <= number)
-            break;
-        number = next;
-        ++free;
-    }
-    return free;
-}
-
 } // namespace fixture_creation_detail
 
 // --- New fixtures placed in a space -----------------------------------------------------
 
+namespace fixture_creation_detail {
+
+std::vector<PellixOperations::AngledPosition> unturned(const std::vector<QPoint>& positions)
+{
+    std::vector<PellixOperations::AngledPosition> angled;
+    angled.reserve(positions.size());
+    for (const QPoint& position : positions)
+        angled.push_back({QPointF(position), 0});
+    return angled;
+}
+
+} // namespace fixture_creation_detail
+
 CreateFixtureCommand::CreateFixtureCommand(FixtureModelKey fixtureModelKey, int32_t spaceId,
                                            const std::vector<QPoint>& positions, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(QObject::tr("New Fixture"), engine), m_positions(positions)
+    : CreateFixtureCommand(QObject::tr("New Fixture"), fixtureModelKey, spaceId,
+                           fixture_creation_detail::unturned(positions), engine)
+{
+    // Every instance at the type's default angle.
+    for (PellixOperations::AngledPosition& position : m_positions)
+        position.angle = m_placement.angle;
+}
+
+CreateFixtureCommand::CreateFixtureCommand(const QString& title, FixtureModelKey fixtureModelKey, int32_t spaceId,
+                                           std::vector<PellixOperations::AngledPosition> positions,
+                                           ZelvoAppEngine& engine)
+    : ZelvoUndoCommand(title, engine), m_positions(std::move(positions))
 {
     ZelvoOperations::describeFixtureType(fixtureModelKey, m_description);
     m_description.orderPosition = nextOrderPosition(spaceId);
@@ -245,12 +253,7 @@ bool CreateAndPatchFixturesCommand::checkRoom() const
                 .arg(m_nextAddress)
                 .arg(room));
     }
-    const uint64_t free = freeFixtureNumbers(m_count);
-    if (free < m_count) {
-        return refuseWithMessage(QObject::tr("There are not enough free fixture numbers to add these fixtures."),
-                                 QObject::tr("Only %1 fixture numbers are free.").arg(free));
-    }
-    return true;
+    return ZelvoOperations::checkFreeFixtureNumbers(m_count);
 }
 
 bool CreateAndPatchFixturesCommand::prepare()

@@ -31,11 +31,19 @@ public:
 
     const PellixOperations::FixtureDescription& description() const { return m_description; }
     const PellixOperations::FixtureCreation& creation() const { return m_creation; }
+    const PellixOperations::InstancePlacement& placement() const { return m_placement; }
+
+protected:
+    // Instances each at their own angle, under another title.
+    CreateFixtureCommand(const QString& title, FixtureModelKey fixtureModelKey, int32_t spaceId,
+                         std::vector<PellixOperations::AngledPosition> positions, ZelvoAppEngine& engine);
+
+    PellixOperations::InstancePlacement& placement() { return m_placement; }
 
 private:
     void refreshSpace();
 
-    std::vector<QPoint> m_positions;
+    std::vector<PellixOperations::AngledPosition> m_positions;
     PellixOperations::FixtureDescription m_description;
     PellixOperations::InstancePlacement m_placement;
     PellixOperations::FixtureCreation m_creation;

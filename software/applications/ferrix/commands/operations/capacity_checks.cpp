@@ -7,6 +7,7 @@
 
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
+#include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/universe.h"
 #include "ru_dev/commands/command_refusal.h"
@@ -98,6 +99,32 @@ bool checkFixtureCapacity(uint64_t count, const FixtureModel& fixtureModel)
     if (UsageTracker::groupForFixtureModel(fixtureModel.spec.key.value()) != -1)
         return true;
     return checkGroupCapacity(1, true);
+}
+
+uint64_t freeFixtureNumbers(uint64_t needed)
+{
+    uint64_t free = 0;
+    uint32_t number = 0;
+    while (free < needed) {
+        const uint32_t next = UsageTracker::nextFreeNumber(Fixture::ARRAY_ID, number, true, -1);
+        // The search wraps round to the start of the pool once it has passed its end.
+        if (next == 0 || next <= number)
+            break;
+        number = next;
+        ++free;
+    }
+    return free;
+}
+
+bool checkFreeFixtureNumbers(uint64_t needed, uint64_t released)
+{
+    if (needed <= released)
+        return true;
+    const uint64_t free = freeFixtureNumbers(needed - released);
+    if (free + released >= needed)
+        return true;
+    return refuseWithMessage(QObject::tr("There are not enough free fixture numbers to add these fixtures."),
+                             QObject::tr("Only %1 fixture numbers are free.").arg(free + released));
 }
 
 } // namespace ZelvoOperations

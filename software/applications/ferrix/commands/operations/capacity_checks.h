@@ -25,5 +25,10 @@ bool checkUniverseListCapacity(std::span<const UniverseAddress> addresses);
 // Fixtures, their instances and elements, and the type's default group when the project
 // has none yet, stopping at the first refusal.
 bool checkFixtureCapacity(uint64_t count, const FixtureModel& fixtureModel);
+// How many fixture numbers are free, counting no further than `needed`.
+uint64_t freeFixtureNumbers(uint64_t needed);
+// Whether `needed` new fixtures can each take a free number, counting `released` numbers
+// that the same edit frees first.
+bool checkFreeFixtureNumbers(uint64_t needed, uint64_t released = 0);
 
 } // namespace ZelvoOperations

@@ -174,6 +174,17 @@ void createFixtures(FixtureCreation& result, const std::vector<QPoint>& position
                     const InstancePlacement& placement, const CustomProperties::NamedValues& customValues,
                     TimelineBuildMap& builds)
 {
+    std::vector<AngledPosition> angled;
+    angled.reserve(positions.size());
+    for (const QPoint& position : positions)
+        angled.push_back({QPointF(position), placement.angle});
+    createFixtures(result, angled, std::move(description), placement, customValues, builds);
+}
+
+void createFixtures(FixtureCreation& result, const std::vector<AngledPosition>& positions,
+                    FixtureDescription description, InstancePlacement placement,
+                    const CustomProperties::NamedValues& customValues, TimelineBuildMap& builds)
+{
     using namespace fixture_operations_detail;
     result = FixtureCreation();
     result.fixtures.reserve(positions.size());
@@ -189,7 +200,8 @@ void createFixtures(FixtureCreation& result, const std::vector<QPoint>& position
         const Archive::ObjectId fixtureId = createFixtureFromDescription(description);
         if (customProperties)
             customProperties->setProperty(uint32_t(FIXTURE_KIND), fixtureId, customValues);
-        const Archive::ObjectId instanceId = createFixtureInstance(fixtureId, QPointF(positions[index]), placement);
+        placement.angle = positions[index].angle;
+        const Archive::ObjectId instanceId = createFixtureInstance(fixtureId, positions[index].point, placement);
         CreatedFixture created;
         created.fixtureId = fixtureId;
         created.instanceId = instanceId;

@@ -138,5 +138,15 @@ Archive::ObjectId createFixtureInstance(Archive::ObjectId fixtureId, const QPoin
 void createFixtures(FixtureCreation& result, const std::vector<QPoint>& positions, FixtureDescription description,
                     const InstancePlacement& placement, const CustomProperties::NamedValues& customValues,
                     TimelineBuildMap& builds);
+// One position of a row whose instances each have their own angle.
+struct AngledPosition
+{
+    QPointF point;
+    uint16_t angle = 0;
+};
+// The same with each instance at its position's angle.
+void createFixtures(FixtureCreation& result, const std::vector<AngledPosition>& positions,
+                    FixtureDescription description, InstancePlacement placement,
+                    const CustomProperties::NamedValues& customValues, TimelineBuildMap& builds);
 
 } // namespace PellixOperations
