@@ -7,6 +7,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
+#include <QtGui/QPolygonF>
 
 #include "appengine/brevan_flavour_definition.h"
 #include "appengine/orvane_flavour_definition.h"
