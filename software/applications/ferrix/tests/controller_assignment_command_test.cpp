@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "commands/controller_commands.h"
+#include "fixture_commands_test_support.h"
+
+namespace controller_assignment_command_test {
+namespace {
+
+using namespace fixture_commands_test;
+
+// A spot and a bar patched on the controller's universe; the compared state also holds
+// the controller's serial text and interface type.
+class ControllerAssignmentCommandTest : public FixtureCommandsTest
+{
+protected:
+    QStringList extraStateRows() const override
+    {
+        const auto controller = Archive::get<Controller>(0);
+        return {QStringLiteral("controller %1 type %2")
+                    .arg(controller->indexedName(0))
+                    .arg(controller->patchCapacity())};
+    }
+
+    bitvector universes(bool withOurs) const
+    {
+        bitvector set(64);
+        set.set(40);
+        if (withOurs)
+            set.set(size_t(universe));
+        return set;
+    }
+};
+
+TEST_F(ControllerAssignmentCommandTest, AssigningAUnitRemovesThePatchOfTheGivenUniverses)
+{
+    addPatchedFixture(spotType, 1, 1);
+    addPatchedFixture(barType, 2, 10);
+    auto* command = new AssignDeviceToControllerCommand(QStringLiteral("KX-0042"), 1024, universes(true), *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("Set Controller Serial Number"));
+    pushAndCompare(command, [](const QStringList& rows) {
+        EXPECT_EQ(rows.front(), QStringLiteral("controller KX-0042 type 1024"));
+        EXPECT_FALSE(rows.join(QLatin1Char('\n')).contains(QStringLiteral("patch "))) << "the patch went";
+    });
+}
+
+TEST_F(ControllerAssignmentCommandTest, OtherUniversesKeepTheirPatch)
+{
+    addPatchedFixture(spotType, 1, 1);
+    pushAndCompare(new AssignDeviceToControllerCommand(QStringLiteral("KX-7"), 512, universes(false), *engine),
+                   [](const QStringList& rows) {
+                       EXPECT_EQ(rows.front(), QStringLiteral("controller KX-7 type 512"));
+                       EXPECT_TRUE(rows.contains(QStringLiteral("patch 0 at 1 +3")));
+                   });
+}
+
+TEST_F(ControllerAssignmentCommandTest, TheStoredSerialIsRefused)
+{
+    EXPECT_FALSE(undo.push(new AssignDeviceToControllerCommand(QString(), 1024, universes(true), *engine)));
+    EXPECT_EQ(undo.baseStack()->count(), 0);
+}
+
+} // namespace
+} // namespace controller_assignment_command_test
