@@ -51,6 +51,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "models/fixture_library_tree_model.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -193,6 +194,8 @@ void ZelvoAppEngine::createFixtureLibraries()
     const QString downloads = downloadsFolder();
 
     m_fixtureLibrary = std::make_unique<FixtureLibrary>(systemFolder, userFolder, downloads);
+    // The one tree every fixture library view shows; rebuilt by the library as it loads.
+    m_fixtureLibrary->setLibraryModel(std::make_unique<FixtureLibraryTreeModel>(m_fixtureLibrary.get()));
     m_onlineFixtureLibrary = std::make_unique<OnlineFixtureLibrary>(EditionConstants::makerWebServiceUrl(),
                                                                     systemFolder, userFolder, downloads);
     m_deviceLibrary = Mobile::DeviceLibrary::create();

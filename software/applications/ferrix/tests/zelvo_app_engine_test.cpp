@@ -22,6 +22,7 @@
 #include "project/gui_features.h"
 #include "widgets/zelvo_app_theme.h"
 #include "appengine/integration_meta_data.h"
+#include "models/fixture_library_tree_model.h"
 #include "models/patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "plan_tools/geometry_cache.h"
@@ -178,6 +179,9 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
     EXPECT_EQ(files, (QStringList{"missing_base.txt", "missing_too.txt"}));
     // The library works all the same.
     ASSERT_NE(engine.fixtureLibrary(), nullptr);
+    const auto* tree = dynamic_cast<const FixtureLibraryTreeModel*>(engine.fixtureLibrary()->libraryModel());
+    ASSERT_NE(tree, nullptr) << "the views' tree is the library's model";
+    EXPECT_GT(tree->rowCount(), 0) << "rebuilt when the library loaded";
     EXPECT_NE(engine.kinetPowerSupplyLibrary(), nullptr);
 }
 

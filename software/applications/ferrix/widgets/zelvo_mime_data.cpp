@@ -127,7 +127,10 @@ QMimeData* fixtureTypeKeyMimeData(const QModelIndexList& indexes)
 {
     if (indexes.size() != 1)
         return nullptr;
-    const FixtureModelKey key(indexes.first().data(Qt::UserRole + 2).toUInt());
+    // A row without a key (a manufacturer) drags the null key, never manufacturer 0's
+    // first model.
+    const QVariant word = indexes.first().data(Qt::UserRole + 2);
+    const FixtureModelKey key = word.isValid() ? FixtureModelKey(word.toUInt()) : FixtureModelKey();
     auto* data = new QMimeData;
     data->setData(QLatin1String(ZelvoMimeTypes::FixtureTypeKey), fixtureTypeKeyBytes(key));
     return data;

@@ -132,7 +132,8 @@ public:
 // device: the type number and the three fields, 16 bits each, big-endian.
 QByteArray fixtureTypeKeyBytes(FixtureModelKey key);
 // The drag data of one fixture library row: null unless exactly one index is given; the
-// key is read from the row's data under Qt::UserRole + 2.
+// key is read from the row's data under Qt::UserRole + 2 (the null key when the row has
+// none).
 QMimeData* fixtureTypeKeyMimeData(const QModelIndexList& indexes);
 
 // Object ids one after another, 32 bits each, big-endian; no count, no header.

@@ -30,6 +30,8 @@ public:
     TreeModelItem* parent() const { return m_parent; }
     int childCount() const { return int(m_children.size()); }
     TreeModelItem* child(int row) const;
+    // Deletes every child (and their subtrees); the owning model announces the change.
+    void removeChildren() { m_children.clear(); }
 
 private:
     TreeModelItem* m_parent = nullptr;
