@@ -15,13 +15,13 @@
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/default_groups.h"
 #include "ru_dev/operations/fixture_samplers.h"
+#include "ru_dev/operations/fixture_cleanup.h"
 #include "ru_dev/operations/object_colours.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/operations/station_operations.h"
 
 namespace group_commands_detail {
 
-constexpr size_t FIXTURE_BITS = 2000;
 constexpr size_t PIXEL_MATRIX_BITS = 1830;
 constexpr int32_t GROUP_SOURCE = 5;
 
@@ -61,34 +61,33 @@ int32_t commonSpaceOf(const bitvector& fixtures, int32_t fallback)
 
 } // namespace group_commands_detail
 
-using namespace group_commands_detail;
 
 // --- Create -------------------------------------------------------------------------------
 
 CreateGroupCommand::CreateGroupCommand(const bitvector& fixtures, ZelvoAppEngine& engine)
-    : ZelvoUndoCommand(createText("Create group from selection"), engine), m_fixtures(fixtures)
+    : ZelvoUndoCommand(group_commands_detail::createText("Create group from selection"), engine), m_fixtures(fixtures)
 {
 }
 
 CreateGroupCommand::CreateGroupCommand(int32_t spaceId, ZelvoAppEngine& engine)
     // Named in full: in a unity batch another file brings in a constant of the same name.
-    : ZelvoUndoCommand(createText("Create empty group"), engine),
-      m_fixtures(group_commands_detail::FIXTURE_BITS),
+    : ZelvoUndoCommand(group_commands_detail::createText("Create empty group"), engine),
+      m_fixtures(PellixOperations::FIXTURE_SET_BITS),
       m_spaceId(spaceId)
 {
 }
 
 bool CreateGroupCommand::prepare()
 {
-    m_spaceId = commonSpaceOf(m_fixtures, m_spaceId);
+    m_spaceId = group_commands_detail::commonSpaceOf(m_fixtures, m_spaceId);
     if (m_spaceId < 0)
         return false;
     if (FixtureSamplerCache::groupsOfSpace(m_spaceId).count() >= size_t(MAX_GROUPS_PER_SPACE))
         return refuseWithMessage(
-            createText("There is insufficient capacity to add any more groups to this space."),
-            createText("You can only add %1 groups to a space.").arg(MAX_GROUPS_PER_SPACE));
+            group_commands_detail::createText("There is insufficient capacity to add any more groups to this space."),
+            group_commands_detail::createText("You can only add %1 groups to a space.").arg(MAX_GROUPS_PER_SPACE));
     if (!PellixOperations::hasCapacity(Group::ARRAY_ID, 1))
-        return refuseWithMessage(createText("There is insufficient capacity to add any more groups."));
+        return refuseWithMessage(group_commands_detail::createText("There is insufficient capacity to add any more groups."));
     return true;
 }
 
@@ -109,7 +108,7 @@ void CreateGroupCommand::create()
 
     const uint32_t matrixId = PellixOperations::createSampledPixelMatrix();
     group->setPixelMatrixId(int32_t(matrixId));
-    UsageTracker::setSamplerSource(int32_t(matrixId), SamplerSource{GROUP_SOURCE, groupId});
+    UsageTracker::setSamplerSource(int32_t(matrixId), SamplerSource{group_commands_detail::GROUP_SOURCE, groupId});
     FixtureSamplerCache::onGroupChanged(groupId, m_builds);
     whenCommitted([this, groupId, matrixId] {
         m_groupId = groupId;
@@ -127,13 +126,13 @@ void CreateGroupCommand::apply()
 void CreateGroupCommand::beforeEdit()
 {
     if (undoFollows())
-        selectGroups(engine(), groupBit(m_groupId), SelectionManager::Deselect);
+        group_commands_detail::selectGroups(engine(), group_commands_detail::groupBit(m_groupId), SelectionManager::Deselect);
 }
 
 void CreateGroupCommand::afterEdit()
 {
     if (isFirstRun() && m_groupId >= 0) {
-        selectGroups(engine(), groupBit(m_groupId), SelectionManager::SelectExclusive);
+        group_commands_detail::selectGroups(engine(), group_commands_detail::groupBit(m_groupId), SelectionManager::SelectExclusive);
         announceCreated(Group::ARRAY_ID, Archive::ObjectId(m_groupId));
     }
     queueTimelineBuilds(m_builds);
@@ -144,7 +143,7 @@ void CreateGroupCommand::afterEdit()
 DeleteGroupsCommand::DeleteGroupsCommand(const bitvector& groups, ZelvoAppEngine& engine)
     : ZelvoUndoCommand(QCoreApplication::translate("DeleteGroupsCommand", "Delete groups"), engine),
       m_groups(PellixOperations::GROUP_MASK_BITS),
-      m_pixelMatrices(PIXEL_MATRIX_BITS)
+      m_pixelMatrices(group_commands_detail::PIXEL_MATRIX_BITS)
 {
     UsageBits::forEachBit(groups, [&](uint32_t groupId) {
         const auto group = Archive::get<Group>(Archive::ObjectId(groupId));
@@ -180,7 +179,7 @@ void DeleteGroupsCommand::apply()
 void DeleteGroupsCommand::beforeEdit()
 {
     if (!undoFollows())
-        selectGroups(engine(), m_groups, SelectionManager::Deselect);
+        group_commands_detail::selectGroups(engine(), m_groups, SelectionManager::Deselect);
 }
 
 void DeleteGroupsCommand::afterEdit()

@@ -34,7 +34,6 @@ namespace space_commands_detail {
 
 constexpr size_t SPACE_BITS = 30;
 constexpr size_t INSTANCE_BITS = 4000;
-constexpr size_t FIXTURE_BITS = 2000;
 constexpr size_t GROUP_BITS = 1867;
 constexpr size_t SCENE_BITS = 500;
 constexpr size_t PIXEL_MATRIX_BITS = 1830;
@@ -138,7 +137,7 @@ void CreateSpaceCommand::create()
 void CreateSpaceCommand::adoptFixtureInstances(const QPolygonF& placed)
 {
     bitvector inside(INSTANCE_BITS);
-    bitvector fixtures(FIXTURE_BITS);
+    bitvector fixtures(PellixOperations::FIXTURE_SET_BITS);
     UsageBits::forEachBit(UsageTracker::fixtureInstancesInSpace(m_parentId), [&](uint32_t instanceId) {
         const auto instance = PellixOperations::currentExisting<FixtureInstance>(instanceId);
         if (!placed.containsPoint(instance->location.position, Qt::OddEvenFill))
@@ -218,8 +217,8 @@ DeleteSpacesCommand::DeleteSpacesCommand(const bitvector& spaces, ZelvoAppEngine
       m_spaces(SPACE_BITS),
       m_survivingAncestors(SPACE_BITS),
       m_instances(INSTANCE_BITS),
-      m_fixturesToDelete(FIXTURE_BITS),
-      m_patchedFixtures(FIXTURE_BITS),
+      m_fixturesToDelete(PellixOperations::FIXTURE_SET_BITS),
+      m_patchedFixtures(PellixOperations::FIXTURE_SET_BITS),
       m_groups(GROUP_BITS),
       m_scenes(SCENE_BITS),
       m_stations(PellixOperations::STATION_SLOTS)
@@ -239,7 +238,7 @@ DeleteSpacesCommand::DeleteSpacesCommand(const bitvector& spaces, ZelvoAppEngine
     // Fixtures whose every instance goes; patched ones stay without instances.
     UsageBits::forEachBit(m_instances, [&](uint32_t instanceId) {
         const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(instanceId));
-        if (!instance || instance->fixtureId >= FIXTURE_BITS)
+        if (!instance || instance->fixtureId >= PellixOperations::FIXTURE_SET_BITS)
             return;
         const uint32_t fixtureId = instance->fixtureId;
         if (m_fixturesToDelete.test(fixtureId) || m_patchedFixtures.test(fixtureId))
