@@ -15,6 +15,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
+#include "cloud_test_support.h"
 #include "cloud/project_cloud_connection.h"
 #include "commands/device_setting_commands.h"
 #include "commands/suggestion_commands.h"
@@ -53,14 +54,7 @@ const FlavourDefinition& unreadFlavour()
     return flavour;
 }
 
-std::shared_ptr<CloudConnection> connection(const QString& siteId, const QString& siteName)
-{
-    auto made = std::make_unique<CloudConnection>();
-    made->setOriginDomain(QByteArrayLiteral("portal.example.com"));
-    made->setApiDomain(QStringLiteral("api.example.com"));
-    made->setSite(siteId, siteName);
-    return shareCloudConnection(std::move(made));
-}
+using cloud_test::connection;
 
 template <class Settings>
 char flag()
