@@ -7,6 +7,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/cloud_connection.h"
+#include "cloud_test_support.h"
 #include "cloud/project_cloud_connection.h"
 #include "commands/operations/integration_operations.h"
 #include "dali/dali_integration_settings.h"
@@ -29,14 +30,7 @@ void inContext(F&& f)
     context.commit();
 }
 
-std::shared_ptr<CloudConnection> connection(const QString& siteId, const QString& siteName)
-{
-    auto made = std::make_unique<CloudConnection>();
-    made->setOriginDomain(QByteArrayLiteral("portal.example.com"));
-    made->setApiDomain(QStringLiteral("api.example.com"));
-    made->setSite(siteId, siteName);
-    return shareCloudConnection(std::move(made));
-}
+using cloud_test::connection;
 
 class IntegrationOperationsTest : public ::testing::Test
 {
