@@ -145,33 +145,6 @@ TEST_F(DeviceSettingCommandsTest, RenamingDevicesLeavesAStationLinkUnchangedAndR
 
 // --- Ethernet output messages ---------------------------------------------------------------
 
-TEST_F(DeviceSettingCommandsTest, AnEthernetOutputMessageIsSwappedAndTheOldOneComesBack)
-{
-    inContext([] {
-        auto settings = Archive::ObjectPtr<EthernetOutputIntegrationSettings>::fromNewObject(
-            new EthernetOutputIntegrationSettings());
-        settings->setMessage(7, QByteArrayLiteral("old"));
-        Archive::ObjectId id = EthernetOutputIntegrationSettings::OBJECT_ID;
-        Archive::add(EthernetOutputIntegrationSettings::ARRAY_ID, id, settings);
-    });
-    const auto messages = [] {
-        std::string rows;
-        for (const auto& entry :
-             Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID)->messages)
-            rows += std::to_string(entry.sceneId) + "=" + entry.message.toStdString() + ";";
-        return rows;
-    };
-
-    EXPECT_FALSE(undo.push(new SetEthernetOutputIntegrationMessageCommand(7, QByteArrayLiteral("old"))));
-    pushAndCompareTwice(new SetEthernetOutputIntegrationMessageCommand(7, QByteArray("new\x00", 4)), messages,
-                        [&] { EXPECT_EQ(messages(), std::string("7=new\0;", 7)); });
-    // An empty message removes the entry; a new id gains one.
-    pushAndCompareTwice(new SetEthernetOutputIntegrationMessageCommand(7, QByteArray()), messages,
-                        [&] { EXPECT_EQ(messages(), ""); });
-    pushAndCompareTwice(new SetEthernetOutputIntegrationMessageCommand(9, QByteArrayLiteral("go")), messages,
-                        [&] { EXPECT_EQ(messages(), "9=go;"); });
-}
-
 // --- Numbers --------------------------------------------------------------------------------
 
 TEST_F(DeviceSettingCommandsTest, ANumberHeldByADeviceOfTheSameTypeIsRefused)

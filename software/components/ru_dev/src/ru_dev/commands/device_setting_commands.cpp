@@ -67,30 +67,6 @@ void SetDeviceNameCommand::apply()
     });
 }
 
-// --- Ethernet output messages ---------------------------------------------------------------
-
-SetEthernetOutputIntegrationMessageCommand::SetEthernetOutputIntegrationMessageCommand(uint32_t messageId,
-                                                                                       const QByteArray& message)
-    : ArchiveCommand(QString()), m_messageId(messageId), m_message(message)
-{
-}
-
-bool SetEthernetOutputIntegrationMessageCommand::prepare()
-{
-    const auto settings = Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
-    return settings && settings->message(m_messageId) != m_message;
-}
-
-void SetEthernetOutputIntegrationMessageCommand::swap()
-{
-    auto settings = PellixOperations::editExisting<EthernetOutputIntegrationSettings>(
-        EthernetOutputIntegrationSettings::OBJECT_ID);
-    // The stored message is read before it is replaced: the undo puts exactly it back.
-    QByteArray kept = settings->message(m_messageId);
-    settings->setMessage(m_messageId, m_message);
-    m_message = std::move(kept);
-}
-
 // --- Numbers --------------------------------------------------------------------------------
 
 SetRemoteDeviceNumberCommand::SetRemoteDeviceNumberCommand(int32_t deviceId, uint8_t number, QUndoCommand* parent)

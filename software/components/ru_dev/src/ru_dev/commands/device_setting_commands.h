@@ -35,24 +35,6 @@ private:
     UndoSnapshot m_snapshot;
 };
 
-// The message the Ethernet output integration sends for one id; an empty message removes
-// the entry. Apply and revert exchange the held message with the stored one.
-class SetEthernetOutputIntegrationMessageCommand : public ArchiveCommand
-{
-public:
-    SetEthernetOutputIntegrationMessageCommand(uint32_t messageId, const QByteArray& message);
-
-    bool prepare() override;
-    void apply() override { swap(); }
-    void revert() override { swap(); }
-
-private:
-    void swap();
-
-    uint32_t m_messageId;
-    QByteArray m_message;
-};
-
 // "Set Remote Device Number". The device's key moves in the usage index with it; a device
 // that moves from above its type's number limit to within it gives up its serial number
 // (kept here and given back when the number moves back), and a device linked to a station
