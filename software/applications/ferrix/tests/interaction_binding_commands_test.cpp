@@ -70,24 +70,9 @@ protected:
         return rows.join(QLatin1Char('\n')).toStdString();
     }
 
-    // Push, then undo and redo twice; the state and the index as rebuilt after each step.
     void pushAndCompareBindings(StackableCommand* command, const std::function<void()>& checkDone)
     {
-        const auto index = [](const char* when) { appengine_test::expectIndexAsRebuilt(&facts, when); };
-        const std::string before = bindingState();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = bindingState();
-        EXPECT_NE(done, before);
-        index("apply");
-        checkDone();
-        for (int i = 0; i < 2; ++i) {
-            undo.baseStack()->undo();
-            EXPECT_EQ(bindingState(), before) << "undo";
-            index("undo");
-            undo.baseStack()->redo();
-            EXPECT_EQ(bindingState(), done) << "redo";
-            index("redo");
-        }
+        appengine_test::pushAndCompareWithIndex(undo, command, &bindingState, &facts, checkDone);
     }
 
     std::shared_ptr<const InteractionTransformDefinition> flip;
