@@ -32,53 +32,45 @@ void removeUid(uint32_t fixtureId, uint64_t uid)
 
 using namespace rdm_uid_commands_detail;
 
-// --- Add ---------------------------------------------------------------------------------
+// --- One UID ----------------------------------------------------------------------------
 
-AddRdmUidToFixtureCommand::AddRdmUidToFixtureCommand(uint32_t fixtureId, uint64_t uid, QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Add RDM UID to Fixture"), parent), m_fixtureId(fixtureId), m_uid(uid)
+RdmUidOfFixtureCommand::RdmUidOfFixtureCommand(const QString& title, uint32_t fixtureId, uint64_t uid,
+                                               QUndoCommand* parent)
+    : ArchiveCommand(title, parent), m_fixtureId(fixtureId), m_uid(uid)
 {
 }
 
-bool AddRdmUidToFixtureCommand::prepare()
-{
-    if (UsageTracker::fixtureOfRdmUid(m_uid) != -1)
-        return false;
-    const auto fixture = Archive::get<Fixture>(Archive::ObjectId(m_fixtureId));
-    return fixture && !fixture->hasRdmUid(m_uid);
-}
-
-void AddRdmUidToFixtureCommand::apply()
-{
-    addUid(m_fixtureId, m_uid);
-}
-
-void AddRdmUidToFixtureCommand::revert()
-{
-    removeUid(m_fixtureId, m_uid);
-}
-
-// --- Remove ------------------------------------------------------------------------------
-
-RemoveRdmUidFromFixtureCommand::RemoveRdmUidFromFixtureCommand(uint32_t fixtureId, uint64_t uid,
-                                                               QUndoCommand* parent)
-    : ArchiveCommand(QObject::tr("Remove RDM UID from Fixture"), parent), m_fixtureId(fixtureId), m_uid(uid)
-{
-}
-
-bool RemoveRdmUidFromFixtureCommand::prepare()
+bool RdmUidOfFixtureCommand::fixtureHoldsUid() const
 {
     const auto fixture = Archive::get<Fixture>(Archive::ObjectId(m_fixtureId));
     return fixture && fixture->hasRdmUid(m_uid);
 }
 
-void RemoveRdmUidFromFixtureCommand::apply()
+void RdmUidOfFixtureCommand::bind()
+{
+    addUid(m_fixtureId, m_uid);
+}
+
+void RdmUidOfFixtureCommand::unbind()
 {
     removeUid(m_fixtureId, m_uid);
 }
 
-void RemoveRdmUidFromFixtureCommand::revert()
+AddRdmUidToFixtureCommand::AddRdmUidToFixtureCommand(uint32_t fixtureId, uint64_t uid, QUndoCommand* parent)
+    : RdmUidOfFixtureCommand(QObject::tr("Add RDM UID to Fixture"), fixtureId, uid, parent)
 {
-    addUid(m_fixtureId, m_uid);
+}
+
+bool AddRdmUidToFixtureCommand::prepare()
+{
+    return UsageTracker::fixtureOfRdmUid(m_uid) == -1 && Archive::get<Fixture>(Archive::ObjectId(m_fixtureId))
+           && !fixtureHoldsUid();
+}
+
+RemoveRdmUidFromFixtureCommand::RemoveRdmUidFromFixtureCommand(uint32_t fixtureId, uint64_t uid,
+                                                               QUndoCommand* parent)
+    : RdmUidOfFixtureCommand(QObject::tr("Remove RDM UID from Fixture"), fixtureId, uid, parent)
+{
 }
 
 // --- Overrides ---------------------------------------------------------------------------
