@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QUndoStack>
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
+#include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/selection/selection_manager.h"
 #include "scratch_project_database.h"
 
@@ -83,6 +86,29 @@ inline void expectIndexAsRebuilt(const std::function<QStringList()>& facts, cons
         rebuilt = facts();
     }
     EXPECT_EQ(kept.join(QLatin1Char(' ')).toStdString(), rebuilt.join(QLatin1Char(' ')).toStdString()) << when;
+}
+
+// Pushes the command, then undoes and redoes it twice: the state after each step equals the
+// one before or after the first run, and the usage index, as `facts` reads it, equals the
+// rebuilt one after each step. checkDone looks at the done state once.
+inline void pushAndCompareWithIndex(UndoManager& undo, StackableCommand* command,
+                                    const std::function<std::string()>& state,
+                                    const std::function<QStringList()>& facts, const std::function<void()>& checkDone)
+{
+    const std::string before = state();
+    ASSERT_TRUE(undo.push(command));
+    const std::string done = state();
+    EXPECT_NE(done, before);
+    expectIndexAsRebuilt(facts, "apply");
+    checkDone();
+    for (int i = 0; i < 2; ++i) {
+        undo.baseStack()->undo();
+        EXPECT_EQ(state(), before) << "undo";
+        expectIndexAsRebuilt(facts, "undo");
+        undo.baseStack()->redo();
+        EXPECT_EQ(state(), done) << "redo";
+        expectIndexAsRebuilt(facts, "redo");
+    }
 }
 
 } // namespace appengine_test

@@ -115,23 +115,8 @@ protected:
     // Push, then undo and redo twice, the state and the index as rebuilt after each step.
     void pushAndCompareTags(StackableCommand* command, const std::function<void()>& checkDone)
     {
-        const auto index = [this](const char* when) {
-            appengine_test::expectIndexAsRebuilt([this] { return tagFacts(); }, when);
-        };
-        const std::string before = tagState();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = tagState();
-        EXPECT_NE(done, before);
-        index("apply");
-        checkDone();
-        for (int i = 0; i < 2; ++i) {
-            undo.baseStack()->undo();
-            EXPECT_EQ(tagState(), before) << "undo";
-            index("undo");
-            undo.baseStack()->redo();
-            EXPECT_EQ(tagState(), done) << "redo";
-            index("redo");
-        }
+        appengine_test::pushAndCompareWithIndex(
+            undo, command, [this] { return tagState(); }, [this] { return tagFacts(); }, checkDone);
     }
 
     static std::vector<uint32_t> advanceIds()

@@ -1,0 +1,46 @@
+#include "commands/interaction_binding_commands.h"
+
+#include <QtCore/QObject>
+
+#include "appengine/usage_bits.h"
+#include "appengine/usage_tracker.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "project/gui_features.h"
+#include "ru_dev/operations/existing_objects.h"
+
+// --- Create -------------------------------------------------------------------------------
+
+CreateInteractionBindingCommand::CreateInteractionBindingCommand(const InteractionBinding& binding,
+                                                                 ZelvoAppEngine& engine)
+    : ZelvoUndoCommand(QObject::tr("Create Interaction"), engine), m_binding(binding)
+{
+}
+
+void CreateInteractionBindingCommand::apply()
+{
+    m_snapshot.run(*this, [this] {
+        auto binding = Archive::ObjectPtr<InteractionBinding>::fromNewObject(new InteractionBinding(m_binding));
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        Archive::add(InteractionBinding::ARRAY_ID, id, binding);
+        UsageTracker::addGuiFeatureUse(int32_t(GuiFeature::Interactions));
+    });
+}
+
+// --- Delete -------------------------------------------------------------------------------
+
+DeleteInteractionBindingsCommand::DeleteInteractionBindingsCommand(const bitvector& bindings, ZelvoAppEngine& engine)
+    : ZelvoUndoCommand(QObject::tr("Delete Interactions"), engine), m_bindings(bindings)
+{
+}
+
+void DeleteInteractionBindingsCommand::apply()
+{
+    m_snapshot.run(*this, [this] {
+        UsageBits::forEachBit(m_bindings, [](uint32_t bindingId) {
+            Archive::remove(InteractionBinding::ARRAY_ID,
+                            PellixOperations::currentExisting<InteractionBinding>(bindingId));
+            UsageTracker::releaseGuiFeatureUse(int32_t(GuiFeature::Interactions));
+        });
+    });
+}
