@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 
 namespace {
