@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framebuilding/element_target_set.h"
+#include "framebuilding/entry_channels.h"
 #include "framebuilding/look_accumulator.h"
 #include "output/fixture_model_element.h"
 #include "output/param_range.h"
@@ -18,7 +19,8 @@
 namespace effect_renderer_benchmark {
 
 // One element of each renderer over 2,000 fixture elements of a colour-mixing type (a
-// 50 x 40 matrix for the two-dimensional kinds), into one accumulator.
+// 50 x 40 matrix for the two-dimensional kinds), into one accumulator. The type's entry is
+// resolved once, as the builders do for the elements of one fixture type.
 constexpr uint32_t columns = 50;
 constexpr uint32_t rows = 40;
 constexpr uint32_t elements = columns * rows;
@@ -52,13 +54,14 @@ template <class Renderer>
 void renderList(benchmark::State& state, const TimelineFragment& fragment)
 {
     const FixtureModelElement entry = mixingEntry();
+    const EntryChannels channels = EntryChannels::of(entry);
     const ElementTargetSet set{TimelineEl()};
     for (auto _ : state) {
         LookAccumulator accumulator;
         Renderer renderer;
         renderer.prepare(fragment, set, accumulator);
         for (uint32_t i = 0; i < elements; ++i)
-            renderer.renderElement(i, elements, i, entry, 100, 60000, 0, 0, accumulator);
+            renderer.renderElement(i, elements, i, channels, 100, 60000, 0, 0, accumulator);
         benchmark::DoNotOptimize(accumulator.count());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * elements);
@@ -68,12 +71,13 @@ template <class Renderer>
 void renderMatrix(benchmark::State& state, const TimelineFragment& fragment)
 {
     const FixtureModelElement entry = mixingEntry();
+    const EntryChannels channels = EntryChannels::of(entry);
     for (auto _ : state) {
         LookAccumulator accumulator;
         Renderer renderer;
         renderer.prepare(fragment, QSize(columns, rows), accumulator);
         for (uint32_t i = 0; i < elements; ++i)
-            renderer.renderElement(int32_t(i % columns), int32_t(i / columns), i, entry, 100, 60000, 0, 0,
+            renderer.renderElement(int32_t(i % columns), int32_t(i / columns), i, channels, 100, 60000, 0, 0,
                                    accumulator);
         benchmark::DoNotOptimize(accumulator.count());
     }

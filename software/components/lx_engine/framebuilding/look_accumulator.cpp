@@ -58,7 +58,7 @@ LookAccumulator::~LookAccumulator()
             spares.push_back(std::move(chunk));
 }
 
-uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredElement& stored)
+uint32_t LookAccumulator::newHeld(uint32_t key, const StoredElement& stored)
 {
     uint32_t at = m_free;
     if (at != NONE) {
@@ -77,7 +77,6 @@ uint32_t LookAccumulator::newHeld(uint32_t key, uint32_t slot, const StoredEleme
     }
     Held& held = heldAt(at);
     held.key = key;
-    held.slot = slot;
     held.next = NONE;
     held.stored = stored;
     return at;
@@ -102,7 +101,7 @@ uint32_t* LookAccumulator::linkFrom(uint32_t* link, uint32_t key, uint32_t slot)
 {
     while (*link != NONE) {
         const Held& held = heldAt(*link);
-        if (held.key > key || (held.key == key && held.slot >= slot))
+        if (held.key > key || (held.key == key && held.slot() >= slot))
             break;
         link = &heldAt(*link).next;
     }
@@ -115,7 +114,7 @@ std::vector<uint32_t> LookAccumulator::heldSlots(uint32_t key) const
     const uint32_t chain = chainOf(key);
     for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = heldAt(at).next)
         if (heldAt(at).key == key)
-            found.push_back(heldAt(at).slot);
+            found.push_back(heldAt(at).slot());
     return found;
 }
 
@@ -123,7 +122,7 @@ const LookAccumulator::StoredElement* LookAccumulator::held(uint32_t key, uint32
 {
     const uint32_t chain = chainOf(key);
     for (uint32_t at = chain < m_heads.size() ? m_heads[chain] : NONE; at != NONE; at = heldAt(at).next)
-        if (heldAt(at).key == key && heldAt(at).slot == slot)
+        if (heldAt(at).key == key && heldAt(at).slot() == slot)
             return &heldAt(at).stored;
     return nullptr;
 }
@@ -146,7 +145,7 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     uint32_t* const keyStart = keyStartLink;
     for (uint32_t* link = keyStart; *link != NONE && heldAt(*link).key == key;) {
         const Held& existing = heldAt(*link);
-        const uint32_t existingSlot = existing.slot;
+        const uint32_t existingSlot = existing.slot();
         const int32_t existingDuration = existing.stored.duration;
         const uint8_t existingType = existing.stored.element.getType();
         if (existingSlot == slot) {
@@ -166,7 +165,7 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
         }
     }
 
-    if (type == ENGINE_RUN || element.funcId() == 0) {
+    if (!m_fixtureSets.empty() && (type == ENGINE_RUN || element.funcId() == 0)) {
         const auto group = m_fixtureSets.find(slot);
         if (group != m_fixtureSets.end()) {
             if (type == ENGINE_RUN) {
@@ -181,11 +180,11 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
 
     const StoredElement stored{element, duration};
     uint32_t* link = linkFrom(keyStart, key, slot);
-    if (*link != NONE && heldAt(*link).key == key && heldAt(*link).slot == slot) {
+    if (*link != NONE && heldAt(*link).key == key && heldAt(*link).slot() == slot) {
         heldAt(*link).stored = stored;
         m_lastPlaced = *link;
     } else {
-        const uint32_t at = newHeld(key, slot, stored);
+        const uint32_t at = newHeld(key, stored);
         heldAt(at).next = *link;
         *link = at;
         m_lastPlaced = at;
@@ -198,8 +197,8 @@ void LookAccumulator::addElementIfFree(const Lkel& element)
     const uint32_t key = elementKey(element);
     const uint32_t slot = element.orderKey();
     uint32_t* link = linkAt(key, slot);
-    if (*link == NONE || heldAt(*link).key != key || heldAt(*link).slot != slot) {
-        const uint32_t at = newHeld(key, slot, StoredElement{element, 0});
+    if (*link == NONE || heldAt(*link).key != key || heldAt(*link).slot() != slot) {
+        const uint32_t at = newHeld(key, StoredElement{element, 0});
         heldAt(at).next = *link;
         *link = at;
     }

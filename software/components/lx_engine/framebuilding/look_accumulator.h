@@ -93,21 +93,23 @@ private:
     };
 
     static constexpr uint32_t NONE = 0xFFFFFFFFu;
-    // One held element in its key's chain.
-    struct Held
+    // One held element in its key's chain; its slot is the element's order key. Two fill a
+    // cache line: every element a renderer adds is written here.
+    struct alignas(32) Held
     {
         uint32_t key = 0;
-        uint32_t slot = 0;
         uint32_t next = NONE;
         StoredElement stored;
+        uint32_t slot() const { return stored.element.orderKey(); }
     };
+    static_assert(sizeof(Held) == 32);
 
     // The chain of the key's fixture element (the element-run keys share chain 0).
     static uint32_t chainOf(uint32_t key) { return key >> 15; }
     uint32_t& headOf(uint32_t key);
     Held& heldAt(uint32_t at) { return m_chunks[at / CHUNK][at % CHUNK]; }
     const Held& heldAt(uint32_t at) const { return m_chunks[at / CHUNK][at % CHUNK]; }
-    uint32_t newHeld(uint32_t key, uint32_t slot, const StoredElement& stored);
+    uint32_t newHeld(uint32_t key, const StoredElement& stored);
     // Unlinks the held element the link names; the link then names the next one.
     void dropHeld(uint32_t& link);
     // The link that names the first element of the key at or after the slot (or the

@@ -17,7 +17,12 @@ const FixtureModelElement* ModelElementCache::lookup(uint32_t fixtureElementId)
         m_fixture = Archive::get<Fixture>(Archive::ObjectId(fixtureId));
         if (!m_fixture)
             return nullptr;
-        m_model = Archive::get<FixtureModel>(m_fixture->fixtureType);
+        auto model = Archive::get<FixtureModel>(m_fixture->fixtureType);
+        // Fixtures of one type follow each other: their entries stay resolved. The type
+        // held until now is still held, so the same address is the same type.
+        if (model.get() != m_model.get())
+            m_resolved = nullptr;
+        m_model = std::move(model);
         if (!m_model)
             return nullptr;
         m_fixtureId = fixtureId;
@@ -26,6 +31,15 @@ const FixtureModelElement* ModelElementCache::lookup(uint32_t fixtureElementId)
     if (element->elementIndex() >= m_model->elements.size())
         return nullptr;
     return &m_model->elements[element->elementIndex()];
+}
+
+const EntryChannels& ModelElementCache::channels(const FixtureModelElement& entry)
+{
+    if (&entry != m_resolved) {
+        m_channels = EntryChannels::of(entry);
+        m_resolved = &entry;
+    }
+    return m_channels;
 }
 
 Archive::ConstObjectPtr<PixelMatrix> PresetBuilders::matrixOf(int32_t matrixId)

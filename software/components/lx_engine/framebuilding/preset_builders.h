@@ -7,6 +7,7 @@
 
 #include "archive/object_ptr.h"
 #include "framebuilding/element_skew.h"
+#include "framebuilding/entry_channels.h"
 #include "framebuilding/element_target_set.h"
 #include "framebuilding/look_accumulator.h"
 #include "output/pixel_matrix.h"
@@ -25,11 +26,17 @@ public:
     // The type's entry for the fixture element; null when the element, its fixture or its
     // type is gone, or its index lies beyond the type's entries.
     const FixtureModelElement* lookup(uint32_t fixtureElementId);
+    // The renderers' view of an entry lookup returned, resolved once while the entries of
+    // one type follow each other.
+    const EntryChannels& channels(const FixtureModelElement& entry);
 
 private:
     int32_t m_fixtureId = -1;
     Archive::ConstObjectPtr<Fixture> m_fixture;
     Archive::ConstObjectPtr<FixtureModel> m_model;
+    // Null once the type changes: the held type keeps the entry it names alive.
+    const FixtureModelElement* m_resolved = nullptr;
+    EntryChannels m_channels;
 };
 
 // The loops between a timeline element and the renderer of its preset. A renderer has
@@ -44,6 +51,21 @@ namespace PresetBuilders {
 inline int32_t fragmentDuration(const TimelineFragment& fragment)
 {
     return fragment.getEnd() - fragment.getStart();
+}
+
+// A renderer that takes a fixture type's element resolved once gets it so; the others get
+// the element itself.
+template <class Renderer, class Position>
+void renderEntry(Renderer& renderer, ModelElementCache& cache, Position a, Position b, uint32_t id,
+                 const FixtureModelElement& entry, int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                 LookAccumulator& accumulator)
+{
+    if constexpr (requires(const EntryChannels& channels) {
+                      renderer.renderElement(a, b, id, channels, slot, duration, fade, delay, accumulator);
+                  })
+        renderer.renderElement(a, b, id, cache.channels(entry), slot, duration, fade, delay, accumulator);
+    else
+        renderer.renderElement(a, b, id, entry, slot, duration, fade, delay, accumulator);
 }
 
 inline void skewForIndex(const ElementSkew& skew, const TimelineFragment& fragment, uint32_t index, int32_t& fade,
@@ -73,14 +95,16 @@ void buildElementPreset(const TimelineFragment& fragment, const ElementTargetSet
             for (const uint32_t id : ids)
                 if (const FixtureModelElement* entry = cache.lookup(id)) {
                     PresetBuilders::skewForIndex(skew, fragment, position, fade, delay);
-                    renderer.renderElement(position, count, id, *entry, set.slot, duration, fade, delay, accumulator);
+                    PresetBuilders::renderEntry(renderer, cache, position, count, id, *entry, set.slot, duration,
+                                                fade, delay, accumulator);
                 }
         return;
     }
     for (uint32_t i = 0; i < count && i < set.elements.size(); ++i)
         if (const FixtureModelElement* entry = cache.lookup(set.elements[i])) {
             PresetBuilders::skewForIndex(skew, fragment, i, fade, delay);
-            renderer.renderElement(i, count, set.elements[i], *entry, set.slot, duration, fade, delay, accumulator);
+            PresetBuilders::renderEntry(renderer, cache, i, count, set.elements[i], *entry, set.slot, duration, fade,
+                                        delay, accumulator);
         }
 }
 
@@ -111,8 +135,8 @@ void buildBlockedPreset(const TimelineFragment& fragment, const ElementTargetSet
             }
             for (const uint32_t id : ids)
                 if (const FixtureModelElement* entry = cache.lookup(id))
-                    renderer.renderElement(block % blocks, blocks, id, *entry, set.slot, duration, fade, delay,
-                                           accumulator);
+                    PresetBuilders::renderEntry(renderer, cache, block % blocks, blocks, id, *entry, set.slot,
+                                                duration, fade, delay, accumulator);
         }
         return;
     }
@@ -122,8 +146,8 @@ void buildBlockedPreset(const TimelineFragment& fragment, const ElementTargetSet
         const uint32_t index = (start / size) % blocks;
         for (uint32_t i = start; i < start + size && i < listed; ++i)
             if (const FixtureModelElement* entry = cache.lookup(set.elements[i]))
-                renderer.renderElement(index, blocks, set.elements[i], *entry, set.slot, duration, fade, delay,
-                                       accumulator);
+                PresetBuilders::renderEntry(renderer, cache, index, blocks, set.elements[i], *entry, set.slot,
+                                            duration, fade, delay, accumulator);
     }
 }
 
@@ -151,7 +175,7 @@ void buildMatrixPreset(const TimelineFragment& fragment, int32_t slot, int32_t m
         skew.forCell(cell.x(), cell.y(), fade, delay);
         for (const auto& pair : pairs)
             if (const FixtureModelElement* entry = cache.lookup(pair.second))
-                renderer.renderElement(cell.x(), cell.y(), pair.second, *entry, slot, duration, fade, delay,
-                                       accumulator);
+                PresetBuilders::renderEntry(renderer, cache, int32_t(cell.x()), int32_t(cell.y()), pair.second,
+                                            *entry, slot, duration, fade, delay, accumulator);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/colour_conversion.h"
+#include "framebuilding/entry_channels.h"
 #include "output/fixture_model_element.h"
 
 int presetPeriod(uint8_t cycleTimeMode, uint32_t speed, int32_t durationMs)
@@ -106,31 +107,30 @@ const ParamRange* rangeOf(const FixtureModelElement& entry, uint8_t function)
 
 uint16_t parameterValueAt(const FixtureModelElement& entry, uint8_t function, uint32_t fraction)
 {
-    const ParamRange* range = PresetColourDetail::rangeOf(entry, function);
-    return range ? range->valueAt(std::min<uint32_t>(fraction, 65536)) : 0;
+    return rangeValueAt(PresetColourDetail::rangeOf(entry, function), fraction);
 }
 
 uint8_t parameterRangeSpan(const FixtureModelElement& entry, uint8_t function, uint32_t span)
 {
-    const ParamRange* range = PresetColourDetail::rangeOf(entry, function);
-    if (!range || range->low == range->high)
-        return 0;
-    const int32_t value = parameterValueAt(entry, function, span);
-    const int32_t from = range->isInverted() ? range->high : range->low;
-    return uint8_t(std::abs(value - from) * 255 / (int32_t(range->high) - int32_t(range->low)));
+    return rangeSpanOf(PresetColourDetail::rangeOf(entry, function), span);
 }
 
 void setLkelChannel(Lkel& element, uint8_t function, const ChannelSpan& span, const FixtureModelElement& entry,
                     bool flag)
 {
+    setLkelChannel(element, function, span, PresetColourDetail::rangeOf(entry, function), flag);
+}
+
+void setLkelChannel(Lkel& element, uint8_t function, const ChannelSpan& span, const ParamRange* range, bool flag)
+{
     element.setFuncId(function);
-    element.setValueOrId(parameterValueAt(entry, function, span.base));
+    element.setValueOrId(rangeValueAt(range, span.base));
     bool up = false;
     if (span.span == ChannelSpan::ONE_COLOUR) {
         element.setSubIndex(1);
         up = !span.rising;
     } else {
-        element.setSubIndex(parameterRangeSpan(entry, function, span.span));
+        element.setSubIndex(rangeSpanOf(range, span.span));
         up = flag == span.rising;
     }
     if (up)

@@ -7,6 +7,7 @@
 #include "programming/lkel.h"
 
 class FixtureModelElement;
+struct ParamRange;
 
 // The timing rules of periodic effects and the conversion of preset colours into the
 // channels of look elements, shared by the preset builders and renderers.
@@ -69,3 +70,5 @@ uint8_t parameterRangeSpan(const FixtureModelElement& entry, uint8_t function, u
 // Writes one fixture function of an effect look element.
 void setLkelChannel(Lkel& element, uint8_t function, const ChannelSpan& span, const FixtureModelElement& entry,
                     bool flag);
+// The same with the function's range resolved by the caller (null when the type has none).
+void setLkelChannel(Lkel& element, uint8_t function, const ChannelSpan& span, const ParamRange* range, bool flag);

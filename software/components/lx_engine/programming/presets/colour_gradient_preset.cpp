@@ -4,6 +4,7 @@
 
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
+#include "framebuilding/entry_channels.h"
 #include "programming/presets/fx_element.h"
 #include "programming/timeline_fragment.h"
 
@@ -27,25 +28,31 @@ void ColourGradientPreset::addGradientChannels(Lkel& element, const ColourGradie
                                                const FixtureModelElement& entry, int32_t duration,
                                                LookAccumulator& accumulator)
 {
+    addGradientChannels(element, gradient, position, EntryChannels::of(entry), duration, accumulator);
+}
+
+void ColourGradientPreset::addGradientChannels(Lkel& element, const ColourGradient& gradient, uint16_t position,
+                                               const EntryChannels& channels, int32_t duration,
+                                               LookAccumulator& accumulator)
+{
     using colour_gradient_preset_detail::subtractiveFraction;
     // An empty gradient reports no brightness: it stays 0.
     uint32_t brightness = 0;
     const RGBData colour = gradient.colourAt(position, true, &brightness);
     element.setFuncId(FxElement::INTENSITY);
-    element.setValueOrId(parameterValueAt(entry, FxElement::INTENSITY, brightness));
+    element.setValueOrId(channels.valueAt(FxElement::INTENSITY, brightness));
     accumulator.addElement(element, duration);
-    if (FxElement::mixesColour(entry)) {
+    if (channels.mixesColour) {
         const uint8_t components[] = {colour.red, colour.green, colour.blue};
         for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
             element.setFuncId(function);
-            element.setValueOrId(
-                parameterValueAt(entry, function, subtractiveFraction(components[function - FxElement::CYAN])));
+            element.setValueOrId(channels.valueAt(function, subtractiveFraction(components[function - FxElement::CYAN])));
             accumulator.addElement(element, duration);
         }
     }
-    if (FxElement::hasColourTemperature(entry)) {
+    if (channels.hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
-        element.setValueOrId(parameterValueAt(entry, FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
+        element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
         accumulator.addElement(element, duration);
     }
 }
@@ -65,9 +72,16 @@ void ColourGradientPreset::renderElement(uint32_t index, uint32_t count, uint32_
                                          const FixtureModelElement& entry, int32_t slot, int32_t duration, int32_t fade,
                                          int32_t delay, LookAccumulator& accumulator)
 {
+    renderElement(index, count, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void ColourGradientPreset::renderElement(uint32_t index, uint32_t count, uint32_t elementId,
+                                         const EntryChannels& channels, int32_t slot, int32_t duration, int32_t fade,
+                                         int32_t delay, LookAccumulator& accumulator)
+{
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    addGradientChannels(element, gradient, positionOf(index, count), entry, duration, accumulator);
+    addGradientChannels(element, gradient, positionOf(index, count), channels, duration, accumulator);
 }
 
 bool Gradient2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
@@ -87,10 +101,18 @@ void Gradient2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, c
                                      int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                      LookAccumulator& accumulator)
 {
+    renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void Gradient2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
+                                     int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                     LookAccumulator& accumulator)
+{
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
     // Shapes stay within 0..1 over the matrix; a stray value still names a position.
     const double raw = field.valueAt(x, y);
     const double v = raw > 0.0 ? std::min(raw, 1.0) : 0.0;
-    ColourGradientPreset::addGradientChannels(element, gradient, uint16_t(v * 65535.0), entry, duration, accumulator);
+    ColourGradientPreset::addGradientChannels(element, gradient, uint16_t(v * 65535.0), channels, duration,
+                                              accumulator);
 }

@@ -9,6 +9,7 @@
 
 class ElementTargetSet;
 class FixtureModelElement;
+struct EntryChannels;
 class LookAccumulator;
 class TimelineFragment;
 struct Lkel;
@@ -21,6 +22,9 @@ public:
     bool prepare(const TimelineFragment& fragment, const ElementTargetSet& set, LookAccumulator& accumulator);
     void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const FixtureModelElement& entry,
                        int32_t slot, int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+    // The same with the fixture type's element resolved once for all its fixture elements.
+    void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const EntryChannels& channels,
+                       int32_t slot, int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
 
     // trunc(index / (count - 1) x 65535); 0 for a single index.
     static uint16_t positionOf(uint32_t index, uint32_t count);
@@ -29,6 +33,8 @@ public:
     // mixes colour, its colour temperature when the type has one.
     static void addGradientChannels(Lkel& element, const ColourGradient& gradient, uint16_t position,
                                     const FixtureModelElement& entry, int32_t duration, LookAccumulator& accumulator);
+    static void addGradientChannels(Lkel& element, const ColourGradient& gradient, uint16_t position,
+                                    const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator);
 
     uint32_t lookFlags = 0;
     // A copy, so that the renderer does not lean on the element while the builder runs.
@@ -42,6 +48,9 @@ class Gradient2dPreset
 public:
     bool prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator& accumulator);
     void renderElement(int32_t x, int32_t y, uint32_t elementId, const FixtureModelElement& entry, int32_t slot,
+                       int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+    // The same with the fixture type's element resolved once for all its fixture elements.
+    void renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels, int32_t slot,
                        int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
 
     uint32_t lookFlags = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framebuilding/entry_channels.h"
 #include "framebuilding/preset_timing_colour.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/burst_preset.h"
@@ -38,6 +39,13 @@ void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elemen
                                            int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                            LookAccumulator& accumulator)
 {
+    renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
+                                           int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                           LookAccumulator& accumulator)
+{
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
     if (backwards)
@@ -49,5 +57,5 @@ void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elemen
     const uint32_t step = uint32_t(int64_t(std::trunc(double(period) * position)));
     const int32_t r = int32_t((step + uint32_t(phaseOffset)) % uint32_t(period));
     SequenceElement::setReference(element, sequenceIndex, period, direct ? r : period - r, hold);
-    SequenceElement::addReferences(element, entry, duration, accumulator);
+    SequenceElement::addReferences(element, channels, duration, accumulator);
 }

@@ -7,6 +7,7 @@
 #include "framebuilding/effect_shape.h"
 
 class FixtureModelElement;
+struct EntryChannels;
 class LookAccumulator;
 class TimelineFragment;
 
@@ -19,6 +20,9 @@ public:
     // Registers the sequence, so the accumulator must exist before.
     bool prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator& accumulator);
     void renderElement(int32_t x, int32_t y, uint32_t elementId, const FixtureModelElement& entry, int32_t slot,
+                       int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+    // The same with the fixture type's element resolved once for all its fixture elements.
+    void renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels, int32_t slot,
                        int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
 
     uint32_t lookFlags = 0;

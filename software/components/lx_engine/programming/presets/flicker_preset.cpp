@@ -6,6 +6,7 @@
 #include "presets/parameter_records.h"
 #include "programming/colour_gradient.h"
 #include "programming/look.h"
+#include "framebuilding/entry_channels.h"
 #include "programming/presets/fx_element.h"
 #include "programming/presets/sequence_element.h"
 #include "programming/timeline_fragment.h"
@@ -102,7 +103,14 @@ bool FlickerPreset::prepare(const TimelineFragment& fragment, const ElementTarge
     return true;
 }
 
-void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const FixtureModelElement& entry,
+void FlickerPreset::renderElement(uint32_t index, uint32_t count, uint32_t elementId,
+                                  const FixtureModelElement& entry, int32_t slot, int32_t duration, int32_t fade,
+                                  int32_t delay, LookAccumulator& accumulator)
+{
+    renderElement(index, count, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const EntryChannels& channels,
                                   int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                   LookAccumulator& accumulator)
 {
@@ -117,7 +125,7 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     packSeed(element, uint16_t(seed));
     if (!sharedSeed)
         seed = uint32_t(drawRandomInteger(random, 0, SEED_DRAW_MAX));
-    element.setValueOrId(parameterValueAt(entry, FxElement::INTENSITY, maximumBrightness));
+    element.setValueOrId(channels.valueAt(FxElement::INTENSITY, maximumBrightness));
     accumulator.addElement(element, duration);
 
     // The colour channels refer to the sequence; setting the values again clears the
@@ -125,5 +133,5 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     element.setType(Lkel::LKEL_FLICKER_COLOUR);
     element.setValueOrId(uint16_t(sequenceIndex));
     element.setValues(uint32_t(firstFxValue), 0, 0);
-    SequenceElement::addColourReferences(element, entry, duration, accumulator);
+    SequenceElement::addColourReferences(element, channels, duration, accumulator);
 }

@@ -8,6 +8,7 @@
 class ColourGradient;
 class ElementTargetSet;
 class FixtureModelElement;
+struct EntryChannels;
 class LookAccumulator;
 class TimelineFragment;
 struct Lkel;
@@ -25,6 +26,9 @@ public:
 
     bool prepare(const TimelineFragment& fragment, const ElementTargetSet& set, LookAccumulator& accumulator);
     void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const FixtureModelElement& entry,
+                       int32_t slot, int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+    // The same with the fixture type's element resolved once for all its fixture elements.
+    void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const EntryChannels& channels,
                        int32_t slot, int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
 
     // The position of sample j of count, over the whole gradient or only its upper half.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDebug>
 
+#include "framebuilding/entry_channels.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/fx_element.h"
 #include "programming/presets/sequence_element.h"
@@ -29,6 +30,13 @@ void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, cons
                                   int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                   LookAccumulator& accumulator)
 {
+    renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
+                                  int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                  LookAccumulator& accumulator)
+{
     const int32_t cell = PomaricPattern::cellIndex(pattern, x, y);
     if (cell < 0)
         return;
@@ -36,5 +44,5 @@ void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, cons
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
     SequenceElement::setReference(element, pattern.sequenceIndices[pattern.paletteOf(cell)], pattern.period,
                                   pattern.phaseOf(cell), pattern.hold);
-    SequenceElement::addReferences(element, entry, duration, accumulator);
+    SequenceElement::addReferences(element, channels, duration, accumulator);
 }

@@ -6,6 +6,7 @@
 #include "core/colour_conversion.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
+#include "framebuilding/entry_channels.h"
 #include "programming/presets/fx_element.h"
 #include "programming/timeline_fragment.h"
 
@@ -29,12 +30,12 @@ int32_t durationOf(const TimelineFragment& fragment)
 // Cyan, magenta and yellow from their range starts with the wheel's FX codes; spanOf gives
 // each function's range span byte.
 template <class SpanOf>
-void addWheel(Lkel& element, const FixtureModelElement& entry, int32_t duration, LookAccumulator& accumulator,
+void addWheel(Lkel& element, const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator,
               SpanOf spanOf)
 {
     for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
         element.setFuncId(function);
-        element.setValueOrId(parameterValueAt(entry, function, 0));
+        element.setValueOrId(channels.valueAt(function, 0));
         element.setEffectType(uint8_t(WHEEL_FX_CODES[function - FxElement::CYAN]));
         element.setSubIndex(spanOf(function));
         accumulator.addElement(element, duration);
@@ -59,18 +60,18 @@ RainbowColour RainbowColour::of(const RGBData& colour)
     return c;
 }
 
-bool RainbowColour::addStaticChannels(Lkel& element, const FixtureModelElement& entry, int32_t duration,
+bool RainbowColour::addStaticChannels(Lkel& element, const EntryChannels& channels, int32_t duration,
                                       LookAccumulator& accumulator) const
 {
     element.setFuncId(FxElement::INTENSITY);
-    element.setValueOrId(parameterValueAt(entry, FxElement::INTENSITY, value));
+    element.setValueOrId(channels.valueAt(FxElement::INTENSITY, value));
     accumulator.addElement(element, duration);
-    if (FxElement::hasColourTemperature(entry)) {
+    if (channels.hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
-        element.setValueOrId(parameterValueAt(entry, FxElement::COLOUR_TEMPERATURE, colourTemperature));
+        element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperature));
         accumulator.addElement(element, duration);
     }
-    return FxElement::mixesColour(entry);
+    return channels.mixesColour;
 }
 
 int64_t RainbowColour::hueOffset(int32_t period) const
@@ -103,10 +104,17 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
                                   int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                   LookAccumulator& accumulator)
 {
+    renderElement(index, count, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t elementId, const EntryChannels& channels,
+                                  int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                  LookAccumulator& accumulator)
+{
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    if (!colour.addStaticChannels(element, entry, duration, accumulator))
+    if (!colour.addStaticChannels(element, channels, duration, accumulator))
         return;
     const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
     const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
@@ -114,10 +122,10 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
                       uint32_t(timing.stepPeriod));
     element.setSmallBits(timing.stepped ? 1 : 0);
     setBit(element, FxElement::RAMP_BIT, ramp);
-    setBit(element, FxElement::DIRECTION_BIT, FxElement::cyanInverted(entry));
+    setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
     const uint32_t span = colour.saturation / 2;
-    addWheel(element, entry, duration, accumulator,
-             [&](uint8_t function) { return parameterRangeSpan(entry, function, span); });
+    addWheel(element, channels, duration, accumulator,
+             [&](uint8_t function) { return channels.rangeSpan(function, span); });
 }
 
 bool Rainbow2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
@@ -139,17 +147,24 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
                                     int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                     LookAccumulator& accumulator)
 {
+    renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
+}
+
+void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
+                                    int32_t slot, int32_t duration, int32_t fade, int32_t delay,
+                                    LookAccumulator& accumulator)
+{
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    if (!colour.addStaticChannels(element, entry, duration, accumulator))
+    if (!colour.addStaticChannels(element, channels, duration, accumulator))
         return;
     const int64_t a = int64_t(std::trunc(double(period) * field.valueAt(x, y)));
     const int64_t position = direct ? a : int64_t(period) - a;
     element.setValues(uint32_t(period), wrappedPhase(position + colour.hueOffset(period), period),
                       uint32_t(period));
-    setBit(element, FxElement::DIRECTION_BIT, FxElement::cyanInverted(entry));
+    setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
     // One span for the three channels, taken from the cyan range.
-    const uint8_t span = parameterRangeSpan(entry, FxElement::CYAN, colour.saturation / 2);
-    addWheel(element, entry, duration, accumulator, [span](uint8_t) { return span; });
+    const uint8_t span = channels.rangeSpan(FxElement::CYAN, colour.saturation / 2);
+    addWheel(element, channels, duration, accumulator, [span](uint8_t) { return span; });
 }

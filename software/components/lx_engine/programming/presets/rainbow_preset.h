@@ -8,6 +8,7 @@
 
 class ElementTargetSet;
 class FixtureModelElement;
+struct EntryChannels;
 class LookAccumulator;
 class TimelineFragment;
 struct Lkel;
@@ -26,7 +27,7 @@ struct RainbowColour
 
     // The static intensity and colour-temperature elements; true when the type mixes
     // colour, so that the wheel follows.
-    bool addStaticChannels(Lkel& element, const FixtureModelElement& entry, int32_t duration,
+    bool addStaticChannels(Lkel& element, const EntryChannels& channels, int32_t duration,
                            LookAccumulator& accumulator) const;
     // (P x hue >> 16): where on the wheel the start colour lies, in ticks of a period P.
     int64_t hueOffset(int32_t period) const;
@@ -48,6 +49,9 @@ public:
     bool prepare(const TimelineFragment& fragment, const ElementTargetSet& set, LookAccumulator& accumulator);
     void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const FixtureModelElement& entry,
                        int32_t slot, int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+    // The same with the fixture type's element resolved once for all its fixture elements.
+    void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const EntryChannels& channels,
+                       int32_t slot, int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
 
     uint32_t lookFlags = 0;
     int32_t period = 1;
@@ -65,6 +69,9 @@ class Rainbow2dPreset
 public:
     bool prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator& accumulator);
     void renderElement(int32_t x, int32_t y, uint32_t elementId, const FixtureModelElement& entry, int32_t slot,
+                       int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
+    // The same with the fixture type's element resolved once for all its fixture elements.
+    void renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels, int32_t slot,
                        int32_t duration, int32_t fade, int32_t delay, LookAccumulator& accumulator);
 
     uint32_t lookFlags = 0;

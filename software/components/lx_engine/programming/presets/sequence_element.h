@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "framebuilding/entry_channels.h"
 #include "framebuilding/look_accumulator.h"
 #include "output/fixture_model_element.h"
 #include "programming/lkel.h"
@@ -68,23 +69,36 @@ inline void setReference(Lkel& element, uint32_t sequenceIndex, int32_t period, 
 // The reference added for the colour functions the element's type has: cyan, magenta and
 // yellow when it mixes colour, then colour temperature when present. Only the function id
 // changes between them: the sequence holds values, not DMX levels.
-inline void addColourReferences(Lkel& element, const FixtureModelElement& entry, int32_t duration,
+inline void addColourReferences(Lkel& element, bool mixesColour, bool hasColourTemperature, int32_t duration,
                                 LookAccumulator& accumulator)
 {
-    if (FxElement::mixesColour(entry))
+    if (mixesColour)
         for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
             element.setFuncId(function);
             accumulator.addElement(element, duration);
         }
-    if (FxElement::hasColourTemperature(entry)) {
+    if (hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
         accumulator.addElement(element, duration);
     }
 }
 
+inline void addColourReferences(Lkel& element, const FixtureModelElement& entry, int32_t duration,
+                                LookAccumulator& accumulator)
+{
+    addColourReferences(element, FxElement::mixesColour(entry), FxElement::hasColourTemperature(entry), duration,
+                        accumulator);
+}
+
+inline void addColourReferences(Lkel& element, const EntryChannels& channels, int32_t duration,
+                                LookAccumulator& accumulator)
+{
+    addColourReferences(element, channels.mixesColour, channels.hasColourTemperature, duration, accumulator);
+}
+
 // Intensity first, then the colour functions.
-inline void addReferences(Lkel& element, const FixtureModelElement& entry, int32_t duration,
-                          LookAccumulator& accumulator)
+template <class Entry>
+void addReferences(Lkel& element, const Entry& entry, int32_t duration, LookAccumulator& accumulator)
 {
     element.setFuncId(FxElement::INTENSITY);
     accumulator.addElement(element, duration);
