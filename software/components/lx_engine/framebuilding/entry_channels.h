@@ -42,6 +42,8 @@ struct EntryChannels
 
     // Refers into the entry: valid while the entry is.
     static EntryChannels of(const FixtureModelElement& entry);
+    // The channels point into the entry: a temporary would leave them dangling.
+    static EntryChannels of(FixtureModelElement&&) = delete;
 
     uint16_t valueAt(uint8_t function, uint32_t fraction) const { return rangeValueAt(ranges[function], fraction); }
     uint8_t rangeSpan(uint8_t function, uint32_t span) const { return rangeSpanOf(ranges[function], span); }

@@ -52,7 +52,9 @@ TEST(EntryChannelsTest, ResolvedOnceReadsAsTheLookups)
             }
     }
     // By hand: the inverted cyan runs from 240 down to 20; half way is 130, a span byte 127.
-    const EntryChannels unusual = EntryChannels::of(unusualElement());
+    // The resolved channels point into the entry, which must outlive them.
+    const FixtureModelElement unusualEntry = unusualElement();
+    const EntryChannels unusual = EntryChannels::of(unusualEntry);
     EXPECT_EQ(unusual.valueAt(FxElement::CYAN, 0x8000), 130);
     EXPECT_EQ(unusual.rangeSpan(FxElement::CYAN, 0x8000), 127);
     EXPECT_EQ(unusual.valueAt(FxElement::YELLOW, 0x8000), 0) << "no yellow";
