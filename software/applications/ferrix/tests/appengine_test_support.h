@@ -10,6 +10,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QUndoStack>
 
+#include "command_test_support.h"
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
 #include "appengine/usage_tracker.h"
@@ -95,20 +96,10 @@ inline void pushAndCompareWithIndex(UndoManager& undo, StackableCommand* command
                                     const std::function<std::string()>& state,
                                     const std::function<QStringList()>& facts, const std::function<void()>& checkDone)
 {
-    const std::string before = state();
-    ASSERT_TRUE(undo.push(command));
-    const std::string done = state();
-    EXPECT_NE(done, before);
-    expectIndexAsRebuilt(facts, "apply");
-    checkDone();
-    for (int i = 0; i < 2; ++i) {
-        undo.baseStack()->undo();
-        EXPECT_EQ(state(), before) << "undo";
-        expectIndexAsRebuilt(facts, "undo");
-        undo.baseStack()->redo();
-        EXPECT_EQ(state(), done) << "redo";
-        expectIndexAsRebuilt(facts, "redo");
-    }
+    command_test::pushAndCompareTwice(undo, command, [&] {
+        expectIndexAsRebuilt(facts, "after a step");
+        return state();
+    }, checkDone);
 }
 
 } // namespace appengine_test

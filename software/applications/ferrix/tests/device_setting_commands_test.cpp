@@ -6,6 +6,7 @@
 #include <QtCore/QUuid>
 #include <QtGui/QUndoStack>
 
+#include "command_test_support.h"
 #include "appengine/integration_meta_data.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
@@ -99,18 +100,7 @@ protected:
     void pushAndCompare(StackableCommand* command, const std::function<std::string()>& state,
                         const std::function<void()>& checkDone = {})
     {
-        const std::string before = state();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = state();
-        EXPECT_NE(done, before) << "apply changed nothing";
-        if (checkDone)
-            checkDone();
-        for (int round = 0; round < 2; ++round) {
-            stack().undo();
-            EXPECT_EQ(state(), before) << "undo " << round;
-            stack().redo();
-            EXPECT_EQ(state(), done) << "redo " << round;
-        }
+        command_test::pushAndCompareTwice(undo, command, state, checkDone);
     }
 
     static bool mirrored() { return Archive::get<Controller>(0)->dmxMirrored(); }

@@ -27,6 +27,25 @@ public:
     ObjectBase* clone() const override { return new TestResources(*this); }
 };
 
+// Pushes the command and compares the state after it, an undo, a redo and a second undo
+// and redo; checkDone looks at the done state once.
+inline void pushAndCompareTwice(UndoManager& undo, StackableCommand* command, const std::function<std::string()>& state,
+                                const std::function<void()>& checkDone = {})
+{
+    const std::string before = state();
+    ASSERT_TRUE(undo.push(command));
+    const std::string done = state();
+    EXPECT_NE(done, before) << "apply changed nothing";
+    if (checkDone)
+        checkDone();
+    for (int round = 0; round < 2; ++round) {
+        undo.baseStack()->undo();
+        EXPECT_EQ(state(), before) << "undo " << round;
+        undo.baseStack()->redo();
+        EXPECT_EQ(state(), done) << "redo " << round;
+    }
+}
+
 // A project database with an empty usage index, an undo manager whose commands keep that
 // index in step, and a few helpers to build and read the project.
 class CommandTest : public ::testing::Test
@@ -76,27 +95,10 @@ protected:
 
     QUndoStack& stack() { return *undo.baseStack(); }
 
-    // Pushes the command, then checks that it changed the state, that an undo gives back
-    // the state from before and a redo the one after.
-    // Pushes the command and compares the state after it, an undo, a redo and a second
-    // undo and redo; checkDone looks at the done state once.
     void pushAndCompareTwice(StackableCommand* command, const std::function<std::string()>& state,
                              const std::function<void()>& checkDone = {})
     {
-        const std::string before = state();
-        ASSERT_TRUE(undo.push(command));
-        const std::string done = state();
-        EXPECT_NE(done, before) << "apply changed nothing";
-        if (checkDone)
-            checkDone();
-        stack().undo();
-        EXPECT_EQ(state(), before) << "undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "redo";
-        stack().undo();
-        EXPECT_EQ(state(), before) << "second undo";
-        stack().redo();
-        EXPECT_EQ(state(), done) << "second redo";
+        command_test::pushAndCompareTwice(undo, command, state, checkDone);
     }
 
     // pushAndCompareTwice, with the usage index, as `facts` reads it, also checked against
