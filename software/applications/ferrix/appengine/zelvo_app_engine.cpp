@@ -64,6 +64,7 @@
 #include "patch/patch_cache.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/geometry_cache.h"
+#include "canvas/item_under_mouse.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
@@ -148,6 +149,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
+    m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
@@ -294,6 +296,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_universeModel->rebuild();
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
+        [this] { m_itemUnderMouse->clear(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -540,7 +543,10 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
 
 void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_itemUnderMouse->onGroupsChanged(signal);
+}
 
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
 {

@@ -38,6 +38,7 @@ class FixtureLibrary;
 class FixtureOrderEditor;
 class FlavourDefinition;
 class GeometryCache;
+class ItemUnderMouse;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
@@ -143,6 +144,8 @@ public:
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
     GeometryCache* geometryCache() const { return m_geometryCache.get(); }
+    // The object the pointer is over, on the canvas or in a list, for every view to highlight.
+    ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The universes of the project, and the application's list over them.
@@ -329,6 +332,7 @@ private:
     std::unique_ptr<WalkthroughLibrary> m_walkthroughLibrary;
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
+    std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     std::unique_ptr<UniverseModel> m_universeModel;
