@@ -44,3 +44,23 @@ void DeleteInteractionBindingsCommand::apply()
         });
     });
 }
+
+// --- Replace ------------------------------------------------------------------------------
+
+ReplaceInteractionBindingCommand::ReplaceInteractionBindingCommand(int32_t bindingId,
+                                                                   const InteractionBinding& content,
+                                                                   ZelvoAppEngine& engine)
+    : ZelvoUndoCommand(QObject::tr("Edit Interaction"), engine), m_bindingId(bindingId), m_content(content)
+{
+}
+
+void ReplaceInteractionBindingCommand::apply()
+{
+    m_snapshot.run(*this, [this] {
+        auto binding = PellixOperations::editExisting<InteractionBinding>(uint32_t(m_bindingId));
+        binding->setSourceKey(m_content.sourceKey());
+        binding->setTargetKey(m_content.targetKey());
+        // Last: a key that is not valid releases the transform it finds.
+        binding->setTransform(m_content.transform());
+    });
+}

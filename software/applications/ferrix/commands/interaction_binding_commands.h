@@ -34,3 +34,20 @@ private:
     bitvector m_bindings;
     UndoSnapshot m_snapshot;
 };
+
+// Replaces what one interaction binding connects: its source and target properties and its
+// transform, which the binding then shares with the content it was given.
+class ReplaceInteractionBindingCommand : public ZelvoUndoCommand
+{
+public:
+    ReplaceInteractionBindingCommand(int32_t bindingId, const InteractionBinding& content, ZelvoAppEngine& engine);
+
+    bool prepare() override { return m_bindingId != -1; }
+    void apply() override;
+    void revert() override { apply(); }
+
+private:
+    int32_t m_bindingId;
+    InteractionBinding m_content;
+    UndoSnapshot m_snapshot;
+};

@@ -1,0 +1,113 @@
+#include "commands/import_media_clip_command.h"
+
+#include <optional>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "io/resource_manager.h"
+#include "media/media_reader.h"
+#include "output/media_clip.h"
+#include "project/preset_template_state.h"
+#include "ru_dev/operations/media_clip_operations.h"
+#include "ru_dev/operations/resource_table.h"
+
+namespace import_media_clip_detail {
+
+constexpr size_t MEDIA_CLIP_BITS = 256;
+// The project's resource table: object 27 of the unstored array 37.
+constexpr Archive::ArrayId RESOURCE_ARRAY = 37;
+constexpr Archive::ObjectId RESOURCE_TABLE = 27;
+// The media browser's top folder, which new projects hold.
+constexpr int32_t MEDIA_FOLDER = 0;
+
+bool isMedia(const QString& path)
+{
+    MediaReader reader;
+    return reader.open(path);
+}
+
+bool alreadyImported(const ResourceManager* resources, const QString& path)
+{
+    if (!resources)
+        return false;
+    const QUuid uuid = resources->findByContent(path);
+    return !uuid.isNull() && resources->hasUse(uuid, ResourceUsage::MediaClips);
+}
+
+} // namespace import_media_clip_detail
+
+ImportMediaClipCommand::ImportMediaClipCommand(ZelvoAppEngine& engine, const QStringList& filePaths)
+    : ZelvoUndoCommand(QCoreApplication::translate("ImportMediaClipCommand", "Import Media"), engine),
+      m_filePaths(filePaths),
+      m_created(import_media_clip_detail::MEDIA_CLIP_BITS)
+{
+}
+
+bool ImportMediaClipCommand::prepare()
+{
+    using namespace import_media_clip_detail;
+    const auto holder = Archive::get(RESOURCE_ARRAY, RESOURCE_TABLE);
+    const auto* resources = dynamic_cast<const ResourceManager*>(holder.get());
+    QStringList kept;
+    for (const QString& path : std::as_const(m_filePaths)) {
+        if (!QFileInfo::exists(path) || !isMedia(path) || alreadyImported(resources, path))
+            continue;
+        kept << path;
+    }
+    m_filePaths = kept;
+    if (m_filePaths.isEmpty())
+        return false;
+    return PellixOperations::checkMediaCapacity(uint64_t(m_filePaths.size()));
+}
+
+void ImportMediaClipCommand::import()
+{
+    using namespace import_media_clip_detail;
+    Archive::ObjectPtr<Archive::ObjectBase> resourceHolder;
+    ResourceManager* resources = PellixOperations::editResourceTable(resourceHolder);
+    auto templates = Archive::edit<PresetTemplateState>(PresetTemplateState::OBJECT_ID);
+    std::optional<uint16_t> number = templates ? templates->nextTemplateNumber() : std::nullopt;
+    bitvector created(MEDIA_CLIP_BITS);
+    for (const QString& path : std::as_const(m_filePaths)) {
+        PellixOperations::MediaClipUndoData record;
+        record.folderId = MEDIA_FOLDER;
+        PellixOperations::createMediaClip(path, QString(), resources, record);
+        // Clips of one file share its template; an entry already there keeps its number.
+        const QUuid resource = record.clip ? record.clip->mediaResource : QUuid();
+        if (templates && number && !resource.isNull())
+            templates->templateNumbers.emplace(resource, *number);
+        // Numbers are 16 bits wide: past 65535 the clips get none rather than one in use.
+        if (number)
+            number = *number < UINT16_MAX ? std::optional<uint16_t>(uint16_t(*number + 1)) : std::nullopt;
+        if (record.clipId >= 0 && size_t(record.clipId) < created.size())
+            created.set(size_t(record.clipId));
+    }
+    whenCommitted([this, created] { m_created = created; });
+}
+
+void ImportMediaClipCommand::apply()
+{
+    m_snapshot.run(*this, [this] { import(); });
+}
+
+void ImportMediaClipCommand::beforeEdit()
+{
+    if (!undoFollows())
+        return;
+    if (ZelvoSelectionManager* selection = engine().selectionManager())
+        selection->selectMediaClips(m_created, SelectionManager::Deselect);
+}
+
+void ImportMediaClipCommand::afterEdit()
+{
+    if (!isFirstRun())
+        return;
+    if (ZelvoSelectionManager* selection = engine().selectionManager())
+        selection->selectMediaClips(m_created, SelectionManager::SelectExclusive);
+    announceCreated(MediaClip::ARRAY_ID, m_created);
+}
