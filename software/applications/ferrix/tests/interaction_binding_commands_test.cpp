@@ -114,5 +114,35 @@ TEST_F(InteractionBindingCommandsTest, DeletingAnEmptySetIsRefused)
     EXPECT_EQ(featureUses(), 2);
 }
 
+TEST_F(InteractionBindingCommandsTest, EditingReplacesBothKeysAndTheTransformOfOneBinding)
+{
+    const auto other = std::make_shared<FlipBoolTransformDefinition>();
+    const InteractionBinding content = makeBinding(7, 8, other);
+    auto* command = new ReplaceInteractionBindingCommand(1, content, *engine);
+    EXPECT_EQ(command->text(), QStringLiteral("Edit Interaction"));
+    pushAndCompareBindings(command, [&] {
+        const auto edited = Archive::get<InteractionBinding>(1);
+        EXPECT_EQ(edited->sourceKey(), content.sourceKey());
+        EXPECT_EQ(edited->targetKey(), content.targetKey());
+        EXPECT_EQ(edited->transform().get(), other.get()) << "shared with the content, not copied";
+        EXPECT_EQ(Archive::get<InteractionBinding>(0)->sourceKey().providerObjectId, 1u) << "the other binding stays";
+        EXPECT_EQ(featureUses(), 2);
+    });
+    undo.baseStack()->undo();
+    EXPECT_EQ(Archive::get<InteractionBinding>(1)->transform().get(), flip.get());
+
+    // A binding without transform loses the one it had.
+    pushAndCompareBindings(new ReplaceInteractionBindingCommand(1, makeBinding(9, 10, nullptr), *engine),
+                           [] { EXPECT_FALSE(Archive::get<InteractionBinding>(1)->transform()); });
+}
+
+TEST_F(InteractionBindingCommandsTest, EditingNoBindingIsRefused)
+{
+    const std::string before = bindingState();
+    EXPECT_FALSE(undo.push(new ReplaceInteractionBindingCommand(-1, makeBinding(7, 8, nullptr), *engine)));
+    EXPECT_EQ(bindingState(), before);
+    EXPECT_EQ(undo.baseStack()->count(), 0);
+}
+
 } // namespace
 } // namespace interaction_binding_commands_test
