@@ -347,6 +347,9 @@ void TagSceneSuggestion::onScenesChanged(const Archive::ArrayChangeSignal&)
 std::unique_ptr<Suggestion> librarySuggestion(const QUuid& id, ZelvoAppEngine*)
 {
     using namespace InterfaceConstants;
+    // Each watches the open project.
+    if (Archive::currentDatabase() == Archive::NO_DATABASE)
+        return nullptr;
     if (id == addFixtureSuggestionId)
         return std::make_unique<AddFixtureSuggestion>();
     if (id == patchFixtureSuggestionId)
