@@ -1,5 +1,7 @@
 #include "appengine/library_suggestions.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 
 #include "appengine/usage_tracker.h"

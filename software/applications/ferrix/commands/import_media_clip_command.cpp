@@ -1,6 +1,7 @@
 #include "commands/import_media_clip_command.h"
 
 #include <optional>
+#include <utility>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>

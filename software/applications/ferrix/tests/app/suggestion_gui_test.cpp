@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QtGui/QUndoStack>
+#include <QtGui/QPolygonF>
+#include <QtTest/QSignalSpy>
 
 #include "appengine/suggestion_library.h"
 #include "appengine/zelvo_app.h"
@@ -12,6 +14,7 @@
 #include "interface/interface_constants.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "project/gui_features.h"
+#include "ru_dev/operations/space_operations.h"
 
 namespace suggestion_gui_test {
 namespace {
@@ -105,6 +108,34 @@ TEST_F(SuggestionGuiTest, IgnoringInThisProjectIsUndoneByUndo)
     EXPECT_EQ(stateOf(addSpaceSuggestionId), SuggestionState::Open);
     stack->redo();
     EXPECT_EQ(stateOf(addSpaceSuggestionId), SuggestionState::Ignored);
+}
+
+// The library's own suggestions in a new project follow its commits: a second space makes
+// "Add a space" done in the model, and closing the project with them watching is clean.
+TEST_F(SuggestionGuiTest, TheLibrarysOwnSuggestionsFollowTheNewProject)
+{
+    library().setFactory({});
+    // A feature change rebuilds the rows with the library's own suggestions.
+    setFeature(GuiFeature::Scheduling, GuiFeatures::Disabled);
+    setFeature(GuiFeature::Scheduling, GuiFeatures::Enabled);
+    ASSERT_EQ(library().rowCount(), 7);
+    EXPECT_EQ(library().index(rowOf(addSpaceSuggestionId)).data().toString(), QStringLiteral("Add a space"));
+    EXPECT_EQ(stateOf(addSpaceSuggestionId), SuggestionState::Open) << "the new project's top space is not enough";
+    EXPECT_EQ(stateOf(addFixtureSuggestionId), SuggestionState::Open);
+
+    QSignalSpy changed(&library(), &QAbstractItemModel::dataChanged);
+    {
+        Archive::EditContext context;
+        PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 10, 10)), 0);
+        context.commit();
+    }
+    EXPECT_EQ(stateOf(addSpaceSuggestionId), SuggestionState::Done);
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_EQ(changed.last().at(0).toModelIndex().row(), rowOf(addSpaceSuggestionId));
+
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_EQ(library().rowCount(), 0);
 }
 
 } // namespace
