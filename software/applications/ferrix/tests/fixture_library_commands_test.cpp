@@ -60,6 +60,18 @@ protected:
         return rows;
     }
 
+    // What the index says of the types and the function ids, to compare with one rebuilt
+    // from the stored project. (The map from library functions to project functions is
+    // rebuilt by the application engine when a project opens, so it is not compared here.)
+    static QStringList typeFacts()
+    {
+        QStringList facts;
+        for (const FixtureModelKey key : {BAR_KEY, SPOT_KEY, DALI_KEY, WASH_KEY, BEAM_KEY})
+            facts << QString::number(UsageTracker::fixtureModelIdOfKey(key.value()));
+        facts << QString::number(UsageTracker::freeFunctionNumberCount());
+        return facts;
+    }
+
     static int32_t typeOf(FixtureModelKey key) { return UsageTracker::fixtureModelIdOfKey(key.value()); }
 
     static QStringList functionNames()
@@ -110,8 +122,10 @@ TEST_F(FixtureLibraryCommandsTest, AddsTwoRemovesOneAndKeepsEveryIdAcrossUndoAnd
     EXPECT_EQ(typeOf(BEAM_KEY), beam);
     EXPECT_TRUE(configure->createdFixtureModels().test(size_t(wash)));
     EXPECT_TRUE(configure->createdFixtureModels().test(size_t(beam)));
+    appengine_test::expectIndexAsRebuilt(&typeFacts, "redone");
 
     undo.baseStack()->undo();
+    appengine_test::expectIndexAsRebuilt(&typeFacts, "undone");
     EXPECT_EQ(typeOf(SPOT_KEY), spot) << "the removed type is back under its id";
     EXPECT_EQ(Archive::get<FixtureModel>(Archive::ObjectId(spot))->spec.name, QStringLiteral("Spot"));
     EXPECT_EQ(typeOf(WASH_KEY), -1);
