@@ -12,6 +12,9 @@
 #include <QtTest/QAbstractItemModelTester>
 
 #include "appengine/theme_library.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_transform_definition.h"
+#include "models/interaction_transform_library_models.h"
 #include "models/natural_order_sort_model.h"
 #include "models/theme_library_model.h"
 
@@ -189,6 +192,111 @@ TEST_F(ThemeLibraryModelTest, PictureNamesThatLeaveTheThemeFolderAreNotOpened)
     EXPECT_FALSE(pictureOf(4).isNull());
     EXPECT_TRUE(pictureOf(6).isNull());
     EXPECT_EQ(model.rowCount(theme), 5);
+}
+
+namespace {
+
+QStringList transformsFor(InteractionTransformLibrarySortFilterModel& proxy, InteractionValueType input,
+                          InteractionValueType output)
+{
+    proxy.setValueTypes(input, output);
+    QStringList rows;
+    for (int row = 0; row < proxy.rowCount(); ++row) {
+        const QModelIndex index = proxy.index(row, 0);
+        rows << QStringLiteral("%1 %2").arg(index.data(InteractionTransformLibraryModel::EntryRole).toULongLong())
+                    .arg(index.data().toString());
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(InteractionTransformLibraryModels, TheLibraryIsListedInOrderWithItsValueTypes)
+{
+    const InteractionTransformLibrary library;
+    InteractionTransformLibraryModel model(library.entries());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.rowCount(), 14);
+    const QModelIndex raise = model.index(2);
+    EXPECT_EQ(raise.data().toString(), QStringLiteral("Raise/Lower"));
+    EXPECT_EQ(raise.data(InteractionTransformLibraryModel::EntryRole).metaType(), QMetaType::fromType<quint64>());
+    EXPECT_EQ(raise.data(InteractionTransformLibraryModel::InputTypeRole).value<InteractionValueType>(),
+              InteractionValueOnOff);
+    EXPECT_EQ(raise.data(InteractionTransformLibraryModel::OutputTypeRole).value<InteractionValueType>(),
+              InteractionValueLevel);
+    EXPECT_EQ(raise.data(InteractionTransformLibraryModel::DescriptionRole).toString(),
+              QStringLiteral("Raise or lower the current level"));
+    EXPECT_EQ(model.index(13).data().toString(), QStringLiteral("Toggle"));
+    EXPECT_EQ(model.index(13).data(InteractionTransformLibraryModel::DescriptionRole).toString(),
+              QStringLiteral("Toggle between two tags"));
+    EXPECT_FALSE(model.index(0).data(Qt::UserRole + 5).isValid());
+    EXPECT_EQ(QMetaType::fromName("InteractionValueType"), QMetaType::fromType<InteractionValueType>());
+}
+
+TEST(InteractionTransformLibraryModels, OnlyTransformsThatFitTheTwoValueTypesPassSortedByName)
+{
+    const InteractionTransformLibrary library;
+    InteractionTransformLibraryModel model(library.entries());
+    InteractionTransformLibrarySortFilterModel proxy;
+    proxy.setSourceModel(&model);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(proxy.rowCount(), 0);
+    const struct {
+        InteractionValueType input;
+        InteractionValueType output;
+        QStringList expected;
+    } rows[] = {
+        {InteractionValueNumber, InteractionValueScene, {"6 Mapping"}},
+        {InteractionValueOnOff, InteractionValueLevel, {"2 Raise/Lower", "1 Toggle"}},
+        {InteractionValueTag, InteractionValueOnOff, {"10 Matches"}},
+        {InteractionValueLevel, InteractionValueOnOff, {"3 Threshold"}},
+        {InteractionValueScene, InteractionValueTag, {}},
+        {InteractionValueOnOff, InteractionValueScene, {"4 Advance", "8 Toggle"}},
+        {InteractionValueUnknown, InteractionValueUnknown, {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(transformsFor(proxy, row.input, row.output), row.expected) << row.input << " -> " << row.output;
+}
+
+TEST(InteractionTransformLibraryModels, ValueTypesConvertFromOtherVariants)
+{
+    EXPECT_EQ(interactionValueTypeFromVariant(QVariant::fromValue(InteractionValueTag)), InteractionValueTag);
+    EXPECT_EQ(interactionValueTypeFromVariant(QVariant(3)), InteractionValueNumber);
+    EXPECT_EQ(interactionValueTypeFromVariant(QVariant()), InteractionValueUnknown);
+    EXPECT_EQ(interactionValueTypeFromVariant(QVariant(QStringList{"x"})), InteractionValueUnknown);
+}
+
+TEST(InteractionTransformLibraryModels, DaliSceneBindingsGetSixteenScenes)
+{
+    const InteractionPropertyKey daliScene(LombaIntegration::daliScenePropertyId, 5, 1);
+    const InteractionPropertyKey activeScene(LombaIntegration::activeScenePropertyId, 48, 2);
+    InteractionBinding fromDali;
+    fromDali.setSourceKey(daliScene);
+    fromDali.setTargetKey(activeScene);
+    InteractionBinding toDali;
+    toDali.setSourceKey(activeScene);
+    toDali.setTargetKey(daliScene);
+
+    auto sceneLookup = std::make_shared<SceneLookupTransformDefinition>();
+    applyDaliSceneDefaults(fromDali, sceneLookup);
+    EXPECT_EQ(sceneLookup->ids, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+    auto tagLookup = std::make_shared<TagLookupTransformDefinition>();
+    applyDaliSceneDefaults(fromDali, tagLookup);
+    EXPECT_EQ(tagLookup->ids.size(), 16u);
+
+    auto numbers = std::make_shared<SceneNumberTransformDefinition>();
+    applyDaliSceneDefaults(toDali, numbers);
+    EXPECT_EQ(numbers->low, 0);
+    EXPECT_EQ(numbers->high, 15);
+
+    // Other pairs are left as they are.
+    auto untouchedLookup = std::make_shared<SceneLookupTransformDefinition>();
+    applyDaliSceneDefaults(toDali, untouchedLookup);
+    EXPECT_TRUE(untouchedLookup->ids.empty());
+    auto untouchedNumbers = std::make_shared<SceneNumberTransformDefinition>();
+    applyDaliSceneDefaults(fromDali, untouchedNumbers);
+    EXPECT_EQ(untouchedNumbers->high, INT_MAX);
+    applyDaliSceneDefaults(fromDali, nullptr);
 }
 
 } // namespace editor_helper_models_test
