@@ -73,6 +73,7 @@
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_provenance.h"
 #include "ru_dev/media_meta_data_provider.h"
+#include "ru_dev/models/geo_models.h"
 #include "ru_dev/models/universe_model.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
@@ -129,6 +130,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 
     createFixtureLibraries();
     m_lengthStrategy = std::make_shared<ZelvoLengthStrategy>();
+    m_cityModel = std::make_unique<CityModel>(QStringLiteral(":/geo"));
+    m_timeZoneModel = std::make_unique<TimeZoneModel>(QStringLiteral(":/geo"));
     m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
     m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();

@@ -29,6 +29,7 @@ class SpaceStatesChangeEvent;
 } // namespace PlaybackAPI
 
 class AbstractPropertyModel;
+class CityModel;
 class AnnotatedMessageList;
 class AstronomicalEventCalculator;
 class DiscoveredKinetPowerSupplies;
@@ -58,6 +59,7 @@ class SceneEditingHooks;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
 class UndoManager;
+class TimeZoneModel;
 class UniverseModel;
 class UniverseNameCache;
 class VersionedSettings;
@@ -140,6 +142,9 @@ public:
     // The unit every length editor shows lengths in; shared with the editors, which may
     // outlive a page that made them.
     const std::shared_ptr<ZelvoLengthStrategy>& lengthStrategy() const { return m_lengthStrategy; }
+    // The cities and UTC offsets the location pages offer.
+    CityModel* cityModel() const { return m_cityModel.get(); }
+    TimeZoneModel* timeZoneModel() const { return m_timeZoneModel.get(); }
     UndoManager* undoManager() const { return m_undoManager.get(); }
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
@@ -312,6 +317,8 @@ private:
     std::unique_ptr<IntegrationMetaData> m_integrationMetaData;
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
     std::shared_ptr<ZelvoLengthStrategy> m_lengthStrategy;
+    std::unique_ptr<CityModel> m_cityModel;
+    std::unique_ptr<TimeZoneModel> m_timeZoneModel;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<ZelvoPresetLibrary> m_presetLibrary;
     std::unique_ptr<PatchUsage> m_patchUsage;

@@ -26,7 +26,9 @@
 #include "models/patch_model.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "plan_tools/geometry_cache.h"
+#include "ru_dev/models/geo_models.h"
 #include "ru_dev/models/universe_model.h"
+#include "widgets/location_summary_generator.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
@@ -776,6 +778,18 @@ TEST_F(ZelvoAppEngineTest, TheLengthStrategyStartsWithoutAUnit)
     EXPECT_EQ(strategy->unit(), Korvel::LengthUnit::Centimeters);
     EXPECT_TRUE(strategy->unitSuffix().isEmpty());
     EXPECT_EQ(strategy->decimals(), 0);
+}
+
+TEST_F(ZelvoAppEngineTest, TheLocationPagesNameTheCitiesOfTheGeographicTables)
+{
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    const CityModel* cities = engine.cityModel();
+    ASSERT_NE(cities, nullptr);
+    ASSERT_GT(cities->rowCount(), 0);
+    EXPECT_EQ(engine.timeZoneModel()->rowCount(), 67);
+    // The summary reads the city list by the roles the list gives its coordinates.
+    EXPECT_EQ(LocationSummaryGenerator::summary(GeoCoord{0, 43, 22, 16}, GeoCoord{1, 8, 23, 45}, *cities),
+              QStringLiteral("A Coruña, Spain"));
 }
 
 } // namespace zelvo_app_engine_test

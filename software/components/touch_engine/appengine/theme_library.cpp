@@ -262,6 +262,19 @@ QString ThemeLibrary::previewFilePath(const ThemeFiles& files)
     return files.path + QLatin1Char('/') + files.preview;
 }
 
+QString ThemeLibrary::fileInsideFolder(const QString& folder, const QString& fileName)
+{
+    if (folder.isEmpty() || fileName.isEmpty())
+        return {};
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalFile = QFileInfo(path).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || !isPlainFile(path)
+        || !canonicalFile.startsWith(canonicalFolder + QLatin1Char('/')))
+        return {};
+    return path;
+}
+
 QString ThemeLibrary::rccFilePath(const QUuid& uuid) const
 {
     const ThemeInfo* theme = findByUuid(uuid);

@@ -93,6 +93,10 @@ public:
     // Empty when the theme is absent.
     ThemeFiles themeFiles(const QUuid& uuid) const;
     static QString previewFilePath(const ThemeFiles& files);
+    // The named file of a theme folder, when it is a plain file that really lies inside the
+    // folder (no "..", absolute name or link leading out); empty otherwise. Manifests are
+    // outside input, so their file names are opened only through this.
+    static QString fileInsideFolder(const QString& folder, const QString& fileName);
     // The theme's resource file; empty when the theme is absent, or when the file is not
     // a plain file inside the theme's own folder.
     QString rccFilePath(const QUuid& uuid) const;

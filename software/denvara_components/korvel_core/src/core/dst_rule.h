@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QtCore/QMetaType>
+
 class QDate;
 class QString;
 
@@ -31,3 +33,14 @@ struct DstRule
 
     friend bool operator==(const DstRule&, const DstRule&) = default;
 };
+
+// The two transitions of a daylight-saving rule: when it begins, then when it ends.
+struct DstRules
+{
+    DstRule start;
+    DstRule end;
+
+    friend bool operator==(const DstRules&, const DstRules&) = default;
+};
+
+Q_DECLARE_METATYPE(DstRules)
