@@ -59,10 +59,13 @@
 #include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
 #include "output/function.h"
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "plan_tools/fixture_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "playback/engine_events.h"
@@ -152,6 +155,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
+    m_fixturePainter = std::make_unique<FixturePainter>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
@@ -236,6 +240,7 @@ void ZelvoAppEngine::retranslate()
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
+    m_fixturePainter->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
 }
@@ -526,6 +531,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
 {
     Editor::instance()->processArchiveChanges(signal.changeSet());
     m_patchModel->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
+    m_fixturePainter->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -538,10 +544,14 @@ void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSign
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_patchModel->onFixtureInstancesChanged();
+    m_fixturePainter->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_fixturePainter->onFixtureModelsChanged(Archive::ArrayChange<FixtureModel>(signal));
+}
 void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
 {

@@ -36,6 +36,7 @@ class Editor;
 class EditorSelectionSource;
 class FixtureLibrary;
 class FixtureOrderEditor;
+class FixturePainter;
 class FlavourDefinition;
 class GeometryCache;
 class ItemUnderMouse;
@@ -148,6 +149,8 @@ public:
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
+    // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
+    FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -335,6 +338,8 @@ private:
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
+    // Over the same members as the order editor, and the patch model.
+    std::unique_ptr<FixturePainter> m_fixturePainter;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
