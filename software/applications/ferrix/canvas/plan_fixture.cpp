@@ -120,7 +120,11 @@ void PlanFixture::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     const bool selected = option && option->state.testFlag(QStyle::State_Selected);
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    QPen outline(palette.color(selected ? QPalette::Highlight : QPalette::Text));
+    // The fill is always light, whatever the theme: the darker of the theme's text and base
+    // colours keeps the edge visible.
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    QPen outline(selected ? palette.color(QPalette::Highlight) : text.lightnessF() < base.lightnessF() ? text : base);
     outline.setCosmetic(true);
     outline.setWidthF(selected ? 2.0 : 1.0);
     painter->setPen(outline);
