@@ -29,6 +29,7 @@ int usableSide(uint16_t side)
 PlanFixture::PlanFixture(QGraphicsItem* parent) : QGraphicsItem(parent)
 {
     setFlags(ItemIsSelectable);
+    m_outline.setCosmetic(true);
 }
 
 void PlanFixture::setFixtureInstance(const FixtureInstance& instance)
@@ -118,17 +119,25 @@ void PlanFixture::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
         return;
     const QPalette palette = scene() ? scene()->palette() : QApplication::palette();
     const bool selected = option && option->state.testFlag(QStyle::State_Selected);
-    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::Antialiasing, true);
     // The fill is always light, whatever the theme: the darker of the theme's text and base
     // colours keeps the edge visible.
     const QColor text = palette.color(QPalette::Text);
     const QColor base = palette.color(QPalette::Base);
-    QPen outline(selected ? palette.color(QPalette::Highlight) : text.lightnessF() < base.lightnessF() ? text : base);
-    outline.setCosmetic(true);
-    outline.setWidthF(selected ? 2.0 : 1.0);
-    painter->setPen(outline);
+    const QColor edge = selected ? palette.color(QPalette::Highlight) : text.lightnessF() < base.lightnessF() ? text : base;
+    // The pen is the item's own and changes only with the theme or the selection, so that
+    // painting reuses it.
+    if (m_outline.color() != edge)
+        m_outline.setColor(edge);
+    const qreal width = selected ? 2.0 : 1.0;
+    if (m_outline.widthF() != width)
+        m_outline.setWidthF(width);
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(m_outline);
     painter->setBrush(m_fill);
-    painter->drawPath(shape());
+    if (m_shape == CIRCULAR)
+        painter->drawEllipse(bodyRect());
+    else
+        painter->drawRect(bodyRect());
     painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
 }

@@ -4,6 +4,7 @@
 
 #include <QtCore/QSize>
 #include <QtGui/QColor>
+#include <QtGui/QPen>
 #include <QtGui/QRgb>
 #include <QtWidgets/QGraphicsItem>
 
@@ -62,5 +63,6 @@ private:
     QSize m_size;
     int m_shape = SQUARE;
     QColor m_fill = Qt::white;
+    QPen m_outline;
     bool m_hasModel = false;
 };
