@@ -559,7 +559,15 @@ TEST_F(FixturePainterTest, WholeFixturesMayChangeSpacePartsStayInTheirs)
             const DragResult result = sendMove(data, at);
             seen.emplace_back(policy->mode(), title());
             EXPECT_EQ(result.accepted, policy->mode() != 0);
+            // The instances themselves fade while a drop would move them.
+            EXPECT_EQ(canvasItems->fixtureItem(int32_t(first))->opacity(),
+                      policy->mode() == FromCanvasFixturePainterPolicy::Reparent ? PlanFixture::MOVING_OPACITY : 1.0);
         }
+        sendLeave();
+        EXPECT_FALSE(painter->policy()->preview(0)->isVisible()) << "a drag that leaves takes the previews along";
+        EXPECT_EQ(policy->mode(), FromCanvasFixturePainterPolicy::None);
+        EXPECT_EQ(title(), QStringLiteral("Move fixtures"));
+        sendEnter(data, QPointF(140, 140));
         // Back inside B, then dropped there.
         sendMove(data, QPointF(140, 140));
         sendDrop(data, QPointF(140, 140));
