@@ -17,11 +17,11 @@
 namespace {
 
 // A type whose default size was never set still shows as something one can point at.
-constexpr int FALLBACK_SIDE = 20;
+constexpr int PLAN_FIXTURE_FALLBACK_SIDE = 20;
 
-int usableSide(uint16_t side)
+int planFixtureSide(uint16_t side)
 {
-    return side == FixtureModelSpec::NOT_INITIALISED || side == 0 ? FALLBACK_SIDE : int(side);
+    return side == FixtureModelSpec::NOT_INITIALISED || side == 0 ? PLAN_FIXTURE_FALLBACK_SIDE : int(side);
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void PlanFixture::setFixtureInstance(const FixtureInstance& instance)
     m_fixtureId = int32_t(instance.fixtureId);
     m_instanceId = int32_t(instance.objectId());
     m_hasModel = true;
-    m_size = QSize(usableSide(instance.width), usableSide(instance.height));
+    m_size = QSize(planFixtureSide(instance.width), planFixtureSide(instance.height));
     m_shape = instance.shape == CIRCULAR ? CIRCULAR : SQUARE;
     setRotation(instance.angle);
     const auto space = Archive::get<Space>(instance.location.spaceId);
@@ -51,7 +51,7 @@ void PlanFixture::setFixtureModel(const FixtureModel& model)
     m_fixtureId = -1;
     m_instanceId = -1;
     m_hasModel = true;
-    m_size = QSize(usableSide(model.spec.elementWidth), usableSide(model.spec.elementHeight));
+    m_size = QSize(planFixtureSide(model.spec.elementWidth), planFixtureSide(model.spec.elementHeight));
     m_shape = model.spec.shape == FixtureModelSpec::Circular ? CIRCULAR : SQUARE;
     update();
 }

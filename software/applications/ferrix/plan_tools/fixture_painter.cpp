@@ -30,14 +30,14 @@
 
 namespace {
 
-constexpr Archive::ArrayId FIXTURE_ARRAY = 2;
-constexpr Archive::ArrayId FIXTURE_INSTANCE_ARRAY = 4;
+constexpr Archive::ArrayId PAINTER_FIXTURE_ARRAY = 2;
+constexpr Archive::ArrayId PAINTER_INSTANCE_ARRAY = 4;
 
 // Previews draw above everything else on the canvas.
 constexpr qreal PREVIEW_Z = 1.7976931348623157e308;
 constexpr qreal PREVIEW_OPACITY = 0.5;
 
-bool runModalDrag(QMimeData* data, Qt::DropActions actions, Qt::DropAction defaultAction, QObject* source)
+bool runPainterDrag(QMimeData* data, Qt::DropActions actions, Qt::DropAction defaultAction, QObject* source)
 {
     auto* drag = new QDrag(source);
     drag->setMimeData(data);
@@ -414,7 +414,7 @@ void FixturePainter::runDrag(QMimeData* data, Qt::DropActions actions, Qt::DropA
                              QObject* source, bool endOnlyAfterLongDrag)
 {
     const bool longDrag = m_dragRunner ? m_dragRunner(data, actions, defaultAction, source)
-                                       : runModalDrag(data, actions, defaultAction, source);
+                                       : runPainterDrag(data, actions, defaultAction, source);
     if (endOnlyAfterLongDrag && !longDrag)
         return;
     endPolicy();
@@ -440,7 +440,7 @@ void FixturePainter::dragFixture(int32_t fixtureId, QObject* source)
 
 void FixturePainter::dragFromBrowser(QObject* source)
 {
-    if (!m_engine->selectionManager()->isSelected(FIXTURE_ARRAY, Archive::INVALID_OBJECT))
+    if (!m_engine->selectionManager()->isSelected(PAINTER_FIXTURE_ARRAY, Archive::INVALID_OBJECT))
         return;
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();
@@ -450,7 +450,7 @@ void FixturePainter::dragFromBrowser(QObject* source)
 
 void FixturePainter::dragFromCanvas(const QPointF& origin, QObject* source)
 {
-    if (!m_engine->selectionManager()->isSelected(FIXTURE_INSTANCE_ARRAY, Archive::INVALID_OBJECT))
+    if (!m_engine->selectionManager()->isSelected(PAINTER_INSTANCE_ARRAY, Archive::INVALID_OBJECT))
         return;
     m_engine->contextManager()->setContext(ZelvoContext::Fixtures);
     m_engine->itemUnderMouse()->clear();

@@ -28,45 +28,45 @@
 
 namespace {
 
-constexpr Archive::ArrayId FIXTURE_ARRAY = 2;
-constexpr Archive::ArrayId FIXTURE_INSTANCE_ARRAY = 4;
-constexpr size_t INSTANCE_BITS = 4000;
+constexpr Archive::ArrayId POLICY_FIXTURE_ARRAY = 2;
+constexpr Archive::ArrayId POLICY_INSTANCE_ARRAY = 4;
+constexpr size_t POLICY_INSTANCE_BITS = 4000;
 
-QString trPolicy(const char* text)
+QString policyText(const char* text)
 {
     return QCoreApplication::translate("FixturePainterPolicy", text);
 }
 
-QString fixtureNameOf(int32_t fixtureId)
+QString policyFixtureName(int32_t fixtureId)
 {
     return ObjectNames::fixtureName(Archive::ObjectId(fixtureId));
 }
 
-QString spaceNameOf(int32_t spaceId)
+QString policySpaceName(int32_t spaceId)
 {
     return ObjectNames::spaceName(Archive::ObjectId(spaceId));
 }
 
 template <class Event>
-void postToMachine(ZelvoAppEngine& engine)
+void postPolicyEvent(ZelvoAppEngine& engine)
 {
     engine.stateMachine()->postEvent(new Event());
 }
 
 template <class T>
-bool removedAny(const Archive::ArrayChange<T>& change, const std::function<bool(Archive::ObjectId)>& matches)
+bool removedAnyOf(const Archive::ArrayChange<T>& change, const std::function<bool(Archive::ObjectId)>& matches)
 {
     return std::any_of(change.removed.begin(), change.removed.end(),
                        [&](const auto& removed) { return matches(removed.objectId()); });
 }
 
-FixtureModelKey keyOfFixture(int32_t fixtureId)
+FixtureModelKey policyKeyOfFixture(int32_t fixtureId)
 {
     const FixtureModel* model = FixturePainterPolicy::modelOfFixture(fixtureId);
     return model ? model->spec.key : FixtureModelKey(0xFFFFFFFFu);
 }
 
-QString typeNameOf(FixtureModelKey key)
+QString policyTypeName(FixtureModelKey key)
 {
     const FixtureModel* model = FixturePainterPolicy::modelOfKey(key);
     return model ? model->spec.name : QString();
@@ -112,7 +112,7 @@ void CloneFixturePainterPolicy::drop(const QPointF& position)
 
 void CloneFixturePainterPolicy::cancel()
 {
-    postToMachine<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
 }
 
 void CloneFixturePainterPolicy::createPreviews()
@@ -126,13 +126,13 @@ void CloneFixturePainterPolicy::createPreviews()
 
 void CloneFixturePainterPolicy::activated()
 {
-    postToMachine<ActivateFixturePainterEvent>(engine());
+    postPolicyEvent<ActivateFixturePainterEvent>(engine());
 }
 
 void CloneFixturePainterPolicy::updateTexts()
 {
-    text().setTitleText(trPolicy("Cloning %1").arg(fixtureNameOf(m_fixtureId)));
-    text().setTipText(trPolicy("Click in %1 to create a clone. Press Escape to finish.").arg(spaceNameOf(m_spaceId)));
+    text().setTitleText(policyText("Cloning %1").arg(policyFixtureName(m_fixtureId)));
+    text().setTipText(policyText("Click in %1 to create a clone. Press Escape to finish.").arg(policySpaceName(m_spaceId)));
 }
 
 QPointF CloneFixturePainterPolicy::track(const QPointF& position, Qt::KeyboardModifiers modifiers)
@@ -145,7 +145,7 @@ QPointF CloneFixturePainterPolicy::track(const QPointF& position, Qt::KeyboardMo
 
 bool CloneFixturePainterPolicy::endsOnInstanceChange(const Archive::ArrayChange<FixtureInstance>& change) const
 {
-    return removedAny(change, [this](Archive::ObjectId id) { return int32_t(id) == m_instanceId; });
+    return removedAnyOf(change, [this](Archive::ObjectId id) { return int32_t(id) == m_instanceId; });
 }
 
 // --- From the browser -----------------------------------------------------------------------
@@ -161,7 +161,7 @@ FromBrowserFixturePainterPolicy::FromBrowserFixturePainterPolicy(ZelvoAppEngine&
 
 void FromBrowserFixturePainterPolicy::cancel()
 {
-    postToMachine<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
 }
 
 bool FromBrowserFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -171,18 +171,18 @@ bool FromBrowserFixturePainterPolicy::canPatchTo(uint16_t kind) const
 
 void FromBrowserFixturePainterPolicy::activated()
 {
-    postToMachine<ActivateFixturePainterEvent>(engine());
+    postPolicyEvent<ActivateFixturePainterEvent>(engine());
 }
 
 void FromBrowserFixturePainterPolicy::updateTexts()
 {
-    text().setTitleText(trPolicy("Patching fixtures"));
-    text().setTipText(trPolicy("Drop on the patch to set their addresses. Press Escape to cancel."));
+    text().setTitleText(policyText("Patching fixtures"));
+    text().setTipText(policyText("Drop on the patch to set their addresses. Press Escape to cancel."));
 }
 
 bool FromBrowserFixturePainterPolicy::endsOnFixtureChange(const Archive::ArrayChange<Fixture>& change) const
 {
-    return removedAny(change, [this](Archive::ObjectId id) {
+    return removedAnyOf(change, [this](Archive::ObjectId id) {
         return std::find(m_fixtureIds.begin(), m_fixtureIds.end(), int32_t(id)) != m_fixtureIds.end();
     });
 }
@@ -193,10 +193,10 @@ FromCanvasFixturePainterPolicy::FromCanvasFixturePainterPolicy(ZelvoAppEngine& e
                                                                const FixturePainter& painter, const QPointF& origin)
     : FixturePainterPolicy(engine, text, painter)
     , m_origin(origin)
-    , m_instances(INSTANCE_BITS)
+    , m_instances(POLICY_INSTANCE_BITS)
 {
-    const auto& selected = engine.selectionManager()->selection(FIXTURE_INSTANCE_ARRAY);
-    for (size_t id = selected.find_first(); id != bitvector::npos && id < INSTANCE_BITS; id = selected.find_next(id))
+    const auto& selected = engine.selectionManager()->selection(POLICY_INSTANCE_ARRAY);
+    for (size_t id = selected.find_first(); id != bitvector::npos && id < POLICY_INSTANCE_BITS; id = selected.find_next(id))
         m_instances.set(id);
     for (const uint32_t id : engine.selectionManager()->fixtureSelectionOrder())
         m_fixtureIds.push_back(int32_t(id));
@@ -222,7 +222,7 @@ FromCanvasFixturePainterPolicy::FromCanvasFixturePainterPolicy(ZelvoAppEngine& e
             whole.push_back(fixture);
     }
     std::erase_if(whole, [this](int32_t fixture) {
-        bitvector instances(INSTANCE_BITS);
+        bitvector instances(POLICY_INSTANCE_BITS);
         UsageTracker::addInstancesOfFixture(fixture, instances);
         return !instances.is_subset_of(m_instances);
     });
@@ -301,7 +301,7 @@ void FromCanvasFixturePainterPolicy::cancel()
 {
     m_mode = None;
     refreshDraggedItems();
-    postToMachine<FinishMovingFixturesEvent>(engine());
+    postPolicyEvent<FinishMovingFixturesEvent>(engine());
 }
 
 bool FromCanvasFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -327,28 +327,28 @@ void FromCanvasFixturePainterPolicy::createPreviews()
 void FromCanvasFixturePainterPolicy::activated()
 {
     refreshDraggedItems();
-    postToMachine<StartMovingFixturesEvent>(engine());
+    postPolicyEvent<StartMovingFixturesEvent>(engine());
 }
 
 void FromCanvasFixturePainterPolicy::updateTexts()
 {
-    const QString copyHint = trPolicy("Hold Ctrl to create a copy");
+    const QString copyHint = policyText("Hold Ctrl to create a copy");
     switch (m_mode) {
     case Replace:
-        text().setTitleText(trPolicy("Replace fixture"));
-        text().setTipText(trPolicy("Press Escape to cancel."));
+        text().setTitleText(policyText("Replace fixture"));
+        text().setTipText(policyText("Press Escape to cancel."));
         break;
     case Copy:
-        text().setTitleText(trPolicy("Copy fixtures"));
+        text().setTitleText(policyText("Copy fixtures"));
         text().setTipText(QString());
         break;
     case Reparent:
-        text().setTitleText(trPolicy("Reparent fixtures in %1").arg(spaceNameOf(targetSpace())));
-        text().setTipText(trPolicy("%1. Press Escape to cancel.").arg(copyHint));
+        text().setTitleText(policyText("Reparent fixtures in %1").arg(policySpaceName(targetSpace())));
+        text().setTipText(policyText("%1. Press Escape to cancel.").arg(copyHint));
         break;
     default:
-        text().setTitleText(trPolicy("Move fixtures"));
-        text().setTipText(trPolicy("%1. Drop on patch to set the address. Press Escape to cancel.").arg(copyHint));
+        text().setTitleText(policyText("Move fixtures"));
+        text().setTipText(policyText("%1. Drop on patch to set the address. Press Escape to cancel.").arg(copyHint));
         break;
     }
 }
@@ -404,7 +404,7 @@ bool FromCanvasFixturePainterPolicy::canReplace(int32_t instanceId) const
 
 bool FromCanvasFixturePainterPolicy::endsOnInstanceChange(const Archive::ArrayChange<FixtureInstance>& change) const
 {
-    return removedAny(change, [this](Archive::ObjectId id) { return id < INSTANCE_BITS && m_instances.test(id); });
+    return removedAnyOf(change, [this](Archive::ObjectId id) { return id < POLICY_INSTANCE_BITS && m_instances.test(id); });
 }
 
 void FromCanvasFixturePainterPolicy::insideSceneChanged(bool inside)
@@ -438,7 +438,7 @@ void FromLibraryFixturePainterPolicy::updateMode()
         if (UsageTracker::instanceCountOfFixture(fixture) > 1)
             m_mode = ReplaceWithNew;
         else
-            m_mode = keyOfFixture(fixture) != m_key ? ChangeType : None;
+            m_mode = policyKeyOfFixture(fixture) != m_key ? ChangeType : None;
     } else {
         m_mode = targetSpace() != -1 ? Create : None;
     }
@@ -481,7 +481,7 @@ void FromLibraryFixturePainterPolicy::drop(const QPointF& position)
 
 void FromLibraryFixturePainterPolicy::cancel()
 {
-    postToMachine<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
 }
 
 bool FromLibraryFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -496,27 +496,27 @@ void FromLibraryFixturePainterPolicy::createPreviews()
 
 void FromLibraryFixturePainterPolicy::activated()
 {
-    engine().selectionManager()->clearSelection(FIXTURE_ARRAY);
-    postToMachine<ActivateFixturePainterEvent>(engine());
+    engine().selectionManager()->clearSelection(POLICY_FIXTURE_ARRAY);
+    postPolicyEvent<ActivateFixturePainterEvent>(engine());
 }
 
 void FromLibraryFixturePainterPolicy::updateTexts()
 {
-    const QString name = typeNameOf(m_key);
+    const QString name = policyTypeName(m_key);
     switch (m_mode) {
     case ChangeType:
-        text().setTitleText(trPolicy("Change type of fixture to %1").arg(name));
-        text().setTipText(trPolicy("Press Escape to cancel."));
+        text().setTitleText(policyText("Change type of fixture to %1").arg(name));
+        text().setTipText(policyText("Press Escape to cancel."));
         break;
     case ReplaceWithNew:
-        text().setTitleText(trPolicy("Replace fixture with a new %1").arg(name));
-        text().setTipText(trPolicy("Press Escape to cancel."));
+        text().setTitleText(policyText("Replace fixture with a new %1").arg(name));
+        text().setTipText(policyText("Press Escape to cancel."));
         break;
     default:
-        text().setTitleText(trPolicy("Adding %1").arg(name));
-        text().setTipText(m_dragging ? trPolicy("Drop on the canvas or patch to create a fixture. Press Escape to "
+        text().setTitleText(policyText("Adding %1").arg(name));
+        text().setTipText(m_dragging ? policyText("Drop on the canvas or patch to create a fixture. Press Escape to "
                                                 "cancel.")
-                                     : trPolicy("Click on the canvas or patch to create a fixture. Click and drag to "
+                                     : policyText("Click on the canvas or patch to create a fixture. Click and drag to "
                                                 "create multiple fixtures. Press Escape to finish."));
         break;
     }
@@ -564,7 +564,7 @@ void FromPatchFixturePainterPolicy::updateMode()
         const int32_t target = fixtureOfInstance(hoveredInstance());
         if (target == fixture())
             m_mode = None;
-        else if (keyOfFixture(fixture()) != keyOfFixture(target) || UsageTracker::instanceCountOfFixture(fixture()) > 0)
+        else if (policyKeyOfFixture(fixture()) != policyKeyOfFixture(target) || UsageTracker::instanceCountOfFixture(fixture()) > 0)
             m_mode = Replace;
         else
             m_mode = SetAddress;
@@ -611,7 +611,7 @@ void FromPatchFixturePainterPolicy::drop(const QPointF& position)
 
 void FromPatchFixturePainterPolicy::cancel()
 {
-    postToMachine<DeactivateFixturePainterEvent>(engine());
+    postPolicyEvent<DeactivateFixturePainterEvent>(engine());
 }
 
 bool FromPatchFixturePainterPolicy::canPatchTo(uint16_t kind) const
@@ -628,33 +628,33 @@ void FromPatchFixturePainterPolicy::createPreviews()
 
 void FromPatchFixturePainterPolicy::activated()
 {
-    postToMachine<ActivateFixturePainterEvent>(engine());
+    postPolicyEvent<ActivateFixturePainterEvent>(engine());
 }
 
 void FromPatchFixturePainterPolicy::updateTexts()
 {
-    const QString escape = trPolicy("Press Escape to cancel.");
+    const QString escape = policyText("Press Escape to cancel.");
     switch (m_mode) {
     case SetAddress:
-        text().setTitleText(trPolicy("Set address of %1.").arg(fixtureNameOf(fixtureOfInstance(hoveredInstance()))));
+        text().setTitleText(policyText("Set address of %1.").arg(policyFixtureName(fixtureOfInstance(hoveredInstance()))));
         text().setTipText(escape);
         break;
     case Replace:
-        text().setTitleText(trPolicy("Replace fixture with %1").arg(fixtureNameOf(fixture())));
+        text().setTitleText(policyText("Replace fixture with %1").arg(policyFixtureName(fixture())));
         text().setTipText(escape);
         break;
     case Add:
         if (m_spaceId == -1)
-            text().setTitleText(trPolicy("Add %1 to %2.").arg(fixtureNameOf(fixture()), spaceNameOf(targetSpace())));
+            text().setTitleText(policyText("Add %1 to %2.").arg(policyFixtureName(fixture()), policySpaceName(targetSpace())));
         else
             text().setTitleText(
-                trPolicy("Add clone of %1 to %2.").arg(fixtureNameOf(fixture()), spaceNameOf(m_spaceId)));
+                policyText("Add clone of %1 to %2.").arg(policyFixtureName(fixture()), policySpaceName(m_spaceId)));
         text().setTipText(escape);
         break;
     default: {
-        text().setTitleText(trPolicy("Adding %1").arg(fixtureNameOf(fixture())));
-        const QString where = m_spaceId == -1 ? trPolicy("Drop on the canvas to create a fixture.")
-                                              : trPolicy("Drop in %1 to create a clone.").arg(spaceNameOf(m_spaceId));
+        text().setTitleText(policyText("Adding %1").arg(policyFixtureName(fixture())));
+        const QString where = m_spaceId == -1 ? policyText("Drop on the canvas to create a fixture.")
+                                              : policyText("Drop in %1 to create a clone.").arg(policySpaceName(m_spaceId));
         text().setTipText(where + QLatin1Char(' ') + escape);
         break;
     }
@@ -683,7 +683,7 @@ bool FromPatchFixturePainterPolicy::canReplace(int32_t instanceId) const
 
 bool FromPatchFixturePainterPolicy::endsOnFixtureChange(const Archive::ArrayChange<Fixture>& change) const
 {
-    return removedAny(change, [this](Archive::ObjectId id) { return int32_t(id) == fixture(); });
+    return removedAnyOf(change, [this](Archive::ObjectId id) { return int32_t(id) == fixture(); });
 }
 
 void FromPatchFixturePainterPolicy::insideSceneChanged(bool inside)

@@ -12,7 +12,7 @@
 
 namespace {
 
-Qt::DropAction dropActionOf(int action)
+Qt::DropAction painterDropActionOf(int action)
 {
     return action == 2 ? Qt::MoveAction : Qt::CopyAction;
 }
@@ -62,7 +62,7 @@ bool FixturePainterSceneFilter::dragMoved(QGraphicsSceneDragDropEvent* event, bo
     if (action == 0 && !entered) {
         event->ignore();
     } else {
-        event->setDropAction(action == 0 ? event->proposedAction() : dropActionOf(action));
+        event->setDropAction(action == 0 ? event->proposedAction() : painterDropActionOf(action));
         event->accept();
     }
     showDropCursor();
@@ -119,7 +119,7 @@ bool FixturePainterSceneFilter::eventFilter(QObject* watched, QEvent* event)
         auto* drop = static_cast<QGraphicsSceneDragDropEvent*>(event);
         const int action = m_painter->dropAction();
         m_painter->drop();
-        drop->setDropAction(dropActionOf(action));
+        drop->setDropAction(painterDropActionOf(action));
         drop->accept();
         return true;
     }

@@ -122,6 +122,7 @@ TEST_F(FixturePainterTest, LibraryClicksPlaceFixturesUntilFinished)
     painter->startFromLibrary(BAR_KEY, false);
     flush();
     ASSERT_TRUE(painting());
+    EXPECT_EQ(&machine->fixturePainter()->stateText(), &painter->stateText()) << "the mode shows the painter's texts";
     EXPECT_EQ(title(), QStringLiteral("Adding Bar"));
     EXPECT_EQ(tip(), QStringLiteral("Click on the canvas or patch to create a fixture. Click and drag to create "
                                     "multiple fixtures. Press Escape to finish."));
@@ -308,6 +309,20 @@ TEST_F(FixturePainterTest, RemovedSourcesEndTheGesture)
     painter->dragFromBrowser(view.get());
     flush();
     EXPECT_EQ(changes.count(), 2) << "installed, then ended by the removal; the drag's end finds none";
+
+    // The fixture type being painted.
+    painter->startFromLibrary(BAR_KEY, false);
+    flush();
+    Archive::ArrayChange<FixtureModel> otherType;
+    otherType.removed.push_back(Archive::get<FixtureModel>(spotType));
+    painter->onFixtureModelsChanged(otherType);
+    EXPECT_NE(painter->policy(), nullptr);
+    Archive::ArrayChange<FixtureModel> paintedType;
+    paintedType.removed.push_back(Archive::get<FixtureModel>(barType));
+    painter->onFixtureModelsChanged(paintedType);
+    EXPECT_EQ(painter->policy(), nullptr);
+    flush();
+    EXPECT_FALSE(painting());
 }
 
 // --- Browser and fixture list ---------------------------------------------------------------
