@@ -68,6 +68,7 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "canvas/item_under_mouse.h"
+#include "canvas/space_meta_data.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
@@ -153,6 +154,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
+    m_spaceMetaData = std::make_unique<SpaceMetaData>();
+    connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
@@ -302,6 +305,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
+        [this] { m_spaceMetaData->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -372,6 +376,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeNameCache->clear();
         },
         [this] { m_geometryCache->clear(); },
+        [this] { m_spaceMetaData->clear(); },
         [] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
@@ -592,6 +597,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     const Archive::ArrayChange<Space> change(signal);
     // First of all, so that every later receiver reads fresh plan coordinates.
     m_geometryCache->onSpacesChanged(change);
+    m_spaceMetaData->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
 }

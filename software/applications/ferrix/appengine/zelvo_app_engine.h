@@ -55,6 +55,7 @@ class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
+class SpaceMetaData;
 class SceneEditingHooks;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
@@ -145,6 +146,8 @@ public:
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
     GeometryCache* geometryCache() const { return m_geometryCache.get(); }
+    // The order, depth and surrounding colours of every space, for models and the canvas.
+    SpaceMetaData* spaceMetaData() const { return m_spaceMetaData.get(); }
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
@@ -336,6 +339,7 @@ private:
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
+    std::unique_ptr<SpaceMetaData> m_spaceMetaData;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.
