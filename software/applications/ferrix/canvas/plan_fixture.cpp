@@ -123,7 +123,8 @@ void PlanFixture::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
     // colours keeps the edge visible.
     const QColor text = palette.color(QPalette::Text);
     const QColor base = palette.color(QPalette::Base);
-    const QColor edge = selected ? palette.color(QPalette::Highlight) : text.lightnessF() < base.lightnessF() ? text : base;
+    const QColor darker = text.lightnessF() < base.lightnessF() ? text : base;
+    const QColor edge = selected ? palette.color(QPalette::Highlight) : darker;
     // The pen is the item's own and changes only with the theme or the selection, so that
     // painting reuses it.
     if (m_outline.color() != edge)

@@ -18,7 +18,9 @@ const std::vector<QColor>& noSpaceColours()
 
 // The spaces nested in the space through dependent spaces only: a detached space is
 // neither counted nor looked into. A cycle of parents is walked once.
-int32_t dependentNestedCount(Archive::ObjectId spaceId, const std::multimap<Archive::ObjectId, Archive::ObjectId>& children)
+using SpaceChildren = std::multimap<Archive::ObjectId, Archive::ObjectId>;
+
+int32_t dependentNestedCount(Archive::ObjectId spaceId, const SpaceChildren& children)
 {
     int32_t count = 0;
     std::set<Archive::ObjectId> seen{spaceId};
@@ -83,7 +85,7 @@ void SpaceMetaData::recomputeOrder()
     std::set<uint32_t> all;
     for (size_t id = nested.find_first(); id != bitvector::npos; id = nested.find_next(id))
         all.insert(uint32_t(id));
-    std::multimap<Archive::ObjectId, Archive::ObjectId> children;
+    SpaceChildren children;
     for (auto it = Archive::iterate<Space>(); it.advance();)
         children.emplace(it->parentSpaceId(), it.current().objectId());
     for (const auto& [spaceId, number] : LxEngine::getSpaceSortOrder(all)) {

@@ -132,7 +132,8 @@ void CloneFixturePainterPolicy::activated()
 void CloneFixturePainterPolicy::updateTexts()
 {
     text().setTitleText(policyText("Cloning %1").arg(policyFixtureName(m_fixtureId)));
-    text().setTipText(policyText("Click in %1 to create a clone. Press Escape to finish.").arg(policySpaceName(m_spaceId)));
+    text().setTipText(
+        policyText("Click in %1 to create a clone. Press Escape to finish.").arg(policySpaceName(m_spaceId)));
 }
 
 QPointF CloneFixturePainterPolicy::track(const QPointF& position, Qt::KeyboardModifiers modifiers)
@@ -196,8 +197,10 @@ FromCanvasFixturePainterPolicy::FromCanvasFixturePainterPolicy(ZelvoAppEngine& e
     , m_instances(POLICY_INSTANCE_BITS)
 {
     const auto& selected = engine.selectionManager()->selection(POLICY_INSTANCE_ARRAY);
-    for (size_t id = selected.find_first(); id != bitvector::npos && id < POLICY_INSTANCE_BITS; id = selected.find_next(id))
-        m_instances.set(id);
+    for (size_t id = selected.find_first(); id != bitvector::npos; id = selected.find_next(id)) {
+        if (id < POLICY_INSTANCE_BITS)
+            m_instances.set(id);
+    }
     for (const uint32_t id : engine.selectionManager()->fixtureSelectionOrder())
         m_fixtureIds.push_back(int32_t(id));
 
@@ -404,7 +407,8 @@ bool FromCanvasFixturePainterPolicy::canReplace(int32_t instanceId) const
 
 bool FromCanvasFixturePainterPolicy::endsOnInstanceChange(const Archive::ArrayChange<FixtureInstance>& change) const
 {
-    return removedAnyOf(change, [this](Archive::ObjectId id) { return id < POLICY_INSTANCE_BITS && m_instances.test(id); });
+    return removedAnyOf(change,
+                        [this](Archive::ObjectId id) { return id < POLICY_INSTANCE_BITS && m_instances.test(id); });
 }
 
 void FromCanvasFixturePainterPolicy::insideSceneChanged(bool inside)
@@ -564,7 +568,8 @@ void FromPatchFixturePainterPolicy::updateMode()
         const int32_t target = fixtureOfInstance(hoveredInstance());
         if (target == fixture())
             m_mode = None;
-        else if (policyKeyOfFixture(fixture()) != policyKeyOfFixture(target) || UsageTracker::instanceCountOfFixture(fixture()) > 0)
+        else if (policyKeyOfFixture(fixture()) != policyKeyOfFixture(target)
+                 || UsageTracker::instanceCountOfFixture(fixture()) > 0)
             m_mode = Replace;
         else
             m_mode = SetAddress;
@@ -636,7 +641,8 @@ void FromPatchFixturePainterPolicy::updateTexts()
     const QString escape = policyText("Press Escape to cancel.");
     switch (m_mode) {
     case SetAddress:
-        text().setTitleText(policyText("Set address of %1.").arg(policyFixtureName(fixtureOfInstance(hoveredInstance()))));
+        text().setTitleText(
+            policyText("Set address of %1.").arg(policyFixtureName(fixtureOfInstance(hoveredInstance()))));
         text().setTipText(escape);
         break;
     case Replace:
@@ -645,7 +651,8 @@ void FromPatchFixturePainterPolicy::updateTexts()
         break;
     case Add:
         if (m_spaceId == -1)
-            text().setTitleText(policyText("Add %1 to %2.").arg(policyFixtureName(fixture()), policySpaceName(targetSpace())));
+            text().setTitleText(
+                policyText("Add %1 to %2.").arg(policyFixtureName(fixture()), policySpaceName(targetSpace())));
         else
             text().setTitleText(
                 policyText("Add clone of %1 to %2.").arg(policyFixtureName(fixture()), policySpaceName(m_spaceId)));
@@ -653,8 +660,9 @@ void FromPatchFixturePainterPolicy::updateTexts()
         break;
     default: {
         text().setTitleText(policyText("Adding %1").arg(policyFixtureName(fixture())));
-        const QString where = m_spaceId == -1 ? policyText("Drop on the canvas to create a fixture.")
-                                              : policyText("Drop in %1 to create a clone.").arg(policySpaceName(m_spaceId));
+        const QString where = m_spaceId == -1
+                                  ? policyText("Drop on the canvas to create a fixture.")
+                                  : policyText("Drop in %1 to create a clone.").arg(policySpaceName(m_spaceId));
         text().setTipText(where + QLatin1Char(' ') + escape);
         break;
     }

@@ -98,7 +98,8 @@ TEST_F(FixturePainterTest, LibraryDragDropsWhereThePointerWasLastTracked)
         EXPECT_EQ(painter->policy() == nullptr, isLong);
         EXPECT_EQ(painting(), !isLong);
         if (!isLong) {
-            EXPECT_EQ(tip(), QStringLiteral("Drop on the canvas or patch to create a fixture. Press Escape to cancel."));
+            EXPECT_EQ(tip(),
+                      QStringLiteral("Drop on the canvas or patch to create a fixture. Press Escape to cancel."));
             ASSERT_NE(painter->fixtureModelKey(), nullptr);
             EXPECT_EQ(*painter->fixtureModelKey(), BAR_KEY);
         }
@@ -548,7 +549,8 @@ TEST_F(FixturePainterTest, MovingOntoAnotherInstanceReplacesUnlessControlIsHeld)
     painter->dragFromCanvas(QPointF(40, 150), view.get());
     flush();
     EXPECT_EQ(dragActions, Qt::CopyAction | Qt::MoveAction);
-    EXPECT_EQ(Archive::get<FixtureInstance>(other)->fixtureId, mover) << "the hovered instance joins the dragged fixture";
+    EXPECT_EQ(Archive::get<FixtureInstance>(other)->fixtureId, mover)
+        << "the hovered instance joins the dragged fixture";
     EXPECT_FALSE(machine->moveFixtures()->active());
 }
 

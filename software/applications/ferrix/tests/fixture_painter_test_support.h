@@ -52,8 +52,9 @@ public:
         for (auto it = Archive::iterate<Space>(); it.advance();) {
             const int32_t id = int32_t(it.current().objectId());
             auto* item = new QGraphicsPolygonItem(m_geometry.spaceOutline(id));
-            QColor edge = QColor::fromRgba(it->colour);
-            item->setPen(QPen(edge.isValid() && it->colour != 0 ? edge : QApplication::palette().color(QPalette::Text), 0));
+            const QColor edge = it->colour != 0 ? QColor::fromRgba(it->colour)
+                                                : QApplication::palette().color(QPalette::Text);
+            item->setPen(QPen(edge, 0));
             item->setZValue(0);
             m_scene.addItem(item);
             m_spaces[id] = item;

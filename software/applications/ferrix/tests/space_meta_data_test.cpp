@@ -134,7 +134,9 @@ TEST_F(SpaceMetaDataTest, OrderFollowsUserNumbersDepthFirst)
               (std::vector<QColor>{QColor::fromRgba(0xFF101010u), QColor::fromRgba(0xFF2222AAu)}));
 
     // A removed space answers the defaults.
-    changeSpaces({3}, [] { Archive::remove(Space::ARRAY_ID, Archive::ConstObjectPtr<Archive::ObjectBase>(Archive::get<Space>(3))); });
+    changeSpaces({3}, [] {
+        Archive::remove(Space::ARRAY_ID, Archive::ConstObjectPtr<Archive::ObjectBase>(Archive::get<Space>(3)));
+    });
     EXPECT_EQ(metaData.order(3), SpaceMetaData::NO_ORDER);
     EXPECT_EQ(metaData.depth(3), 0);
     EXPECT_FALSE(metaData.colour(3).isValid());
