@@ -59,12 +59,16 @@
 #include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
 #include "output/function.h"
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "plan_tools/fixture_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "canvas/item_under_mouse.h"
+#include "canvas/space_meta_data.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
@@ -153,8 +157,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
+    m_spaceMetaData = std::make_unique<SpaceMetaData>();
+    connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
+    m_fixturePainter = std::make_unique<FixturePainter>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
@@ -239,6 +246,7 @@ void ZelvoAppEngine::retranslate()
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
+    m_fixturePainter->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
 }
@@ -300,6 +308,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
+        [this] { m_spaceMetaData->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -370,6 +379,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeNameCache->clear();
         },
         [this] { m_geometryCache->clear(); },
+        [this] { m_spaceMetaData->clear(); },
         [] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
@@ -529,6 +539,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
 {
     Editor::instance()->processArchiveChanges(signal.changeSet());
     m_patchModel->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
+    m_fixturePainter->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -541,10 +552,14 @@ void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSign
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_patchModel->onFixtureInstancesChanged();
+    m_fixturePainter->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_fixturePainter->onFixtureModelsChanged(Archive::ArrayChange<FixtureModel>(signal));
+}
 void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
@@ -585,6 +600,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     const Archive::ArrayChange<Space> change(signal);
     // First of all, so that every later receiver reads fresh plan coordinates.
     m_geometryCache->onSpacesChanged(change);
+    m_spaceMetaData->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
 }

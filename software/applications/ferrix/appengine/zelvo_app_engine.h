@@ -37,6 +37,7 @@ class Editor;
 class EditorSelectionSource;
 class FixtureLibrary;
 class FixtureOrderEditor;
+class FixturePainter;
 class FlavourDefinition;
 class GeometryCache;
 class ItemUnderMouse;
@@ -55,6 +56,7 @@ class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
+class SpaceMetaData;
 class SceneEditingHooks;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
@@ -149,10 +151,14 @@ public:
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
     GeometryCache* geometryCache() const { return m_geometryCache.get(); }
+    // The order, depth and surrounding colours of every space, for models and the canvas.
+    SpaceMetaData* spaceMetaData() const { return m_spaceMetaData.get(); }
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
+    // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
+    FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -340,8 +346,11 @@ private:
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
+    std::unique_ptr<SpaceMetaData> m_spaceMetaData;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
+    // Over the same members as the order editor, and the patch model.
+    std::unique_ptr<FixturePainter> m_fixturePainter;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
