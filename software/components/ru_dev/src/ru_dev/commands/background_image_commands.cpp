@@ -12,6 +12,7 @@
 #include "archive/typed_access.h"
 #include "ru_dev/operations/background_operations.h"
 #include "ru_dev/operations/capacity_checks.h"
+#include "ru_dev/operations/gather.h"
 #include "ru_dev/operations/resource_table.h"
 
 namespace background_image_detail {
@@ -172,9 +173,7 @@ std::vector<uint32_t> SetBackgroundElementZOrderCommand::gathered(const std::vec
     const auto isSelected = [&](uint32_t id) { return id < selected.size() && selected.test(id); };
     std::vector<uint32_t> result = order;
     const auto target = targetId < 0 ? result.end() : std::find(result.begin(), result.end(), uint32_t(targetId));
-    // Before the target the selection moves last, from it on first: one run in front of it.
-    std::stable_partition(result.begin(), target, [&](uint32_t id) { return !isSelected(id); });
-    std::stable_partition(target, result.end(), isSelected);
+    gather(result.begin(), result.end(), target, isSelected);
     return result;
 }
 
