@@ -155,6 +155,8 @@ QRectF layoutBackgroundBounds(int32_t layoutId, const ResourceManager* resources
         if (!element)
             continue;
         const QSizeF size = imagePixelSize(*element, resources);
+        if (size.isEmpty())
+            continue;
         const double scale = unscaled ? 1.0 : element->scale();
         const QRectF rect(element->position(), size * scale);
         if (rect.isNull())
