@@ -36,6 +36,17 @@ struct DeviceIndexFacts
 
     bool operator==(const DeviceIndexFacts&) const = default;
 
+    static bool isDeviceFeature(int32_t feature)
+    {
+        for (const int32_t device : {5, 8, 16, 17, 36})
+            if (feature == device)
+                return true;
+        for (uint16_t kind = 1; kind <= 1024; kind = uint16_t(kind << 1))
+            if (UsageTracker::protocolGuiFeature(kind) == feature)
+                return true;
+        return false;
+    }
+
     static DeviceIndexFacts read()
     {
         DeviceIndexFacts facts;
@@ -52,8 +63,11 @@ struct DeviceIndexFacts
         }
         if (const auto dali = UsageTracker::currentRecord<DaliInterfaceUsage>())
             facts.daliProviders = *dali->interfaceProviders;
+        // The features that devices, stations and universes use.
         if (const auto features = UsageTracker::currentRecord<GuiFeatureUsage>())
-            facts.featureUses = features->inUseCounts;
+            for (const auto& [feature, count] : features->inUseCounts)
+                if (isDeviceFeature(feature))
+                    facts.featureUses[feature] = count;
         if (const auto spaces = UsageTracker::currentRecord<SpaceUsage>())
             for (const auto& [space, kinds] : *spaces->membersByKind)
                 for (const auto& [kind, members] : kinds)
