@@ -58,11 +58,16 @@ bool CreateBackgroundElementCommand::prepare()
 void CreateBackgroundElementCommand::apply()
 {
     m_snapshot.run(*this, [this] {
-        auto element = Archive::create<BackgroundElement>();
-        const uint32_t elementId = element->objectId();
-        copyValues(*element, m_values);
+        const uint32_t elementId = createBackgroundElement();
+        auto element = openElement(elementId);
+        element->setScale(m_values.scale());
+        element->setPosition(m_values.position());
+        element->setClipRect(m_values.clipRect());
+        element->setExtraByte(m_values.extraByte());
+        QUuid uuid = m_values.imageUuid();
+        QString path = m_values.name();
         Archive::ObjectPtr<Archive::ObjectBase> holder;
-        attachBackgroundImage(*element, editResourceTable(holder));
+        swapBackgroundImage(*element, uuid, path, editResourceTable(holder));
         std::vector<uint32_t> list = backgroundListOf(m_ownerKind, m_ownerId);
         list.push_back(elementId);
         setBackgroundList(m_ownerKind, m_ownerId, list);
