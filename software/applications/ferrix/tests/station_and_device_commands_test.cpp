@@ -119,8 +119,8 @@ TEST_F(StationAndDeviceCommandsTest, AnUnknownModelOrAFullProjectIsRefused)
     // 32 touch devices are the most a project holds.
     inContext([] { UsageTracker::editRecord<StationUsage>()->touchStationCount = 32; });
     EXPECT_FALSE(undo.push(new CreateStationCommand(REZAR5, SpaceLocation(0, {}), *engine)));
-    EXPECT_EQ(messages, QStringList{QStringLiteral(
-                            "Maximum number of touch devices reached. You cannot create any more touch devices in this project.")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Maximum number of touch devices reached. "
+                                                   "You cannot create any more touch devices in this project.")});
     EXPECT_EQ(stationCount(), 0);
     inContext([] { UsageTracker::editRecord<StationUsage>()->touchStationCount = 0; });
 }

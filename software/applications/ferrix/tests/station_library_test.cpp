@@ -36,7 +36,12 @@ protected:
         QByteArray name = "\"Panel\"", uuid = "\"{62CDCAC9-4AB5-4735-9FCE-38C456163194}\"", modelClass = "\"Touch\"",
                    screen = R"({"width": 800, "height": 480})", hardware = "\"VGW5\"";
         const std::pair<const char*, QByteArray*> fields[] = {
-            {"name", &name}, {"key", &uuid}, {"class", &modelClass}, {"screen_size", &screen}, {"hardware_type", &hardware}};
+            {"name", &name},
+            {"key", &uuid},
+            {"class", &modelClass},
+            {"screen_size", &screen},
+            {"hardware_type", &hardware},
+        };
         QByteArray text = "{";
         for (const auto& [field, valueText] : fields) {
             if (qstrcmp(field, key) == 0) {
@@ -140,7 +145,8 @@ TEST_F(StationModelFiles, TheFieldsAreReadAsTheFileGivesThem)
         {"a fraction and a text", R"({"width": 10.5, "height": "600"})", QSize(800, 480)},
     };
     for (const Row& row : rows) {
-        const auto model = StationLibrary::readModelFile(write(QStringLiteral("size.json"), fileWith("screen_size", row.screen)));
+        const auto model =
+            StationLibrary::readModelFile(write(QStringLiteral("size.json"), fileWith("screen_size", row.screen)));
         ASSERT_TRUE(model) << row.what;
         EXPECT_EQ(model->screenSize, row.expected) << row.what;
     }

@@ -76,7 +76,8 @@ struct DeviceIndexFacts
         if (const auto stations = UsageTracker::currentRecord<StationUsage>())
             facts.touchStations = stations->touchStationCount;
         for (uint32_t number = 1; number <= 12; ++number)
-            facts.freeStationNumbers += UsageTracker::isNumberFree(50, number, -1) ? QLatin1Char('1') : QLatin1Char('0');
+            facts.freeStationNumbers +=
+                UsageTracker::isNumberFree(50, number, -1) ? QLatin1Char('1') : QLatin1Char('0');
         return facts;
     }
 };

@@ -14,7 +14,8 @@ template <class Iterator, class Predicate>
 std::pair<Iterator, Iterator> gather(Iterator first, Iterator last, Iterator position, Predicate predicate)
 {
     const Iterator end = std::stable_partition(position, last, predicate);
-    const Iterator start = std::stable_partition(first, position, [&](const auto& element) { return !predicate(element); });
+    const Iterator start =
+        std::stable_partition(first, position, [&](const auto& element) { return !predicate(element); });
     return {start, end};
 }
 

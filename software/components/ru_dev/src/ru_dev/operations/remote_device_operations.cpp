@@ -165,7 +165,8 @@ std::optional<uint8_t> setRemoteDeviceMode(uint32_t deviceId, uint8_t mode)
         return nullptr;
     };
     const RemoteDevice::TypeBlock& block = stored->typeBlock();
-    if (!std::holds_alternative<RemoteDevice::IoBlock>(block) && !std::holds_alternative<RemoteDevice::AudioBlock>(block)
+    if (!std::holds_alternative<RemoteDevice::IoBlock>(block)
+        && !std::holds_alternative<RemoteDevice::AudioBlock>(block)
         && !std::holds_alternative<RemoteDevice::PanelBlock>(block)
         && !std::holds_alternative<RemoteDevice::NodeBlock>(block))
         return std::nullopt;
