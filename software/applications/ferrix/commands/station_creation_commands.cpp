@@ -65,8 +65,9 @@ void AbstractCreateStationCommand::apply()
     // The lowest free number after the last one handed out, wrapping.
     m_description.number = int32_t(UsageTracker::nextFreeNumber(scc::STATION_ARRAY, 0, true, -1));
     const int32_t stationId = createStation();
-    const int32_t deviceId =
-        isTouchStation() ? PellixOperations::createStationRemoteDevice(m_description, uint32_t(stationId)) : -1;
+    const int32_t deviceId = isTouchStation() && stationId >= 0
+                                 ? PellixOperations::createStationRemoteDevice(m_description, uint32_t(stationId))
+                                 : -1;
     whenCommitted([this, stationId, deviceId] {
         m_stationId = stationId;
         m_remoteDeviceId = deviceId;
