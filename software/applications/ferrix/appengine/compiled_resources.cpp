@@ -10,4 +10,5 @@ void registerCompiledResources()
     // The application's themes, shared icons and fonts.
     Q_INIT_RESOURCE(ferrix_resources);
     Q_INIT_RESOURCE(ferrix_fonts);
+    Q_INIT_RESOURCE(ferrix_station_models);
 }

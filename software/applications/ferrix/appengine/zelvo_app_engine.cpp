@@ -55,6 +55,7 @@
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
+#include "models/station_library.h"
 #include "models/zelvo_universe_proxy_model.h"
 #include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
@@ -211,6 +212,7 @@ void ZelvoAppEngine::createFixtureLibraries()
     m_onlineFixtureLibrary = std::make_unique<OnlineFixtureLibrary>(EditionConstants::makerWebServiceUrl(),
                                                                     systemFolder, userFolder, downloads);
     m_deviceLibrary = Mobile::DeviceLibrary::create();
+    m_stationLibrary = std::make_unique<StationLibrary>();
 
     MultipleAnnotatedMessageHandler handler;
     m_fixtureLibrary->loadLibrary(&handler);

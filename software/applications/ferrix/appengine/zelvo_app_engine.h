@@ -58,6 +58,7 @@ class RebuildProgressAction;
 class SceneEditScope;
 class SpaceMetaData;
 class SceneEditingHooks;
+class StationLibrary;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
 class UndoManager;
@@ -109,6 +110,8 @@ public:
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
+    // The station models that touch stations are made from.
+    StationLibrary* stationLibrary() const { return m_stationLibrary.get(); }
     AstronomicalEventCalculator* astronomicalEventCalculator() const { return m_astronomicalEventCalculator.get(); }
     DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
     {
@@ -316,6 +319,7 @@ private:
     std::unique_ptr<ZelvoCloudFacade> m_cloudFacade;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
+    std::unique_ptr<StationLibrary> m_stationLibrary;
     std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;
     std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
     std::unique_ptr<ZelvoContextManager> m_contextManager;

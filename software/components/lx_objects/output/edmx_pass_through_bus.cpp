@@ -42,6 +42,13 @@ void EdmxPassThroughBus::addUniverse(uint32_t universeId)
         m_universes.push_back(universeId);
 }
 
+void EdmxPassThroughBus::insertUniverse(std::size_t position, uint32_t universeId)
+{
+    if (containsUniverse(universeId))
+        return;
+    m_universes.insert(m_universes.begin() + std::ptrdiff_t(std::min(position, m_universes.size())), universeId);
+}
+
 void EdmxPassThroughBus::removeUniverse(uint32_t universeId)
 {
     m_universes.erase(std::remove(m_universes.begin(), m_universes.end(), universeId), m_universes.end());

@@ -35,6 +35,8 @@ public:
     bool containsUniverse(uint32_t universeId) const;
     // Nothing happens when the list already holds the id.
     void addUniverse(uint32_t universeId);
+    // At the position (the end when it lies beyond); nothing when the list holds the id.
+    void insertUniverse(std::size_t position, uint32_t universeId);
     // Removes every occurrence; the others keep their order.
     void removeUniverse(uint32_t universeId);
 

@@ -336,6 +336,12 @@ uint8_t RemoteDevice::audioModeByte() const
     return b ? b->audioByte : 0;
 }
 
+uint8_t RemoteDevice::kindISlot() const
+{
+    const auto* b = std::get_if<AudioBlock>(&m_block);
+    return b && (b->audioMode == 1 || b->audioMode == 2) ? b->audioByte1 : 0;
+}
+
 uint32_t RemoteDevice::ipAddress() const
 {
     const auto* b = std::get_if<TouchStationBlock>(&m_block);

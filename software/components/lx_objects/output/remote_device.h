@@ -189,6 +189,11 @@ public:
     void setPrimaryValue(uint32_t value);
 
     uint8_t audioModeByte() const;
+    // The bus an audio unit takes: 200 + an audio bus index in mode 1, 100 + a timecode bus
+    // index in mode 2 (kept in audioByte1, which both modes store); 0 for other types and
+    // modes. An audio unit's audioByte5, stored in every mode, is 0 or 100 + the index of
+    // a further timecode bus.
+    uint8_t kindISlot() const;
 
     // The touch station's address in host order; NONE for other types.
     uint32_t ipAddress() const;

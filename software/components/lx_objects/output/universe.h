@@ -17,13 +17,16 @@ public:
     static constexpr uint8_t DEFAULT_SACN_PRIORITY = 100;
     static constexpr uint8_t DEFAULT_CHANNEL_MODE = 3;
 
-    // ownerValue is fixed at creation: 0 for universes of the universe, power-supply and
-    // remote-device commands, -1 for the one made together with a DALI interface. The
-    // protocol settings take the defaults of the address's kind.
+    // ownerValue is set at creation: 0 for universes of the universe, power-supply and
+    // remote-device commands, -1 for the one made together with a DALI interface, until a
+    // device or a command hands it to a controller. The protocol settings take the
+    // defaults of the address's kind.
     Universe(uint32_t ownerValue, const UniverseAddress& address);
     Universe() : Universe(0, UniverseAddress()) {}
 
     uint32_t ownerValue() const { return m_ownerValue; }
+    // The controller (array 19) whose outputs carry the universe; -1 for none.
+    void setOwnerValue(uint32_t ownerValue) { m_ownerValue = ownerValue; }
     const UniverseAddress& address() const { return m_address; }
     // Art-Net: the setting byte; sACN: the priority. Other kinds leave it unused.
     uint8_t protocolByte() const { return m_protocolByte; }

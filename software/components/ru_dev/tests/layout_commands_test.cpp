@@ -3,6 +3,8 @@
 #include <string>
 
 #include <QMessageBox>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtGui/QPolygonF>
 
 #include "appengine/usage_tracker.h"
@@ -180,11 +182,22 @@ TEST_F(LayoutCommandsTest, ColourAndVisibilityChangesOfOneFieldMerge)
 TEST_F(LayoutCommandsTest, FittingToTheBackgroundMovesImagesAndContentByTheSameShift)
 {
     EXPECT_FALSE(undo.push(new FitLayoutToBackgroundCommand(layoutId))) << "no images";
-    inContext([this] {
-        // 7100.5 x 7000.2 pixels of the image from (-100.5, 0): it ends at (7000, 7000.2).
+    // A 142 x 140 image at scale 50 from (-100.5, 0.2): it ends at (6999.5, 7000.2).
+    QTemporaryDir files;
+    const QString imagePath = files.filePath(QStringLiteral("plan.png"));
+    QImage picture(142, 140, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(imagePath));
+    inContext([&] {
+        auto resources = Archive::ObjectPtr<command_test::TestResources>::fromNewObject(new command_test::TestResources());
+        const QUuid uuid = resources->importFile(imagePath);
+        Archive::ObjectId tableId = 27;
+        Archive::add(37, tableId, resources);
         auto image = Archive::create<BackgroundElement>();
-        image->setPosition(QPointF(-100.5, 0));
-        image->setClipRect(QRectF(0, 0, 7100.5, 7000.2));
+        image->setImageUuid(uuid);
+        image->setName(imagePath);
+        image->setScale(50.0);
+        image->setPosition(QPointF(-100.5, 0.2));
         Archive::edit<Layout>(Archive::ObjectId(layoutId))->properties().backgroundElements.push_back(image->objectId());
     });
     auto* command = new FitLayoutToBackgroundCommand(layoutId);
@@ -196,7 +209,7 @@ TEST_F(LayoutCommandsTest, FittingToTheBackgroundMovesImagesAndContentByTheSameS
     EXPECT_EQ(Archive::get<FixtureInstance>(instanceId)->location.position, QPointF(7601, 100));
     EXPECT_EQ(Archive::get<Space>(child)->location.position, QPointF(1101, 1000));
     EXPECT_EQ(Archive::get<BackgroundElement>(layout()->properties().backgroundElements.front())->position(),
-              QPointF(0.5, 0));
+              QPointF(0.5, 0.2));
     EXPECT_FALSE(undo.push(new FitLayoutToBackgroundCommand(layoutId))) << "fits already";
 }
 

@@ -214,9 +214,10 @@ TEST_F(TimelineOperationsTest, SettingTheLengthPullsTheSavedWindowInside)
     const Row rows[] = {
         {"inside stays", 1000, 5000, 6000, 1000, 5000},
         {"reaching beyond moves back", 5000, 9000, 6000, 2000, 6000},
-        {"wider than the timeline starts at 0", 1000, 9000, 4000, 0, 8000},
-        {"unset stays unset", TimelineTransformData::UNSET, TimelineTransformData::UNSET, 4000,
-         TimelineTransformData::UNSET, TimelineTransformData::UNSET},
+        {"wider than the timeline shows all of it", 1000, 9000, 4000, 0, 4000},
+        {"unset shows all of it", TimelineTransformData::UNSET, TimelineTransformData::UNSET, 4000, 0, 4000},
+        {"shown 50000 to 70000, shortened to 40000", 50000, 70000, 40000, 20000, 40000},
+        {"shown 50000 to 70000, shortened to 10000", 50000, 70000, 10000, 0, 10000},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -239,6 +240,50 @@ TEST_F(TimelineOperationsTest, SettingTheLengthPullsTheSavedWindowInside)
         EXPECT_EQ(window->first, row.expectedFirst);
         EXPECT_EQ(window->second, row.expectedSecond);
     }
+}
+
+TEST_F(TimelineOperationsTest, TheViewEndsAtTheStoredLengthAndALongerTimelineKeepsItsView)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t requested;
+        int32_t stored;
+        int32_t expectedFirst;
+        int32_t expectedSecond;
+    };
+    const Row rows[] = {
+        {"rounded down to 10 ms", 40005, 40000, 20000, 40000},
+        {"raised to the shortest length", 5, 100, 0, 100},
+        {"lengthened: the view stays", 90000, 90000, 50000, 70000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        inContext([&] {
+            auto timeline = Archive::edit<Timeline>(TIMELINE);
+            timeline->setLength(70000);
+            if (!Archive::getCurrent<TimelineViewState>(TimelineViewState::OBJECT_ID))
+                addNewObject(TimelineViewState::OBJECT_ID, new TimelineViewState());
+            TimelineTransformData window;
+            window.first = 50000;
+            window.second = 70000;
+            Archive::edit<TimelineViewState>(TimelineViewState::OBJECT_ID)->setTransform(TIMELINE, window);
+            setTimelineLength(*timeline, row.requested);
+        });
+        EXPECT_EQ(timeline()->getLength(), row.stored);
+        const auto window = Archive::get<TimelineViewState>(TimelineViewState::OBJECT_ID)->transformFor(TIMELINE);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->first, row.expectedFirst);
+        EXPECT_EQ(window->second, row.expectedSecond);
+    }
+    // Without an entry the timeline gets one that shows all of it.
+    inContext([&] {
+        Archive::edit<TimelineViewState>(TimelineViewState::OBJECT_ID)->timelineTransforms.clear();
+        setTimelineLength(*Archive::edit<Timeline>(TIMELINE), 30000);
+    });
+    const auto window = Archive::get<TimelineViewState>(TimelineViewState::OBJECT_ID)->transformFor(TIMELINE);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(std::make_pair(window->first, window->second), std::make_pair(0, 30000));
 }
 
 // The flags are the timeline's rows of static-scene elements (kind-5 targets).

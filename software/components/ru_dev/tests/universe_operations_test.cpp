@@ -101,8 +101,8 @@ TEST_F(UniverseOperationsTest, ADeletedUniverseComesBackWithItsBusRecordingsAndD
     ASSERT_TRUE(universe);
     EXPECT_EQ(universe->address(), UniverseAddress(UniverseAddress::KuvDmx, deviceId));
     EXPECT_EQ(Archive::getCurrent<EdmxPassThroughBus>(busId)->universes(),
-              (std::vector<uint32_t>{uint32_t(kept), uint32_t(id)}))
-        << "back at the end of the bus's list";
+              (std::vector<uint32_t>{uint32_t(id), uint32_t(kept)}))
+        << "back at its own place in the bus's list";
     for (const Archive::ObjectId recordingId : {Archive::ObjectId(1), Archive::ObjectId(5)})
         EXPECT_EQ(Archive::getCurrent<DmxRecording>(recordingId)->universeMap,
                   (DmxRecordingUniverseMap::UniverseMap{{0, uint32_t(id)}, {1, uint32_t(kept)}}));

@@ -12,6 +12,7 @@
 #include "archive/typed_access.h"
 #include "ru_dev/operations/background_operations.h"
 #include "ru_dev/operations/capacity_checks.h"
+#include "ru_dev/operations/gather.h"
 #include "ru_dev/operations/resource_table.h"
 
 namespace background_image_detail {
@@ -57,11 +58,16 @@ bool CreateBackgroundElementCommand::prepare()
 void CreateBackgroundElementCommand::apply()
 {
     m_snapshot.run(*this, [this] {
-        auto element = Archive::create<BackgroundElement>();
-        const uint32_t elementId = element->objectId();
-        copyValues(*element, m_values);
+        const uint32_t elementId = createBackgroundElement();
+        auto element = openElement(elementId);
+        element->setScale(m_values.scale());
+        element->setPosition(m_values.position());
+        element->setClipRect(m_values.clipRect());
+        element->setExtraByte(m_values.extraByte());
+        QUuid uuid = m_values.imageUuid();
+        QString path = m_values.name();
         Archive::ObjectPtr<Archive::ObjectBase> holder;
-        attachBackgroundImage(*element, editResourceTable(holder));
+        swapBackgroundImage(*element, uuid, path, editResourceTable(holder));
         std::vector<uint32_t> list = backgroundListOf(m_ownerKind, m_ownerId);
         list.push_back(elementId);
         setBackgroundList(m_ownerKind, m_ownerId, list);
@@ -172,9 +178,7 @@ std::vector<uint32_t> SetBackgroundElementZOrderCommand::gathered(const std::vec
     const auto isSelected = [&](uint32_t id) { return id < selected.size() && selected.test(id); };
     std::vector<uint32_t> result = order;
     const auto target = targetId < 0 ? result.end() : std::find(result.begin(), result.end(), uint32_t(targetId));
-    // Before the target the selection moves last, from it on first: one run in front of it.
-    std::stable_partition(result.begin(), target, [&](uint32_t id) { return !isSelected(id); });
-    std::stable_partition(target, result.end(), isSelected);
+    gather(result.begin(), result.end(), target, isSelected);
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QtGui/QImageReader>
 
+#include "output/fixture_definition_vocabulary.h"
+
 #include "appengine/usage_tracker.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -54,29 +56,94 @@ void releaseBackgroundImage(const BackgroundElement& element, ResourceManager* r
         resources->setResourceUse(element.imageUuid(), ResourceUsage::BackgroundElements, false);
 }
 
+uint32_t createBackgroundElement()
+{
+    auto element = Archive::ObjectPtr<BackgroundElement>::fromNewObject(new BackgroundElement(), 0, 0);
+    Archive::ObjectId elementId = Archive::INVALID_OBJECT;
+    Archive::add(BackgroundElement::ARRAY_ID, elementId, element);
+    return elementId;
+}
+
+void swapBackgroundImage(BackgroundElement& element, QUuid& uuid, QString& path, ResourceManager* resources)
+{
+    const QUuid formerUuid = element.imageUuid();
+    const QString formerPath = element.name();
+    releaseBackgroundImage(element, resources);
+    element.setImageUuid(path.isEmpty() ? QUuid() : uuid);
+    element.setName(path);
+    attachBackgroundImage(element, resources);
+    uuid = formerUuid;
+    // A name without a resource (a damaged or very old element) showed no image: handing it
+    // back would make the next call import a file that the project names, wherever it
+    // lies, so the element gets no image back instead.
+    path = formerUuid.isNull() ? QString() : formerPath;
+}
+
 namespace background_operations_detail {
 
-QSizeF imagePixelSize(const BackgroundElement& element)
+// The size of the element's image as read within its clip rectangle; empty when the file
+// is not one the project may open or cannot be read.
+QSizeF imagePixelSize(const BackgroundElement& element, const ResourceManager* resources)
 {
-    if (!element.clipRect().isNull())
-        return element.clipRect().size();
-    constexpr Archive::ArrayId RESOURCE_ARRAY = 37;
-    constexpr Archive::ObjectId RESOURCE_MANAGER = 27;
-    const auto holder = Archive::getCurrent(RESOURCE_ARRAY, RESOURCE_MANAGER);
-    const auto* resources = holder ? dynamic_cast<const ResourceManager*>(holder.get()) : nullptr;
     if (!resources || element.imageUuid().isNull())
         return {};
+    // Only files inside the project's resource folders, or picked by the user in this
+    // session: a name from the project file is never followed elsewhere.
     const QString path = resources->resolvedPath(element.imageUuid());
     if (path.isEmpty())
         return {};
-    return QSizeF(QImageReader(path).size());
+    QImageReader reader(path);
+    if (!element.clipRect().isNull())
+        reader.setClipRect(element.clipRect().toRect());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return QSizeF(image.size());
+}
+
+// The base name and the overlay of a rotating slot's name; no overlay for another name.
+std::pair<QString, int> splitRotation(const QString& name)
+{
+    // The range words "<>", ">>" and "<<" of the fixture definitions, tested in that order.
+    static const std::array<std::pair<int, int>, 3> rotations = {{
+        {8, PellixOperations::GoboPixmapCache::Oscillating},
+        {6, PellixOperations::GoboPixmapCache::Forward},
+        {7, PellixOperations::GoboPixmapCache::Backward},
+    }};
+    for (const auto& [word, overlay] : rotations) {
+        const QString suffix = QLatin1Char(' ') + definitionRangeModeWord(word);
+        if (name.endsWith(suffix, Qt::CaseSensitive))
+            return {name.section(QLatin1Char(' '), 0, -2), overlay};
+    }
+    return {QString(), -1};
+}
+
+// The base picture with the overlay's visible pixels on top: each takes the overlay's
+// colour and the larger of the two alphas.
+QPixmap overlaid(const QPixmap& base, const QImage& overlay)
+{
+    QImage image = base.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage top = overlay.convertToFormat(QImage::Format_ARGB32);
+    const int width = std::min(image.width(), top.width());
+    const int height = std::min(image.height(), top.height());
+    for (int y = 0; y < height; ++y) {
+        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const auto* source = reinterpret_cast<const QRgb*>(top.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(source[x]);
+            if (alpha == 0)
+                continue;
+            target[x] = qRgba(qRed(source[x]), qGreen(source[x]), qBlue(source[x]), std::max(alpha, qAlpha(target[x])));
+        }
+    }
+    return QPixmap::fromImage(image);
 }
 
 } // namespace background_operations_detail
 
 using namespace background_operations_detail;
 
-QRectF backgroundBounds(int32_t layoutId)
+QRectF layoutBackgroundBounds(int32_t layoutId, const ResourceManager* resources)
 {
     const auto layout = Archive::getCurrent<Layout>(Archive::ObjectId(layoutId));
     if (!layout)
@@ -87,13 +154,40 @@ QRectF backgroundBounds(int32_t layoutId)
         const auto element = Archive::getCurrent<BackgroundElement>(Archive::ObjectId(elementId));
         if (!element)
             continue;
-        const QSizeF size = imagePixelSize(*element);
-        if (!size.isValid() || size.isEmpty())
+        const QSizeF size = imagePixelSize(*element, resources);
+        if (size.isEmpty())
             continue;
         const double scale = unscaled ? 1.0 : element->scale();
-        bounds = bounds.united(QRectF(element->position(), size * scale));
+        const QRectF rect(element->position(), size * scale);
+        if (rect.isNull())
+            continue;
+        bounds = bounds.united(rect);
     }
     return bounds;
+}
+
+QRectF backgroundBounds(int32_t layoutId)
+{
+    constexpr Archive::ArrayId RESOURCE_ARRAY = 37;
+    constexpr Archive::ObjectId RESOURCE_MANAGER = 27;
+    const auto holder = Archive::getCurrent(RESOURCE_ARRAY, RESOURCE_MANAGER);
+    return layoutBackgroundBounds(layoutId, holder ? dynamic_cast<const ResourceManager*>(holder.get()) : nullptr);
+}
+
+const QPixmap& goboPixmap(GoboPixmapCache& cache, const QString& name)
+{
+    static const QPixmap none;
+    if (const auto found = cache.pixmaps.find(name); found != cache.pixmaps.end())
+        return found->second;
+    if (name.isEmpty())
+        return none;
+    const auto [baseName, overlay] = splitRotation(name);
+    if (overlay < 0)
+        return none;
+    const auto base = cache.pixmaps.find(baseName);
+    if (base == cache.pixmaps.end())
+        return none;
+    return cache.pixmaps.emplace(name, overlaid(base->second, cache.overlays[size_t(overlay)])).first->second;
 }
 
 } // namespace PellixOperations

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 
 #include "archive/object_ptr.h"
 #include "output/background_element.h"
@@ -40,9 +46,43 @@ void attachBackgroundImage(BackgroundElement& element, ResourceManager* resource
 // Releases the element's use of its image; nothing without one.
 void releaseBackgroundImage(const BackgroundElement& element, ResourceManager* resources);
 
-// The union of the layout's image rectangles: each at its position, its cropped pixel
-// size (the whole image without a crop rectangle) times its scale; scale 1 on a layout a
-// controller shows. Images whose size cannot be read add nothing. Null without images.
+// A new element with the defaults (no image, scale 1 at the origin, whole image), added
+// with a new id; answers the id. Listing it with its owner is the caller's.
+uint32_t createBackgroundElement();
+// Gives the element the image of the UUID and path, and hands back in them the image it
+// had, so that a second call with them undoes the first. An empty path means no image; a
+// path without a UUID is imported (an existing resource of the same content is reused).
+// The element's former image loses one use, its new one gains one. A former name without
+// a resource is handed back empty, never imported.
+void swapBackgroundImage(BackgroundElement& element, QUuid& uuid, QString& path, ResourceManager* resources);
+
+// The union of the layout's image rectangles: each at its position, the size of its image
+// as read within its clip rectangle (the whole image without one) times its scale; scale
+// 1 on a layout a controller shows. An image whose file is not a resource file of the
+// project, or cannot be read, adds nothing. Null without images or for a missing layout.
+QRectF layoutBackgroundBounds(int32_t layoutId, const ResourceManager* resources);
+// The same with the project's resource table as the calling thread sees it.
 QRectF backgroundBounds(int32_t layoutId);
+
+// The pixmaps of gobos and wheel slots that the plan draws for moving fixtures, by name,
+// and the pictures laid over them for slots that rotate: "<>", ">>" and "<<" in that
+// order. Owned by the plan's feedback; filled with the base names by its owner.
+struct GoboPixmapCache
+{
+    enum Overlay
+    {
+        Oscillating = 0,
+        Forward = 1,
+        Backward = 2,
+        OVERLAY_COUNT = 3,
+    };
+    std::map<QString, QPixmap> pixmaps;
+    std::array<QImage, OVERLAY_COUNT> overlays;
+};
+// The cached pixmap of the name. A name that is not cached but ends in a blank and one of
+// the rotation words ("<>", ">>", "<<") is made once from its cached base picture with
+// that rotation's overlay, and cached under the whole name. Anything else is a shared
+// null pixmap.
+const QPixmap& goboPixmap(GoboPixmapCache& cache, const QString& name);
 
 } // namespace PellixOperations

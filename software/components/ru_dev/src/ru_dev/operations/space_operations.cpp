@@ -40,12 +40,6 @@ void swapPositions(PellixOperations::PositionMap& positions)
     }
 }
 
-template <class T>
-void removeAll(const bitvector& ids)
-{
-    for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id))
-        Archive::remove(T::ARRAY_ID, currentExisting<T>(uint32_t(id)));
-}
 
 } // namespace
 
@@ -193,18 +187,6 @@ int32_t commonAncestorSpace(const bitvector& spaces)
             return chain.front();
     }
     return chain.empty() ? -1 : chain.front();
-}
-
-void deletePixelMatrices(const bitvector& pixelMatrices)
-{
-    removeAll<PixelMatrix>(pixelMatrices);
-}
-
-void deleteFixtureSamplers(const bitvector& samplers)
-{
-    removeAll<FixtureSampler>(samplers);
-    for (size_t id = samplers.find_first(); id != bitvector::npos; id = samplers.find_next(id))
-        FixtureSamplerCache::invalidate(int32_t(id));
 }
 
 void detachMissingInteractionProperties(const InteractionPropertyLibrary& library)

@@ -7,6 +7,7 @@
 #include <QtCore/QPointF>
 #include <QtGui/QPolygonF>
 
+#include "ru_dev/operations/fixture_samplers.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "spaces/space_tree.h"
 #include "stream/bitvector.h"
@@ -75,10 +76,6 @@ inline bitvector spaceAndAncestors(int32_t spaceId)
 // A space under another root than the first space's is left out of the answer.
 int32_t commonAncestorSpace(const bitvector& spaces);
 
-// Deletes the pixel matrices (array 8) and the fixture samplers (array 49) of the set,
-// dropping the samplers' cached mappings.
-void deletePixelMatrices(const bitvector& pixelMatrices);
-void deleteFixtureSamplers(const bitvector& samplers);
 // Resets the source or the target of every interaction binding whose property the
 // library no longer offers.
 void detachMissingInteractionProperties(const InteractionPropertyLibrary& library);

@@ -7,7 +7,9 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "groups/group.h"
+#include "io/resource_manager.h"
 #include "output/remote_device.h"
+#include "ru_dev/operations/remote_device_operations.h"
 #include "ru_dev/operations/existing_objects.h"
 #include "ru_dev/operations/removed_objects.h"
 #include "stations/station.h"
@@ -69,6 +71,77 @@ void editStationPages(const bitvector& stations, Edit&& edit)
 using namespace station_operations_detail;
 
 namespace PellixOperations {
+
+uint32_t addStation(Archive::ObjectPtr<Station> station, const StationDescription& description)
+{
+    station->userObjectId.setNumber(description.number);
+    station->userObjectId.setName(description.name);
+    station->location = description.location;
+    if (isTouchModel(station->model))
+        if (auto* touch = dynamic_cast<TouchStation*>(station.get()))
+            touch->pageSets = description.pageSets;
+    Archive::ObjectId stationId = Archive::INVALID_OBJECT;
+    Archive::add(Station::ARRAY_ID, stationId, station);
+    UsageTracker::updateStation(*station);
+    UsageTracker::claimNumber(STATION_KIND, uint32_t(description.number), true, int32_t(stationId));
+    return stationId;
+}
+
+uint32_t createStation(const StationDescription& description)
+{
+    Station* station = nullptr;
+    if (isTouchModel(description.model)) {
+        station = TouchStation::create(description.model).release();
+    } else {
+        station = new Station();
+        station->model = description.model;
+    }
+    return addStation(Archive::ObjectPtr<Station>::fromNewObject(station, 0, 0), description);
+}
+
+int32_t copyStation(uint32_t sourceId, const StationDescription& description)
+{
+    const auto source = Archive::getCurrent<Station>(Archive::ObjectId(sourceId));
+    if (!source)
+        return -1;
+    auto* copy = static_cast<Station*>(source->clone());
+    return int32_t(addStation(Archive::ObjectPtr<Station>::fromNewObject(copy, 0, 0), description));
+}
+
+void setStationTheme(uint32_t stationId, const QUuid& theme, uint32_t revision)
+{
+    if (!Archive::getCurrent<TouchStation>(Archive::ObjectId(stationId)))
+        return;
+    if (auto station = Archive::edit<TouchStation>(Archive::ObjectId(stationId)))
+        station->theme = {theme, revision};
+}
+
+int32_t createStationRemoteDevice(const StationDescription& description, uint32_t stationId)
+{
+    RemoteDeviceDescription device;
+    device.typeCode = description.model.hardwareType;
+    device.number = uint8_t(description.number);
+    device.controllerId = description.controllerId;
+    device.slotValues = {stationId};
+    return createRemoteDevices(device);
+}
+
+void setStationPageImage(uint8_t zone, TouchStation& station, ResourceManager* resources, const QString& path)
+{
+    if (path == station.welcomeImageName(zone))
+        return;
+    const QUuid former = station.welcomeImageResource(zone);
+    if (resources && !former.isNull())
+        resources->setResourceUse(former, ResourceUsage::TouchStations, false);
+    QUuid resource;
+    if (!path.isEmpty() && resources) {
+        resource = resources->importFile(path);
+        if (!resource.isNull())
+            resources->setResourceUse(resource, ResourceUsage::TouchStations, true);
+    }
+    station.setWelcomeImageResource(zone, resource);
+    station.setWelcomeImageName(zone, path);
+}
 
 void moveStations(StationMoveList& moves)
 {
@@ -163,13 +236,8 @@ RemovedStation removeStation(uint32_t stationId)
     if (!removed.station)
         return removed;
     const int32_t deviceId = UsageTracker::remoteDeviceOfStation(int32_t(stationId));
-    if (deviceId >= 0) {
-        removed.remoteDevice = Archive::getCurrent<RemoteDevice>(Archive::ObjectId(deviceId));
-        if (removed.remoteDevice) {
-            UsageTracker::removeRemoteDevice(*removed.remoteDevice);
-            Archive::remove(RemoteDevice::ARRAY_ID, removed.remoteDevice);
-        }
-    }
+    if (deviceId >= 0)
+        removed.remoteDevice = deleteRemoteDevice(uint32_t(deviceId));
     UsageTracker::removeStation(*removed.station);
     UsageTracker::releaseNumber(STATION_KIND, uint32_t(removed.station->userObjectId.number()), int32_t(stationId));
     Archive::remove(Station::ARRAY_ID, removed.station);
@@ -184,10 +252,7 @@ void restoreStation(const RemovedStation& removed)
     const int32_t stationId = int32_t(removed.station.objectId());
     UsageTracker::updateStation(*removed.station);
     UsageTracker::claimNumber(STATION_KIND, uint32_t(removed.station->userObjectId.number()), false, stationId);
-    if (removed.remoteDevice) {
-        restoreRemoved(removed.remoteDevice);
-        UsageTracker::updateRemoteDevice(*removed.remoteDevice);
-    }
+    restoreRemoteDevice(removed.remoteDevice);
 }
 
 std::vector<RemovedStation> deleteStations(const bitvector& stations)

@@ -4,22 +4,76 @@
 #include <vector>
 
 #include <QtCore/QPointF>
+#include <QtCore/QString>
+#include <QtCore/QUuid>
 
 #include "archive/object_ptr.h"
+#include "output/space_location.h"
+#include "stations/station.h"
+#include "stations/touch_station.h"
 #include "stream/bitvector.h"
 
 class RemoteDevice;
-class Station;
-struct PageSet;
-struct WelcomePageZoneSettings;
+class ResourceManager;
 
-// The operations on stations that the space and station commands share: moving them
-// between spaces, deleting them with their remote devices, and keeping the touch stations'
-// pages free of references to deleted or unreachable spaces and groups. They run inside
-// the calling command's edit context on the GUI thread; database errors pass to the command.
+// The operations on stations that the space and station commands share: creating and
+// copying them, moving them between spaces, deleting them with their remote devices, and
+// keeping the touch stations' pages free of references to deleted or unreachable spaces
+// and groups. They run inside the calling command's edit context on the GUI thread,
+// keeping the usage index and the station numbers in step; database errors pass to the
+// command.
 namespace PellixOperations {
 
 inline constexpr size_t STATION_SLOTS = 100;
+
+// What the station commands make a station from.
+struct StationDescription
+{
+    StationModel model;
+    int32_t number = 0;
+    QString name;
+    SpaceLocation location;
+    // Given to a touch station; other stations have none.
+    std::vector<PageSet> pageSets;
+    // The controller of the station's remote device.
+    int32_t controllerId = 0;
+};
+
+// Whether stations of the model are touch stations, with pages and a remote device.
+inline bool isTouchModel(const StationModel& model)
+{
+    return model.modelClass == StationModel::TouchScreen || model.modelClass == StationModel::MobileTouchApplication;
+}
+
+// Gives the new station object the description's number, name, location and (a touch
+// station) pages, adds it with a new id, indexes it and takes its number (the number pool's
+// search hint moves to it). Answers the station id.
+uint32_t addStation(Archive::ObjectPtr<Station> station, const StationDescription& description);
+// A new station of the description's model, added with addStation.
+uint32_t createStation(const StationDescription& description);
+// A copy of the source station, added with addStation; -1 when the source is missing.
+int32_t copyStation(uint32_t sourceId, const StationDescription& description);
+// The touch station shows the theme: its UUID and revision. Nothing for another station.
+void setStationTheme(uint32_t stationId, const QUuid& theme, uint32_t revision);
+// The theme library's default theme (its first) becomes the touch station's theme;
+// nothing when the library is empty. The library is the touch-panel engine's, handed in
+// by the application, which this library does not link.
+template <class ThemeLibrary>
+void applyDefaultTheme(uint32_t stationId, const ThemeLibrary& library)
+{
+    const QUuid uuid = library.firstThemeUuid();
+    if (const auto* entry = library.findByUuid(uuid))
+        setStationTheme(stationId, uuid, uint32_t(entry->revision));
+}
+// The remote device of a new touch station: of the model's device type, the station's
+// number, the description's controller and the station in its slot. Answers its id.
+int32_t createStationRemoteDevice(const StationDescription& description, uint32_t stationId);
+
+// Gives the welcome zone (0 A, 1 B) of the touch station the image file at the path: a
+// new path is imported (reusing a resource of the same content) and counts one use of its
+// resource, the former image's use is dropped, an empty path clears the image. The same
+// path again changes nothing.
+void setStationPageImage(uint8_t zone, TouchStation& station, ResourceManager* resources, const QString& path);
 
 struct StationMove
 {

@@ -275,19 +275,22 @@ int32_t setTimelineLength(Timeline& timeline, int32_t length)
 {
     const int32_t oldLength = timeline.getLength();
     timeline.setLength(length);
+    // The view follows the length as stored (rounded and clamped), so that it never shows
+    // past the end of the timeline.
     const int32_t newLength = timeline.getLength();
     const uint32_t timelineId = timeline.objectId();
     const auto view = Archive::getCurrent<TimelineViewState>(TimelineViewState::OBJECT_ID);
     if (!view)
         return oldLength;
-    const std::optional<TimelineTransformData> window = view->transformFor(timelineId);
-    if (!window || window->first == TimelineTransformData::UNSET || window->second == TimelineTransformData::UNSET
-        || window->second <= newLength)
+    // A timeline without an entry shows everything from the start.
+    const TimelineTransformData window = view->transformFor(timelineId).value_or(TimelineTransformData());
+    if (window.second <= newLength)
         return oldLength;
-    const int32_t span = window->second - window->first;
-    TimelineTransformData moved = *window;
-    moved.first = std::max(0, newLength - span);
-    moved.second = moved.first + span;
+    const int64_t width = window.first == TimelineTransformData::UNSET ? int64_t(TimelineTransformData::UNSET)
+                                                                        : int64_t(window.second) - window.first;
+    TimelineTransformData moved;
+    moved.second = newLength;
+    moved.first = int32_t(std::max<int64_t>(0, int64_t(newLength) - width));
     Archive::edit<TimelineViewState>(TimelineViewState::OBJECT_ID)->setTransform(timelineId, moved);
     return oldLength;
 }

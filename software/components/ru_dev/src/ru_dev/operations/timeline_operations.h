@@ -133,7 +133,9 @@ void rebuildGroupUsersWithAncestors(int32_t groupId, TimelineBuildMap& builds);
 // --- Timeline settings -----------------------------------------------------------------
 
 // Sets the length and pulls the timeline's saved view window inside it when it reaches
-// beyond (keeping its span, never before 0). Answers the old length.
+// beyond the stored length: it then ends at that length, keeping its width where it can
+// and never starting before 0; a timeline without a window gets (0, length). A window
+// within the timeline stays. Answers the old length.
 int32_t setTimelineLength(Timeline& timeline, int32_t length);
 
 } // namespace PellixOperations

@@ -1,5 +1,6 @@
 #include "ru_dev/operations/universe_operations.h"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -10,23 +11,14 @@
 #include "output/edmx_pass_through_bus.h"
 #include "output/media_clip.h"
 #include "output/remote_device.h"
+#include "ru_dev/operations/remote_device_operations.h"
 
 namespace universe_operations_detail {
 
 constexpr Archive::ArrayId KINET_POWER_SUPPLY_KIND = KinetPowerSupply::ARRAY_ID;
 
-// The port mode of a KUV I/O unit: serial while no universe drives it, DMX while one does.
+// The port mode of a KUV I/O unit while no universe drives its port.
 constexpr uint8_t SERIAL_PORT_MODE = 1;
-constexpr uint8_t DMX_PORT_MODE = 3;
-
-void setPortMode(uint32_t deviceId, uint8_t mode)
-{
-    const auto device = Archive::edit<RemoteDevice>(Archive::ObjectId(deviceId));
-    if (!device)
-        return;
-    if (auto* io = std::get_if<RemoteDevice::IoBlock>(&device->typeBlock()))
-        io->portMode = mode;
-}
 
 // Takes the universe's data out of every recording that holds some, returning each such
 // recording's universe map as it was.
@@ -76,10 +68,14 @@ DeletedUniverse removeUniverse(int32_t universeId)
     const Universe& universe = *deleted.universe;
     Archive::remove(Universe::ARRAY_ID, deleted.universe);
     if (universe.address().kind() == UniverseAddress::KuvDmx)
-        setPortMode(universe.address().value(), SERIAL_PORT_MODE);
+        deleted.deviceMode = setRemoteDeviceMode(universe.address().value(), SERIAL_PORT_MODE);
     deleted.passThroughBus = UsageTracker::edmxBusOfUniverse(universeId);
-    if (deleted.passThroughBus != -1)
-        Archive::edit<EdmxPassThroughBus>(Archive::ObjectId(deleted.passThroughBus))->removeUniverse(uint32_t(universeId));
+    if (deleted.passThroughBus != -1) {
+        auto bus = Archive::edit<EdmxPassThroughBus>(Archive::ObjectId(deleted.passThroughBus));
+        const std::vector<uint32_t>& listed = bus->universes();
+        deleted.busPosition = size_t(std::find(listed.begin(), listed.end(), uint32_t(universeId)) - listed.begin());
+        bus->removeUniverse(uint32_t(universeId));
+    }
     UsageTracker::universeUnpatched(universe);
     deleted.recordings = removeUniverseFromRecordings(uint32_t(universeId));
     return deleted;
@@ -93,15 +89,15 @@ void restoreUniverse(DeletedUniverse& deleted)
     Archive::restore(Universe::ARRAY_ID, deleted.universe);
     const Universe& universe = *deleted.universe;
     const uint32_t universeId = universe.objectId();
-    if (universe.address().kind() == UniverseAddress::KuvDmx)
-        setPortMode(universe.address().value(), DMX_PORT_MODE);
+    if (universe.address().kind() == UniverseAddress::KuvDmx && deleted.deviceMode)
+        setRemoteDeviceMode(universe.address().value(), *deleted.deviceMode);
     UsageTracker::universePatched(universe);
     for (const auto& [recordingId, universeMap] : deleted.recordings)
         if (const auto recording = Archive::edit<DmxRecording>(recordingId))
             recording->universeMap = universeMap;
     if (deleted.passThroughBus != -1)
         if (const auto bus = Archive::edit<EdmxPassThroughBus>(Archive::ObjectId(deleted.passThroughBus)))
-            bus->addUniverse(universeId);
+            bus->insertUniverse(deleted.busPosition, universeId);
     deleted = DeletedUniverse();
 }
 

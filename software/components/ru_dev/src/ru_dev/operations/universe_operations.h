@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <QtCore/QString>
@@ -27,8 +28,13 @@ struct DeletedUniverse
     Archive::ObjectPtr<Universe> universe;
     // The universe map of every DMX recording that held the universe, as it was.
     std::map<Archive::ObjectId, DmxRecordingUniverseMap::UniverseMap> recordings;
-    // The eDMX pass-through bus the universe was taken off; -1 for none.
+    // The eDMX pass-through bus the universe was taken off, -1 for none, and the place it
+    // had in the bus's list.
     int32_t passThroughBus = -1;
+    size_t busPosition = 0;
+    // The mode byte that the device of a KUV DMX universe had before its port went back
+    // to serial use; none for other universes.
+    std::optional<uint8_t> deviceMode;
 
     bool isEmpty() const { return !universe; }
 };
@@ -38,6 +44,8 @@ using DeletedUniverseList = std::vector<DeletedUniverse>;
 int32_t createUniverse(int32_t controllerId, const UniverseAddress& address);
 // Deletes the universe with its place on an eDMX pass-through bus and its data in the DMX
 // recordings; a KUV DMX universe gives its device's port back to serial use.
+// restoreUniverse puts all of it back as it was: the universe at its place in the bus's
+// list and the device's port in the mode it had.
 DeletedUniverse removeUniverse(int32_t universeId);
 // Puts the universe back under its id with everything removeUniverse took, and empties
 // the record; an empty record changes nothing.
