@@ -9,9 +9,9 @@
 #include <QtWidgets/QWidget>
 
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/future_variant.h"
 #include "widgets/util/helper/helper_types.h"
 
-class FutureVariant;
 class HelperUndoManager;
 class HelperWidget;
 

@@ -12,11 +12,11 @@
 #include <QtWidgets/QDialog>
 
 #include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/future_variant.h"
 #include "widgets/util/helper/helper_checkpoints.h"
 #include "widgets/util/helper/helper_types.h"
 
 class CenterLayout;
-class FutureVariant;
 class HelperPage;
 class HelperUndoManager;
 class QLabel;
