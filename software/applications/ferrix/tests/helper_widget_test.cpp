@@ -504,6 +504,39 @@ TEST_F(HelperWidgetTest, APausedPageKeepsItsEditsWhileASubPageIsShown)
     EXPECT_EQ(baseCount(), 1);
 }
 
+TEST_F(HelperWidgetTest, ClosingFromASubPageSettlesThePausedPagesEdits)
+{
+    for (bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "finish" : "cancel");
+        TestHelper helper(&host, undoManager(QStringLiteral("Helper")));
+        auto* editing = new TestPage(undoManager(QStringLiteral("Page")), &helper);
+        editing->setButtonMask(buttons(int(Nav::Next) | int(Nav::Cancel)));
+        helper.addPage(1, editing);
+        helper.at(4)->setButtonMask(buttons(int(Nav::Finish) | int(Nav::Cancel)));
+        const int result = runWith(helper, [&] {
+            helper.next();
+            rename(a, QStringLiteral("x"));
+            editing->setUndoPaused(true);
+            helper.showPage(4);
+            rename(b, QStringLiteral("y"));
+            if (finish)
+                helper.accept();
+            else
+                helper.reject();
+        });
+        EXPECT_EQ(result, finish ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(undo.stacks().size(), 1);
+        EXPECT_FALSE(editing->undoManager()->isActive());
+        if (finish) {
+            EXPECT_EQ(names(), "x,y,c");
+            ASSERT_EQ(baseCount(), 1);
+            undo.baseStack()->undo();
+        }
+        EXPECT_EQ(names(), "a,b,c");
+        undo.baseStack()->clear();
+    }
+}
+
 TEST_F(HelperWidgetTest, DestroyingARunningHelperRollsItsPageAndItselfBack)
 {
     auto* helper = new TestHelper(&host, undoManager(QStringLiteral("Helper")));

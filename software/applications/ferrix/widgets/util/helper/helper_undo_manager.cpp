@@ -48,9 +48,10 @@ HelperUndoManager::HelperUndoManager(UndoManager& undoManager)
 
 HelperUndoManager::~HelperUndoManager()
 {
-    if (m_state.isActive() && isCurrentStack())
+    const State& state = m_state;
+    if (state.isActive() && isCurrentStack())
         rollBack();
-    KORVEL_ASSERT(!m_state.isActive());
+    KORVEL_ASSERT(!state.isActive());
 }
 
 void HelperUndoManager::setActive(bool active)

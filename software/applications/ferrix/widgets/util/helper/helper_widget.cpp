@@ -175,10 +175,7 @@ HelperWidget::~HelperWidget()
         disconnect(connection);
     m_pageConnections.clear();
     // A page's own undo manager lies above the helper's: it goes back first.
-    HelperPage* current = currentPage();
-    if (current && current->undoManager() && current->undoManager()->isActive() &&
-        current->undoManager()->isCurrentStack())
-        current->undoManager()->finish(HelperLeaveReason::Cancel);
+    settlePageUndoManagers(HelperLeaveReason::Cancel);
     m_history.clear();
     m_checkpoints.setCheckpoints({});
     m_pages.clear();
@@ -413,11 +410,13 @@ void HelperWidget::back()
 {
     HelperPage* current = currentPage();
     if (current && current->canGoBack()) {
-        const size_t oldHistorySize = m_history.size();
+        const std::vector<HelperHistoryEntry>& pageHistory = m_history;
+        const size_t oldHistorySize = pageHistory.size();
         HelperPage* currentPage = current;
+        const auto getCurrentPage = [this] { return this->currentPage(); };
         current->goBack();
-        KORVEL_ASSERT(oldHistorySize == m_history.size());
-        KORVEL_ASSERT(this->currentPage() == currentPage);
+        KORVEL_ASSERT(oldHistorySize == pageHistory.size());
+        KORVEL_ASSERT(getCurrentPage() == currentPage);
         return;
     }
     if (m_navigating)
@@ -549,6 +548,26 @@ void HelperWidget::setCheckpoints(std::vector<HelperCheckpoint> checkpoints)
 
 // --- Dialog -----------------------------------------------------------------------------------
 
+void HelperWidget::settlePageUndoManagers(HelperLeaveReason reason)
+{
+    // A page paused for a sub-page still has its stack above the helper's when the helper
+    // closes from the sub-page: its edits go with the helper's, folded or rolled back.
+    for (size_t round = 0; round <= m_pages.size(); ++round) {
+        HelperUndoManager* top = nullptr;
+        for (const auto& [id, registered] : m_pages) {
+            HelperUndoManager* manager = registered->undoManager();
+            if (manager && (manager->isActive() || manager->isPaused()) && manager->isCurrentStack()) {
+                top = manager;
+                break;
+            }
+        }
+        if (!top)
+            return;
+        top->resume();
+        top->finish(reason);
+    }
+}
+
 int HelperWidget::exec()
 {
     if (m_undoManager)
@@ -567,6 +586,7 @@ void HelperWidget::accept()
     HelperPage* current = currentPage();
     if (!(current && current->acceptAction() && !current->acceptAction()())) {
         if (canAccept() && leaveCurrentPage(HelperLeaveReason::Finish)) {
+            settlePageUndoManagers(HelperLeaveReason::Finish);
             if (m_undoManager)
                 m_undoManager->finish(HelperLeaveReason::Finish);
             QDialog::accept();
@@ -584,6 +604,7 @@ void HelperWidget::reject()
     HelperPage* current = currentPage();
     if (!(current && current->rejectAction() && !current->rejectAction()())) {
         if (canReject() && leaveCurrentPage(HelperLeaveReason::Cancel)) {
+            settlePageUndoManagers(HelperLeaveReason::Cancel);
             if (m_undoManager)
                 m_undoManager->finish(HelperLeaveReason::Cancel);
             QDialog::reject();

@@ -151,6 +151,8 @@ private:
     void focusPage(HelperPage* page);
     void onCheckpointClicked(HelperPageHandle page);
     HelperLeaveReason backReason() const;
+    // Folds or rolls back the page undo managers still above the helper's own.
+    void settlePageUndoManagers(HelperLeaveReason reason);
     // Shown: the window beneath takes no input.
     void blockWindowBeneath();
     void unblockWindowBeneath();
