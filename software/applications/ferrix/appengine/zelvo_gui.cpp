@@ -177,15 +177,18 @@ void ZelvoGui::createActions()
         auto* crashShortcut =
             new QShortcut(QKeySequence(QStringLiteral("Alt+K, Alt+I, Alt+L, Alt+L")), this);
         connect(crashShortcut, &QShortcut::activated, this, [] { std::abort(); });
-        // The project-features helper, offered only while the Select mode is active.
+        // The project-features helper's window shortcut.
         if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
             features->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+G")));
             features->setShortcutContext(Qt::WindowShortcut);
-            features->setEnabled(false);
             QWidget::addAction(features);
-            if (ZelvoStateMachine* machine = m_engine->stateMachine())
-                connect(machine->select(), &QAbstractState::activeChanged, features, &QAction::setEnabled);
         }
+    }
+    // The project-features helper is offered only while the Select mode is active.
+    if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
+        features->setEnabled(false);
+        if (ZelvoStateMachine* machine = m_engine->stateMachine())
+            connect(machine->select(), &QAbstractState::activeChanged, features, &QAction::setEnabled);
     }
 
     if (KorvelApp::saveAction)

@@ -190,6 +190,9 @@ TEST_F(ZelvoGuiTest, AHelperLiesOverTheMainWindowWhichTakesNoInputWhileItRuns)
     ASSERT_TRUE(app().onNewProject());
     EXPECT_TRUE(properties->isVisible());
     EXPECT_TRUE(helpers->action(HelperLaunchActions::ConfigureIntegration)->isVisible());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    ASSERT_TRUE(app().engine()->stateMachine()->select()->active());
+    EXPECT_TRUE(helpers->action(HelperLaunchActions::ProjectFeatures)->isEnabled()) << "offered in the Select mode";
     QCoreApplication::processEvents();
     {
         HelperWidget helper;
@@ -206,6 +209,8 @@ TEST_F(ZelvoGuiTest, AHelperLiesOverTheMainWindowWhichTakesNoInputWhileItRuns)
     app().setProjectModified(false);
     ASSERT_TRUE(app().canCloseProject());
     EXPECT_FALSE(properties->isVisible());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    EXPECT_FALSE(helpers->action(HelperLaunchActions::ProjectFeatures)->isEnabled());
 }
 
 TEST_F(ZelvoGuiTest, TheThemeToggleSwitchesThePreferenceAndItsOwnText)
