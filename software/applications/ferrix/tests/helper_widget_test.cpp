@@ -45,6 +45,11 @@ public:
     bool isValid() const override { return valid; }
     bool overridesHelpShortcut() const override { return helpOverride; }
     void pageEntered() override { ++entered; }
+    void updateIcons() override
+    {
+        if (iconLog)
+            iconLog->push_back(objectName());
+    }
     bool pageLeft(HelperLeaveReason reason) override
     {
         left.push_back(reason);
@@ -56,6 +61,7 @@ public:
     bool helpOverride = false;
     int entered = 0;
     std::vector<HelperLeaveReason> left;
+    std::vector<QString>* iconLog = nullptr;
 };
 
 // Pages 0 to 5; Next goes to the id in `next` (by default the following one).
@@ -323,6 +329,28 @@ TEST_F(HelperWidgetTest, APageSequenceOpensDeepWithBackDisabledAndHomeLeadingToT
     helper.home();
     EXPECT_EQ(helper.ids(), std::vector<HelperPageId>{0});
     EXPECT_EQ(helper.at(0)->entered, 1);
+}
+
+TEST_F(HelperWidgetTest, AReplacedPageKeepsItsPlaceInTheStackAndEveryPageHearsOfStyleChanges)
+{
+    TestHelper helper(&host);
+    auto* replacement = new TestPage(&helper);
+    replacement->setObjectName(QStringLiteral("replacement"));
+    helper.addPage(3, replacement);
+    EXPECT_EQ(helper.page(3), replacement);
+    EXPECT_GE(helper.pageStack()->indexOf(helper.at(3)), 0) << "the earlier page stays in the stack";
+
+    std::vector<QString> log;
+    for (TestPage* page : helper.pages)
+        page->iconLog = &log;
+    replacement->iconLog = &log;
+    QPalette palette = helper.palette();
+    palette.setColor(QPalette::Window, Qt::darkCyan);
+    helper.setPalette(palette);
+    EXPECT_EQ(log, (std::vector<QString>{QStringLiteral("page0"), QStringLiteral("page1"), QStringLiteral("page2"),
+                                         QStringLiteral("replacement"), QStringLiteral("page4"),
+                                         QStringLiteral("page5")}))
+        << "the registered pages, by id";
 }
 
 TEST_F(HelperWidgetTest, ButtonsFollowThePagesMaskTextsAndValidity)
