@@ -52,6 +52,7 @@
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "models/fixture_library_tree_model.h"
+#include "models/gui_features_manager.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -87,6 +88,7 @@
 #include "util/astronomical_event_calculator.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_app_theme.h"
 
 Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
@@ -185,6 +187,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_stateMachine->start();
     ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
 
+    m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
+    m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
     updateIcons();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
@@ -251,6 +255,8 @@ void ZelvoAppEngine::retranslate()
     m_fixturePainter->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
+    if (m_helperLaunchActions)
+        m_helperLaunchActions->retranslate();
 }
 
 void ZelvoAppEngine::updateIcons()
@@ -259,6 +265,8 @@ void ZelvoAppEngine::updateIcons()
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
     m_suggestionLibrary->updateIcons();
+    if (m_helperLaunchActions)
+        m_helperLaunchActions->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
@@ -292,6 +300,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_presetLibrary->assignTemplateNumbers(databaseId);
             context.commit();
         },
+        [this] { m_guiFeaturesManager->updateFromProject(); },
         [projectFolder] {
             TriggerManager::instance().loadTriggers();
             PlaybackAPI::loadProject(projectFolder, false);
@@ -323,6 +332,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_stateMachine->postOpenProject(); },
         [this] { m_suggestionLibrary->activate(); },
         [this] {
+            m_helperLaunchActions->showProjectActions();
             if (m_mainWindow)
                 m_mainWindow->onProjectActivated();
         },
@@ -360,6 +370,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectDeactivated();
+            m_helperLaunchActions->hideProjectActions();
         },
         [this] { m_suggestionLibrary->deactivate(); },
         [this] { m_stateMachine->postCloseProject(); },
@@ -390,6 +401,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             IoModulesApi::stopRuntime();
             FrameArrayFiles::closeAll();
         },
+        [this] { m_guiFeaturesManager->reset(); },
         [this] { m_cloudFacade->disconnect(); },
         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
@@ -462,8 +474,9 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_patchUsage->onControllerChanged();
 }
 
-void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&)
+void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& signal)
 {
+    m_guiFeaturesManager->onGuiFeaturesChanged(signal);
     m_suggestionLibrary->onGuiFeaturesChanged();
 }
 void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal&) {}
@@ -512,7 +525,10 @@ void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSigna
 {
     m_scheduleTagSetModel->onViewStateChanged(signal);
 }
-void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onGuiFeatureUsageChanged(const Archive::ObjectChangeSignal& signal)
+{
+    m_guiFeaturesManager->onFeatureUsageChanged(signal);
+}
 void ZelvoAppEngine::onProjectCloudConnectionChanged(const Archive::ObjectChangeSignal& signal)
 {
     m_cloudFacade->setProjectConnection(signal);

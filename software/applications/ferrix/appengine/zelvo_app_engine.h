@@ -40,6 +40,8 @@ class FixtureOrderEditor;
 class FixturePainter;
 class FlavourDefinition;
 class GeometryCache;
+class GuiFeaturesManager;
+class HelperLaunchActions;
 class ItemUnderMouse;
 class IdChangeSet;
 class IntegrationMetaData;
@@ -171,6 +173,10 @@ public:
     ScheduleTagSetModel* scheduleTagSetModel() const { return m_scheduleTagSetModel.get(); }
     // The open periods of the opening-times tag set, for its editor.
     OpeningTimesModel* openingTimesModel() const { return m_openingTimesModel.get(); }
+    // Which interface features the open project offers, and the actions that open the
+    // project-configuration helpers.
+    GuiFeaturesManager* guiFeaturesManager() const { return m_guiFeaturesManager.get(); }
+    HelperLaunchActions* helperLaunchActions() const { return m_helperLaunchActions.get(); }
     // The application's one window; made last, deleted first.
     ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -369,6 +375,9 @@ private:
     SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.
     std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
+    std::unique_ptr<GuiFeaturesManager> m_guiFeaturesManager;
+    // Over the feature manager; before the window, which places the actions.
+    std::unique_ptr<HelperLaunchActions> m_helperLaunchActions;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 };

@@ -47,6 +47,7 @@
 #include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/walkthrough_overlay.h"
 #include "widgets/zelvo_app_theme.h"
 
@@ -57,6 +58,13 @@ namespace {
 int scaled(double length)
 {
     return qRound(Korvel::dpiScaled(length));
+}
+
+// One of the engine's helper-launch actions; null without an engine.
+QAction* helperAction(const ZelvoAppEngine* engine, int index)
+{
+    HelperLaunchActions* actions = engine ? engine->helperLaunchActions() : nullptr;
+    return actions ? actions->action(index) : nullptr;
 }
 
 void progressReport(uint64_t done, uint64_t total, void* userData)
@@ -169,6 +177,18 @@ void ZelvoGui::createActions()
         auto* crashShortcut =
             new QShortcut(QKeySequence(QStringLiteral("Alt+K, Alt+I, Alt+L, Alt+L")), this);
         connect(crashShortcut, &QShortcut::activated, this, [] { std::abort(); });
+        // The project-features helper's window shortcut.
+        if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
+            features->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+G")));
+            features->setShortcutContext(Qt::WindowShortcut);
+            QWidget::addAction(features);
+        }
+    }
+    // The project-features helper is offered only while the Select mode is active.
+    if (QAction* features = helperAction(m_engine, HelperLaunchActions::ProjectFeatures)) {
+        features->setEnabled(false);
+        if (ZelvoStateMachine* machine = m_engine->stateMachine())
+            connect(machine->select(), &QAbstractState::activeChanged, features, &QAction::setEnabled);
     }
 
     if (KorvelApp::saveAction)
@@ -235,6 +255,9 @@ void ZelvoGui::createMainMenu()
     m_mainMenu->addAction(m_saveForControllerAction);
     addIfMade(KorvelApp::closeAction);
     m_mainMenu->addSeparator();
+    addIfMade(helperAction(m_engine, HelperLaunchActions::ProjectProperties));
+    addIfMade(helperAction(m_engine, HelperLaunchActions::ConfigureIntegration));
+    m_mainMenu->addSeparator();
     m_mainMenu->addAction(m_themeToggleAction);
     addIfMade(KorvelApp::preferencesAction);
     addIfMade(KorvelApp::aboutAction);
@@ -291,6 +314,10 @@ void ZelvoGui::createToolBar()
     m_canvasToolBar->addAction(m_addAction);
     if (QWidget* button = m_canvasToolBar->widgetForAction(m_addAction))
         button->setObjectName(QStringLiteral("painterToolButton"));
+    if (QAction* configure = helperAction(m_engine, HelperLaunchActions::ConfigureCanvas)) {
+        m_canvasToolBar->addSeparator();
+        m_canvasToolBar->addAction(configure);
+    }
 }
 
 // --- Content ----------------------------------------------------------------------------------
@@ -543,6 +570,8 @@ void ZelvoGui::setPaintingEnabled(bool enabled)
 {
     if (m_addAction)
         m_addAction->setEnabled(enabled);
+    if (QAction* configure = helperAction(m_engine, HelperLaunchActions::ConfigureCanvas))
+        configure->setEnabled(enabled);
 }
 
 // --- Title, texts, style ------------------------------------------------------------------------

@@ -39,6 +39,9 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
+#include "models/gui_features_manager.h"
+#include "project/gui_features.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 #include "editor/editor.h"
 #include "appengine_test_support.h"
 #include "theme_test_support.h"
@@ -790,6 +793,76 @@ TEST_F(ZelvoAppEngineTest, TheLocationPagesNameTheCitiesOfTheGeographicTables)
     // The summary reads the city list by the roles the list gives its coordinates.
     EXPECT_EQ(LocationSummaryGenerator::summary(GeoCoord{0, 43, 22, 16}, GeoCoord{1, 8, 23, 45}, *cities),
               QStringLiteral("A Coruña, Spain"));
+}
+
+// The helper actions offer the project's own helpers only while it is open and follow the
+// feature switches the engine recomputes from the project.
+TEST_F(ActiveProjectTest, HelperActionsFollowTheOpenProjectAndItsFeatures)
+{
+    HelperLaunchActions* actions = engine->helperLaunchActions();
+    GuiFeaturesManager* features = engine->guiFeaturesManager();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_NE(features, nullptr);
+    using A = HelperLaunchActions;
+    const auto visible = [actions](int index) { return actions->action(index)->isVisible(); };
+    EXPECT_EQ(actions->action(A::ConfigureCanvas)->text(), QStringLiteral("Configure..."));
+    EXPECT_EQ(actions->action(A::ConfigureSchedule)->text(), QStringLiteral("Configure Schedule..."));
+    EXPECT_TRUE(actions->action(A::ProjectFeatures)->text().isEmpty());
+    EXPECT_TRUE(actions->action(A::ConfigureOutputs)->toolTip().contains(QStringLiteral("lighting protocols")));
+    EXPECT_EQ(actions->action(13), nullptr);
+    EXPECT_FALSE(visible(A::ProjectProperties)) << "no project open";
+    EXPECT_FALSE(visible(A::ConfigureIntegration));
+
+    const auto setState = [](GuiFeature feature, GuiFeatures::State state) {
+        Archive::EditContext context;
+        Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int(feature), state);
+        context.commit();
+    };
+    setState(GuiFeature::Scheduling, GuiFeatures::Disabled);
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    EXPECT_TRUE(visible(A::ProjectProperties));
+    EXPECT_TRUE(visible(A::ConfigureIntegration));
+    EXPECT_TRUE(features->isDisabled(int(GuiFeature::Scheduling))) << "activation reads the features";
+
+    Archive::ObjectTransponder featureRoute(GuiFeatures::ARRAY_ID, GuiFeatures::OBJECT_ID,
+                                            [this](const Archive::ObjectChangeSignal& signal) {
+                                                engine->onGuiFeaturesChanged(signal);
+                                            });
+    Archive::ObjectTransponder usageRoute(GuiFeatureUsage::ARRAY_ID, GuiFeatureUsage::OBJECT_ID,
+                                          [this](const Archive::ObjectChangeSignal& signal) {
+                                              engine->onGuiFeatureUsageChanged(signal);
+                                          });
+    setState(GuiFeature::Scheduling, GuiFeatures::Auto);
+    EXPECT_TRUE(visible(A::ConfigureSchedule));
+    EXPECT_TRUE(visible(A::SetLocation));
+    setState(GuiFeature::Scheduling, GuiFeatures::Disabled);
+    EXPECT_FALSE(visible(A::ConfigureSchedule)) << "switching Scheduling off hides its actions at once";
+    EXPECT_FALSE(visible(A::SetLocation));
+
+    setState(GuiFeature::Tags, GuiFeatures::Disabled);
+    for (int index : {A::ConfigureTags, A::TagScenesOfScenes, A::TagScenesOfSpaces, A::TagScenes})
+        EXPECT_FALSE(visible(index)) << index;
+    setState(GuiFeature::Tags, GuiFeatures::Auto);
+    EXPECT_TRUE(visible(A::ConfigureTags));
+    EXPECT_TRUE(visible(A::TagScenes));
+    EXPECT_FALSE(visible(A::TagScenesOfScenes)) << "the scene and space tagging actions keep their state";
+    EXPECT_FALSE(visible(A::TagScenesOfSpaces));
+
+    setState(GuiFeature::Interactions, GuiFeatures::Disabled);
+    EXPECT_FALSE(visible(A::ConfigureInteractions));
+    setState(GuiFeature::Interactions, GuiFeatures::Enabled);
+    EXPECT_TRUE(visible(A::ConfigureInteractions));
+
+    EXPECT_FALSE(features->isInUse(int(GuiFeature::Layouts)));
+    UsageTracker::addGuiFeatureUse(int(GuiFeature::Layouts));
+    EXPECT_TRUE(features->isInUse(int(GuiFeature::Layouts))) << "a commit that changes uses recomputes";
+
+    engine->deactivateProject(progress);
+    EXPECT_FALSE(visible(A::ProjectProperties));
+    EXPECT_FALSE(visible(A::ConfigureIntegration));
+    EXPECT_FALSE(features->isDisabled(int(GuiFeature::Scheduling))) << "no feature bits without a project";
+    EXPECT_FALSE(features->isAvailable(int(GuiFeature::Interactions)));
 }
 
 } // namespace zelvo_app_engine_test

@@ -16,7 +16,7 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
-#include "style_test_widgets.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "theme_test_support.h"
 #include "widgets/information_popup_button.h"
 #include "widgets/style/zelvo_style.h"

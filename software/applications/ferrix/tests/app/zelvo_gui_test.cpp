@@ -22,6 +22,8 @@
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "appengine/zelvo_state_transitions.h"
 #include "core/progress_handler.h"
 #include "korvel_widgets/dialogs/file_dialogs.h"
@@ -159,7 +161,8 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
                                QStringLiteral("Download Project..."), KorvelApp::saveAction->text(),
                                KorvelApp::saveAsNewAction->text(), QStringLiteral("Save Project for Vantix Control..."),
                                KorvelApp::closeAction->text(), QStringLiteral("-"),
-                               QStringLiteral("Switch to Light Theme"), KorvelApp::preferencesAction->text(),
+                               QStringLiteral("Edit Project Properties..."), QStringLiteral("Configure Integration..."),
+                               QStringLiteral("-"), QStringLiteral("Switch to Light Theme"), KorvelApp::preferencesAction->text(),
                                KorvelApp::aboutAction->text(), QStringLiteral("-"), KorvelApp::exitAction->text()};
     EXPECT_EQ(texts, expected);
 
@@ -167,11 +170,47 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
     EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("planItemVisibilityMaskToolButton")),
               nullptr);
     EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("painterToolButton")), nullptr);
+    HelperLaunchActions* helpers = app().engine()->helperLaunchActions();
+    EXPECT_EQ(window().canvasToolBar()->actions().last(), helpers->action(HelperLaunchActions::ConfigureCanvas))
+        << "the canvas helper ends the tool bar";
     auto* menuButton = window().landingToolBar()->findChild<QToolButton*>(QStringLiteral("mainMenuButton"));
     ASSERT_NE(menuButton, nullptr);
     EXPECT_EQ(menuButton->defaultAction(), window().mainMenuAction());
     EXPECT_EQ(menuButton->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(window().mainMenuAction()->text(), QStringLiteral("Main menu"));
+}
+
+// A helper made without a parent lies over the main window, whose project page and own
+// shortcuts take no input until it closes; the project actions come and go with the project.
+TEST_F(ZelvoGuiTest, AHelperLiesOverTheMainWindowWhichTakesNoInputWhileItRuns)
+{
+    HelperLaunchActions* helpers = app().engine()->helperLaunchActions();
+    QAction* properties = helpers->action(HelperLaunchActions::ProjectProperties);
+    EXPECT_FALSE(properties->isVisible());
+    ASSERT_TRUE(app().onNewProject());
+    EXPECT_TRUE(properties->isVisible());
+    EXPECT_TRUE(helpers->action(HelperLaunchActions::ConfigureIntegration)->isVisible());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    ASSERT_TRUE(app().engine()->stateMachine()->select()->active());
+    EXPECT_TRUE(helpers->action(HelperLaunchActions::ProjectFeatures)->isEnabled()) << "offered in the Select mode";
+    QCoreApplication::processEvents();
+    {
+        HelperWidget helper;
+        EXPECT_EQ(helper.parentWidget(), &window());
+        helper.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(helper.geometry(), window().rect());
+        EXPECT_FALSE(window().projectPage()->isEnabled());
+        EXPECT_FALSE(window().canvasToolBar()->isEnabled());
+        helper.hide();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window().projectPage()->isEnabled());
+    }
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    EXPECT_FALSE(properties->isVisible());
+    ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+    EXPECT_FALSE(helpers->action(HelperLaunchActions::ProjectFeatures)->isEnabled());
 }
 
 TEST_F(ZelvoGuiTest, TheThemeToggleSwitchesThePreferenceAndItsOwnText)
@@ -431,6 +470,7 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
     QAction* add = window().addAction();
     ASSERT_NE(add, nullptr);
     EXPECT_TRUE(add->isEnabled());
+    QAction* configure = app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureCanvas);
 
     const std::pair<const char*, std::vector<QEvent::Type>> modes[] = {
         {"fixture array painter", {ActivateFixturePainterEvent::type(), ActivateFixtureArrayPainterEvent::type()}},
@@ -451,9 +491,11 @@ TEST_F(ZelvoGuiTest, ModesThatEditOnTheCanvasTurnPaintingOff)
         for (QEvent::Type type : modes[i].second)
             post(type);
         EXPECT_FALSE(add->isEnabled());
+        EXPECT_FALSE(configure->isEnabled());
         for (QEvent::Type type : leave[i])
             post(type);
         EXPECT_TRUE(add->isEnabled());
+        EXPECT_TRUE(configure->isEnabled());
         EXPECT_TRUE(machine->select()->active());
     }
     EXPECT_TRUE(preferences->value(ZelvoPreferences::PropertiesVisible).toBool());

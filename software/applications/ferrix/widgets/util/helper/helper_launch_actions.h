@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QtCore/QCoreApplication>
+
+#include "models/gui_features_manager.h"
+
+class QAction;
+class ZelvoAppEngine;
+
+// The actions that open the project-configuration helpers from the main window's menus,
+// the browser panes and the property panels. Made once by the engine; the tag, schedule
+// and interaction actions follow the project's feature switches, and the project
+// properties and integration actions are only offered while a project is open.
+class HelperLaunchActions : public GuiFeatureListener
+{
+    Q_DECLARE_TR_FUNCTIONS(HelperLaunchActions)
+
+public:
+    enum Index
+    {
+        ConfigureCanvas = 0,
+        ConfigureFixtureLibrary = 1,
+        ProjectFeatures = 2,
+        ConfigureInteractions = 3,
+        ConfigureOutputs = 4,
+        ConfigureTags = 5,
+        ProjectProperties = 6,
+        ConfigureSchedule = 7,
+        SetLocation = 8,
+        TagScenesOfScenes = 9,
+        TagScenesOfSpaces = 10,
+        TagScenes = 11,
+        ConfigureIntegration = 12,
+    };
+    static constexpr int ACTION_COUNT = 13;
+
+    explicit HelperLaunchActions(ZelvoAppEngine* engine);
+    ~HelperLaunchActions() override;
+
+    QAction* action(int index) const;
+
+    void showProjectActions();
+    void hideProjectActions();
+    void retranslate();
+    void updateIcons();
+    void featuresChanged(const GuiFeaturesManager::FeatureBits& changed) override;
+
+    // Opens a helper the way every action does: made on the stack with the engine and no
+    // parent, run, and gone when it closes. Connected queued, with the application object
+    // as context, so the helper starts after the menu or button that triggered it.
+    template <class Helper, class... Args>
+    void connectHelper(int index, Args... args)
+    {
+        connectLaunch(index, [engine = m_engine, args...] {
+            Helper helper(engine, args...);
+            helper.exec();
+        });
+    }
+
+private:
+    void connectLaunch(int index, std::function<void()> launch);
+    void setVisible(int index, bool visible);
+
+    ZelvoAppEngine* m_engine;
+    std::array<std::unique_ptr<QAction>, ACTION_COUNT> m_actions;
+};

@@ -1,0 +1,199 @@
+#include "widgets/util/helper/helper_undo_manager.h"
+
+#include <exception>
+
+#include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QWidget>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/archive_access.h"
+#include "archive/archive_exception.h"
+#include "archive/database.h"
+#include "archive/edit_context.h"
+#include "korvel_widgets/commands/archive_command.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "os/failed_check.h"
+#include "ru_dev/commands/edit_undo_command.h"
+
+namespace helper_undo_manager_detail {
+
+EditUndoCommand* foldedCommand(Archive::EditUndoDataPtr recorded, const QString& text,
+                               const HelperUndoManager::EditHook& before, const HelperUndoManager::EditHook& after)
+{
+    auto* command = new EditUndoCommand(std::move(recorded));
+    command->setText(text);
+    command->setBeforeHook(before);
+    command->setAfterHook(after);
+    return command;
+}
+
+// A command cannot run while the thread is inside an edit context or delivers change
+// notifications: its first run would fail and the stack would drop it.
+bool commandsCanRunNow()
+{
+    if (Archive::isEditing(Archive::CURRENT_DATABASE))
+        return false;
+    return !Archive::resolveDatabase(Archive::CURRENT_DATABASE).isNotifyingThread();
+}
+
+} // namespace helper_undo_manager_detail
+
+HelperUndoManager::HelperUndoManager(ZelvoAppEngine& engine) : HelperUndoManager(*engine.undoManager()) {}
+
+HelperUndoManager::HelperUndoManager(UndoManager& undoManager)
+    : m_stack(std::make_unique<QUndoStack>()), m_undoManager(undoManager)
+{
+}
+
+HelperUndoManager::~HelperUndoManager()
+{
+    const State& state = m_state;
+    if (state.isActive() && isCurrentStack())
+        rollBack();
+    KORVEL_ASSERT(!state.isActive());
+}
+
+void HelperUndoManager::setActive(bool active)
+{
+    KORVEL_ASSERT(!isPaused());
+    if (active)
+        KORVEL_ASSERT(!isActive());
+    else
+        KORVEL_ASSERT(isActive());
+    m_state.value = active ? StateValue::Active : StateValue::Inactive;
+}
+
+void HelperUndoManager::activate()
+{
+    if (isPaused())
+        return;
+    setActive(true);
+    m_undoManager.pushStack(m_stack.get());
+    Archive::pushUndoRecorder(Archive::CURRENT_DATABASE);
+}
+
+bool HelperUndoManager::isCurrentStack() const
+{
+    return m_undoManager.activeStack() == m_stack.get();
+}
+
+void HelperUndoManager::finish(HelperLeaveReason reason)
+{
+    if (isPaused())
+        return;
+    KORVEL_ASSERT(isActive());
+    KORVEL_ASSERT(isCurrentStack());
+    switch (reason) {
+    case HelperLeaveReason::Back:
+    case HelperLeaveReason::Cancel:
+        rollBack();
+        return;
+    case HelperLeaveReason::Forward:
+    case HelperLeaveReason::Finish: {
+        m_undoManager.popStack();
+        m_stack->clear();
+        setActive(false);
+        Archive::EditUndoDataPtr recorded = Archive::popUndoRecorder(Archive::CURRENT_DATABASE);
+        // An empty record is refused by the command's prepare, so nothing is pushed.
+        m_undoManager.push(helper_undo_manager_detail::foldedCommand(std::move(recorded), text, beforeEditHook,
+                                                                     afterEditHook));
+        return;
+    }
+    case HelperLeaveReason::Home:
+        // A restoration that fails keeps the edits as a step below the private stack,
+        // which is cleared next.
+        m_undoManager.popStack();
+        restoreRecorded();
+        m_undoManager.pushStack(m_stack.get());
+        m_stack->clear();
+        Archive::pushUndoRecorder(Archive::CURRENT_DATABASE);
+        return;
+    }
+}
+
+void HelperUndoManager::setPaused(bool paused)
+{
+    m_state.value = paused ? StateValue::Paused : StateValue::Active;
+}
+
+void HelperUndoManager::resume()
+{
+    m_state.value = StateValue::Active;
+}
+
+bool HelperUndoManager::canUndo() const
+{
+    return isActive() && isCurrentStack() && m_stack->canUndo();
+}
+
+void HelperUndoManager::addUndoActions(QWidget* widget) const
+{
+    if (!widget)
+        return;
+    widget->addAction(m_undoManager.undoAction());
+    widget->addAction(m_undoManager.redoAction());
+}
+
+void HelperUndoManager::rollBack()
+{
+    m_undoManager.popStack();
+    // The commands are deleted, not undone: the record puts everything back at once.
+    m_stack->clear();
+    setActive(false);
+    restoreRecorded();
+}
+
+void HelperUndoManager::restoreRecorded()
+{
+    // Taken before the context opens, so the thread's recorder stack stays balanced
+    // whatever fails below.
+    Archive::EditUndoDataPtr recorded = Archive::popUndoRecorder(Archive::CURRENT_DATABASE);
+    bool stored = false;
+    bool failed = false;
+    try {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        Archive::applyUndoData(recorded, Archive::CURRENT_DATABASE);
+        try {
+            context.commit();
+        } catch (const Archive::archive_exception&) {
+            // A commit that failed its checks stored nothing.
+            throw;
+        } catch (...) {
+            // Anything else came from a change handler, after the restoration was stored.
+            stored = true;
+            throw;
+        }
+        stored = true;
+    } catch (const Archive::archive_exception& error) {
+        failed = true;
+        if (Korvel::archiveErrorHook)
+            Korvel::archiveErrorHook(errorContext, error);
+    } catch (...) {
+        failed = true;
+        if (Korvel::unknownErrorHook)
+            Korvel::unknownErrorHook(errorContext);
+    }
+    if (failed && !stored)
+        keepAsUndoStep(std::move(recorded));
+}
+
+void HelperUndoManager::keepAsUndoStep(Archive::EditUndoDataPtr recorded)
+{
+    if (Archive::isEmpty(recorded))
+        return;
+    if (helper_undo_manager_detail::commandsCanRunNow()) {
+        m_undoManager.push(
+            helper_undo_manager_detail::foldedCommand(std::move(recorded), text, beforeEditHook, afterEditHook));
+        return;
+    }
+    // Pushed once the thread has left the context or the notification it is in; dropped
+    // with the undo manager if that goes first.
+    UndoManager* undoManager = &m_undoManager;
+    auto held = std::make_shared<Archive::EditUndoDataPtr>(std::move(recorded));
+    QTimer::singleShot(0, undoManager->undoAction(),
+                       [undoManager, held, text = text, before = beforeEditHook, after = afterEditHook] {
+                           undoManager->push(
+                               helper_undo_manager_detail::foldedCommand(std::move(*held), text, before, after));
+                       });
+}
