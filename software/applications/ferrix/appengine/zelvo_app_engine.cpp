@@ -52,6 +52,7 @@
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "models/fixture_library_tree_model.h"
+#include "models/zelvo_application_models.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -167,6 +168,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
+    m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
             &ZelvoAppEngine::onSelectionChanged);
@@ -249,6 +251,7 @@ void ZelvoAppEngine::updateIcons()
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
+    m_applicationModels->updateIcons();
 }
 
 // --- Project lifecycle ----------------------------------------------------------------------
@@ -297,6 +300,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
+        [this] { m_applicationModels->populate(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -359,6 +363,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
+        [this] { m_applicationModels->rebuild(); },
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
@@ -526,6 +531,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
 {
     Editor::instance()->processArchiveChanges(signal.changeSet());
     m_patchModel->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -538,6 +544,7 @@ void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSign
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_patchModel->onFixtureInstancesChanged();
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -553,9 +560,10 @@ void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChange
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal&)
+void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_discoveredKinetPowerSupplies->refreshInUse();
+    m_applicationModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
@@ -564,6 +572,7 @@ void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& s
 {
     m_mediaMetaDataProvider->onMediaClipsChanged(signal);
     m_presetLibrary->onMediaClipsChanged(Archive::ArrayChange<MediaClip>(signal));
+    m_applicationModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -591,7 +600,10 @@ void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal&
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_applicationModels->onArrayChanged(signal);
+}
 
 void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
@@ -603,6 +615,7 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
     m_universeNameCache->onUniversesChanged(signal);
     PatchCache::instance()->processArchiveChanges(signal.changeSet());
     m_universeModel->onUniverseArrayChanged(signal);
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 

@@ -1,0 +1,127 @@
+#include "models/zelvo_object_list_model.h"
+
+#include <vector>
+
+#include <QtGui/QColor>
+
+#include "canvas/item_under_mouse.h"
+#include "canvas/space_meta_data_source.h"
+#include "korvel_widgets/commands/stackable_command.h"
+#include "korvel_widgets/commands/undo_manager.h"
+
+ZelvoObjectListModel::ZelvoObjectListModel(Archive::ArrayId arrayId, const ObjectListServices& services)
+    : ArchiveObjectModel(nullptr)
+    , m_arrayId(arrayId)
+    , m_services(services)
+{
+}
+
+QVariant ZelvoObjectListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    if (role == Qt::DisplayRole || role == ObjectIdRole)
+        return ArchiveObjectModel::data(index, role);
+    const ObjectEntry* entry = entryAt(index.row());
+    return entry ? objectData(*entry, role) : QVariant();
+}
+
+QVariant ZelvoObjectListModel::objectData(const ObjectEntry&, int) const
+{
+    return {};
+}
+
+Qt::ItemFlags ZelvoObjectListModel::flags(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | addedFlags();
+}
+
+QString ZelvoObjectListModel::storedName(const ObjectEntry&) const
+{
+    return {};
+}
+
+StackableCommand* ZelvoObjectListModel::renameCommand(Archive::ObjectId, const QString&) const
+{
+    return nullptr;
+}
+
+bool ZelvoObjectListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    const ObjectEntry* entry = entryAt(index.row());
+    const QString name = value.toString();
+    if (!entry || !m_services.undoManager || name == storedName(*entry))
+        return false;
+    StackableCommand* command = renameCommand(entry->id, name);
+    // The undo manager owns the command from here, also when it refuses it.
+    return command && m_services.undoManager->push(command);
+}
+
+void ZelvoObjectListModel::emitDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    emit dataChanged(topLeft, bottomRight);
+}
+
+void ZelvoObjectListModel::emitDataChangedForRole(int role)
+{
+    emitDataChangedForRole(this, role);
+}
+
+void ZelvoObjectListModel::emitDataChangedForRole(QAbstractItemModel* model, int role)
+{
+    const int rows = model->rowCount();
+    if (rows == 0)
+        return;
+    emit model->dataChanged(model->index(0, 0), model->index(rows - 1, 0), {role});
+}
+
+QVariant ZelvoObjectListModel::spaceData(int32_t spaceId, int role) const
+{
+    const SpaceMetaDataSource* spaces = spaceId < 0 ? nullptr : m_services.spaceMetaData;
+    switch (role) {
+    case SpaceDepthRole:
+        return uint(spaces ? spaces->depth(spaceId) : 0);
+    case SpaceOutlineRole:
+        return QVariant::fromValue(spaces ? spaces->outline(spaceId) : std::vector<QColor>());
+    case SpaceColourRole:
+        if (spaces)
+            return spaces->colour(spaceId);
+        return m_services.spaceMetaData ? m_services.spaceMetaData->defaultColour() : QColor();
+    case SpaceOrderRole:
+        return uint(spaces ? spaces->order(spaceId) : SpaceMetaDataSource::UNKNOWN_ORDER);
+    default:
+        return {};
+    }
+}
+
+void ZelvoObjectListModel::connectRefreshes()
+{
+    m_refreshSpaces = true;
+    connectSpaceRefreshes();
+    const int role = hoverRole();
+    if (role != 0 && m_services.itemUnderMouse)
+        connect(m_services.itemUnderMouse, &ItemUnderMouse::changed, this,
+                [this, role] { emitDataChangedForRole(role); });
+}
+
+void ZelvoObjectListModel::setSpaceMetaData(SpaceMetaDataSource* source)
+{
+    m_services.spaceMetaData = source;
+    connectSpaceRefreshes();
+}
+
+void ZelvoObjectListModel::connectSpaceRefreshes()
+{
+    disconnect(m_colourRefresh);
+    disconnect(m_orderRefresh);
+    if (!m_refreshSpaces || !m_services.spaceMetaData)
+        return;
+    m_colourRefresh = connect(m_services.spaceMetaData, &SpaceMetaDataSource::coloursChanged, this,
+                              [this] { emitDataChangedForRole(SpaceColourRole); });
+    m_orderRefresh = connect(m_services.spaceMetaData, &SpaceMetaDataSource::orderChanged, this,
+                             [this] { emitDataChangedForRole(SpaceOrderRole); });
+}
