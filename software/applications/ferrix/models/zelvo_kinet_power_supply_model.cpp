@@ -26,7 +26,7 @@ bool ZelvoKinetPowerSupplyModel::setIpAddress(const QModelIndex& index, uint32_t
 {
     // Without a row there is no supply to change; the id would otherwise read as 0 and
     // name the first supply.
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     const uint32_t supplyId = index.data(ObjectIdRole).toUInt();
     return m_engine.undoManager()->push(new SetKinetPowerSupplyAddressCommand(supplyId, address));

@@ -16,9 +16,15 @@ ZelvoObjectListModel::ZelvoObjectListModel(Archive::ArrayId arrayId, const Objec
 {
 }
 
+bool ZelvoObjectListModel::isRowIndex(const QModelIndex& index) const
+{
+    // Asked first, so that the check does not warn of the invalid index views pass.
+    return index.isValid() && checkIndex(index, CheckIndexOption::IndexIsValid);
+}
+
 QVariant ZelvoObjectListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isRowIndex(index))
         return {};
     if (role == Qt::DisplayRole || role == ObjectIdRole)
         return ArchiveObjectModel::data(index, role);
@@ -33,7 +39,7 @@ QVariant ZelvoObjectListModel::objectData(const ObjectEntry&, int) const
 
 Qt::ItemFlags ZelvoObjectListModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isRowIndex(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | addedFlags();
 }
@@ -50,7 +56,7 @@ StackableCommand* ZelvoObjectListModel::renameCommand(Archive::ObjectId, const Q
 
 bool ZelvoObjectListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !isRowIndex(index))
         return false;
     const ObjectEntry* entry = entryAt(index.row());
     const QString name = value.toString();

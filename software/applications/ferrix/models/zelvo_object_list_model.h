@@ -95,6 +95,8 @@ protected:
     }
 
     const ObjectListServices& services() const { return m_services; }
+    // A valid index of this model's rows.
+    bool isRowIndex(const QModelIndex& index) const;
 
 private:
     void connectSpaceRefreshes();
