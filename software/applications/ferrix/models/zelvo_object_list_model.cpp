@@ -72,19 +72,6 @@ void ZelvoObjectListModel::emitDataChanged(const QModelIndex& topLeft, const QMo
     emit dataChanged(topLeft, bottomRight);
 }
 
-void ZelvoObjectListModel::emitDataChangedForRole(int role)
-{
-    emitDataChangedForRole(this, role);
-}
-
-void ZelvoObjectListModel::emitDataChangedForRole(QAbstractItemModel* model, int role)
-{
-    const int rows = model->rowCount();
-    if (rows == 0)
-        return;
-    emit model->dataChanged(model->index(0, 0), model->index(rows - 1, 0), {role});
-}
-
 QVariant ZelvoObjectListModel::spaceData(int32_t spaceId, int role) const
 {
     const SpaceMetaDataSource* spaces = spaceId < 0 ? nullptr : m_services.spaceMetaData;
@@ -106,7 +93,8 @@ QVariant ZelvoObjectListModel::spaceData(int32_t spaceId, int role) const
 
 void ZelvoObjectListModel::connectRefreshes()
 {
-    m_refreshSpaces = true;
+    m_colourRole = spaceColourRefreshRole();
+    m_orderRole = spaceOrderRefreshRole();
     connectSpaceRefreshes();
     const int role = hoverRole();
     if (role != 0 && m_services.itemUnderMouse)
@@ -124,10 +112,13 @@ void ZelvoObjectListModel::connectSpaceRefreshes()
 {
     disconnect(m_colourRefresh);
     disconnect(m_orderRefresh);
-    if (!m_refreshSpaces || !m_services.spaceMetaData)
+    SpaceMetaDataSource* spaces = m_services.spaceMetaData;
+    if (!spaces)
         return;
-    m_colourRefresh = connect(m_services.spaceMetaData, &SpaceMetaDataSource::coloursChanged, this,
-                              [this] { emitDataChangedForRole(SpaceColourRole); });
-    m_orderRefresh = connect(m_services.spaceMetaData, &SpaceMetaDataSource::orderChanged, this,
-                             [this] { emitDataChangedForRole(SpaceOrderRole); });
+    if (const int role = m_colourRole)
+        m_colourRefresh = connect(spaces, &SpaceMetaDataSource::coloursChanged, this,
+                                  [this, role] { emitDataChangedForRole(role); });
+    if (const int role = m_orderRole)
+        m_orderRefresh = connect(spaces, &SpaceMetaDataSource::orderChanged, this,
+                                 [this, role] { emitDataChangedForRole(role); });
 }

@@ -56,8 +56,7 @@ public:
 
     void emitDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) override;
     // One dataChanged over every row of column 0 with the one role; nothing for no rows.
-    void emitDataChangedForRole(int role);
-    static void emitDataChangedForRole(QAbstractItemModel* model, int role);
+    void emitDataChangedForRole(int role) { ModelHelper::emitDataChangedForRole(this, role); }
 
     // The space facts as the space roles give them, for the members and their proxies.
     QVariant spaceData(int32_t spaceId, int role) const;
@@ -74,10 +73,12 @@ protected:
     virtual QString storedName(const ObjectEntry& entry) const;
     // The member's rename command for one object, or null when the member has none.
     virtual StackableCommand* renameCommand(Archive::ObjectId objectId, const QString& name) const;
-    // The hover role, refreshed over the column whenever the hovered object changes; 0
-    // for none. Asked once, by connectRefreshes.
+    // The roles refreshed over the column when the space colours, the order of spaces or
+    // the hovered object change; 0 for none. Asked once, by connectRefreshes.
+    virtual int spaceColourRefreshRole() const { return SpaceColourRole; }
+    virtual int spaceOrderRefreshRole() const { return SpaceOrderRole; }
     virtual int hoverRole() const { return 0; }
-    // Members with space roles call it from their constructor.
+    // Members with whole-column refreshes call it from their constructor.
     void connectRefreshes();
 
     // One row per object of T in the array's order, in a model reset.
@@ -103,7 +104,8 @@ private:
 
     Archive::ArrayId m_arrayId;
     ObjectListServices m_services;
-    bool m_refreshSpaces = false;
+    int m_colourRole = 0;
+    int m_orderRole = 0;
     QMetaObject::Connection m_colourRefresh;
     QMetaObject::Connection m_orderRefresh;
 };
