@@ -313,7 +313,8 @@ TEST(ZelvoFixtureLibraryProxyModel, DefaultClassesFollowTheDaliFeature)
 TEST(ZelvoFixtureLibraryProxyModel, PickersAllowTheirClassesAndHideSeveralPatchGroups)
 {
     QStandardItemModel source;
-    const ZelvoFixtureLibraryProxyModel proxy(&source, {9});
+    ZelvoFixtureLibraryProxyModel proxy(&source, {9});
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(proxy.allowedClassMask(), 1u << 9);
     EXPECT_EQ(proxy.filterFlags(), uint32_t(FixtureLibrarySortFilterModel::SinglePatchGroupOnly));
     EXPECT_EQ(proxy.sourceModel(), &source);
