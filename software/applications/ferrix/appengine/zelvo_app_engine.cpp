@@ -53,6 +53,7 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
+#include "models/zelvo_application_models.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -180,6 +181,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
+    m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
             &ZelvoAppEngine::onSelectionChanged);
@@ -270,6 +272,7 @@ void ZelvoAppEngine::updateIcons()
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
+    m_applicationModels->updateIcons();
 }
 
 // --- Project lifecycle ----------------------------------------------------------------------
@@ -320,6 +323,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
+        [this] { m_applicationModels->populate(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -384,6 +388,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
+        [this] { m_applicationModels->rebuild(); },
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
@@ -558,6 +563,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
     Editor::instance()->processArchiveChanges(signal.changeSet());
     m_patchModel->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     m_fixturePainter->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -571,6 +577,7 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
 {
     m_patchModel->onFixtureInstancesChanged();
     m_fixturePainter->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -589,9 +596,10 @@ void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChange
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal&)
+void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_discoveredKinetPowerSupplies->refreshInUse();
+    m_applicationModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
@@ -600,6 +608,7 @@ void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& s
 {
     m_mediaMetaDataProvider->onMediaClipsChanged(signal);
     m_presetLibrary->onMediaClipsChanged(Archive::ArrayChange<MediaClip>(signal));
+    m_applicationModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -628,7 +637,10 @@ void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal&
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_applicationModels->onArrayChanged(signal);
+}
 
 void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
@@ -640,6 +652,7 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
     m_universeNameCache->onUniversesChanged(signal);
     PatchCache::instance()->processArchiveChanges(signal.changeSet());
     m_universeModel->onUniverseArrayChanged(signal);
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 

@@ -380,4 +380,14 @@ private:
     std::unique_ptr<HelperLaunchActions> m_helperLaunchActions;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
+
+    // --- Application item models ----------------------------------------------------------
+public:
+    // The object lists, the item colours and the KiNET power supplies.
+    class ZelvoApplicationModels* applicationModels() const { return m_applicationModels.get(); }
+
+private:
+    // Made before the window, which binds to them, and destroyed after it (the destructor
+    // resets the window first), before every member they read.
+    std::unique_ptr<ZelvoApplicationModels> m_applicationModels;
 };

@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtGui/QImage>
 
 #include "archive/archive_access.h"
@@ -212,9 +213,18 @@ TEST_F(MediaMetaDataProviderTest, ABrokenClipIsRememberedAsBroken)
     const QUuid resource = addMedia(gif, QStringLiteral(".gif"));
     storeResources();
     addClip(4, resource);
+    std::atomic<int> announced{0};
+    QObject::connect(&m_provider, &MediaMetaDataProvider::metaDataChanged, &m_provider,
+                     [&](Archive::ObjectId) { ++announced; }, Qt::DirectConnection);
+    EXPECT_FALSE(m_provider.isPending(4)) << "not asked yet";
 
     EXPECT_FALSE(m_provider.metaData(4, true).has_value());
     EXPECT_LT(m_provider.lastWaitPolls(), MediaMetaDataProvider::WAIT_POLLS);
+    // Whoever shows a placeholder hears that nothing more will come.
+    EXPECT_FALSE(m_provider.isPending(4));
+    for (int poll = 0; poll < 500 && announced.load() == 0; ++poll)
+        QThread::msleep(10);
+    EXPECT_EQ(announced.load(), 1);
     EXPECT_FALSE(m_provider.thumbnail(4, true).has_value());
     EXPECT_EQ(m_provider.lastWaitPolls(), 0);
     m_provider.reset();

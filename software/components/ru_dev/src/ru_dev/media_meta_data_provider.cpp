@@ -164,6 +164,13 @@ std::optional<QIcon> MediaMetaDataProvider::thumbnail(Archive::ObjectId mediaCli
     return entry->thumbnail;
 }
 
+bool MediaMetaDataProvider::isPending(Archive::ObjectId mediaClipId) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_cache.find(mediaClipId);
+    return found != m_cache.end() && found->second.pending;
+}
+
 std::optional<MediaMetaDataProvider::CacheEntry> MediaMetaDataProvider::lookup(Archive::ObjectId mediaClipId,
                                                                               bool wait)
 {
@@ -277,21 +284,23 @@ void MediaMetaDataProvider::executeMetaDataRequest(const MetaDataRequest& reques
         std::lock_guard lock(m_mutex);
         if (data.isEmpty()) {
             markBroken(request);
-            return;
+        } else {
+            auto found = m_cache.find(request.mediaClipId);
+            if (found == m_cache.end()) {
+                found = m_cache.emplace(request.mediaClipId, CacheEntry()).first;
+                found->second.resource = request.resource;
+            } else if (found->second.resource != request.resource) {
+                // The clip took another resource meanwhile; its own computation answers for it.
+                return;
+            }
+            found->second.metadata = data;
+            found->second.thumbnail = thumbnailMade ? QIcon(thumbnailPath) : QIcon();
+            found->second.pending = false;
+            found->second.broken = false;
         }
-        auto found = m_cache.find(request.mediaClipId);
-        if (found == m_cache.end()) {
-            found = m_cache.emplace(request.mediaClipId, CacheEntry()).first;
-            found->second.resource = request.resource;
-        } else if (found->second.resource != request.resource) {
-            // The clip took another resource meanwhile; its own computation answers for it.
-            return;
-        }
-        found->second.metadata = data;
-        found->second.thumbnail = thumbnailMade ? QIcon(thumbnailPath) : QIcon();
-        found->second.pending = false;
-        found->second.broken = false;
     }
+    // A broken clip is announced too, so that whoever shows a placeholder while the clip
+    // is computed stops waiting for it.
     // Outside the mutex, so that a receiver connected directly may ask at once.
     emit metaDataChanged(request.mediaClipId);
 }

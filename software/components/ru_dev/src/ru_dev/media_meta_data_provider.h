@@ -108,6 +108,9 @@ public:
     std::optional<MediaMetaData> metaData(Archive::ObjectId mediaClipId, bool wait);
     // Empty for INVALID_OBJECT and while there is no thumbnail.
     std::optional<QIcon> thumbnail(Archive::ObjectId mediaClipId, bool wait);
+    // Whether the clip's computation is under way: its answer, or the news that the file
+    // could not be read, is announced by metaDataChanged. Never starts one.
+    bool isPending(Archive::ObjectId mediaClipId) const;
 
     // A change of the media-clip array (7): entries of clips whose resource changed are
     // dropped or refilled, and cache files of resources no clip uses any more removed.
@@ -130,6 +133,7 @@ public:
     void executeMetaDataRequest(const MetaDataRequest& request);
 
 signals:
+    // After a computation for the clip ended, also when the file could not be read.
     void metaDataChanged(Archive::ObjectId mediaClipId);
 
 private:

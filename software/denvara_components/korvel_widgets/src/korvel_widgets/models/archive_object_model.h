@@ -14,6 +14,7 @@
 #include <boost/multi_index_container.hpp>
 
 #include "archive/archive_ids.h"
+#include "archive/array_change.h"
 #include "archive/object_ptr.h"
 #include "stream/bitvector.h"
 
@@ -67,6 +68,42 @@ protected:
     // modified rows, removes deleted ones in blocks, appends new ones.
     void applyArrayChange(const Archive::ArrayChangeSignal& change, const NameFunction& nameOf,
                           const RelevanceTest& isRelevant = RelevanceTest());
+    // The same steps for the typed changes of one commit, in the order of its lists:
+    // every listed modified object is renamed and announced over all columns, the rows of
+    // removed objects go in blocks, added objects not listed yet are appended.
+    template <class T>
+    void applyTypedChange(const Archive::ArrayChange<T>& change, const NameFunction& nameOf)
+    {
+        auto& byId = m_entries.template get<ById>();
+        for (const auto& [before, after] : change.changed) {
+            const Archive::ObjectId id = after.objectId();
+            const auto found = byId.find(id);
+            if (found == byId.end())
+                continue;
+            const int row = int(m_entries.template project<0>(found) - m_entries.begin());
+            byId.modify(found, [&](ObjectEntry& entry) {
+                entry.name = nameOf(id);
+                entry.object = after;
+            });
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1), {});
+        }
+        if (!change.removed.empty()) {
+            boost::dynamic_bitset<> rows(m_entries.size());
+            for (const auto& removed : change.removed) {
+                const int row = rowOfObject(removed.objectId());
+                if (row >= 0)
+                    rows.set(size_t(row));
+            }
+            removeRows(rows);
+        }
+        if (change.added.empty())
+            return;
+        std::vector<ObjectEntry> created;
+        created.reserve(change.added.size());
+        for (const auto& added : change.added)
+            created.push_back({added.objectId(), nameOf(added.objectId()), added});
+        insertObjects(created);
+    }
     // Appends the entries not present yet as one block of rows.
     void insertObjects(const std::vector<ObjectEntry>& entries);
     // Adds entries without announcing them: for use inside a model reset.

@@ -29,6 +29,14 @@ void Korvel::removeModelRows(const boost::dynamic_bitset<>& rows,
     });
 }
 
+void ModelHelper::emitDataChangedForRole(QAbstractItemModel* model, int role)
+{
+    const int rows = model->rowCount(QModelIndex());
+    if (rows <= 0)
+        return;
+    emit model->dataChanged(model->index(0, 0, QModelIndex()), model->index(rows - 1, 0, QModelIndex()), {role});
+}
+
 void ModelHelper::emitBatchedDataChanged(const QAbstractItemModel* model, const boost::dynamic_bitset<>& rows,
                                          int firstColumn, int lastColumn)
 {

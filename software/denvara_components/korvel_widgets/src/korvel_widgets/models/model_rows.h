@@ -23,6 +23,10 @@ class ModelHelper
 public:
     virtual void emitDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) = 0;
 
+    // Announces a change of one role on every row: one dataChanged from row 0 to the last
+    // row of column 0 with that role; nothing for a model without rows.
+    static void emitDataChangedForRole(QAbstractItemModel* model, int role);
+
 protected:
     ~ModelHelper() = default;
 

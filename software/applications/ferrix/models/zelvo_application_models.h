@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "models/zelvo_object_list_model.h"
+
+namespace Archive {
+class ArrayChangeSignal;
+}
+
+namespace ZelvoItemModels {
+class Fixtures;
+class MediaClips;
+class Stations;
+} // namespace ZelvoItemModels
+
+class NoSpaceMetaData;
+class SpaceMetaDataSource;
+class ZelvoAppEngine;
+class ZelvoItemColourModel;
+class ZelvoKinetPowerSupplyModel;
+
+// The application-wide item models that the engine owns: the object lists, the item
+// colours and the KiNET power supplies. Made once with the engine and kept for its life;
+// filled when a project is activated, emptied when it is deactivated, and handed every
+// commit's changes of the arrays they show.
+class ZelvoApplicationModels
+{
+public:
+    // The engine's undo manager, hovered object and media provider exist already.
+    explicit ZelvoApplicationModels(ZelvoAppEngine& engine);
+    ~ZelvoApplicationModels();
+
+    ZelvoApplicationModels(const ZelvoApplicationModels&) = delete;
+    ZelvoApplicationModels& operator=(const ZelvoApplicationModels&) = delete;
+
+    ZelvoItemModels::Fixtures* fixtures() const { return m_fixtures.get(); }
+    ZelvoItemModels::MediaClips* mediaClips() const { return m_mediaClips.get(); }
+    ZelvoItemModels::Stations* stations() const { return m_stations.get(); }
+    ZelvoItemColourModel* itemColours() const { return m_itemColours.get(); }
+    ZelvoKinetPowerSupplyModel* kinetPowerSupplies() const { return m_kinetPowerSupplies.get(); }
+
+    // The space facts the lists show; until the engine's space metadata is given, no
+    // space is known. Null goes back to knowing none.
+    SpaceMetaDataSource* spaceMetaData() const;
+    void setSpaceMetaData(SpaceMetaDataSource* source);
+
+    // Project activation: every list from its array.
+    void populate();
+    // Project deactivation, before the database goes: every list empty, no handle kept.
+    void rebuild();
+    // A committed change of one array; arrays no model shows are passed over.
+    void onArrayChanged(const Archive::ArrayChangeSignal& signal);
+    // The colour swatches follow the theme.
+    void updateIcons();
+
+private:
+    std::unique_ptr<NoSpaceMetaData> m_noSpaceMetaData;
+    SpaceMetaDataSource* m_spaceMetaData = nullptr;
+    std::unique_ptr<ZelvoItemModels::Fixtures> m_fixtures;
+    std::unique_ptr<ZelvoItemModels::MediaClips> m_mediaClips;
+    std::unique_ptr<ZelvoItemModels::Stations> m_stations;
+    std::unique_ptr<ZelvoItemColourModel> m_itemColours;
+    std::unique_ptr<ZelvoKinetPowerSupplyModel> m_kinetPowerSupplies;
+};
