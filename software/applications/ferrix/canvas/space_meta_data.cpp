@@ -42,7 +42,7 @@ int32_t dependentNestedCount(Archive::ObjectId spaceId, const SpaceChildren& chi
 
 } // namespace
 
-SpaceMetaData::SpaceMetaData(QObject* parent) : QObject(parent) {}
+SpaceMetaData::SpaceMetaData(QObject* parent) : SpaceMetaDataSource(parent) {}
 
 QColor SpaceMetaData::colour(Archive::ObjectId spaceId) const
 {

@@ -9,6 +9,7 @@
 
 #include "archive/archive_ids.h"
 #include "archive/array_change.h"
+#include "canvas/space_meta_data_source.h"
 
 class Space;
 
@@ -20,25 +21,24 @@ class Space;
 // deactivated and follows every committed change of the spaces.
 //
 // GUI thread only.
-class SpaceMetaData : public QObject
+class SpaceMetaData : public SpaceMetaDataSource
 {
     Q_OBJECT
 
 public:
-    // Past the last index of the 30 spaces a project can hold.
-    static constexpr int NO_ORDER = 30;
+    static constexpr int NO_ORDER = UNKNOWN_ORDER;
 
     explicit SpaceMetaData(QObject* parent = nullptr);
 
     // The space's colour as it is drawn (a transparent one in the palette's stand-in);
     // invalid for a space without entry.
-    QColor colour(Archive::ObjectId spaceId) const;
+    QColor colour(Archive::ObjectId spaceId) const override;
     // The colours of the spaces around it, the outermost first, each as drawn; empty for
     // the project space and for a space without entry.
-    const std::vector<QColor>& parentColours(Archive::ObjectId spaceId) const;
-    int order(Archive::ObjectId spaceId) const;
+    const std::vector<QColor>& parentColours(Archive::ObjectId spaceId) const override;
+    int order(Archive::ObjectId spaceId) const override;
     // 1 for the project space, 2 for a space directly inside it; 0 without entry.
-    int depth(Archive::ObjectId spaceId) const;
+    int depth(Archive::ObjectId spaceId) const override;
     // Whether dependent spaces are nested in it.
     bool hasNestedSpaces(Archive::ObjectId spaceId) const;
 
@@ -48,10 +48,6 @@ public:
     void onSpacesChanged(const Archive::ArrayChange<Space>& change);
     // After a theme change: the drawn colours of the surrounding spaces follow the palette.
     void refreshColours();
-
-signals:
-    void coloursChanged();
-    void orderChanged();
 
 private:
     struct Entry

@@ -1,9 +1,15 @@
 #include "canvas/space_meta_data_source.h"
 
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPalette>
+#include "widgets/style/zelvo_style.h"
 
-QColor NoSpaceMetaData::defaultColour() const
+QColor SpaceMetaDataSource::defaultColour() const
 {
-    return QGuiApplication::palette().color(QPalette::Mid);
+    // A transparent object colour is drawn in the palette's stand-in.
+    return resolvePaletteColour(QColor(Qt::transparent));
+}
+
+const std::vector<QColor>& NoSpaceMetaData::parentColours(Archive::ObjectId) const
+{
+    static const std::vector<QColor> none;
+    return none;
 }

@@ -1,36 +1,40 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include <QtCore/QObject>
 #include <QtGui/QColor>
 
+#include "archive/archive_ids.h"
+
 // What lists, delegates and canvas items read of the spaces of the plan: each space's
 // colour, nesting depth, the colours of the spaces around it and its place in the order of
-// spaces. The engine's space metadata answers; until a project has spaces to answer for,
-// every space is unknown. GUI thread only.
+// spaces. The engine's SpaceMetaData answers; tests and the time before a project is open
+// use other answers. GUI thread only.
 class SpaceMetaDataSource : public QObject
 {
     Q_OBJECT
 
 public:
-    // The order of a space not in the metadata: after every real space (a project holds
-    // at most 30).
-    static constexpr uint32_t UNKNOWN_ORDER = 30;
+    // The order of a space not in the metadata: past the last of the 30 spaces a project
+    // can hold, so it sorts after every real space.
+    static constexpr int UNKNOWN_ORDER = 30;
 
     explicit SpaceMetaDataSource(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Resolved through the application palette; defaultColour() for an unknown space.
-    virtual QColor colour(int32_t spaceId) const = 0;
-    // Parent steps up to the root space; 0 for an unknown space.
-    virtual uint32_t depth(int32_t spaceId) const = 0;
-    // Position in the depth-first order of spaces; UNKNOWN_ORDER for an unknown space.
-    virtual uint32_t order(int32_t spaceId) const = 0;
-    // The colours of the enclosing spaces, outermost first; empty for an unknown space or
-    // one at the top.
-    virtual std::vector<QColor> outline(int32_t spaceId) const = 0;
-    virtual QColor defaultColour() const = 0;
+    // Resolved through the application palette; invalid for a space not in the metadata.
+    virtual QColor colour(Archive::ObjectId spaceId) const = 0;
+    // The colours of the enclosing spaces, outermost first; empty for the project space and
+    // for a space not in the metadata.
+    virtual const std::vector<QColor>& parentColours(Archive::ObjectId spaceId) const = 0;
+    // Position in the depth-first order of spaces; UNKNOWN_ORDER for a space not in the metadata.
+    virtual int order(Archive::ObjectId spaceId) const = 0;
+    // The spaces on the path up to the project space, both included (1 for the project
+    // space); 0 for a space not in the metadata.
+    virtual int depth(Archive::ObjectId spaceId) const = 0;
+    // What lists show for an object outside every known space: the colour of an object
+    // without a colour of its own.
+    virtual QColor defaultColour() const;
 
 signals:
     // After the colours of the spaces were recomputed.
@@ -47,10 +51,8 @@ class NoSpaceMetaData : public SpaceMetaDataSource
 public:
     using SpaceMetaDataSource::SpaceMetaDataSource;
 
-    QColor colour(int32_t) const override { return defaultColour(); }
-    uint32_t depth(int32_t) const override { return 0; }
-    uint32_t order(int32_t) const override { return UNKNOWN_ORDER; }
-    std::vector<QColor> outline(int32_t) const override { return {}; }
-    // The application palette's colour for objects without a colour of their own.
-    QColor defaultColour() const override;
+    QColor colour(Archive::ObjectId) const override { return {}; }
+    const std::vector<QColor>& parentColours(Archive::ObjectId) const override;
+    int order(Archive::ObjectId) const override { return UNKNOWN_ORDER; }
+    int depth(Archive::ObjectId) const override { return 0; }
 };

@@ -3,6 +3,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "archive/array_change.h"
 #include "archive/change_signal.h"
+#include "canvas/space_meta_data.h"
 #include "canvas/space_meta_data_source.h"
 #include "models/zelvo_item_colour_model.h"
 #include "models/zelvo_item_models.h"
@@ -17,7 +18,11 @@
 ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
     : m_noSpaceMetaData(std::make_unique<NoSpaceMetaData>())
 {
-    m_spaceMetaData = m_noSpaceMetaData.get();
+    // The engine's space metadata answers once it exists; it is made before the models.
+    if (SpaceMetaData* spaces = engine.spaceMetaData())
+        m_spaceMetaData = spaces;
+    else
+        m_spaceMetaData = m_noSpaceMetaData.get();
     ObjectListServices services;
     services.undoManager = engine.undoManager();
     services.itemUnderMouse = engine.itemUnderMouse();

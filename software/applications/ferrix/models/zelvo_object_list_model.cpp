@@ -1,5 +1,7 @@
 #include "models/zelvo_object_list_model.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include <QtGui/QColor>
@@ -75,17 +77,20 @@ void ZelvoObjectListModel::emitDataChanged(const QModelIndex& topLeft, const QMo
 QVariant ZelvoObjectListModel::spaceData(int32_t spaceId, int role) const
 {
     const SpaceMetaDataSource* spaces = spaceId < 0 ? nullptr : m_services.spaceMetaData;
+    const auto id = static_cast<Archive::ObjectId>(spaceId);
     switch (role) {
     case SpaceDepthRole:
-        return uint(spaces ? spaces->depth(spaceId) : 0);
+        return uint(spaces ? std::max(spaces->depth(id), 0) : 0);
     case SpaceOutlineRole:
-        return QVariant::fromValue(spaces ? spaces->outline(spaceId) : std::vector<QColor>());
-    case SpaceColourRole:
-        if (spaces)
-            return spaces->colour(spaceId);
+        return QVariant::fromValue(spaces ? spaces->parentColours(id) : std::vector<QColor>());
+    case SpaceColourRole: {
+        const QColor colour = spaces ? spaces->colour(id) : QColor();
+        if (colour.isValid())
+            return colour;
         return m_services.spaceMetaData ? m_services.spaceMetaData->defaultColour() : QColor();
+    }
     case SpaceOrderRole:
-        return uint(spaces ? spaces->order(spaceId) : SpaceMetaDataSource::UNKNOWN_ORDER);
+        return uint(spaces ? spaces->order(id) : SpaceMetaDataSource::UNKNOWN_ORDER);
     default:
         return {};
     }

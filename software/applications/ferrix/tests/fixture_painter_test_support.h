@@ -268,7 +268,13 @@ protected:
         QApplication::sendEvent(view->viewport(), &event);
     }
     // The pointer, no button held, over the canvas position.
-    void hover(const QPointF& at) { QTest::mouseMove(view->viewport(), onView(at)); }
+    // Qt drops a move to where the pointer already is, which an earlier test may have left
+    // it at: a step beside the point first makes the move to it one that is delivered.
+    void hover(const QPointF& at)
+    {
+        QTest::mouseMove(view->viewport(), onView(at) + QPoint(1, 1));
+        QTest::mouseMove(view->viewport(), onView(at));
+    }
     void click(const QPointF& at)
     {
         hover(at);

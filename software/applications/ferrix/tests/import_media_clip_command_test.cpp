@@ -25,7 +25,12 @@ using namespace fixture_commands_test;
 class CreatedMediaEvents : public QObject
 {
 public:
-    CreatedMediaEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    // Announcements that earlier tests left undelivered are not this test's.
+    CreatedMediaEvents()
+    {
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CreatedMediaEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     int deliver()

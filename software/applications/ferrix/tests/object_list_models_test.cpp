@@ -42,32 +42,33 @@ public:
         std::vector<QColor> outline;
     };
 
-    QColor colour(int32_t spaceId) const override
+    QColor colour(Archive::ObjectId spaceId) const override
     {
         const auto found = facts.find(spaceId);
-        return found == facts.end() ? defaultColour() : found->second.colour;
+        return found == facts.end() ? QColor() : found->second.colour;
     }
-    uint32_t depth(int32_t spaceId) const override
+    int depth(Archive::ObjectId spaceId) const override
     {
         const auto found = facts.find(spaceId);
-        return found == facts.end() ? 0 : found->second.depth;
+        return found == facts.end() ? 0 : int(found->second.depth);
     }
-    uint32_t order(int32_t spaceId) const override
+    int order(Archive::ObjectId spaceId) const override
     {
         const auto found = facts.find(spaceId);
-        return found == facts.end() ? UNKNOWN_ORDER : found->second.order;
+        return found == facts.end() ? UNKNOWN_ORDER : int(found->second.order);
     }
-    std::vector<QColor> outline(int32_t spaceId) const override
+    const std::vector<QColor>& parentColours(Archive::ObjectId spaceId) const override
     {
+        static const std::vector<QColor> none;
         const auto found = facts.find(spaceId);
-        return found == facts.end() ? std::vector<QColor>() : found->second.outline;
+        return found == facts.end() ? none : found->second.outline;
     }
     QColor defaultColour() const override { return QColor(0x12, 0x34, 0x56); }
 
     using SpaceMetaDataSource::coloursChanged;
     using SpaceMetaDataSource::orderChanged;
 
-    std::map<int32_t, Facts> facts;
+    std::map<Archive::ObjectId, Facts> facts;
 };
 
 // A project whose usage index is kept, an undo manager, the hovered object and the space
