@@ -39,6 +39,7 @@
 #include "framebuilding/emitter_table.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "framebuilding/frame_array_files.h"
+#include "groups/group.h"
 #include "groups/space.h"
 #include "interface/interface_constants.h"
 #include "interactions/interaction_property_library.h"
@@ -64,6 +65,7 @@
 #include "patch/patch_cache.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/geometry_cache.h"
+#include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
@@ -149,6 +151,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
+    m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
@@ -297,6 +300,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
+        [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -366,7 +370,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeModel->clear();
             m_universeNameCache->clear();
         },
-        [this] { m_geometryCache->clear(); },
+        [this] {
+            m_geometryCache->clear();
+            m_spaceGroupCache->clear();
+        },
         [] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
@@ -545,6 +552,8 @@ void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal
 void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    // Before the other listeners, which may read the space groups from it.
+    m_spaceGroupCache->onGroupsChanged(Archive::ArrayChange<Group>(signal));
     m_itemUnderMouse->onGroupsChanged(signal);
 }
 

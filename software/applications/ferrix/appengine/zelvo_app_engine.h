@@ -57,6 +57,7 @@ class SceneEditScope;
 class SceneEditingHooks;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
+class SpaceGroupCache;
 class UndoManager;
 class UniverseModel;
 class UniverseNameCache;
@@ -144,6 +145,8 @@ public:
     UniverseNameCache* universeNameCache() const { return m_universeNameCache.get(); }
     // Plan coordinates of the spaces, for the painters, tools, plan items and commands.
     GeometryCache* geometryCache() const { return m_geometryCache.get(); }
+    // Colour, space, depth and fixtures of every space group, for the views and commands.
+    SpaceGroupCache* spaceGroupCache() const { return m_spaceGroupCache.get(); }
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
@@ -332,6 +335,7 @@ private:
     std::unique_ptr<WalkthroughLibrary> m_walkthroughLibrary;
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
+    std::unique_ptr<SpaceGroupCache> m_spaceGroupCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
