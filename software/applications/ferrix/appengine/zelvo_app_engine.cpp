@@ -63,7 +63,11 @@
 #include "output/function.h"
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
+#include "editors/scene_editor.h"
+#include "output/fixture_sampler.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "property_models/fixture_sampler_property_model.h"
 #include "plan_tools/geometry_cache.h"
 #include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
@@ -154,6 +158,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
+    m_sceneEditor = std::make_shared<SceneEditor>();
+    m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
+    connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
+            &FixtureSamplerEditor::onCurrentSceneChanged);
+    m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
@@ -239,6 +248,7 @@ void ZelvoAppEngine::retranslate()
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
+    m_fixtureSamplerEditor->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
 }
@@ -249,6 +259,8 @@ void ZelvoAppEngine::updateIcons()
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
     m_suggestionLibrary->updateIcons();
+    m_fixtureSamplerEditor->updateIcons();
+    m_fixtureSamplerPropertyModel->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
@@ -545,11 +557,23 @@ void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSign
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_patchModel->onFixtureInstancesChanged();
+    m_fixtureSamplerEditor->onFixtureInstancesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
 void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal&) {}
-void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    const Archive::ArrayChange<FixtureSampler> change(signal);
+    m_fixtureSamplerEditor->onSamplersChanged(change);
+    // The samplers still present that the commit touched.
+    QList<Archive::ObjectId> present;
+    for (const auto& added : change.added)
+        present.append(added.objectId());
+    for (const auto& [before, after] : change.changed)
+        present.append(after.objectId());
+    m_fixtureSamplerPropertyModel->onFixtureSamplersChanged(present);
+}
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     // Before the other listeners, which may read the space groups from it.
@@ -591,6 +615,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     const Archive::ArrayChange<Space> change(signal);
     // First of all, so that every later receiver reads fresh plan coordinates.
     m_geometryCache->onSpacesChanged(change);
+    m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
 }
@@ -655,6 +680,7 @@ void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
     m_patchModel->onSelectionChanged(deselected, selected);
+    m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
     // Last: the main window.

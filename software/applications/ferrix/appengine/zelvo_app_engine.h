@@ -36,6 +36,8 @@ class Editor;
 class EditorSelectionSource;
 class FixtureLibrary;
 class FixtureOrderEditor;
+class FixtureSamplerEditor;
+class FixtureSamplerPropertyModel;
 class FlavourDefinition;
 class GeometryCache;
 class ItemUnderMouse;
@@ -54,6 +56,7 @@ class PatchUsage;
 class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
+class SceneEditor;
 class SceneEditingHooks;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
@@ -151,6 +154,13 @@ public:
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
+    // The grid of the target space's fixture sampler, edited on the plan, and its
+    // properties page's model (one of the selection models).
+    FixtureSamplerEditor* fixtureSamplerEditor() const { return m_fixtureSamplerEditor.get(); }
+    FixtureSamplerPropertyModel* fixtureSamplerPropertyModel() const { return m_fixtureSamplerPropertyModel; }
+    // Which scene is open in the scene editor, for the tools that follow it.
+    SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
+    const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -339,6 +349,11 @@ private:
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
+    std::shared_ptr<SceneEditor> m_sceneEditor;
+    // Over the same members as the order editor, and the scene editor.
+    std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
+    // Owned among the selection models.
+    FixtureSamplerPropertyModel* m_fixtureSamplerPropertyModel = nullptr;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
