@@ -7,6 +7,8 @@
 
 namespace resize_cursor_indicator_detail {
 
+constexpr double ART_ANGLE = 45;
+
 QRectF squareAround(const QPointF& centre, double side)
 {
     return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
@@ -27,13 +29,16 @@ QRectF ResizeCursorIndicator::boundingRect() const
 
 void ResizeCursorIndicator::paint(QPainter* painter) const
 {
+    using resize_cursor_indicator_detail::ART_ANGLE;
     if (!m_visible)
         return;
     const double side = Korvel::dpiScaled(SIZE / m_scale);
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->translate(m_position);
-    painter->rotate(m_angle);
+    // The drawing's arrow runs from the top-left to the bottom-right corner; the angle
+    // counts from the horizontal.
+    painter->rotate(m_angle - ART_ANGLE);
     painter->drawPixmap(QRectF(-side / 2, -side / 2, side, side), m_pixmap, QRectF(m_pixmap.rect()));
     painter->restore();
 }
