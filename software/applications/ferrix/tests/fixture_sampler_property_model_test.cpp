@@ -68,7 +68,8 @@ TEST_F(FixtureSamplerPropertyModelTest, AnglesAreBroughtIntoOneTurn)
         double given;
         double stored;
     };
-    const Row rows[] = {{-30, 330}, {725, 5}, {360, 0}, {45.5, 45.5}, {-720, 0}, {1e12 + 10, std::fmod(1e12 + 10, 360.0)}};
+    const Row rows[] = {{-30, 330}, {725, 5},  {360, 0},
+                        {45.5, 45.5}, {-720, 0}, {1e12 + 10, std::fmod(1e12 + 10, 360.0)}};
     for (const Row& row : rows) {
         const bool pushed = model->setValue(2, row.given);
         const auto geometry = storedGeometry();

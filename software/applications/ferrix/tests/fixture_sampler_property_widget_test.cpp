@@ -96,7 +96,8 @@ TEST_F(FixtureSamplerPropertyWidgetTest, ThreeRowsAndTheModesActions)
     EXPECT_EQ(page->leadingActions(), (QList<QAction*>{editor->commitAction(), editor->cancelAction()}));
     ASSERT_EQ(page->trailingActions().size(), 1);
     EXPECT_EQ(page->trailingActions().front()->text(), QStringLiteral("Best fit"));
-    EXPECT_TRUE(page->trailingActions().front()->toolTip().contains(QStringLiteral("Reset to default grid, fitting the fixtures")));
+    EXPECT_TRUE(page->trailingActions().front()->toolTip().contains(
+        QStringLiteral("Reset to default grid, fitting the fixtures")));
     EXPECT_TRUE(editor->commitAction()->toolTip().contains(QStringLiteral("Commit the changes")));
     EXPECT_TRUE(editor->cancelAction()->toolTip().contains(QStringLiteral("Discard the changes")));
 }
@@ -164,7 +165,8 @@ TEST_F(FixtureSamplerPropertyWidgetTest, PicturesForReview)
         page->render(&image);
         korvel::test::saveReviewPicture(image, QStringLiteral("fixture_sampler_page_x%1").arg(ratio));
     }
-    for (QWidget* editor : std::initializer_list<QWidget*>{page->rowsEditor(), page->columnsEditor(), page->angleEditor()})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{page->rowsEditor(), page->columnsEditor(), page->angleEditor()})
         EXPECT_GE(editor->width(), editor->minimumSizeHint().width());
 }
 

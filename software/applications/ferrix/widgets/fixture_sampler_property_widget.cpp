@@ -40,7 +40,8 @@ FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropert
     retranslateUi();
 
     // Every keystroke is sent, and the final value once more when editing ends.
-    connect(m_rows, &QSpinBox::valueChanged, this, [this](int rows) { setValue(FixtureSamplerPropertyModel::Rows, uint(rows)); });
+    connect(m_rows, &QSpinBox::valueChanged, this,
+            [this](int rows) { setValue(FixtureSamplerPropertyModel::Rows, uint(rows)); });
     connect(m_rows, &QSpinBox::editingFinished, this,
             [this] { setValue(FixtureSamplerPropertyModel::Rows, uint(m_rows->value())); });
     connect(m_columns, &QSpinBox::valueChanged, this,
