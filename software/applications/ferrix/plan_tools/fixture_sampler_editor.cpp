@@ -60,7 +60,6 @@ bool namesChanged(const std::vector<std::pair<Handle, Handle>>& changed, int32_t
 
 } // namespace fixture_sampler_editor_detail
 
-using namespace fixture_sampler_editor_detail;
 
 FixtureSamplerEditor::FixtureSamplerEditor(ZelvoAppEngine* engine, QObject* parent)
     : QObject(parent),
@@ -232,15 +231,15 @@ void FixtureSamplerEditor::onSamplersChanged(const Archive::ArrayChange<FixtureS
 {
     if (m_samplerId == -1)
         return;
-    if (names(change.removed, m_samplerId))
+    if (fixture_sampler_editor_detail::names(change.removed, m_samplerId))
         setSpace(-1);
-    else if (namesChanged(change.changed, m_samplerId))
+    else if (fixture_sampler_editor_detail::namesChanged(change.changed, m_samplerId))
         refreshRenderer();
 }
 
 void FixtureSamplerEditor::onSpacesChanged(const Archive::ArrayChange<Space>& change)
 {
-    if (m_spaceId != -1 && namesChanged(change.changed, m_spaceId))
+    if (m_spaceId != -1 && fixture_sampler_editor_detail::namesChanged(change.changed, m_spaceId))
         refreshRenderer();
 }
 
@@ -267,8 +266,10 @@ void FixtureSamplerEditor::beginEdit()
     ZelvoSelectionManager* selection = m_engine->selectionManager();
     if (m_spaceId != -1 && selection->isSelected(SPACE_ARRAY, Archive::ObjectId(m_spaceId))) {
         const auto spaceId = Archive::ObjectId(m_spaceId);
-        selection->selectSpace(spaceId, DESELECT);
-        m_reselectAction = [selection, spaceId] { selection->selectSpace(spaceId, SELECT_EXCLUSIVE); };
+        selection->selectSpace(spaceId, fixture_sampler_editor_detail::DESELECT);
+        m_reselectAction = [selection, spaceId] {
+            selection->selectSpace(spaceId, fixture_sampler_editor_detail::SELECT_EXCLUSIVE);
+        };
     }
     m_exitAction = [this] { revertChanges(); };
     if (FixtureSamplerPropertyModel* model = m_engine->fixtureSamplerPropertyModel())

@@ -42,7 +42,6 @@ double indicatorAngle(uint32_t edges)
 
 } // namespace fixture_sampler_renderer_detail
 
-using namespace fixture_sampler_renderer_detail;
 
 FixtureSamplerRenderer::FixtureSamplerRenderer(FixtureSamplerEditor* editor, QObject* parent)
     : QObject(parent), m_editor(editor)
@@ -189,7 +188,8 @@ void FixtureSamplerRenderer::mouseMoved(QGraphicsSceneMouseEvent* event)
     switch (m_mode) {
     case Idle: {
         const QPointF local = m_gridTransform.inverted().map(scenePoint);
-        m_edges = edgesNear(local, m_localRect, EDGE_TOLERANCE / viewScale(event));
+        const double tolerance = EDGE_TOLERANCE / fixture_sampler_renderer_detail::viewScale(event);
+        m_edges = edgesNear(local, m_localRect, tolerance);
         if (m_edges == 0 && m_localRect.contains(local))
             m_edges = INSIDE;
         updateCursor(event);
@@ -245,7 +245,7 @@ void FixtureSamplerRenderer::updateCursor(QGraphicsSceneMouseEvent* event)
         m_cursor = QCursor(Qt::BlankCursor);
         const QRectF before = m_indicator.boundingRect();
         m_indicator.setPosition(event->scenePos());
-        m_indicator.setAngle(m_angle + indicatorAngle(m_edges));
+        m_indicator.setAngle(m_angle + fixture_sampler_renderer_detail::indicatorAngle(m_edges));
         repaint = before.united(m_indicator.boundingRect());
         showIndicator = true;
     }

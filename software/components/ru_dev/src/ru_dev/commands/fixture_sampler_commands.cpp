@@ -47,14 +47,13 @@ void forEachSampler(const bitvector& samplers, F&& f)
 
 } // namespace fixture_sampler_commands_detail
 
-using namespace fixture_sampler_commands_detail;
 
 // --- Reset ---------------------------------------------------------------------------------
 
 ResetFixtureSamplerGeometryCommand::ResetFixtureSamplerGeometryCommand(const bitvector& samplers)
     : ArchiveCommand(QCoreApplication::translate("QObject", "Reset Fixture Sampler Geometry"))
 {
-    forEachSampler(samplers, [this](int32_t id) {
+    fixture_sampler_commands_detail::forEachSampler(samplers, [this](int32_t id) {
         const auto sampler = Archive::get<FixtureSampler>(Archive::ObjectId(id));
         if (!sampler || (!sampler->geometry && !sampler->grid))
             return;
@@ -73,22 +72,22 @@ ResetFixtureSamplerGeometryCommand::ResetFixtureSamplerGeometryCommand(const bit
 void ResetFixtureSamplerGeometryCommand::apply()
 {
     for (const SavedEntry& entry : m_entries) {
-        auto sampler = editSampler(entry.samplerId);
+        auto sampler = fixture_sampler_commands_detail::editSampler(entry.samplerId);
         sampler->geometry.reset();
         sampler->grid.reset();
-        refresh(entry.samplerId, m_builds);
+        fixture_sampler_commands_detail::refresh(entry.samplerId, m_builds);
     }
 }
 
 void ResetFixtureSamplerGeometryCommand::revert()
 {
     for (const SavedEntry& entry : m_entries) {
-        auto sampler = editSampler(entry.samplerId);
+        auto sampler = fixture_sampler_commands_detail::editSampler(entry.samplerId);
         if (entry.geometrySet)
             sampler->geometry = entry.geometry;
         if (entry.gridSet)
             sampler->grid = entry.grid;
-        refresh(entry.samplerId, m_builds);
+        fixture_sampler_commands_detail::refresh(entry.samplerId, m_builds);
     }
 }
 
@@ -102,7 +101,7 @@ void ResetFixtureSamplerGeometryCommand::afterEdit()
 SetFixtureSamplerAngleCommand::SetFixtureSamplerAngleCommand(const bitvector& samplers, double angle)
     : ArchiveCommand(QCoreApplication::translate("QObject", "Set Fixture Sampler Angle"))
 {
-    forEachSampler(samplers, [&](int32_t id) {
+    fixture_sampler_commands_detail::forEachSampler(samplers, [&](int32_t id) {
         const auto sampler = Archive::get<FixtureSampler>(Archive::ObjectId(id));
         if (sampler && (!sampler->geometry || sampler->geometry->angle != angle))
             m_angles[id] = Entry{angle, true};
@@ -126,7 +125,7 @@ void SetFixtureSamplerAngleCommand::apply()
     // The held values change only once the run is stored.
     auto next = m_angles;
     for (auto& [id, entry] : next) {
-        auto sampler = editSampler(id);
+        auto sampler = fixture_sampler_commands_detail::editSampler(id);
         if (sampler->geometry) {
             std::swap(sampler->geometry->angle, entry.angle);
             entry.hadGeometry = true;
@@ -136,7 +135,7 @@ void SetFixtureSamplerAngleCommand::apply()
             sampler->geometry = geometry;
             entry.hadGeometry = false;
         }
-        refresh(id, m_builds);
+        fixture_sampler_commands_detail::refresh(id, m_builds);
     }
     whenCommitted([this, next = std::move(next)]() mutable { m_angles = std::move(next); });
 }
@@ -145,7 +144,7 @@ void SetFixtureSamplerAngleCommand::revert()
 {
     auto next = m_angles;
     for (auto& [id, entry] : next) {
-        auto sampler = editSampler(id);
+        auto sampler = fixture_sampler_commands_detail::editSampler(id);
         if (entry.hadGeometry) {
             if (sampler->geometry)
                 std::swap(sampler->geometry->angle, entry.angle);
@@ -155,7 +154,7 @@ void SetFixtureSamplerAngleCommand::revert()
             entry.hadGeometry = true;
             sampler->geometry.reset();
         }
-        refresh(id, m_builds);
+        fixture_sampler_commands_detail::refresh(id, m_builds);
     }
     whenCommitted([this, next = std::move(next)]() mutable { m_angles = std::move(next); });
 }
@@ -193,7 +192,7 @@ bool SetFixtureSamplerGridCommand::prepare()
 
 void SetFixtureSamplerGridCommand::swapValue()
 {
-    auto sampler = editSampler(m_samplerId);
+    auto sampler = fixture_sampler_commands_detail::editSampler(m_samplerId);
     FixtureSampler::Grid grid = *sampler->grid;
     const uint16_t former = memberOf(grid);
     setValue(grid, m_value);
@@ -206,33 +205,33 @@ void SetFixtureSamplerGridCommand::swapValue()
 
 void SetFixtureSamplerGridCommand::apply()
 {
-    const auto sampler = currentSampler(m_samplerId);
+    const auto sampler = fixture_sampler_commands_detail::currentSampler(m_samplerId);
     if (sampler->grid) {
         swapValue();
     } else {
-        FixtureSampler::Grid grid = defaultGrid(m_samplerId);
+        FixtureSampler::Grid grid = fixture_sampler_commands_detail::defaultGrid(m_samplerId);
         setValue(grid, m_value);
-        editSampler(m_samplerId)->grid = grid;
+        fixture_sampler_commands_detail::editSampler(m_samplerId)->grid = grid;
         whenCommitted([this] { m_hasValue = false; });
     }
-    refresh(m_samplerId, m_builds);
+    fixture_sampler_commands_detail::refresh(m_samplerId, m_builds);
 }
 
 void SetFixtureSamplerGridCommand::revert()
 {
-    const auto sampler = currentSampler(m_samplerId);
+    const auto sampler = fixture_sampler_commands_detail::currentSampler(m_samplerId);
     if (m_hasValue) {
         if (sampler->grid)
             swapValue();
     } else {
         const uint16_t current = sampler->grid ? memberOf(*sampler->grid) : m_value;
-        editSampler(m_samplerId)->grid.reset();
+        fixture_sampler_commands_detail::editSampler(m_samplerId)->grid.reset();
         whenCommitted([this, current] {
             m_value = current;
             m_hasValue = true;
         });
     }
-    refresh(m_samplerId, m_builds);
+    fixture_sampler_commands_detail::refresh(m_samplerId, m_builds);
 }
 
 void SetFixtureSamplerGridCommand::afterEdit()
@@ -312,7 +311,7 @@ bool SetFixtureSamplerPositionCommand::prepare()
 
 void SetFixtureSamplerPositionCommand::apply()
 {
-    auto sampler = editSampler(m_samplerId);
+    auto sampler = fixture_sampler_commands_detail::editSampler(m_samplerId);
     if (sampler->geometry) {
         const QPointF former = sampler->geometry->position;
         sampler->geometry->position = m_position;
@@ -326,12 +325,12 @@ void SetFixtureSamplerPositionCommand::apply()
         sampler->geometry = geometry;
         whenCommitted([this] { m_hasPosition = false; });
     }
-    refresh(m_samplerId, m_builds);
+    fixture_sampler_commands_detail::refresh(m_samplerId, m_builds);
 }
 
 void SetFixtureSamplerPositionCommand::revert()
 {
-    auto sampler = editSampler(m_samplerId);
+    auto sampler = fixture_sampler_commands_detail::editSampler(m_samplerId);
     if (sampler->geometry) {
         const QPointF former = sampler->geometry->position;
         if (m_hasPosition)
@@ -343,7 +342,7 @@ void SetFixtureSamplerPositionCommand::revert()
             m_hasPosition = true;
         });
     }
-    refresh(m_samplerId, m_builds);
+    fixture_sampler_commands_detail::refresh(m_samplerId, m_builds);
 }
 
 void SetFixtureSamplerPositionCommand::afterEdit()
@@ -384,7 +383,7 @@ bool SetFixtureSamplerRectCommand::prepare()
 
 void SetFixtureSamplerRectCommand::apply()
 {
-    auto sampler = editSampler(m_samplerId);
+    auto sampler = fixture_sampler_commands_detail::editSampler(m_samplerId);
     if (sampler->geometry) {
         const QPointF formerPosition = sampler->geometry->position;
         const QSizeF formerSize = sampler->geometry->size;
@@ -403,12 +402,12 @@ void SetFixtureSamplerRectCommand::apply()
         sampler->geometry = geometry;
         whenCommitted([this] { m_hasPosition = m_hasSize = false; });
     }
-    refresh(m_samplerId, m_builds);
+    fixture_sampler_commands_detail::refresh(m_samplerId, m_builds);
 }
 
 void SetFixtureSamplerRectCommand::revert()
 {
-    auto sampler = editSampler(m_samplerId);
+    auto sampler = fixture_sampler_commands_detail::editSampler(m_samplerId);
     if (sampler->geometry) {
         const QPointF formerPosition = sampler->geometry->position;
         const QSizeF formerSize = sampler->geometry->size;
@@ -424,7 +423,7 @@ void SetFixtureSamplerRectCommand::revert()
             m_hasPosition = m_hasSize = true;
         });
     }
-    refresh(m_samplerId, m_builds);
+    fixture_sampler_commands_detail::refresh(m_samplerId, m_builds);
 }
 
 void SetFixtureSamplerRectCommand::afterEdit()
