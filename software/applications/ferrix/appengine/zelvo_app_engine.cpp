@@ -39,6 +39,7 @@
 #include "framebuilding/emitter_table.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "framebuilding/frame_array_files.h"
+#include "groups/group.h"
 #include "groups/space.h"
 #include "interface/interface_constants.h"
 #include "interactions/interaction_property_library.h"
@@ -67,9 +68,14 @@
 #include "output/function.h"
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
+#include "editors/scene_editor.h"
+#include "output/fixture_sampler.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "property_models/fixture_sampler_property_model.h"
 #include "plan_tools/geometry_cache.h"
+#include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "canvas/space_meta_data.h"
 #include "playback/engine_events.h"
@@ -160,10 +166,16 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
+    m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
+    m_sceneEditor = std::make_shared<SceneEditor>();
+    m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
+    connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
+            &FixtureSamplerEditor::onCurrentSceneChanged);
+    m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
@@ -255,6 +267,7 @@ void ZelvoAppEngine::retranslate()
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
     m_fixturePainter->retranslate();
+    m_fixtureSamplerEditor->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
     if (m_helperLaunchActions)
@@ -269,6 +282,8 @@ void ZelvoAppEngine::updateIcons()
     m_suggestionLibrary->updateIcons();
     if (m_helperLaunchActions)
         m_helperLaunchActions->updateIcons();
+    m_fixtureSamplerEditor->updateIcons();
+    m_fixtureSamplerPropertyModel->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
@@ -324,6 +339,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
         [this] { m_applicationModels->populate(); },
+        [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -396,8 +412,11 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeModel->clear();
             m_universeNameCache->clear();
         },
-        [this] { m_geometryCache->clear(); },
-        [this] { m_spaceMetaData->clear(); },
+        [this] {
+            m_geometryCache->clear();
+            m_spaceMetaData->clear();
+            m_spaceGroupCache->clear();
+        },
         [] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
@@ -578,6 +597,7 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
     m_patchModel->onFixtureInstancesChanged();
     m_fixturePainter->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
     m_applicationModels->onArrayChanged(signal);
+    m_fixtureSamplerEditor->onFixtureInstancesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -585,9 +605,22 @@ void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal
 {
     m_fixturePainter->onFixtureModelsChanged(Archive::ArrayChange<FixtureModel>(signal));
 }
-void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    const Archive::ArrayChange<FixtureSampler> change(signal);
+    m_fixtureSamplerEditor->onSamplersChanged(change);
+    // The samplers still present that the commit touched.
+    QList<Archive::ObjectId> present;
+    for (const auto& added : change.added)
+        present.append(added.objectId());
+    for (const auto& [before, after] : change.changed)
+        present.append(after.objectId());
+    m_fixtureSamplerPropertyModel->onFixtureSamplersChanged(present);
+}
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    // Before the other listeners, which may read the space groups from it.
+    m_spaceGroupCache->onGroupsChanged(Archive::ArrayChange<Group>(signal));
     m_itemUnderMouse->onGroupsChanged(signal);
 }
 
@@ -628,6 +661,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     // First of all, so that every later receiver reads fresh plan coordinates.
     m_geometryCache->onSpacesChanged(change);
     m_spaceMetaData->onSpacesChanged(change);
+    m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
 }
@@ -696,6 +730,7 @@ void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
     m_patchModel->onSelectionChanged(deselected, selected);
+    m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
     // Last: the main window.

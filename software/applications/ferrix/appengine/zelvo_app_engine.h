@@ -38,6 +38,8 @@ class EditorSelectionSource;
 class FixtureLibrary;
 class FixtureOrderEditor;
 class FixturePainter;
+class FixtureSamplerEditor;
+class FixtureSamplerPropertyModel;
 class FlavourDefinition;
 class GeometryCache;
 class GuiFeaturesManager;
@@ -59,10 +61,12 @@ class ProgressHandler;
 class RebuildProgressAction;
 class SceneEditScope;
 class SpaceMetaData;
+class SceneEditor;
 class SceneEditingHooks;
 class StationLibrary;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
+class SpaceGroupCache;
 class UndoManager;
 class TimeZoneModel;
 class UniverseModel;
@@ -158,12 +162,21 @@ public:
     GeometryCache* geometryCache() const { return m_geometryCache.get(); }
     // The order, depth and surrounding colours of every space, for models and the canvas.
     SpaceMetaData* spaceMetaData() const { return m_spaceMetaData.get(); }
+    // Colour, space, depth and fixtures of every space group, for the views and commands.
+    SpaceGroupCache* spaceGroupCache() const { return m_spaceGroupCache.get(); }
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
     FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
+    // The grid of the target space's fixture sampler, edited on the plan, and its
+    // properties page's model (one of the selection models).
+    FixtureSamplerEditor* fixtureSamplerEditor() const { return m_fixtureSamplerEditor.get(); }
+    FixtureSamplerPropertyModel* fixtureSamplerPropertyModel() const { return m_fixtureSamplerPropertyModel; }
+    // Which scene is open in the scene editor, for the tools that follow it.
+    SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
+    const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -355,12 +368,18 @@ private:
     std::unique_ptr<WalkthroughLibrary> m_walkthroughLibrary;
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
     std::unique_ptr<GeometryCache> m_geometryCache;
+    std::unique_ptr<SpaceGroupCache> m_spaceGroupCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     std::unique_ptr<SpaceMetaData> m_spaceMetaData;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.
     std::unique_ptr<FixturePainter> m_fixturePainter;
+    std::shared_ptr<SceneEditor> m_sceneEditor;
+    // Over the same members as the order editor, and the scene editor.
+    std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
+    // Owned among the selection models.
+    FixtureSamplerPropertyModel* m_fixtureSamplerPropertyModel = nullptr;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;

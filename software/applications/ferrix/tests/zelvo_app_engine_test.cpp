@@ -27,6 +27,7 @@
 #include "models/zelvo_universe_proxy_model.h"
 #include "plan_tools/geometry_cache.h"
 #include "ru_dev/models/geo_models.h"
+#include "plan_tools/space_group_cache.h"
 #include "ru_dev/models/universe_model.h"
 #include "widgets/location_summary_generator.h"
 #include "appengine/orvane_flavour_definition.h"
@@ -52,6 +53,7 @@
 #include "fixture_library/annotated_message_handler.h"
 #include "fixture_library/fixture_library.h"
 #include "framebuilding/timeline_builder.h"
+#include "groups/group.h"
 #include "groups/space.h"
 #include "integrations/brevan_config_data.h"
 #include "integrations/ethernet_output_integration_settings.h"
@@ -409,6 +411,39 @@ TEST_F(ActiveProjectTest, UniverseAndPatchModelsAndTheGeometryCacheFollowTheProj
     EXPECT_EQ(universeChanged[0][0].toUInt(), Archive::INVALID_OBJECT);
     EXPECT_EQ(engine->universeModel()->rowCount(), 0);
     EXPECT_FALSE(engine->geometryCache()->hasEntry(3));
+}
+
+// Activation fills the space-group cache from the stored groups, committed group changes
+// reach it before the item under the mouse, and deactivation empties it.
+TEST_F(ActiveProjectTest, TheSpaceGroupCacheFollowsTheProjectsGroups)
+{
+    {
+        Archive::EditContext context;
+        auto* space = new Space();
+        space->location = SpaceLocation(0, QPointF(0, 0));
+        addNewObject(3, space);
+        auto* group = new Group();
+        group->makeSpaceGroup(3);
+        group->keys = {FixOrGroupKey::fixture(4)};
+        addNewObject(40, group);
+        context.commit();
+    }
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    SpaceGroupCache* cache = engine->spaceGroupCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->spaceOf(40), 3);
+
+    commitTo(Group::ARRAY_ID, &ZelvoAppEngine::onGroupArrayChanged, [] {
+        auto* group = new Group();
+        group->makeSpaceGroup(3);
+        addNewObject(41, group);
+    });
+    EXPECT_EQ(cache->spaceOf(41), 3);
+    EXPECT_TRUE(cache->groupsOfSpace(3).test(41));
+
+    engine->deactivateProject(progress);
+    EXPECT_TRUE(cache->entries().empty());
 }
 
 // Each integration settings object (and the project properties, which may name the MQTT

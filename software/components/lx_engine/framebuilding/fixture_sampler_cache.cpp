@@ -257,7 +257,9 @@ std::pair<uint16_t, uint16_t> computedGrid(int32_t samplerId)
 
 std::pair<uint16_t, uint16_t> gridSize(int32_t samplerId)
 {
-    const auto sampler = Archive::get<FixtureSampler>(Archive::ObjectId(samplerId));
+    // The calling thread's view: a command that has just set the grid rebuilds the pixel
+    // matrix from it inside its own edit context.
+    const auto sampler = Archive::getCurrent<FixtureSampler>(Archive::ObjectId(samplerId));
     // The sampler's grid is stored as (columns, rows) and counts only when both are set.
     if (sampler && sampler->grid && sampler->grid->first != 0 && sampler->grid->second != 0)
         return {sampler->grid->second, sampler->grid->first};
@@ -266,7 +268,7 @@ std::pair<uint16_t, uint16_t> gridSize(int32_t samplerId)
 
 FixtureSamplerGeometry contentRect(int32_t samplerId)
 {
-    const auto sampler = Archive::get<FixtureSampler>(Archive::ObjectId(samplerId));
+    const auto sampler = Archive::getCurrent<FixtureSampler>(Archive::ObjectId(samplerId));
     if (sampler && sampler->geometry)
         return *sampler->geometry;
     return computedGeometry(samplerId);
@@ -384,7 +386,7 @@ void rebuildSampler(int32_t samplerId, BuildMap& builds)
     const SamplerCellMap cells = buildCellMap(samplerId);
     const auto [rows, columns] = gridSize(samplerId);
 
-    const auto stored = Archive::get<PixelMatrix>(Archive::ObjectId(samplerId));
+    const auto stored = Archive::getCurrent<PixelMatrix>(Archive::ObjectId(samplerId));
     if (!stored)
         return;
     const QSize size(columns, rows);

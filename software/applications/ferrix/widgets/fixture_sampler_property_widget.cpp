@@ -1,0 +1,88 @@
+#include "widgets/fixture_sampler_property_widget.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
+
+#include "korvel_widgets/input/delta_spin_box.h"
+#include "property_models/fixture_sampler_property_model.h"
+
+FixtureSamplerPropertyWidget::FixtureSamplerPropertyWidget(FixtureSamplerPropertyModel* model, QWidget* parent)
+    : PropertiesView(parent),
+      m_rowsLabel(new QLabel(this)),
+      m_columnsLabel(new QLabel(this)),
+      m_angleLabel(new QLabel(this)),
+      m_rows(new QSpinBox(this)),
+      m_columns(new QSpinBox(this)),
+      m_angle(new RotationSpinBox(this))
+{
+    m_rows->setObjectName(QStringLiteral("fixtureSamplerRows"));
+    m_columns->setObjectName(QStringLiteral("fixtureSamplerColumns"));
+    m_angle->setObjectName(QStringLiteral("fixtureSamplerAngle"));
+    for (QSpinBox* count : {m_rows, m_columns})
+        count->setRange(MINIMUM_COUNT, MAXIMUM_COUNT);
+    // The three fields fill the form's width, so that they line up whatever their texts.
+    for (QSpinBox* editor : {m_rows, m_columns, static_cast<QSpinBox*>(m_angle)})
+        editor->setSizePolicy(QSizePolicy::Expanding, editor->sizePolicy().verticalPolicy());
+
+    auto* form = new QFormLayout(this);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->addRow(m_rowsLabel, m_rows);
+    form->addRow(m_columnsLabel, m_columns);
+    form->addRow(m_angleLabel, m_angle);
+    m_rowsLabel->setBuddy(m_rows);
+    m_columnsLabel->setBuddy(m_columns);
+    m_angleLabel->setBuddy(m_angle);
+    setTabOrder(m_rows, m_columns);
+    setTabOrder(m_columns, m_angle);
+    retranslateUi();
+
+    // Every keystroke is sent, and the final value once more when editing ends.
+    connect(m_rows, &QSpinBox::valueChanged, this,
+            [this](int rows) { setValue(FixtureSamplerPropertyModel::Rows, uint(rows)); });
+    connect(m_rows, &QSpinBox::editingFinished, this,
+            [this] { setValue(FixtureSamplerPropertyModel::Rows, uint(m_rows->value())); });
+    connect(m_columns, &QSpinBox::valueChanged, this,
+            [this](int columns) { setValue(FixtureSamplerPropertyModel::Columns, uint(columns)); });
+    connect(m_columns, &QSpinBox::editingFinished, this,
+            [this] { setValue(FixtureSamplerPropertyModel::Columns, uint(m_columns->value())); });
+    // Signed: the rotation editor runs from -360 to 360, and the model turns a negative
+    // angle into its place in [0, 360).
+    connect(m_angle, &QSpinBox::valueChanged, this,
+            [this](int angle) { setValue(FixtureSamplerPropertyModel::Angle, angle); });
+
+    setPropertyModel(model);
+    if (!model)
+        return;
+    if (QAction* commit = model->action(FixtureSamplerPropertyModel::CommitAction))
+        addLeadingAction(commit);
+    if (QAction* cancel = model->action(FixtureSamplerPropertyModel::CancelAction))
+        addLeadingAction(cancel);
+    addTrailingAction(model->action(FixtureSamplerPropertyModel::BestFitAction));
+}
+
+void FixtureSamplerPropertyWidget::updateEditor(int propertyId, const QVariant& value)
+{
+    switch (propertyId) {
+    case FixtureSamplerPropertyModel::Rows:
+        updateSpinBox(m_rows, value);
+        break;
+    case FixtureSamplerPropertyModel::Columns:
+        updateSpinBox(m_columns, value);
+        break;
+    case FixtureSamplerPropertyModel::Angle:
+        updateIntSpinBox(m_angle, value.isValid() ? QVariant(int(value.toDouble())) : QVariant());
+        break;
+    default:
+        break;
+    }
+}
+
+void FixtureSamplerPropertyWidget::retranslateUi()
+{
+    m_rowsLabel->setText(tr("Rows"));
+    m_columnsLabel->setText(tr("Columns"));
+    m_angleLabel->setText(tr("Angle"));
+}
