@@ -136,7 +136,7 @@ TEST_F(PresetTemplateElementEditorTest, AMixedSelectionHasNoTemplate)
 TEST_F(PresetTemplateElementEditorTest, ASingleElementGetsBackWhatItHadUnderATemplate)
 {
     editor.select(colour1, 5);
-    const RGBData red = presetColour(255, 0, 0);
+    const RGBData red = presetColour(10, 20, 30);
     editor.presets.setValue(COLOUR_KEY, QVariant::fromValue(red));
     const QVariant edited = stored(colour1, COLOUR_KEY);
     editor.presets.setPresetTemplateId(WHITE);
