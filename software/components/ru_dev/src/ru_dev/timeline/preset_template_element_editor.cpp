@@ -66,7 +66,10 @@ void ElementEditor::track(unsigned id, const TimelineEl& element)
             found->second.instance->prepare(element.value);
         return;
     }
-    Tracked tracked{element.value.templateNumber, m_library.createPresetTemplate(element.value.templateNumber)};
+    Tracked tracked{element.value.templateNumber, nullptr};
+    // A template reads only values of its own kind; a stale number gets no instance.
+    if (presetTemplateKind(tracked.number) == element.kind())
+        tracked.instance = m_library.createPresetTemplate(tracked.number);
     if (tracked.instance)
         tracked.instance->prepare(element.value);
     m_tracked.emplace(id, std::move(tracked));
