@@ -198,6 +198,38 @@ TEST_F(TimelineElCommandsTest, TimeEditsSwapTheStoredTimesAndReportTheChangedEle
     EXPECT_EQ(callback.take().front(), "moved" + ab + " 7000-10000");
 }
 
+// What the usage index says of the timeline's elements: who uses each target and how
+// often the live kind's feature is in use.
+QStringList elementFacts()
+{
+    QStringList facts;
+    for (const uint16_t id : {1, 2, 3}) {
+        for (const auto& [timelineId, elements] : UsageTracker::elementsByTarget(target(2, id).value())) {
+            QStringList ids;
+            for (const uint32_t element : elements)
+                ids << QString::number(element);
+            facts << QStringLiteral("target %1 in %2: %3").arg(id).arg(timelineId).arg(ids.join(','));
+        }
+    }
+    const auto record = UsageTracker::committedRecord<GuiFeatureUsage>();
+    const auto found = record->inUseCounts.find(38);
+    facts << QStringLiteral("feature 38: %1").arg(found == record->inUseCounts.end() ? 0 : found->second);
+    return facts;
+}
+
+TEST_F(TimelineElCommandsTest, TheUsageIndexFollowsEveryRunAsIfRebuilt)
+{
+    const uint32_t live = addElement(element(LIVE_KIND, {target(2, 1)}), 1000);
+    pushAndCompareWithIndex(new CreateTimelineElementsCommand(
+                                TIMELINE, makeNewTimelineElement(element(LIVE_KIND, {target(2, 2)}), 5000, 6000, 0, 0)),
+                            elements, elementFacts);
+    TimelineEl rendered = timeline()->elementData(live);
+    rendered.value.setKind(RENDERED_KIND);
+    pushAndCompareWithIndex(new ModifyTimelineElCommand(TIMELINE, {{live, rendered}}, QStringLiteral("x"), -1),
+                            elements, elementFacts);
+    pushAndCompareWithIndex(new DeleteTimelineElCommand(TIMELINE, {live}), elements, elementFacts);
+}
+
 TEST_F(TimelineElCommandsTest, EditsWithOneMergeKeyBecomeOneStepThatUndoesToBeforeTheFirst)
 {
     const uint32_t a = addElement(element(LIVE_KIND, {target(2, 1)}), 1000);
