@@ -38,6 +38,7 @@ class FixtureLibrary;
 class FixtureOrderEditor;
 class FlavourDefinition;
 class GeometryCache;
+class TimeCursor;
 class ItemUnderMouse;
 class IdChangeSet;
 class IntegrationMetaData;
@@ -117,6 +118,8 @@ public:
     // The preset templates that timeline elements can use; made with the media metadata
     // provider and kept for the engine's life.
     ZelvoPresetLibrary* presetLibrary() const { return m_presetLibrary.get(); }
+    // The time the timeline views draw as their cursor.
+    TimeCursor* timeCursor() const { return m_timeCursor.get(); }
     ZelvoPreferences* preferences() const { return m_preferences.get(); }
     ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
     ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
@@ -314,6 +317,7 @@ private:
     std::shared_ptr<ZelvoLengthStrategy> m_lengthStrategy;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<ZelvoPresetLibrary> m_presetLibrary;
+    std::unique_ptr<TimeCursor> m_timeCursor;
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
     std::unique_ptr<ZelvoAppTheme> m_theme;
