@@ -378,11 +378,10 @@ private:
 
 // Runs the step while a build is held; the build is let go from the event loop, which
 // only the command's wait runs.
-void runWhileABuildIsPending(HeldTimelineBuilder& builder, RecordingCallback& callback,
+void runWhileABuildIsPending(HeldTimelineBuilder& builder, RecordingCallback& callback, uint32_t otherTimeline,
                              const std::function<void()>& step, const char* what)
 {
-    constexpr uint32_t OTHER_TIMELINE = 9;
-    ASSERT_TRUE(builder.hold(OTHER_TIMELINE)) << what;
+    ASSERT_TRUE(builder.hold(otherTimeline)) << what;
     ASSERT_GT(TimelineBuilder::pendingCount(), 0u);
     bool releasedInside = false;
     QTimer::singleShot(0, [&] {
@@ -400,19 +399,23 @@ TEST_F(TimelineElCommandsTest, RunsThatRemoveFrameArraysWaitForTheBuilderToBeIdl
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const uint32_t a = addElement(element(LIVE_KIND, {target(2, 1)}), 1000);
+    // The held build is one of another timeline.
+    uint32_t other = 0;
+    inContext([&] { other = uint32_t(Archive::create<Timeline>()->objectId()); });
     HeldTimelineBuilder builder(folder.path());
 
     auto* create = withCallback(new CreateTimelineElementsCommand(
         TIMELINE, makeNewTimelineElement(element(RENDERED_KIND, {target(2, 2)}), 3000, 4000, 0, 0)));
     ASSERT_TRUE(undo.push(create));
-    runWhileABuildIsPending(builder, callback, [&] { stack().undo(); }, "undoing a creation");
+    runWhileABuildIsPending(builder, callback, other, [&] { stack().undo(); }, "undoing a creation");
 
     TimelineEl rendered = timeline()->elementData(a);
     rendered.value.setKind(RENDERED_KIND);
     ASSERT_TRUE(undo.push(withCallback(new ModifyTimelineElCommand(TIMELINE, {{a, rendered}}, QStringLiteral("x"), -1))));
-    runWhileABuildIsPending(builder, callback, [&] { stack().undo(); }, "undoing a kind that gained a frame array");
+    runWhileABuildIsPending(builder, callback, other, [&] { stack().undo(); },
+                            "undoing a kind that gained a frame array");
 
-    runWhileABuildIsPending(builder, callback,
+    runWhileABuildIsPending(builder, callback, other,
                             [&] { undo.push(withCallback(new DeleteTimelineElCommand(TIMELINE, {a}))); }, "deleting");
     EXPECT_FALSE(timeline()->hasElement(a));
 }
