@@ -5,6 +5,9 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/space_meta_data.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "korvel_widgets/state/korvel_state.h"
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
 #include "groups/group.h"
@@ -282,6 +285,52 @@ TEST_F(ZelvoTimelineElEditorTest, ANewElementIsSelectedInTheEditor)
     EXPECT_TRUE(editor->isSelected(created));
     EXPECT_FALSE(editor->isSelected(onRoot));
     EXPECT_TRUE(editor->deleteAction()->isEnabled());
+}
+
+} // namespace
+} // namespace zelvo_timeline_el_editor_test
+
+namespace zelvo_timeline_el_editor_test {
+namespace {
+
+// The state machine passes through the scene editor's editing state.
+void enterAndLeaveSceneEditing(ZelvoStateMachine& machine)
+{
+    machine.postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(&machine);
+    machine.postEvent(new ActivateSceneEditorEvent());
+    ZelvoStateMachine::flushQueuedCalls(&machine);
+    ASSERT_TRUE(machine.editScene()->active());
+    machine.postEvent(new DeactivateSceneEditorEvent());
+    ZelvoStateMachine::flushQueuedCalls(&machine);
+    ASSERT_FALSE(machine.editScene()->active());
+}
+
+TEST_F(ZelvoTimelineElEditorTest, LeavingTheSceneEditForgetsTheRememberedPresetValues)
+{
+    ZelvoPresetTemplateElementEditor& presets = *editor->presetEditor();
+    ZelvoPresetLibrary& library = *engine->presetLibrary();
+    const auto timeline = [this] { return Archive::get<Timeline>(Archive::ObjectId(timelineId)); };
+    const PresetTemplates::PresetTemplateId first = timeline()->elementData(onB).value.templateNumber;
+    PresetTemplates::PresetTemplateId other = PresetTemplates::NO_TEMPLATE_ID;
+    for (size_t index = 0; index < library.builtInCount() && other == PresetTemplates::NO_TEMPLATE_ID; ++index)
+        if (library.number(index) != first && library.number(index) != PresetTemplates::NO_TEMPLATE_ID)
+            other = library.number(index);
+    ASSERT_NE(other, PresetTemplates::NO_TEMPLATE_ID);
+    const ParameterValue defaults = timeline()->elementData(onB).value;
+
+    editor->select(onB, 5);
+    presets.randomiseAction()->trigger();
+    const ParameterValue randomised = timeline()->elementData(onB).value;
+    ASSERT_FALSE(randomised.equals(defaults));
+    presets.setPresetTemplateId(other);
+    presets.setPresetTemplateId(first);
+    EXPECT_TRUE(timeline()->elementData(onB).value.equals(randomised)) << "remembered within the edit";
+
+    presets.setPresetTemplateId(other);
+    enterAndLeaveSceneEditing(*engine->stateMachine());
+    presets.setPresetTemplateId(first);
+    EXPECT_TRUE(timeline()->elementData(onB).value.equals(defaults)) << "forgotten once the edit is left";
 }
 
 } // namespace
