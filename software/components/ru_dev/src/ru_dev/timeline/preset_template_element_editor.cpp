@@ -1,5 +1,7 @@
 #include "ru_dev/timeline/preset_template_element_editor.h"
 
+#include <iterator>
+
 #include <QtGui/QAction>
 
 #include "programming/timeline.h"

@@ -1,6 +1,7 @@
 #include "ru_dev/timeline/timeline_el_commands.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <QtCore/QObject>
 

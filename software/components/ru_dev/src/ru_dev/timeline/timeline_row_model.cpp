@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "archive/typed_access.h"
 #include "korvel_widgets/painting/painting_utils.h"
