@@ -303,6 +303,21 @@ TEST_F(TimelineElCommandsTest, ACommandOnADeletedTimelineChangesNothing)
     EXPECT_EQ(callback.take(), std::vector<std::string>{"moved 0-0"}) << "the view still hears of the run";
 }
 
+TEST_F(TimelineElCommandsTest, ElementsThatAreGoneAreNoCrash)
+{
+    const uint32_t a = addElement(element(LIVE_KIND, {target(2, 1)}), 1000);
+    auto* remove = new DeleteTimelineElCommand(TIMELINE, {a, 77});
+    EXPECT_EQ(remove->elementIds(), std::vector<unsigned>{a}) << "only what exists is deleted";
+    pushAndCompareTwice(remove, elements);
+    // The modify of a missing element fails its run, which stores nothing and leaves no step.
+    const int count = stack().count();
+    undo.push(new ModifyTimelineElCommand(TIMELINE, {{77, element(RENDERED_KIND, {target(2, 1)})}},
+                                          QStringLiteral("x"), -1));
+    EXPECT_EQ(stack().count(), count);
+    stack().undo();
+    EXPECT_TRUE(timeline()->hasElement(a));
+}
+
 TEST_F(TimelineElCommandsTest, AStaticSceneElementReservesTheNextFlagUntilItIsUndone)
 {
     inContext([] {

@@ -181,13 +181,16 @@ void CreateTimelineElementsCommand::notify(TimelineElEditCallbackInterface& call
 
 DeleteTimelineElCommand::DeleteTimelineElCommand(int timelineId, const std::set<unsigned>& elementIds,
                                                  QUndoCommand* parent)
-    : TimelineElCommand(timelineId, QObject::tr("Delete Timeline Element"), -1, parent),
-      m_ids(elementIds.begin(), elementIds.end())
+    : TimelineElCommand(timelineId, QObject::tr("Delete Timeline Element"), -1, parent)
 {
     const auto timeline = Archive::get<Timeline>(Archive::ObjectId(timelineId));
     if (!timeline)
         return;
-    for (const unsigned id : m_ids) {
+    for (const unsigned id : elementIds) {
+        // An element that is gone already has nothing to delete or bring back.
+        if (!timeline->hasElement(id))
+            continue;
+        m_ids.push_back(id);
         PellixOperations::TimelineElementSnapshot& saved = m_saved[id];
         saved.element = timeline->elementData(id);
         std::tie(saved.start, saved.end) = timeline->elementTimes(id);
@@ -273,6 +276,9 @@ bool ModifyTimelineElCommand::prepare()
         return true;
     int64_t added = 0;
     for (const auto& [id, record] : m_records) {
+        // A missing element fails the run itself, with the timeline's error.
+        if (!timeline->hasElement(id))
+            continue;
         const bool before = timeline->elementData(id).rendersToFrameArray();
         const bool after = record.rendersToFrameArray();
         if (!before && after)
