@@ -102,6 +102,8 @@ public:
     void timelineSettingsChanged(int) override {}
 
 signals:
+    // elementsAdded and elementsDeleted share their names with the notifications above:
+    // connect them with qOverload<bitvector>.
     void timelineChanged();
     void modelReset();
     void elementsAdded(bitvector elementIds);
