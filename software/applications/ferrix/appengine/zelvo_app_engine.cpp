@@ -88,6 +88,7 @@
 #include "ru_dev/media_meta_data_provider.h"
 #include "ru_dev/models/geo_models.h"
 #include "ru_dev/models/universe_model.h"
+#include "ru_dev/timeline/time_cursor.h"
 #include "scenes/scene.h"
 #include "tags/tag_set.h"
 #include "schedule/schedule_engine.h"
@@ -185,6 +186,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_universeProxyModel->setSourceModel(m_universeModel.get());
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
     m_presetLibrary = std::make_unique<ZelvoPresetLibrary>(*m_mediaMetaDataProvider);
+    m_timeCursor = std::make_unique<TimeCursor>();
     m_editorSelection = std::make_unique<zelvo_app_engine_detail::SelectionManagerSource>(*m_selectionManager);
     if (!Editor::instance()) {
         Editor::createGlobal(nullptr, [](int32_t elementId) { return SelectionSets::effectOrderOfElement(elementId); });

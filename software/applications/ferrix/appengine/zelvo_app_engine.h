@@ -44,6 +44,7 @@ class FlavourDefinition;
 class GeometryCache;
 class GuiFeaturesManager;
 class HelperLaunchActions;
+class TimeCursor;
 class ItemUnderMouse;
 class IdChangeSet;
 class IntegrationMetaData;
@@ -130,6 +131,8 @@ public:
     // The preset templates that timeline elements can use; made with the media metadata
     // provider and kept for the engine's life.
     ZelvoPresetLibrary* presetLibrary() const { return m_presetLibrary.get(); }
+    // The time the timeline views draw as their cursor.
+    TimeCursor* timeCursor() const { return m_timeCursor.get(); }
     ZelvoPreferences* preferences() const { return m_preferences.get(); }
     ZelvoContextManager* contextManager() const { return m_contextManager.get(); }
     ZelvoSelectionManager* selectionManager() const { return m_selectionManager.get(); }
@@ -350,6 +353,7 @@ private:
     std::unique_ptr<TimeZoneModel> m_timeZoneModel;
     std::unique_ptr<MediaMetaDataProvider> m_mediaMetaDataProvider;
     std::unique_ptr<ZelvoPresetLibrary> m_presetLibrary;
+    std::unique_ptr<TimeCursor> m_timeCursor;
     std::unique_ptr<PatchUsage> m_patchUsage;
     std::unique_ptr<ZelvoPreferences> m_preferences;
     std::unique_ptr<ZelvoAppTheme> m_theme;
