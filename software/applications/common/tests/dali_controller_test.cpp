@@ -367,4 +367,34 @@ TEST_F(DaliControllerTest, ResolvingAClashGivesTheDevicesOfOneAddressTheirOwn)
     EXPECT_EQ(model().ballastState(4), uint32_t(DaliBallastModel::Present));
 }
 
+TEST_F(DaliControllerTest, AMissingSecondAcknowledgementEndsTheOperation)
+{
+    bus().addDevice(false, 0x000100);
+    int initialises = 0;
+    bus().setDropFilter([&](uint32_t word) { return Dali::unpackFrame(word).data == 0xA5FF && ++initialises == 2; });
+    bindOnline();
+    markEmpty();
+    run(Dali::FrameType::ControlGear, DaliController::AddressAction);
+    EXPECT_EQ(errors, (QStringList{"Timeout during discovery process"}));
+    EXPECT_EQ(lastProgress, std::make_pair(TOTAL, TOTAL));
+    EXPECT_EQ(framesWithData(0xA700), 0) << "RANDOMISE waits for both acknowledgements";
+    ASSERT_TRUE(waitFor([&] { return framesWithData(0xA100) == 1; }));
+}
+
+TEST_F(DaliControllerTest, AReaddressWithoutRepliesLeavesTheModelAlone)
+{
+    bus().addDevice(false, 0x000100);
+    bindOnline();
+    run(Dali::FrameType::ControlGear, DaliController::ReaddressAllAction);
+    ASSERT_EQ(model().ballastState(0), uint32_t(DaliBallastModel::Present));
+    bus().setDropFilter([](uint32_t word) { return Dali::unpackFrame(word).data == 0x0180; });
+    ASSERT_EQ(dali.readdress(0, 6), 0);
+    EXPECT_EQ(dali.readdress(0, 7), DaliController::ReaddressRefused) << "one move at a time";
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }, 5000));
+    EXPECT_EQ(errors, (QStringList{"Failed to programme ballast"}));
+    EXPECT_EQ(model().ballastState(0), uint32_t(DaliBallastModel::Present));
+    EXPECT_EQ(model().ballastState(6), 0u);
+    EXPECT_EQ(dali.pendingCount(), 0);
+}
+
 } // namespace

@@ -5,11 +5,19 @@
 #include <QtCore/QCoreApplication>
 
 #include "archive/archive_access.h"
+#include "dali/dali_dimming_curve.h"
+#include "dali/dali_el.h"
+#include "dali/dali_macro.h"
 #include "dali/dali_output_record.h"
 #include "dali/dali_part102.h"
 #include "dali_test_support.h"
 #include "fake_controller_frames.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_model.h"
+#include "output/parameter.h"
 #include "output/remote_device.h"
+#include "playback/dali_play_fix_element.h"
 #include "playback/output_live.h"
 
 namespace {
@@ -114,36 +122,65 @@ TEST_F(NodePassThrough, DaliOutputsAreCoalescedAndPacedPerQueue)
     EXPECT_EQ(controller.daliQueueCount(), 0);
 }
 
-TEST_F(NodePassThrough, PlaybackRecordsBecomeDaliOutputsOfTheirInterfacesBus)
+// A DALI fixture of one element whose intensity (parameter 0) is patch point 0.
+Archive::ObjectId addDaliLevelFixture()
 {
-    // A level record as the playback side lays it out: interface 3, short address 5 | 0x40,
-    // kind 0, fade-time code 255 (none), byte 4 unread, the level 200 in byte 5.
-    DaliOutput::Record level = DaliOutput::initUnsetTarget();
-    level[0] = 3;
-    level[1] = 0x45;
-    level[3] = 255;
-    DaliOutput::setLevel(level, 200);
-    // A trigger's Set Level to group 4: kind 9 (RGBWAF) with fade code 2 and a dimming
-    // curve in byte 4, which stays behind.
-    DaliOutput::Record colour = DaliOutput::initUnsetTarget();
-    colour[0] = 3;
-    colour[1] = 0x80 | 4;
-    colour[3] = 2;
-    DaliOutput::setRgbwaf(colour, 1, 2, 3, 4, 5, 6);
-    colour[4] = 1;
-    // Below 64 the address byte names no form; other interfaces have no owner.
-    DaliOutput::Record none = level;
+    Archive::EditContext context;
+    auto type = Archive::create<FixtureModel>();
+    FixtureModelElement element;
+    Parameter level;
+    level.type = Ltp8Bit;
+    level.patchOffset = 0;
+    level.ranges.push_back(ParamRange(0, 0xFF, "%", ParamRange::Proportional));
+    element.parameters[0] = level;
+    element.patchPoints = {PatchPointData(0, 1)};
+    type->elements = {element};
+    auto fixture = Archive::create<Fixture>();
+    fixture->initFromFixtureType(type->objectId());
+    const Archive::ObjectId fixtureId = fixture->objectId();
+    context.commit();
+    return Archive::get<Fixture>(fixtureId)->elementIds.at(0);
+}
+
+TEST_F(NodePassThrough, PlayerAndTriggerRecordsBecomeDaliOutputsOfTheirInterfacesBus)
+{
+    // The player's level record for short address 5 of interface 3, without a fade code.
+    const Archive::ObjectId elementId = addDaliLevelFixture();
+    DaliPlayFixElement player(Archive::get<FixtureElement>(elementId), elementId);
+    player.rebuildDali();
+    player.addTarget(3, 5, 0);
+    DaliEl values;
+    values.daliChannelValues = {{0, 200}};
+    values.daliOption = 255;
+    const std::vector<DaliOutput::Record> frames = player.buildFrames(values);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][0], 3);
+    EXPECT_EQ(frames[0][1], 0x45);
+
+    // A trigger's Set Level to group 4 of interface 3: RGBWAF with fade code 2; byte 4
+    // holds the dimming curve the action applied, which stays behind.
+    DaliMacro action;
+    action.bytes[0] = 3;
+    action.bytes[1] = 0x80 | 4;
+    action.bytes[3] = 2;
+    action.bytes[4] = Dali::LogarithmicDimmingCurve;
+    action.setRgbwaf(1, 2, 3, 4, 5, 6);
+
+    // Below 64 the address byte names no form; interface 9 has no owner.
+    DaliOutput::Record none = frames[0];
     none[1] = 5;
-    DaliOutput::Record elsewhere = level;
+    DaliOutput::Record elsewhere = frames[0];
     elsewhere[0] = 9;
-    for (const auto& record : {level, none, elsewhere, colour})
+    for (const auto& record : {frames[0], none, elsewhere, action.bytes})
         ASSERT_TRUE(OutputLive::postDaliEvent(record));
     ASSERT_TRUE(waitFor([&] { return daliCommands(6).size() >= 1; }));
     ASSERT_TRUE(waitFor([&] { return daliCommands(6).size() >= 2; }, 3000));
     spin(400);
     const QList<QByteArray> sent = daliCommands(6);
     ASSERT_EQ(sent.size(), 2);
+    // Form 1, number 5, command 0, target byte 16 (no fade code), the level, line 0.
     EXPECT_EQ(sent[0].mid(12), bytesOf({100, 1, 6, 1, 5, 0, 16, 200, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Form 2, group 4, command 9 (paced 360 ms), target byte 2, red to level, line 0.
     EXPECT_EQ(sent[1].mid(12), bytesOf({100, 1, 6, 2, 4, 9, 2, 1, 2, 3, 4, 5, 6, 0, 0, 0}));
 }
 

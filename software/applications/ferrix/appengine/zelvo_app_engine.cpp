@@ -25,11 +25,14 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
+#include "output/controller.h"
+#include "output/remote_device.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/online_cloud_provider_library.h"
 #include "comms/node_controller.h"
+#include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
 #include "editor/selection_sets.h"
@@ -146,6 +149,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
     // The controller table before the facade, which hands it the remote site's controllers.
     m_nodeController = std::make_unique<NodeController>();
+    m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
@@ -376,6 +380,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             FrameArrayFiles::closeAll();
         },
         [this] { m_cloudFacade->disconnect(); },
+        [this] { m_daliController->clear(); },
         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
             m_kinetPowerSupplyLibrary->removeProjectTypes();
@@ -569,6 +574,12 @@ void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& s
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_universeNameCache->onRemoteDevicesChanged(signal);
+    m_daliController->onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>(signal));
+}
+
+void ZelvoAppEngine::onControllerArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_daliController->onControllerChanged(Archive::ArrayChange<Controller>(signal));
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -236,7 +236,7 @@ std::optional<NetFrame::DaliReply> FakeDaliBus::reply(uint32_t frameWord)
         answer = gearFrame(uint16_t(frame.data), answering);
     else if (frame.size == 24)
         answer = controlFrame(frame.data, answering);
-    if (!m_answers)
+    if (!m_answers || (m_drop && m_drop(frameWord)))
         return std::nullopt;
     if (m_script) {
         if (const auto scripted = m_script(frameWord))

@@ -40,6 +40,8 @@ public:
     // Every frame word received, in order.
     const std::vector<uint32_t>& frameWords() const { return m_frameWords; }
     void clearFrameWords() { m_frameWords.clear(); }
+    // Frames for which the filter says true take effect but get no reply.
+    void setDropFilter(std::function<bool(uint32_t frameWord)> filter) { m_drop = std::move(filter); }
     // Silence: frames are recorded but not answered.
     void setAnswers(bool answers) { m_answers = answers; }
 
@@ -56,6 +58,7 @@ private:
     uint8_t m_gearDtr0 = 0;
     uint8_t m_controlDtr0 = 0;
     Script m_script;
+    std::function<bool(uint32_t)> m_drop;
     std::vector<uint32_t> m_frameWords;
     bool m_answers = true;
 };
