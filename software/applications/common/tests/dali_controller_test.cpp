@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
@@ -365,6 +366,37 @@ TEST_F(DaliControllerTest, ResolvingAClashGivesTheDevicesOfOneAddressTheirOwn)
     EXPECT_EQ(model().ballastState(3), uint32_t(DaliBallastModel::Present));
     EXPECT_FALSE(model().isClash(3));
     EXPECT_EQ(model().ballastState(4), uint32_t(DaliBallastModel::Present));
+}
+
+TEST_F(DaliControllerTest, ThePauseAfterRandomiseLetsTheEventLoopRun)
+{
+    bus().addDevice(false, 0x000100);
+    bindOnline();
+    markEmpty();
+    // Events handled between the second RANDOMISE and the first search address: a pause
+    // that blocked the thread would let almost none through.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    int atRandomise = -1;
+    int atSearch = -1;
+    int randomises = 0;
+    QObject::connect(&fake, &FakeController::frameReceived, [&](const QByteArray& frame) {
+        if (frame.size() < 21 || uint8_t(frame[14]) != 5)
+            return;
+        const uint32_t data = Dali::unpackFrame(qFromBigEndian<uint32_t>(frame.constData() + 15)).data;
+        if (data == 0xA700 && ++randomises == 2)
+            atRandomise = ticks;
+        if ((data >> 8) == 0xB5 && atSearch < 0)
+            atSearch = ticks;
+    });
+    run(Dali::FrameType::ControlGear, DaliController::AddressAction);
+    ticker.stop();
+    EXPECT_TRUE(errors.isEmpty());
+    ASSERT_GE(atRandomise, 0);
+    ASSERT_GE(atSearch, 0);
+    EXPECT_GT(atSearch - atRandomise, 50);
 }
 
 TEST_F(DaliControllerTest, AMissingSecondAcknowledgementEndsTheOperation)
