@@ -191,6 +191,7 @@ TEST_F(NodePassThrough, DaliBusesByOwner)
     Archive::ObjectId unnamed = 0;
     Archive::ObjectId gateway = 0;
     Archive::ObjectId farGateway = 0;
+    Archive::ObjectId serialGateway = 0;
     {
         Archive::EditContext context;
         model3 = addController(3, "C3");
@@ -204,6 +205,11 @@ TEST_F(NodePassThrough, DaliBusesByOwner)
         *far = RemoteDevice(RDKey('f', 250));
         far->setControllerId(int32_t(controllerId));
         farGateway = far->objectId();
+        auto bySerial = Archive::create<RemoteDevice>();
+        *bySerial = RemoteDevice(RDKey('f', 251));
+        bySerial->setControllerId(int32_t(controllerId));
+        bySerial->setSerialNumber("F-251");
+        serialGateway = bySerial->objectId();
         context.commit();
     }
     const NodeKey c3 = NodeKey::ownModel(3, "C3");
@@ -212,9 +218,10 @@ TEST_F(NodePassThrough, DaliBusesByOwner)
     EXPECT_EQ(controller.daliBusOf(19, model5).second[0], NodeController::NO_DALI_BUS);
     EXPECT_TRUE(controller.daliBusOf(19, unnamed).first.isNull());
     EXPECT_EQ(controller.daliBusOf(20, gateway), std::make_pair(key, NodeController::DaliBus{'f', 2}));
-    const uint8_t limit = RemoteDevice::typeLimit('f');
-    if (limit < 250)
-        EXPECT_EQ(controller.daliBusOf(20, farGateway).second[0], NodeController::NO_DALI_BUS);
+    // Beyond its type's numbers a device counts only when it has a serial number.
+    ASSERT_LT(RemoteDevice::typeLimit('f'), 250);
+    EXPECT_EQ(controller.daliBusOf(20, farGateway).second[0], NodeController::NO_DALI_BUS);
+    EXPECT_EQ(controller.daliBusOf(20, serialGateway).second, (NodeController::DaliBus{'f', 251}));
     EXPECT_TRUE(controller.daliBusOf(20, 999).first.isNull());
     EXPECT_TRUE(controller.daliBusOf(12, INTERFACE_ID).first.isNull());
 
