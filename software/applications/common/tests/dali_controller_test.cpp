@@ -12,6 +12,7 @@
 #include "dali/dali_part103.h"
 #include "dali_test_support.h"
 #include "fake_controller_frames.h"
+#include "output/remote_device.h"
 #include "ru_dev/models/dali_ballast_model.h"
 
 namespace {
@@ -141,6 +142,50 @@ TEST_F(DaliControllerTest, TheOnlineStateFollowsTheInterfaceAndItsController)
     dali.clear();
     EXPECT_EQ(dali.onlineState(), NoInterface);
     EXPECT_EQ(dali.ballastModel(INTERFACE_ID), nullptr);
+}
+
+TEST_F(DaliControllerTest, ControllerAndRemoteDeviceChangesRebindTheBus)
+{
+    bindOnline();
+    QSignalSpy states(&dali, &DaliController::onlineStateChanged);
+    const auto before = Archive::get<Controller>(controllerId);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(controllerId)->setSerialNumber("ELSEWHERE");
+        context.commit();
+    }
+    Archive::ArrayChange<Controller> change;
+    change.changed.emplace_back(before, Archive::get<Controller>(controllerId));
+    dali.onControllerChanged(change);
+    EXPECT_EQ(dali.nodeKey(), NodeKey::ownModel(7, "ELSEWHERE"));
+    EXPECT_EQ(dali.onlineState(), NodeNotFound);
+    ASSERT_EQ(states.count(), 1);
+    EXPECT_FALSE(action(Dali::FrameType::ControlGear, DaliController::AddressAction)->isEnabled());
+
+    // Another controller's change is not this interface's.
+    Archive::ObjectId other = 0;
+    {
+        Archive::EditContext context;
+        other = addController(7, "OTHER");
+        context.commit();
+    }
+    Archive::ArrayChange<Controller> unrelated;
+    unrelated.added.push_back(Archive::get<Controller>(other));
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(controllerId)->setSerialNumber(fake.key().identifier());
+        context.commit();
+    }
+    dali.onControllerChanged(unrelated);
+    EXPECT_EQ(dali.onlineState(), NodeNotFound) << "not asked to look again";
+    dali.onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>());
+    EXPECT_EQ(dali.onlineState(), NodeNotFound) << "nothing about remote devices changed";
+    Archive::ArrayChange<RemoteDevice> modified;
+    const auto device = std::make_shared<RemoteDevice>(RDKey('f', 1));
+    modified.changed.emplace_back(Archive::ConstObjectPtr<RemoteDevice>(Archive::ObjectPtr<RemoteDevice>::fromNewObject(new RemoteDevice(*device))),
+                                  Archive::ConstObjectPtr<RemoteDevice>(Archive::ObjectPtr<RemoteDevice>::fromNewObject(new RemoteDevice(*device))));
+    dali.onRemoteDevicesChanged(modified);
+    EXPECT_EQ(dali.onlineState(), Online) << "any modified remote device looks again";
 }
 
 TEST_F(DaliControllerTest, ReaddressingAllNumbersTheBallastsByTheirRandomAddresses)
