@@ -299,6 +299,8 @@ void DaliController::finishAddressing()
 {
     if (m_operation != AddressBallasts && m_operation != AddressControls)
         return;
+    // Nothing sent for the machine is waited for any more.
+    m_pending.clear();
     send(special(TERMINATE.gear, TERMINATE.devices, 0), Tracking::Untracked);
     m_step = ADDRESSING_IDLE_STEP;
     m_timer->stop();
@@ -331,7 +333,9 @@ int DaliController::readdress(int oldAddress, int newAddress)
     if (model->ballastState(newAddress) == DaliBallastModel::Clash)
         return ReaddressOntoClash;
 
-    // Every frame is tracked: the model changes only once the bus has taken them all.
+    // Every frame is tracked: the model changes only once the bus has taken them all. A
+    // reply still owed to an earlier frame must not hold them up.
+    m_pending.clear();
     const size_t before = m_pending.size();
     ReaddressWait wait{oldAddress, newAddress, model->ballastState(newAddress) == DaliBallastModel::Present, 0, false};
     const auto specialOf = [devices](Opcodes opcodes, uint8_t data) {

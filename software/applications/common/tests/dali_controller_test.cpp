@@ -318,6 +318,16 @@ TEST_F(DaliControllerTest, StopEndsAnOperationThatWaitsForAReply)
     EXPECT_EQ(lastProgress, std::make_pair(TOTAL, TOTAL));
     ASSERT_TRUE(waitFor([&] { return framesWithData(0xA100) == 1; }));
     EXPECT_TRUE(errors.isEmpty());
+
+    // The frames that never got their replies hold up nothing afterwards.
+    bus().addDevice(false, 0x000100, 0);
+    model().setBallastState(0, DaliBallastModel::Present);
+    bus().setAnswers(true);
+    ASSERT_EQ(dali.readdress(0, 4), 0);
+    ASSERT_TRUE(waitFor([&] { return dali.pendingCount() == 0; }));
+    EXPECT_EQ(bus().shortAddresses(false), (std::vector<uint8_t>{4}));
+    EXPECT_EQ(model().ballastState(4), uint32_t(DaliBallastModel::Present));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(DaliControllerTest, RepliesAreMatchedToTheHeadOfThePendingFrames)
