@@ -185,16 +185,9 @@ void DaliController::stop()
     }
 }
 
-void DaliController::onControllerChanged(const Archive::ArrayChange<Controller>& change)
+void DaliController::onControllerChanged(const Archive::ObjectChangeSignal& change)
 {
-    bool concerned = false;
-    for (const auto& object : change.added)
-        concerned |= object->objectId() == m_controllerId;
-    for (const auto& object : change.removed)
-        concerned |= object->objectId() == m_controllerId;
-    for (const auto& [before, after] : change.changed)
-        concerned |= after->objectId() == m_controllerId;
-    if (concerned && m_controllerId != Archive::INVALID_OBJECT)
+    if (m_controllerId != Archive::INVALID_OBJECT && change.objectId == m_controllerId)
         refreshNode();
 }
 

@@ -13,6 +13,7 @@
 
 #include "archive/archive_ids.h"
 #include "archive/array_change.h"
+#include "archive/change_signal.h"
 #include "comms/node_controller.h"
 #include "dali/dali_device_instances.h"
 #include "dali/dali_frame.h"
@@ -20,7 +21,6 @@
 #include "dali/dali_part103.h"
 #include "output/node_key.h"
 
-class Controller;
 class DaliBallastModel;
 class PatchCache;
 class QAction;
@@ -113,7 +113,8 @@ public:
     DaliBallastModel* ballastModel(Archive::ObjectId interfaceId) const;
     // Ends the running operation early, as at its end.
     void stop();
-    void onControllerChanged(const Archive::ArrayChange<Controller>& change);
+    // The change of one Controller object.
+    void onControllerChanged(const Archive::ObjectChangeSignal& change);
     void onRemoteDevicesChanged(const Archive::ArrayChange<RemoteDevice>& change);
 
     void resolveClash(int address);

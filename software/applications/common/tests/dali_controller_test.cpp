@@ -154,9 +154,8 @@ TEST_F(DaliControllerTest, ControllerAndRemoteDeviceChangesRebindTheBus)
         Archive::edit<Controller>(controllerId)->setSerialNumber("ELSEWHERE");
         context.commit();
     }
-    Archive::ArrayChange<Controller> change;
-    change.changed.emplace_back(before, Archive::get<Controller>(controllerId));
-    dali.onControllerChanged(change);
+    dali.onControllerChanged(Archive::ObjectChangeSignal(Archive::currentDatabase(), 19, controllerId,
+                                                         Archive::get<Controller>(controllerId), before));
     EXPECT_EQ(dali.nodeKey(), NodeKey::ownModel(7, "ELSEWHERE"));
     EXPECT_EQ(dali.onlineState(), NodeNotFound);
     ASSERT_EQ(states.count(), 1);
@@ -169,14 +168,13 @@ TEST_F(DaliControllerTest, ControllerAndRemoteDeviceChangesRebindTheBus)
         other = addController(7, "OTHER");
         context.commit();
     }
-    Archive::ArrayChange<Controller> unrelated;
-    unrelated.added.push_back(Archive::get<Controller>(other));
     {
         Archive::EditContext context;
         Archive::edit<Controller>(controllerId)->setSerialNumber(fake.key().identifier());
         context.commit();
     }
-    dali.onControllerChanged(unrelated);
+    dali.onControllerChanged(
+        Archive::ObjectChangeSignal(Archive::currentDatabase(), 19, other, Archive::get<Controller>(other), {}));
     EXPECT_EQ(dali.onlineState(), NodeNotFound) << "not asked to look again";
     dali.onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>());
     EXPECT_EQ(dali.onlineState(), NodeNotFound) << "nothing about remote devices changed";

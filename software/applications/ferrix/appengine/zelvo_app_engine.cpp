@@ -25,7 +25,6 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
-#include "output/controller.h"
 #include "output/remote_device.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
@@ -450,6 +449,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
 {
     m_universeNameCache->onControllerChanged(signal);
     m_patchUsage->onControllerChanged();
+    m_daliController->onControllerChanged(signal);
 }
 
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&)
@@ -575,11 +575,6 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
 {
     m_universeNameCache->onRemoteDevicesChanged(signal);
     m_daliController->onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>(signal));
-}
-
-void ZelvoAppEngine::onControllerArrayChanged(const Archive::ArrayChangeSignal& signal)
-{
-    m_daliController->onControllerChanged(Archive::ArrayChange<Controller>(signal));
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)

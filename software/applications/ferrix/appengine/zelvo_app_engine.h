@@ -259,7 +259,6 @@ public:
     void onLayoutArrayChanged(const Archive::ArrayChangeSignal& signal);
     void onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal);
     void onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal);
-    void onControllerArrayChanged(const Archive::ArrayChangeSignal& signal);
     void onSceneArrayChanged(const Archive::ArrayChangeSignal& signal);
     void onSpaceArrayChanged(const Archive::ArrayChangeSignal& signal);
     void onStaticSceneArrayChanged(const Archive::ArrayChangeSignal& signal);

@@ -59,7 +59,6 @@ const ArrayRoute kArrayRoutes[] = {
     {23, &ZelvoAppEngine::onLayoutArrayChanged},
     {7, &ZelvoAppEngine::onMediaClipArrayChanged},
     {20, &ZelvoAppEngine::onRemoteDeviceArrayChanged},
-    {19, &ZelvoAppEngine::onControllerArrayChanged},
     {48, &ZelvoAppEngine::onSceneArrayChanged},
     {8, &ZelvoAppEngine::onPixelMatrixArrayChanged},
     {45, &ZelvoAppEngine::onSpaceArrayChanged},

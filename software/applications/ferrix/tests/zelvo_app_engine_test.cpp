@@ -566,7 +566,6 @@ TEST_F(ZelvoAppEngineTest, OnlyTheQueueingHandlersHandTheirChangesToPlayback)
         {23, &ZelvoAppEngine::onLayoutArrayChanged, false},
         {7, &ZelvoAppEngine::onMediaClipArrayChanged, false},
         {20, &ZelvoAppEngine::onRemoteDeviceArrayChanged, false},
-        {19, &ZelvoAppEngine::onControllerArrayChanged, false},
         {48, &ZelvoAppEngine::onSceneArrayChanged, true},
         {45, &ZelvoAppEngine::onSpaceArrayChanged, true},
         {6, &ZelvoAppEngine::onStaticSceneArrayChanged, true},
