@@ -1,5 +1,8 @@
 #include "appengine/dali_controller.h"
 
+#include <string>
+#include <tuple>
+
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 

@@ -3,6 +3,8 @@
 // device settings.
 #include "comms/node_controller.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>

@@ -65,6 +65,9 @@ TEST_F(NodePassThrough, ADaliCommandCarriesTheFrameWordLineAndArgument)
     const QByteArray sent = daliCommands(5).front();
     EXPECT_EQ(sent.size(), 21);
     EXPECT_EQ(sent.mid(12), bytesOf({100, 1, 5, 0x48, 0x00, 0x0B, 0x90, 2, 9}));
+    // The bus behind the fake reads the same frame back out of the word.
+    ASSERT_EQ(fake.daliBus().frameWords().size(), 1u);
+    EXPECT_EQ(Dali::unpackFrame(fake.daliBus().frameWords().front()), frame);
     EXPECT_FALSE(controller.sendDaliCommand(NodeKey::ownModel(7, "NOBODY"), bus, 0, frame, 0));
 }
 
