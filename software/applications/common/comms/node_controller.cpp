@@ -15,6 +15,7 @@
 #include "comms/node_entry.h"
 #include "device_types/device_model.h"
 #include "os/clock.h"
+#include "playback/output_live.h"
 #include "project/application_folders.h"
 #include "project/build_info.h"
 
@@ -109,10 +110,13 @@ void NodeController::start()
     });
     if (m_timerId == 0)
         m_timerId = startTimer(SWEEP_INTERVAL_MS, Qt::CoarseTimer);
+    // The playback side's live output and DALI output come here while the table runs.
+    OutputLive::setReceiver(this);
 }
 
 void NodeController::stop()
 {
+    OutputLive::releaseReceiver(this);
     if (!m_beaconNode.isNull()) {
         if (NodeEntry* beacon = entry(m_beaconNode))
             beacon->setBeacon(false);

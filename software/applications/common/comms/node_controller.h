@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <QtCore/QByteArray>
@@ -24,6 +26,8 @@
 #include "comms/network_interface_monitor.h"
 #include "comms/node_info.h"
 #include "comms/rdm_types.h"
+#include "archive/archive_ids.h"
+#include "dali/dali_frame.h"
 #include "output/rdm_universe_key.h"
 #include "output/node_key.h"
 
@@ -35,6 +39,7 @@ template <typename T>
 class QPromise;
 class QTimer;
 class QUdpSocket;
+struct LiveOutputRecord;
 struct RemoteSiteNodeRecord;
 
 // The application's one view of the controllers and remote devices (nodes) on the local
@@ -199,6 +204,46 @@ public:
     void uploadFinished(NodeEntry& entry, uint8_t kind, int result);
     void downloadFinished(NodeEntry& entry, int result);
 
+    // Pass-through of live output, DALI and RDM traffic (node_controller_passthrough.cpp).
+    // The two bytes that address a DALI interface on a controller; a first byte of
+    // NO_DALI_BUS means there is none.
+    using DaliBus = std::array<uint8_t, 2>;
+    using DaliData = std::array<uint8_t, 8>;
+    using DaliReplyHandler = std::function<void(const Dali::BackwardsMessage&)>;
+    static constexpr uint8_t NO_DALI_BUS = 255;
+    // Address forms of queued DALI outputs.
+    enum DaliAddressForm : uint32_t { DaliShortAddress = 1, DaliGroup = 2, DaliBroadcast = 3 };
+
+    // Handles the live-output events of the playback side; other events go to QObject.
+    bool event(QEvent* event) override;
+    bool sendLiveOutput(const NodeKey& key, const LiveOutputRecord& record);
+    // Releases live output on every connected controller and drops the events not yet
+    // handled, so that no frame goes out after the release.
+    void stopLiveOutput();
+    // The controller and DALI bus of the owner of a DALI interface: a Controller (array
+    // 19) or a RemoteDevice (array 20) of the current project.
+    std::pair<NodeKey, DaliBus> daliBusOf(Archive::ArrayId arrayId, Archive::ObjectId objectId) const;
+    bool hasDaliBus(const NodeKey& key, const DaliBus& bus) const;
+    // Queues one output; a later one to the same (form, number, command) replaces it.
+    void setDaliOutput(const NodeKey& key, const DaliBus& bus, int32_t line, uint8_t command, uint32_t addressForm,
+                       uint8_t number, const DaliData& data, uint8_t target);
+    void clearDaliOutputs(const NodeKey& key, const DaliBus& bus, int32_t line);
+    // Sends the pending outputs of every queue whose pause has passed.
+    void sendDaliOutputs();
+    bool sendDaliCommand(const NodeKey& key, const DaliBus& bus, int line, const Dali::Frame& frame,
+                         uint8_t argument);
+    // The one receiver of DALI replies; an empty handler drops them.
+    void setDaliReplyHandler(DaliReplyHandler handler) { m_daliReplyHandler = std::move(handler); }
+    bool hasDaliReplyHandler() const { return bool(m_daliReplyHandler); }
+    bool rdmDiscover(const NodeKey& key, const Rdm::UniverseKey& universe, bool start);
+    bool rdmIdentify(const NodeKey& key, const Rdm::UniverseKey& universe, const Rdm::DeviceId& device, bool on);
+    bool rdmSetStartAddress(const NodeKey& key, const Rdm::UniverseKey& universe, const Rdm::DeviceId& device,
+                            uint16_t address);
+    bool rdmSetPersonality(const NodeKey& key, const Rdm::UniverseKey& universe, const Rdm::DeviceId& device,
+                           uint16_t personality);
+    // DALI output queues waiting (tests and diagnostics).
+    int daliQueueCount() const { return int(m_daliQueues.size()); }
+
     // Direct and remote-site controllers.
     void setDirectAddresses(const std::set<QString>& addresses);
     void onRemoteSiteNodeAdded(const NodeKey& key, uint8_t variant, const SoftwareVersion& version,
@@ -300,6 +345,21 @@ private:
     // Cancels the node's transfer when it runs in that direction.
     bool cancelTransfer(const NodeKey& key, NodeInfo::Flag direction);
 
+    // Pass-through.
+    struct DaliOutputQueue
+    {
+        // (address form, number, command) to (target byte, data).
+        std::map<std::tuple<uint32_t, uint8_t, uint8_t>, std::pair<uint8_t, DaliData>> pending;
+        QTimer* timer = nullptr;
+    };
+    using DaliQueueKey = std::tuple<NodeKey, DaliBus, int32_t>;
+    void handleLiveDmxEvent(QEvent* event);
+    void handleLiveDaliEvent(QEvent* event);
+    void handleDaliReply(QByteArrayView frame);
+    void handleRdm(QByteArrayView frame, NodeEntry& entry);
+    // The session of a known node with its session up, or null.
+    NodeEntry* sessionOf(const NodeKey& key) const;
+
     // Direct and remote-site.
     NodeEntry* connectDirect(const QString& host, uint16_t port);
     void retryDirectAddresses();
@@ -331,4 +391,7 @@ private:
     const NodeEntry* m_awaitedEntry = nullptr;
     int m_lastResult = RequestFailed;
     int m_timerId = 0;
+
+    std::map<DaliQueueKey, DaliOutputQueue> m_daliQueues;
+    DaliReplyHandler m_daliReplyHandler;
 };

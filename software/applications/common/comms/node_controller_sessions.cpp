@@ -153,6 +153,12 @@ void NodeController::handleMessage(QByteArrayView frame, NodeEntry& node)
     case NetMessage::REMOTE_DEVICE_CONFIG:
         handleRemoteDeviceConfig(frame, node);
         break;
+    case NetMessage::DALI_REPLY:
+        handleDaliReply(frame);
+        break;
+    case NetMessage::RDM:
+        handleRdm(frame, node);
+        break;
     default:
         break;
     }

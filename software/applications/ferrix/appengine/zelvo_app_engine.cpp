@@ -25,11 +25,13 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_change.h"
+#include "output/remote_device.h"
 #include "archive/change_signal.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/online_cloud_provider_library.h"
 #include "comms/node_controller.h"
+#include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
 #include "editor/selection_sets.h"
@@ -164,6 +166,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
     // The controller table before the facade, which hands it the remote site's controllers.
     m_nodeController = std::make_unique<NodeController>();
+    m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
@@ -429,6 +432,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         },
         [this] { m_guiFeaturesManager->reset(); },
         [this] { m_cloudFacade->disconnect(); },
+        [this] { m_daliController->clear(); },
         [this] {
             m_discoveredKinetPowerSupplies->clearInUse();
             m_kinetPowerSupplyLibrary->removeProjectTypes();
@@ -498,6 +502,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
 {
     m_universeNameCache->onControllerChanged(signal);
     m_patchUsage->onControllerChanged();
+    m_daliController->onControllerChanged(signal);
 }
 
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& signal)
@@ -649,6 +654,7 @@ void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& s
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_universeNameCache->onRemoteDevicesChanged(signal);
+    m_daliController->onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>(signal));
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)

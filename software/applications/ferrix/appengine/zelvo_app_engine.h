@@ -52,6 +52,7 @@ class InteractionTransformLibrary;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
 class NodeController;
+class DaliController;
 class OnlineCloudProviderLibrary;
 class OpeningTimesModel;
 class OnlineFixtureLibrary;
@@ -114,6 +115,7 @@ public:
     OnlineCloudProviderLibrary* cloudProviderLibrary() const { return m_cloudProviderLibrary.get(); }
     // The table of controllers found on the LAN or reported by the remote site.
     NodeController* nodeController() const { return m_nodeController.get(); }
+    DaliController* daliController() const { return m_daliController.get(); }
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
@@ -338,6 +340,8 @@ private:
     std::unique_ptr<InteractionTransformLibrary> m_interactionTransformLibrary;
     std::unique_ptr<OnlineCloudProviderLibrary> m_cloudProviderLibrary;
     std::unique_ptr<NodeController> m_nodeController;
+    // After the controller table, which it sends through and which outlives it.
+    std::unique_ptr<DaliController> m_daliController;
     std::unique_ptr<ZelvoCloudFacade> m_cloudFacade;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;

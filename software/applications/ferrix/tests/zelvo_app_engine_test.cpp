@@ -34,6 +34,8 @@
 #include "appengine/patch_usage.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/dali_controller.h"
+#include "comms/node_controller.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
@@ -229,6 +231,22 @@ TEST_F(ZelvoAppEngineTest, ACleanLibraryLeavesNoMessages)
     EXPECT_EQ(engine.undoManager()->activeStack(), engine.undoManager()->baseStack());
     ASSERT_NE(engine.cloudProviderLibrary(), nullptr);
     EXPECT_EQ(engine.cloudProviderLibrary()->cacheFilePath(), ZelvoAppEngine::downloadsFolder() + "/cloud_providers.json");
+}
+
+TEST_F(ActiveProjectTest, TheDaliControllerIsUnboundWhenTheProjectCloses)
+{
+    ProgressRecord record;
+    ProgressHandler progress(&ProgressRecord::onProgress, nullptr, &record);
+    DaliController* dali = engine->daliController();
+    ASSERT_NE(dali, nullptr);
+    EXPECT_TRUE(engine->nodeController()->hasDaliReplyHandler());
+    engine->activateProject(project, projectFolder(), progress);
+    dali->setInterface(3);
+    EXPECT_NE(dali->ballastModel(3), nullptr);
+    engine->deactivateProject(progress);
+    EXPECT_EQ(dali->interfaceId(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(dali->onlineState(), NoInterface);
+    EXPECT_EQ(dali->ballastModel(3), nullptr);
 }
 
 TEST_F(ActiveProjectTest, ActivationStartsTheServicesAndDeactivationStopsThem)

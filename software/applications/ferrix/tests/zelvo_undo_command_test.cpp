@@ -41,7 +41,12 @@ const FlavourDefinition& unreadFlavour()
 class CreatedEvents : public QObject
 {
 public:
-    CreatedEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    CreatedEvents()
+    {
+        // Events an earlier test posted and never delivered are not this test's.
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CreatedEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     // Delivers what was posted and returns how many arrived.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <mutex>
+#include <set>
 
 #include "archive/typed_access.h"
 #include "dali/dali_el.h"
@@ -14,6 +16,7 @@
 #include "playback/output_live.h"
 #include "playback/play_el_pool.h"
 #include "playback/play_param.h"
+#include "os/log_message.h"
 
 namespace dali_player_detail {
 
@@ -25,6 +28,25 @@ constexpr uint32_t kDefaultWarmest = 2500;
 constexpr uint32_t kDefaultCoolest = 7000;
 constexpr uint8_t kWarmWhiteKey = 23;
 constexpr uint8_t kCoolWhiteKey = 24;
+constexpr unsigned kDaliLogCategory = 5;
+constexpr int kDaliFailureSeverity = 2;
+
+// A DALI output record names its interface in one byte: an interface numbered above 255
+// would reach another interface's bus, so its patch drives nothing. Each such interface
+// is logged once for the process.
+bool interfaceFitsRecord(int32_t interface)
+{
+    if (interface >= 0 && interface <= 255)
+        return true;
+    static std::mutex mutex;
+    static std::set<int32_t> logged;
+    std::lock_guard lock(mutex);
+    if (logged.insert(interface).second)
+        logMessage(kDaliLogCategory, kDaliFailureSeverity,
+                   "DALI: interface %d cannot be addressed by DALI output (above 255); its patch sends nothing",
+                   int(interface));
+    return false;
+}
 
 int64_t steadyNanoseconds()
 {
@@ -146,6 +168,8 @@ uint64_t DaliPlayFixElement::patchPointParameters(int32_t patchPoint) const
 
 void DaliPlayFixElement::addTarget(int32_t universeAddress, uint8_t daliAddress, int32_t patchPoint)
 {
+    if (!dali_player_detail::interfaceFitsRecord(universeAddress))
+        return;
     const auto found = m_patchPointParameters.find(patchPoint);
     if (found == m_patchPointParameters.end() || found->second == 0)
         return;

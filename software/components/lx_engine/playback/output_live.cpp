@@ -197,6 +197,18 @@ void setReceiver(QObject* receiver)
     }
 }
 
+void releaseReceiver(QObject* receiver)
+{
+    std::map<DmxOutputEvent::SlotKey, LiveOutputMailbox::Slot> dropped;
+    LiveOutputMailbox& box = mailbox();
+    std::lock_guard lock(box.mutex);
+    if (receiver == nullptr || box.receiver != receiver)
+        return;
+    box.receiver = nullptr;
+    box.hasReceiver.store(false, std::memory_order_release);
+    dropped.swap(box.pending);
+}
+
 bool hasReceiver()
 {
     return mailbox().hasReceiver.load(std::memory_order_acquire);

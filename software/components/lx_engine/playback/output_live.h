@@ -87,6 +87,9 @@ public:
 // Replaces the receiver (null: none). Once it returns, no event is posted to the previous
 // receiver any more, and the records still pending for it are dropped.
 void setReceiver(QObject* receiver);
+// Clears the receiver when it is this one (a receiver that goes away leaves a newer one
+// in place).
+void releaseReceiver(QObject* receiver);
 bool hasReceiver();
 // Hands a copy of the record to the receiver; false, posting nothing, without a receiver.
 // The caller keeps its record and may fill it again for the next universe.

@@ -13,6 +13,7 @@
 #include "playback/playback_base.h"
 #include "playback/playback_engine.h"
 #include "scenes/static_scene.h"
+#include "script_test_support.h"
 
 namespace {
 
@@ -252,6 +253,30 @@ TEST(DaliPlay, CmyOfZeroGivesTheWhitePointInXyRecords)
     // A patch point without parameters of its own gets no target.
     player->addTarget(7, 10, 5);
     EXPECT_EQ(player->targets().size(), 1u);
+}
+
+TEST(DaliPlay, AnInterfaceTheRecordCannotNameDrivesNothingAndIsLoggedOnce)
+{
+    DaliProject project;
+    PlaybackEngine engine;
+    engine.loadProject(QStringLiteral("/tmp/project"), false);
+    DaliPlayFixElement* player = daliPlayer(engine, project.elementId);
+    ASSERT_NE(player, nullptr);
+    const size_t before = player->targets().size();
+    script_test::LogCapture log;
+    // Byte 0 of the record would carry 4352 & 0xFF = 0, another interface's bus.
+    player->addTarget(4352, 9, 0);
+    player->addTarget(4352, 10, 1);
+    player->addTarget(-1, 11, 0);
+    player->addTarget(255, 12, 0);
+    ASSERT_EQ(player->targets().size(), before + 1);
+    EXPECT_EQ(player->targets().back().universeAddress, 255);
+    int lines4352 = 0;
+    for (const auto& line : log.lines)
+        lines4352 += line.text.find("interface 4352 ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines4352, 1);
+    for (const auto& frame : player->buildFrames(table({{0, 100}}, 0)))
+        EXPECT_NE(frame[1], 0x49) << "no record for the refused target";
 }
 
 TEST(DaliPlay, TheSentLevelFollowsTheMastersAtMostEveryQuarterSecond)

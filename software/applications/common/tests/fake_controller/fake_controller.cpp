@@ -432,6 +432,15 @@ std::optional<QByteArray> FakeController::answer(const QByteArray& frame, bool f
         }
         return commandResultFor(uint32_t(NetMessage::CONFIGURATION));
     }
+    case NetMessage::DALI_COMMAND: {
+        // Record kind 5 at 14: the frame word (big-endian) at 15.
+        if (frame.size() < 21 || uint8_t(frame[14]) != 5)
+            return std::nullopt;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(frame.constData());
+        const uint32_t word = uint32_t(bytes[15]) << 24 | uint32_t(bytes[16]) << 16 | uint32_t(bytes[17]) << 8 | bytes[18];
+        const std::optional<NetFrame::DaliReply> reply = m_daliBus.reply(word);
+        return reply ? std::optional(FakeFrames::daliReply(*reply)) : std::nullopt;
+    }
     case NetMessage::REMOTE_DEVICE_CONFIG_REQUEST:
         return FakeFrames::remoteDeviceConfig(deviceTypeFromCode(m_typeText), m_displaySettings);
     case NetMessage::CONFIGURATION:

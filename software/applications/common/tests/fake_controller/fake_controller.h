@@ -17,6 +17,7 @@
 #include "comms/login_digest.h"
 #include "comms/net_frame_readers.h"
 #include "comms/net_records.h"
+#include "fake_dali_bus.h"
 #include "output/node_key.h"
 
 class QNetworkInterface;
@@ -141,6 +142,10 @@ public:
     // RESOURCE_LIST_REQUEST is answered with these, perFrame to a frame; silent when off.
     void setResources(const QList<QUuid>& resources, int perFrame = 100, bool answers = true);
 
+    // The DALI bus behind the fake's DALI interface: every DALI command of record kind 5
+    // is answered with one DALI_REPLY from it.
+    FakeDaliBus& daliBus() { return m_daliBus; }
+
 signals:
     void discoveryRequestReceived();
     void frameReceived(const QByteArray& frame);
@@ -228,4 +233,5 @@ private:
     QList<QUuid> m_resources;
     int m_resourcesPerFrame = 100;
     bool m_answersResources = true;
+    FakeDaliBus m_daliBus;
 };
