@@ -63,6 +63,8 @@
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "property_models/canvas_property_model.h"
+#include "property_models/engine_property_models.h"
 #include "plan_tools/geometry_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "playback/engine_events.h"
@@ -177,6 +179,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_stateMachine->start();
     ZelvoStateMachine::flushQueuedCalls(m_stateMachine.get());
 
+    m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     updateIcons();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
@@ -209,6 +212,11 @@ void ZelvoAppEngine::createFixtureLibraries()
     m_fixtureLibrary->loadLibrary(&handler);
     m_fixtureLibraryErrors = std::make_unique<AnnotatedMessageList>(static_cast<const AnnotatedMessageList&>(handler));
     EmitterTable::instance().load(systemFolder, userFolder, downloads);
+}
+
+ProjectCanvasPropertyModel* ZelvoAppEngine::canvasPropertyModel() const
+{
+    return m_propertyModels ? m_propertyModels->canvasPropertyModel() : nullptr;
 }
 
 Editor* ZelvoAppEngine::lookEditor()
@@ -249,6 +257,8 @@ void ZelvoAppEngine::updateIcons()
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();
     m_suggestionLibrary->updateIcons();
+    if (m_propertyModels)
+        m_propertyModels->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
@@ -311,6 +321,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [] { Editor::instance()->activate(); },
         [this] { m_stateMachine->postOpenProject(); },
         [this] { m_suggestionLibrary->activate(); },
+        [this] { m_propertyModels->activateProject(); },
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectActivated();
@@ -351,6 +362,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
                 m_mainWindow->onProjectDeactivated();
         },
         [this] { m_suggestionLibrary->deactivate(); },
+        [this] { m_propertyModels->deactivateProject(); },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
@@ -448,6 +460,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
 {
     m_universeNameCache->onControllerChanged(signal);
     m_patchUsage->onControllerChanged();
+    m_propertyModels->onObjectChanged(signal);
 }
 
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal&)
@@ -467,6 +480,7 @@ void ZelvoAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     m_integrationMetaData->dropMqttSummary();
     m_astronomicalEventCalculator->setLocationFromProject(signal.databaseId);
     PlaybackAPI::projectPropertiesChanged(signal);
+    m_propertyModels->onObjectChanged(signal);
 }
 
 void ZelvoAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSignal&) {}
@@ -554,6 +568,7 @@ void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signa
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal&)
@@ -561,12 +576,16 @@ void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSi
     m_discoveredKinetPowerSupplies->refreshInUse();
 }
 
-void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_propertyModels->onArrayChanged(signal);
+}
 
 void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_mediaMetaDataProvider->onMediaClipsChanged(signal);
     m_presetLibrary->onMediaClipsChanged(Archive::ArrayChange<MediaClip>(signal));
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -578,6 +597,7 @@ void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signa
 {
     m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -612,6 +632,7 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
 void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -624,6 +645,7 @@ void ZelvoAppEngine::onSchedulingEventArrayChanged(const Archive::ArrayChangeSig
 {
     m_scheduleTagSetModel->processEventChanges(Scheduling::EventChanges::fromChangeSet(signal.changeSet()));
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onArchiveEdited()
@@ -651,6 +673,7 @@ void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdC
     m_patchModel->onSelectionChanged(deselected, selected);
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
+    m_propertyModels->onSelectionChanged(deselected, selected);
     // Last: the main window.
     if (m_mainWindow)
         m_mainWindow->onSelectionChanged(deselected, selected);

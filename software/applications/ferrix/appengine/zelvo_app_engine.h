@@ -35,6 +35,8 @@ class AstronomicalEventCalculator;
 class DiscoveredKinetPowerSupplies;
 class Editor;
 class EditorSelectionSource;
+class EnginePropertyModels;
+class ProjectCanvasPropertyModel;
 class FixtureLibrary;
 class FixtureOrderEditor;
 class FlavourDefinition;
@@ -196,6 +198,11 @@ public:
         return added;
     }
 
+    // The project-wide property models the engine made among its selection models, and
+    // the canvas model of the open project among them.
+    EnginePropertyModels* propertyModels() const { return m_propertyModels.get(); }
+    ProjectCanvasPropertyModel* canvasPropertyModel() const;
+
     // Re-applies translated texts in every member, the selection models' actions too;
     // called when the language changes.
     void retranslate();
@@ -356,6 +363,8 @@ private:
     SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.
     std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
+    // Over some of the selection models, so it goes before them.
+    std::unique_ptr<EnginePropertyModels> m_propertyModels;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 };

@@ -279,9 +279,10 @@ TEST(ZelvoAppEngineSelectionModels, ALanguageChangeRetranslatesEverySelectionMod
     QPointer<CueModel> second;
     {
         ZelvoAppEngine engine(nullptr, unreadFlavour());
+        const size_t own = engine.selectionModels().size();
         first = engine.addSelectionModel(std::make_unique<CueModel>(undo, selection));
         second = engine.addSelectionModel(std::make_unique<CueModel>(undo, selection));
-        EXPECT_EQ(engine.selectionModels().size(), 2u);
+        EXPECT_EQ(engine.selectionModels().size(), own + 2);
         EXPECT_EQ(first->retranslations, 1) << "a model sets its texts once while it is made";
         engine.retranslate();
         EXPECT_EQ(first->retranslations, 2);
