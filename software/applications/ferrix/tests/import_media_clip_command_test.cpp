@@ -25,7 +25,12 @@ using namespace fixture_commands_test;
 class CreatedMediaEvents : public QObject
 {
 public:
-    CreatedMediaEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    // Counts from now: an announcement an earlier test left undelivered is dropped.
+    CreatedMediaEvents()
+    {
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CreatedMediaEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
 
     int deliver()
@@ -69,6 +74,12 @@ protected:
             Archive::ObjectId id = 27;
             Archive::add(37, id, resources);
         });
+    }
+    // A test leaves no announcement of its imports waiting for the next one.
+    void TearDown() override
+    {
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
+        FixtureCommandsTest::TearDown();
     }
 
     QString picture(const QString& name, Qt::GlobalColor colour)

@@ -111,8 +111,10 @@ TEST_F(TouchStationPropertyModelTest, SettingsCommitInTheirOrderWithTheirTitles)
                                QStringLiteral("Set Device Settings Shortcut Visible"),
                                QStringLiteral("Set Tag Set Display Mode")};
     ASSERT_EQ(stack().count(), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
+    for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(stack().text(i), expected[i]) << i;
+        EXPECT_FALSE(stack().text(i).contains(QStringLiteral("0042"))) << "no title shows the code";
+    }
     const auto stored = Archive::get<TouchStation>(station);
     EXPECT_EQ(stored->accessCode(), QStringLiteral("0042")) << "the leading zeros are kept";
     EXPECT_EQ(stored->accessCodeDigits(), 4);
