@@ -287,9 +287,9 @@ int32_t ProjectCanvasPropertyModel::layoutId() const
 bool ProjectCanvasPropertyModel::setUnits(Korvel::LengthUnit units)
 {
     using namespace canvas_property_model_detail;
-    return m_engine->undoManager()->push(new SetUnitsCommand(ProjectProperties::OBJECT_ID, units, &lengthUnitOf,
-                                                             &setLengthUnitOf,
-                                                             tr(QT_TRANSLATE_NOOP("CanvasPropertyModel", "Set Units"))));
+    const QString title = tr(QT_TRANSLATE_NOOP("CanvasPropertyModel", "Set Units"));
+    return m_engine->undoManager()->push(
+        new SetUnitsCommand(ProjectProperties::OBJECT_ID, units, &lengthUnitOf, &setLengthUnitOf, title));
 }
 
 bool ProjectCanvasPropertyModel::setCanvasWidth(uint width)

@@ -180,9 +180,9 @@ bool ConfigureOutputsPropertyModel::setValue(int propertyId, const QVariant& val
         return true;
     }
     case RefreshRate:
-        return pushSetting<Controller, DmxRefreshRate>(undo, CONTROLLER_ID, enumFromVariant<DmxRefreshRate>(value),
-                                                       &refreshRateOf, &setRefreshRateOf,
-                                                       QT_TRANSLATE_NOOP("ConfigureOutputsPropertyModel", "Set Refresh Rate"));
+        return pushSetting<Controller, DmxRefreshRate>(
+            undo, CONTROLLER_ID, enumFromVariant<DmxRefreshRate>(value), &refreshRateOf, &setRefreshRateOf,
+            QT_TRANSLATE_NOOP("ConfigureOutputsPropertyModel", "Set Refresh Rate"));
     case UseAlternateIp:
         return pushSetting<Controller, bool>(
             undo, CONTROLLER_ID, value.toBool(), &useAlternateIpOf, &setUseAlternateIpOf,

@@ -167,7 +167,8 @@ bool TouchStationPropertyModel::isValidAccessCode(const QString& text)
 {
     if (text.size() < MIN_ACCESS_CODE_DIGITS || text.size() > MAX_ACCESS_CODE_DIGITS)
         return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool TouchStationPropertyModel::setValue(int propertyId, const QVariant& value)
@@ -236,15 +237,19 @@ bool TouchStationPropertyModel::commit()
     using namespace touch_station_property_model_detail;
     UndoManager& undo = *m_engine->undoManager();
     bool pushed = false;
-    pushed |= pushStaged(undo, m_stations, m_defaultSkin, &defaultSkinOf, &setDefaultSkinOf, QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Default Skin"));
-    pushed |= pushStaged(undo, m_stations, m_skinTagSet, &skinTagSetOf, &setSkinTagSetOf, QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set skin tag set"));
+    pushed |= pushStaged(undo, m_stations, m_defaultSkin, &defaultSkinOf, &setDefaultSkinOf,
+                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Default Skin"));
+    pushed |= pushStaged(undo, m_stations, m_skinTagSet, &skinTagSetOf, &setSkinTagSetOf,
+                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set skin tag set"));
     pushed |= pushStaged(undo, m_stations, m_wakeOnProximity, &wakeOnProximityOf, &setWakeOnProximityOf,
                          QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set 'Wake on Proximity' On Device"));
     pushed |= pushStaged(undo, m_stations, m_accessCodeRequired, &accessCodeRequiredOf, &setAccessCodeRequiredOf,
                          QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Device Access Code Required"));
-    pushed |= pushStaged(undo, m_stations, m_accessCode, &accessCodeOf, &setAccessCodeOf, QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Device Access Code"));
+    pushed |= pushStaged(undo, m_stations, m_accessCode, &accessCodeOf, &setAccessCodeOf,
+                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Device Access Code"));
     pushed |= pushStaged(undo, m_stations, m_settingsShortcutVisible, &settingsShortcutVisibleOf,
-                         &setSettingsShortcutVisibleOf, QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Device Settings Shortcut Visible"));
+                         &setSettingsShortcutVisibleOf,
+                         QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Device Settings Shortcut Visible"));
     pushed |= pushStaged(undo, m_stations, m_tagSetDisplayMode, &tagSetDisplayModeOf, &setTagSetDisplayModeOf,
                          QT_TRANSLATE_NOOP("TouchStationPropertyModel", "Set Tag Set Display Mode"));
     return pushed;

@@ -44,7 +44,8 @@ template <class Range>
 auto findEarliestStartingElement(Range range) -> decltype(range.begin())
 {
     return timeline_element_searches_detail::findElement(
-        std::move(range), [](const TimelineFragment& a, const TimelineFragment& b) { return a.getStart() < b.getStart(); });
+        std::move(range),
+        [](const TimelineFragment& a, const TimelineFragment& b) { return a.getStart() < b.getStart(); });
 }
 
 // The selected element with the greatest end.
