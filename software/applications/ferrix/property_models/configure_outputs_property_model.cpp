@@ -240,6 +240,9 @@ AbstractPropertyModel::Flags ConfigureOutputsPropertyModel::flags(int propertyId
         return m_controller.useAlternateIp ? Flags(Enabled | Visible) : Flags(Visible);
     case AlternateIpProblems:
         return m_problems != 0 ? Flags(Enabled | Visible) : Flags(Enabled);
+    case SecureSacnPassword:
+        // The page masks it.
+        return Flags(Enabled | Visible | Secret);
     default:
         return Flags(Enabled | Visible);
     }

@@ -22,9 +22,9 @@ enum class OutputDriverType : uint16_t
 // The output settings of the project's controller (array 19, object 0) and the project's
 // secure sACN password (project properties), for the output page of the outputs helper.
 // Each edit but the driver type is one command; the cache follows the engine's change
-// fan-out. The password is only ever handed to the page's masked editor and to its
-// command: the model never logs it and no command title carries it. Made once by the
-// engine; GUI thread only.
+// fan-out. The password is flagged Secret, so the page masks it; it is handed only to
+// the page and to its command, never logged, and no command title carries it. Made once
+// by the engine; GUI thread only.
 class ConfigureOutputsPropertyModel : public AbstractPropertyModel
 {
     Q_OBJECT

@@ -14,8 +14,6 @@
 class IdChangeSet;
 class ZelvoAppEngine;
 
-Q_DECLARE_METATYPE(std::chrono::milliseconds)
-
 // The selected media clips (array 7): their name, which can be edited, and what the
 // media metadata provider knows of the last selected clip (in id order) that it has
 // metadata for. One action deletes the selected clips. Made once by the engine.

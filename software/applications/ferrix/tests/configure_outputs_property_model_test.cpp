@@ -174,6 +174,10 @@ TEST_F(ConfigureOutputsPropertyModelTest, TwoEditsOfTheAlternateAddressAreOneUnd
 TEST_F(ConfigureOutputsPropertyModelTest, TheSacnPasswordIsStoredButNeverLoggedOrNamed)
 {
     const QString password = QStringLiteral("s3cret-Pass");
+    EXPECT_EQ(int(model().flags(Model::SecureSacnPassword)), int(AbstractPropertyModel::Enabled |
+                                                                 AbstractPropertyModel::Visible |
+                                                                 AbstractPropertyModel::Secret))
+        << "the page shows it masked";
     LogRecorder log;
     QSignalSpy values(&model(), &AbstractPropertyModel::valueChanged);
     ASSERT_TRUE(model().setValue(Model::SecureSacnPassword, password));
