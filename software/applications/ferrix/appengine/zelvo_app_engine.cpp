@@ -76,6 +76,8 @@
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/fixture_sampler_editor.h"
 #include "property_models/fixture_sampler_property_model.h"
+#include "property_models/canvas_property_model.h"
+#include "property_models/engine_property_models.h"
 #include "plan_tools/geometry_cache.h"
 #include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
@@ -208,6 +210,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
+    m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     updateIcons();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
@@ -241,6 +244,11 @@ void ZelvoAppEngine::createFixtureLibraries()
     m_fixtureLibrary->loadLibrary(&handler);
     m_fixtureLibraryErrors = std::make_unique<AnnotatedMessageList>(static_cast<const AnnotatedMessageList&>(handler));
     EmitterTable::instance().load(systemFolder, userFolder, downloads);
+}
+
+ProjectCanvasPropertyModel* ZelvoAppEngine::canvasPropertyModel() const
+{
+    return m_propertyModels ? m_propertyModels->canvasPropertyModel() : nullptr;
 }
 
 Editor* ZelvoAppEngine::lookEditor()
@@ -289,6 +297,8 @@ void ZelvoAppEngine::updateIcons()
         m_helperLaunchActions->updateIcons();
     m_fixtureSamplerEditor->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();
+    if (m_propertyModels)
+        m_propertyModels->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
     });
@@ -356,6 +366,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [] { Editor::instance()->activate(); },
         [this] { m_stateMachine->postOpenProject(); },
         [this] { m_suggestionLibrary->activate(); },
+        [this] { m_propertyModels->activateProject(); },
         [this] {
             m_helperLaunchActions->showProjectActions();
             if (m_mainWindow)
@@ -398,6 +409,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_helperLaunchActions->hideProjectActions();
         },
         [this] { m_suggestionLibrary->deactivate(); },
+        [this] { m_propertyModels->deactivateProject(); },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [] { Editor::instance()->reset(); },
@@ -503,6 +515,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_universeNameCache->onControllerChanged(signal);
     m_patchUsage->onControllerChanged();
     m_daliController->onControllerChanged(signal);
+    m_propertyModels->onObjectChanged(signal);
 }
 
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& signal)
@@ -523,6 +536,7 @@ void ZelvoAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     m_integrationMetaData->dropMqttSummary();
     m_astronomicalEventCalculator->setLocationFromProject(signal.databaseId);
     PlaybackAPI::projectPropertiesChanged(signal);
+    m_propertyModels->onObjectChanged(signal);
 }
 
 void ZelvoAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSignal&) {}
@@ -634,6 +648,7 @@ void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signa
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -642,13 +657,17 @@ void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSi
     m_applicationModels->onArrayChanged(signal);
 }
 
-void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_propertyModels->onArrayChanged(signal);
+}
 
 void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_mediaMetaDataProvider->onMediaClipsChanged(signal);
     m_presetLibrary->onMediaClipsChanged(Archive::ArrayChange<MediaClip>(signal));
     m_applicationModels->onArrayChanged(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -661,6 +680,7 @@ void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signa
 {
     m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -701,6 +721,7 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
 void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -713,6 +734,7 @@ void ZelvoAppEngine::onSchedulingEventArrayChanged(const Archive::ArrayChangeSig
 {
     m_scheduleTagSetModel->processEventChanges(Scheduling::EventChanges::fromChangeSet(signal.changeSet()));
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onArchiveEdited()
@@ -741,6 +763,7 @@ void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdC
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
+    m_propertyModels->onSelectionChanged(deselected, selected);
     // Last: the main window.
     if (m_mainWindow)
         m_mainWindow->onSelectionChanged(deselected, selected);

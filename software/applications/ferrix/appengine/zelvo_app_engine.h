@@ -35,6 +35,8 @@ class AstronomicalEventCalculator;
 class DiscoveredKinetPowerSupplies;
 class Editor;
 class EditorSelectionSource;
+class EnginePropertyModels;
+class ProjectCanvasPropertyModel;
 class FixtureLibrary;
 class FixtureOrderEditor;
 class FixturePainter;
@@ -229,6 +231,11 @@ public:
         return added;
     }
 
+    // The project-wide property models the engine made among its selection models, and
+    // the canvas model of the open project among them.
+    EnginePropertyModels* propertyModels() const { return m_propertyModels.get(); }
+    ProjectCanvasPropertyModel* canvasPropertyModel() const;
+
     // Re-applies translated texts in every member, the selection models' actions too;
     // called when the language changes.
     void retranslate();
@@ -405,6 +412,8 @@ private:
     std::unique_ptr<GuiFeaturesManager> m_guiFeaturesManager;
     // Over the feature manager; before the window, which places the actions.
     std::unique_ptr<HelperLaunchActions> m_helperLaunchActions;
+    // Over some of the selection models, so it goes before them.
+    std::unique_ptr<EnginePropertyModels> m_propertyModels;
     // Last of all: the window shows what every member above holds.
     std::unique_ptr<ZelvoGui> m_mainWindow;
 

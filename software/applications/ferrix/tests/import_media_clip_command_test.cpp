@@ -75,6 +75,12 @@ protected:
             Archive::add(37, id, resources);
         });
     }
+    // A test leaves no announcement of its imports waiting for the next one.
+    void TearDown() override
+    {
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
+        FixtureCommandsTest::TearDown();
+    }
 
     QString picture(const QString& name, Qt::GlobalColor colour)
     {

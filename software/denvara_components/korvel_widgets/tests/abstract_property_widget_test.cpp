@@ -267,6 +267,18 @@ TEST(AbstractPropertyWidget, UpdatesNeverEchoAndKeepABlockedEditorBlocked)
     EXPECT_FALSE(edit.signalsBlocked());
     EXPECT_EQ(editSpy.count(), 0);
 
+    // A secret is masked, never a placeholder, and stays masked.
+    QLineEdit secret;
+    const AbstractPropertyModel::Flags secretFlags(AbstractPropertyModel::Enabled | AbstractPropertyModel::Visible |
+                                                   AbstractPropertyModel::Secret | AbstractPropertyModel::Placeholder);
+    AbstractPropertyWidget::updateLineEdit(&secret, QStringLiteral("hunter2"), secretFlags);
+    EXPECT_EQ(secret.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(secret.text(), QStringLiteral("hunter2"));
+    EXPECT_TRUE(secret.placeholderText().isEmpty());
+    AbstractPropertyWidget::updateLineEdit(&secret, QStringLiteral("hunter3"));
+    EXPECT_EQ(secret.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.echoMode(), QLineEdit::Normal) << "only a secret is masked";
+
     QTextEdit text;
     AbstractPropertyWidget::updateTextEdit(&text, QStringLiteral("notes"));
     EXPECT_EQ(text.toPlainText(), QStringLiteral("notes"));

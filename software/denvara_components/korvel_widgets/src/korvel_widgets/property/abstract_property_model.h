@@ -33,6 +33,9 @@ public:
         Placeholder = 0x100,
         // The devices shown do not run the firmware this software expects.
         FirmwareMismatch = 0x1000,
+        // The value is a password or key: an editor masks it and never shows it in clear,
+        // not even as a placeholder.
+        Secret = 0x2000,
     };
     Q_DECLARE_FLAGS(Flags, Flag)
 

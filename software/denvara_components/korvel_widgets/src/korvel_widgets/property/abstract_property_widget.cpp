@@ -136,7 +136,11 @@ void AbstractPropertyWidget::updateLineEdit(QLineEdit* editor, const QVariant& v
                                             AbstractPropertyModel::Flags flags)
 {
     const QSignalBlocker blocker(editor);
-    if (value.isValid() && flags.testFlag(AbstractPropertyModel::Placeholder)) {
+    // Once masked an editor stays masked: a later call without the flags never unmasks it.
+    const bool secret = flags.testFlag(AbstractPropertyModel::Secret);
+    if (secret)
+        editor->setEchoMode(QLineEdit::Password);
+    if (value.isValid() && flags.testFlag(AbstractPropertyModel::Placeholder) && !secret) {
         editor->clear();
         editor->setPlaceholderText(value.toString());
         return;

@@ -54,7 +54,8 @@ public:
     // The value is a length in millimetres.
     static void updateLengthSpinBox(LengthSpinBox* editor, const QVariant& value);
     // With Placeholder among the flags the editor holds no text and shows the value as its
-    // placeholder text; otherwise it shows the value as text and no placeholder text.
+    // placeholder text; otherwise it shows the value as text and no placeholder text. With
+    // Secret the editor masks its text from then on, and a value is never a placeholder.
     static void updateLineEdit(QLineEdit* editor, const QVariant& value,
                                AbstractPropertyModel::Flags flags = AbstractPropertyModel::Flags());
     static void updateTextEdit(QTextEdit* editor, const QVariant& value);

@@ -1,0 +1,92 @@
+#include "property_models/engine_property_models.h"
+
+#include <memory>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/change_signal.h"
+#include "archive/typed_access.h"
+#include "interactions/interaction_binding.h"
+#include "output/controller.h"
+#include "output/layout.h"
+#include "output/media_clip.h"
+#include "project/project_properties.h"
+#include "property_models/canvas_property_model.h"
+#include "property_models/configure_outputs_property_model.h"
+#include "property_models/media_clip_property_model.h"
+#include "property_models/project_property_models.h"
+#include "scenes/scene.h"
+#include "tags/tag.h"
+#include "util/scheduling_event.h"
+
+EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
+    : m_mediaClips(engine.addSelectionModel(std::make_unique<MediaClipPropertyModel>(&engine))),
+      m_canvas(engine.addSelectionModel(std::make_unique<ProjectCanvasPropertyModel>(&engine))),
+      m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
+      m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
+      m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine)))
+{
+}
+
+void EnginePropertyModels::activateProject()
+{
+    m_canvas->loadProject();
+    m_outputs->onProjectActivated();
+    if (const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID))
+        m_profile->setProfile(properties->profile());
+    m_summary->refreshAll();
+}
+
+void EnginePropertyModels::deactivateProject()
+{
+    m_canvas->clear();
+}
+
+void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    m_mediaClips->onSelectionChanged(deselected, selected);
+}
+
+void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    switch (signal.arrayId) {
+    case MediaClip::ARRAY_ID:
+        m_mediaClips->onMediaClipsChanged();
+        break;
+    case Layout::ARRAY_ID:
+        m_canvas->onLayoutChanged();
+        break;
+    case Tag::ARRAY_ID:
+        m_summary->updateTags();
+        break;
+    case Scene::ARRAY_ID:
+        m_summary->updateTaggedScenes();
+        break;
+    case Zelvo::SchedulingEvent::ARRAY_ID:
+        m_summary->updateEvents();
+        break;
+    case InteractionBinding::ARRAY_ID:
+        m_summary->updateInteractions();
+        break;
+    default:
+        break;
+    }
+}
+
+void EnginePropertyModels::onObjectChanged(const Archive::ObjectChangeSignal& signal)
+{
+    if (signal.arrayId == Controller::ARRAY_ID && signal.objectId == 0) {
+        m_outputs->onControllerChanged();
+    } else if (signal.arrayId == ProjectProperties::ARRAY_ID && signal.objectId == ProjectProperties::OBJECT_ID) {
+        m_canvas->onProjectPropertiesChanged(signal);
+        m_outputs->onProjectPropertiesChanged();
+        if (const auto properties = Archive::ConstObjectPtr<ProjectProperties>::castFrom(signal.newObject))
+            m_profile->setProfile(properties->profile());
+        m_summary->updateLocation();
+    }
+}
+
+void EnginePropertyModels::updateIcons()
+{
+    m_mediaClips->updateIcons();
+    m_canvas->updateIcons();
+}

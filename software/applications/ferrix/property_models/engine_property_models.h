@@ -1,0 +1,45 @@
+#pragma once
+
+class ConfigureOutputsPropertyModel;
+class IdChangeSet;
+class MediaClipPropertyModel;
+class ProjectCanvasPropertyModel;
+class ProjectProfilePropertyModel;
+class ProjectSummaryPropertyModel;
+class ZelvoAppEngine;
+
+namespace Archive {
+class ArrayChangeSignal;
+class ObjectChangeSignal;
+} // namespace Archive
+
+// The project-wide property models that the engine makes once and keeps for its life
+// (handed to it as selection models), and the one place where the engine's project
+// lifecycle, selection and change fan-out reach them. GUI thread only.
+class EnginePropertyModels
+{
+public:
+    explicit EnginePropertyModels(ZelvoAppEngine& engine);
+
+    MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
+    ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
+    ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
+    ProjectProfilePropertyModel* projectProfilePropertyModel() const { return m_profile; }
+    ProjectSummaryPropertyModel* projectSummaryPropertyModel() const { return m_summary; }
+
+    // A step of project activation, and one of deactivation.
+    void activateProject();
+    void deactivateProject();
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    // Every watched array and object; each model takes what concerns it.
+    void onArrayChanged(const Archive::ArrayChangeSignal& signal);
+    void onObjectChanged(const Archive::ObjectChangeSignal& signal);
+    void updateIcons();
+
+private:
+    MediaClipPropertyModel* m_mediaClips;
+    ProjectCanvasPropertyModel* m_canvas;
+    ConfigureOutputsPropertyModel* m_outputs;
+    ProjectProfilePropertyModel* m_profile;
+    ProjectSummaryPropertyModel* m_summary;
+};
