@@ -86,6 +86,9 @@
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
 #include "project/application_folders.h"
+#include "appengine/theme_library.h"
+#include "models/theme_library_model.h"
+#include "appengine/developer_mode.h"
 #include "project/edition_constants.h"
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_provenance.h"
@@ -239,6 +242,8 @@ void ZelvoAppEngine::createFixtureLibraries()
                                                                     systemFolder, userFolder, downloads);
     m_deviceLibrary = Mobile::DeviceLibrary::create();
     m_stationLibrary = std::make_unique<StationLibrary>();
+    m_touchThemeLibrary = std::make_unique<ThemeLibrary>(developerMode);
+    m_themeLibraryModel = std::make_unique<ThemeLibraryModel>();
 
     MultipleAnnotatedMessageHandler handler;
     m_fixtureLibrary->loadLibrary(&handler);
@@ -353,6 +358,12 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
+        [this] {
+            m_touchThemeLibrary->clear();
+            m_touchThemeLibrary->addFolders(QStringList{ApplicationFolders::themesFolder()});
+            m_themeLibraryModel->clear();
+            loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
+        },
         [this] { m_applicationModels->populate(); },
         [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
@@ -432,6 +443,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] {
             m_geometryCache->clear();
             m_spaceMetaData->clear();
+            m_themeLibraryModel->clear();
             m_spaceGroupCache->clear();
         },
         [] {

@@ -72,6 +72,8 @@ class SuggestionLibrary;
 class ScheduleTagSetModel;
 class SpaceGroupCache;
 class UndoManager;
+class ThemeLibrary;
+class ThemeLibraryModel;
 class TimeZoneModel;
 class UniverseModel;
 class UniverseNameCache;
@@ -123,6 +125,10 @@ public:
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
     // The station models that touch stations are made from.
     StationLibrary* stationLibrary() const { return m_stationLibrary.get(); }
+    // The touch-panel themes installed with the program, read again for each project, and
+    // their list with the skins for the touch-station pages.
+    ThemeLibrary* touchThemeLibrary() const { return m_touchThemeLibrary.get(); }
+    ThemeLibraryModel* themeLibraryModel() const { return m_themeLibraryModel.get(); }
     AstronomicalEventCalculator* astronomicalEventCalculator() const { return m_astronomicalEventCalculator.get(); }
     DiscoveredKinetPowerSupplies* discoveredKinetPowerSupplies() const
     {
@@ -353,6 +359,8 @@ private:
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<StationLibrary> m_stationLibrary;
+    std::unique_ptr<ThemeLibrary> m_touchThemeLibrary;
+    std::unique_ptr<ThemeLibraryModel> m_themeLibraryModel;
     std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;
     std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
     std::unique_ptr<ZelvoContextManager> m_contextManager;

@@ -2,6 +2,7 @@
 
 #include <QtCore/QObject>
 
+#include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -106,9 +107,11 @@ CreateStationCommand::CreateStationCommand(const QUuid& modelKey, const SpaceLoc
 
 int32_t CreateStationCommand::createStation()
 {
-    // The application has no touch-panel theme library yet: a new touch station starts
-    // without a theme, as it would with an empty library.
-    return int32_t(PellixOperations::createStation(m_description));
+    const uint32_t stationId = PellixOperations::createStation(m_description);
+    // A new touch station shows the default of the installed themes, when there is one.
+    if (const ThemeLibrary* themes = engine().touchThemeLibrary())
+        PellixOperations::applyDefaultTheme(stationId, *themes);
+    return int32_t(stationId);
 }
 
 // --- Copy ----------------------------------------------------------------------------------

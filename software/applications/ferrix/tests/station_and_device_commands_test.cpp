@@ -14,6 +14,12 @@
 #include "stations/touch_station.h"
 #include "view_states/tab_bar_view_states.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "appengine/theme_library.h"
+
 namespace station_and_device_commands_test {
 namespace {
 
@@ -109,6 +115,35 @@ TEST_F(StationAndDeviceCommandsTest, ATouchStationComesWithItsDeviceAndBackUnder
     EXPECT_EQ(Archive::get<Station>(Archive::ObjectId(second->stationId()))->userObjectId.number(), 2);
     undo.baseStack()->undo();
     EXPECT_TRUE(UsageTracker::isNumberFree(50, 2, -1));
+}
+
+TEST_F(StationAndDeviceCommandsTest, ANewTouchStationShowsTheDefaultOfTheInstalledThemes)
+{
+    // Without installed themes a new touch station has none.
+    auto* plain = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(1, 1)), *engine);
+    ASSERT_TRUE(undo.push(plain));
+    EXPECT_TRUE(Archive::get<TouchStation>(Archive::ObjectId(plain->stationId()))->theme.first.isNull());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString themeFolder = folder.filePath(QStringLiteral("lobby"));
+    ASSERT_TRUE(QDir().mkpath(themeFolder));
+    QFile manifest(themeFolder + QStringLiteral("/theme.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"uuid": "{0c000000-0000-4000-8000-00000000000c}", "name": "Lobby", "revision": 4})");
+    manifest.close();
+    QFile resources(themeFolder + QStringLiteral("/theme.rcc"));
+    ASSERT_TRUE(resources.open(QIODevice::WriteOnly));
+    resources.close();
+    ASSERT_TRUE(engine->touchThemeLibrary()->addFolder(themeFolder));
+
+    auto* themed = new CreateStationCommand(REZAR5, SpaceLocation(Archive::ObjectId(space), QPointF(2, 2)), *engine);
+    pushAndCheck(themed);
+    const auto station = Archive::get<TouchStation>(Archive::ObjectId(themed->stationId()));
+    ASSERT_TRUE(station);
+    EXPECT_EQ(station->theme.first, QUuid::fromString(QStringLiteral("{0c000000-0000-4000-8000-00000000000c}")));
+    EXPECT_EQ(station->theme.second, 4u);
+    engine->touchThemeLibrary()->clear();
 }
 
 TEST_F(StationAndDeviceCommandsTest, AnUnknownModelOrAFullProjectIsRefused)
