@@ -32,6 +32,8 @@ QVariant CloudSiteModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags CloudSiteModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return QAbstractListModel::flags(index);
     return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 

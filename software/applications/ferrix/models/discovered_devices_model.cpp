@@ -291,6 +291,8 @@ CheckableDeviceModel::~CheckableDeviceModel() = default;
 
 Qt::ItemFlags CheckableDeviceModel::flags(const QModelIndex& index) const
 {
+    if (!index.isValid())
+        return DiscoveredDevicesFilterModel::flags(index);
     return DiscoveredDevicesFilterModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
