@@ -118,8 +118,9 @@ QVariant RdmDeviceModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags RdmDeviceModel::flags(const QModelIndex& index) const
 {
+    // Item views and the model checks expect no flags for the invalid index.
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     if (index.column() == IdentifyColumn)
         return Qt::ItemIsEnabled;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
