@@ -49,6 +49,8 @@ class MediaMetaDataProvider;
 class NodeController;
 class OnlineCloudProviderLibrary;
 class OpeningTimesModel;
+class DiscoveredDevicesModel;
+class DirectConnectAddressesModel;
 class OnlineFixtureLibrary;
 class PatchCache;
 class PatchModel;
@@ -109,6 +111,10 @@ public:
     NodeController* nodeController() const { return m_nodeController.get(); }
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
+    // The reachable controllers and devices, for the commissioning helpers.
+    DiscoveredDevicesModel* discoveredDevicesModel() const { return m_discoveredDevicesModel.get(); }
+    // The project's direct-connection addresses; empty while no project is active.
+    DirectConnectAddressesModel* directConnectAddressesModel() const { return m_directConnectAddressesModel.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
     // The station models that touch stations are made from.
     StationLibrary* stationLibrary() const { return m_stationLibrary.get(); }
@@ -317,6 +323,9 @@ private:
     std::unique_ptr<OnlineCloudProviderLibrary> m_cloudProviderLibrary;
     std::unique_ptr<NodeController> m_nodeController;
     std::unique_ptr<ZelvoCloudFacade> m_cloudFacade;
+    // After the controller table and the facade, which they follow.
+    std::unique_ptr<DiscoveredDevicesModel> m_discoveredDevicesModel;
+    std::unique_ptr<DirectConnectAddressesModel> m_directConnectAddressesModel;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<StationLibrary> m_stationLibrary;
