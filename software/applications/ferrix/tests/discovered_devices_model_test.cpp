@@ -6,6 +6,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "models/discovered_devices_model.h"
+#include "models/download_project_controller_proxy_model.h"
 #include "node_table_test_support.h"
 
 namespace discovered_devices_model_test {
@@ -235,6 +236,22 @@ TEST_F(DeviceFilterTest, TheCheckMovesBetweenRowsAndOnlyAdmittedModelsCanBeChose
     checkable->setCurrentDevice(Vgk3);
     ASSERT_EQ(device.count(), 1);
     EXPECT_EQ(checkable->currentDevice(), Vgk3);
+}
+
+TEST_F(DeviceFilterTest, ProjectDownloadsOfferVgksAndEnableOnlyThoseRunningAProject)
+{
+    NodeInfo empty = node_table_test::NodeTable::local(Vgk3, QStringLiteral("10.0.0.9"), 4);
+    nodes.change(Vgk3, empty);
+    auto download = makeFilter<DownloadProjectControllerProxyModel>();
+    EXPECT_EQ(keys(*download),
+              QStringList({QStringLiteral("VGK-0001"), QStringLiteral("VGK-0002"), QStringLiteral("VGK-0003")}));
+    for (int row = 0; row < download->rowCount(); ++row) {
+        const QModelIndex at = download->index(row, 3);
+        const bool running = at.data(Qt::EditRole).isValid() &&
+                             at.siblingAtColumn(0).data(Qt::EditRole).value<NodeKey>() != Vgk3;
+        EXPECT_EQ(download->flags(at).testFlag(Qt::ItemIsEnabled), running) << row;
+        EXPECT_TRUE(download->flags(at).testFlag(Qt::ItemIsSelectable));
+    }
 }
 
 } // namespace discovered_devices_model_test
