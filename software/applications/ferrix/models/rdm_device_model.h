@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -44,6 +45,9 @@ Q_DECLARE_METATYPE(RdmKey)
 // GUI thread only.
 class RdmDeviceModel : public QAbstractTableModel
 {
+    // The texts belong to this model, though it has no meta-object of its own.
+    Q_DECLARE_TR_FUNCTIONS(RdmDeviceModel)
+
 public:
     enum Column
     {
