@@ -55,6 +55,16 @@ enum class DevicePermission : uint32_t {
 };
 Q_DECLARE_FLAGS(DevicePermissions, DevicePermission)
 
+// How a controller stands with the remote site (NodeInfo::remoteSiteFlags).
+enum class DeviceStatusFlag : uint32_t {
+    Identity = 1,  // the site reports the controller
+    Online = 2,    // online through the site
+    StateSet = 4,  // the connection state is not 0
+    Connected = 8, // the connection state is 3
+};
+Q_DECLARE_FLAGS(DeviceStatusFlags, DeviceStatusFlag)
+
 } // namespace Cloud
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Cloud::DevicePermissions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Cloud::DeviceStatusFlags)

@@ -50,6 +50,9 @@
 #include "io/trigger_manager.h"
 #include "io_modules/io_modules_api.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
+#include "models/direct_connect_addresses_model.h"
+#include "models/discovered_devices_model.h"
+#include "output/direct_connect_addresses.h"
 #include "kinet_library/kinet_power_supply_library.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/property/abstract_property_model.h"
@@ -173,6 +176,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_nodeController = std::make_unique<NodeController>();
     m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
+    m_discoveredDevicesModel = std::make_unique<DiscoveredDevicesModel>(m_nodeController.get(), m_cloudFacade.get());
+    m_directConnectAddressesModel = std::make_unique<DirectConnectAddressesModel>();
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
@@ -371,6 +376,10 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_scheduleTagSetModel->loadViewState();
             m_openingTimesModel->load();
         },
+        [this] {
+            const auto addresses = Archive::get<DirectConnectAddresses>(DirectConnectAddresses::OBJECT_ID);
+            m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
+        },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         // Before the editors, which look templates up by number.
         [this, databaseId] { m_presetLibrary->addProjectTemplates(databaseId); },
@@ -430,6 +439,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_openingTimesModel->clear();
             m_scheduleTagSetModel->clear();
         },
+        [this] { m_directConnectAddressesModel->clear(); },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] { m_applicationModels->rebuild(); },
@@ -535,7 +545,11 @@ void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& sig
     m_guiFeaturesManager->onGuiFeaturesChanged(signal);
     m_suggestionLibrary->onGuiFeaturesChanged();
 }
-void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal& signal)
+{
+    const auto addresses = Archive::ConstObjectPtr<DirectConnectAddresses>::castFrom(signal.newObject);
+    m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
+}
 
 void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&)
 {

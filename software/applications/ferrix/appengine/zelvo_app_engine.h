@@ -57,6 +57,8 @@ class NodeController;
 class DaliController;
 class OnlineCloudProviderLibrary;
 class OpeningTimesModel;
+class DiscoveredDevicesModel;
+class DirectConnectAddressesModel;
 class OnlineFixtureLibrary;
 class PatchCache;
 class PatchModel;
@@ -122,6 +124,10 @@ public:
     DaliController* daliController() const { return m_daliController.get(); }
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
+    // The reachable controllers and devices, for the commissioning helpers.
+    DiscoveredDevicesModel* discoveredDevicesModel() const { return m_discoveredDevicesModel.get(); }
+    // The project's direct-connection addresses; empty while no project is active.
+    DirectConnectAddressesModel* directConnectAddressesModel() const { return m_directConnectAddressesModel.get(); }
     const std::shared_ptr<Mobile::DeviceLibrary>& deviceLibrary() const { return m_deviceLibrary; }
     // The station models that touch stations are made from.
     StationLibrary* stationLibrary() const { return m_stationLibrary.get(); }
@@ -356,6 +362,9 @@ private:
     // After the controller table, which it sends through and which outlives it.
     std::unique_ptr<DaliController> m_daliController;
     std::unique_ptr<ZelvoCloudFacade> m_cloudFacade;
+    // After the controller table and the facade, which they follow.
+    std::unique_ptr<DiscoveredDevicesModel> m_discoveredDevicesModel;
+    std::unique_ptr<DirectConnectAddressesModel> m_directConnectAddressesModel;
     std::unique_ptr<OnlineFixtureLibrary> m_onlineFixtureLibrary;
     std::shared_ptr<Mobile::DeviceLibrary> m_deviceLibrary;
     std::unique_ptr<StationLibrary> m_stationLibrary;

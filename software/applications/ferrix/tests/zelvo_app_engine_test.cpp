@@ -19,6 +19,11 @@
 #include "cloud/online_cloud_provider_library.h"
 #include "cloud/project_cloud_connection.h"
 #include "appengine/zelvo_cloud_facade.h"
+#include "comms/node_controller.h"
+#include "comms/remote_site_node_record.h"
+#include "models/direct_connect_addresses_model.h"
+#include "models/discovered_devices_model.h"
+#include "output/direct_connect_addresses.h"
 #include "project/gui_features.h"
 #include "widgets/zelvo_app_theme.h"
 #include "appengine/integration_meta_data.h"
@@ -916,6 +921,53 @@ TEST_F(ActiveProjectTest, HelperActionsFollowTheOpenProjectAndItsFeatures)
     EXPECT_FALSE(visible(A::ConfigureIntegration));
     EXPECT_FALSE(features->isDisabled(int(GuiFeature::Scheduling))) << "no feature bits without a project";
     EXPECT_FALSE(features->isAvailable(int(GuiFeature::Interactions)));
+}
+
+TEST_F(CloudFacadeTest, TheCommissioningModelsFollowTheControllerTableTheSiteAndTheProjectsAddresses)
+{
+    setFeature(GuiFeatures::Enabled);
+    {
+        Archive::EditContext context;
+        auto addresses = Archive::edit<DirectConnectAddresses>(DirectConnectAddresses::OBJECT_ID);
+        ASSERT_TRUE(addresses) << "the project defaults hold the list";
+        addresses->add(QStringLiteral("10.0.0.20"));
+        addresses->add(QStringLiteral("10.0.0.100"));
+        context.commit();
+    }
+    engine->activateProject(project, projectFolder(), progress);
+    DirectConnectAddressesModel* addresses = engine->directConnectAddressesModel();
+    ASSERT_EQ(addresses->rowCount(), 2);
+    EXPECT_EQ(addresses->index(0, 0).data(DirectConnectAddressesModel::AddressRole).toString(),
+              QStringLiteral("10.0.0.100"));
+    {
+        Archive::ObjectTransponder transponder(DirectConnectAddresses::ARRAY_ID, DirectConnectAddresses::OBJECT_ID);
+        QObject::connect(&transponder, &Archive::ObjectTransponder::objectChanged, engine.get(),
+                         [this](const Archive::ObjectChangeSignal& signal) {
+                             engine->onDirectConnectAddressesChanged(signal);
+                         });
+        Archive::EditContext context;
+        Archive::edit<DirectConnectAddresses>(DirectConnectAddresses::OBJECT_ID)->remove(QStringLiteral("10.0.0.100"));
+        context.commit();
+    }
+    ASSERT_EQ(addresses->rowCount(), 1);
+    EXPECT_EQ(addresses->index(0, 0).data(DirectConnectAddressesModel::AddressRole).toString(), QStringLiteral("10.0.0.20"));
+
+    // A controller that only the remote site reports, of the project's site and of another.
+    auto named = std::make_unique<CloudConnection>();
+    named->setSite(QStringLiteral("s2"), QStringLiteral("Lobby"));
+    replaceConnection(std::move(named));
+    DiscoveredDevicesModel* devices = engine->discoveredDevicesModel();
+    for (const QString& site : {QStringLiteral("s2"), QStringLiteral("s9")})
+        engine->nodeController()->onRemoteSiteNodeAdded(NodeKey::ownModel(7, site), 0, SoftwareVersion(), 0,
+                                                        RemoteSiteNodeRecord{site, QStringLiteral("Roof"), {}, 1, 0});
+    ASSERT_EQ(devices->rowCount(), 2);
+    EXPECT_EQ(devices->index(0, 7).data().toString(), QStringLiteral("Lobby"));
+    EXPECT_EQ(devices->index(1, 7).data().toString(), QStringLiteral("Remote Site"));
+    EXPECT_EQ(devices->index(0, 0).data().toString(), QStringLiteral("Roof (s2)"));
+    EXPECT_TRUE(devices->index(0, 0).data(DiscoveredDevicesModel::OnlineRole).toBool());
+
+    engine->deactivateProject(progress);
+    EXPECT_EQ(addresses->rowCount(), 0);
 }
 
 } // namespace zelvo_app_engine_test

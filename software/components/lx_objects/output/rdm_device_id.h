@@ -19,6 +19,17 @@ struct DeviceId
     // other than the root (0).
     QString toString() const;
 
+    // The 64-bit form a fixture keeps its UIDs in: the device id in the high half, then
+    // the sub-device, then the manufacturer in the low 16 bits.
+    constexpr uint64_t toUint64() const
+    {
+        return uint64_t(deviceId) << 32 | uint64_t(subDevice) << 16 | manufacturer;
+    }
+    static constexpr DeviceId fromUint64(uint64_t value)
+    {
+        return DeviceId{uint16_t(value), uint16_t(value >> 16), uint32_t(value >> 32)};
+    }
+
     bool operator==(const DeviceId&) const = default;
     auto operator<=>(const DeviceId&) const = default;
 };
