@@ -10,6 +10,7 @@
 
 #include "commands/deletion_commands.h"
 #include "fixture_commands_test_support.h"
+#include "held_timeline_builder.h"
 #include "framebuilding/frame_array_files.h"
 #include "framebuilding/timeline_builder.h"
 #include "output/media_clip.h"
@@ -197,54 +198,6 @@ TEST_F(DeletionCommandsTest, ClipsInUseAreRefusedOrLeftOut)
     EXPECT_EQ(command->clips(), clipSet({unused}));
 }
 
-// A builder whose cue builds run until the test lets them go.
-class HeldBuilder
-{
-public:
-    explicit HeldBuilder(const QString& folder)
-    {
-        TimelineBuilder::setCueFunctions(
-            [this](const Timeline&, int32_t) {
-                std::unique_lock lock(m_mutex);
-                m_running = true;
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return !m_hold; });
-            },
-            {});
-        TimelineBuilder::initialise(folder);
-    }
-    ~HeldBuilder()
-    {
-        release();
-        TimelineBuilder::shutdown();
-        TimelineBuilder::setCueFunctions({}, {});
-        FrameArrayFiles::closeAll();
-    }
-    HeldBuilder(const HeldBuilder&) = delete;
-    HeldBuilder& operator=(const HeldBuilder&) = delete;
-
-    // Queues a build of the timeline and waits until a worker is inside it.
-    bool hold(uint32_t timelineId)
-    {
-        TimelineBuilder::Operations ops{2u << 28 | 10};
-        TimelineBuilder::queueBuild(timelineId, ops);
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_running; });
-    }
-
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_hold = false;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_hold = true;
-    bool m_running = false;
-};
 
 TEST_F(DeletionCommandsTest, WhileTheBuilderIsBusyTheDeletionIsPushedAgainOnceItIsIdle)
 {
@@ -258,7 +211,7 @@ TEST_F(DeletionCommandsTest, WhileTheBuilderIsBusyTheDeletionIsPushedAgainOnceIt
     });
     const Archive::ObjectId clip = addClip(QStringLiteral("Loop"));
     const std::string before = state();
-    HeldBuilder builder(folder.path());
+    timeline_test::HeldTimelineBuilder builder(folder.path());
     ASSERT_TRUE(builder.hold(timelineId));
 
     QUndoStack& stack = *engine->undoManager()->baseStack();

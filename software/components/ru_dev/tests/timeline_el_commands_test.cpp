@@ -14,6 +14,7 @@
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "ru_dev/timeline/timeline_el_commands.h"
 #include "ru_dev/timeline/timeline_el_edit_callback.h"
+#include "held_timeline_builder.h"
 #include "timeline_test_support.h"
 
 namespace timeline_el_commands_test {
@@ -337,59 +338,6 @@ TEST_F(TimelineElCommandsTest, AStaticSceneElementReservesTheNextFlagUntilItIsUn
     EXPECT_EQ(timeline()->rows, (std::vector<uint32_t>{0, 1}));
 }
 
-// A builder whose cue builds run until the test lets them go.
-class HeldTimelineBuilder
-{
-public:
-    explicit HeldTimelineBuilder(const QString& folder)
-    {
-        TimelineBuilder::setCueFunctions(
-            [this](const Timeline&, int32_t) {
-                std::unique_lock lock(m_mutex);
-                m_running = true;
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return !m_hold; });
-            },
-            {});
-        TimelineBuilder::initialise(folder);
-    }
-    ~HeldTimelineBuilder()
-    {
-        release();
-        TimelineBuilder::shutdown();
-        TimelineBuilder::setCueFunctions({}, {});
-        FrameArrayFiles::closeAll();
-    }
-    HeldTimelineBuilder(const HeldTimelineBuilder&) = delete;
-    HeldTimelineBuilder& operator=(const HeldTimelineBuilder&) = delete;
-
-    // Queues a build of another timeline and waits until a worker is inside it.
-    bool hold(uint32_t timelineId)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_hold = true;
-            m_running = false;
-        }
-        TimelineBuilder::Operations ops{2u << 28 | 10};
-        TimelineBuilder::queueBuild(timelineId, ops);
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_running; });
-    }
-
-    void release()
-    {
-        std::lock_guard lock(m_mutex);
-        m_hold = false;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_hold = true;
-    bool m_running = false;
-};
 
 // Runs the step while a build is held; the build is let go from the event loop, which
 // only the command's wait runs.
