@@ -67,6 +67,7 @@
 #include "patch/patch_cache.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
+#include "property_models/array_creation_tool_property_model.h"
 #include "plan_tools/geometry_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "canvas/space_meta_data.h"
@@ -163,6 +164,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
+    m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
@@ -311,6 +313,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
+        [this] { m_arrayCreationToolPropertyModel->updateCanvasSize(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -364,6 +367,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_suggestionLibrary->deactivate(); },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
+        [this] { m_arrayCreationToolPropertyModel->reset(); },
         [] { Editor::instance()->reset(); },
         [this] { m_presetLibrary->removeProjectTemplates(); },
         [this] { m_mediaMetaDataProvider->reset(); },
@@ -578,7 +582,10 @@ void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSi
     m_discoveredKinetPowerSupplies->refreshInUse();
 }
 
-void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal&)
+{
+    m_arrayCreationToolPropertyModel->updateCanvasSize();
+}
 
 void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)
 {

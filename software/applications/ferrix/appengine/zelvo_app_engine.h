@@ -38,6 +38,7 @@ class EditorSelectionSource;
 class FixtureLibrary;
 class FixtureOrderEditor;
 class FixturePainter;
+class ArrayCreationToolPropertyModel;
 class FlavourDefinition;
 class GeometryCache;
 class ItemUnderMouse;
@@ -162,6 +163,8 @@ public:
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
     FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
+    // The parameters of the fixture array being laid out with the array creation tool.
+    ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel() const { return m_arrayCreationToolPropertyModel.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -355,6 +358,8 @@ private:
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.
     std::unique_ptr<FixturePainter> m_fixturePainter;
+    // Over the state machine, the fixture painter, the library and the geometry cache.
+    std::unique_ptr<ArrayCreationToolPropertyModel> m_arrayCreationToolPropertyModel;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
