@@ -47,6 +47,8 @@ ArrayCreationTool::ArrayCreationTool(ZelvoAppEngine* engine, PlanScene* scene, Q
                 for (const auto& [id, value] : values)
                     updateTips(id, value);
             });
+    updatePositionTip(m_model->value(LocalPositionProperty).toPointF());
+    updateSizeTip(m_model->value(ColumnsProperty).toInt(), m_model->value(RowsProperty).toInt());
     setShape(m_model->value(ShapeProperty).toInt());
     m_painter = std::make_unique<ArrayCreationToolPainter>(m_outline, m_handle, engine);
 

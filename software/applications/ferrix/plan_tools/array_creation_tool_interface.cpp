@@ -68,6 +68,8 @@ ArrayCreationToolInterface::ArrayCreationToolInterface(ZelvoAppEngine* engine, A
 
 void ArrayCreationToolInterface::setModel(AbstractPropertyModel* model)
 {
+    if (model == this->model())
+        return;
     if (this->model())
         disconnect(this->model(), nullptr, this, nullptr);
     AbstractPropertyView::setModel(model);

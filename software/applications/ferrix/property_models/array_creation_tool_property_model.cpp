@@ -257,7 +257,11 @@ bool ArrayCreationToolPropertyModel::change(int propertyId, const QVariant& valu
 {
     if (value == this->value(propertyId))
         return false;
-    return commitChanges(PropertyChangeMap{{propertyId, value}});
+    if (!isValidPropertyValue(this, propertyId, value))
+        return false;
+    if (takesUndoSteps())
+        return m_undoFramework->setProperty(propertyId, value);
+    return applyValue(propertyId, value);
 }
 
 bool ArrayCreationToolPropertyModel::takesUndoSteps() const
@@ -272,13 +276,8 @@ bool ArrayCreationToolPropertyModel::commitChanges(const PropertyChangeMap& chan
     for (const auto& [id, value] : changes)
         if (!isValidPropertyValue(this, id, value))
             return false;
-    if (takesUndoSteps()) {
-        if (changes.size() == 1)
-            return m_undoFramework->setProperty(changes.begin()->first, changes.begin()->second);
+    if (takesUndoSteps())
         return m_undoFramework->setProperties(changes);
-    }
-    if (changes.size() == 1)
-        return applyValue(changes.begin()->first, changes.begin()->second);
     return applyChanges(changes);
 }
 

@@ -48,8 +48,8 @@ public:
     // multipleValuesChanged with everything that changed; true when anything did.
     bool applyChanges(const PropertyChangeMap& changes);
     bool applyValues(const PropertyChangeMap& changes) { return applyChanges(changes); }
-    // A change staged by a batch or the property page: an undo step of the tool while its
-    // stack takes steps, else applied at once when every value is valid.
+    // A batch of changes: one undo step of the tool while its stack takes steps, else
+    // applied at once; nothing when a value is invalid.
     bool commitChanges(const PropertyChangeMap& changes);
     QString propertyName(int propertyId) const;
 
