@@ -36,7 +36,9 @@ void ResizeCursorIndicator::paint(QPainter* painter) const
     const double side = Korvel::dpiScaled(m_size / m_scale);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->translate(m_position);
-    painter->rotate(m_angle);
+    // The drawing is shared with the popovers' corner grip and points along the diagonal
+    // from top left to bottom right; an angle of 0 means a horizontal arrow.
+    painter->rotate(m_angle - 45);
     painter->drawPixmap(QRectF(-side / 2, -side / 2, side, side), m_pixmap, QRectF(m_pixmap.rect()));
     painter->setTransform(transform);
     painter->setRenderHints(hints, true);

@@ -527,6 +527,8 @@ TEST_F(ArrayCreationToolPaintingTest, ReviewPicturesOfBothShapes)
     model->setValue(GlobalPositionProperty, QPointF(110, 110));
     tool->circularInterface()->drawTo(QPointF(170, 110));
     moveTo(QPointF(170, 110));
+    EXPECT_TRUE(tool->outline().indicator.isVisible());
+    EXPECT_NEAR(tool->outline().indicator.angle(), 0, 1) << "along the radius";
     picture(QStringLiteral("array_creation_tool_circle"));
     EXPECT_EQ(model->placements().size(), size_t(model->value(ColumnsProperty).toInt()));
 }
