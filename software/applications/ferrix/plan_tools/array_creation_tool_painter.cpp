@@ -96,6 +96,7 @@ void ArrayCreationToolPainter::paintElements(QPainter* painter, const QPalette& 
     const int capacity = m_errorStatus->capacity();
     const int32_t spaceId = m_errorStatus->spaceId();
 
+    const QTransform base = painter->transform();
     bool beyondCapacity = false;
     const auto& placements = m_model->placements();
     for (size_t i = 0; i < placements.size(); ++i) {
@@ -114,8 +115,10 @@ void ArrayCreationToolPainter::paintElements(QPainter* painter, const QPalette& 
             }
         }
         if (shape == 0) {
-            const QTransform place = QTransform().translate(at.x(), at.y()).rotate(placement.angle);
-            painter->drawPolygon(place.map(QPolygonF(footprint)));
+            // Through the painter's transform, so that no polygon is made per element.
+            painter->setTransform(QTransform().translate(at.x(), at.y()).rotate(placement.angle) * base);
+            painter->drawRect(footprint);
+            painter->setTransform(base);
         } else if (shape == 1) {
             painter->drawEllipse(footprint.translated(at));
         }

@@ -232,8 +232,12 @@ ErrorStatus::ErrorStatus(QObject* parent) : QObject(parent) {}
 
 void ErrorStatus::checkInsideSpace(const std::vector<Placement>& placements, const QPointF& origin)
 {
+    // Without a target space there is nothing to lie outside of; the commit refuses the
+    // array on its own.
     bool outside = false;
     for (const Placement& placement : placements) {
+        if (m_spaceId < 0)
+            break;
         if (!PellixOperations::spaceContainsPoint(origin + placement.offset, m_spaceId)) {
             outside = true;
             break;

@@ -134,7 +134,10 @@ void ArrayCreationToolPropertyModel::connectStates()
     if (ZelvoStateMachine* machine = m_engine->stateMachine()) {
         FixtureArrayPainterState* arrayPainter = machine->fixtureArrayPainter();
         arrayPainter->setToolStateText(&m_stateText);
-        connect(arrayPainter, &QState::entered, this, [this] { m_arrayPainterEntered = true; });
+        connect(arrayPainter, &QState::entered, this, [this] {
+            m_arrayPainterEntered = true;
+            updateStatusTexts();
+        });
         connect(arrayPainter, &QState::exited, this, [this] {
             applyValue(LocalPositionProperty, QPointF(0, 0));
             applyValue(SizeProperty, QSize(1, 1));
@@ -639,8 +642,13 @@ void ArrayCreationToolPropertyModel::updateStatusTexts()
 {
     const bool tooMany = m_errorStatus->tooManyFixtures();
     const bool outside = m_errorStatus->outsideSpace();
-    if (m_engine && m_engine->stateMachine())
-        m_engine->stateMachine()->fixtureArrayPainter()->commitAction()->setEnabled(!tooMany && !outside);
+    // The mode enables its actions while it is active; only then may an error hold the
+    // commit back.
+    if (m_engine && m_engine->stateMachine()) {
+        FixtureArrayPainterState* state = m_engine->stateMachine()->fixtureArrayPainter();
+        if (state->active())
+            state->commitAction()->setEnabled(!tooMany && !outside);
+    }
     m_stateText.setTitleText(tr("Painting fixture array..."));
     if (tooMany && outside)
         m_stateText.setTipText(tr("Exceeded maximum number of fixtures, and a fixture is outside the parent space."));

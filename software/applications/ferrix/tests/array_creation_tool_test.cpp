@@ -83,6 +83,8 @@ protected:
         }
         router.reset();
         tool.reset();
+        // What the commits announced goes now, not into the next test.
+        QCoreApplication::sendPostedEvents();
         FixturePainterTest::TearDown();
     }
 
@@ -295,6 +297,7 @@ TEST_F(ArrayCreationToolTest, APressOutsideCommitsTheArrayAndReturnsToTheFixture
     tool->mouseReleased(up.get());
 
     press(QPointF(190, 190));
+    release(QPointF(190, 190));
     flush();
     ASSERT_EQ(engine->undoManager()->baseStack()->count(), 1);
     EXPECT_EQ(engine->undoManager()->baseStack()->command(0)->text(), QStringLiteral("Create Fixture Array"));
@@ -312,10 +315,12 @@ TEST_F(ArrayCreationToolTest, APressOutsideCommitsTheArrayAndReturnsToTheFixture
 
 TEST_F(ArrayCreationToolTest, ARefusedCommitLeavesTheToolOpenWithItsHistory)
 {
-    enterArrayPainter(QPointF(180, 100), space);
+    enterArrayPainter(QPointF(150, 100), space);
     moveTo(anchor + QPointF(70, 0));
     release(anchor + QPointF(70, 0));
     ASSERT_TRUE(model->errorStatus()->outsideSpace()) << "the array reaches beyond the space";
+    EXPECT_FALSE(machine->fixtureArrayPainter()->commitAction()->isEnabled()) << "no commit while it shows";
+    EXPECT_EQ(model->stateText().tipText(), QStringLiteral("A fixture is outside the parent space."));
     const std::string before = state();
     EXPECT_FALSE(framework->commit());
     EXPECT_TRUE(framework->isActive());

@@ -274,7 +274,6 @@ TEST_F(ArrayCreationToolPropertyModelTest, TheStatusFollowsCapacityAndContainmen
     EXPECT_FALSE(status->tooManyFixtures()) << "a count of 0 never exceeds";
     status->checkCapacity(4);
     EXPECT_TRUE(status->tooManyFixtures());
-    EXPECT_EQ(engine->stateMachine()->fixtureArrayPainter()->commitAction()->isEnabled(), false);
     EXPECT_EQ(model->stateText().tipText(), QStringLiteral("Exceeded maximum number of fixtures."));
     status->checkCapacity(3);
     EXPECT_FALSE(status->tooManyFixtures());
@@ -289,7 +288,6 @@ TEST_F(ArrayCreationToolPropertyModelTest, TheStatusFollowsCapacityAndContainmen
     model->applyValue(LocalPositionProperty, QPointF(100, 100));
     EXPECT_FALSE(status->outsideSpace());
     EXPECT_TRUE(model->stateText().tipText().isEmpty());
-    EXPECT_TRUE(engine->stateMachine()->fixtureArrayPainter()->commitAction()->isEnabled());
 }
 
 TEST_F(ArrayCreationToolPropertyModelTest, ATypeWithoutElementsOrUnknownLeavesRoomForNone)
