@@ -73,6 +73,9 @@ protected:
         router = std::make_unique<ArrayToolRouter>(*tool, *machine);
         scene->installEventFilter(router.get());
         framework = tool->undoFramework();
+        // The window system drops a move to where the pointer already is: start each test
+        // from a corner no gesture uses.
+        QTest::mouseMove(view->viewport(), QPoint(1, 1));
     }
 
     void TearDown() override
