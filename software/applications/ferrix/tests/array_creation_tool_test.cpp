@@ -406,6 +406,40 @@ TEST_F(ArrayCreationToolTest, ARingIsDrawnFromItsCentreAndGrabbedAtItsEdge)
     tool->setViewScale(1);
 }
 
+TEST_F(ArrayCreationToolTest, HoveringAsksForTheCursorOfWhatLiesUnderThePointer)
+{
+    enterArrayPainter(QPointF(100, 100), space);
+    moveTo(anchor + QPointF(70, 25));
+    release(anchor + QPointF(70, 25));
+    ArrayCreationToolInterface* rect = tool->activeInterface();
+    const QRectF geometry = tool->rectangularInterface()->geometryRect();
+    const QPointF c = QPointF(std::round(centre().x()), std::round(centre().y()));
+    struct Row
+    {
+        QPointF at;
+        bool set;
+        Qt::CursorShape shape;
+        bool indicator;
+    };
+    const Row rows[] = {
+        {c + QPointF(0, -23), true, Qt::OpenHandCursor, false},                     // the knob
+        {QPointF(geometry.right(), c.y()), true, Qt::BlankCursor, true},            // an edge
+        {QPointF(geometry.left() + 5, c.y() + 8), true, Qt::SizeAllCursor, false},  // the body
+        {QPointF(20, 190), false, Qt::ArrowCursor, false},                          // elsewhere
+    };
+    for (const Row& row : rows) {
+        moveTo(row.at);
+        EXPECT_EQ(rect->isCursorSet(), row.set) << row.at.x() << "," << row.at.y();
+        if (row.set)
+            EXPECT_EQ(rect->cursorShape(), row.shape) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(tool->outline().indicator.isVisible(), row.indicator) << row.at.x() << "," << row.at.y();
+    }
+    // Elsewhere the fixture painter's preview follows the pointer again.
+    ASSERT_TRUE(painter->policy());
+    ASSERT_GT(painter->policy()->previewCount(), 0u);
+    EXPECT_TRUE(painter->policy()->preview(0)->isVisible());
+}
+
 TEST_F(ArrayCreationToolTest, AnUnknownShapeMakesTheGridActiveAndDetachesNothing)
 {
     tool->setShape(Circle);
