@@ -164,7 +164,10 @@ public:
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
     FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
     // The parameters of the fixture array being laid out with the array creation tool.
-    ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel() const { return m_arrayCreationToolPropertyModel.get(); }
+    ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel() const
+    {
+        return m_arrayCreationToolPropertyModel.get();
+    }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }

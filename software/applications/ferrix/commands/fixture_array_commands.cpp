@@ -38,7 +38,8 @@ InitialiseFixtureArrayCommand::InitialiseFixtureArrayCommand(QStateMachine* mach
                                                              ArrayCreationToolUndoFramework* framework)
     : GenericCommand(
           QObject::tr("Initialise array tool"),
-          [machine = QPointer<QStateMachine>(machine), framework = QPointer<ArrayCreationToolUndoFramework>(framework)] {
+          [machine = QPointer<QStateMachine>(machine),
+           framework = QPointer<ArrayCreationToolUndoFramework>(framework)] {
               if (framework)
                   framework->setInitialising(true);
               if (machine)

@@ -690,7 +690,8 @@ QSize ArrayCreationToolPropertyModel::footprint() const
 {
     const Parameters& p = m_parameters;
     const QSize count(std::max(1, p.elementCount.width()), std::max(1, p.elementCount.height()));
-    return QSize(std::max(0, p.elementSize.width()) * count.width(), std::max(0, p.elementSize.height()) * count.height());
+    return QSize(std::max(0, p.elementSize.width()) * count.width(),
+                 std::max(0, p.elementSize.height()) * count.height());
 }
 
 QTransform ArrayCreationToolPropertyModel::spaceTransform(int32_t spaceId) const

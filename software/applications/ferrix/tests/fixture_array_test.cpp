@@ -188,7 +188,8 @@ TEST_F(ArrayCreationToolPropertyModelTest, ValuesOutsideTheRulesAreRefused)
         {SpacingProperty, QSizeF(-5, -5), true},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(isValidPropertyValue(model, row.id, row.value), row.valid) << row.id << " " << row.value.toString().toStdString();
+        EXPECT_EQ(isValidPropertyValue(model, row.id, row.value), row.valid)
+            << row.id << " " << row.value.toString().toStdString();
 
     EXPECT_FALSE(model->setValue(DirectionProperty, int(Clockwise))) << "a ring direction for a rectangle";
     EXPECT_FALSE(model->setValue(RadiusProperty, 0.0));
