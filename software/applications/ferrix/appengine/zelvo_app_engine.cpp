@@ -81,6 +81,7 @@
 #include "property_models/fixture_sampler_property_model.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/engine_property_models.h"
+#include "property_models/array_creation_tool_property_model.h"
 #include "plan_tools/geometry_cache.h"
 #include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
@@ -192,6 +193,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
+    m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
     m_scheduleTagSetModel = std::make_unique<ScheduleTagSetModel>(m_astronomicalEventCalculator.get());
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
@@ -371,6 +373,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] { m_applicationModels->populate(); },
         [this] { m_spaceGroupCache->rebuild(); },
+        [this] { m_arrayCreationToolPropertyModel->updateCanvasSize(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
             m_scheduleTagSetModel->loadViewState();
@@ -432,6 +435,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_propertyModels->deactivateProject(); },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
+        [this] { m_arrayCreationToolPropertyModel->reset(); },
         [] { Editor::instance()->reset(); },
         [this] { m_presetLibrary->removeProjectTemplates(); },
         [this] { m_mediaMetaDataProvider->reset(); },
@@ -686,6 +690,7 @@ void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSi
 void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_propertyModels->onArrayChanged(signal);
+    m_arrayCreationToolPropertyModel->updateCanvasSize();
 }
 
 void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)

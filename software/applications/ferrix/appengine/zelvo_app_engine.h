@@ -42,6 +42,7 @@ class FixtureOrderEditor;
 class FixturePainter;
 class FixtureSamplerEditor;
 class FixtureSamplerPropertyModel;
+class ArrayCreationToolPropertyModel;
 class FlavourDefinition;
 class GeometryCache;
 class GuiFeaturesManager;
@@ -196,6 +197,11 @@ public:
     // Which scene is open in the scene editor, for the tools that follow it.
     SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
     const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
+    // The parameters of the fixture array being laid out with the array creation tool.
+    ArrayCreationToolPropertyModel* arrayCreationToolPropertyModel() const
+    {
+        return m_arrayCreationToolPropertyModel.get();
+    }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -412,6 +418,8 @@ private:
     std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
     // Owned among the selection models.
     FixtureSamplerPropertyModel* m_fixtureSamplerPropertyModel = nullptr;
+    // Over the state machine, the fixture painter, the library and the geometry cache.
+    std::unique_ptr<ArrayCreationToolPropertyModel> m_arrayCreationToolPropertyModel;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;

@@ -3,9 +3,18 @@
 #include <cstdint>
 #include <vector>
 
+#include <map>
+
 #include <QtCore/QPointF>
+#include <QtCore/QPointer>
+#include <QtCore/QVariant>
 
 #include "commands/fixture_creation_commands.h"
+#include "ru_dev/commands/generic_command.h"
+
+class ArrayCreationToolPropertyModel;
+class ArrayCreationToolUndoFramework;
+class QStateMachine;
 
 // What the fixture-array tool hands over when it is committed: the fixture type, the
 // space, the tool's origin on the plan, the size and angle of every fixture it draws, and
@@ -41,4 +50,41 @@ private:
     static std::vector<PellixOperations::AngledPosition> placed(const FixtureArrayLayout& layout);
 
     FixtureArrayLayout m_layout;
+};
+
+// The first step of the array tool's own undo history, pushed when the first drawing of
+// an array ends: from then on the tool's changes are undo steps of their own. Undoing it
+// ends the tool.
+class InitialiseFixtureArrayCommand : public GenericCommand
+{
+public:
+    InitialiseFixtureArrayCommand(QStateMachine* machine, ArrayCreationToolUndoFramework* framework);
+};
+
+// One change of the array tool's parameters, on the tool's own undo stack: redo and undo
+// both swap the held values with the model's.
+class SetFixtureArrayPropertyCommand : public GenericCommand
+{
+public:
+    using ValueMap = std::map<int, QVariant>;
+
+    // Titled "Set array property: " and the property's name.
+    SetFixtureArrayPropertyCommand(int propertyId, const QVariant& value, ArrayCreationToolPropertyModel* model);
+    // Titled "Set array property values".
+    SetFixtureArrayPropertyCommand(ValueMap values, ArrayCreationToolPropertyModel* model);
+
+    // Something changes, and every value is one the tool accepts.
+    bool prepare() override;
+    int id() const override;
+    // Edits of the same properties in a row are one step; the swap keeps the values of
+    // the first, so nothing is copied.
+    bool mergeWith(const QUndoCommand* other) override;
+
+    const ValueMap& values() const { return m_values; }
+
+private:
+    void swap();
+
+    ValueMap m_values;
+    QPointer<ArrayCreationToolPropertyModel> m_model;
 };

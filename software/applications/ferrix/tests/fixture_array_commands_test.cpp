@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QtTest/QSignalSpy>
+
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
 #include "commands/fixture_array_commands.h"
 #include "fixture_commands_test_support.h"
+#include "plan_tools/array_creation_tool_undo_framework.h"
+#include "plan_tools/fixture_array.h"
+#include "plan_tools/fixture_painter.h"
+#include "ru_dev/operations/capacity_checks.h"
+#include "property_models/array_creation_tool_property_model.h"
 
 namespace fixture_array_commands_test {
 namespace {
@@ -110,6 +120,177 @@ TEST_F(FixtureArrayCommandsTest, RefusalsChangeNothing)
         EXPECT_EQ(messages.size(), c.tellsUser ? 1 : 0) << messages.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(undo.baseStack()->count(), 0);
+}
+
+// --- The array tool's own steps ----------------------------------------------------------------
+
+class FixtureArrayToolCommandsTest : public FixtureCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureCommandsTest::SetUp();
+        model = engine->arrayCreationToolPropertyModel();
+        model->applyValue(FixtureArray::ElementSizeProperty, QSize(20, 10));
+    }
+
+    // The tool's parameters as rows, to compare after each step.
+    std::string toolState() const
+    {
+        QStringList rows;
+        for (const int id : model->propertyIds())
+            rows << QStringLiteral("%1=%2").arg(id).arg(model->value(id).toString());
+        rows << QString::number(model->placements().size());
+        return rows.join(QLatin1Char(' ')).toStdString();
+    }
+
+    ArrayCreationToolPropertyModel* model = nullptr;
+    QUndoStack stack;
+};
+
+TEST_F(FixtureArrayToolCommandsTest, APropertyStepSwapsValuesOnUndoAndRedoWithoutTouchingTheProject)
+{
+    const std::string project = state();
+    const std::string before = toolState();
+    auto* command = new SetFixtureArrayPropertyCommand(FixtureArray::FixtureTypeProperty,
+                                                       QVariant::fromValue(SPOT_KEY), model);
+    EXPECT_EQ(command->text(), QStringLiteral("Set array property: Fixture Type"));
+    EXPECT_TRUE(command->prepare());
+    delete command;
+
+    QSignalSpy batches(model, &ArrayCreationToolPropertyModel::multipleValuesChanged);
+    auto* size = new SetFixtureArrayPropertyCommand(
+        SetFixtureArrayPropertyCommand::ValueMap{{FixtureArray::SizeProperty, QSize(3, 2)},
+                                                 {FixtureArray::AngleProperty, 90u}},
+        model);
+    EXPECT_EQ(size->text(), QStringLiteral("Set array property values"));
+    ASSERT_TRUE(size->prepare());
+    stack.push(size);
+    const std::string done = toolState();
+    EXPECT_NE(done, before);
+    EXPECT_EQ(model->value(FixtureArray::SizeProperty).toSize(), QSize(3, 2));
+    EXPECT_EQ(model->placements().size(), 6u);
+    EXPECT_EQ(batches.count(), 1) << "applied as one batch";
+    stack.undo();
+    EXPECT_EQ(toolState(), before);
+    stack.redo();
+    EXPECT_EQ(toolState(), done);
+    stack.undo();
+    EXPECT_EQ(toolState(), before);
+    EXPECT_EQ(state(), project);
+}
+
+TEST_F(FixtureArrayToolCommandsTest, CurrentOrUnacceptableValuesAreRefused)
+{
+    struct Row
+    {
+        int id;
+        QVariant value;
+    };
+    const Row rows[] = {
+        {FixtureArray::AngleProperty, 0u},       // the current value
+        {FixtureArray::ColumnsProperty, -2},     // a negative count
+        {FixtureArray::RadiusProperty, -1.0},    // not positive
+        {FixtureArray::FixtureAngleProperty, 360u},
+    };
+    for (const Row& row : rows) {
+        SetFixtureArrayPropertyCommand command(row.id, row.value, model);
+        EXPECT_FALSE(command.prepare()) << row.id;
+    }
+    SetFixtureArrayPropertyCommand mixed(
+        SetFixtureArrayPropertyCommand::ValueMap{{FixtureArray::SizeProperty, QSize(2, 2)},
+                                                 {FixtureArray::RadiusProperty, 0.0}},
+        model);
+    EXPECT_FALSE(mixed.prepare()) << "one unacceptable value refuses the step";
+}
+
+TEST_F(FixtureArrayToolCommandsTest, TwoEditsOfTheSamePropertiesMergeIntoOneStep)
+{
+    const std::string before = toolState();
+    stack.push(new SetFixtureArrayPropertyCommand(FixtureArray::AngleProperty, 10u, model));
+    stack.push(new SetFixtureArrayPropertyCommand(FixtureArray::AngleProperty, 20u, model));
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(model->value(FixtureArray::AngleProperty).toUInt(), 20u);
+    stack.push(new SetFixtureArrayPropertyCommand(FixtureArray::RadiusProperty, 5.0, model));
+    EXPECT_EQ(stack.count(), 2) << "another property is a step of its own";
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(toolState(), before) << "the merged step undoes both edits";
+    stack.redo();
+    EXPECT_EQ(model->value(FixtureArray::AngleProperty).toUInt(), 20u);
+}
+
+TEST_F(FixtureArrayToolCommandsTest, TheInitialisingStepEndsTheToolWhenUndone)
+{
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    ArrayCreationToolUndoFramework framework(engine.get());
+    model->setUndoFramework(&framework);
+    engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    machine->postEvent(new ActivateFixtureArrayPainterEvent());
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    ASSERT_TRUE(framework.isActive());
+    ASSERT_TRUE(framework.isInitialising());
+
+    // Before the first step changes apply at once; afterwards they are steps.
+    EXPECT_TRUE(model->setValue(FixtureArray::AngleProperty, 15u));
+    EXPECT_EQ(framework.stack()->count(), 0);
+    ASSERT_TRUE(framework.initialise());
+    EXPECT_EQ(framework.stack()->command(0)->text(), QStringLiteral("Initialise array tool"));
+    EXPECT_FALSE(framework.isInitialising());
+    EXPECT_TRUE(model->setValue(FixtureArray::AngleProperty, 30u));
+    EXPECT_EQ(framework.stack()->count(), 2);
+    framework.stack()->undo();
+    EXPECT_EQ(model->value(FixtureArray::AngleProperty).toUInt(), 15u);
+
+    const std::string project = state();
+    framework.stack()->undo();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    EXPECT_FALSE(machine->fixtureArrayPainter()->active()) << "undoing the first step ends the tool";
+    EXPECT_EQ(framework.stack()->count(), 0);
+    EXPECT_EQ(engine->undoManager()->activeStack(), engine->undoManager()->baseStack());
+    EXPECT_EQ(state(), project);
+    engine->fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    model->setUndoFramework(nullptr);
+}
+
+TEST_F(FixtureArrayToolCommandsTest, ACommitTheProjectCannotHoldKeepsTheToolOpen)
+{
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    ArrayCreationToolUndoFramework framework(engine.get());
+    model->setUndoFramework(&framework);
+    engine->fixturePainter()->startFromLibrary(SPOT_KEY, false);
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    machine->postEvent(new ActivateFixtureArrayPainterEvent());
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    model->applyValue(FixtureArray::SpaceProperty, uint(space));
+    model->applyValue(FixtureArray::ElementSizeProperty, QSize(20, 10));
+    model->applyValue(FixtureArray::LocalPositionProperty, QPointF(100, 100));
+    model->applyValue(FixtureArray::SizeProperty, QSize(2, 1));
+    ASSERT_TRUE(framework.initialise());
+    // The project's fixture array is full.
+    const uint64_t room = PellixOperations::capacityLeft(2);
+    model->errorStatus()->setCapacity(int(room) + 10);
+    // All at one point, so that none lies outside the space.
+    model->applyValue(FixtureArray::SpacingProperty, QSizeF(-20, 0));
+    model->applyValue(FixtureArray::SizeProperty, QSize(int(room) + 1, 1));
+    ASSERT_FALSE(model->errorStatus()->hasError());
+    const std::string project = state();
+    EXPECT_FALSE(framework.commit());
+    EXPECT_EQ(messages.size(), 1) << "the capacity message";
+    EXPECT_TRUE(framework.isActive());
+    EXPECT_EQ(framework.stack()->count(), 1) << "the history stays";
+    EXPECT_EQ(state(), project);
+    framework.postEnding();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    engine->fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    model->setUndoFramework(nullptr);
 }
 
 } // namespace
