@@ -11,6 +11,7 @@
 
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
+#include "appengine/scene_state_monitor.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
@@ -172,6 +173,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
+    m_sceneStateMonitor = std::make_unique<SceneStateMonitor>();
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
@@ -277,6 +279,7 @@ void ZelvoAppEngine::retranslate()
         model->retranslate();
     if (m_helperLaunchActions)
         m_helperLaunchActions->retranslate();
+    m_applicationModels->retranslate();
 }
 
 void ZelvoAppEngine::updateIcons()
@@ -633,6 +636,7 @@ void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signa
 
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -659,6 +663,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
@@ -671,6 +676,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     m_spaceMetaData->onSpacesChanged(change);
     m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -700,11 +706,13 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
 
 void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
 void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     m_openingTimesModel->onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }

@@ -10,11 +10,14 @@ class ArrayChangeSignal;
 
 namespace ZelvoItemModels {
 class Fixtures;
+class InteractionBindings;
 class MediaClips;
 class Stations;
 } // namespace ZelvoItemModels
 
 class NoSpaceMetaData;
+class SceneModel;
+class TagModel;
 class SpaceMetaDataSource;
 class ZelvoAppEngine;
 class ZelvoItemColourModel;
@@ -37,6 +40,9 @@ public:
     ZelvoItemModels::Fixtures* fixtures() const { return m_fixtures.get(); }
     ZelvoItemModels::MediaClips* mediaClips() const { return m_mediaClips.get(); }
     ZelvoItemModels::Stations* stations() const { return m_stations.get(); }
+    SceneModel* scenes() const { return m_scenes.get(); }
+    ZelvoItemModels::InteractionBindings* interactionBindings() const { return m_interactionBindings.get(); }
+    TagModel* tags() const { return m_tags.get(); }
     ZelvoItemColourModel* itemColours() const { return m_itemColours.get(); }
     ZelvoKinetPowerSupplyModel* kinetPowerSupplies() const { return m_kinetPowerSupplies.get(); }
 
@@ -53,6 +59,8 @@ public:
     void onArrayChanged(const Archive::ArrayChangeSignal& signal);
     // The colour swatches follow the theme.
     void updateIcons();
+    // The texts that follow the interface language.
+    void retranslate();
 
 private:
     std::unique_ptr<NoSpaceMetaData> m_noSpaceMetaData;
@@ -60,6 +68,9 @@ private:
     std::unique_ptr<ZelvoItemModels::Fixtures> m_fixtures;
     std::unique_ptr<ZelvoItemModels::MediaClips> m_mediaClips;
     std::unique_ptr<ZelvoItemModels::Stations> m_stations;
+    std::unique_ptr<SceneModel> m_scenes;
+    std::unique_ptr<ZelvoItemModels::InteractionBindings> m_interactionBindings;
+    std::unique_ptr<TagModel> m_tags;
     std::unique_ptr<ZelvoItemColourModel> m_itemColours;
     std::unique_ptr<ZelvoKinetPowerSupplyModel> m_kinetPowerSupplies;
 };
