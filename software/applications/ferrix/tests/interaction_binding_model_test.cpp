@@ -114,6 +114,8 @@ TEST_F(InteractionBindingsTest, ABrokenBindingIsMarkedAndItsDeletionClearsTheErr
         addBinding(ATRIUM, LOBBY);
         broken = addBinding(LOBBY, LOBBY);
     });
+    // As at a project's activation: nothing listed before.
+    list->rebuild();
     QSignalSpy errors(list.get(), &InteractionBindings::bindingErrorsChanged);
     list->populate();
     EXPECT_EQ(errors.count(), 1);
