@@ -13,12 +13,13 @@
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 
-// The tag tree over 800 tags (the array's capacity) in 46 tag sets. Goals: the tree is
+// The tag tree over 800 tags in 40 tag sets (both arrays full). Goals: the tree is
 // filled in under 10 ms, and a commit that renames one tag reaches it as one changed row,
 // without a reset.
 namespace tag_model_benchmark {
 
-constexpr int tagSetCount = 46;
+// The tag-set array holds 40 at most.
+constexpr int tagSetCount = 40;
 constexpr int tagCount = 800;
 
 void addTags()

@@ -58,6 +58,7 @@
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
 #include "models/zelvo_application_models.h"
+#include "ru_dev/models/tag_filter_models.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -734,7 +735,10 @@ void ZelvoAppEngine::onArchiveEdited()
 
 void ZelvoAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent&) {}
 void ZelvoAppEngine::onSpaceOverrideChanged(const PlaybackAPI::SpaceOverrideChangeEvent&) {}
-void ZelvoAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent&) {}
+void ZelvoAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent& event)
+{
+    m_applicationModels->tagSimulation()->setActiveTags(event.activeTags);
+}
 void ZelvoAppEngine::onGroupFaderChanged(const PlaybackAPI::GroupFaderChangeEvent&) {}
 void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSuppressedChangeEvent&) {}
 

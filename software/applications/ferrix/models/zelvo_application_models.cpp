@@ -16,6 +16,7 @@
 #include "output/kinet_power_supply.h"
 #include "output/media_clip.h"
 #include "output/universe.h"
+#include "ru_dev/models/tag_filter_models.h"
 #include "ru_dev/models/tag_model.h"
 #include "scenes/scene.h"
 #include "groups/space.h"
@@ -40,6 +41,12 @@ ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
     m_scenes = std::make_unique<SceneModel>(services, engine.sceneStateMonitor());
     m_interactionBindings = std::make_unique<ZelvoItemModels::InteractionBindings>(engine.flavour(), services);
     m_tags = std::make_unique<TagModel>();
+    m_sortedTags = std::make_unique<TagSortFilterModel>();
+    m_sortedTags->setSourceModel(m_tags.get());
+    m_enabledTags = std::make_unique<EnabledTagSetFilterModel>();
+    m_enabledTags->setSourceModel(m_sortedTags.get());
+    m_tagSimulation = std::make_unique<TagSetSimulationProxyModel>();
+    m_tagSimulation->setSourceModel(m_enabledTags.get());
     m_itemColours = std::make_unique<ZelvoItemColourModel>();
     m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(engine);
 }
@@ -69,6 +76,7 @@ void ZelvoApplicationModels::populate()
     m_scenes->populate();
     m_interactionBindings->populate();
     m_tags->reload();
+    m_tagSimulation->loadActiveTags();
     m_kinetPowerSupplies->reset();
 }
 
@@ -80,6 +88,7 @@ void ZelvoApplicationModels::rebuild()
     m_scenes->rebuild();
     m_interactionBindings->rebuild();
     m_tags->clear();
+    m_tagSimulation->clearActiveTags();
     m_kinetPowerSupplies->rebuild();
 }
 

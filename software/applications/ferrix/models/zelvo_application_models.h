@@ -17,7 +17,10 @@ class Stations;
 
 class NoSpaceMetaData;
 class SceneModel;
+class EnabledTagSetFilterModel;
 class TagModel;
+class TagSetSimulationProxyModel;
+class TagSortFilterModel;
 class SpaceMetaDataSource;
 class ZelvoAppEngine;
 class ZelvoItemColourModel;
@@ -43,6 +46,8 @@ public:
     SceneModel* scenes() const { return m_scenes.get(); }
     ZelvoItemModels::InteractionBindings* interactionBindings() const { return m_interactionBindings.get(); }
     TagModel* tags() const { return m_tags.get(); }
+    // The enabled tag sets, sorted, with the tags the simulation has active (role 512).
+    TagSetSimulationProxyModel* tagSimulation() const { return m_tagSimulation.get(); }
     ZelvoItemColourModel* itemColours() const { return m_itemColours.get(); }
     ZelvoKinetPowerSupplyModel* kinetPowerSupplies() const { return m_kinetPowerSupplies.get(); }
 
@@ -71,6 +76,9 @@ private:
     std::unique_ptr<SceneModel> m_scenes;
     std::unique_ptr<ZelvoItemModels::InteractionBindings> m_interactionBindings;
     std::unique_ptr<TagModel> m_tags;
+    std::unique_ptr<TagSortFilterModel> m_sortedTags;
+    std::unique_ptr<EnabledTagSetFilterModel> m_enabledTags;
+    std::unique_ptr<TagSetSimulationProxyModel> m_tagSimulation;
     std::unique_ptr<ZelvoItemColourModel> m_itemColours;
     std::unique_ptr<ZelvoKinetPowerSupplyModel> m_kinetPowerSupplies;
 };

@@ -24,7 +24,9 @@
 #include "interactions/interaction_binding.h"
 #include "models/interaction_binding_model.h"
 #include "models/scene_models.h"
+#include "ru_dev/models/tag_filter_models.h"
 #include "ru_dev/models/tag_model.h"
+#include "playback/engine_events.h"
 #include "scenes/scene.h"
 #include "tags/tag_set_kinds.h"
 #include "models/zelvo_item_colour_model.h"
@@ -189,6 +191,21 @@ TEST_F(ApplicationModelsTest, TheEngineFillsFeedsAndEmptiesItsLists)
         const int before = route.list->rowCount();
         commitTo(route.array, route.handler, route.add);
         EXPECT_EQ(route.list->rowCount(), before + 1) << route.array;
+    }
+
+    // The playback engine's active tags reach the simulation's tag tree.
+    TagSetSimulationProxyModel* simulation = models->tagSimulation();
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_EQ(simulation->rowCount(), models->tags()->rowCount()) << "every set is enabled";
+    bitvector active(800);
+    active.set();
+    QSignalSpy marked(simulation, &QAbstractItemModel::dataChanged);
+    engine->onActiveTagsChanged(PlaybackAPI::ActiveTagsChangeEvent(active, active));
+    for (int row = 0; row < simulation->rowCount(); ++row) {
+        const QModelIndex set = simulation->index(row, 0);
+        EXPECT_FALSE(set.data(TagSetSimulationProxyModel::ActiveRole).toBool());
+        for (int child = 0; child < simulation->rowCount(set); ++child)
+            EXPECT_TRUE(simulation->index(child, 0, set).data(TagSetSimulationProxyModel::ActiveRole).toBool());
     }
 
     deactivate();
