@@ -77,8 +77,10 @@ void BM_TagModelRenameCommit(benchmark::State& state)
     });
     int changedRows = 0;
     int resets = 0;
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
-                     [&](const QModelIndex& top, const QModelIndex& bottom) { changedRows += bottom.row() - top.row() + 1; });
+    const auto count = [&](const QModelIndex& top, const QModelIndex& bottom) {
+        changedRows += bottom.row() - top.row() + 1;
+    };
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model, count);
     QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [&] { ++resets; });
     int64_t round = 0;
     for (auto _ : state) {

@@ -43,7 +43,8 @@ bool InteractionBindings::validateEntry(Archive::ObjectId bindingId)
 {
     Validation& entry = m_validation[bindingId];
     const auto binding = Archive::get<InteractionBinding>(bindingId);
-    const int problems = binding ? binding->validate() : int(InteractionBinding::NoInput | InteractionBinding::NoOutput);
+    const int missing = int(InteractionBinding::NoInput | InteractionBinding::NoOutput);
+    const int problems = binding ? binding->validate() : missing;
     if (problems == entry.problems)
         return false;
     entry.problems = problems;

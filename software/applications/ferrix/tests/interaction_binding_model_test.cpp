@@ -47,12 +47,12 @@ protected:
         }
         context.commit();
         list = std::make_unique<InteractionBindings>(edition);
-        tester = std::make_unique<QAbstractItemModelTester>(list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-        bindings = std::make_unique<Archive::ArrayTransponder>(
-            InteractionBinding::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { list->onInteractionBindingArrayChanged(signal); });
-        spaces = std::make_unique<Archive::ArrayTransponder>(Space::ARRAY_ID, [this](const Archive::ArrayChangeSignal&) {
-            list->refreshDescriptions();
-        });
+        tester = std::make_unique<QAbstractItemModelTester>(
+            list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        bindings = std::make_unique<Archive::ArrayTransponder>(InteractionBinding::ARRAY_ID,
+            [this](const Archive::ArrayChangeSignal& signal) { list->onInteractionBindingArrayChanged(signal); });
+        spaces = std::make_unique<Archive::ArrayTransponder>(
+            Space::ARRAY_ID, [this](const Archive::ArrayChangeSignal&) { list->refreshDescriptions(); });
     }
     void TearDown() override
     {

@@ -46,11 +46,13 @@ protected:
         services.itemUnderMouse = &hover;
         services.spaceMetaData = &spaces;
         model = std::make_unique<SceneModel>(services, &monitor);
-        tester = std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         model->populate();
-        transponder = std::make_unique<Archive::ArrayTransponder>(Scene::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-            model->onSceneArrayChanged(Archive::ArrayChange<Scene>(signal));
-        });
+        transponder = std::make_unique<Archive::ArrayTransponder>(
+            Scene::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+                model->onSceneArrayChanged(Archive::ArrayChange<Scene>(signal));
+            });
     }
     void TearDown() override
     {

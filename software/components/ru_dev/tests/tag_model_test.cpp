@@ -31,12 +31,15 @@ protected:
     {
         CommandTest::SetUp();
         sets = std::make_unique<Archive::ArrayTransponder>(
-            TagSet::ARRAY_ID,
-            [this](const Archive::ArrayChangeSignal& signal) { model.onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal)); });
+            TagSet::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+                model.onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
+            });
         tags = std::make_unique<Archive::ArrayTransponder>(
-            Tag::ARRAY_ID,
-            [this](const Archive::ArrayChangeSignal& signal) { model.onTagArrayChanged(Archive::ArrayChange<Tag>(signal)); });
-        tester = std::make_unique<QAbstractItemModelTester>(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            Tag::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+                model.onTagArrayChanged(Archive::ArrayChange<Tag>(signal));
+            });
+        tester = std::make_unique<QAbstractItemModelTester>(&model,
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
     void TearDown() override
     {
@@ -138,6 +141,8 @@ TEST_F(FilledTagModelTest, TagSetsHoldTheirTagsInOrderWithRolesAndFlags)
     EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
     EXPECT_EQ(model.tagsOfTagSet(999), nullptr);
     EXPECT_NE(qobject_cast<TagSetAndTagMapperInterface*>(&model), nullptr);
+    EXPECT_NE(model.qt_metacast("TagSetAndTagMapperInterface"), nullptr);
+    EXPECT_NE(model.qt_metacast("TagModel"), nullptr);
 }
 
 TEST_F(FilledTagModelTest, ClearLeavesNoRowsAndNoIndexes)
@@ -372,8 +377,8 @@ protected:
     {
         auto proxy = std::make_unique<Proxy>();
         proxy->setSourceModel(&source);
-        testers.push_back(std::make_unique<QAbstractItemModelTester>(proxy.get(),
-                                                                     QAbstractItemModelTester::FailureReportingMode::Fatal));
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            proxy.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
         return proxy;
     }
 
