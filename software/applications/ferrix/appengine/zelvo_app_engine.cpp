@@ -11,6 +11,7 @@
 
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
+#include "appengine/scene_state_monitor.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
@@ -60,6 +61,7 @@
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
 #include "models/zelvo_application_models.h"
+#include "ru_dev/models/tag_filter_models.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -183,6 +185,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
+    m_sceneStateMonitor = std::make_unique<SceneStateMonitor>();
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
@@ -297,6 +300,7 @@ void ZelvoAppEngine::retranslate()
         model->retranslate();
     if (m_helperLaunchActions)
         m_helperLaunchActions->retranslate();
+    m_applicationModels->retranslate();
 }
 
 void ZelvoAppEngine::updateIcons()
@@ -677,6 +681,7 @@ void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signa
 
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
 }
@@ -709,6 +714,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
@@ -722,6 +728,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     m_spaceMetaData->onSpacesChanged(change);
     m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -751,12 +758,14 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
 
 void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_applicationModels->onArrayChanged(signal);
     m_openingTimesModel->onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
@@ -779,7 +788,10 @@ void ZelvoAppEngine::onArchiveEdited()
 
 void ZelvoAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent&) {}
 void ZelvoAppEngine::onSpaceOverrideChanged(const PlaybackAPI::SpaceOverrideChangeEvent&) {}
-void ZelvoAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent&) {}
+void ZelvoAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent& event)
+{
+    m_applicationModels->tagSimulation()->setActiveTags(event.activeTags);
+}
 void ZelvoAppEngine::onGroupFaderChanged(const PlaybackAPI::GroupFaderChangeEvent&) {}
 void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSuppressedChangeEvent&) {}
 

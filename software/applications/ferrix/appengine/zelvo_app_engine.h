@@ -49,6 +49,7 @@ class GuiFeaturesManager;
 class HelperLaunchActions;
 class TimeCursor;
 class ItemUnderMouse;
+class SceneStateMonitor;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
@@ -186,6 +187,7 @@ public:
     SpaceGroupCache* spaceGroupCache() const { return m_spaceGroupCache.get(); }
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
+    SceneStateMonitor* sceneStateMonitor() const { return m_sceneStateMonitor.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
@@ -408,6 +410,7 @@ private:
     std::unique_ptr<GeometryCache> m_geometryCache;
     std::unique_ptr<SpaceGroupCache> m_spaceGroupCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
+    std::unique_ptr<SceneStateMonitor> m_sceneStateMonitor;
     std::unique_ptr<SpaceMetaData> m_spaceMetaData;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;

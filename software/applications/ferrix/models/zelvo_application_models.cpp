@@ -5,6 +5,9 @@
 #include "archive/change_signal.h"
 #include "canvas/space_meta_data.h"
 #include "canvas/space_meta_data_source.h"
+#include "interactions/interaction_binding.h"
+#include "models/interaction_binding_model.h"
+#include "models/scene_models.h"
 #include "models/zelvo_item_colour_model.h"
 #include "models/zelvo_item_models.h"
 #include "models/zelvo_kinet_power_supply_model.h"
@@ -13,6 +16,10 @@
 #include "output/kinet_power_supply.h"
 #include "output/media_clip.h"
 #include "output/universe.h"
+#include "ru_dev/models/tag_filter_models.h"
+#include "ru_dev/models/tag_model.h"
+#include "scenes/scene.h"
+#include "groups/space.h"
 #include "stations/station.h"
 
 ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
@@ -31,6 +38,15 @@ ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
     m_fixtures = std::make_unique<ZelvoItemModels::Fixtures>(services);
     m_mediaClips = std::make_unique<ZelvoItemModels::MediaClips>(services);
     m_stations = std::make_unique<ZelvoItemModels::Stations>(services);
+    m_scenes = std::make_unique<SceneModel>(services, engine.sceneStateMonitor());
+    m_interactionBindings = std::make_unique<ZelvoItemModels::InteractionBindings>(engine.flavour(), services);
+    m_tags = std::make_unique<TagModel>();
+    m_sortedTags = std::make_unique<TagSortFilterModel>();
+    m_sortedTags->setSourceModel(m_tags.get());
+    m_enabledTags = std::make_unique<EnabledTagSetFilterModel>();
+    m_enabledTags->setSourceModel(m_sortedTags.get());
+    m_tagSimulation = std::make_unique<TagSetSimulationProxyModel>();
+    m_tagSimulation->setSourceModel(m_enabledTags.get());
     m_itemColours = std::make_unique<ZelvoItemColourModel>();
     m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(engine);
 }
@@ -47,7 +63,8 @@ void ZelvoApplicationModels::setSpaceMetaData(SpaceMetaDataSource* source)
     m_spaceMetaData = source ? source : m_noSpaceMetaData.get();
     for (ZelvoObjectListModel* list : {static_cast<ZelvoObjectListModel*>(m_fixtures.get()),
                                        static_cast<ZelvoObjectListModel*>(m_mediaClips.get()),
-                                       static_cast<ZelvoObjectListModel*>(m_stations.get())})
+                                       static_cast<ZelvoObjectListModel*>(m_stations.get()),
+                                       static_cast<ZelvoObjectListModel*>(m_scenes.get())})
         list->setSpaceMetaData(m_spaceMetaData);
 }
 
@@ -56,6 +73,10 @@ void ZelvoApplicationModels::populate()
     m_fixtures->populate();
     m_mediaClips->populate();
     m_stations->populate();
+    m_scenes->populate();
+    m_interactionBindings->populate();
+    m_tags->reload();
+    m_tagSimulation->loadActiveTags();
     m_kinetPowerSupplies->reset();
 }
 
@@ -64,6 +85,10 @@ void ZelvoApplicationModels::rebuild()
     m_fixtures->rebuild();
     m_mediaClips->rebuild();
     m_stations->rebuild();
+    m_scenes->rebuild();
+    m_interactionBindings->rebuild();
+    m_tags->clear();
+    m_tagSimulation->clearActiveTags();
     m_kinetPowerSupplies->rebuild();
 }
 
@@ -89,6 +114,24 @@ void ZelvoApplicationModels::onArrayChanged(const Archive::ArrayChangeSignal& si
     case Universe::ARRAY_ID:
         m_kinetPowerSupplies->onUniverseArrayChanged(signal);
         break;
+    case Scene::ARRAY_ID:
+        m_scenes->onSceneArrayChanged(Archive::ArrayChange<Scene>(signal));
+        break;
+    case InteractionBinding::ARRAY_ID:
+        m_interactionBindings->onInteractionBindingArrayChanged(signal);
+        break;
+    case Space::ARRAY_ID:
+        // The binding descriptions name spaces.
+        m_interactionBindings->refreshDescriptions();
+        break;
+    case TagSet::ARRAY_ID:
+        m_tags->onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
+        // The binding descriptions name tag sets.
+        m_interactionBindings->refreshDescriptions();
+        break;
+    case Tag::ARRAY_ID:
+        m_tags->onTagArrayChanged(Archive::ArrayChange<Tag>(signal));
+        break;
     default:
         break;
     }
@@ -97,4 +140,9 @@ void ZelvoApplicationModels::onArrayChanged(const Archive::ArrayChangeSignal& si
 void ZelvoApplicationModels::updateIcons()
 {
     ZelvoItemColourModel::fill(*m_itemColours);
+}
+
+void ZelvoApplicationModels::retranslate()
+{
+    m_interactionBindings->updateDescriptions();
 }

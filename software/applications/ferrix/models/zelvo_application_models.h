@@ -10,11 +10,17 @@ class ArrayChangeSignal;
 
 namespace ZelvoItemModels {
 class Fixtures;
+class InteractionBindings;
 class MediaClips;
 class Stations;
 } // namespace ZelvoItemModels
 
 class NoSpaceMetaData;
+class SceneModel;
+class EnabledTagSetFilterModel;
+class TagModel;
+class TagSetSimulationProxyModel;
+class TagSortFilterModel;
 class SpaceMetaDataSource;
 class ZelvoAppEngine;
 class ZelvoItemColourModel;
@@ -37,6 +43,11 @@ public:
     ZelvoItemModels::Fixtures* fixtures() const { return m_fixtures.get(); }
     ZelvoItemModels::MediaClips* mediaClips() const { return m_mediaClips.get(); }
     ZelvoItemModels::Stations* stations() const { return m_stations.get(); }
+    SceneModel* scenes() const { return m_scenes.get(); }
+    ZelvoItemModels::InteractionBindings* interactionBindings() const { return m_interactionBindings.get(); }
+    TagModel* tags() const { return m_tags.get(); }
+    // The enabled tag sets, sorted, with the tags the simulation has active (role 512).
+    TagSetSimulationProxyModel* tagSimulation() const { return m_tagSimulation.get(); }
     ZelvoItemColourModel* itemColours() const { return m_itemColours.get(); }
     ZelvoKinetPowerSupplyModel* kinetPowerSupplies() const { return m_kinetPowerSupplies.get(); }
 
@@ -53,6 +64,8 @@ public:
     void onArrayChanged(const Archive::ArrayChangeSignal& signal);
     // The colour swatches follow the theme.
     void updateIcons();
+    // The texts that follow the interface language.
+    void retranslate();
 
 private:
     std::unique_ptr<NoSpaceMetaData> m_noSpaceMetaData;
@@ -60,6 +73,12 @@ private:
     std::unique_ptr<ZelvoItemModels::Fixtures> m_fixtures;
     std::unique_ptr<ZelvoItemModels::MediaClips> m_mediaClips;
     std::unique_ptr<ZelvoItemModels::Stations> m_stations;
+    std::unique_ptr<SceneModel> m_scenes;
+    std::unique_ptr<ZelvoItemModels::InteractionBindings> m_interactionBindings;
+    std::unique_ptr<TagModel> m_tags;
+    std::unique_ptr<TagSortFilterModel> m_sortedTags;
+    std::unique_ptr<EnabledTagSetFilterModel> m_enabledTags;
+    std::unique_ptr<TagSetSimulationProxyModel> m_tagSimulation;
     std::unique_ptr<ZelvoItemColourModel> m_itemColours;
     std::unique_ptr<ZelvoKinetPowerSupplyModel> m_kinetPowerSupplies;
 };

@@ -19,7 +19,16 @@
 #include "groups/space.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "appengine/usage_tracker.h"
 #include "models/zelvo_application_models.h"
+#include "interactions/interaction_binding.h"
+#include "models/interaction_binding_model.h"
+#include "models/scene_models.h"
+#include "ru_dev/models/tag_filter_models.h"
+#include "ru_dev/models/tag_model.h"
+#include "playback/engine_events.h"
+#include "scenes/scene.h"
+#include "tags/tag_set_kinds.h"
 #include "models/zelvo_item_colour_model.h"
 #include "models/zelvo_item_models.h"
 #include "models/zelvo_kinet_power_supply_model.h"
@@ -133,6 +142,8 @@ TEST_F(ApplicationModelsTest, TheEngineFillsFeedsAndEmptiesItsLists)
     EXPECT_EQ(models->mediaClips()->rowCount(), 1);
     EXPECT_EQ(models->stations()->rowCount(), 1);
     EXPECT_EQ(models->kinetPowerSupplies()->rowCount(), 2);
+    EXPECT_EQ(models->scenes()->rowCount(), Archive::objectCount(Scene::ARRAY_ID));
+    EXPECT_EQ(models->tags()->rowCount(), Archive::objectCount(TagSet::ARRAY_ID));
     EXPECT_EQ(fixtures->index(1, 0).data().toString(), QStringLiteral("2: Spot"));
 
     QSignalSpy changed(fixtures, &QAbstractItemModel::dataChanged);
@@ -169,6 +180,12 @@ TEST_F(ApplicationModelsTest, TheEngineFillsFeedsAndEmptiesItsLists)
          [] { addNewObject(1, new Station()); }},
         {KinetPowerSupply::ARRAY_ID, &ZelvoAppEngine::onKinetPowerSupplyArrayChanged, models->kinetPowerSupplies(),
          [] { addNewObject(5, new KinetPowerSupply()); }},
+        {Scene::ARRAY_ID, &ZelvoAppEngine::onSceneArrayChanged, models->scenes(),
+         [] { Archive::create<Scene>()->type = Scene::Static; }},
+        {InteractionBinding::ARRAY_ID, &ZelvoAppEngine::onInteractionBindingArrayChanged,
+         models->interactionBindings(), [] { Archive::create<InteractionBinding>(); }},
+        {TagSet::ARRAY_ID, &ZelvoAppEngine::onTagSetArrayChanged, models->tags(),
+         [] { UsageTracker::addTagSet(*Archive::create<CustomTagSet>()); }},
     };
     for (const auto& route : routes) {
         const int before = route.list->rowCount();
@@ -176,11 +193,29 @@ TEST_F(ApplicationModelsTest, TheEngineFillsFeedsAndEmptiesItsLists)
         EXPECT_EQ(route.list->rowCount(), before + 1) << route.array;
     }
 
+    // The playback engine's active tags reach the simulation's tag tree.
+    TagSetSimulationProxyModel* simulation = models->tagSimulation();
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_EQ(simulation->rowCount(), models->tags()->rowCount()) << "every set is enabled";
+    bitvector active(800);
+    active.set();
+    QSignalSpy marked(simulation, &QAbstractItemModel::dataChanged);
+    engine->onActiveTagsChanged(PlaybackAPI::ActiveTagsChangeEvent(active, active));
+    for (int row = 0; row < simulation->rowCount(); ++row) {
+        const QModelIndex set = simulation->index(row, 0);
+        EXPECT_FALSE(set.data(TagSetSimulationProxyModel::ActiveRole).toBool());
+        for (int child = 0; child < simulation->rowCount(set); ++child)
+            EXPECT_TRUE(simulation->index(child, 0, set).data(TagSetSimulationProxyModel::ActiveRole).toBool());
+    }
+
     deactivate();
     for (QAbstractItemModel* list : {static_cast<QAbstractItemModel*>(fixtures),
                                      static_cast<QAbstractItemModel*>(models->mediaClips()),
                                      static_cast<QAbstractItemModel*>(models->stations()),
-                                     static_cast<QAbstractItemModel*>(models->kinetPowerSupplies())})
+                                     static_cast<QAbstractItemModel*>(models->kinetPowerSupplies()),
+                                     static_cast<QAbstractItemModel*>(models->scenes()),
+                                     static_cast<QAbstractItemModel*>(models->interactionBindings()),
+                                     static_cast<QAbstractItemModel*>(models->tags())})
         EXPECT_EQ(list->rowCount(), 0);
 
     activate();

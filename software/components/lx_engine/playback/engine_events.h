@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QEvent>
+#include <QMetaType>
 
 #include "playback/override_values.h"
 #include "stream/bitvector.h"
@@ -74,3 +75,6 @@ public:
 };
 
 } // namespace PlaybackAPI
+
+// Carried by the scene lists' state role and the scene-state signal.
+Q_DECLARE_METATYPE(PlaybackAPI::SceneState)

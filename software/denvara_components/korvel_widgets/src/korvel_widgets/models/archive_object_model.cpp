@@ -92,6 +92,14 @@ void ArchiveObjectModel::clearEntries()
     m_entries.clear();
 }
 
+bool ArchiveObjectModel::setEntryName(int row, const QString& name)
+{
+    if (row < 0 || size_t(row) >= m_entries.size() || m_entries[size_t(row)].name == name)
+        return false;
+    m_entries.modify(m_entries.begin() + row, [&](ObjectEntry& entry) { entry.name = name; });
+    return true;
+}
+
 void ArchiveObjectModel::applyArrayChange(const Archive::ArrayChangeSignal& change, const NameFunction& nameOf,
                                           const RelevanceTest& isRelevant)
 {

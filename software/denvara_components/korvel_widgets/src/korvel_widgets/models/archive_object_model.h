@@ -109,6 +109,9 @@ protected:
     // Adds entries without announcing them: for use inside a model reset.
     void appendEntry(ObjectEntry entry);
     void clearEntries();
+    // Replaces the cached display text of a row without announcing it; false outside the
+    // rows or when the text stays the same.
+    bool setEntryName(int row, const QString& name);
 
 private:
     void removeRows(const boost::dynamic_bitset<>& rows);
