@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtGui/QAction>
 #include <QtCore/QCoreApplication>
 #include <QtGui/QTransform>
 
