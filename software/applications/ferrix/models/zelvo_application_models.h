@@ -7,12 +7,18 @@
 namespace Archive {
 class ArrayChangeSignal;
 }
+class IdChangeSet;
 
 namespace ZelvoItemModels {
 class Fixtures;
 class MediaClips;
 class Stations;
+class Groups;
 } // namespace ZelvoItemModels
+
+class FixtureModelModel;
+class GroupMembershipModel;
+class SpaceModel;
 
 class NoSpaceMetaData;
 class SpaceMetaDataSource;
@@ -37,6 +43,10 @@ public:
     ZelvoItemModels::Fixtures* fixtures() const { return m_fixtures.get(); }
     ZelvoItemModels::MediaClips* mediaClips() const { return m_mediaClips.get(); }
     ZelvoItemModels::Stations* stations() const { return m_stations.get(); }
+    FixtureModelModel* fixtureModels() const { return m_fixtureModels.get(); }
+    ZelvoItemModels::Groups* groups() const { return m_groups.get(); }
+    SpaceModel* spaces() const { return m_spaces.get(); }
+    GroupMembershipModel* groupMembership() const { return m_groupMembership.get(); }
     ZelvoItemColourModel* itemColours() const { return m_itemColours.get(); }
     ZelvoKinetPowerSupplyModel* kinetPowerSupplies() const { return m_kinetPowerSupplies.get(); }
 
@@ -53,6 +63,10 @@ public:
     void onArrayChanged(const Archive::ArrayChangeSignal& signal);
     // The colour swatches follow the theme.
     void updateIcons();
+    // Every change of the application's selection.
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    // After every commit, once each array's changes were handed over.
+    void onArchiveEdited();
 
 private:
     std::unique_ptr<NoSpaceMetaData> m_noSpaceMetaData;
@@ -60,6 +74,10 @@ private:
     std::unique_ptr<ZelvoItemModels::Fixtures> m_fixtures;
     std::unique_ptr<ZelvoItemModels::MediaClips> m_mediaClips;
     std::unique_ptr<ZelvoItemModels::Stations> m_stations;
+    std::unique_ptr<FixtureModelModel> m_fixtureModels;
+    std::unique_ptr<ZelvoItemModels::Groups> m_groups;
+    std::unique_ptr<SpaceModel> m_spaces;
+    std::unique_ptr<GroupMembershipModel> m_groupMembership;
     std::unique_ptr<ZelvoItemColourModel> m_itemColours;
     std::unique_ptr<ZelvoKinetPowerSupplyModel> m_kinetPowerSupplies;
 };

@@ -53,6 +53,7 @@
 #include "core/progress_handler.h"
 #include "dali/dali_integration_settings.h"
 #include "fixture_library/annotated_message_handler.h"
+#include "models/fixture_library_errors_model.h"
 #include "fixture_library/fixture_library.h"
 #include "framebuilding/timeline_builder.h"
 #include "groups/group.h"
