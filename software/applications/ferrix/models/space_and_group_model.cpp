@@ -72,6 +72,8 @@ SpaceAndGroupModel::SpaceAndGroupModel(SpaceModel& spaces, ZelvoItemModels::Grou
 
 QVariant SpaceAndGroupModel::data(const QModelIndex& index, int role) const
 {
+    if (!index.isValid())
+        return {};
     const QModelIndex source = mapToSource(index);
     const bool isSpace = source.isValid() && source.model() == &m_spaces;
     const bool isGroup = source.isValid() && source.model() == m_groupFilter;

@@ -26,8 +26,9 @@ class ZelvoAppEngine;
 class ZelvoItemColourModel;
 class ZelvoKinetPowerSupplyModel;
 
-// The application-wide item models that the engine owns: the object lists, the item
-// colours and the KiNET power supplies. Made once with the engine and kept for its life;
+// The application-wide item models that the engine owns: the object lists (fixtures, fixture
+// types, groups, media clips, spaces, touch devices), the space groups that may take the
+// selected fixtures, the item colours and the KiNET power supplies. Made once with the engine and kept for its life;
 // filled when a project is activated, emptied when it is deactivated, and handed every
 // commit's changes of the arrays they show.
 class ZelvoApplicationModels
