@@ -58,10 +58,12 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "models/fixture_library_errors_model.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
 #include "models/zelvo_application_models.h"
 #include "ru_dev/models/tag_filter_models.h"
+#include "models/group_membership_model.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
 #include "models/schedule_tag_set_model.h"
@@ -257,7 +259,8 @@ void ZelvoAppEngine::createFixtureLibraries()
 
     MultipleAnnotatedMessageHandler handler;
     m_fixtureLibrary->loadLibrary(&handler);
-    m_fixtureLibraryErrors = std::make_unique<AnnotatedMessageList>(static_cast<const AnnotatedMessageList&>(handler));
+    m_fixtureLibraryErrors = std::make_unique<FixtureLibraryErrorsModel>();
+    m_fixtureLibraryErrors->setErrors(handler.messages());
     EmitterTable::instance().load(systemFolder, userFolder, downloads);
 }
 
@@ -659,6 +662,7 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
 void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_fixturePainter->onFixtureModelsChanged(Archive::ArrayChange<FixtureModel>(signal));
+    m_applicationModels->onArrayChanged(signal);
 }
 void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
@@ -674,9 +678,12 @@ void ZelvoAppEngine::onFixtureSamplerArrayChanged(const Archive::ArrayChangeSign
 }
 void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    // The membership list compares with the cache's entries from before the change.
+    m_applicationModels->groupMembership()->onGroupsChanged(Archive::ArrayChange<Group>(signal));
     // Before the other listeners, which may read the space groups from it.
     m_spaceGroupCache->onGroupsChanged(Archive::ArrayChange<Group>(signal));
     m_itemUnderMouse->onGroupsChanged(signal);
+    m_applicationModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -726,6 +733,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     // First of all, so that every later receiver reads fresh plan coordinates.
     m_geometryCache->onSpacesChanged(change);
     m_spaceMetaData->onSpacesChanged(change);
+    m_applicationModels->onArrayChanged(signal);
     m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
     m_applicationModels->onArrayChanged(signal);
@@ -782,6 +790,7 @@ void ZelvoAppEngine::onArchiveEdited()
     PatchCache::instance()->emitPatchChanged();
     IoModulesApi::applyChanges();
     PlaybackAPI::syncArchiveChanges();
+    m_applicationModels->onArchiveEdited();
 }
 
 // --- Playback events ------------------------------------------------------------------------
@@ -804,6 +813,7 @@ void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdC
 {
     m_patchModel->onSelectionChanged(deselected, selected);
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
+    m_applicationModels->onSelectionChanged(deselected, selected);
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
     m_propertyModels->onSelectionChanged(deselected, selected);

@@ -30,7 +30,7 @@ class SpaceStatesChangeEvent;
 
 class AbstractPropertyModel;
 class CityModel;
-class AnnotatedMessageList;
+class FixtureLibraryErrorsModel;
 class AstronomicalEventCalculator;
 class DiscoveredKinetPowerSupplies;
 class Editor;
@@ -228,7 +228,7 @@ public:
     uint32_t& nextSpaceColour() { return m_nextSpaceColour; }
     // The problems met while the fixture library was loaded, in order, each with the
     // parser's annotation (its load-error location).
-    const AnnotatedMessageList& fixtureLibraryErrors() const { return *m_fixtureLibraryErrors; }
+    FixtureLibraryErrorsModel& fixtureLibraryErrors() const { return *m_fixtureLibraryErrors; }
     // Until the scene editor exists the engine shows the background builder's state itself.
     RebuildProgressAction* rebuildProgressAction() const { return m_rebuildProgressAction; }
     // The process-wide objects the engine uses without owning them.
@@ -378,7 +378,7 @@ private:
     std::unique_ptr<StationLibrary> m_stationLibrary;
     std::unique_ptr<ThemeLibrary> m_touchThemeLibrary;
     std::unique_ptr<ThemeLibraryModel> m_themeLibraryModel;
-    std::unique_ptr<AnnotatedMessageList> m_fixtureLibraryErrors;
+    std::unique_ptr<FixtureLibraryErrorsModel> m_fixtureLibraryErrors;
     std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
     std::unique_ptr<ZelvoContextManager> m_contextManager;
     std::unique_ptr<DiscoveredKinetPowerSupplies> m_discoveredKinetPowerSupplies;

@@ -8,11 +8,18 @@
 #include "interactions/interaction_binding.h"
 #include "models/interaction_binding_model.h"
 #include "models/scene_models.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "models/fixture_model_model.h"
+#include "models/group_membership_model.h"
+#include "models/space_model.h"
+#include "models/zelvo_group_models.h"
 #include "models/zelvo_item_colour_model.h"
 #include "models/zelvo_item_models.h"
 #include "models/zelvo_kinet_power_supply_model.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
+#include "output/fixture_model.h"
 #include "output/kinet_power_supply.h"
 #include "output/media_clip.h"
 #include "output/universe.h"
@@ -47,6 +54,11 @@ ZelvoApplicationModels::ZelvoApplicationModels(ZelvoAppEngine& engine)
     m_enabledTags->setSourceModel(m_sortedTags.get());
     m_tagSimulation = std::make_unique<TagSetSimulationProxyModel>();
     m_tagSimulation->setSourceModel(m_enabledTags.get());
+    m_fixtureModels = std::make_unique<FixtureModelModel>(services);
+    m_groups = std::make_unique<ZelvoItemModels::Groups>(services);
+    m_spaces = std::make_unique<SpaceModel>(services);
+    m_groupMembership = std::make_unique<GroupMembershipModel>(*engine.undoManager(), *engine.spaceGroupCache(),
+                                                               *engine.selectionManager());
     m_itemColours = std::make_unique<ZelvoItemColourModel>();
     m_kinetPowerSupplies = std::make_unique<ZelvoKinetPowerSupplyModel>(engine);
 }
@@ -64,7 +76,10 @@ void ZelvoApplicationModels::setSpaceMetaData(SpaceMetaDataSource* source)
     for (ZelvoObjectListModel* list : {static_cast<ZelvoObjectListModel*>(m_fixtures.get()),
                                        static_cast<ZelvoObjectListModel*>(m_mediaClips.get()),
                                        static_cast<ZelvoObjectListModel*>(m_stations.get()),
-                                       static_cast<ZelvoObjectListModel*>(m_scenes.get())})
+                                       static_cast<ZelvoObjectListModel*>(m_scenes.get()),
+                                       static_cast<ZelvoObjectListModel*>(m_fixtureModels.get()),
+                                       static_cast<ZelvoObjectListModel*>(m_groups.get()),
+                                       static_cast<ZelvoObjectListModel*>(m_spaces.get())})
         list->setSpaceMetaData(m_spaceMetaData);
 }
 
@@ -77,6 +92,9 @@ void ZelvoApplicationModels::populate()
     m_interactionBindings->populate();
     m_tags->reload();
     m_tagSimulation->loadActiveTags();
+    m_fixtureModels->populate();
+    m_groups->populate();
+    m_spaces->populate();
     m_kinetPowerSupplies->reset();
 }
 
@@ -89,6 +107,12 @@ void ZelvoApplicationModels::rebuild()
     m_interactionBindings->rebuild();
     m_tags->clear();
     m_tagSimulation->clearActiveTags();
+    m_fixtureModels->rebuild();
+    m_groups->rebuild();
+    m_spaces->clear();
+    // The selection was emptied without an announcement: no row names an old group.
+    m_groupMembership->updateCommonSpace();
+    m_groupMembership->rebuild();
     m_kinetPowerSupplies->rebuild();
 }
 
@@ -101,6 +125,17 @@ void ZelvoApplicationModels::onArrayChanged(const Archive::ArrayChangeSignal& si
     case FixtureInstance::ARRAY_ID:
         // A fixture's space follows from its instances.
         m_fixtures->emitDataChangedForRole(ZelvoObjectListModel::SpaceColourRole);
+        m_groupMembership->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
+        break;
+    case FixtureModel::ARRAY_ID:
+        m_fixtureModels->onFixtureModelArrayChanged(Archive::ArrayChange<FixtureModel>(signal));
+        break;
+    case Group::ARRAY_ID:
+        // The membership list heard of it before the space-group cache.
+        m_groups->onGroupArrayChanged(Archive::ArrayChange<Group>(signal));
+        break;
+    case Space::ARRAY_ID:
+        m_spaces->onSpaceArrayChanged(Archive::ArrayChange<Space>(signal));
         break;
     case MediaClip::ARRAY_ID:
         m_mediaClips->onMediaClipArrayChanged(Archive::ArrayChange<MediaClip>(signal));
@@ -140,6 +175,17 @@ void ZelvoApplicationModels::onArrayChanged(const Archive::ArrayChangeSignal& si
 void ZelvoApplicationModels::updateIcons()
 {
     ZelvoItemColourModel::fill(*m_itemColours);
+    m_spaces->clearIconCache();
+}
+
+void ZelvoApplicationModels::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    m_groupMembership->onSelectionChanged(deselected, selected);
+}
+
+void ZelvoApplicationModels::onArchiveEdited()
+{
+    m_groupMembership->onArchiveEdited();
 }
 
 void ZelvoApplicationModels::retranslate()

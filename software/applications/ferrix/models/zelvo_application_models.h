@@ -7,13 +7,19 @@
 namespace Archive {
 class ArrayChangeSignal;
 }
+class IdChangeSet;
 
 namespace ZelvoItemModels {
 class Fixtures;
 class InteractionBindings;
 class MediaClips;
 class Stations;
+class Groups;
 } // namespace ZelvoItemModels
+
+class FixtureModelModel;
+class GroupMembershipModel;
+class SpaceModel;
 
 class NoSpaceMetaData;
 class SceneModel;
@@ -26,8 +32,9 @@ class ZelvoAppEngine;
 class ZelvoItemColourModel;
 class ZelvoKinetPowerSupplyModel;
 
-// The application-wide item models that the engine owns: the object lists, the item
-// colours and the KiNET power supplies. Made once with the engine and kept for its life;
+// The application-wide item models that the engine owns: the object lists (fixtures, fixture
+// types, groups, media clips, spaces, touch devices), the space groups that may take the
+// selected fixtures, the item colours and the KiNET power supplies. Made once with the engine and kept for its life;
 // filled when a project is activated, emptied when it is deactivated, and handed every
 // commit's changes of the arrays they show.
 class ZelvoApplicationModels
@@ -48,6 +55,10 @@ public:
     TagModel* tags() const { return m_tags.get(); }
     // The enabled tag sets, sorted, with the tags the simulation has active (role 512).
     TagSetSimulationProxyModel* tagSimulation() const { return m_tagSimulation.get(); }
+    FixtureModelModel* fixtureModels() const { return m_fixtureModels.get(); }
+    ZelvoItemModels::Groups* groups() const { return m_groups.get(); }
+    SpaceModel* spaces() const { return m_spaces.get(); }
+    GroupMembershipModel* groupMembership() const { return m_groupMembership.get(); }
     ZelvoItemColourModel* itemColours() const { return m_itemColours.get(); }
     ZelvoKinetPowerSupplyModel* kinetPowerSupplies() const { return m_kinetPowerSupplies.get(); }
 
@@ -66,6 +77,10 @@ public:
     void updateIcons();
     // The texts that follow the interface language.
     void retranslate();
+    // Every change of the application's selection.
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    // After every commit, once each array's changes were handed over.
+    void onArchiveEdited();
 
 private:
     std::unique_ptr<NoSpaceMetaData> m_noSpaceMetaData;
@@ -79,6 +94,10 @@ private:
     std::unique_ptr<TagSortFilterModel> m_sortedTags;
     std::unique_ptr<EnabledTagSetFilterModel> m_enabledTags;
     std::unique_ptr<TagSetSimulationProxyModel> m_tagSimulation;
+    std::unique_ptr<FixtureModelModel> m_fixtureModels;
+    std::unique_ptr<ZelvoItemModels::Groups> m_groups;
+    std::unique_ptr<SpaceModel> m_spaces;
+    std::unique_ptr<GroupMembershipModel> m_groupMembership;
     std::unique_ptr<ZelvoItemColourModel> m_itemColours;
     std::unique_ptr<ZelvoKinetPowerSupplyModel> m_kinetPowerSupplies;
 };

@@ -10,6 +10,7 @@
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "appengine_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/edit_context.h"
@@ -29,6 +30,12 @@
 #include "playback/engine_events.h"
 #include "scenes/scene.h"
 #include "tags/tag_set_kinds.h"
+#include "groups/group.h"
+#include "models/fixture_model_model.h"
+#include "models/group_membership_model.h"
+#include "models/space_model.h"
+#include "models/zelvo_group_models.h"
+#include "output/fixture_model.h"
 #include "models/zelvo_item_colour_model.h"
 #include "models/zelvo_item_models.h"
 #include "models/zelvo_kinet_power_supply_model.h"
@@ -221,6 +228,113 @@ TEST_F(ApplicationModelsTest, TheEngineFillsFeedsAndEmptiesItsLists)
     activate();
     EXPECT_EQ(fixtures->rowCount(), 2) << "the next activation fills them again";
     deactivate();
+}
+
+// The fixture types, groups and spaces join the lists; the membership list follows the
+// engine's selection and commits, and is empty between projects.
+TEST_F(ApplicationModelsTest, TheEngineKeepsTheGroupSpaceAndTypeListsAndTheMembership)
+{
+    {
+        Archive::EditContext context;
+        auto* project = new Space();
+        project->location = SpaceLocation(-1, QPointF());
+        project->outline = {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)};
+        addNewObject(0, project);
+        for (const Archive::ObjectId fixture : {0u, 1u}) {
+            auto* instance = new FixtureInstance();
+            instance->fixtureId = fixture;
+            instance->location = SpaceLocation(0, QPointF(5, 5));
+            addNewObject(fixture, instance);
+        }
+        auto* group = new Group();
+        group->userId = UserObjectId(40, QStringLiteral("Stage"));
+        group->makeSpaceGroup(0);
+        group->keys = {FixOrGroupKey::fixture(0)};
+        addNewObject(40, group);
+        auto* type = new FixtureModel();
+        type->spec.name = QStringLiteral("Spot 12ch");
+        addNewObject(0, type);
+        context.commit();
+    }
+    GroupMembershipModel* membership = models->groupMembership();
+    ASSERT_NE(membership, nullptr);
+    QAbstractItemModelTester tester(membership, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    activate();
+    ASSERT_GE(models->spaces()->rowOfObject(0), 0) << "the project space";
+    EXPECT_GE(models->groups()->rowOfObject(40), 0);
+    EXPECT_EQ(models->fixtureModels()->rowCount(), 1);
+    EXPECT_EQ(models->fixtureModels()->index(0, 0).data().toString(), QStringLiteral("Spot 12ch"));
+
+    SelectionManager::Bits both(2000);
+    both.set(0);
+    both.set(1);
+    engine->selectionManager()->selectFixtures(both, SelectionManager::SelectExclusive);
+    EXPECT_EQ(membership->commonSpace(), 0);
+    const int row = [membership] {
+        for (int r = 0; r < membership->rowCount(); ++r)
+            if (membership->groupAt(r) == 40)
+                return r;
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(membership->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+
+    // Checking the row goes through the engine's undo manager; the engine's commit handlers
+    // bring the new state, the cache being asked after the membership list noted the change.
+    Archive::ArrayTransponder groups(Group::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+        engine->onGroupArrayChanged(signal);
+    });
+    ASSERT_TRUE(membership->setData(membership->index(row, 0), int(Qt::Checked), Qt::CheckStateRole));
+    engine->onArchiveEdited();
+    EXPECT_EQ(membership->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QSignalSpy changed(membership, &QAbstractItemModel::dataChanged);
+    engine->undoManager()->baseStack()->undo();
+    engine->onArchiveEdited();
+    EXPECT_EQ(membership->index(row, 0).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+    EXPECT_EQ(changed.count(), 1);
+
+    const struct
+    {
+        Archive::ArrayId array;
+        void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&);
+        QAbstractItemModel* list;
+        std::function<void()> add;
+    } routes[] = {
+        {FixtureModel::ARRAY_ID, &ZelvoAppEngine::onFixtureModelArrayChanged, models->fixtureModels(),
+         [] { addNewObject(1, new FixtureModel()); }},
+        {Space::ARRAY_ID, &ZelvoAppEngine::onSpaceArrayChanged, models->spaces(),
+         [] {
+             auto* space = new Space();
+             space->location = SpaceLocation(0, QPointF());
+             addNewObject(7, space);
+         }},
+    };
+    for (const auto& route : routes) {
+        const int before = route.list->rowCount();
+        commitTo(route.array, route.handler, route.add);
+        EXPECT_EQ(route.list->rowCount(), before + 1) << route.array;
+    }
+    const int groupRows = models->groups()->rowCount();
+    {
+        Archive::EditContext context;
+        addNewObject(41, new Group());
+        context.commit();
+    }
+    EXPECT_EQ(models->groups()->rowCount(), groupRows + 1) << "through the engine's group handler";
+
+    // The swatches are painted again after a theme change.
+    models->spaces()->index(0, 0).data(Qt::DecorationRole);
+    EXPECT_GT(models->spaces()->cachedIconCount(), 0u);
+    engine->updateIcons();
+    EXPECT_EQ(models->spaces()->cachedIconCount(), 0u);
+
+    deactivate();
+    EXPECT_EQ(membership->rowCount(), 0);
+    EXPECT_EQ(membership->commonSpace(), -1);
+    for (QAbstractItemModel* list : {static_cast<QAbstractItemModel*>(models->spaces()),
+                                     static_cast<QAbstractItemModel*>(models->groups()),
+                                     static_cast<QAbstractItemModel*>(models->fixtureModels())})
+        EXPECT_EQ(list->rowCount(), 0);
 }
 
 TEST_F(ApplicationModelsTest, TheItemColoursCarrySwatchesThatFollowTheTheme)

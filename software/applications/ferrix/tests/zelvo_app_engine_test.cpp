@@ -58,6 +58,7 @@
 #include "core/progress_handler.h"
 #include "dali/dali_integration_settings.h"
 #include "fixture_library/annotated_message_handler.h"
+#include "models/fixture_library_errors_model.h"
 #include "fixture_library/fixture_library.h"
 #include "framebuilding/timeline_builder.h"
 #include "groups/group.h"
@@ -191,6 +192,12 @@ TEST_F(ZelvoAppEngineTest, EveryBrokenLibraryFileBecomesOneMessage)
         files << QFileInfo(annotation.value<FixtureLibrary::LoadErrorLocation>().location).fileName();
     files.sort();
     EXPECT_EQ(files, (QStringList{"missing_base.txt", "missing_too.txt"}));
+    // The list the errors view shows: one row a problem, each naming its file.
+    FixtureLibraryErrorsModel& list = engine.fixtureLibraryErrors();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.index(0, 0).data(FixtureLibraryErrorsModel::MessageRole).toString(), expected);
+    EXPECT_EQ(list.index(0, 0).data().toString(), messages[0].second.value<FixtureLibrary::LoadErrorLocation>().location);
+    EXPECT_FALSE(list.index(0, 0).data(FixtureLibraryErrorsModel::InternalRole).toBool());
     // The library works all the same.
     ASSERT_NE(engine.fixtureLibrary(), nullptr);
     const auto* tree = dynamic_cast<const FixtureLibraryTreeModel*>(engine.fixtureLibrary()->libraryModel());

@@ -10,6 +10,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "fixture_library/annotated_message_handler.h"
+#include "models/fixture_library_errors_model.h"
 #include "fixture_library/fixture_library.h"
 #include "output/fixture.h"
 #include "output/fixture_model.h"
