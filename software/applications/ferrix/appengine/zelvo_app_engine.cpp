@@ -56,6 +56,7 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
+#include "models/network_model.h"
 #include "models/zelvo_application_models.h"
 #include "models/opening_times_model.h"
 #include "models/patch_model.h"
@@ -201,6 +202,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
+    m_networkModel = std::make_unique<NetworkModel>(*this);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
             &ZelvoAppEngine::onSelectionChanged);
@@ -354,6 +356,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
         [this] { m_applicationModels->populate(); },
+        [this] { m_networkModel->rebuild(); },
         [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
         [this] {
@@ -422,6 +425,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] { m_applicationModels->rebuild(); },
+        [this] { m_networkModel->clear(); },
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
@@ -674,6 +678,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
 {
     m_universeNameCache->onRemoteDevicesChanged(signal);
     m_daliController->onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>(signal));
+    m_networkModel->onRemoteDeviceArrayChanged(Archive::ArrayChange<RemoteDevice>(signal));
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -53,7 +53,7 @@ bool ZelvoSelectionModelBridge::collectIndex(const QModelIndex& index)
     return true;
 }
 
-void ZelvoSelectionModelBridge::applyCollected(SelectFlags flags)
+void ZelvoSelectionModelBridge::applyCollected(SelectFlags& flags)
 {
     selectObjects(m_pending, flags);
 }

@@ -32,7 +32,7 @@ protected:
     bool wantsArray(Archive::ArrayId arrayId) override;
     void beginCollect() override;
     bool collectIndex(const QModelIndex& index) override;
-    void applyCollected(SelectFlags flags) override;
+    void applyCollected(SelectFlags& flags) override;
     void clearManagerSelection() override;
 
     // One object, or a set of them, selected or deselected with the manager's flags.

@@ -151,7 +151,8 @@ TEST_F(SelectionBridgeTest, CollectedIdsSkipNoObjectAndIdsPastTheSet)
 
     bridge.beginCollect();
     EXPECT_TRUE(bridge.pending().none());
-    bridge.applyCollected(SelectionManager::Deselect);
+    SelectionManager::SelectFlags deselect = SelectionManager::Deselect;
+    bridge.applyCollected(deselect);
     ASSERT_EQ(bridge.calls.size(), 1u);
     EXPECT_FALSE(bridge.calls[0].single) << "an empty set is handed over too";
     EXPECT_TRUE(bridge.calls[0].ids.none());

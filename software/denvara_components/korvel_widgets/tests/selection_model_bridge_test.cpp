@@ -66,7 +66,7 @@ protected:
         m_collected.set(size_t(id));
         return true;
     }
-    void applyCollected(SelectionManager::SelectFlags flags) override
+    void applyCollected(SelectionManager::SelectFlags& flags) override
     {
         ++managerCalls;
         m_manager.select(Lamps, m_collected, flags);

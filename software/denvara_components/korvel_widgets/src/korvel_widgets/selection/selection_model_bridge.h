@@ -31,7 +31,9 @@ protected:
     virtual QModelIndex indexForObject(Archive::ArrayId arrayId, Archive::ObjectId objectId) = 0;
     virtual void beginCollect() = 0;
     virtual bool collectIndex(const QModelIndex& index) = 0;
-    virtual void applyCollected(SelectionManager::SelectFlags flags) = 0;
+    // May add ClearFirst to the flags, which then also clears the view before the
+    // collected rows are selected.
+    virtual void applyCollected(SelectionManager::SelectFlags& flags) = 0;
     virtual void clearManagerSelection() = 0;
 
 private:
