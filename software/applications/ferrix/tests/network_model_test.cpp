@@ -8,6 +8,8 @@
 #include <QtNetwork/QHostAddress>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 
 #include "appengine/orvane_flavour_definition.h"
@@ -464,6 +466,33 @@ TEST_F(NetworkSelectionTest, ATouchDeviceAfterPlainDevicesClearsTheView)
     bridge.select(QItemSelection(), QItemSelectionModel::ClearAndSelect);
     EXPECT_FALSE(selection->isSelected(20, Archive::INVALID_OBJECT));
     EXPECT_FALSE(selection->isSelected(50, Archive::INVALID_OBJECT));
+}
+
+TEST_F(NetworkSelectionTest, ClicksInTheListSelectOneKindAtATime)
+{
+    QListView view;
+    view.setModel(network);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* bridge = new NetworkSelectionModelBridge(*engine, network, &view);
+    view.setSelectionModel(bridge);
+    view.resize(240, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers,
+                          view.visualRect(network->index(row, 0)).center());
+    };
+
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_TRUE(selection->isSelected(20, RACK));
+    EXPECT_TRUE(selection->isSelected(20, GATEWAY));
+    EXPECT_EQ(selectedRows(*bridge), (std::vector<int>{1, 3}));
+
+    click(0, Qt::ControlModifier);
+    EXPECT_TRUE(selection->isSelected(19, 0));
+    EXPECT_FALSE(selection->isSelected(20, Archive::INVALID_OBJECT));
+    EXPECT_EQ(selectedRows(*bridge), std::vector<int>{0}) << "the devices' rows went with them";
 }
 
 TEST_F(NetworkSelectionTest, ThroughAProxyTheRowsAreMappedOnce)
