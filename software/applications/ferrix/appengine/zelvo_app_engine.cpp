@@ -676,9 +676,10 @@ void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& s
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    const Archive::ArrayChange<RemoteDevice> change(signal);
     m_universeNameCache->onRemoteDevicesChanged(signal);
-    m_daliController->onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>(signal));
-    m_networkModel->onRemoteDeviceArrayChanged(Archive::ArrayChange<RemoteDevice>(signal));
+    m_daliController->onRemoteDevicesChanged(change);
+    m_networkModel->onRemoteDeviceArrayChanged(change);
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
