@@ -61,6 +61,7 @@
 #include "models/fixture_library_errors_model.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/gui_features_manager.h"
+#include "models/network_model.h"
 #include "models/zelvo_application_models.h"
 #include "ru_dev/models/tag_filter_models.h"
 #include "models/group_membership_model.h"
@@ -216,6 +217,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
     m_rebuildProgressAction = new RebuildProgressAction(this);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
+    m_networkModel = std::make_unique<NetworkModel>(*this);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
             &ZelvoAppEngine::onSelectionChanged);
@@ -379,6 +381,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
         },
         [this] { m_applicationModels->populate(); },
+        [this] { m_networkModel->rebuild(); },
         [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_arrayCreationToolPropertyModel->updateCanvasSize(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
@@ -454,6 +457,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] { m_applicationModels->rebuild(); },
+        [this] { m_networkModel->clear(); },
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
@@ -715,8 +719,10 @@ void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& s
 
 void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    const Archive::ArrayChange<RemoteDevice> change(signal);
     m_universeNameCache->onRemoteDevicesChanged(signal);
-    m_daliController->onRemoteDevicesChanged(Archive::ArrayChange<RemoteDevice>(signal));
+    m_daliController->onRemoteDevicesChanged(change);
+    m_networkModel->onRemoteDeviceArrayChanged(change);
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -454,4 +454,13 @@ private:
     // Made before the window, which binds to them, and destroyed after it (the destructor
     // resets the window first), before every member they read.
     std::unique_ptr<ZelvoApplicationModels> m_applicationModels;
+
+    // --- Network list ---------------------------------------------------------------------
+public:
+    // The project's controller and remote devices as the network pane lists them.
+    class NetworkModel* networkModel() const { return m_networkModel.get(); }
+
+private:
+    // Over the node controller, the selection, the space metadata and the hovered item.
+    std::unique_ptr<NetworkModel> m_networkModel;
 };

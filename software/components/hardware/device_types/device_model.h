@@ -17,6 +17,11 @@ inline constexpr int BRAND_COUNT = 6;
 
 inline constexpr uint8_t NO_DEVICE_MODEL = 255;
 
+// The model code of a controller or device, and the variant (brand) of its hardware, as
+// item models hand them out.
+using HardwareType = uint8_t;
+using HardwareVariant = uint8_t;
+
 // One cell of the name tables: the short form when asked for or when the cell has no
 // long form, else the long form. Rows outside the table give an empty text.
 QString controllerModelName(int row, uint8_t brand, bool shortName);
