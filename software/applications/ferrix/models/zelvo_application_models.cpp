@@ -136,6 +136,8 @@ void ZelvoApplicationModels::onArrayChanged(const Archive::ArrayChangeSignal& si
         break;
     case Space::ARRAY_ID:
         m_spaces->onSpaceArrayChanged(Archive::ArrayChange<Space>(signal));
+        // The binding descriptions name spaces.
+        m_interactionBindings->refreshDescriptions();
         break;
     case MediaClip::ARRAY_ID:
         m_mediaClips->onMediaClipArrayChanged(Archive::ArrayChange<MediaClip>(signal));
@@ -154,10 +156,6 @@ void ZelvoApplicationModels::onArrayChanged(const Archive::ArrayChangeSignal& si
         break;
     case InteractionBinding::ARRAY_ID:
         m_interactionBindings->onInteractionBindingArrayChanged(signal);
-        break;
-    case Space::ARRAY_ID:
-        // The binding descriptions name spaces.
-        m_interactionBindings->refreshDescriptions();
         break;
     case TagSet::ARRAY_ID:
         m_tags->onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
