@@ -411,11 +411,16 @@ struct SubsetWidgetFixture
     }
 
     // Runs the card's hover action as a user would: pointer over it, click on the button.
+    // The pointer is brought onto the button first, from beside it: Qt drops a move to
+    // where the pointer already is, and an earlier test may have left it anywhere.
     void clickAction(ObjectCard* card)
     {
         card->setAttribute(Qt::WA_UnderMouse, true);
         const QPoint at = actionCentre(card->filledCardStyle(), 0);
         ASSERT_GE(at.x(), 0);
+        QTest::mouseMove(card, at + QPoint(1, 1));
+        QTest::mouseMove(card, at);
+        card->setAttribute(Qt::WA_UnderMouse, true);
         QTest::mouseClick(card, Qt::LeftButton, {}, at);
         QApplication::processEvents();
     }
