@@ -183,6 +183,14 @@ void DaliController::stop()
     case AddressControls:
         finishAddressing();
         break;
+    case FindAddressedBallasts:
+    case FindAddressedControls:
+        finishFindAddressed();
+        break;
+    case QueryBallastGroups:
+    case QueryControlGroups:
+        finishQueryGroups();
+        break;
     default:
         break;
     }
@@ -231,6 +239,17 @@ void DaliController::onBackwardsMessage(const Dali::BackwardsMessage& message)
             addressingStep(message);
         else
             m_timer->start(ACK_TIMEOUT_MS);
+        break;
+    case FindAddressedBallasts:
+    case FindAddressedControls:
+        onFindAddressedReply(message);
+        break;
+    case QueryBallastGroups:
+    case QueryControlGroups:
+        onQueryGroupsReply(message);
+        break;
+    case QueryInstances:
+        onQueryInstancesReply(message);
         break;
     default:
         break;
@@ -381,24 +400,8 @@ void DaliController::setSelectedBallast(int address)
     updateActions();
 }
 
-// Finding addressed devices, the group and instance queries and the configuration upload
-// are not part of this controller yet: their actions check who triggered them and start
-// nothing.
-void DaliController::queryAddressed()
-{
-    frameTypeOfSender("queryAddressed()");
-}
-
-void DaliController::queryGroups()
-{
-    frameTypeOfSender("queryGroups()");
-}
-
-void DaliController::queryInstances()
-{
-    frameTypeOfSender("queryInstances()");
-}
-
+// The configuration upload is not part of this controller yet: its action checks who
+// triggered it and starts nothing.
 void DaliController::configureAllOnInterface()
 {
     frameTypeOfSender("configureAllOnInterface()");

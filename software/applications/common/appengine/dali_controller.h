@@ -85,10 +85,23 @@ public:
     };
     static constexpr int ACTION_COUNT = 7;
     using ActionSlots = std::array<QAction*, ACTION_COUNT>;
+    // The step of a running query: kinds 1 and 5 run steps 0-2, 4 steps 3-4, 8 steps 3-6,
+    // 9 steps 7-16; any other kind the single step 18. 17 is done.
     struct QueryCursor
     {
+        static constexpr int DONE = 17;
+        static constexpr int OTHER = 18;
+
         int kind = 0;
-        int step = 18;
+        int step = OTHER;
+
+        static int firstStep(int kind);
+        static int stepCount(int kind);
+        void reset(int newKind);
+        void reset() { reset(kind); }
+        void advance();
+        bool done() const { return step == DONE; }
+        int stepIndex() const { return step - firstStep(kind); }
     };
     // Results of readdress other than 0 (started).
     static constexpr int ReaddressRefused = 1;
@@ -212,6 +225,26 @@ private:
     void onReaddressTimeout();
     void endReaddress();
 
+    // Finding addressed devices and the group and instance queries: one query per step,
+    // the reply (or the timeout) moves on.
+    void startQuery(Operation operation, DaliBallastModel* model);
+    void sendQuery(const Dali::Frame& frame);
+    void performQueryAddressedStep();
+    void onFindAddressedReply(const Dali::BackwardsMessage& reply);
+    void onFindAddressedTimeout();
+    void finishFindAddressed();
+    void performQueryGroupsStep();
+    void onQueryGroupsReply(const Dali::BackwardsMessage& reply);
+    void onQueryGroupsTimeout();
+    void advanceGroupsCursor();
+    void finishQueryGroups();
+    DaliGroupMembershipMap groupMembership() const;
+    void performQueryInstancesStep();
+    void onQueryInstancesReply(const Dali::BackwardsMessage& reply);
+    void onQueryInstancesTimeout();
+    void nextInstanceAddress(bool withProgress);
+    void finishQueryInstances();
+
     // Frame builders of the running family.
     Dali::Frame special(uint8_t opcode102, uint8_t opcode103, uint8_t data) const;
 
@@ -238,6 +271,9 @@ private:
     std::list<PendingFrame> m_pending;
     QueryCursor m_queryCursor;
     int m_address = -1;
+    int m_instance = -1;
+    // The model the running query writes to.
+    DaliBallastModel* m_queryModel = nullptr;
 
     // Addressing state.
     int m_targetSlot = 0;

@@ -1,0 +1,219 @@
+// Reading a DALI bus through the DALI controller: the random addresses of the addressed
+// devices, their groups and the instances of control devices, against the stand-in
+// controller's bus with scripted answers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+#include <QtGui/QAction>
+
+#include "appengine/dali_controller.h"
+#include "dali/dali_part102.h"
+#include "dali/dali_part103.h"
+#include "dali_test_support.h"
+#include "ru_dev/models/dali_ballast_model.h"
+
+namespace dali_queries_test {
+
+using dali_test::DaliProjectFixture;
+using dali_test::INTERFACE_ID;
+using node_test::waitFor;
+
+// Scripted answers by (address byte, opcode) of 16-bit frames, and by (address byte,
+// instance byte, opcode) of 24-bit frames.
+struct Answers
+{
+    std::map<std::pair<uint8_t, uint8_t>, NetFrame::DaliReply> gear;
+    std::map<std::tuple<uint8_t, uint8_t, uint8_t>, NetFrame::DaliReply> devices;
+
+    void answerGear(int address, uint8_t opcode, uint8_t value, bool answered = true)
+    {
+        gear[{uint8_t(address << 1 | 1), opcode}] = {0, value, answered};
+    }
+    void answerDevice(int address, uint8_t instance, uint8_t opcode, uint8_t value)
+    {
+        devices[{uint8_t(address << 1 | 1), instance, opcode}] = {0, value, true};
+    }
+    std::optional<NetFrame::DaliReply> operator()(uint32_t word) const
+    {
+        const Dali::Frame frame = Dali::unpackFrame(word);
+        std::optional<NetFrame::DaliReply> reply;
+        if (frame.size == 16) {
+            const auto found = gear.find({uint8_t(frame.data >> 8), uint8_t(frame.data)});
+            if (found != gear.end())
+                reply = found->second;
+        } else if (frame.size == 24) {
+            const auto found = devices.find(
+                {uint8_t(frame.data >> 16), uint8_t(frame.data >> 8), uint8_t(frame.data)});
+            if (found != devices.end())
+                reply = found->second;
+        }
+        if (reply)
+            reply->frameWord = word;
+        return reply;
+    }
+};
+
+class DaliQueriesTest : public DaliProjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        DaliProjectFixture::SetUp();
+        fake.setSessionGroups(NetFrame::AUTH_GROUP_AUTHENTICATED);
+        startAndConnect();
+        dali.setInterface(INTERFACE_ID);
+        ASSERT_EQ(dali.onlineState(), Online);
+        QObject::connect(&dali, &DaliController::progress, [this](int done, int total) {
+            lastProgress = {done, total};
+        });
+    }
+    void TearDown() override { controller.stop(); }
+
+    void run(Dali::FrameType type, int slot)
+    {
+        QAction* action = dali.actions(type)[size_t(slot)];
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_NE(dali.operation(), DaliController::Idle);
+        ASSERT_TRUE(waitFor([&] { return dali.operation() == DaliController::Idle; }, 20000));
+    }
+    DaliBallastModel& model() { return *dali.ballastModel(INTERFACE_ID); }
+
+    DaliController dali{&controller, nullptr};
+    Answers answers;
+    std::pair<int, int> lastProgress{-1, -1};
+};
+
+TEST(DaliQueryCursor, WalksTheStepsOfItsKind)
+{
+    struct Row
+    {
+        int kind;
+        std::vector<int> steps;
+    } rows[] = {
+        {1, {0, 1, 2}}, {5, {0, 1, 2}}, {4, {3, 4}}, {8, {3, 4, 5, 6}}, {9, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {3, {18}},
+    };
+    for (const Row& row : rows) {
+        DaliController::QueryCursor cursor;
+        cursor.reset(row.kind);
+        std::vector<int> steps;
+        for (int i = 0; i < 12 && !cursor.done() && (steps.empty() || steps.back() != cursor.step); ++i) {
+            steps.push_back(cursor.step);
+            EXPECT_EQ(cursor.stepIndex(), int(steps.size()) - 1);
+            cursor.advance();
+        }
+        EXPECT_EQ(steps, row.steps) << row.kind;
+        EXPECT_EQ(cursor.step, row.kind == 3 ? 18 : 17) << row.kind;
+        cursor.advance();
+        EXPECT_EQ(cursor.step, row.kind == 3 ? 18 : 17) << "done and other steps stay";
+    }
+}
+
+TEST_F(DaliQueriesTest, FindingAddressedBallastsReadsEachRandomAddress)
+{
+    // 0 answers all three bytes; 1 answers two and then falls silent (a timeout); 2 is
+    // garbled by two devices; the others do not answer.
+    answers.answerGear(0, 0xC2, 0x12);
+    answers.answerGear(0, 0xC3, 0x34);
+    answers.answerGear(0, 0xC4, 0x56);
+    answers.answerGear(1, 0xC2, 0xAB);
+    answers.answerGear(1, 0xC3, 0xCD);
+    answers.answerGear(2, 0xC2, Dali::CORRUPTED_ANSWER, false);
+    fake.daliBus().setScript(answers);
+    const uint32_t silent = Dali::packFrame(Dali::Part102::command(Dali::Part102::Address::shortAddress(1), 0xC4));
+    fake.daliBus().setDropFilter([silent](uint32_t word) { return word == silent; });
+
+    QStringList texts;
+    QObject::connect(&dali, &DaliController::progressText, [&](const QString& text) { texts << text; });
+    run(Dali::FrameType::ControlGear, DaliController::FindAddressedAction);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Finding addressed ballasts...")});
+    EXPECT_EQ(model().ballastState(0), DaliBallastModel::Present);
+    EXPECT_EQ(model().randomAddress(0), 0x123456u);
+    EXPECT_EQ(model().ballastState(1), DaliBallastModel::Empty);
+    EXPECT_EQ(model().randomAddressByte(1, DaliBallastModel::HighByte), 0xAB);
+    EXPECT_EQ(model().randomAddressByte(1, DaliBallastModel::MiddleByte), 0xCD);
+    EXPECT_EQ(model().ballastState(2), DaliBallastModel::Clash);
+    EXPECT_TRUE(model().isClash(2));
+    for (int slot = 3; slot < DaliBallastModel::SLOT_COUNT; ++slot)
+        EXPECT_EQ(model().ballastState(slot), DaliBallastModel::Empty) << slot;
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{192, 192}));
+}
+
+TEST_F(DaliQueriesTest, GroupQueryCollectsTheGroupsOfTheDevicesThatAnswer)
+{
+    answers.answerGear(0, 0xC0, 0x05);
+    answers.answerGear(0, 0xC1, 0x80);
+    answers.answerGear(5, 0xC0, 0x01); // groups 0-7 only
+    fake.daliBus().setScript(answers);
+    DaliGroupMembershipMap membership;
+    Dali::FrameType frameType = Dali::FrameType::ControlDevice;
+    QStringList texts;
+    QObject::connect(&dali, &DaliController::progressText, [&](const QString& text) { texts << text; });
+    QObject::connect(&dali, &DaliController::groupsDiscovered,
+                     [&](const DaliGroupMembershipMap& groups, Dali::FrameType type) {
+                         membership = groups;
+                         frameType = type;
+                     });
+    run(Dali::FrameType::ControlGear, DaliController::DiscoverGroupsAction);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Querying group membership...")});
+    EXPECT_EQ(frameType, Dali::FrameType::ControlGear);
+    const DaliGroupMembershipMap expected{{0, {uint64_t(1) | uint64_t(1) << 5}}, {2, {1}}, {15, {1}}};
+    EXPECT_EQ(membership, expected);
+    EXPECT_TRUE(model().groupsKnown(5));
+    EXPECT_EQ(model().groupBits(5), 0x01u);
+    EXPECT_FALSE(model().groupsKnown(6)) << "a device that never answers has no group data";
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{128, 128}));
+}
+
+TEST_F(DaliQueriesTest, InstanceQueryRecordsEveryInstanceOfTheDevicesWithInstances)
+{
+    constexpr uint8_t DEVICE = Dali::Part103::Instance::DEVICE;
+    answers.answerDevice(0, DEVICE, 0x46, 0x02); // instances present
+    answers.answerDevice(0, DEVICE, 0x35, 2);
+    answers.answerDevice(0, 0, 0x80, 5);
+    answers.answerDevice(0, 1, 0x80, 40); // not a type: stored as unknown
+    answers.answerDevice(0, 0, 0x86, 255);
+    answers.answerDevice(0, 1, 0x86, 0);
+    answers.answerDevice(0, 0, 0x88, 3);
+    answers.answerDevice(0, 1, 0x88, 200);
+    answers.answerDevice(0, 0, 0x8B, 2);
+    answers.answerDevice(0, 0, 0x84, 7); // out of range: the default stays
+    answers.answerDevice(0, 1, 0x84, 1);
+    answers.answerDevice(0, 0, 0x90, 0x11);
+    answers.answerDevice(0, 0, 0x91, 0x22);
+    answers.answerDevice(0, 0, 0x92, 0x33);
+    answers.answerDevice(1, DEVICE, 0x46, 0x01); // no instances
+    fake.daliBus().setScript(answers);
+    DaliInstancesMap instances;
+    QObject::connect(&dali, &DaliController::instancesDiscovered,
+                     [&](const DaliInstancesMap& found) { instances = found; });
+    run(Dali::FrameType::ControlDevice, DaliController::QueryInstancesAction);
+    ASSERT_EQ(instances.size(), 64u);
+    const DaliDeviceInstances& first = instances.at(Dali::Part103::Address::shortAddress(0));
+    EXPECT_EQ(first.capabilities(), 0x02);
+    EXPECT_EQ(first.instanceCount(), 2);
+    const auto zero = first.instance(0x0000);
+    const auto one = first.instance(0x0100);
+    EXPECT_EQ(zero.instanceType(), 5);
+    EXPECT_EQ(one.instanceType(), DaliDeviceInstances::Instance::UNKNOWN_TYPE);
+    EXPECT_TRUE(zero.enabled());
+    EXPECT_FALSE(one.enabled());
+    EXPECT_EQ(zero.primaryGroup(), 3);
+    EXPECT_EQ(one.primaryGroup(), DaliDeviceInstances::Instance::NO_GROUP);
+    EXPECT_EQ(zero.eventScheme(), 2);
+    EXPECT_EQ(zero.eventPriority(), 4);
+    EXPECT_EQ(one.eventPriority(), 1);
+    EXPECT_EQ(zero.eventFilter(), 0x332211u);
+    EXPECT_EQ(one.eventFilter(), 0u);
+    const DaliDeviceInstances& second = instances.at(Dali::Part103::Address::shortAddress(1));
+    EXPECT_EQ(second.capabilities(), 0x01);
+    EXPECT_EQ(second.instanceCount(), 0);
+    EXPECT_TRUE(second.instances().empty());
+    EXPECT_EQ(instances.at(Dali::Part103::Address::shortAddress(9)).capabilities(), 0);
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{128, 128}));
+}
+
+} // namespace dali_queries_test
