@@ -191,6 +191,10 @@ void DaliController::stop()
     case QueryControlGroups:
         finishQueryGroups();
         break;
+    case ConfigureBallasts:
+    case ConfigureControls:
+        finishConfiguration();
+        break;
     default:
         break;
     }
@@ -250,6 +254,10 @@ void DaliController::onBackwardsMessage(const Dali::BackwardsMessage& message)
         break;
     case QueryInstances:
         onQueryInstancesReply(message);
+        break;
+    case ConfigureBallasts:
+    case ConfigureControls:
+        onConfigureAck();
         break;
     default:
         break;
@@ -400,9 +408,3 @@ void DaliController::setSelectedBallast(int address)
     updateActions();
 }
 
-// The configuration upload is not part of this controller yet: its action checks who
-// triggered it and starts nothing.
-void DaliController::configureAllOnInterface()
-{
-    frameTypeOfSender("configureAllOnInterface()");
-}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -102,6 +103,19 @@ public:
         void advance();
         bool done() const { return step == DONE; }
         int stepIndex() const { return step - firstStep(kind); }
+    };
+    // The step codes of the upload: 0-8 for ballasts (kind 3), 7 and 9-13 for control
+    // devices (kind 7); 127 after the last, 128 for any other kind.
+    struct ConfigureCursor
+    {
+        static constexpr int END = 127;
+        static constexpr int NONE = 128;
+
+        int kind = 0;
+        int index = 0;
+
+        int current() const;
+        void advance() { ++index; }
     };
     // Results of readdress other than 0 (started).
     static constexpr int ReaddressRefused = 1;
@@ -245,6 +259,23 @@ private:
     void nextInstanceAddress(bool withProgress);
     void finishQueryInstances();
 
+    // The configuration upload: per item a fixed list of step codes, each sending a few
+    // frames and waiting for all their acknowledgements.
+    struct ConfigureItem
+    {
+        Archive::ObjectId fixture = Archive::INVALID_OBJECT;
+        int patchGroup = 0;
+        uint16_t address = 0;
+    };
+    void startConfiguration(Operation operation);
+    void configureStep();
+    // The frames of the current code for the current item; empty when the code is skipped.
+    std::vector<Dali::Frame> configureFrames(int code);
+    void sendConfigureFrames(const std::vector<Dali::Frame>& frames);
+    void onConfigureAck();
+    void onConfigureTimeout();
+    void finishConfiguration();
+
     // Frame builders of the running family.
     Dali::Frame special(uint8_t opcode102, uint8_t opcode103, uint8_t data) const;
 
@@ -272,6 +303,14 @@ private:
     QueryCursor m_queryCursor;
     int m_address = -1;
     int m_instance = -1;
+    // Upload state.
+    std::vector<ConfigureItem> m_configureItems;
+    int m_itemIndex = 0;
+    int m_lastItem = -1;
+    int m_subIndex = 0;
+    int m_configureAcks = 0;
+    bool m_retried = false;
+    ConfigureCursor m_configureCursor;
     // The model the running query writes to.
     DaliBallastModel* m_queryModel = nullptr;
 

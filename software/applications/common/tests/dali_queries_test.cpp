@@ -3,13 +3,17 @@
 // controller's bus with scripted answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 
 #include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
 
 #include "appengine/dali_controller.h"
 #include "dali/dali_part102.h"
+#include "dali/dali_interface.h"
 #include "dali/dali_part103.h"
 #include "dali_test_support.h"
 #include "ru_dev/models/dali_ballast_model.h"
@@ -217,3 +221,112 @@ TEST_F(DaliQueriesTest, InstanceQueryRecordsEveryInstanceOfTheDevicesWithInstanc
 }
 
 } // namespace dali_queries_test
+
+namespace dali_configure_test {
+
+using dali_queries_test::DaliQueriesTest;
+namespace P103 = Dali::Part103;
+
+// Interface 3 with control-device groups 1 and 17 holding short address 0, and one
+// instance recorded for the device at 0.
+class DaliConfigureTest : public DaliQueriesTest
+{
+protected:
+    void SetUp() override
+    {
+        DaliQueriesTest::SetUp();
+        Archive::EditContext context;
+        auto* interface = new DaliInterface();
+        auto& groups = interface->groupMaps()[Dali::FrameType::ControlDevice];
+        groups[1].members.set(0);
+        groups[17].members.set(0);
+        DaliDeviceInstances& device = interface->deviceInstances()[0];
+        device.setInstanceCount(1);
+        DaliDeviceInstances::Instance& instance = device.instanceRecord(0);
+        instance.setEnabled(false);
+        instance.setPrimaryGroup(5);
+        instance.setEventScheme(1);
+        instance.setEventPriority(2);
+        instance.setEventFilter(0x010203);
+        addNewObject(INTERFACE_ID, interface);
+        context.commit();
+        QObject::connect(&dali, &DaliController::error, [this](const QString& text) { errors << text; });
+    }
+
+    int count(const Dali::Frame& frame)
+    {
+        const auto& words = fake.daliBus().frameWords();
+        return int(std::count_if(words.begin(), words.end(),
+                                 [&](uint32_t word) { return Dali::unpackFrame(word).data == frame.data; }));
+    }
+    template <size_t N>
+    bool allSent(const std::array<Dali::Frame, N>& frames)
+    {
+        return std::all_of(frames.begin(), frames.end(), [&](const Dali::Frame& f) { return count(f) > 0; });
+    }
+
+    const P103::Address zero = P103::Address::shortAddress(0);
+    const P103::Instance first{P103::Instance::NUMBER, 0};
+    QStringList errors;
+};
+
+TEST_F(DaliConfigureTest, ControlDevicesGetTheirGroupsAndInstanceSettings)
+{
+    QStringList texts;
+    QObject::connect(&dali, &DaliController::progressText, [&](const QString& text) { texts << text; });
+    run(Dali::FrameType::ControlDevice, DaliController::UploadConfigurationAction);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{64, 64}));
+    EXPECT_EQ(texts.front(), QStringLiteral("Configuring control devices..."));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Configuring instance event filter...")));
+    // Groups 1 and 17: bit 1 of each block.
+    EXPECT_TRUE(allSent(P103::addToDeviceGroupsLow(zero, 0x0002)));
+    EXPECT_TRUE(allSent(P103::removeFromDeviceGroupsLow(zero, 0xFFFD)));
+    EXPECT_TRUE(allSent(P103::addToDeviceGroupsHigh(zero, 0x0002)));
+    EXPECT_TRUE(allSent(P103::removeFromDeviceGroupsHigh(zero, 0xFFFD)));
+    EXPECT_TRUE(allSent(P103::removeFromDeviceGroupsLow(P103::Address::shortAddress(63), 0xFFFF)));
+    EXPECT_EQ(count(P103::command(zero, first, 0x63)), 2) << "DISABLE INSTANCE, twice";
+    EXPECT_EQ(count(P103::command(zero, first, 0x62)), 0);
+    EXPECT_EQ(count(P103::command(zero, first, 0x64)), 2);
+    EXPECT_EQ(count(P103::specialCommand(0x30, 5)), 1) << "DTR0 with the primary group";
+    EXPECT_EQ(count(P103::command(zero, first, 0x67)), 2);
+    EXPECT_EQ(count(P103::command(zero, first, 0x61)), 2);
+    EXPECT_TRUE(allSent(P103::setEventFilterFrames(zero, first, 0x010203)));
+    // Address 1 has no instances: its instance steps send nothing.
+    EXPECT_EQ(count(P103::command(P103::Address::shortAddress(1), first, 0x62)), 0);
+}
+
+TEST_F(DaliConfigureTest, AStepIsRetriedOnceThenTheUploadStops)
+{
+    const uint32_t disable = Dali::packFrame(P103::command(zero, first, 0x63));
+    int dropped = 0;
+    // One lost acknowledgement: the step goes out again and the upload completes.
+    fake.daliBus().setDropFilter([&](uint32_t word) { return word == disable && dropped++ == 0; });
+    run(Dali::FrameType::ControlDevice, DaliController::UploadConfigurationAction);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(count(P103::command(zero, first, 0x63)), 4);
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{64, 64}));
+
+    // Lost every time: the second timeout in a row ends the upload with an error.
+    fake.daliBus().clearFrameWords();
+    fake.daliBus().setDropFilter([&](uint32_t word) { return word == disable; });
+    run(Dali::FrameType::ControlDevice, DaliController::UploadConfigurationAction);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Timeout during configure process")});
+    EXPECT_EQ(count(P103::command(zero, first, 0x63)), 4);
+    EXPECT_EQ(count(P103::command(zero, first, 0x64)), 0) << "nothing after the failed step";
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{64, 64}));
+}
+
+TEST_F(DaliConfigureTest, ABallastUploadWithoutPatchedBallastsStartsNothing)
+{
+    QSignalSpy texts(&dali, &DaliController::progressText);
+    QAction* upload = dali.actions(Dali::FrameType::ControlGear)[DaliController::UploadConfigurationAction];
+    ASSERT_TRUE(upload->isEnabled());
+    upload->trigger();
+    EXPECT_EQ(dali.operation(), DaliController::Idle);
+    EXPECT_EQ(texts.size(), 0);
+    node_test::spin(50);
+    EXPECT_TRUE(fake.daliBus().frameWords().empty());
+}
+
+} // namespace dali_configure_test
