@@ -15,6 +15,13 @@
 #include "dali/dali_part102.h"
 #include "dali/dali_interface.h"
 #include "dali/dali_part103.h"
+#include "dali/dali_scene.h"
+#include "output/fixture.h"
+#include "output/fixture_model.h"
+#include "output/parameter.h"
+#include "output/patch_record.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
 #include "dali_test_support.h"
 #include "ru_dev/models/dali_ballast_model.h"
 
@@ -85,7 +92,7 @@ protected:
     }
     DaliBallastModel& model() { return *dali.ballastModel(INTERFACE_ID); }
 
-    DaliController dali{&controller, nullptr};
+    DaliController dali{&controller, PatchCache::instance()};
     Answers answers;
     std::pair<int, int> lastProgress{-1, -1};
 };
@@ -327,6 +334,93 @@ TEST_F(DaliConfigureTest, ABallastUploadWithoutPatchedBallastsStartsNothing)
     EXPECT_EQ(texts.size(), 0);
     node_test::spin(50);
     EXPECT_TRUE(fake.daliBus().frameWords().empty());
+}
+
+// A one-element DALI fixture whose element is patched at short address 4 of the
+// interface's universe, in gear group 2, with the fixture in DALI scene 0 (level 77) and
+// absent from scene 1.
+TEST_F(DaliConfigureTest, BallastsGetLevelsGroupsAndScenes)
+{
+    constexpr uint8_t SHORT_ADDRESS = 4;
+    Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto type = Archive::create<FixtureModel>();
+        FixtureModelElement element;
+        Parameter level;
+        level.type = Ltp8Bit;
+        level.patchOffset = 0;
+        level.ranges.push_back(ParamRange(0, 0xFF, "%", ParamRange::Proportional));
+        element.parameters[0] = level;
+        element.patchPoints = {PatchPointData(0, 1)};
+        type->elements = {element};
+        auto fixture = Archive::create<Fixture>();
+        fixture->initFromFixtureType(type->objectId());
+        fixture->daliProperties.minLevel = 10;
+        fixture->daliProperties.maxLevel = 200;
+        fixtureId = fixture->objectId();
+        context.commit();
+    }
+    {
+        Archive::EditContext context;
+        const uint32_t elementId = uint32_t(Archive::get<Fixture>(fixtureId)->elementIds.at(0));
+        auto* dali = new Universe(uint32_t(controllerId), UniverseAddress(UniverseAddress::Dali, uint32_t(INTERFACE_ID)));
+        dali->insertPatchRecord(PatchRecord(elementId, 0, SHORT_ADDRESS, 1));
+        auto universe = Archive::ObjectPtr<Universe>::fromNewObject(dali);
+        Archive::ObjectId universeId = Archive::INVALID_OBJECT;
+        Archive::add(Universe::ARRAY_ID, universeId, universe);
+        UsageTracker::universePatched(*universe);
+        Archive::edit<DaliInterface>(INTERFACE_ID)->groupMaps()[Dali::FrameType::ControlGear][2].members.set(SHORT_ADDRESS);
+        auto scene0 = Archive::create<DaliScene>();
+        scene0->levels[uint32_t(fixtureId)] = 77;
+        auto scene1 = Archive::create<DaliScene>();
+        auto* directory = new DaliSceneDirectory();
+        directory->numberMap[0] = scene0->objectId();
+        directory->numberMap[1] = scene1->objectId();
+        Archive::ObjectId directoryId = DALI_SCENE_DIRECTORY_OBJECT_ID;
+        auto directoryHandle = Archive::ObjectPtr<DaliSceneDirectory>::fromNewObject(directory);
+        Archive::add(0, directoryId, directoryHandle);
+        context.commit();
+    }
+    PatchCache& cache = *PatchCache::instance();
+    cache.clear();
+    cache.rebuild();
+    ASSERT_TRUE(cache.index().hasUniverse(UsageTracker::universeOfDaliInterface(int32_t(INTERFACE_ID))));
+    QStringList texts;
+    QObject::connect(&dali, &DaliController::progressText, [&](const QString& text) { texts << text; });
+    run(Dali::FrameType::ControlGear, DaliController::UploadConfigurationAction);
+    cache.clear();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(lastProgress, (std::pair<int, int>{64, 64}));
+    EXPECT_EQ(texts.mid(0, 3), (QStringList{"Configuring ballasts...", "Configuring minimum level...",
+                                            "Configuring maxmimum level..."}));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Configuring prolong time...")));
+
+    namespace P102 = Dali::Part102;
+    const auto at = P102::Address::shortAddress(SHORT_ADDRESS);
+    std::vector<uint32_t> sent;
+    for (uint32_t word : fake.daliBus().frameWords())
+        sent.push_back(Dali::unpackFrame(word).data);
+    const auto seq = [](std::initializer_list<Dali::Frame> frames) {
+        std::vector<uint32_t> data;
+        for (const Dali::Frame& frame : frames)
+            data.push_back(frame.data);
+        return data;
+    };
+    const auto contains = [&](const std::vector<uint32_t>& run) {
+        return std::search(sent.begin(), sent.end(), run.begin(), run.end()) != sent.end();
+    };
+    const auto dtr0 = [](uint8_t value) { return P102::specialCommand(0xA3, value); };
+    EXPECT_TRUE(contains(seq({dtr0(10), P102::command(at, 0x2B), P102::command(at, 0x2B)})));
+    EXPECT_TRUE(contains(seq({dtr0(200), P102::command(at, 0x2A), P102::command(at, 0x2A)})));
+    EXPECT_TRUE(contains(seq({P102::command(at, 0x62), P102::command(at, 0x62)}))) << "ADD TO GROUP 2";
+    EXPECT_TRUE(contains(seq({P102::command(at, 0x70), P102::command(at, 0x70)}))) << "REMOVE FROM GROUP 0";
+    EXPECT_FALSE(contains(seq({P102::command(at, 0x72)})));
+    EXPECT_TRUE(contains(seq({dtr0(77), P102::command(at, 0x40), P102::command(at, 0x40)})));
+    EXPECT_TRUE(contains(seq({dtr0(255), P102::command(at, 0x41)}))) << "absent from an existing scene";
+    EXPECT_TRUE(contains(seq({dtr0(0), P102::command(at, 0x42)}))) << "no scene 2 in the project";
+    EXPECT_TRUE(contains(seq({dtr0(0), P102::command(at, 0x4F)})));
+    EXPECT_FALSE(contains(seq({P102::command(at, 0xEF)}))) << "no emergency mark: no prolong time";
 }
 
 } // namespace dali_configure_test
