@@ -52,7 +52,8 @@ using DaliInstancesMap = std::map<Dali::Part103::Address, DaliDeviceInstances>;
 // Commissions the DALI bus behind one DALI interface of a lighting controller: gives short
 // addresses to ballasts (control gear, 16-bit frames) and control devices (24-bit frames)
 // that have none, resolves addresses that several devices share and moves a device to
-// another address. It sends single DALI frames through the controller table and reads the
+// another address; reads which addresses answer, the devices' groups and the instances of
+// control devices; and uploads the project's configuration into them. It sends single DALI frames through the controller table and reads the
 // controller's reply to each; every wait is a single-shot timer or a reply, so the GUI
 // thread never blocks. One per application. GUI thread only.
 class DaliController : public QObject
