@@ -183,6 +183,18 @@ void DaliController::stop()
     case AddressControls:
         finishAddressing();
         break;
+    case FindAddressedBallasts:
+    case FindAddressedControls:
+        finishFindAddressed();
+        break;
+    case QueryBallastGroups:
+    case QueryControlGroups:
+        finishQueryGroups();
+        break;
+    case ConfigureBallasts:
+    case ConfigureControls:
+        finishConfiguration();
+        break;
     default:
         break;
     }
@@ -231,6 +243,21 @@ void DaliController::onBackwardsMessage(const Dali::BackwardsMessage& message)
             addressingStep(message);
         else
             m_timer->start(ACK_TIMEOUT_MS);
+        break;
+    case FindAddressedBallasts:
+    case FindAddressedControls:
+        onFindAddressedReply(message);
+        break;
+    case QueryBallastGroups:
+    case QueryControlGroups:
+        onQueryGroupsReply(message);
+        break;
+    case QueryInstances:
+        onQueryInstancesReply(message);
+        break;
+    case ConfigureBallasts:
+    case ConfigureControls:
+        onConfigureAck();
         break;
     default:
         break;
@@ -381,25 +408,3 @@ void DaliController::setSelectedBallast(int address)
     updateActions();
 }
 
-// Finding addressed devices, the group and instance queries and the configuration upload
-// are not part of this controller yet: their actions check who triggered them and start
-// nothing.
-void DaliController::queryAddressed()
-{
-    frameTypeOfSender("queryAddressed()");
-}
-
-void DaliController::queryGroups()
-{
-    frameTypeOfSender("queryGroups()");
-}
-
-void DaliController::queryInstances()
-{
-    frameTypeOfSender("queryInstances()");
-}
-
-void DaliController::configureAllOnInterface()
-{
-    frameTypeOfSender("configureAllOnInterface()");
-}

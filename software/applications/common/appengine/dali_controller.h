@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -51,7 +52,8 @@ using DaliInstancesMap = std::map<Dali::Part103::Address, DaliDeviceInstances>;
 // Commissions the DALI bus behind one DALI interface of a lighting controller: gives short
 // addresses to ballasts (control gear, 16-bit frames) and control devices (24-bit frames)
 // that have none, resolves addresses that several devices share and moves a device to
-// another address. It sends single DALI frames through the controller table and reads the
+// another address; reads which addresses answer, the devices' groups and the instances of
+// control devices; and uploads the project's configuration into them. It sends single DALI frames through the controller table and reads the
 // controller's reply to each; every wait is a single-shot timer or a reply, so the GUI
 // thread never blocks. One per application. GUI thread only.
 class DaliController : public QObject
@@ -85,10 +87,36 @@ public:
     };
     static constexpr int ACTION_COUNT = 7;
     using ActionSlots = std::array<QAction*, ACTION_COUNT>;
+    // The step of a running query: kinds 1 and 5 run steps 0-2, 4 steps 3-4, 8 steps 3-6,
+    // 9 steps 7-16; any other kind the single step 18. 17 is done.
     struct QueryCursor
     {
+        static constexpr int DONE = 17;
+        static constexpr int OTHER = 18;
+
         int kind = 0;
-        int step = 18;
+        int step = OTHER;
+
+        static int firstStep(int kind);
+        static int stepCount(int kind);
+        void reset(int newKind);
+        void reset() { reset(kind); }
+        void advance();
+        bool done() const { return step == DONE; }
+        int stepIndex() const { return step - firstStep(kind); }
+    };
+    // The step codes of the upload: 0-8 for ballasts (kind 3), 7 and 9-13 for control
+    // devices (kind 7); 127 after the last, 128 for any other kind.
+    struct ConfigureCursor
+    {
+        static constexpr int END = 127;
+        static constexpr int NONE = 128;
+
+        int kind = 0;
+        int index = 0;
+
+        int current() const;
+        void advance() { ++index; }
     };
     // Results of readdress other than 0 (started).
     static constexpr int ReaddressRefused = 1;
@@ -212,6 +240,43 @@ private:
     void onReaddressTimeout();
     void endReaddress();
 
+    // Finding addressed devices and the group and instance queries: one query per step,
+    // the reply (or the timeout) moves on.
+    void startQuery(Operation operation, DaliBallastModel* model);
+    void sendQuery(const Dali::Frame& frame);
+    void performQueryAddressedStep();
+    void onFindAddressedReply(const Dali::BackwardsMessage& reply);
+    void onFindAddressedTimeout();
+    void finishFindAddressed();
+    void performQueryGroupsStep();
+    void onQueryGroupsReply(const Dali::BackwardsMessage& reply);
+    void onQueryGroupsTimeout();
+    void advanceGroupsCursor();
+    void finishQueryGroups();
+    DaliGroupMembershipMap groupMembership() const;
+    void performQueryInstancesStep();
+    void onQueryInstancesReply(const Dali::BackwardsMessage& reply);
+    void onQueryInstancesTimeout();
+    void nextInstanceAddress(bool withProgress);
+    void finishQueryInstances();
+
+    // The configuration upload: per item a fixed list of step codes, each sending a few
+    // frames and waiting for all their acknowledgements.
+    struct ConfigureItem
+    {
+        Archive::ObjectId fixture = Archive::INVALID_OBJECT;
+        int patchGroup = 0;
+        uint16_t address = 0;
+    };
+    void startConfiguration(Operation operation);
+    void configureStep();
+    // The frames of the current code for the current item; empty when the code is skipped.
+    std::vector<Dali::Frame> configureFrames(int code);
+    void sendConfigureFrames(const std::vector<Dali::Frame>& frames);
+    void onConfigureAck();
+    void onConfigureTimeout();
+    void finishConfiguration();
+
     // Frame builders of the running family.
     Dali::Frame special(uint8_t opcode102, uint8_t opcode103, uint8_t data) const;
 
@@ -238,6 +303,17 @@ private:
     std::list<PendingFrame> m_pending;
     QueryCursor m_queryCursor;
     int m_address = -1;
+    int m_instance = -1;
+    // Upload state.
+    std::vector<ConfigureItem> m_configureItems;
+    int m_itemIndex = 0;
+    int m_lastItem = -1;
+    int m_subIndex = 0;
+    int m_configureAcks = 0;
+    bool m_retried = false;
+    ConfigureCursor m_configureCursor;
+    // The model the running query writes to.
+    DaliBallastModel* m_queryModel = nullptr;
 
     // Addressing state.
     int m_targetSlot = 0;

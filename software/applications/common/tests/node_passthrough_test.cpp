@@ -24,6 +24,7 @@ namespace {
 
 using namespace node_test;
 using dali_test::DaliProjectFixture;
+using dali_test::INTERFACE_ID;
 
 QByteArray bytesOf(std::initializer_list<int> values)
 {

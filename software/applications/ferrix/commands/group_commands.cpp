@@ -104,7 +104,7 @@ void CreateGroupCommand::create()
     });
     group->keys = std::move(keys);
     group->makeSpaceGroup(m_spaceId);
-    group->colour = PellixOperations::nextObjectColour(engine().nextSpaceColour(), m_spaceId);
+    group->colour = PellixOperations::nextSpaceColour(engine().nextSpaceColour(), m_spaceId);
 
     const uint32_t matrixId = PellixOperations::createSampledPixelMatrix();
     group->setPixelMatrixId(int32_t(matrixId));

@@ -11,7 +11,6 @@
 #include "archive/typed_access.h"
 #include "commands/operations/scene_operations.h"
 #include "commands/scene_commands.h"
-#include "device_types/object_colours.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "groups/group.h"
 #include "groups/space.h"
@@ -23,6 +22,7 @@
 #include "ru_dev/operations/existing_objects.h"
 #include "ru_dev/operations/fixture_cleanup.h"
 #include "ru_dev/operations/fixture_deletion.h"
+#include "ru_dev/operations/object_colours.h"
 #include "ru_dev/operations/space_operations.h"
 #include "ru_dev/operations/station_operations.h"
 #include "ru_dev/operations/timeline_operations.h"
@@ -117,8 +117,7 @@ void CreateSpaceCommand::create()
     QPolygonF placed;
     {
         auto space = PellixOperations::editExisting<Space>(uint32_t(m_spaceId));
-        const auto parent = Archive::getCurrent<Space>(Archive::ObjectId(m_parentId));
-        space->colour = nextObjectColour(engine().nextSpaceColour(), parent ? parent->colour : 0);
+        space->colour = PellixOperations::nextSpaceColour(engine().nextSpaceColour(), m_parentId);
         placed = PellixOperations::translatedPolygon(*space);
     }
 

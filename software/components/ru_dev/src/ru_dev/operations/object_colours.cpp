@@ -6,13 +6,16 @@
 
 namespace PellixOperations {
 
-uint32_t nextObjectColour(uint32_t& cursor, int32_t parentSpaceId)
+uint32_t nextSpaceColour(uint32_t& cursor, int32_t spaceId)
 {
-    uint32_t parentColour = 0;
-    if (parentSpaceId >= 0)
-        if (const auto parent = Archive::getCurrent<Space>(Archive::ObjectId(parentSpaceId)))
-            parentColour = parent->colour;
-    return ::nextObjectColour(cursor, parentColour);
+    // Every palette colour is opaque, so 0 (no space) never matches one.
+    uint32_t spaceColour = 0;
+    if (spaceId != -1) {
+        const auto space = Archive::get<Space>(Archive::ObjectId(spaceId));
+        if (space)
+            spaceColour = space->colour;
+    } // the handle is released before the walk
+    return ::nextObjectColour(cursor, spaceColour);
 }
 
 } // namespace PellixOperations

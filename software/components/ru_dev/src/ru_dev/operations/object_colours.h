@@ -7,8 +7,9 @@
 // the cursor for the session.
 namespace PellixOperations {
 
-// The colour at the cursor (0xAARRGGBB, opaque), advancing the cursor; a colour equal to
-// the parent space's is passed over unless every colour is. -1: no parent space.
-uint32_t nextObjectColour(uint32_t& cursor, int32_t parentSpaceId);
+// The colour at the cursor (0xAARRGGBB, opaque), advancing the cursor past the colour
+// returned; a colour equal to that of the space spaceId (read from the stored database)
+// is passed over. -1: no space to differ from. Writes nothing to the database.
+uint32_t nextSpaceColour(uint32_t& cursor, int32_t spaceId);
 
 } // namespace PellixOperations
