@@ -241,6 +241,8 @@ public:
                             uint16_t address);
     bool rdmSetPersonality(const NodeKey& key, const Rdm::UniverseKey& universe, const Rdm::DeviceId& device,
                            uint16_t personality);
+    // Writes a built RDM frame to the node's session; false when it has none.
+    bool sendRdmFrame(const NodeKey& key, const QByteArray& frame);
     // DALI output queues waiting (tests and diagnostics).
     int daliQueueCount() const { return int(m_daliQueues.size()); }
 

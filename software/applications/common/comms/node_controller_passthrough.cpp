@@ -264,29 +264,31 @@ void NodeController::handleDaliReply(QByteArrayView frame)
 
 bool NodeController::rdmDiscover(const NodeKey& key, const Rdm::UniverseKey& universe, bool start)
 {
-    NodeEntry* node = sessionOf(key);
-    return node && node->write(NetFrame::buildRdmDiscover(universe, start));
+    return sendRdmFrame(key, NetFrame::buildRdmDiscover(universe, start));
 }
 
 bool NodeController::rdmIdentify(const NodeKey& key, const Rdm::UniverseKey& universe, const Rdm::DeviceId& device,
                                  bool on)
 {
-    NodeEntry* node = sessionOf(key);
-    return node && node->write(NetFrame::buildRdmIdentify(universe, device, on));
+    return sendRdmFrame(key, NetFrame::buildRdmIdentify(universe, device, on));
 }
 
 bool NodeController::rdmSetStartAddress(const NodeKey& key, const Rdm::UniverseKey& universe,
                                         const Rdm::DeviceId& device, uint16_t address)
 {
-    NodeEntry* node = sessionOf(key);
-    return node && node->write(NetFrame::buildRdmSetStartAddress(universe, device, address));
+    return sendRdmFrame(key, NetFrame::buildRdmSetStartAddress(universe, device, address));
 }
 
 bool NodeController::rdmSetPersonality(const NodeKey& key, const Rdm::UniverseKey& universe,
                                        const Rdm::DeviceId& device, uint16_t personality)
 {
+    return sendRdmFrame(key, NetFrame::buildRdmSetPersonality(universe, device, personality));
+}
+
+bool NodeController::sendRdmFrame(const NodeKey& key, const QByteArray& frame)
+{
     NodeEntry* node = sessionOf(key);
-    return node && node->write(NetFrame::buildRdmSetPersonality(universe, device, personality));
+    return node && node->write(frame);
 }
 
 void NodeController::handleRdm(QByteArrayView frame, NodeEntry& node)

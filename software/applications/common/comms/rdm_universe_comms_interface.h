@@ -9,16 +9,17 @@
 #include <QtCore/QString>
 
 #include "comms/rdm_types.h"
+#include "output/node_key.h"
 #include "output/rdm_device_id.h"
 #include "output/rdm_universe_key.h"
 
 class NodeController;
 class NodeWatcher;
 
-// RDM access to the devices of one universe of one controller: identify, personality and
-// start-address requests, and the description texts the controller reported, cached by
-// device variant. The controller is the one its NodeWatcher follows. GUI thread only; the
-// requests wait for the controller's answer in a nested event loop.
+// RDM on one universe of one controller: sends the requests for that universe, passes on
+// the controller's device reports for it alone and keeps the description texts of device
+// models and personalities (from every controller: they belong to the device variant, not
+// the universe). GUI thread only.
 class RdmUniverseCommsInterface : public QObject
 {
     Q_OBJECT
@@ -27,34 +28,40 @@ public:
     explicit RdmUniverseCommsInterface(NodeController* controller, QObject* parent = nullptr);
     ~RdmUniverseCommsInterface() override;
 
-    NodeWatcher* nodeWatcher() const { return m_watcher; }
-    const Rdm::UniverseKey& universeKey() const { return m_universe; }
+    NodeWatcher* watcher() const { return m_watcher; }
+    void setNodeKey(const NodeKey& key);
+    const NodeKey& nodeKey() const;
     void setUniverseKey(const Rdm::UniverseKey& universe) { m_universe = universe; }
+    const Rdm::UniverseKey& universeKey() const { return m_universe; }
 
-    // DEVICE_MODEL_DESCRIPTION of the device's variant; empty when none is known.
-    QString modelDescription(const Rdm::DeviceInfo& device) const;
-    // DMX_PERSONALITY_DESCRIPTION of a personality of the device's variant; the number as
-    // text when none is known.
-    QString personalityDescription(const Rdm::DeviceInfo& device, uint personality) const;
-
-    // True, with the change announced, when the controller took the request.
-    bool setDevicePersonality(const Rdm::DeviceInfo& device, uint personality);
-    // The address counts from 0; the device and the announcement count from 1.
-    bool setDeviceStartAddress(const Rdm::DeviceInfo& device, uint address);
-    void setIdentify(const Rdm::DeviceId& device, bool on);
+    // False for a universe kind without RDM (1, 4 and 128 have it) or when nothing went out.
+    bool startDiscovery();
+    bool stopDiscovery();
+    void identify(const Rdm::DeviceId& uid, bool on);
+    // address is 0-based; the device is sent and told address + 1.
+    bool setDeviceStartAddress(const Rdm::DeviceId& uid, uint address);
+    bool setPersonality(const Rdm::DeviceId& uid, uint personality);
+    // A null text when not known yet.
+    QString modelDescription(const Rdm::DeviceVariant& variant) const;
+    // The personality number when not known yet.
+    QString personalityDescription(const Rdm::DeviceVariant& variant, uint personality) const;
 
 signals:
+    void nodeChanged();
+    void deviceDiscovered(Rdm::DeviceInfo info);
     void deviceStartAddressChanged(Rdm::DeviceId uid, uint address);
     void devicePersonalityChanged(Rdm::DeviceId uid, uint personality);
     void devicePersonalityDescriptionChanged(Rdm::DeviceVariant variant, uint personality);
     void deviceModelDescriptionChanged(Rdm::DeviceVariant variant);
 
 protected:
-    // Sends one RDM frame to the watched controller; NodeController's request result.
-    virtual int sendRequest(const QByteArray& frame);
+    // Writes one RDM frame to the watched controller's session; false when nothing went
+    // out (no session). The setters announce a change only when their frame went out.
+    virtual bool sendFrame(const QByteArray& frame);
 
 private:
-    void onDescription(const Rdm::DescriptionKey& key, const QByteArray& text);
+    void onDeviceFound(const NodeKey& key, const Rdm::UniverseKey& universe, const Rdm::DeviceInfo& info);
+    void onDescriptionUpdated(const Rdm::DescriptionKey& key, const QByteArray& text);
 
     NodeController* m_controller;
     NodeWatcher* m_watcher;

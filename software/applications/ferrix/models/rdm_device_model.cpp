@@ -213,11 +213,11 @@ QVariant RdmDeviceModel::displayData(size_t row, int column) const
     case ManufacturerColumn:
         return link.manufacturerText;
     case ModelColumn: {
-        const QString description = m_comms->modelDescription(device);
+        const QString description = m_comms->modelDescription(Rdm::DeviceVariant(device));
         return description.isEmpty() ? link.modelIdText : description;
     }
     case PersonalityColumn:
-        return m_comms->personalityDescription(device, device.currentPersonality);
+        return m_comms->personalityDescription(Rdm::DeviceVariant(device), device.currentPersonality);
     case TypeColumn:
         if (link.fixtureId != -1)
             return link.linkedTypeName;
@@ -245,7 +245,7 @@ QVariant RdmDeviceModel::editData(size_t row, int column) const
         personality.current = device.currentPersonality;
         personality.count = device.personalityCount;
         for (uint i = 1; i <= device.personalityCount; ++i)
-            personality.descriptions.append(m_comms->personalityDescription(device, i));
+            personality.descriptions.append(m_comms->personalityDescription(Rdm::DeviceVariant(device), i));
         return QVariant::fromValue(personality);
     }
     case TypeColumn:
@@ -274,14 +274,14 @@ bool RdmDeviceModel::setData(const QModelIndex& index, const QVariant& value, in
             if (m_identifying && m_identifyingDevice == device.id)
                 return false;
             if (m_identifying)
-                m_comms->setIdentify(m_identifyingDevice, false);
+                m_comms->identify(m_identifyingDevice, false);
             m_identifying = true;
             m_identifyingDevice = device.id;
-            m_comms->setIdentify(device.id, true);
+            m_comms->identify(device.id, true);
         } else {
             if (!m_identifying)
                 return false;
-            m_comms->setIdentify(m_identifyingDevice, false);
+            m_comms->identify(m_identifyingDevice, false);
             m_identifying = false;
         }
         announceColumn(IdentifyColumn);
@@ -293,7 +293,7 @@ bool RdmDeviceModel::setData(const QModelIndex& index, const QVariant& value, in
         const RdmPersonality personality = value.value<RdmPersonality>();
         if (personality.current == device.currentPersonality)
             return false;
-        return m_comms->setDevicePersonality(device, personality.current);
+        return m_comms->setPersonality(device.id, personality.current);
     }
     case TypeColumn: {
         if (!value.canConvert<FixtureModelKey>())
@@ -314,7 +314,7 @@ bool RdmDeviceModel::setData(const QModelIndex& index, const QVariant& value, in
         // DMX start addresses run from 1 to 512; anything else would wrap on the wire.
         if (!ok || address < 1 || address > LAST_CHANNEL_ADDRESS || address == device.dmxStartAddress)
             return false;
-        return m_comms->setDeviceStartAddress(device, address - 1);
+        return m_comms->setDeviceStartAddress(device.id, address - 1);
     }
     default:
         return false;
@@ -386,7 +386,7 @@ void RdmDeviceModel::dropMismatchedLinks()
 
 void RdmDeviceModel::setNode(const NodeKey& key)
 {
-    m_comms->nodeWatcher()->setNodeKey(key);
+    m_comms->setNodeKey(key);
 }
 
 QModelIndex RdmDeviceModel::indexOfDevice(const Rdm::DeviceId& id, int column) const
@@ -511,7 +511,7 @@ void RdmDeviceModel::stopIdentifying()
 {
     if (!m_identifying)
         return;
-    m_comms->setIdentify(m_identifyingDevice, false);
+    m_comms->identify(m_identifyingDevice, false);
     m_identifying = false;
     announceColumn(IdentifyColumn);
 }

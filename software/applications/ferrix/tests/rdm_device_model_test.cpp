@@ -33,13 +33,13 @@ class RecordingComms : public RdmUniverseCommsInterface
 public:
     using RdmUniverseCommsInterface::RdmUniverseCommsInterface;
     std::vector<QByteArray> frames;
-    int result = NodeController::RequestOk;
+    bool sent = true;
 
 protected:
-    int sendRequest(const QByteArray& frame) override
+    bool sendFrame(const QByteArray& frame) override
     {
         frames.push_back(frame);
-        return result;
+        return sent;
     }
 };
 
@@ -185,7 +185,7 @@ TEST_F(RdmDeviceModelTest, ClashingRangesAreRedUntilTheReportedAddressMovesOneAw
     EXPECT_FALSE(cell(0, 8, Qt::ToolTipRole).isValid());
 
     // A request the controller refuses changes nothing and says so.
-    wire.result = NodeController::RequestFailed;
+    wire.sent = false;
     EXPECT_FALSE(model->setData(model->index(1, 8), 1u));
     EXPECT_EQ(cell(1, 8).toUInt(), 11u);
 }
