@@ -88,6 +88,8 @@
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_provenance.h"
 #include "ru_dev/media_meta_data_provider.h"
+#include "ru_dev/operations/background_operations.h"
+#include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/models/geo_models.h"
 #include "ru_dev/models/universe_model.h"
 #include "ru_dev/timeline/time_cursor.h"
@@ -173,6 +175,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
+    m_goboPixmapCache = std::make_unique<PellixOperations::GoboPixmapCache>();
+    m_planFeedback = std::make_unique<PlanFeedback>(m_goboPixmapCache.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_sceneEditor = std::make_shared<SceneEditor>();
@@ -343,6 +347,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_integrationMetaData->refreshProtocol(); },
         [this] { m_itemUnderMouse->clear(); },
         [this] { m_spaceMetaData->rebuild(); },
+        [this] { m_planFeedback->start(); },
         [this] { m_applicationModels->populate(); },
         [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
@@ -417,6 +422,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeModel->clear();
             m_universeNameCache->clear();
         },
+        [this] { m_planFeedback->stop(); },
         [this] {
             m_geometryCache->clear();
             m_spaceMetaData->clear();
@@ -597,6 +603,7 @@ void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSign
 {
     Editor::instance()->processElementChanges(signal.changeSet());
     PlaybackAPI::queueArchiveChanges(signal);
+    m_planFeedback->applyChanges(signal.changeSet());
 }
 
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)

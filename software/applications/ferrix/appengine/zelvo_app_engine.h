@@ -16,6 +16,10 @@ class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
 
+namespace PellixOperations {
+struct GoboPixmapCache;
+}
+
 namespace Mobile {
 class DeviceLibrary;
 } // namespace Mobile
@@ -46,6 +50,7 @@ class GuiFeaturesManager;
 class HelperLaunchActions;
 class TimeCursor;
 class ItemUnderMouse;
+class PlanFeedback;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
@@ -171,6 +176,10 @@ public:
     SpaceGroupCache* spaceGroupCache() const { return m_spaceGroupCache.get(); }
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
+    // The live output of every fixture element as the plan draws it; running while a
+    // project is active.
+    PlanFeedback* planFeedback() const { return m_planFeedback.get(); }
+    PellixOperations::GoboPixmapCache* goboPixmapCache() const { return m_goboPixmapCache.get(); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
@@ -379,6 +388,8 @@ private:
     std::unique_ptr<SpaceGroupCache> m_spaceGroupCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     std::unique_ptr<SpaceMetaData> m_spaceMetaData;
+    std::unique_ptr<PellixOperations::GoboPixmapCache> m_goboPixmapCache;
+    std::unique_ptr<PlanFeedback> m_planFeedback;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.
