@@ -60,6 +60,22 @@ double planRendererPolygonArea(const QPolygonF& polygon)
     return std::abs(twice) / 2;
 }
 
+// Changes the pen only where it differs: the painter's saved states share it, and a change
+// would copy it for every item painted.
+void planRendererSetPen(QPen& pen, const QColor& colour, double width)
+{
+    if (pen.style() != Qt::SolidLine)
+        pen.setStyle(Qt::SolidLine);
+    if (pen.capStyle() != Qt::SquareCap)
+        pen.setCapStyle(Qt::SquareCap);
+    if (pen.joinStyle() != Qt::MiterJoin)
+        pen.setJoinStyle(Qt::MiterJoin);
+    if (pen.color() != colour)
+        pen.setColor(colour);
+    if (pen.widthF() != width)
+        pen.setWidthF(width);
+}
+
 } // namespace
 
 // --- ElementColourState --------------------------------------------------------------
@@ -153,11 +169,7 @@ void ZelvoPlanFixture::drawInnerHighlight(QPainter* painter, const QRectF& rect,
                                           bool circular)
 {
     const double lod = options.levelOfDetail;
-    m_highlightPen.setStyle(Qt::SolidLine);
-    m_highlightPen.setColor(options.palette.color(QPalette::Highlight));
-    m_highlightPen.setWidthF(Korvel::dpiScaled(3) / lod);
-    m_highlightPen.setCapStyle(Qt::SquareCap);
-    m_highlightPen.setJoinStyle(Qt::MiterJoin);
+    planRendererSetPen(m_highlightPen, options.palette.color(QPalette::Highlight), Korvel::dpiScaled(3) / lod);
     painter->setPen(m_highlightPen);
     painter->setBrush(Qt::NoBrush);
     const double inset = 1.0 / lod;
@@ -172,11 +184,7 @@ void ZelvoPlanFixture::drawInnerHighlight(QPainter* painter, const QRectF& rect,
 void ZelvoPlanFixture::drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options,
                                    bool circular, const QColor& colour)
 {
-    m_outlinePen.setStyle(Qt::SolidLine);
-    m_outlinePen.setColor(colour);
-    m_outlinePen.setWidthF(Korvel::dpiScaled(1) / options.levelOfDetail);
-    m_outlinePen.setCapStyle(Qt::SquareCap);
-    m_outlinePen.setJoinStyle(Qt::MiterJoin);
+    planRendererSetPen(m_outlinePen, colour, Korvel::dpiScaled(1) / options.levelOfDetail);
     painter->setPen(m_outlinePen);
     painter->setBrush(Qt::NoBrush);
     if (circular)
@@ -191,7 +199,9 @@ void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions&
 {
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
     const bool circular = m_shape == CIRCULAR;
-    painter->setRenderHint(QPainter::Antialiasing, circular || !planRendererRightAngle(options.rotation));
+    const bool antialiased = circular || !planRendererRightAngle(options.rotation);
+    if (antialiased != wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
     const bool cell = options.flags & PlanFixtureOptions::CompositeCell;
     const bool large = !cell || std::min(options.size.width(), options.size.height()) * options.levelOfDetail >=
                                     PLAN_RENDERER_SMALL_CELL;
@@ -204,7 +214,9 @@ void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions&
                              : QColor(Qt::white);
     painter->setPen(Qt::NoPen);
     if (circular && large) {
-        painter->setBrush(fill);
+        if (m_fillBrush.style() != Qt::SolidPattern || m_fillBrush.color() != fill)
+            m_fillBrush = QBrush(fill);
+        painter->setBrush(m_fillBrush);
         painter->drawEllipse(rect);
     } else {
         painter->fillRect(rect, fill);
@@ -218,13 +230,15 @@ void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions&
         const bool hovered = !cell && (options.flags & PlanFixtureOptions::Hovered);
         drawOutline(painter, rect, options, circular, hovered ? planRendererHighlightColour() : QColor(Qt::black));
     }
-    painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
+    if (antialiased != wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
 }
 
 void ZelvoPlanFixture::paintDecoration(QPainter* painter, const PlanFixtureOptions& options)
 {
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
-    if (!planRendererRightAngle(options.rotation))
+    const bool antialiased = !planRendererRightAngle(options.rotation);
+    if (antialiased && !wasAntialiased)
         painter->setRenderHint(QPainter::Antialiasing, true);
     bool ring = false;
     if ((options.flags & PlanFixtureOptions::Selected) && (options.flags & PlanFixtureOptions::Live)) {
@@ -237,7 +251,8 @@ void ZelvoPlanFixture::paintDecoration(QPainter* painter, const PlanFixtureOptio
         drawOutline(painter, options.rect, options, false, planRendererHighlightColour());
     else if (ring || small)
         drawOutline(painter, options.rect, options, false, QColor(Qt::black));
-    painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
+    if (antialiased && !wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
 // --- PlanFixtureRenderer -------------------------------------------------------------

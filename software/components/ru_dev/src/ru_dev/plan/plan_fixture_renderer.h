@@ -8,6 +8,7 @@
 #include <QtCore/QRectF>
 #include <QtCore/QSize>
 #include <QtCore/QSizeF>
+#include <QtGui/QBrush>
 #include <QtGui/QColor>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPalette>
@@ -112,6 +113,7 @@ private:
     // Reused by every paint so that painting allocates no pens.
     QPen m_outlinePen;
     QPen m_highlightPen;
+    QBrush m_fillBrush;
 };
 
 // Geometry, hit testing and painting of one fixture item, with its live colours.
