@@ -1,6 +1,7 @@
 #include "appengine/zelvo_app_engine.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtSvg/QSvgRenderer>
 #include <QtCore/QDir>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
@@ -80,6 +81,7 @@
 #include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "canvas/space_meta_data.h"
+#include "canvas/zelvo_plan_items.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
@@ -177,6 +179,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     m_goboPixmapCache = std::make_unique<PellixOperations::GoboPixmapCache>();
     m_planFeedback = std::make_unique<PlanFeedback>(m_goboPixmapCache.get());
+    m_scenePlanIcons = std::make_unique<ScenePlanIcons>();
+    m_scenePlanIcons->load();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_sceneEditor = std::make_shared<SceneEditor>();
@@ -597,6 +601,17 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
     m_fixturePainter->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
+}
+
+QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
+{
+    return modelKind >= 111 && modelKind <= 113 ? m_stationPlanPictures[size_t(modelKind - 111)].get() : nullptr;
+}
+
+void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
+{
+    if (modelKind >= 111 && modelKind <= 113)
+        m_stationPlanPictures[size_t(modelKind - 111)] = std::move(picture);
 }
 
 void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)

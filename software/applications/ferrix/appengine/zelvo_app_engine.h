@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -51,6 +52,8 @@ class HelperLaunchActions;
 class TimeCursor;
 class ItemUnderMouse;
 class PlanFeedback;
+class QSvgRenderer;
+class ScenePlanIcons;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
@@ -180,6 +183,12 @@ public:
     // project is active.
     PlanFeedback* planFeedback() const { return m_planFeedback.get(); }
     PellixOperations::GoboPixmapCache* goboPixmapCache() const { return m_goboPixmapCache.get(); }
+    // The scene icons of the plan items.
+    ScenePlanIcons* scenePlanIcons() const { return m_scenePlanIcons.get(); }
+    // The plan picture of station model kinds 111, 112 and 113, from the theme's station
+    // images; null for other kinds and while none is set.
+    QSvgRenderer* stationPlanPicture(int modelKind) const;
+    void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
@@ -390,6 +399,8 @@ private:
     std::unique_ptr<SpaceMetaData> m_spaceMetaData;
     std::unique_ptr<PellixOperations::GoboPixmapCache> m_goboPixmapCache;
     std::unique_ptr<PlanFeedback> m_planFeedback;
+    std::unique_ptr<ScenePlanIcons> m_scenePlanIcons;
+    std::array<std::unique_ptr<QSvgRenderer>, 3> m_stationPlanPictures;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.

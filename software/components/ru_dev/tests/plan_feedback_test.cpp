@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <map>
@@ -276,6 +277,24 @@ TEST_F(FeedbackElements, GoboWheelSpinsThroughItsEntriesAndSnapsWhenStatic)
     EXPECT_EQ(mover->goboImages()[0].currentName, QStringLiteral("Open")) << "snap below 50 % shows the next slot";
 }
 
+TEST_F(FeedbackElements, SpinningWheelWithoutRangeLabelsStaysStatic)
+{
+    // Colour and gobo wheels whose ranges carry no labels at all.
+    const FixtureModelElement head = elementWith({Intensity, Colour, Gobo});
+    auto element = createFeedbackElement(31, head, nullptr, &m_animated, ModelClassMirror, {});
+    auto* mover = static_cast<FeedbackMoverElement*>(element.get());
+    EXPECT_EQ(mover->colourWheel(0).entryCount(), 0);
+    setReading(31, Colour, 30, QString(), RangeModeBit::SpinForward, QString(), 60);
+    setReading(31, Gobo, 30, QString(), RangeModeBit::SpinBoth, QString(), 60);
+    mover->refresh();
+    EXPECT_EQ(mover->animation(), 0);
+    EXPECT_EQ(mover->colourWheel(0).index, -1);
+    EXPECT_EQ(mover->goboWheel(0).position, 70);
+    EXPECT_FALSE(m_animated.test(31));
+    mover->tick();
+    EXPECT_EQ(mover->goboWheel(0).position, 70);
+}
+
 // --- PlanFeedback ---------------------------------------------------------------------
 
 // A project of two fixtures: a dimmer (one element) and a spot (one element).
@@ -492,14 +511,16 @@ TEST_F(PlanFeedbackEngineTest, CommitsWhileTheEngineMarksElementsAreSafe)
 {
     PlanFeedback feedback(nullptr);
     feedback.start();
+    // Replace both elements over and over while the engine runs a few frames; the budget
+    // is far above what those frames need.
     const int startTicks = m_triggers.ticks.load();
-    for (int round = 0; round < 200; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (m_triggers.ticks.load() - startTicks < 5 && std::chrono::steady_clock::now() < deadline) {
         feedback.applyChanges(replacement(m_dimmerElement));
         feedback.applyChanges(replacement(m_spotElement));
-        if (round % 20 == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    EXPECT_GT(m_triggers.ticks.load(), startTicks);
+    EXPECT_GE(m_triggers.ticks.load() - startTicks, 5);
     feedback.stop();
     EXPECT_EQ(feedback.retiredCount(), 0u);
     EXPECT_GT(feedback.element(int32_t(m_dimmerElement))->changeCount(), 0u);

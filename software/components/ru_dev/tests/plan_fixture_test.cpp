@@ -290,7 +290,7 @@ TEST_F(PlanFixtureItem, ReviewPicture)
                                        item(place(square)), item(place(round)), item(place(strip))};
     for (size_t i = 0; i < items.size(); ++i)
         items[i]->setPos(30.0 + 40.0 * double(i % 4), 30.0 + 40.0 * double(i / 4));
-    items[3]->setPos(90, 70);
+    items[3]->setPos(140, 70);
     items[4]->setSelected(true);
     items[5]->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED);
     items[6]->setPos(60, 110);
@@ -303,8 +303,8 @@ TEST_F(PlanFixtureItem, ReviewPicture)
         m_scene.render(&painter, QRectF(), QRectF(0, 0, 180, 130));
         // Zoomed far out: cells of two device pixels.
         painter.resetTransform();
-        painter.translate(image.width() - 30 * scale, image.height() - 20 * scale);
-        painter.scale(0.2 * scale, 0.2 * scale);
+        painter.translate(image.width() - 30.0 * scale, image.height() - 20.0 * scale);
+        painter.scale(0.2, 0.2);
         QStyleOptionGraphicsItem option;
         items[3]->paint(&painter, &option, nullptr);
         painter.end();

@@ -232,6 +232,9 @@ void FeedbackMoverElement::setWheelEntries(const FixtureModelElement& element)
         // A wheel that returns to its first slot lists it again at the end.
         if (result.size() > 1 && result.back() == result.front())
             result.pop_back();
+        // A wheel without labels has nothing to turn through: it is drawn static.
+        if (std::all_of(result.begin(), result.end(), [](const QString& label) { return label.isEmpty(); }))
+            result.clear();
         return result;
     };
     m_colourWheels[0].colours.assign(labels(FixtureFunctionId::Colour).size(), QColor(Qt::white));
