@@ -521,9 +521,13 @@ TEST_F(PlanFeedbackEngineTest, CommitsWhileTheEngineMarksElementsAreSafe)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     EXPECT_GE(m_triggers.ticks.load() - startTicks, 5);
+    EXPECT_GT(feedback.element(int32_t(m_dimmerElement))->changeCount(), 0u);
+    // A second start without a stop rebuilds the elements under the running engine.
+    feedback.start();
+    const int restartTicks = m_triggers.ticks.load();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_triggers.ticks.load() - restartTicks >= 2; }, 20000));
     feedback.stop();
     EXPECT_EQ(feedback.retiredCount(), 0u);
-    EXPECT_GT(feedback.element(int32_t(m_dimmerElement))->changeCount(), 0u);
 }
 
 } // namespace plan_feedback_test

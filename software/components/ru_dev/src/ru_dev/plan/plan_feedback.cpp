@@ -99,7 +99,14 @@ void PlanFeedback::freeRetired(bool wait)
 
 void PlanFeedback::start()
 {
-    // The previous project's hook is gone (stop), so nothing marks these any more.
+    // A start without a stop first takes the hook away and lets the engine finish its
+    // frame before the elements it may be marking go.
+    if (PlayParam::changeHook() == &m_hook) {
+        PlayParam::setChangeHook(nullptr);
+        PlaybackEngine& engine = PlaybackEngine::instance();
+        if (engine.isRunning() && !engine.isPlaybackThread())
+            PlaybackAPI::waitForEngine();
+    }
     freeRetired(true);
     clearSlots();
     m_animated.reset();
