@@ -44,6 +44,15 @@ QRgb zelvoPlanSpaceColour(Archive::ObjectId spaceId)
     return space ? QRgb(space->colour) : 0;
 }
 
+// Changes the item's own pen only where it differs, so that painting copies no pen.
+void zelvoPlanSetPen(QPen& pen, const QColor& colour, double width)
+{
+    if (pen.color() != colour)
+        pen.setColor(colour);
+    if (pen.widthF() != width)
+        pen.setWidthF(width);
+}
+
 } // namespace
 
 ZelvoPlanItemCallback& ZelvoPlanItemCallback::doNothing()
@@ -96,6 +105,7 @@ void ZelvoPlanItem::setSpaceColour(QRgb colour)
         m_discColour = QColor::fromRgbF(0.25f * tint.redF() + 0.75f, 0.25f * tint.greenF() + 0.75f,
                                         0.25f * tint.blueF() + 0.75f, 1.0f);
     }
+    m_discBrush = QBrush(m_discColour);
     update();
 }
 
@@ -122,7 +132,7 @@ void ZelvoPlanItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
 
     painter->setPen(Qt::NoPen);
     if (m_dimmed || !selected) {
-        painter->setBrush(m_discColour.isValid() ? m_discColour : QColor(Qt::white));
+        painter->setBrush(m_discBrush);
     } else {
         const QPalette palette = scene() ? scene()->palette() : QApplication::palette();
         painter->setBrush(palette.brush(QPalette::Highlight));
@@ -131,12 +141,14 @@ void ZelvoPlanItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
     paintIcon(painter, m_iconRect);
 
     if (!m_dimmed && isHovered()) {
-        painter->setPen(QPen(ZelvoStyle::colour(ZelvoStyle::Positive), s(3) / lod));
+        zelvoPlanSetPen(m_ringPen, ZelvoStyle::colour(ZelvoStyle::Positive), s(3) / lod);
+        painter->setPen(m_ringPen);
         painter->setBrush(Qt::NoBrush);
         const double inset = 1 / lod + s(0.5);
         painter->drawEllipse(m_boundingRect.adjusted(inset, inset, -inset, -inset));
     }
-    painter->setPen(QPen(Qt::black, s(1) / lod));
+    zelvoPlanSetPen(m_outlinePen, QColor(Qt::black), s(1) / lod);
+    painter->setPen(m_outlinePen);
     painter->setBrush(Qt::NoBrush);
     painter->drawEllipse(disc);
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <QtGui/QBrush>
 #include <QtGui/QColor>
+#include <QtGui/QPen>
 #include <QtGui/QRgb>
 #include <QtWidgets/QGraphicsItem>
 
@@ -87,6 +89,10 @@ protected:
     QPainterPath m_shape;
     QColor m_discColour;
     bool m_dimmed = false;
+    // White until a space colour is given.
+    QBrush m_discBrush{Qt::white};
+    QPen m_ringPen;
+    QPen m_outlinePen;
 };
 
 class ZelvoPlanSceneItem : public ZelvoPlanItem
