@@ -23,6 +23,8 @@
 #include "playback/play_param.h"
 #include "playback/playback_api.h"
 #include "playback/playback_engine.h"
+#include "programming/lkel.h"
+#include "scenes/static_scene.h"
 #include "ru_dev/plan/feedback_element.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "scratch_project_database.h"
@@ -528,6 +530,73 @@ TEST_F(PlanFeedbackEngineTest, CommitsWhileTheEngineMarksElementsAreSafe)
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_triggers.ticks.load() - restartTicks >= 2; }, 20000));
     feedback.stop();
     EXPECT_EQ(feedback.retiredCount(), 0u);
+}
+
+// The whole road: a static scene started on the real engine sets a fixture's colour
+// temperature, the engine's change hook marks its element, the timer announces it, and
+// the element reads the live value back from the engine.
+TEST(PlanFeedbackLiveOutput, AStartedSceneShowsOnTheFixturesElement)
+{
+    ScratchProjectDatabase project;
+    Archive::ObjectId elementId = 0;
+    Archive::ObjectId sceneId = 0;
+    {
+        Archive::EditContext context;
+        auto type = Archive::create<FixtureModel>();
+        type->spec.modelClass = ModelClassConventional;
+        FixtureModelElement element;
+        Parameter intensity;
+        intensity.type = Ltp8Bit;
+        intensity.patchOffset = 0;
+        intensity.ranges.push_back(ParamRange(0, 0xFF, "%", ParamRange::Proportional));
+        element.parameters[uint32_t(ColourTemperature)] = intensity;
+        element.patchPoints = {PatchPointData(0, 1)};
+        type->elements = {element};
+        auto fixture = Archive::create<Fixture>();
+        fixture->initFromFixtureType(type->objectId());
+        fixture->userId.setNumber(1);
+        elementId = fixture->elementIds.at(0);
+        auto scene = Archive::create<StaticScene>();
+        scene->userId.setNumber(1);
+        Lkel level;
+        level.setFixelId(uint16_t(elementId));
+        level.setFuncId(uint8_t(ColourTemperature));
+        level.setType(Lkel::LKEL_VALUE);
+        level.setValueOrId(0xFF);
+        level.setOrderKey(1);
+        scene->look.elements = {level};
+        scene->look.setFadeTime(0);
+        sceneId = scene->objectId();
+        context.commit();
+    }
+    PlaybackEngine& engine = PlaybackEngine::instance();
+    const bool wasSuspended = engine.suspended();
+    engine.loadProject(QStringLiteral("/tmp/plan-feedback-project"), false);
+    // Loading leaves the engine suspended until the application resumes it.
+    engine.setSuspended(false);
+    PlanFeedback feedback(nullptr);
+    feedback.start();
+    FeedbackElement* element = feedback.element(int32_t(elementId));
+    ASSERT_NE(element, nullptr);
+    engine.stop();
+    ASSERT_NE(engine.scenePlayback(sceneId), nullptr);
+    // Without the playback thread the call acts at once.
+    PlaybackAPI::startScene(int32_t(sceneId), PlaybackAPI::engineTime());
+    ASSERT_TRUE(PlaybackAPI::startEngine());
+    PlaybackAPI::waitForEngine();
+    EXPECT_TRUE(PlaybackAPI::sceneIsStarted(int32_t(sceneId)));
+    EXPECT_NE(engine.elementPlayer(int32_t(elementId)), nullptr);
+    ParameterDescription now;
+    PlaybackAPI::elementParameterValue(int32_t(elementId), ColourTemperature, now);
+    EXPECT_EQ(now.percentage, 100 << 16);
+    QSignalSpy spy(&feedback, &PlanFeedback::feedbackChanged);
+    EXPECT_TRUE(spy.wait(5000) || spy.count() > 0);
+    element->refresh();
+    EXPECT_EQ(element->colourTemperature(), std::make_pair(uint8_t(100), true)) << "read back from the engine";
+    feedback.stop();
+    engine.stop();
+    engine.unloadProject();
+    engine.setSuspended(wasSuspended);
 }
 
 } // namespace plan_feedback_test
