@@ -113,6 +113,8 @@ public:
 
 // --- Separators and ids --------------------------------------------------------------------------
 
+// The product name of the controllers, as controller tool tips show it.
+inline constexpr const char* controllerProductName = "Vantix Control";
 // Between the parts of the location summary and of the control context widget.
 inline constexpr const char* listSeparator = ", ";
 // The private event type of the helper (wizard) widget, registered with Qt on first use.

@@ -1,6 +1,7 @@
 #include "appengine/zelvo_app_engine.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtSvg/QSvgRenderer>
 #include <QtCore/QDir>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
@@ -91,6 +92,7 @@
 #include "plan_tools/space_group_cache.h"
 #include "canvas/item_under_mouse.h"
 #include "canvas/space_meta_data.h"
+#include "canvas/zelvo_plan_items.h"
 #include "playback/engine_events.h"
 #include "playback/playback_api.h"
 #include "programming/timeline.h"
@@ -102,6 +104,8 @@
 #include "project/pellix_project_resource_manager.h"
 #include "project/project_provenance.h"
 #include "ru_dev/media_meta_data_provider.h"
+#include "ru_dev/operations/background_operations.h"
+#include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/models/geo_models.h"
 #include "ru_dev/models/universe_model.h"
 #include "ru_dev/timeline/time_cursor.h"
@@ -190,6 +194,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
     m_sceneStateMonitor = std::make_unique<SceneStateMonitor>();
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
+    m_goboPixmapCache = std::make_unique<PellixOperations::GoboPixmapCache>();
+    m_planFeedback = std::make_unique<PlanFeedback>(m_goboPixmapCache.get());
+    m_scenePlanIcons = std::make_unique<ScenePlanIcons>();
+    m_scenePlanIcons->load();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_sceneEditor = std::make_shared<SceneEditor>();
@@ -380,6 +388,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_themeLibraryModel->clear();
             loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
         },
+        [this] { m_planFeedback->start(); },
         [this] { m_applicationModels->populate(); },
         [this] { m_networkModel->rebuild(); },
         [this] { m_spaceGroupCache->rebuild(); },
@@ -465,6 +474,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeModel->clear();
             m_universeNameCache->clear();
         },
+        [this] { m_planFeedback->stop(); },
         [this] {
             m_geometryCache->clear();
             m_spaceMetaData->clear();
@@ -648,10 +658,22 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
+QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
+{
+    return modelKind >= 111 && modelKind <= 113 ? m_stationPlanPictures[size_t(modelKind - 111)].get() : nullptr;
+}
+
+void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture)
+{
+    if (modelKind >= 111 && modelKind <= 113)
+        m_stationPlanPictures[size_t(modelKind - 111)] = std::move(picture);
+}
+
 void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     Editor::instance()->processElementChanges(signal.changeSet());
     PlaybackAPI::queueArchiveChanges(signal);
+    m_planFeedback->applyChanges(signal.changeSet());
 }
 
 void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,10 @@ namespace Archive {
 class ArrayChangeSignal;
 class ObjectChangeSignal;
 } // namespace Archive
+
+namespace PellixOperations {
+struct GoboPixmapCache;
+}
 
 namespace Mobile {
 class DeviceLibrary;
@@ -50,6 +55,9 @@ class HelperLaunchActions;
 class TimeCursor;
 class ItemUnderMouse;
 class SceneStateMonitor;
+class PlanFeedback;
+class QSvgRenderer;
+class ScenePlanIcons;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
@@ -188,6 +196,16 @@ public:
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     SceneStateMonitor* sceneStateMonitor() const { return m_sceneStateMonitor.get(); }
+    // The live output of every fixture element as the plan draws it; running while a
+    // project is active.
+    PlanFeedback* planFeedback() const { return m_planFeedback.get(); }
+    PellixOperations::GoboPixmapCache* goboPixmapCache() const { return m_goboPixmapCache.get(); }
+    // The scene icons of the plan items.
+    ScenePlanIcons* scenePlanIcons() const { return m_scenePlanIcons.get(); }
+    // The plan picture of station model kinds 111, 112 and 113, from the theme's station
+    // images; null for other kinds and while none is set.
+    QSvgRenderer* stationPlanPicture(int modelKind) const;
+    void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
@@ -412,6 +430,10 @@ private:
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;
     std::unique_ptr<SceneStateMonitor> m_sceneStateMonitor;
     std::unique_ptr<SpaceMetaData> m_spaceMetaData;
+    std::unique_ptr<PellixOperations::GoboPixmapCache> m_goboPixmapCache;
+    std::unique_ptr<PlanFeedback> m_planFeedback;
+    std::unique_ptr<ScenePlanIcons> m_scenePlanIcons;
+    std::array<std::unique_ptr<QSvgRenderer>, 3> m_stationPlanPictures;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.

@@ -13,7 +13,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
-#include "canvas/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture.h"
 #include "canvas/zelvo_plan_item_provider.h"
 #include "commands/fixture_instance_commands.h"
 #include "groups/space.h"
@@ -121,7 +121,8 @@ ZelvoPlanItemProvider* FixturePainterPolicy::items() const
 
 PlanFixture* FixturePainterPolicy::addPreview()
 {
-    auto* item = new PlanFixture();
+    // Previews never show live output.
+    auto* item = new PlanFixture(nullptr);
     item->setOpacity(PREVIEW_OPACITY);
     item->setZValue(PREVIEW_Z);
     item->setVisible(false);

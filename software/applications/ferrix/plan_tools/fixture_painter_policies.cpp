@@ -11,7 +11,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
-#include "canvas/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture.h"
 #include "canvas/zelvo_plan_item_provider.h"
 #include "commands/fixture_creation_commands.h"
 #include "commands/fixture_instance_commands.h"
@@ -259,7 +259,7 @@ void FromCanvasFixturePainterPolicy::refreshDraggedItems()
     const bool moving = dropAction() == 2;
     for (size_t id = m_instances.find_first(); id != bitvector::npos; id = m_instances.find_next(id)) {
         if (PlanFixture* item = provider->fixtureItem(int32_t(id)))
-            item->setMoving(moving);
+            item->setDimmed(moving);
     }
 }
 

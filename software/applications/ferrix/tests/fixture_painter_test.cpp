@@ -578,7 +578,7 @@ TEST_F(FixturePainterTest, WholeFixturesMayChangeSpacePartsStayInTheirs)
             EXPECT_EQ(result.accepted, policy->mode() != 0);
             // The instances themselves fade while a drop would move them.
             EXPECT_EQ(canvasItems->fixtureItem(int32_t(first))->opacity(),
-                      policy->mode() == FromCanvasFixturePainterPolicy::Reparent ? PlanFixture::MOVING_OPACITY : 1.0);
+                      policy->mode() == FromCanvasFixturePainterPolicy::Reparent ? PlanFixture::DIMMED_OPACITY : 1.0);
         }
         sendLeave();
         EXPECT_FALSE(painter->policy()->preview(0)->isVisible()) << "a drag that leaves takes the previews along";

@@ -19,7 +19,7 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/item_under_mouse.h"
-#include "canvas/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture.h"
 #include "canvas/zelvo_plan_item_provider.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
@@ -60,7 +60,7 @@ public:
             m_spaces[id] = item;
         }
         for (auto it = Archive::iterate<FixtureInstance>(); it.advance();) {
-            auto* item = new PlanFixture();
+            auto* item = new PlanFixture(nullptr);
             item->setFixtureInstance(*it);
             item->setPos(m_geometry.toPlan(it->location));
             item->setZValue(1);

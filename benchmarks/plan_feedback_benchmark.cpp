@@ -1,0 +1,158 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QGraphicsScene>
+
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "bench_project.h"
+#include "gui_application.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "playback/play_fix_element.h"
+#include "playback/play_param.h"
+#include "ru_dev/plan/feedback_element.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture_renderer.h"
+
+namespace plan_feedback_benchmark {
+
+constexpr int cellsPerFixture = 8;
+
+// Every parameter reads a level that moves with each call, as a running show's would.
+void movingReading(int32_t elementId, int32_t parameterId, ParameterDescription& output)
+{
+    static thread_local int32_t step = 0;
+    output = ParameterDescription();
+    output.percentage = ((elementId * 7 + parameterId * 13 + ++step) % 101) << 16;
+}
+
+FixtureModelElement ledCell()
+{
+    FixtureModelElement element;
+    for (const uint32_t id : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+        Parameter p;
+        p.type = Ltp8Bit;
+        p.ranges.emplace_back(0, 255, QString());
+        element.parameters.emplace(id, p);
+    }
+    element.flags = FixtureModelElement::CmyMixing;
+    return element;
+}
+
+// A fixture type of the kind, with cells in a row.
+Archive::ObjectId addType(int32_t kind, int cells, int32_t shape)
+{
+    auto type = Archive::create<FixtureModel>();
+    type->spec.modelClass = kind;
+    type->spec.shape = shape;
+    type->spec.elementWidth = 10;
+    type->spec.elementHeight = 10;
+    type->spec.geometry.clear();
+    for (int i = 0; i < cells; ++i) {
+        type->elements.push_back(ledCell());
+        type->spec.geometry.emplace_back(i * 65536, 0);
+    }
+    return type->objectId();
+}
+
+// One 66 ms feedback tick with every element of the plan changed: the engine reports
+// eight parameters of each of the 2,000 elements the feedback holds (250 strips of eight
+// cells), the timer announces the change, and every fixture item re-reads its cells.
+void BM_PlanFeedbackTickAllChanged(benchmark::State& state)
+{
+    ensureGuiApplication();
+    bench::registerProjectTypes();
+    bench::BenchProject project;
+    FeedbackParameterReaderScope reader(&movingReading);
+    std::vector<Archive::ObjectId> instances;
+    {
+        Archive::EditContext context;
+        const Archive::ObjectId strip = addType(ModelClassLed, cellsPerFixture, FixtureModelSpec::Square);
+        for (int f = 0; f < FEEDBACK_MAX_ELEMENTS / cellsPerFixture; ++f) {
+            auto fixture = Archive::create<Fixture>();
+            fixture->fixtureType = strip;
+            for (int c = 0; c < cellsPerFixture; ++c) {
+                auto element = Archive::create<FixtureElement>();
+                element->set(fixture->objectId(), uint32_t(c));
+                fixture->elementIds.push_back(element->objectId());
+                fixture->visibleElementIds.push_back(element->objectId());
+            }
+            auto instance = Archive::create<FixtureInstance>();
+            instance->fixtureId = fixture->objectId();
+            instances.push_back(instance->objectId());
+        }
+        context.commit();
+    }
+    PlanFeedback feedback(nullptr);
+    feedback.start();
+    std::vector<std::unique_ptr<PlanFixture>> items;
+    for (const Archive::ObjectId id : instances) {
+        auto item = std::make_unique<PlanFixture>(&feedback);
+        item->setFixtureInstance(*Archive::get<FixtureInstance>(id));
+        item->renderer()->setFeedbackEnabled(true);
+        items.push_back(std::move(item));
+    }
+    const PlayParam::ChangeHook* hook = PlayParam::changeHook();
+    int64_t elements = 0;
+    for (auto _ : state) {
+        for (int32_t id = 0; id < FEEDBACK_MAX_ELEMENTS; ++id)
+            for (int32_t parameter = 0; parameter < 8; ++parameter)
+                hook->function(id, parameter, hook->context);
+        for (const auto& item : items)
+            item->refreshFeedback();
+        elements += FEEDBACK_MAX_ELEMENTS;
+    }
+    feedback.stop();
+    state.counters["elements/s"] = benchmark::Counter(double(elements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlanFeedbackTickAllChanged)->Unit(benchmark::kMillisecond);
+
+// One frame of a plan of 4,000 fixture items (three in four single fixtures, every fourth
+// a strip of eight round cells), drawn at three zoom levels: the whole plan, one device
+// pixel per plan unit, and close up.
+void BM_PlanFixturePaint(benchmark::State& state)
+{
+    ensureGuiApplication();
+    bench::registerProjectTypes();
+    bench::BenchProject project;
+    Archive::ObjectId square = 0;
+    Archive::ObjectId strip = 0;
+    {
+        Archive::EditContext context;
+        square = addType(ModelClassSpot, 1, FixtureModelSpec::Square);
+        strip = addType(ModelClassLed, cellsPerFixture, FixtureModelSpec::Circular);
+        context.commit();
+    }
+    QGraphicsScene scene;
+    constexpr int perRow = 80;
+    for (int i = 0; i < 4000; ++i) {
+        auto* item = new PlanFixture(nullptr);
+        item->setFixtureModel(*Archive::get<FixtureModel>(i % 4 == 3 ? strip : square));
+        item->setSpaceColour(qRgba(40 * (i % 6), 120, 200, 255));
+        item->setPos((i % perRow) * 100 + 50, (i / perRow) * 50 + 25);
+        item->setRotation(i % 5 == 0 ? 30 : 0);
+        item->setSelected(i % 17 == 0);
+        scene.addItem(item);
+    }
+    const double zoom = state.range(0) == 0 ? 1920.0 / 8000.0 : state.range(0) == 1 ? 1.0 : 4.0;
+    const QRectF source(0, 0, 1920 / zoom, 1080 / zoom);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(image.rect()), source);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PlanFixturePaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace plan_feedback_benchmark

@@ -1,0 +1,203 @@
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
+#include <QtWidgets/QGraphicsEllipseItem>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+#include <gtest/gtest.h>
+
+#include "canvas/item_under_mouse.h"
+#include "canvas/zelvo_plan_items.h"
+#include "fixture_commands_test_support.h"
+#include "groups/space.h"
+#include "plan_tools/geometry_cache.h"
+#include "review_pictures.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_fixture_renderer.h"
+#include "scenes/scene.h"
+#include "stations/station.h"
+
+namespace zelvo_plan_items_test {
+
+class CountingCallback : public ZelvoPlanItemCallback
+{
+public:
+    void itemDestroyed(AbstractZelvoPlanItem*) override { ++destroyed; }
+    int destroyed = 0;
+};
+
+class ZelvoPlanItems : public fixture_commands_test::FixtureCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureCommandsTest::SetUp();
+        fixture_commands_test::inContext([this] {
+            redSpace = Archive::ObjectId(PellixOperations::createSpace({}, QPolygonF(QRectF(10, 10, 80, 80)), space));
+            Archive::edit<Space>(redSpace)->colour = qRgba(255, 0, 0, 255);
+        });
+    }
+
+    Archive::ObjectId addScene(Archive::ObjectId spaceId, uint8_t type)
+    {
+        Archive::ObjectId id = 0;
+        fixture_commands_test::inContext([&] {
+            auto scene = Archive::create<Scene>();
+            scene->userId = UserObjectId(7, QStringLiteral("Evening"));
+            scene->type = type;
+            scene->location = SpaceLocation(spaceId, QPointF(20, 20));
+            id = scene->objectId();
+        });
+        return id;
+    }
+
+    // The colour of the disc's middle ring, between the icon and the outline.
+    static QRgb discPixel(ZelvoPlanItem& item, bool selected = false)
+    {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.translate(32, 32);
+        painter.scale(0.2, 0.2);
+        QStyleOptionGraphicsItem option;
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        item.paint(&painter, &option, nullptr);
+        painter.end();
+        return image.pixel(32 + 25, 32);
+    }
+
+    QGraphicsScene canvas;
+    Archive::ObjectId redSpace = 0;
+};
+
+TEST_F(ZelvoPlanItems, SceneDiscTakesAQuarterOfItsSpaceColour)
+{
+    ZelvoPlanSceneItem root(*engine, nullptr);
+    root.setFromScene(*Archive::get<Scene>(addScene(Archive::ObjectId(space), Scene::Static)));
+    EXPECT_EQ(root.discColour(), QColor(Qt::white));
+    EXPECT_EQ(discPixel(root), qRgb(255, 255, 255));
+    ZelvoPlanSceneItem red(*engine, nullptr);
+    red.setFromScene(*Archive::get<Scene>(addScene(redSpace, Scene::Dynamic)));
+    EXPECT_EQ(red.spaceId(), int32_t(redSpace));
+    EXPECT_EQ(qRed(discPixel(red)), 255);
+    EXPECT_NEAR(qGreen(discPixel(red)), 191, 1);
+    EXPECT_EQ(red.type(), 65538);
+    EXPECT_EQ(red.zValue(), 3);
+    EXPECT_TRUE(red.toolTip().contains(QStringLiteral("Evening")));
+}
+
+TEST_F(ZelvoPlanItems, DimmedSceneShowsNeitherHoverNorPlaybackRing)
+{
+    const Archive::ObjectId id = addScene(Archive::ObjectId(space), Scene::Static);
+    ZelvoPlanSceneItem item(*engine, nullptr);
+    item.setFromScene(*Archive::get<Scene>(id));
+    item.setPlaybackState(1);
+    EXPECT_TRUE(item.ring()->isVisible());
+    EXPECT_EQ(item.zValue(), 4);
+    engine->itemUnderMouse()->setScene(id);
+    EXPECT_TRUE(item.isHovered());
+    item.setDimmed(true);
+    EXPECT_EQ(item.opacity(), 0.25);
+    EXPECT_FALSE(item.ring()->isVisible());
+    item.setDimmed(false);
+    EXPECT_TRUE(item.ring()->isVisible());
+    item.setPlaybackState(0);
+    EXPECT_FALSE(item.ring()->isVisible());
+    EXPECT_EQ(item.zValue(), 3);
+    engine->itemUnderMouse()->clear();
+}
+
+TEST_F(ZelvoPlanItems, StoreHearsOfEachItemThatGoes)
+{
+    CountingCallback callback;
+    delete new ZelvoPlanSceneItem(callback, *engine, nullptr);
+    delete new ZelvoPlanStationItem(callback, *engine, nullptr);
+    delete new ZelvoPlanFixtureItem(callback, *engine, nullptr);
+    EXPECT_EQ(callback.destroyed, 3);
+}
+
+TEST_F(ZelvoPlanItems, StationWithoutAPictureShowsItsEmptyOutlinedDisc)
+{
+    ZelvoPlanStationItem item(*engine, nullptr);
+    StationModel model;
+    model.hardwareType = 42;
+    item.setPreviewModel(model);
+    EXPECT_EQ(item.modelKind(), 42);
+    EXPECT_EQ(engine->stationPlanPicture(42), nullptr);
+    EXPECT_EQ(engine->stationPlanPicture(111), nullptr);
+    item.setSpaceColour(0);
+    EXPECT_EQ(discPixel(item), qRgb(255, 255, 255));
+    EXPECT_EQ(item.type(), 65541);
+    EXPECT_EQ(item.zValue(), 2);
+}
+
+TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesElementSelection)
+{
+    Archive::ObjectId instance = 0;
+    const Archive::ObjectId bar = placeFixture(barType, QPoint(50, 50), &instance);
+    Archive::ObjectId other = 0;
+    placeFixture(barType, QPoint(120, 120), &other);
+    auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), *engine, nullptr);
+    canvas.addItem(item);
+    item->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
+    EXPECT_EQ(item->type(), 65539);
+    EXPECT_EQ(item->zValue(), 1);
+    EXPECT_EQ(item->feedback(), engine->planFeedback());
+    EXPECT_EQ(item->spaceId(), int32_t(space));
+
+    ZelvoSelectionManager* selection = engine->selectionManager();
+    selection->selectObject(FixtureInstance::ARRAY_ID, other, SelectionManager::SelectExclusive);
+    item->showContextMenu(QPointF(), QPoint());
+    EXPECT_TRUE(selection->isSelected(FixtureInstance::ARRAY_ID, instance));
+    EXPECT_FALSE(selection->isSelected(FixtureInstance::ARRAY_ID, other));
+
+    const Archive::ObjectId element = Archive::get<Fixture>(bar)->elementIds.at(0);
+    selection->selectObject(FixtureElement::ARRAY_ID, element, SelectionManager::SelectExclusive);
+    EXPECT_TRUE(item->isElementSelected(int32_t(element)));
+    selection->selectObject(Fixture::ARRAY_ID, bar, SelectionManager::Select);
+    EXPECT_FALSE(item->isElementSelected(int32_t(element)));
+}
+
+TEST_F(ZelvoPlanItems, EngineOwnsTheStoppedPlanFeedback)
+{
+    ASSERT_NE(engine->planFeedback(), nullptr);
+    EXPECT_FALSE(engine->planFeedback()->isRunning());
+    ASSERT_NE(engine->scenePlanIcons(), nullptr);
+    EXPECT_EQ(engine->scenePlanIcons()->renderer(7, false), nullptr);
+}
+
+// A scene in the root space, one in a red space (selected), one hovered and playing, a
+// station and a fixture, as the plan shows them.
+TEST_F(ZelvoPlanItems, ReviewPicture)
+{
+    auto* plain = new ZelvoPlanSceneItem(*engine, nullptr);
+    plain->setFromScene(*Archive::get<Scene>(addScene(Archive::ObjectId(space), Scene::Static)));
+    plain->setPos(200, 200);
+    auto* red = new ZelvoPlanSceneItem(*engine, nullptr);
+    red->setFromScene(*Archive::get<Scene>(addScene(redSpace, Scene::Dynamic)));
+    red->setPos(600, 200);
+    red->setSelected(true);
+    const Archive::ObjectId playingId = addScene(Archive::ObjectId(space), Scene::Timeline);
+    auto* playing = new ZelvoPlanSceneItem(*engine, nullptr);
+    playing->setFromScene(*Archive::get<Scene>(playingId));
+    playing->setPos(1000, 200);
+    playing->setPlaybackState(1);
+    engine->itemUnderMouse()->setScene(playingId);
+    auto* station = new ZelvoPlanStationItem(*engine, nullptr);
+    station->setSpaceColour(qRgba(30, 120, 220, 255));
+    station->setPos(1400, 200);
+    for (QGraphicsItem* item : std::initializer_list<QGraphicsItem*>{plain, red, playing, station})
+        canvas.addItem(item);
+    for (const int scale : {1, 2}) {
+        QImage image(180 * scale, 50 * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(canvas.palette().color(QPalette::Base));
+        QPainter painter(&image);
+        canvas.render(&painter, QRectF(image.rect()), QRectF(-50, -50, 1800, 500));
+        painter.end();
+        korvel::test::saveReviewPicture(image, QStringLiteral("plan_items_x%1").arg(scale));
+    }
+    engine->itemUnderMouse()->clear();
+}
+
+} // namespace zelvo_plan_items_test

@@ -1,0 +1,555 @@
+#include "ru_dev/plan/feedback_element.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
+#include "framebuilding/emitter_table.h"
+#include "output/fixture_model.h"
+#include "output/fixture_model_element.h"
+#include "playback/play_fix_element.h"
+#include "playback/playback_api.h"
+#include "ru_dev/operations/background_operations.h"
+
+namespace {
+
+constexpr int32_t FEEDBACK_FULL_PERCENT = 0x640000; // 100 % in 16.16
+
+// The whole percent of a 16.16 percentage, 0 to 100.
+int32_t feedbackWholePercent(int32_t value)
+{
+    return std::clamp(value >> 16, 0, 100);
+}
+
+uint32_t feedbackBit(int32_t parameterId)
+{
+    return 1u << uint32_t(parameterId);
+}
+
+const QColor& feedbackInvalidColour()
+{
+    static const QColor colour;
+    return colour;
+}
+
+bool feedbackLabelIs(const QString& label, const char* word)
+{
+    return label.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::atomic<FeedbackParameterReader> FeedbackElement::s_reader{nullptr};
+
+const uint8_t* FeedbackElement::gammaTable()
+{
+    static const std::array<uint8_t, 101> table = [] {
+        std::array<uint8_t, 101> t{};
+        for (int i = 0; i <= 100; ++i)
+            t[size_t(i)] = uint8_t(std::pow(float(i) / 100.0f, 0.45f) * 100.0f);
+        return t;
+    }();
+    return table.data();
+}
+
+FeedbackElement::FeedbackElement(int32_t elementId, PellixOperations::GoboPixmapCache* context,
+                                 bool intensityInColour, bool colourNotMixed)
+    : m_context(context), m_elementId(elementId), m_intensityInColour(intensityInColour),
+      m_colourNotMixed(colourNotMixed)
+{
+    gammaTable();
+}
+
+const QColor& FeedbackElement::beamColour() const
+{
+    return feedbackInvalidColour();
+}
+
+const std::vector<FeedbackElement::GoboImages>& FeedbackElement::goboImages() const
+{
+    static const std::vector<GoboImages> none;
+    return none;
+}
+
+void FeedbackElement::setUp(const FixtureModelElement& element, const std::vector<HueTable>& emitters,
+                            bool leaveOutAmberAndWhite)
+{
+    uint32_t mask = 0;
+    for (const auto& [id, parameter] : element.parameters) {
+        (void)parameter;
+        if (id < uint32_t(FixtureFunctionId::COUNT))
+            mask |= feedbackBit(int32_t(id));
+    }
+    if (leaveOutAmberAndWhite)
+        mask &= ~(feedbackBit(FixtureFunctionId::Amber) | feedbackBit(FixtureFunctionId::White));
+    if (element.flags & FixtureModelElement::HueTableMixing) {
+        for (const HueTable& emitter : emitters) {
+            if (const EmitterValues* values = EmitterTable::instance().find(emitter.name))
+                m_emitters.emplace(int32_t(emitter.functionId), values);
+        }
+        // The first refresh mixes the emitters as well.
+        if (!m_emitters.empty())
+            mask |= EMITTER_CHANGED;
+    }
+    m_dirty.store(mask, std::memory_order_release);
+}
+
+bool FeedbackElement::markChanged(int32_t parameterId)
+{
+    if (parameterId >= 0 && parameterId < FixtureFunctionId::COUNT) {
+        m_dirty.fetch_or(feedbackBit(parameterId), std::memory_order_acq_rel);
+    } else if (m_emitters.find(parameterId) != m_emitters.end()) {
+        m_dirty.fetch_or(EMITTER_CHANGED, std::memory_order_acq_rel);
+    } else {
+        return false;
+    }
+    m_changeCount.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+FeedbackParameterReader FeedbackElement::reader()
+{
+    FeedbackParameterReader r = s_reader.load(std::memory_order_acquire);
+    return r ? r : &PlaybackAPI::elementParameterValue;
+}
+
+void FeedbackElement::read(int32_t parameterId, ParameterDescription& output) const
+{
+    reader()(m_elementId, parameterId, output);
+}
+
+void FeedbackElement::mixColour(uint32_t dirty, ParameterDescription& reading, QColor& colour) const
+{
+    if (!colour.isValid())
+        colour = QColor(0, 0, 0);
+    static constexpr int32_t cmy[3] = {FixtureFunctionId::Cyan, FixtureFunctionId::Magenta, FixtureFunctionId::Yellow};
+    for (int i = 0; i < 3; ++i) {
+        if (!(dirty & feedbackBit(cmy[i])))
+            continue;
+        read(cmy[i], reading);
+        if (reading.percentage == INT_MAX)
+            continue;
+        const int64_t v = std::clamp<int64_t>(reading.percentage, 0, FEEDBACK_FULL_PERCENT);
+        const int component = int((FEEDBACK_FULL_PERCENT - v) * 255 / FEEDBACK_FULL_PERCENT);
+        if (i == 0)
+            colour.setRed(component);
+        else if (i == 1)
+            colour.setGreen(component);
+        else
+            colour.setBlue(component);
+    }
+    const bool cmyChanged = dirty & (feedbackBit(1) | feedbackBit(2) | feedbackBit(3));
+    if (m_emitters.empty() || (!(dirty & EMITTER_CHANGED) && !cmyChanged))
+        return;
+    EmitterValues sum;
+    double largest = 0;
+    for (const auto& [id, values] : m_emitters) {
+        read(id, reading);
+        if (reading.percentage == INT_MAX)
+            return;
+        const double e = std::clamp(double(reading.percentage) / 6553600.0, 0.0, 1.0);
+        sum.x += e * values->x;
+        sum.y += e * values->y;
+        sum.z += e * values->z;
+        largest = std::max(largest, e);
+    }
+    if (largest <= 0) {
+        colour = QColor(0, 0, 0);
+        return;
+    }
+    const QColor mixed = EmitterTable::colour(sum);
+    const int g = gammaTable()[std::min(100, int(largest * 100))];
+    colour = QColor(mixed.red() * g / 100, mixed.green() * g / 100, mixed.blue() * g / 100, 255);
+}
+
+// --- FeedbackICMYElement -------------------------------------------------------------
+
+FeedbackICMYElement::FeedbackICMYElement(int32_t elementId, PellixOperations::GoboPixmapCache* context,
+                                         bool intensityInColour, bool colourNotMixed, bool gamma)
+    : FeedbackElement(elementId, context, intensityInColour, colourNotMixed), m_gamma(gamma)
+{
+}
+
+void FeedbackICMYElement::refresh()
+{
+    const uint32_t dirty = takeDirty();
+    if (!dirty)
+        return;
+    ParameterDescription reading;
+    if (dirty & feedbackBit(FixtureFunctionId::Intensity)) {
+        read(FixtureFunctionId::Intensity, reading);
+        if (reading.text.isEmpty() && reading.percentage != INT_MAX) {
+            m_rawIntensity = uint8_t(feedbackWholePercent(reading.percentage));
+            m_displayedIntensity = m_gamma ? gammaTable()[m_rawIntensity] : m_rawIntensity;
+        }
+    }
+    if (dirty & feedbackBit(FixtureFunctionId::ColourTemperature)) {
+        read(FixtureFunctionId::ColourTemperature, reading);
+        if (reading.percentage != INT_MAX) {
+            m_temperature = uint8_t(feedbackWholePercent(reading.percentage));
+            m_temperatureValid = true;
+        }
+    }
+    QColor colour;
+    if (m_colourNotMixed) {
+        if (!(dirty & feedbackBit(FixtureFunctionId::Colour)))
+            return;
+        read(FixtureFunctionId::Colour, reading);
+        colour = QColor(Qt::white);
+    } else {
+        mixColour(dirty, reading, m_working);
+        if (m_intensityInColour && m_rawIntensity >= 1 && m_rawIntensity <= 99) {
+            const int raw = m_rawIntensity;
+            colour = QColor(std::min(255, m_working.red() * 100 / raw), std::min(255, m_working.green() * 100 / raw),
+                            std::min(255, m_working.blue() * 100 / raw), 255);
+        } else {
+            colour = m_working;
+        }
+    }
+    m_colour = colour;
+    m_colourValid = colour.isValid();
+}
+
+// --- FeedbackMoverElement ------------------------------------------------------------
+
+FeedbackMoverElement::FeedbackMoverElement(int32_t elementId, PellixOperations::GoboPixmapCache* context,
+                                           bool colourNotMixed, FeedbackElementBits* animated)
+    : FeedbackElement(elementId, context, false, colourNotMixed), m_animated(animated)
+{
+    m_mixedColour = QColor(Qt::white);
+    m_gobos.resize(2);
+}
+
+void FeedbackMoverElement::setWheelEntries(const FixtureModelElement& element)
+{
+    const auto labels = [&](int32_t functionId) {
+        std::vector<QString> result;
+        if (const Parameter* parameter = element.parameter(uint32_t(functionId))) {
+            for (const ParamRange& range : parameter->ranges)
+                result.push_back(range.label());
+        }
+        // A wheel that returns to its first slot lists it again at the end.
+        if (result.size() > 1 && result.back() == result.front())
+            result.pop_back();
+        // A wheel without labels has nothing to turn through: it is drawn static.
+        if (std::all_of(result.begin(), result.end(), [](const QString& label) { return label.isEmpty(); }))
+            result.clear();
+        return result;
+    };
+    m_colourWheels[0].colours.assign(labels(FixtureFunctionId::Colour).size(), QColor(Qt::white));
+    m_colourWheels[1].colours.assign(labels(FixtureFunctionId::Colour2).size(), QColor(Qt::white));
+    m_goboWheels[0].names = labels(FixtureFunctionId::Gobo);
+    m_goboWheels[1].names = labels(FixtureFunctionId::Gobo2);
+}
+
+void FeedbackMoverElement::setAnimation(uint8_t bit, bool on)
+{
+    const uint8_t before = m_animation;
+    m_animation = on ? uint8_t(m_animation | bit) : uint8_t(m_animation & ~bit);
+    if (!m_animated || m_elementId < 0 || m_elementId >= FEEDBACK_MAX_ELEMENTS)
+        return;
+    if (!before && m_animation)
+        m_animated->set(size_t(m_elementId));
+    else if (before && !m_animation)
+        m_animated->reset(size_t(m_elementId));
+}
+
+void FeedbackMoverElement::readShutter(const ParameterDescription& reading, bool throughIntensity)
+{
+    if (feedbackLabelIs(reading.text, "open")) {
+        m_dark = false;
+        m_strobeThroughIntensity = false;
+        setAnimation(AnimStrobe, false);
+    } else if (feedbackLabelIs(reading.text, "closed") || reading.percentage == 0) {
+        m_dark = true;
+        m_strobeThroughIntensity = false;
+        setAnimation(AnimStrobe, false);
+    } else if (reading.percentage != INT_MAX) {
+        m_strobeInterval = (100 - feedbackWholePercent(reading.percentage)) * 19 / 100 + 1;
+        m_strobeThroughIntensity = throughIntensity;
+        setAnimation(AnimStrobe, true);
+    }
+}
+
+void FeedbackMoverElement::updateWheel(Wheel& wheel, int32_t modeId, int32_t wheelId, bool gobo, uint8_t bit)
+{
+    ParameterDescription reading;
+    read(wheelId, reading);
+    if (reading.percentage == INT_MAX)
+        return;
+    uint16_t mode = uint16_t(reading.rangeKind);
+    ParameterDescription modeReading;
+    read(modeId, modeReading);
+    if (modeReading.percentage != INT_MAX && modeReading.rangeKind != 0)
+        mode = uint16_t(modeReading.rangeKind);
+    wheel.mode = mode;
+
+    QString label = reading.text;
+    QString nextLabel = reading.secondText;
+    if (gobo && &wheel == &m_goboWheels[0]) {
+        static const std::pair<const char*, uint16_t> marks[] = {
+            {" <>", RangeModeBit::RotateBoth}, {" >", RangeModeBit::RotateForward}, {" <", RangeModeBit::RotateBackward}};
+        m_labelRotation = 0;
+        for (const auto& [suffix, rotation] : marks) {
+            if (label.endsWith(QLatin1String(suffix))) {
+                label.chop(int(qstrlen(suffix)));
+                m_labelRotation = rotation;
+                m_rotations[0].mode = rotation;
+                break;
+            }
+        }
+    }
+
+    const int32_t count = wheel.entryCount();
+    const bool isStatic = mode == 0 || (mode & (RangeModeBit::Continuous | RangeModeBit::Snap | RangeModeBit::Index));
+    if (isStatic || count == 0) {
+        const int32_t percent = feedbackWholePercent(reading.percentage);
+        if (gobo) {
+            wheel.currentName = (mode & RangeModeBit::Snap) ? (percent >= 50 ? label : nextLabel) : label;
+            wheel.nextName = nextLabel;
+        } else {
+            wheel.currentName.clear();
+            wheel.nextName.clear();
+        }
+        wheel.position = (mode & RangeModeBit::Snap) ? 0 : 100 - percent;
+        wheel.index = -1;
+        wheel.speed = 0;
+        setAnimation(bit, false);
+        return;
+    }
+    int32_t d = std::clamp(reading.stepValue, 0, 100);
+    if (mode & RangeModeBit::SpinBackward)
+        d = -d;
+    else if (mode & RangeModeBit::SpinBoth)
+        d = 2 * d - 100;
+    wheel.speed = d >= 0 ? 100 / (101 - d) : -100 / (d + 101);
+    if (wheel.speed == 100 || wheel.speed == -100)
+        wheel.position = 0;
+    if (wheel.index == -1) {
+        int32_t start = 0;
+        if (gobo) {
+            const auto it = std::find(wheel.names.begin(), wheel.names.end(), label);
+            if (it != wheel.names.end())
+                start = int32_t(it - wheel.names.begin());
+        }
+        wheel.index = start;
+        wheel.current = start;
+        wheel.next = (start + 1) % count;
+    }
+    if (gobo) {
+        wheel.currentName = wheel.names[size_t(wheel.current)];
+        wheel.nextName = wheel.names[size_t(wheel.next)];
+    }
+    setAnimation(bit, true);
+}
+
+void FeedbackMoverElement::updateRotation(Rotation& rotation, int32_t modeId, int32_t valueId, uint8_t bit,
+                                          bool marked)
+{
+    ParameterDescription reading;
+    read(valueId, reading);
+    if (reading.percentage == INT_MAX)
+        return;
+    uint16_t mode = uint16_t(reading.rangeKind);
+    ParameterDescription modeReading;
+    read(modeId, modeReading);
+    if (modeReading.percentage != INT_MAX && modeReading.rangeKind != 0)
+        mode = uint16_t(modeReading.rangeKind);
+    if (marked)
+        mode = m_labelRotation;
+    rotation.mode = mode;
+    const int64_t v = std::max<int64_t>(0, reading.percentage);
+    if (mode & (RangeModeBit::RotateForward | RangeModeBit::RotateBackward | RangeModeBit::RotateBoth)) {
+        float speed = float((v * 6 + 9) >> 16) / 10.0f;
+        if (mode & RangeModeBit::RotateBackward)
+            speed = -speed;
+        else if ((mode & RangeModeBit::RotateBoth) && marked)
+            speed = float(2 * reading.stepValue - 60) / 10.0f;
+        rotation.speed = speed;
+        setAnimation(bit, true);
+    } else {
+        rotation.angle = std::clamp(float((v * 9) >> 14) / 10.0f, 0.0f, 360.0f);
+        rotation.speed = 0;
+        setAnimation(bit, false);
+    }
+}
+
+void FeedbackMoverElement::updateGoboImages()
+{
+    for (int i = 0; i < 2; ++i) {
+        GoboImages& images = m_gobos[size_t(i)];
+        const Wheel& wheel = m_goboWheels[i];
+        if (images.currentName != wheel.currentName) {
+            images.currentName = wheel.currentName;
+            images.current = m_context ? PellixOperations::goboPixmap(*m_context, images.currentName) : QPixmap();
+        }
+        if (images.nextName != wheel.nextName) {
+            images.nextName = wheel.nextName;
+            images.next = m_context ? PellixOperations::goboPixmap(*m_context, images.nextName) : QPixmap();
+        }
+    }
+}
+
+void FeedbackMoverElement::refresh()
+{
+    const uint32_t dirty = takeDirty();
+    if (!dirty)
+        return;
+    ParameterDescription reading;
+    if (dirty & feedbackBit(FixtureFunctionId::Intensity)) {
+        read(FixtureFunctionId::Intensity, reading);
+        if (reading.text.isEmpty()) {
+            if (reading.percentage != INT_MAX)
+                m_intensity = gammaTable()[feedbackWholePercent(reading.percentage)];
+            if (m_strobeThroughIntensity) {
+                m_strobeThroughIntensity = false;
+                m_dark = false;
+                setAnimation(AnimStrobe, false);
+            }
+        } else {
+            m_intensity = 100;
+            readShutter(reading, true);
+        }
+    }
+    if (dirty & feedbackBit(FixtureFunctionId::Strobe)) {
+        read(FixtureFunctionId::Strobe, reading);
+        readShutter(reading, false);
+    }
+    if (!m_colourNotMixed)
+        mixColour(dirty, reading, m_mixedColour);
+
+    const auto changed = [dirty](int32_t a, int32_t b) { return dirty & (feedbackBit(a) | feedbackBit(b)); };
+    using namespace FixtureFunctionId;
+    if (changed(ColourMode, Colour))
+        updateWheel(m_colourWheels[0], ColourMode, Colour, false, AnimColourWheel1);
+    if (changed(ColourMode2, Colour2))
+        updateWheel(m_colourWheels[1], ColourMode2, Colour2, false, AnimColourWheel2);
+    if (changed(GoboMode, Gobo))
+        updateWheel(m_goboWheels[0], GoboMode, Gobo, true, AnimGoboWheel1);
+    if (changed(GoboMode2, Gobo2))
+        updateWheel(m_goboWheels[1], GoboMode2, Gobo2, true, AnimGoboWheel2);
+    if (changed(GoboRotationMode, GoboRotation) || changed(GoboMode, Gobo))
+        updateRotation(m_rotations[0], GoboRotationMode, GoboRotation, AnimGoboRotation1, m_labelRotation != 0);
+    if (changed(GoboRotationMode2, GoboRotation2))
+        updateRotation(m_rotations[1], GoboRotationMode2, GoboRotation2, AnimGoboRotation2, false);
+    if (dirty & feedbackBit(Iris)) {
+        read(Iris, reading);
+        if (reading.percentage != INT_MAX)
+            m_beamSize = uint8_t(100 - feedbackWholePercent(reading.percentage));
+    }
+    updateGoboImages();
+}
+
+bool FeedbackMoverElement::stepWheel(Wheel& wheel)
+{
+    const int32_t count = wheel.entryCount();
+    if (count == 0)
+        return false;
+    wheel.position -= wheel.speed;
+    if (wheel.position >= 100) {
+        wheel.current = wheel.next;
+        wheel.next = (wheel.next + 1) % count;
+        wheel.position -= 100;
+    } else if (wheel.position < 0) {
+        wheel.next = wheel.current;
+        wheel.current = (wheel.current + count - 1) % count;
+        wheel.position += 100;
+    }
+    wheel.index = wheel.current;
+    if (!wheel.names.empty()) {
+        wheel.currentName = wheel.names[size_t(wheel.current)];
+        wheel.nextName = wheel.names[size_t(wheel.next)];
+    }
+    return true;
+}
+
+void FeedbackMoverElement::tick()
+{
+    bool changed = false;
+    if (m_animation & AnimStrobe) {
+        if (m_dark) {
+            if (m_strobeCountdown == 0)
+                m_dark = false;
+            else
+                --m_strobeCountdown;
+        } else {
+            m_strobeCountdown = m_strobeInterval;
+            m_dark = true;
+        }
+        changed = true;
+    }
+    if (m_animation & AnimColourWheel1)
+        changed |= stepWheel(m_colourWheels[0]);
+    if (m_animation & AnimColourWheel2)
+        changed |= stepWheel(m_colourWheels[1]);
+    bool gobosMoved = false;
+    if (m_animation & AnimGoboWheel1)
+        gobosMoved |= stepWheel(m_goboWheels[0]);
+    if (m_animation & AnimGoboWheel2)
+        gobosMoved |= stepWheel(m_goboWheels[1]);
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t bit = i == 0 ? AnimGoboRotation1 : AnimGoboRotation2;
+        if (!(m_animation & bit))
+            continue;
+        float angle = std::fmod(m_rotations[i].angle + m_rotations[i].speed, 360.0f);
+        if (angle < 0)
+            angle += 360.0f;
+        m_rotations[i].angle = angle;
+        changed = true;
+    }
+    if (gobosMoved)
+        updateGoboImages();
+    if (changed || gobosMoved)
+        countChange();
+}
+
+// --- Factory -------------------------------------------------------------------------
+
+std::unique_ptr<FeedbackElement> createFeedbackElement(int32_t elementId, const FixtureModelElement& element,
+                                                       PellixOperations::GoboPixmapCache* context,
+                                                       FeedbackElementBits* animated, int32_t kind,
+                                                       const std::vector<HueTable>& emitters)
+{
+    const bool mixes = element.flags & FixtureModelElement::CmyMixing;
+    const bool colourWheel = element.flags & FixtureModelElement::VirtualColour;
+    const bool hasEmitters = element.flags & FixtureModelElement::HueTableMixing;
+    const bool mixesShown = hasEmitters || (mixes && !colourWheel);
+    // An element whose intensity is derived from its colour levels carries it in them.
+    const Parameter* intensity = element.parameter(uint32_t(FixtureFunctionId::Intensity));
+    const bool marker = intensity && intensity->isVirtual;
+
+    std::unique_ptr<FeedbackElement> result;
+    bool leaveOut = false;
+    switch (kind) {
+    case ModelClassSpot:
+    case ModelClassWash:
+    case ModelClassMirror: {
+        auto mover = std::make_unique<FeedbackMoverElement>(elementId, context, !mixesShown, animated);
+        mover->setWheelEntries(element);
+        result = std::move(mover);
+        break;
+    }
+    case ModelClassDali:
+    case ModelClassKvessa:
+        result = std::make_unique<FeedbackICMYElement>(elementId, context, marker, colourWheel, true);
+        leaveOut = true;
+        break;
+    default:
+        result = std::make_unique<FeedbackICMYElement>(elementId, context, marker && !hasEmitters, !mixesShown,
+                                                       kind != ModelClassFountain);
+        break;
+    }
+    result->setUp(element, emitters, leaveOut);
+    return result;
+}
+
+FeedbackParameterReaderScope::FeedbackParameterReaderScope(FeedbackParameterReader reader)
+    : m_previous(FeedbackElement::s_reader.exchange(reader, std::memory_order_acq_rel))
+{
+}
+
+FeedbackParameterReaderScope::~FeedbackParameterReaderScope()
+{
+    FeedbackElement::s_reader.store(m_previous, std::memory_order_release);
+}

@@ -1,0 +1,207 @@
+#include "ru_dev/plan/plan_feedback.h"
+
+#include <QtCore/QTimerEvent>
+
+#include "archive/typed_access.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_model.h"
+#include "playback/playback_api.h"
+#include "playback/playback_engine.h"
+
+namespace {
+
+bool planFeedbackIdInRange(int64_t id)
+{
+    return id >= 0 && id < FEEDBACK_MAX_ELEMENTS;
+}
+
+} // namespace
+
+PlanFeedback::PlanFeedback(PellixOperations::GoboPixmapCache* context) : m_context(context)
+{
+    for (auto& slot : m_slots)
+        slot.store(nullptr, std::memory_order_relaxed);
+    m_hook.function = &PlanFeedback::engineHook;
+    m_hook.context = this;
+}
+
+PlanFeedback::~PlanFeedback()
+{
+    stop();
+    clearSlots();
+}
+
+void PlanFeedback::clearSlots()
+{
+    for (auto& slot : m_slots)
+        delete slot.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+std::unique_ptr<FeedbackElement> PlanFeedback::makeElement(Archive::ObjectId elementId) const
+{
+    const auto element = Archive::get<FixtureElement>(elementId);
+    if (!element)
+        return nullptr;
+    const auto fixture = Archive::get<Fixture>(element->fixtureId());
+    if (!fixture)
+        return nullptr;
+    const auto model = Archive::get<FixtureModel>(fixture->fixtureType);
+    if (!model || element->elementIndex() >= model->elements.size())
+        return nullptr;
+    return createFeedbackElement(int32_t(elementId), model->elements[element->elementIndex()], m_context,
+                                 const_cast<FeedbackElementBits*>(&m_animated), model->spec.modelClass,
+                                 model->hueTables);
+}
+
+void PlanFeedback::setSlot(int32_t elementId, std::unique_ptr<FeedbackElement> element)
+{
+    if (!planFeedbackIdInRange(elementId))
+        return;
+    FeedbackElement* old = m_slots[size_t(elementId)].exchange(element.release(), std::memory_order_acq_rel);
+    if (old)
+        retire(std::unique_ptr<FeedbackElement>(old));
+}
+
+std::unique_ptr<FeedbackElement> PlanFeedback::takeSlot(int32_t elementId)
+{
+    if (!planFeedbackIdInRange(elementId))
+        return nullptr;
+    return std::unique_ptr<FeedbackElement>(m_slots[size_t(elementId)].exchange(nullptr, std::memory_order_acq_rel));
+}
+
+void PlanFeedback::retire(std::unique_ptr<FeedbackElement> element)
+{
+    if (!element)
+        return;
+    m_retired.push_back({std::move(element), PlaybackEngine::instance().frameCounter()});
+}
+
+void PlanFeedback::freeRetired(bool wait)
+{
+    if (m_retired.empty())
+        return;
+    PlaybackEngine& engine = PlaybackEngine::instance();
+    if (!engine.isRunning()) {
+        m_retired.clear();
+        return;
+    }
+    if (wait && !engine.isPlaybackThread()) {
+        PlaybackAPI::waitForEngine();
+        m_retired.clear();
+        return;
+    }
+    // The counter moves when a frame begins: two moves past the stamp mean the frame that
+    // was running when the element left its slot has ended.
+    const uint32_t now = engine.frameCounter();
+    std::erase_if(m_retired, [now](const Retired& r) { return uint32_t(now - r.frame) >= 2; });
+}
+
+void PlanFeedback::start()
+{
+    // A start without a stop first takes the hook away and lets the engine finish its
+    // frame before the elements it may be marking go.
+    if (PlayParam::changeHook() == &m_hook) {
+        PlayParam::setChangeHook(nullptr);
+        PlaybackEngine& engine = PlaybackEngine::instance();
+        if (engine.isRunning() && !engine.isPlaybackThread())
+            PlaybackAPI::waitForEngine();
+    }
+    freeRetired(true);
+    clearSlots();
+    m_animated.reset();
+    auto it = Archive::iterate<Fixture>();
+    while (it.advance()) {
+        const Fixture& fixture = *it;
+        const auto model = Archive::get<FixtureModel>(fixture.fixtureType);
+        if (!model)
+            continue;
+        for (size_t i = 0; i < fixture.elementIds.size() && i < model->elements.size(); ++i) {
+            const Archive::ObjectId id = fixture.elementIds[i];
+            if (!planFeedbackIdInRange(id))
+                continue;
+            m_slots[size_t(id)].store(createFeedbackElement(int32_t(id), model->elements[i], m_context, &m_animated,
+                                                            model->spec.modelClass, model->hueTables)
+                                          .release(),
+                                      std::memory_order_release);
+        }
+    }
+    PlayParam::setChangeHook(&m_hook);
+    if (m_timerId == 0)
+        m_timerId = startTimer(TIMER_INTERVAL_MS, Qt::CoarseTimer);
+}
+
+void PlanFeedback::stop()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+    if (PlayParam::changeHook() == &m_hook)
+        PlayParam::setChangeHook(nullptr);
+    m_changeCounter.store(0, std::memory_order_release);
+    freeRetired(true);
+    m_animated.reset();
+}
+
+void PlanFeedback::applyChanges(const Archive::ArrayChangeSet& changes)
+{
+    freeRetired(false);
+    m_retired.reserve(m_retired.size() + changes.size());
+    for (const Archive::ArrayObjectChange& change : changes) {
+        if (!planFeedbackIdInRange(change.objectId))
+            continue;
+        const auto id = int32_t(change.objectId);
+        if (!change.oldObject) {
+            setSlot(id, makeElement(change.objectId));
+        } else if (!change.newObject) {
+            retire(takeSlot(id));
+            m_animated.reset(size_t(id));
+        } else {
+            std::unique_ptr<FeedbackElement> fresh = makeElement(change.objectId);
+            std::unique_ptr<FeedbackElement> old = takeSlot(id);
+            if (fresh && old)
+                fresh->setChangeCount(old->changeCount());
+            m_animated.reset(size_t(id));
+            m_slots[size_t(id)].store(fresh.release(), std::memory_order_release);
+            retire(std::move(old));
+        }
+    }
+}
+
+FeedbackElement* PlanFeedback::element(int32_t elementId) const
+{
+    if (!planFeedbackIdInRange(elementId))
+        return nullptr;
+    return m_slots[size_t(elementId)].load(std::memory_order_acquire);
+}
+
+void PlanFeedback::engineHook(int32_t elementId, int32_t parameterId, void* context)
+{
+    auto* self = static_cast<PlanFeedback*>(context);
+    if (!self || !planFeedbackIdInRange(elementId))
+        return;
+    FeedbackElement* element = self->m_slots[size_t(elementId)].load(std::memory_order_acquire);
+    if (element && element->markChanged(parameterId))
+        self->m_changeCounter.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void PlanFeedback::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timerId || m_timerId == 0) {
+        QObject::timerEvent(event);
+        return;
+    }
+    bool ticked = false;
+    if (m_animated.any()) {
+        for (size_t id = m_animated._Find_first(); id < m_animated.size(); id = m_animated._Find_next(id)) {
+            if (FeedbackElement* element = m_slots[id].load(std::memory_order_acquire)) {
+                element->tick();
+                ticked = true;
+            }
+        }
+    }
+    freeRetired(false);
+    if (m_changeCounter.exchange(0, std::memory_order_acq_rel) != 0 || ticked)
+        emit feedbackChanged();
+}

@@ -1,0 +1,219 @@
+#include "ru_dev/plan/plan_fixture.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneContextMenuEvent>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+
+#include "archive/typed_access.h"
+#include "output/fixture.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "ru_dev/plan/plan_fixture_renderer.h"
+
+namespace {
+
+// A type whose default size was never set still shows as something one can point at.
+constexpr int PLAN_FIXTURE_FALLBACK_SIDE = 20;
+
+QSize planFixtureSize(const QSize& size)
+{
+    const auto side = [](int s) {
+        return s == FixtureModelSpec::NOT_INITIALISED || s <= 0 ? PLAN_FIXTURE_FALLBACK_SIDE : s;
+    };
+    return QSize(side(size.width()), side(size.height()));
+}
+
+} // namespace
+
+PlanFixture::PlanFixture(PlanFeedback* feedback, QGraphicsItem* parent) : QGraphicsItem(parent), m_feedback(feedback)
+{
+    setFlags(ItemIsSelectable);
+}
+
+PlanFixture::~PlanFixture() = default;
+
+bool PlanFixture::isElementSelected(int32_t) const
+{
+    return false;
+}
+
+void PlanFixture::showContextMenu(const QPointF&, const QPoint&) {}
+
+void PlanFixture::updateInstanceInfo(const FixtureInstance&) {}
+
+void PlanFixture::buildRenderer(const FixtureModel& model, const QSize& size, const std::vector<uint32_t>* elementIds)
+{
+    prepareGeometryChange();
+    const bool live = m_renderer && m_renderer->feedbackEnabled();
+    const int highlight = m_renderer ? m_renderer->highlightMode() : PlanFixtureRenderer::HIGHLIGHT_NONE;
+    m_renderer.reset();
+    m_size = planFixtureSize(size);
+    switch (model.spec.modelClass) {
+    case ModelClassConventional:
+    case ModelClassAccessory:
+    case ModelClassController:
+    case ModelClassLed:
+        if (model.spec.geometry.size() > 1)
+            m_renderer = std::make_unique<CompositePlanFixture<ZelvoPlanFixture>>(m_feedback, this);
+        else
+            m_renderer = std::make_unique<SimplePlanFixture<ZelvoPlanFixture>>(m_feedback, this);
+        break;
+    case ModelClassSpot:
+    case ModelClassWash:
+    case ModelClassMirror:
+    case ModelClassMedia:
+    case ModelClassDali:
+    case ModelClassFountain:
+    case ModelClassKvessa:
+        m_renderer = std::make_unique<SimplePlanFixture<ZelvoPlanFixture>>(m_feedback, this);
+        break;
+    default:
+        // A type of unknown kind occupies no area and draws nothing.
+        update();
+        return;
+    }
+    m_renderer->setLayout(model, size, elementIds);
+    m_renderer->setHighlightMode(highlight);
+    m_renderer->setFeedbackEnabled(live);
+    update();
+}
+
+void PlanFixture::setFixtureInstance(const FixtureInstance& instance)
+{
+    m_fixtureId = int32_t(instance.fixtureId);
+    m_instanceId = int32_t(instance.objectId());
+    const auto fixture = Archive::get<Fixture>(instance.fixtureId);
+    const auto model = Archive::get<FixtureModel>(fixture ? fixture->fixtureType : Archive::INVALID_OBJECT);
+    if (model) {
+        // The cells of a composite type are its visible elements.
+        const std::vector<uint32_t>& ids =
+            model->spec.geometry.size() > 1 && fixture->visibleElementIds.size() == model->spec.geometry.size()
+                ? fixture->visibleElementIds
+                : fixture->elementIds;
+        buildRenderer(*model, QSize(instance.width, instance.height), &ids);
+        if (m_renderer)
+            m_renderer->setInstance(instance);
+    } else {
+        prepareGeometryChange();
+        m_renderer.reset();
+        m_size = planFixtureSize(QSize(instance.width, instance.height));
+    }
+    setRotation(instance.angle);
+    updatePosition();
+    updateInstanceInfo(instance);
+    updateLiveState();
+}
+
+void PlanFixture::setFixtureModel(const FixtureModel& model)
+{
+    m_fixtureId = -1;
+    m_instanceId = -1;
+    buildRenderer(model, QSize(model.spec.elementWidth, model.spec.elementHeight), nullptr);
+    updatePosition();
+}
+
+void PlanFixture::updateInstance(const FixtureInstance& instance)
+{
+    prepareGeometryChange();
+    m_size = planFixtureSize(QSize(instance.width, instance.height));
+    if (m_renderer)
+        m_renderer->setInstance(instance);
+    setRotation(instance.angle);
+    updatePosition();
+    updateInstanceInfo(instance);
+    update();
+}
+
+void PlanFixture::setPlanSize(const QSize& size)
+{
+    prepareGeometryChange();
+    m_size = planFixtureSize(size);
+    if (m_renderer)
+        m_renderer->resize(m_size);
+    updatePosition();
+    update();
+}
+
+void PlanFixture::setShape(int shape)
+{
+    if (!m_renderer)
+        return;
+    prepareGeometryChange();
+    m_renderer->brush()->setShape(shape);
+    // The outline follows the shape.
+    m_renderer->resize(m_size);
+    update();
+}
+
+void PlanFixture::setSpaceColour(QRgb colour)
+{
+    if (!m_renderer)
+        return;
+    m_renderer->brush()->setColour(colour == 0 ? QColor() : QColor::fromRgba(colour));
+    update();
+}
+
+void PlanFixture::setDimmed(bool dimmed)
+{
+    m_state = dimmed ? uint8_t(m_state | STATE_DIMMED) : uint8_t(m_state & ~STATE_DIMMED);
+    setOpacity(dimmed ? DIMMED_OPACITY : 1.0);
+    update();
+}
+
+void PlanFixture::setHighlight(int mode)
+{
+    if (!m_renderer || m_renderer->highlightMode() == mode)
+        return;
+    m_renderer->setHighlightMode(mode);
+    update();
+}
+
+void PlanFixture::refreshFeedback()
+{
+    if (m_renderer && m_renderer->updateFeedback(false))
+        update();
+}
+
+int PlanFixture::shapeKind() const
+{
+    const auto* brush = m_renderer ? dynamic_cast<const ZelvoPlanFixture*>(m_renderer->brush()) : nullptr;
+    return brush ? brush->shape() : SQUARE;
+}
+
+QColor PlanFixture::fillColour() const
+{
+    const auto* brush = m_renderer ? dynamic_cast<const ZelvoPlanFixture*>(m_renderer->brush()) : nullptr;
+    return brush && brush->fill().isValid() ? brush->fill() : QColor(Qt::white);
+}
+
+QRectF PlanFixture::boundingRect() const
+{
+    return m_renderer ? m_renderer->boundingRect() : QRectF();
+}
+
+QPainterPath PlanFixture::shape() const
+{
+    return m_renderer ? m_renderer->outline() : QPainterPath();
+}
+
+void PlanFixture::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    if (!m_renderer)
+        return;
+    const bool selected = !isDimmed() && option && option->state.testFlag(QStyle::State_Selected);
+    const bool selectable = flags().testFlag(ItemIsSelectable);
+    const QPalette& palette = scene() ? scene()->palette() : QApplication::palette();
+    m_renderer->paintItem(painter, palette, selected, selectable);
+}
+
+void PlanFixture::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (m_instanceId == -1) {
+        event->ignore();
+        return;
+    }
+    showContextMenu(event->scenePos(), event->screenPos());
+    event->accept();
+}

@@ -1,0 +1,517 @@
+#include "ru_dev/plan/plan_fixture_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QtGui/QPainter>
+#include <QtGui/QPolygonF>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+
+#include "archive/typed_access.h"
+#include "groups/space.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_fixture.h"
+
+namespace {
+
+// A type whose default size was never set still shows as something one can point at.
+constexpr int PLAN_RENDERER_FALLBACK_SIDE = 20;
+// Cells narrower than this many device pixels are filled as plain rectangles.
+constexpr double PLAN_RENDERER_SMALL_CELL = 3.0;
+
+QColor& planRendererHighlightColour()
+{
+    static QColor colour(Qt::blue);
+    return colour;
+}
+
+bool planRendererRightAngle(double rotation)
+{
+    return std::fmod(rotation, 90.0) == 0.0;
+}
+
+int planRendererSide(int side)
+{
+    return side == FixtureModelSpec::NOT_INITIALISED || side <= 0 ? PLAN_RENDERER_FALLBACK_SIDE : side;
+}
+
+QSize planRendererSize(const QSize& size)
+{
+    return QSize(planRendererSide(size.width()), planRendererSide(size.height()));
+}
+
+double planRendererLevelOfDetail(const QPainter* painter)
+{
+    const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+    return lod > 0 ? lod : 1.0;
+}
+
+double planRendererPolygonArea(const QPolygonF& polygon)
+{
+    double twice = 0;
+    for (qsizetype i = 0, n = polygon.size(); i < n; ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % n];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2;
+}
+
+// Changes the pen only where it differs: the painter's saved states share it, and a change
+// would copy it for every item painted.
+void planRendererSetPen(QPen& pen, const QColor& colour, double width)
+{
+    if (pen.style() != Qt::SolidLine)
+        pen.setStyle(Qt::SolidLine);
+    if (pen.capStyle() != Qt::SquareCap)
+        pen.setCapStyle(Qt::SquareCap);
+    if (pen.joinStyle() != Qt::MiterJoin)
+        pen.setJoinStyle(Qt::MiterJoin);
+    if (pen.color() != colour)
+        pen.setColor(colour);
+    if (pen.widthF() != width)
+        pen.setWidthF(width);
+}
+
+} // namespace
+
+// --- ElementColourState --------------------------------------------------------------
+
+void ElementColourState::updateFrom(const FeedbackElement& element)
+{
+    intensity = element.intensity();
+    std::tie(colourTemperature, temperatureValid) = element.colourTemperature();
+    if (element.hasBeamColour()) {
+        colour = element.beamColour();
+        colourValid = true;
+    } else {
+        std::tie(colour, colourValid) = element.mixedColour();
+    }
+    if (intensity == 0) {
+        displayColour = QColor(Qt::black);
+        return;
+    }
+    QColor shown;
+    if (colourValid && colour.isValid()) {
+        shown = colour;
+    } else if (temperatureValid) {
+        // 0 is amber-orange, 50 white, 100 sky blue.
+        const double x = colourTemperature / 50.0;
+        shown = QColor::fromRgbF(float(std::min(1.0, 2.0 - x)), float(1.0 - 0.5 * std::abs(1.0 - x)),
+                                 float(std::min(1.0, x)), 1.0f);
+    } else {
+        shown = QColor(Qt::white);
+    }
+    if (intensity < 100)
+        shown = QColor(shown.red() * intensity / 100, shown.green() * intensity / 100, shown.blue() * intensity / 100,
+                       255);
+    displayColour = shown;
+}
+
+// --- Brushes -------------------------------------------------------------------------
+
+PlanFixtureBrush::PlanFixtureBrush() : m_pen(QBrush(Qt::black), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin) {}
+
+void PlanFixtureBrush::setFromInstance(const FixtureInstance&) {}
+
+void PlanFixtureBrush::setShape(int) {}
+
+void PlanFixtureBrush::paintDecoration(QPainter*, const PlanFixtureOptions&) {}
+
+void PlanFixtureBrush::setColour(const QColor& colour)
+{
+    m_pen = QPen(QBrush(colour.isValid() ? colour : QColor(Qt::black)), 0, Qt::SolidLine, Qt::SquareCap,
+                 Qt::BevelJoin);
+}
+
+void PlanFixtureBrush::setHighlightColour(const QColor& colour)
+{
+    planRendererHighlightColour() = colour;
+}
+
+QColor PlanFixtureBrush::highlightColour()
+{
+    return planRendererHighlightColour();
+}
+
+void ZelvoPlanFixture::setFromInstance(const FixtureInstance& instance)
+{
+    setShape(instance.shape);
+}
+
+void ZelvoPlanFixture::setColour(const QColor& colour)
+{
+    if (!colour.isValid()) {
+        m_fill = QColor(Qt::white);
+        return;
+    }
+    m_fill = QColor::fromRgbF(0.25f * colour.redF() + 0.75f, 0.25f * colour.greenF() + 0.75f,
+                              0.25f * colour.blueF() + 0.75f, 1.0f);
+}
+
+void ZelvoPlanFixture::setShapeFromType(const FixtureModel& model)
+{
+    setShape(model.spec.shape == FixtureModelSpec::Circular ? CIRCULAR : SQUARE);
+}
+
+void ZelvoPlanFixture::addShape(const QRectF& rect, QPainterPath& path) const
+{
+    if (m_shape == CIRCULAR)
+        path.addEllipse(rect);
+    else
+        path.addRect(rect);
+}
+
+void ZelvoPlanFixture::drawInnerHighlight(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options,
+                                          bool circular)
+{
+    const double lod = options.levelOfDetail;
+    planRendererSetPen(m_highlightPen, options.palette.color(QPalette::Highlight), Korvel::dpiScaled(3) / lod);
+    painter->setPen(m_highlightPen);
+    painter->setBrush(Qt::NoBrush);
+    const double inset = 1.0 / lod;
+    const QRectF inner = rect.adjusted(inset, inset, -inset, -inset);
+    if (circular)
+        painter->drawEllipse(inner);
+    else
+        painter->drawRect(inner);
+    painter->setPen(Qt::NoPen);
+}
+
+void ZelvoPlanFixture::drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options,
+                                   bool circular, const QColor& colour)
+{
+    planRendererSetPen(m_outlinePen, colour, Korvel::dpiScaled(1) / options.levelOfDetail);
+    painter->setPen(m_outlinePen);
+    painter->setBrush(Qt::NoBrush);
+    if (circular)
+        painter->drawEllipse(rect);
+    else
+        painter->drawRect(rect);
+    painter->setPen(Qt::NoPen);
+}
+
+void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions& options,
+                                    const ElementColourState& state)
+{
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const bool circular = m_shape == CIRCULAR;
+    const bool antialiased = circular || !planRendererRightAngle(options.rotation);
+    if (antialiased != wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    const bool cell = options.flags & PlanFixtureOptions::CompositeCell;
+    const bool large = !cell || std::min(options.size.width(), options.size.height()) * options.levelOfDetail >=
+                                    PLAN_RENDERER_SMALL_CELL;
+    const QRectF rect(options.position, options.size);
+
+    const QColor& fill = (options.flags & PlanFixtureOptions::Live)       ? state.displayColour
+                         : (options.flags & PlanFixtureOptions::Selected) ? options.palette.color(QPalette::Highlight)
+                         : (options.flags & PlanFixtureOptions::UseBrushFill) && m_fill.isValid()
+                             ? m_fill
+                             : QColor(Qt::white);
+    painter->setPen(Qt::NoPen);
+    if (circular && large) {
+        if (m_fillBrush.style() != Qt::SolidPattern || m_fillBrush.color() != fill)
+            m_fillBrush = QBrush(fill);
+        painter->setBrush(m_fillBrush);
+        painter->drawEllipse(rect);
+    } else {
+        painter->fillRect(rect, fill);
+    }
+    painter->setBrush(Qt::NoBrush);
+
+    const uint32_t selectedBit = cell ? PlanFixtureOptions::ElementSelected : PlanFixtureOptions::Selected;
+    if ((options.flags & selectedBit) && (options.flags & PlanFixtureOptions::Live))
+        drawInnerHighlight(painter, rect, options, circular);
+    if (large) {
+        const bool hovered = !cell && (options.flags & PlanFixtureOptions::Hovered);
+        drawOutline(painter, rect, options, circular, hovered ? planRendererHighlightColour() : QColor(Qt::black));
+    }
+    if (antialiased != wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
+}
+
+void ZelvoPlanFixture::paintDecoration(QPainter* painter, const PlanFixtureOptions& options)
+{
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const bool antialiased = !planRendererRightAngle(options.rotation);
+    if (antialiased && !wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, true);
+    bool ring = false;
+    if ((options.flags & PlanFixtureOptions::Selected) && (options.flags & PlanFixtureOptions::Live)) {
+        drawInnerHighlight(painter, options.rect, options, false);
+        ring = true;
+    }
+    const bool small = std::min(options.size.width(), options.size.height()) * options.levelOfDetail <
+                       PLAN_RENDERER_SMALL_CELL;
+    if (options.flags & PlanFixtureOptions::Hovered)
+        drawOutline(painter, options.rect, options, false, planRendererHighlightColour());
+    else if (ring || small)
+        drawOutline(painter, options.rect, options, false, QColor(Qt::black));
+    if (antialiased && !wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+// --- PlanFixtureRenderer -------------------------------------------------------------
+
+PlanFixtureRenderer::PlanFixtureRenderer(PlanFeedback* feedback, PlanFixture* owner)
+    : m_feedback(feedback), m_owner(owner)
+{
+}
+
+void PlanFixtureRenderer::paintItem(QPainter* painter, const QPalette& palette, bool selected, bool selectable)
+{
+    PlanFixtureOptions options;
+    options.flags = PlanFixtureOptions::UseBrushFill;
+    if (selectable)
+        options.flags |= PlanFixtureOptions::Selectable;
+    if (selected)
+        options.flags |= PlanFixtureOptions::Selected;
+    if (m_live)
+        options.flags |= PlanFixtureOptions::Live;
+    if (m_highlight == HIGHLIGHT_HOVERED)
+        options.flags |= PlanFixtureOptions::Hovered;
+    options.rotation = m_owner ? m_owner->rotation() : 0.0;
+    options.levelOfDetail = 1;
+    options.palette = palette;
+    paint(painter, options);
+}
+
+void PlanFixtureRenderer::setFeedbackEnabled(bool enabled)
+{
+    if (enabled == m_live)
+        return;
+    if (m_owner)
+        m_owner->prepareGeometryChange();
+    m_live = enabled;
+    updateFeedback(true);
+    if (m_owner)
+        m_owner->update();
+}
+
+void PlanFixtureRenderer::setInstance(const FixtureInstance& instance)
+{
+    m_brush->setFromInstance(instance);
+    const auto space = Archive::get<Space>(instance.location.spaceId);
+    const QRgb rgba = space ? space->colour : 0;
+    m_brush->setColour(rgba == 0 ? QColor() : QColor::fromRgba(rgba));
+    resize(QSize(instance.width, instance.height));
+}
+
+// --- SimplePlanFixture ---------------------------------------------------------------
+
+template <class Brush>
+SimplePlanFixture<Brush>::SimplePlanFixture(PlanFeedback* feedback, PlanFixture* owner)
+    : PlanFixtureRenderer(feedback, owner)
+{
+    m_brush = &m_ownBrush;
+}
+
+template <class Brush>
+void SimplePlanFixture<Brush>::setLayout(const FixtureModel& model, const QSize& planSize,
+                                         const std::vector<Archive::ObjectId>* elementIds)
+{
+    m_ownBrush.setShapeFromType(model);
+    m_kind = model.spec.modelClass;
+    resize(planSize);
+    if (elementIds) {
+        m_elementId = elementIds->empty() ? -1 : int32_t(elementIds->front());
+        m_lastChangeCount = 0;
+        m_state = ElementColourState();
+    }
+}
+
+template <class Brush>
+void SimplePlanFixture<Brush>::resize(const QSize& planSize)
+{
+    const QSize size = planRendererSize(planSize);
+    m_rect = QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
+    m_outline = QPainterPath();
+    m_ownBrush.addShape(m_rect, m_outline);
+}
+
+template <class Brush>
+int32_t SimplePlanFixture<Brush>::elementAt(const QPointF&, const QTransform&) const
+{
+    return m_elementId;
+}
+
+template <class Brush>
+FeedbackElementBits SimplePlanFixture<Brush>::elementsInRect(const QRectF&, const QTransform&, int) const
+{
+    FeedbackElementBits bits;
+    if (m_elementId >= 0 && m_elementId < FEEDBACK_MAX_ELEMENTS)
+        bits.set(size_t(m_elementId));
+    return bits;
+}
+
+template <class Brush>
+bool SimplePlanFixture<Brush>::updateFeedback(bool force)
+{
+    if (!m_live || !m_feedback || m_elementId < 0)
+        return false;
+    FeedbackElement* element = m_feedback->element(m_elementId);
+    if (!element)
+        return false;
+    const uint32_t count = element->changeCount();
+    if (count == m_lastChangeCount && !force)
+        return false;
+    m_lastChangeCount = count;
+    element->refresh();
+    m_state.updateFrom(*element);
+    return true;
+}
+
+template <class Brush>
+void SimplePlanFixture<Brush>::paint(QPainter* painter, const PlanFixtureOptions& options)
+{
+    PlanFixtureOptions own = options;
+    own.rect = m_rect;
+    own.position = m_rect.topLeft();
+    own.size = m_rect.size();
+    own.levelOfDetail = planRendererLevelOfDetail(painter);
+    m_ownBrush.paintElement(painter, own, m_state);
+}
+
+// --- CompositePlanFixture ------------------------------------------------------------
+
+template <class Brush>
+CompositePlanFixture<Brush>::CompositePlanFixture(PlanFeedback* feedback, PlanFixture* owner)
+    : PlanFixtureRenderer(feedback, owner)
+{
+    m_brush = &m_ownBrush;
+}
+
+template <class Brush>
+void CompositePlanFixture<Brush>::setLayout(const FixtureModel& model, const QSize& planSize,
+                                            const std::vector<Archive::ObjectId>* elementIds)
+{
+    m_ownBrush.setShapeFromType(model);
+    m_kind = model.spec.modelClass;
+    m_cells = model.spec.geometry;
+    resize(planSize);
+    if (elementIds) {
+        m_elementIds.assign(elementIds->begin(), elementIds->end());
+        m_lastChangeCounts.assign(m_elementIds.size(), 0);
+        m_states.assign(m_elementIds.size(), ElementColourState());
+    }
+}
+
+template <class Brush>
+QRectF CompositePlanFixture<Brush>::cellRect(size_t cell, bool truncate) const
+{
+    const auto [x, y] = m_cells[cell];
+    double left = m_rect.left() + m_cellSize.width() * double(x) / 65536.0;
+    double top = m_rect.top() + m_cellSize.height() * double(y) / 65536.0;
+    if (truncate) {
+        left = std::trunc(left);
+        top = std::trunc(top);
+    }
+    return QRectF(QPointF(left, top), QSizeF(m_cellSize));
+}
+
+template <class Brush>
+void CompositePlanFixture<Brush>::resize(const QSize& planSize)
+{
+    m_cellSize = planRendererSize(planSize);
+    m_outline = QPainterPath();
+    for (const auto& [x, y] : m_cells) {
+        const QRectF cell(m_cellSize.width() * double(x) / 65536.0, m_cellSize.height() * double(y) / 65536.0,
+                          m_cellSize.width(), m_cellSize.height());
+        m_ownBrush.addShape(cell, m_outline);
+    }
+    m_rect = m_outline.boundingRect();
+    const QPointF shift(-m_rect.width() / 2, -m_rect.height() / 2);
+    m_rect.translate(shift);
+    m_outline.translate(shift);
+}
+
+template <class Brush>
+int32_t CompositePlanFixture<Brush>::elementAt(const QPointF& scenePoint, const QTransform& sceneTransform) const
+{
+    const QPointF point = sceneTransform.inverted().map(scenePoint);
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        if (cellRect(i, true).contains(point))
+            return i < m_elementIds.size() ? int32_t(m_elementIds[i]) : -1;
+    }
+    return -1;
+}
+
+template <class Brush>
+FeedbackElementBits CompositePlanFixture<Brush>::elementsInRect(const QRectF& sceneRect,
+                                                                const QTransform& sceneTransform, int mode) const
+{
+    FeedbackElementBits bits;
+    const QPolygonF area(sceneRect);
+    for (size_t i = 0; i < m_cells.size() && i < m_elementIds.size(); ++i) {
+        const int32_t id = m_elementIds[i];
+        if (id < 0 || id >= FEEDBACK_MAX_ELEMENTS)
+            continue;
+        const QRectF cell = cellRect(i, false);
+        bool hit = false;
+        if (mode == 0) {
+            hit = sceneRect.contains(sceneTransform.map(cell.topLeft())) &&
+                  sceneRect.contains(sceneTransform.map(cell.topRight())) &&
+                  sceneRect.contains(sceneTransform.map(cell.bottomLeft())) &&
+                  sceneRect.contains(sceneTransform.map(cell.bottomRight()));
+        } else {
+            hit = planRendererPolygonArea(sceneTransform.map(QPolygonF(cell)).intersected(area)) > 0;
+        }
+        if (hit)
+            bits.set(size_t(id));
+    }
+    return bits;
+}
+
+template <class Brush>
+bool CompositePlanFixture<Brush>::updateFeedback(bool force)
+{
+    if (!m_live || !m_feedback)
+        return false;
+    bool changed = false;
+    for (size_t i = 0; i < m_elementIds.size(); ++i) {
+        FeedbackElement* element = m_feedback->element(m_elementIds[i]);
+        if (!element)
+            continue;
+        const uint32_t count = element->changeCount();
+        if (count == m_lastChangeCounts[i] && !force)
+            continue;
+        m_lastChangeCounts[i] = count;
+        element->refresh();
+        m_states[i].updateFrom(*element);
+        changed = true;
+    }
+    return changed;
+}
+
+template <class Brush>
+void CompositePlanFixture<Brush>::paint(QPainter* painter, const PlanFixtureOptions& options)
+{
+    static const ElementColourState dark;
+    PlanFixtureOptions cell = options;
+    cell.rect = m_rect;
+    cell.size = QSizeF(m_cellSize);
+    cell.levelOfDetail = planRendererLevelOfDetail(painter);
+    const uint32_t baseFlags = options.flags | PlanFixtureOptions::CompositeCell;
+    const bool perElement = (options.flags & PlanFixtureOptions::Selectable) && !m_elementIds.empty() && m_owner &&
+                            m_owner->elementsSelectable();
+    const QPointF origin = m_rect.topLeft();
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        cell.flags = baseFlags;
+        if (perElement && i < m_elementIds.size() && m_owner->isElementSelected(m_elementIds[i]))
+            cell.flags |= PlanFixtureOptions::ElementSelected;
+        const auto [x, y] = m_cells[i];
+        cell.position = origin + QPointF(m_cellSize.width() * double(x) / 65536.0,
+                                         m_cellSize.height() * double(y) / 65536.0);
+        m_ownBrush.paintElement(painter, cell, m_live && i < m_states.size() ? m_states[i] : dark);
+    }
+    cell.flags = options.flags;
+    cell.position = QPointF(0, 0);
+    m_ownBrush.paintDecoration(painter, cell);
+}
+
+template class SimplePlanFixture<ZelvoPlanFixture>;
+template class CompositePlanFixture<ZelvoPlanFixture>;

@@ -1,0 +1,230 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <QtCore/QPointF>
+#include <QtCore/QRectF>
+#include <QtCore/QSize>
+#include <QtCore/QSizeF>
+#include <QtGui/QBrush>
+#include <QtGui/QColor>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPalette>
+#include <QtGui/QPen>
+#include <QtGui/QTransform>
+
+#include "archive/archive_ids.h"
+#include "ru_dev/plan/feedback_element.h"
+
+class FixtureInstance;
+class FixtureModel;
+class PlanFeedback;
+class PlanFixture;
+class QPainter;
+
+// The live colour of one drawn element, as the renderers keep it between refreshes.
+struct ElementColourState
+{
+    uint8_t intensity = 0;
+    uint8_t colourTemperature = 0;
+    bool temperatureValid = false;
+    QColor colour;
+    bool colourValid = false;
+    QColor displayColour = QColor(Qt::black);
+
+    // Takes the element's state and works out the colour that is painted.
+    void updateFrom(const FeedbackElement& element);
+};
+
+// What one paint of a fixture or of one of its cells needs to know.
+struct PlanFixtureOptions
+{
+    enum Flag : uint32_t
+    {
+        Selectable = 0x1,
+        Selected = 0x2,
+        ElementSelected = 0x4,
+        CompositeCell = 0x8,
+        UseBrushFill = 0x20,
+        Live = 0x80,
+        Hovered = 0x200,
+    };
+
+    QRectF rect;
+    QPointF position;
+    QSizeF size;
+    double rotation = 0;
+    double levelOfDetail = 1;
+    QPalette palette;
+    uint32_t flags = 0;
+};
+
+// How a fixture's cells and outlines are painted. The base paints nothing.
+class PlanFixtureBrush
+{
+public:
+    PlanFixtureBrush();
+    virtual ~PlanFixtureBrush() = default;
+
+    virtual void setFromInstance(const FixtureInstance& instance);
+    virtual void setShape(int shape);
+    virtual void paintDecoration(QPainter* painter, const PlanFixtureOptions& options);
+    virtual void setColour(const QColor& colour);
+
+    const QPen& pen() const { return m_pen; }
+
+    // The colour hovered fixtures are outlined in; the canvas sets the theme's.
+    static void setHighlightColour(const QColor& colour);
+    static QColor highlightColour();
+
+protected:
+    QPen m_pen;
+};
+
+// The plan's brush: a square or circular shape filled with the space's tint.
+class ZelvoPlanFixture : public PlanFixtureBrush
+{
+public:
+    static constexpr int SQUARE = 0;
+    static constexpr int CIRCULAR = 1;
+
+    void setFromInstance(const FixtureInstance& instance) override;
+    void setShape(int shape) override { m_shape = shape == CIRCULAR ? CIRCULAR : SQUARE; }
+    void paintDecoration(QPainter* painter, const PlanFixtureOptions& options) override;
+    // A quarter of the colour over white; white for an invalid colour.
+    void setColour(const QColor& colour) override;
+
+    void paintElement(QPainter* painter, const PlanFixtureOptions& options, const ElementColourState& state);
+    void addShape(const QRectF& rect, QPainterPath& path) const;
+    void setShapeFromType(const FixtureModel& model);
+
+    int shape() const { return m_shape; }
+    const QColor& fill() const { return m_fill; }
+
+private:
+    void drawInnerHighlight(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options, bool circular);
+    void drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options, bool circular,
+                     const QColor& colour);
+
+    int m_shape = SQUARE;
+    QColor m_fill;
+    // Reused by every paint so that painting allocates no pens.
+    QPen m_outlinePen;
+    QPen m_highlightPen;
+    QBrush m_fillBrush;
+};
+
+// Geometry, hit testing and painting of one fixture item, with its live colours.
+class PlanFixtureRenderer
+{
+public:
+    static constexpr int HIGHLIGHT_NONE = 0;
+    static constexpr int HIGHLIGHT_HOVERED = 3;
+
+    PlanFixtureRenderer(PlanFeedback* feedback, PlanFixture* owner);
+    virtual ~PlanFixtureRenderer() = default;
+    PlanFixtureRenderer(const PlanFixtureRenderer&) = delete;
+    PlanFixtureRenderer& operator=(const PlanFixtureRenderer&) = delete;
+
+    // elementIds may be null (a preview without a fixture).
+    virtual void setLayout(const FixtureModel& model, const QSize& planSize,
+                           const std::vector<Archive::ObjectId>* elementIds) = 0;
+    virtual void resize(const QSize& planSize) = 0;
+    virtual bool isComposite() const = 0;
+    virtual int32_t elementAt(const QPointF& scenePoint, const QTransform& sceneTransform) const = 0;
+    // Mode 0: cells wholly inside; mode 1: cells that overlap the rectangle.
+    virtual FeedbackElementBits elementsInRect(const QRectF& sceneRect, const QTransform& sceneTransform,
+                                               int mode) const = 0;
+    virtual bool updateFeedback(bool force) = 0;
+    virtual void paint(QPainter* painter, const PlanFixtureOptions& options) = 0;
+
+    QRectF boundingRect() const { return m_live ? m_rect.adjusted(-1, -1, 1, 1) : m_rect; }
+    const QPainterPath& outline() const { return m_outline; }
+    void paintItem(QPainter* painter, const QPalette& palette, bool selected, bool selectable);
+    void setFeedbackEnabled(bool enabled);
+    void setInstance(const FixtureInstance& instance);
+
+    bool feedbackEnabled() const { return m_live; }
+    int highlightMode() const { return m_highlight; }
+    void setHighlightMode(int mode) { m_highlight = mode; }
+    int32_t kind() const { return m_kind; }
+    PlanFixtureBrush* brush() const { return m_brush; }
+    PlanFixture* owner() const { return m_owner; }
+
+protected:
+    PlanFeedback* m_feedback = nullptr;
+    int32_t m_kind = 0;
+    QRectF m_rect;
+    QPainterPath m_outline;
+    bool m_live = false;
+    int m_highlight = HIGHLIGHT_NONE;
+    PlanFixtureBrush* m_brush = nullptr;
+    PlanFixture* m_owner = nullptr;
+};
+
+// A fixture drawn as one shape with one live colour.
+template <class Brush>
+class SimplePlanFixture : public PlanFixtureRenderer
+{
+public:
+    SimplePlanFixture(PlanFeedback* feedback, PlanFixture* owner);
+
+    void setLayout(const FixtureModel& model, const QSize& planSize,
+                   const std::vector<Archive::ObjectId>* elementIds) override;
+    void resize(const QSize& planSize) override;
+    bool isComposite() const override { return false; }
+    int32_t elementAt(const QPointF& scenePoint, const QTransform& sceneTransform) const override;
+    FeedbackElementBits elementsInRect(const QRectF& sceneRect, const QTransform& sceneTransform,
+                                       int mode) const override;
+    bool updateFeedback(bool force) override;
+    void paint(QPainter* painter, const PlanFixtureOptions& options) override;
+
+    Brush& ownBrush() { return m_ownBrush; }
+    int32_t elementId() const { return m_elementId; }
+    const ElementColourState& colourState() const { return m_state; }
+
+private:
+    Brush m_ownBrush;
+    int32_t m_elementId = -1;
+    uint32_t m_lastChangeCount = 0;
+    ElementColourState m_state;
+};
+
+// A fixture drawn as equal cells, one per element (pixels of a strip or a matrix).
+template <class Brush>
+class CompositePlanFixture : public PlanFixtureRenderer
+{
+public:
+    CompositePlanFixture(PlanFeedback* feedback, PlanFixture* owner);
+
+    void setLayout(const FixtureModel& model, const QSize& planSize,
+                   const std::vector<Archive::ObjectId>* elementIds) override;
+    void resize(const QSize& planSize) override;
+    bool isComposite() const override { return true; }
+    int32_t elementAt(const QPointF& scenePoint, const QTransform& sceneTransform) const override;
+    FeedbackElementBits elementsInRect(const QRectF& sceneRect, const QTransform& sceneTransform,
+                                       int mode) const override;
+    bool updateFeedback(bool force) override;
+    void paint(QPainter* painter, const PlanFixtureOptions& options) override;
+
+    Brush& ownBrush() { return m_ownBrush; }
+    const std::vector<std::pair<int32_t, int32_t>>& cells() const { return m_cells; }
+    QSize cellSize() const { return m_cellSize; }
+    const std::vector<int32_t>& elementIds() const { return m_elementIds; }
+    const ElementColourState& colourState(size_t cell) const { return m_states.at(cell); }
+
+private:
+    QRectF cellRect(size_t cell, bool truncate) const;
+
+    Brush m_ownBrush;
+    std::vector<std::pair<int32_t, int32_t>> m_cells;
+    QSize m_cellSize;
+    std::vector<int32_t> m_elementIds;
+    std::vector<uint32_t> m_lastChangeCounts;
+    std::vector<ElementColourState> m_states;
+};
+
+extern template class SimplePlanFixture<ZelvoPlanFixture>;
+extern template class CompositePlanFixture<ZelvoPlanFixture>;
