@@ -207,8 +207,8 @@ public:
     // The problems met while the fixture library was loaded, in order, each with the
     // parser's annotation (its load-error location).
     const AnnotatedMessageList& fixtureLibraryErrors() const { return *m_fixtureLibraryErrors; }
-    // Until the scene editor exists the engine shows the background builder's state itself.
-    RebuildProgressAction* rebuildProgressAction() const { return m_rebuildProgressAction; }
+    // The scene editor's indicator of the background builder's state.
+    RebuildProgressAction* rebuildProgressAction() const;
     // The process-wide objects the engine uses without owning them.
     static Editor* lookEditor();
     static PatchCache* patchCache();
@@ -396,8 +396,6 @@ private:
     std::unique_ptr<ScheduleTagSetModel> m_scheduleTagSetModel;
     std::unique_ptr<OpeningTimesModel> m_openingTimesModel;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
-    // Parented to the engine.
-    RebuildProgressAction* m_rebuildProgressAction = nullptr;
     SceneEditScope* m_sceneEditScope = nullptr;
     SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.
