@@ -5,6 +5,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_mode_states.h"
@@ -735,8 +736,11 @@ void SceneEditor::applyMediaClip(int32_t mediaClipId)
     const auto found = state->templateNumbers.find(clip->mediaResource);
     if (found == state->templateNumbers.end())
         return;
+    const auto number = PresetTemplates::PresetTemplateId(found->second);
     if (m_elementEditor->hasSelection())
-        m_elementEditor->presetEditor()->setPresetTemplateId(PresetTemplates::PresetTemplateId(found->second));
+        m_elementEditor->presetEditor()->setPresetTemplateId(number);
+    else if (currentSceneType() == Scene::Timeline && m_engine->timelineElementPainter())
+        m_engine->timelineElementPainter()->setPresetTemplate(number);
 }
 
 // --- Palette -------------------------------------------------------------------------------

@@ -71,6 +71,7 @@
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
 #include "appengine/scene_editor.h"
+#include "appengine/timeline_element_painter.h"
 #include "output/fixture_sampler.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
@@ -199,6 +200,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_sceneEditor = std::make_shared<SceneEditor>(this);
     connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
             &FixtureSamplerEditor::onCurrentSceneChanged);
+    m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
@@ -281,6 +283,7 @@ void ZelvoAppEngine::retranslate()
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
     m_sceneEditor->retranslate();
+    m_timelineElementPainter->retranslate();
     m_fixturePainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
     for (const auto& model : m_selectionModels)
@@ -299,6 +302,7 @@ void ZelvoAppEngine::updateIcons()
         m_helperLaunchActions->updateIcons();
     m_fixtureSamplerEditor->updateIcons();
     m_sceneEditor->updateIcons();
+    m_timelineElementPainter->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
         return ZelvoAppTheme::icon(name, {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});

@@ -65,6 +65,7 @@ class SceneEditScope;
 class SpaceMetaData;
 class SceneEditor;
 class SceneEditingHooks;
+class TimelineElementPainter;
 class StationLibrary;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
@@ -182,6 +183,7 @@ public:
     // Which scene is open in the scene editor, for the tools that follow it.
     SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
     const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
+    TimelineElementPainter* timelineElementPainter() const { return m_timelineElementPainter.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -384,6 +386,8 @@ private:
     // Over the same members as the order editor, and the patch model.
     std::unique_ptr<FixturePainter> m_fixturePainter;
     std::shared_ptr<SceneEditor> m_sceneEditor;
+    // Over the scene editor, the state machine and the time cursor.
+    std::unique_ptr<TimelineElementPainter> m_timelineElementPainter;
     // Over the same members as the order editor, and the scene editor.
     std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
     // Owned among the selection models.
