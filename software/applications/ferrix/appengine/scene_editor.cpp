@@ -67,7 +67,7 @@ void joinInto(Archive::EditUndoData& earlier, const Archive::EditUndoData& later
 
 } // namespace scene_editor_detail
 
-using namespace scene_editor_detail;
+namespace sed = scene_editor_detail;
 
 // --- ExtendedFunctionEditor ----------------------------------------------------------------
 
@@ -153,7 +153,7 @@ void ModifyEditorLookCommand::undo()
 // --- SceneEditor ---------------------------------------------------------------------------
 
 SceneEditor::SceneEditor(ZelvoAppEngine* engine)
-    : m_engine(engine), m_fixtures(INITIAL_BITS), m_fixtureElements(INITIAL_BITS)
+    : m_engine(engine), m_fixtures(sed::INITIAL_BITS), m_fixtureElements(sed::INITIAL_BITS)
 {
     if (!m_engine)
         return;
@@ -312,11 +312,11 @@ void SceneEditor::editScene(int32_t sceneId)
 
     ZelvoSelectionManager* selection = m_engine->selectionManager();
     selection->lock();
-    selection->clearSelection(SCENE_ARRAY);
-    if (isLookScene(stored->type))
-        selection->selectFixtures(m_fixtures, SELECT_EXCLUSIVE);
+    selection->clearSelection(sed::SCENE_ARRAY);
+    if (sed::isLookScene(stored->type))
+        selection->selectFixtures(m_fixtures, sed::SELECT_EXCLUSIVE);
     else
-        selection->clearSelection(FIXTURE_ARRAY);
+        selection->clearSelection(sed::FIXTURE_ARRAY);
     selection->unlock();
 }
 
@@ -329,10 +329,10 @@ void SceneEditor::beginEdit()
     const uint8_t type = m_scene->type;
     const int32_t content = m_scene->contentId;
     bitvector fixtures = UsageTracker::fixturesInSpace(int32_t(m_scene->location.spaceId), 2);
-    if (fixtures.size() < INITIAL_BITS)
-        fixtures.resize(INITIAL_BITS);
+    if (fixtures.size() < sed::INITIAL_BITS)
+        fixtures.resize(sed::INITIAL_BITS);
     m_fixtures = fixtures;
-    if (isLookScene(type)) {
+    if (sed::isLookScene(type)) {
         for (size_t id = m_fixtures.find_first(); id != bitvector::npos; id = m_fixtures.find_next(id)) {
             const auto fixture = Archive::get<Fixture>(Archive::ObjectId(id));
             if (!fixture)
@@ -412,7 +412,7 @@ void SceneEditor::onLookModified(int sequenceNum)
 bool SceneEditor::storeLook()
 {
     const uint8_t type = currentSceneType();
-    if (!isLookScene(type) || m_contentId == -1)
+    if (!sed::isLookScene(type) || m_contentId == -1)
         return true;
     try {
         Archive::EditContext context;
@@ -423,7 +423,7 @@ bool SceneEditor::storeLook()
         if (type == Scene::Static) {
             Archive::edit<StaticScene>(id)->look = look;
         } else {
-            look.setOrderKeys(UNSET_CHANNEL_INDEX);
+            look.setOrderKeys(sed::UNSET_CHANNEL_INDEX);
             Archive::edit<Timeline>(id)->look = look;
         }
         context.commit();
@@ -468,7 +468,7 @@ Archive::EditUndoDataPtr SceneEditor::takeRecorded()
     }
     if (m_keptRecord) {
         if (recorded)
-            joinInto(*m_keptRecord, *recorded);
+            sed::joinInto(*m_keptRecord, *recorded);
         recorded = std::move(m_keptRecord);
     }
     return recorded;
@@ -485,7 +485,7 @@ bool SceneEditor::commitEdit()
     const int32_t content = m_scene ? m_scene->contentId : -1;
     if (type == Scene::Static) {
         command->setAfterHook([content](const Archive::EditUndoData&) { queueStaticSceneBuilds(content); });
-    } else if (isTimelineScene(type)) {
+    } else if (sed::isTimelineScene(type)) {
         // The first run is the commit itself, whose builds are queued already.
         auto first = std::make_shared<bool>(true);
         command->setAfterHook([this, content, first](const Archive::EditUndoData&) {
@@ -527,7 +527,7 @@ bool SceneEditor::discardEdit()
     }
     if (type == Scene::Static)
         queueStaticSceneBuilds(m_contentId == -1 ? content : m_contentId);
-    else if (isTimelineScene(type))
+    else if (sed::isTimelineScene(type))
         queueTimelineBuild(content, type == Scene::Timeline ? builds : TimelineBuilder::Operations{});
     return true;
 }
@@ -582,7 +582,7 @@ void SceneEditor::finishEditing()
     machine->postEvent(new DeactivateSceneEditorEvent());
     ZelvoStateMachine::flushQueuedCalls(machine);
     if (old != Archive::INVALID_OBJECT)
-        m_engine->selectionManager()->selectScene(old, SELECT_EXCLUSIVE);
+        m_engine->selectionManager()->selectScene(old, sed::SELECT_EXCLUSIVE);
 }
 
 void SceneEditor::onCommitted()
@@ -631,7 +631,7 @@ void SceneEditor::onStateExited()
     }
     const Archive::ObjectId old = clearCurrentScene();
     if (old != Archive::INVALID_OBJECT)
-        m_engine->selectionManager()->selectScene(old, SELECT_EXCLUSIVE);
+        m_engine->selectionManager()->selectScene(old, sed::SELECT_EXCLUSIVE);
 }
 
 bool SceneEditor::confirmLeave()
@@ -648,7 +648,7 @@ bool SceneEditor::confirmLeave()
     }
     const Archive::ObjectId old = clearCurrentScene();
     if (old != Archive::INVALID_OBJECT)
-        m_engine->selectionManager()->selectScene(old, SELECT_EXCLUSIVE);
+        m_engine->selectionManager()->selectScene(old, sed::SELECT_EXCLUSIVE);
     return true;
 }
 
@@ -713,7 +713,7 @@ void SceneEditor::onTimelinesChanged()
 
 void SceneEditor::updateTimescale()
 {
-    if (!isTimelineScene(currentSceneType()) || !m_scene)
+    if (!sed::isTimelineScene(currentSceneType()) || !m_scene)
         return;
     const auto timeline = Archive::get<Timeline>(Archive::ObjectId(m_scene->contentId));
     if (!timeline)
@@ -727,7 +727,7 @@ void SceneEditor::updateTimescale()
 
 void SceneEditor::applyMediaClip(int32_t mediaClipId)
 {
-    if (!isTimelineScene(currentSceneType()))
+    if (!sed::isTimelineScene(currentSceneType()))
         return;
     const auto clip = Archive::get<MediaClip>(Archive::ObjectId(mediaClipId));
     const auto state = Archive::get<PresetTemplateState>(PresetTemplateState::OBJECT_ID);

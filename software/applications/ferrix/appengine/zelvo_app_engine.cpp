@@ -72,6 +72,7 @@
 #include "patch/patch_cache.h"
 #include "appengine/scene_editor.h"
 #include "appengine/timeline_element_painter.h"
+#include "appengine/editable_fixture_selector.h"
 #include "output/fixture_sampler.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
@@ -201,6 +202,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
             &FixtureSamplerEditor::onCurrentSceneChanged);
     m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
+    m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
 
     connect(m_selectionManager.get(), &ZelvoSelectionManager::selectionChanged, this,
@@ -284,6 +286,7 @@ void ZelvoAppEngine::retranslate()
     m_fixtureOrderEditor->retranslate();
     m_sceneEditor->retranslate();
     m_timelineElementPainter->retranslate();
+    m_editableFixtureSelector->retranslate();
     m_fixturePainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
     for (const auto& model : m_selectionModels)

@@ -66,6 +66,7 @@ class SpaceMetaData;
 class SceneEditor;
 class SceneEditingHooks;
 class TimelineElementPainter;
+class EditableFixtureSelector;
 class StationLibrary;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
@@ -184,6 +185,7 @@ public:
     SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
     const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
     TimelineElementPainter* timelineElementPainter() const { return m_timelineElementPainter.get(); }
+    EditableFixtureSelector* editableFixtureSelector() const { return m_editableFixtureSelector.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -388,6 +390,7 @@ private:
     std::shared_ptr<SceneEditor> m_sceneEditor;
     // Over the scene editor, the state machine and the time cursor.
     std::unique_ptr<TimelineElementPainter> m_timelineElementPainter;
+    std::unique_ptr<EditableFixtureSelector> m_editableFixtureSelector;
     // Over the same members as the order editor, and the scene editor.
     std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
     // Owned among the selection models.
