@@ -94,6 +94,16 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
         setPropertyModel(sceneEditor->elementEditor()->timeModel());
 }
 
+TimelineElementTimeWidget::~TimelineElementTimeWidget()
+{
+    // A field that loses the focus while the page goes would otherwise finish an edit on a
+    // half-destroyed page.
+    for (NaturalTimeEditWidget* editor : m_timeEditors)
+        editor->disconnect(this);
+    m_skewType->disconnect(this);
+    m_skewDirection->disconnect(this);
+}
+
 void TimelineElementTimeWidget::retranslateUi()
 {
     static const char* const texts[ROWS] = {

@@ -22,6 +22,7 @@ public:
     static constexpr int TIME_ROWS = 5;
 
     explicit TimelineElementTimeWidget(SceneEditor* sceneEditor, QWidget* parent = nullptr);
+    ~TimelineElementTimeWidget() override;
 
     void retranslateUi() override;
     NaturalTimeEditWidget* timeEditor(int propertyId) const { return m_timeEditors.at(size_t(propertyId)); }
