@@ -43,7 +43,6 @@ constexpr size_t INITIAL_BITS = 2000;
 constexpr unsigned SELECT_EXCLUSIVE = 5;
 constexpr Archive::ArrayId FIXTURE_ARRAY = 2;
 constexpr Archive::ArrayId SCENE_ARRAY = 48;
-constexpr int32_t SMALLEST_WINDOW_MS = 1000;
 constexpr uint16_t UNSET_CHANNEL_INDEX = 4095;
 
 bool isLookScene(uint8_t type)

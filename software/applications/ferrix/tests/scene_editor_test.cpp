@@ -285,6 +285,27 @@ TEST_F(SceneEditorTest, ThePaletteTakesEachColourOnceAndMarksTheProjectModified)
     QCoreApplication::instance()->removeEventFilter(&counter);
 }
 
+// One slider drag: changes with one sequence number are one undo step, whose undo gives
+// back the look from before the first change.
+TEST_F(SceneEditorTest, LookChangesOfOneSequenceMergeIntoOneStep)
+{
+    Editor* look = editor->lookEditor();
+    QUndoStack stack;
+    Look before;
+    before.clear();
+    before.setFadeTime(100);
+    stack.push(new ModifyEditorLookCommand(look, before, 7));
+    Look middle;
+    middle.clear();
+    middle.setFadeTime(200);
+    stack.push(new ModifyEditorLookCommand(look, middle, 7));
+    EXPECT_EQ(stack.count(), 1) << "the same sequence merges";
+    stack.push(new ModifyEditorLookCommand(look, middle, 8));
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.command(0)->text(), QStringLiteral("Modify Scene"));
+    EXPECT_EQ(stack.command(0)->id(), stack.command(1)->id()) << "one id for the class";
+}
+
 TEST_F(SceneEditorTest, TheEngineShowsTheSceneEditorsRebuildIndicator)
 {
     EXPECT_EQ(engine->rebuildProgressAction(), editor->rebuildProgressAction());
