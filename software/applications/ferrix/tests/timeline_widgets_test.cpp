@@ -416,6 +416,15 @@ TEST_F(TimelineWidgetsTest, TheTimePanelShowsTheSelectionAndHidesRowsTheModelHid
 
     scenes->elementEditor()->select(onB, 5);
     EXPECT_TRUE(panel.timeEditor(0)->isVisible());
+
+    // An emptied field is no time: nothing changes and the stored time is shown again.
+    NaturalTimeEditWidget* start = panel.timeEditor(0);
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClick(start, Qt::Key_Backspace);
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000);
+    EXPECT_EQ(start->time(), 30000);
     EXPECT_EQ(panel.skewTypeCombo()->count(), 7);
     EXPECT_EQ(panel.skewDirectionCombo()->count(), 5);
 }
