@@ -79,7 +79,9 @@
 #include "output/function.h"
 #include "output/media_clip.h"
 #include "patch/patch_cache.h"
-#include "editors/scene_editor.h"
+#include "appengine/scene_editor.h"
+#include "appengine/timeline_element_painter.h"
+#include "appengine/editable_fixture_selector.h"
 #include "output/fixture_sampler.h"
 #include "plan_tools/fixture_order_editor.h"
 #include "plan_tools/fixture_painter.h"
@@ -200,10 +202,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_scenePlanIcons->load();
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spaceMetaData.get(), &SpaceMetaData::refreshColours);
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
-    m_sceneEditor = std::make_shared<SceneEditor>();
     m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
-    connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
-            &FixtureSamplerEditor::onCurrentSceneChanged);
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
@@ -223,7 +222,13 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     Editor::instance()->setSelectionSource(m_editorSelection.get());
     m_integrationMetaData = std::make_unique<IntegrationMetaData>();
     m_interactionTransformLibrary = std::make_unique<InteractionTransformLibrary>();
-    m_rebuildProgressAction = new RebuildProgressAction(this);
+    // Over the state machine, the undo manager, the preset library, the time cursor and the
+    // look editor; it shows the background builder's state.
+    m_sceneEditor = std::make_shared<SceneEditor>(this);
+    connect(m_sceneEditor.get(), &SceneEditor::currentSceneChanged, m_fixtureSamplerEditor.get(),
+            &FixtureSamplerEditor::onCurrentSceneChanged);
+    m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
+    m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
     m_networkModel = std::make_unique<NetworkModel>(*this);
 
@@ -245,6 +250,9 @@ ZelvoAppEngine::~ZelvoAppEngine()
     // The window goes before any model or library it shows.
     m_mainWindow.reset();
     TimelineBuilder::shutdown();
+    // The process-wide look editor shares the scene editor while a look is bound to it.
+    if (Editor::instance() && m_sceneEditor && m_sceneEditor->contentId() != -1)
+        Editor::instance()->setLookProvider(nullptr);
     if (Editor::instance() && Editor::instance()->selectionSource() == m_editorSelection.get())
         Editor::instance()->setSelectionSource(nullptr);
 }
@@ -279,6 +287,11 @@ ProjectCanvasPropertyModel* ZelvoAppEngine::canvasPropertyModel() const
     return m_propertyModels ? m_propertyModels->canvasPropertyModel() : nullptr;
 }
 
+RebuildProgressAction* ZelvoAppEngine::rebuildProgressAction() const
+{
+    return m_sceneEditor->rebuildIndicator();
+}
+
 Editor* ZelvoAppEngine::lookEditor()
 {
     return Editor::instance();
@@ -307,6 +320,9 @@ void ZelvoAppEngine::retranslate()
     m_stateMachine->retranslate();
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
+    m_sceneEditor->retranslate();
+    m_timelineElementPainter->retranslate();
+    m_editableFixtureSelector->retranslate();
     m_fixturePainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
     for (const auto& model : m_selectionModels)
@@ -325,6 +341,8 @@ void ZelvoAppEngine::updateIcons()
     if (m_helperLaunchActions)
         m_helperLaunchActions->updateIcons();
     m_fixtureSamplerEditor->updateIcons();
+    m_sceneEditor->updateIcons();
+    m_timelineElementPainter->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();
     if (m_propertyModels)
         m_propertyModels->updateIcons();
@@ -780,6 +798,7 @@ void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& sig
 
 void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
+    m_sceneEditor->onTimelinesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -834,7 +853,7 @@ void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSupp
 
 void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 {
-    m_rebuildProgressAction->setBusy(event.busy);
+    m_sceneEditor->setRebuildBusy(event);
 }
 
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)

@@ -79,6 +79,8 @@ class SceneEditScope;
 class SpaceMetaData;
 class SceneEditor;
 class SceneEditingHooks;
+class TimelineElementPainter;
+class EditableFixtureSelector;
 class StationLibrary;
 class SuggestionLibrary;
 class ScheduleTagSetModel;
@@ -222,6 +224,8 @@ public:
     {
         return m_arrayCreationToolPropertyModel.get();
     }
+    TimelineElementPainter* timelineElementPainter() const { return m_timelineElementPainter.get(); }
+    EditableFixtureSelector* editableFixtureSelector() const { return m_editableFixtureSelector.get(); }
     // The universes of the project, and the application's list over them.
     UniverseModel* universeModel() const { return m_universeModel.get(); }
     ZelvoUniverseProxyModel* universeProxyModel() const { return m_universeProxyModel.get(); }
@@ -247,8 +251,8 @@ public:
     // The problems met while the fixture library was loaded, in order, each with the
     // parser's annotation (its load-error location).
     FixtureLibraryErrorsModel& fixtureLibraryErrors() const { return *m_fixtureLibraryErrors; }
-    // Until the scene editor exists the engine shows the background builder's state itself.
-    RebuildProgressAction* rebuildProgressAction() const { return m_rebuildProgressAction; }
+    // The scene editor's indicator of the background builder's state.
+    RebuildProgressAction* rebuildProgressAction() const;
     // The process-wide objects the engine uses without owning them.
     static Editor* lookEditor();
     static PatchCache* patchCache();
@@ -439,6 +443,9 @@ private:
     // Over the same members as the order editor, and the patch model.
     std::unique_ptr<FixturePainter> m_fixturePainter;
     std::shared_ptr<SceneEditor> m_sceneEditor;
+    // Over the scene editor, the state machine and the time cursor.
+    std::unique_ptr<TimelineElementPainter> m_timelineElementPainter;
+    std::unique_ptr<EditableFixtureSelector> m_editableFixtureSelector;
     // Over the same members as the order editor, and the scene editor.
     std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
     // Owned among the selection models.
@@ -453,8 +460,6 @@ private:
     std::unique_ptr<ScheduleTagSetModel> m_scheduleTagSetModel;
     std::unique_ptr<OpeningTimesModel> m_openingTimesModel;
     std::vector<ZelvoProject::ColourSwatch> m_colourSwatches;
-    // Parented to the engine.
-    RebuildProgressAction* m_rebuildProgressAction = nullptr;
     SceneEditScope* m_sceneEditScope = nullptr;
     SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.

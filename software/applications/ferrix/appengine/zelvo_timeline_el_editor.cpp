@@ -334,3 +334,13 @@ void ZelvoTimelineElEditor::onSelectionChanged()
     m_mergeKindActive = false;
     m_deleteAction->setEnabled(hasSelection());
 }
+
+bool ZelvoTimelineElEditor::setSkewType(SkewType type)
+{
+    return m_timeModel->setSkewType(QVariant::fromValue(type));
+}
+
+bool ZelvoTimelineElEditor::setSkewDirection(SkewDirection direction)
+{
+    return m_timeModel->setSkewDirection(QVariant::fromValue(direction));
+}

@@ -7,6 +7,7 @@
 
 #include "ru_dev/timeline/preset_template_element_editor.h"
 #include "ru_dev/timeline/timeline_el_editor.h"
+#include "ru_dev/timeline/timeline_skew.h"
 
 class QAction;
 class QTimer;
@@ -86,6 +87,10 @@ public:
     bool setLength(int ms) override;
     bool setFadeTime(int ms) override;
     bool setReleaseTime(int ms) override;
+    // Both go through the time model, which turns them into one element edit; false when no
+    // selected element changes.
+    bool setSkewType(SkewType type);
+    bool setSkewDirection(SkewDirection direction);
 
 protected:
     void onTimelineChanged() override;

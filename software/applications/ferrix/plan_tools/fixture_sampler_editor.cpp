@@ -13,7 +13,7 @@
 #include "archive/archive_exception.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
-#include "editors/scene_editor.h"
+#include "appengine/scene_editor.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "framebuilding/timeline_builder.h"
 #include "groups/space.h"

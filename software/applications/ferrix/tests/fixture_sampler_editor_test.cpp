@@ -5,7 +5,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "archive/archive_exception.h"
-#include "editors/scene_editor.h"
+#include "appengine/scene_editor.h"
 #include "fixture_sampler_test_support.h"
 #include "groups/group.h"
 #include "korvel_widgets/commands/archive_command.h"

@@ -159,6 +159,14 @@ TEST_F(ZelvoTimelineElEditorTest, ASkewSetterThatChangesNothingReturnsFalse)
     EXPECT_EQ(timeline->elementData(onRoot).skewDirection, 4);
     EXPECT_EQ(times.value(6).value<SkewDirection>(), SkewDirection::Shuffled);
     EXPECT_EQ(times.flags(5), AbstractPropertyModel::Flags(AbstractPropertyModel::Enabled));
+
+    // The editor's own setters go the same way.
+    EXPECT_FALSE(editor->setSkewType(SkewType(3))) << "the type is 3 already";
+    EXPECT_TRUE(editor->setSkewType(SkewType(5)));
+    EXPECT_TRUE(editor->setSkewDirection(SkewDirection::Reverse));
+    const auto after = Archive::get<Timeline>(Archive::ObjectId(timelineId));
+    EXPECT_EQ(after->elementData(onRoot).skewType, 5);
+    EXPECT_EQ(after->elementData(onRoot).skewDirection, 1);
 }
 
 TEST_F(ZelvoTimelineElEditorTest, EditsOfOneKindMergeUntilTheKindTheSelectionOrAPauseEndsThem)

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QtCore/QMetaObject>
+#include <QtGui/QUndoStack>
+
+#include "appengine/scene_editing_hooks.h"
+#include "appengine/zelvo_state.h"
+#include "archive/archive_ids.h"
+#include "archive/edit_undo_data.h"
+#include "archive/object_ptr.h"
+#include "editor/editor.h"
+#include "framebuilding/timeline_builder.h"
+#include "korvel_widgets/commands/stackable_command.h"
+#include "programming/look.h"
+#include "stream/bitvector.h"
+
+class ColourPalette;
+class DirectColourEditor;
+class IcmyEditor;
+class QAction;
+class RebuildProgressAction;
+class Scene;
+class TimescaleModel;
+class ZelvoAppEngine;
+class ZelvoTimelineElEditor;
+class ZelvoTimelineRowModel;
+struct RGBData;
+
+// Serves the card that edits the extended colour functions (amber and white) of the look
+// editor's selection.
+class ExtendedFunctionEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int AMBER_FUNCTION = 5;
+    static constexpr int WHITE_FUNCTION = 6;
+
+    explicit ExtendedFunctionEditor(Editor* editor, QObject* parent = nullptr);
+
+    // Which of amber and white the selection can edit; announces editableFunctionsChanged.
+    void refresh();
+    const bitvector& editableFunctions() const { return m_editable; }
+
+    void functionRanges(uint32_t functionId, std::vector<EditRangeInfo>& result) const;
+    void distinctParameterValues(uint32_t functionId, std::vector<EditValue>& result) const;
+    int32_t applyParameterValue(uint32_t functionId, EditValue value) const;
+    int32_t knockOutFunction(uint32_t functionId) const;
+
+signals:
+    void editableFunctionsChanged();
+    void valuesChanged();
+
+private:
+    Editor* m_editor;
+    bitvector m_editable;
+};
+
+// One change of the look inside a scene edit. Its first redo does nothing (the change is in
+// the look editor already); undo and redo swap the look editor's look with the held one.
+class ModifyEditorLookCommand : public StackableCommand
+{
+public:
+    ModifyEditorLookCommand(Editor* editor, const Look& look, int sequenceNum);
+
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+    void redo() override;
+    void undo() override;
+
+private:
+    Editor* m_editor;
+    Look m_look;
+    int m_sequenceNum;
+    bool m_skipRedo = true;
+};
+
+// Opens one scene of the project for editing, keeps the edit on its own undo stack while it
+// lasts and at the end folds it into one undoable "Edit Scene" step of the project or throws
+// it away. It is the look editor's look provider, owns the timeline companions the panels use
+// and drives the "SceneEditor" mode of the state machine. GUI thread only.
+class SceneEditor : public LookProvider, public SceneEditingHooks
+{
+    Q_OBJECT
+
+public:
+    struct CurrentScene
+    {
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        // Scene::Type; 0xFF when the scene could not be read.
+        uint8_t type = 0xFF;
+        int32_t spaceId = -1;
+    };
+
+    // The answer to a question about the open edit.
+    enum class LeaveAnswer
+    {
+        Commit,
+        Discard,
+        Cancel,
+    };
+    // Asks the user; `withCommit` offers "Commit" besides Discard and Cancel. Tests replace
+    // it so that nothing blocks.
+    using Asker = std::function<LeaveAnswer(bool withCommit)>;
+
+    static constexpr uint8_t NO_SCENE_TYPE = 0xFF;
+
+    // Without an engine (the plan tools' tests) only the current scene is kept.
+    explicit SceneEditor(ZelvoAppEngine* engine = nullptr);
+    ~SceneEditor() override;
+
+    // Nothing while no scene is open.
+    const std::optional<CurrentScene>& currentScene() const { return m_current; }
+    Archive::ObjectId currentSceneId() const { return m_current ? m_current->id : Archive::INVALID_OBJECT; }
+    // The open scene's type; NO_SCENE_TYPE without one.
+    uint8_t currentSceneType() const { return m_current ? m_current->type : NO_SCENE_TYPE; }
+    // INVALID_OBJECT closes the scene. Reads the scene's type and space from the project
+    // and announces the change; the same scene again announces nothing. Starts no edit.
+    void setCurrentScene(Archive::ObjectId sceneId);
+
+    // --- LookProvider -----------------------------------------------------------------------
+    LookReference getLook() const override;
+    // The space of the open scene; -1 without one.
+    int32_t lookOwnerId() const override;
+
+    // --- Editing ----------------------------------------------------------------------------
+    void editScene(int32_t sceneId) override;
+    void releaseScenes(const bitvector&) override {}
+    // Asked before the mode is left by Escape (and before another scene is opened over an
+    // edit with changes); false keeps the edit.
+    bool confirmLeave();
+    void setAsker(Asker asker) { m_asker = std::move(asker); }
+
+    void onTimelinesChanged();
+    void setRebuildBusy(const TimelineBuilder::QueueEvent& event);
+    void applyMediaClip(int32_t mediaClipId);
+
+    void loadPalette();
+    void clearPalette();
+    void addPaletteColour(const RGBData& colour);
+    void removePaletteColour(const RGBData& colour);
+
+    void retranslate();
+    void updateIcons();
+
+    // --- Companions -------------------------------------------------------------------------
+    Editor* lookEditor() const;
+    QAction* commitAction() const;
+    QAction* cancelAction() const;
+    QAction* rebuildProgressAction() const;
+    RebuildProgressAction* rebuildIndicator() const { return m_rebuildAction; }
+    QUndoStack* undoStack() { return &m_stack; }
+    const bitvector& fixtures() const { return m_fixtures; }
+    const bitvector& fixtureElements() const { return m_fixtureElements; }
+    IcmyEditor* icmyEditor() const { return m_icmyEditor.get(); }
+    DirectColourEditor* directColourEditor() const { return m_directColourEditor.get(); }
+    ExtendedFunctionEditor* extendedFunctionEditor() const { return m_extendedFunctionEditor.get(); }
+    ZelvoTimelineRowModel* rowModel() const { return m_rowModel.get(); }
+    ZelvoTimelineElEditor* elementEditor() const { return m_elementEditor.get(); }
+    TimescaleModel* timescale() const { return m_timescale.get(); }
+    ColourPalette* palette() const { return m_palette.get(); }
+    ZelvoStateText* stateText() { return &m_stateText; }
+    int32_t contentId() const { return m_contentId; }
+
+signals:
+    // INVALID_OBJECT when no scene is open.
+    void currentSceneChanged(Archive::ObjectId sceneId);
+
+private:
+    void connectStates();
+    void beginEdit();
+    // False when the edit could not be ended (a database error, reported): it stays open.
+    bool endEdit(bool commit);
+    bool commitEdit();
+    bool discardEdit();
+    void finishEditing();
+    Archive::ObjectId clearCurrentScene();
+    void onCommitted();
+    void onCancelled();
+    void onStateExited();
+    void bindLook(int32_t contentId, bool timeline);
+    void releaseLookEditor();
+    void onLookModified(int sequenceNum);
+    bool storeLook();
+    void onRebuildEditorRequest();
+    void onUndoIndexChanged();
+    void updateTitle();
+    void updateTimescale();
+    void queueTimelineBuild(int32_t timelineId, TimelineBuilder::Operations extra = {}) const;
+    static void queueStaticSceneBuilds(int32_t staticSceneId);
+    LeaveAnswer ask(bool withCommit) const;
+    // The recorder's data, joined with what an earlier failed discard kept.
+    Archive::EditUndoDataPtr takeRecorded();
+
+    ZelvoAppEngine* m_engine;
+    QUndoStack m_stack;
+    ZelvoStateText m_stateText;
+    std::optional<CurrentScene> m_current;
+    Archive::ConstObjectPtr<Scene> m_scene;
+    bitvector m_fixtures;
+    bitvector m_fixtureElements;
+    std::unique_ptr<IcmyEditor> m_icmyEditor;
+    std::unique_ptr<DirectColourEditor> m_directColourEditor;
+    std::unique_ptr<ExtendedFunctionEditor> m_extendedFunctionEditor;
+    int32_t m_contentId = -1;
+    Look m_lookSnapshot;
+    std::unique_ptr<ZelvoTimelineRowModel> m_rowModel;
+    std::unique_ptr<ZelvoTimelineElEditor> m_elementEditor;
+    std::unique_ptr<TimescaleModel> m_timescale;
+    std::unique_ptr<ColourPalette> m_palette;
+    RebuildProgressAction* m_rebuildAction = nullptr;
+
+    bool m_editing = false;
+    bool m_recording = false;
+    // What the recorder held when a discard failed; the edit went on over it.
+    Archive::EditUndoDataPtr m_keptRecord;
+    QMetaObject::Connection m_lookConnection;
+    QMetaObject::Connection m_indexConnection;
+    Asker m_asker;
+};

@@ -1,0 +1,153 @@
+#include "widgets/scene/timeline/timeline_element_time_widget.h"
+
+#include <utility>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtGui/QValidator>
+#include <QtWidgets/QLabel>
+
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_timeline_el_editor.h"
+#include "korvel_widgets/input/enum_combo.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "naming/enum_display_names.h"
+#include "property_models/timeline_element_time_model.h"
+#include "ru_dev/timeline/timeline_skew.h"
+
+namespace timeline_element_time_widget_detail {
+
+constexpr int SKEW_TYPE_COUNT = 7;
+constexpr int SKEW_DIRECTION_COUNT = 5;
+constexpr int VISIBLE_FLAG = 2;
+
+QString skewTypeText(SkewType value)
+{
+    return QCoreApplication::translate("TimelineElementTimeWidget",
+                                       skewTypeName(uint32_t(value)).toUtf8().constData(), "Skew Type");
+}
+
+QString skewDirectionText(SkewDirection value)
+{
+    return QCoreApplication::translate("TimelineElementTimeWidget",
+                                       skewDirectionName(uint32_t(value)).toUtf8().constData(), "Skew Direction");
+}
+
+} // namespace timeline_element_time_widget_detail
+
+using namespace timeline_element_time_widget_detail;
+
+TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, QWidget* parent)
+    : TranslatableWidget<AbstractPropertyWidget>(parent)
+{
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int id = 0; id < ROWS; ++id) {
+        m_labels[size_t(id)] = new QLabel(this);
+        m_labels[size_t(id)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(m_labels[size_t(id)], id, 0);
+    }
+    for (int id = 0; id < TIME_ROWS; ++id) {
+        auto* editor = new NaturalTimeEditWidget(this);
+        m_timeEditors[size_t(id)] = editor;
+        // The field shows its parsed time as soon as the edit ends, so whether the typed
+        // text was a time is noted while it is typed.
+        connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString& typed) {
+            QString text = typed;
+            int pos = 0;
+            m_typedNoTime = text.trimmed().isEmpty() ||
+                            (editor->validator() && editor->validator()->validate(text, pos) != QValidator::Acceptable);
+        });
+        layout->addWidget(editor, id, 1);
+        // Connected after the editor's own handler, which shows the parsed time.
+        connect(editor, &QLineEdit::editingFinished, this, [this, id, editor] {
+            const auto time = editor->time();
+            // Text that is no time (the field would read it as 0) is no edit: the stored
+            // time is shown again.
+            if (time == NaturalTimeEditWidget::NoTime || std::exchange(m_typedNoTime, false)) {
+                refreshProperty(id);
+                return;
+            }
+            edit(id, QVariant(int(time)));
+        });
+    }
+    m_skewType = new QComboBox(this);
+    m_skewDirection = new QComboBox(this);
+    for (int v = 0; v < SKEW_TYPE_COUNT; ++v)
+        m_skewType->addItem(QIcon(), skewTypeText(SkewType(v)), QVariant::fromValue(SkewType(v)));
+    for (int v = 0; v < SKEW_DIRECTION_COUNT; ++v)
+        m_skewDirection->addItem(QIcon(), skewDirectionText(SkewDirection(v)), QVariant::fromValue(SkewDirection(v)));
+    addTranslationEntry(std::make_unique<EnumCombo<SkewType>>(m_skewType, skewTypeText));
+    addTranslationEntry(std::make_unique<EnumCombo<SkewDirection>>(m_skewDirection, skewDirectionText));
+    layout->addWidget(m_skewType, TimelineElementTimeModel::SkewTypeId, 1);
+    layout->addWidget(m_skewDirection, TimelineElementTimeModel::SkewDirectionId, 1);
+    layout->setRowStretch(ROWS, 1);
+    connect(m_skewType, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        edit(TimelineElementTimeModel::SkewTypeId, m_skewType->itemData(index, Qt::UserRole));
+    });
+    connect(m_skewDirection, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        edit(TimelineElementTimeModel::SkewDirectionId, m_skewDirection->itemData(index, Qt::UserRole));
+    });
+    retranslateUi();
+    if (sceneEditor && sceneEditor->elementEditor())
+        setPropertyModel(sceneEditor->elementEditor()->timeModel());
+}
+
+TimelineElementTimeWidget::~TimelineElementTimeWidget()
+{
+    // A field that loses the focus while the page goes would otherwise finish an edit on a
+    // half-destroyed page.
+    for (NaturalTimeEditWidget* editor : m_timeEditors)
+        editor->disconnect(this);
+    m_skewType->disconnect(this);
+    m_skewDirection->disconnect(this);
+}
+
+void TimelineElementTimeWidget::retranslateUi()
+{
+    static const char* const texts[ROWS] = {
+        QT_TR_NOOP("Start"), QT_TR_NOOP("End"),       QT_TR_NOOP("Length"),         QT_TR_NOOP("Fade"),
+        QT_TR_NOOP("Release"), QT_TR_NOOP("Skew type"), QT_TR_NOOP("Skew direction"),
+    };
+    for (int id = 0; id < ROWS; ++id)
+        m_labels[size_t(id)]->setText(tr(texts[id]));
+}
+
+QWidget* TimelineElementTimeWidget::editorOf(int propertyId) const
+{
+    if (propertyId >= 0 && propertyId < TIME_ROWS)
+        return m_timeEditors[size_t(propertyId)];
+    if (propertyId == TimelineElementTimeModel::SkewTypeId)
+        return m_skewType;
+    if (propertyId == TimelineElementTimeModel::SkewDirectionId)
+        return m_skewDirection;
+    return nullptr;
+}
+
+void TimelineElementTimeWidget::edit(int propertyId, const QVariant& value)
+{
+    if (!setValue(propertyId, value))
+        refreshProperty(propertyId);
+}
+
+void TimelineElementTimeWidget::updateEditor(int propertyId, const QVariant& value)
+{
+    if (propertyId >= 0 && propertyId < TIME_ROWS) {
+        updateNaturalTimeEdit(m_timeEditors[size_t(propertyId)], value);
+    } else if (propertyId == TimelineElementTimeModel::SkewTypeId) {
+        updateComboBox(m_skewType, value);
+    } else if (propertyId == TimelineElementTimeModel::SkewDirectionId) {
+        updateComboBox(m_skewDirection, value);
+    }
+}
+
+void TimelineElementTimeWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
+{
+    QWidget* editor = editorOf(propertyId);
+    if (!editor)
+        return;
+    const bool visible = (int(flags) & VISIBLE_FLAG) != 0;
+    editor->setVisible(visible);
+    m_labels[size_t(propertyId)]->setVisible(visible);
+}

@@ -1,0 +1,202 @@
+#include "widgets/scene/timeline/timeline_rows_widget.h"
+
+#include <algorithm>
+
+#include <QtGui/QPainter>
+#include <QtGui/QResizeEvent>
+
+#include "archive/typed_access.h"
+#include "canvas/space_meta_data.h"
+#include "groups/group.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "naming/object_names.h"
+#include "ru_dev/timeline/timeline_row_model.h"
+#include "widgets/style/card_style.h"
+#include "widgets/style/zelvo_style.h"
+
+namespace timeline_rows_widget_detail {
+
+constexpr int INDENT_PER_LEVEL = 6;
+constexpr int CARD_LEFT = 4;
+constexpr int CARD_OVERHANG = 10;
+constexpr int BAR_WIDTH = 4;
+constexpr int SECOND_FLAG_BIT = 0x1;
+
+QColor blend(const QColor& a, const QColor& b, double share)
+{
+    return QColor::fromRgbF(float(a.redF() * share + b.redF() * (1 - share)),
+                            float(a.greenF() * share + b.greenF() * (1 - share)),
+                            float(a.blueF() * share + b.blueF() * (1 - share)));
+}
+
+} // namespace timeline_rows_widget_detail
+
+using namespace timeline_rows_widget_detail;
+
+TimelineRowsWidget::TimelineRowsWidget(TimelineRowModel* rowModel, SpaceMetaData* spaceMetaData,
+                                       GeometryCache* geometryCache, int rowHeight, QWidget* parent)
+    : QWidget(parent),
+      m_rowModel(rowModel),
+      m_spaceMetaData(spaceMetaData),
+      m_geometryCache(geometryCache),
+      m_rowHeight(std::max(1, rowHeight))
+{
+    connect(m_rowModel, &TimelineRowModel::modelReset, this, [this] {
+        dropPixmap();
+        update();
+    });
+    setFont(ZelvoStyle::smallFont());
+}
+
+void TimelineRowsWidget::setScrollOffset(int px)
+{
+    m_scrollOffset = px;
+    update();
+}
+
+QSize TimelineRowsWidget::minimumSizeHint() const
+{
+    return QSize(int(Korvel::dpiScaled(100)), int(4 * m_rowHeight));
+}
+
+bool TimelineRowsWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange)
+        dropPixmap();
+    return QWidget::event(event);
+}
+
+void TimelineRowsWidget::resizeEvent(QResizeEvent* event)
+{
+    if (event->oldSize().width() != event->size().width())
+        dropPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void TimelineRowsWidget::dropPixmap()
+{
+    m_pixmap = QPixmap();
+    m_rowsRendered = 0;
+}
+
+int32_t TimelineRowsWidget::groupSpace(uint16_t groupId) const
+{
+    const auto group = Archive::get<Group>(Archive::ObjectId(groupId));
+    return group && group->isSpaceGroup() ? group->spaceId() : -1;
+}
+
+int TimelineRowsWidget::levelOf(int row) const
+{
+    const FixOrGroupKey* key = m_rowModel->rowKey(row);
+    if (!key)
+        return 0;
+    if (key->kind() == FixOrGroupKey::Kind::Space)
+        return std::max(0, m_spaceMetaData->depth(Archive::ObjectId(key->objectId())) - 1);
+    if (key->kind() == FixOrGroupKey::Kind::Group) {
+        const int32_t space = groupSpace(key->objectId());
+        return space < 0 ? 0 : std::max(0, m_spaceMetaData->depth(Archive::ObjectId(space)));
+    }
+    return 0;
+}
+
+void TimelineRowsWidget::paintEvent(QPaintEvent*)
+{
+    const int n = m_rowModel->rowCount();
+    const int visibleFirst = std::clamp(m_scrollOffset / m_rowHeight, 0, std::max(0, n - 1));
+    const int visibleLast = std::min(n, (m_scrollOffset + height()) / m_rowHeight + 1);
+    const bool covered = !m_pixmap.isNull() && visibleFirst >= m_firstRow &&
+                         visibleLast <= m_firstRow + m_rowsRendered;
+    if (!covered) {
+        const int first = std::max(0, visibleFirst - MARGIN_ROWS);
+        const int last = std::min(n, visibleLast + MARGIN_ROWS);
+        render(first, std::max(0, last - first));
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (!m_pixmap.isNull())
+        painter.drawPixmap(QPointF(0, m_firstRow * m_rowHeight - m_scrollOffset), m_pixmap);
+}
+
+void TimelineRowsWidget::render(int firstRow, int rowCount)
+{
+    ++m_renderCount;
+    m_firstRow = firstRow;
+    m_rowsRendered = rowCount;
+    const int w = width();
+    const qreal r = devicePixelRatioF();
+    if (w <= 0 || rowCount <= 0) {
+        m_pixmap = QPixmap();
+        m_rowsRendered = 0;
+        return;
+    }
+    m_pixmap = QPixmap(int(w * r), int(r * rowCount * m_rowHeight));
+    m_pixmap.setDevicePixelRatio(r);
+    const QPalette& pal = palette();
+    QPainter painter(&m_pixmap);
+    painter.fillRect(QRectF(0, 0, w, rowCount * m_rowHeight), pal.window());
+    painter.setPen(pal.color(QPalette::WindowText));
+    painter.setFont(font());
+    const int m = int(Korvel::dpiScaled(4));
+    const int textInset = int(Korvel::dpiScaled(10) + m);
+
+    CardStyle card;
+    card.kind = CardStyle::Row;
+    card.flags = CardStyle::LeftColourTag;
+    card.state = SECOND_FLAG_BIT;
+    card.devicePixelRatio = r;
+    card.style = qobject_cast<const ZelvoStyle*>(style());
+    card.palette = pal;
+
+    for (int i = 0; i < rowCount; ++i) {
+        const FixOrGroupKey* key = m_rowModel->rowKey(firstRow + i);
+        if (!key)
+            continue;
+        const bool space = key->kind() == FixOrGroupKey::Kind::Space;
+        if (!space && key->kind() != FixOrGroupKey::Kind::Group)
+            continue;
+        const uint16_t id = key->objectId();
+        const int level = levelOf(firstRow + i);
+        const QRect row(0, int(i * m_rowHeight + 1), w, int(m_rowHeight - 1));
+        const int32_t spaceId = space ? int32_t(id) : groupSpace(id);
+        const QColor spaceColour = spaceId < 0 ? QColor() : m_spaceMetaData->colour(Archive::ObjectId(spaceId));
+        const QColor own = spaceColour.isValid() ? spaceColour : pal.color(QPalette::Mid);
+
+        card.rect = QRectF(row.adjusted(level * INDENT_PER_LEVEL - CARD_LEFT, 0, CARD_OVERHANG, 0));
+        if (space) {
+            card.backgroundColour = own;
+            card.leftBrush = QBrush(own);
+        } else {
+            const QColor light = blend(own, pal.color(QPalette::AlternateBase), 0.33);
+            card.backgroundColour = light;
+            card.leftBrush = ZelvoStyle::hatchBrush(int(Korvel::dpiScaled(8)), r, light, own);
+        }
+        if (card.style)
+            ZelvoStyle::drawItemRow(&painter, card);
+        else
+            painter.fillRect(card.rect, card.leftBrush);
+
+        // The bars of the enclosing spaces, outermost first, then the row's own.
+        static const std::vector<QColor> none;
+        const std::vector<QColor>& around =
+            spaceId < 0 ? none : m_spaceMetaData->parentColours(Archive::ObjectId(spaceId));
+        int k = 0;
+        for (const QColor& colour : around) {
+            painter.fillRect(QRect(row.left() + INDENT_PER_LEVEL * k, row.top() - 1, BAR_WIDTH, row.height() + 2),
+                             colour);
+            ++k;
+        }
+        const int x = row.left() + INDENT_PER_LEVEL * k;
+        if (!space) {
+            painter.fillRect(QRect(x, row.top() - 1, BAR_WIDTH, row.height() + 2), own);
+        } else if (m_spaceMetaData->hasNestedSpaces(Archive::ObjectId(id))) {
+            painter.fillRect(QRect(x, row.top() - 1, BAR_WIDTH, row.height() / 2), own);
+        }
+
+        const QString name = space ? ObjectNames::spaceName(Archive::ObjectId(id))
+                                   : ObjectNames::groupName(Archive::ObjectId(id));
+        const QRect textRect = row.adjusted(level * INDENT_PER_LEVEL + textInset, 0, -m, 0);
+        painter.setPen(pal.color(QPalette::WindowText));
+        painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(name, Qt::ElideMiddle, textRect.width()));
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QtGui/QPixmap>
+#include <QtWidgets/QWidget>
+
+class GeometryCache;
+class SpaceMetaData;
+class TimelineRowModel;
+
+// The column left of the timeline's element area that names each row: the target's name on
+// a card whose colour and indentation show where the target sits among the spaces, with thin
+// bars in the colours of the enclosing spaces. The headers of the rows in view (and a margin
+// of rows around them) are rendered once into a cached pixmap and drawn shifted by the
+// scroll offset; the pixmap never covers all rows of a long timeline, since the window
+// system refuses images taller than 32,767 pixels.
+class TimelineRowsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Rows rendered beyond each edge of the view, so that scrolling re-renders seldom.
+    static constexpr int MARGIN_ROWS = 32;
+
+    TimelineRowsWidget(TimelineRowModel* rowModel, SpaceMetaData* spaceMetaData, GeometryCache* geometryCache,
+                       int rowHeight, QWidget* parent = nullptr);
+
+    void setScrollOffset(int px);
+    int scrollOffset() const { return m_scrollOffset; }
+    QSize minimumSizeHint() const override;
+
+    // How often the pixmap was rendered; for tests of the cache.
+    int renderCount() const { return m_renderCount; }
+    const QPixmap& cachedPixmap() const { return m_pixmap; }
+    // The first row the cached pixmap holds.
+    int cachedFirstRow() const { return m_firstRow; }
+
+    // A space's level: its nesting depth minus one. A group's level is one below its space.
+    int levelOf(int row) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render(int firstRow, int rowCount);
+    void dropPixmap();
+    int32_t groupSpace(uint16_t groupId) const;
+
+    TimelineRowModel* m_rowModel;
+    SpaceMetaData* m_spaceMetaData;
+    GeometryCache* m_geometryCache;
+    int m_rowHeight;
+    int m_scrollOffset = 0;
+    QPixmap m_pixmap;
+    int m_firstRow = 0;
+    int m_rowsRendered = 0;
+    int m_renderCount = 0;
+};
