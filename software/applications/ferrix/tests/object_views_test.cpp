@@ -471,6 +471,8 @@ TEST(ObjectIdSubsetWidget, TheHoverButtonMovesACardBetweenTheLists)
         ObjectIdSubsetWidget& widget = *fixture.widget;
 
         ObjectCard* remaining = widget.remainingCards().front();
+        // Wherever an earlier test left the pointer, this card starts without it.
+        remaining->setAttribute(Qt::WA_UnderMouse, false);
         EXPECT_TRUE(remaining->filledCardStyle().actions.isEmpty());
         remaining->setAttribute(Qt::WA_UnderMouse, true);
         const CardStyle hovered = remaining->filledCardStyle();
