@@ -154,6 +154,18 @@ TEST_F(TimelineElEditorTest, DragsStopAtTheNeighboursTheMinimumLengthAndTheTimel
     EXPECT_EQ(limits({a2, 3000, Hit::StartEdge, true}).lowest, -1500) << "back to a1's end";
 }
 
+TEST_F(TimelineElEditorTest, TheSelectionsBoundsComeFromTheSearches)
+{
+    EXPECT_EQ(editor.earliestStartingElementId(), -1) << "nothing selected";
+    EXPECT_EQ(editor.shortestSelectedLength(), 0);
+    editor.select(a2, 5);
+    editor.select(b1, 1);
+    editor.select(b2, 1);
+    EXPECT_EQ(editor.earliestStartingElementId(), int32_t(b1));
+    EXPECT_EQ(editor.latestEndingElementId(), int32_t(b2));
+    EXPECT_EQ(editor.shortestSelectedLength(), 300) << "a2, 3000 to 3300";
+}
+
 TEST_F(TimelineElEditorTest, GrabbingAnUnselectedElementDragsItAlone)
 {
     editor.select(a1, 5);

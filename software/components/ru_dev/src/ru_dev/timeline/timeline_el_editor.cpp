@@ -1,5 +1,7 @@
 #include "ru_dev/timeline/timeline_el_editor.h"
 
+#include "ru_dev/timeline/timeline_element_searches.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -182,6 +184,30 @@ TimelineElEditor::AbstractDragOperation& TimelineElEditor::dragOperation()
     return std::visit([](auto& operation) -> AbstractDragOperation& { return operation; }, *m_drag);
 }
 
+int32_t TimelineElEditor::earliestStartingElementId() const
+{
+    const SelectedElementRange range = selectedElements();
+    const SelectedElementIterator found = findEarliestStartingElement(range);
+    return found == range.end() ? -1 : int32_t(found.elementId());
+}
+
+int32_t TimelineElEditor::latestEndingElementId() const
+{
+    const SelectedElementRange range = selectedElements();
+    const SelectedElementIterator found = findLatestEndingElement(range);
+    return found == range.end() ? -1 : int32_t(found.elementId());
+}
+
+int64_t TimelineElEditor::shortestSelectedLength() const
+{
+    const SelectedElementRange range = selectedElements();
+    const SelectedElementIterator found = findShortestElement(range);
+    if (found == range.end())
+        return 0;
+    const TimelineFragment* element = *found;
+    return int64_t(int32_t(element->getEnd() - element->getStart()));
+}
+
 void TimelineElEditor::beginDrag(const Hit& hit)
 {
     if (hit.part != Hit::StartEdge && hit.part != Hit::Body && hit.part != Hit::EndEdge)
@@ -190,18 +216,18 @@ void TimelineElEditor::beginDrag(const Hit& hit)
         select(hit.elementId, SELECT | CLEAR);
 
     constexpr int64_t NONE = std::numeric_limits<int64_t>::max();
-    int64_t earliestStart = NONE;
-    int64_t latestEnd = std::numeric_limits<int64_t>::min();
-    int64_t shortest = NONE;
+    // The selection's bounds come from the searches, which pass over elements that are gone.
+    const int32_t earliest = earliestStartingElementId();
+    const int32_t latest = latestEndingElementId();
+    const int64_t earliestStart = earliest < 0 ? 0 : elementStart(uint32_t(earliest)).count();
+    const int64_t latestEnd = latest < 0 ? m_model->timelineLength().count() : elementEnd(uint32_t(latest)).count();
+    const int64_t shortest = shortestSelectedLength();
     int64_t roomBefore = NONE;
     int64_t roomAfter = NONE;
     for (size_t id = m_selection.find_first(); id != bitvector::npos; id = m_selection.find_next(id)) {
         const uint32_t elementId = uint32_t(id);
         const int64_t start = elementStart(elementId).count();
         const int64_t end = elementEnd(elementId).count();
-        earliestStart = std::min(earliestStart, start);
-        latestEnd = std::max(latestEnd, end);
-        shortest = std::min(shortest, end - start);
         // The free time before and after this element in each of its rows.
         int64_t before = start;
         int64_t after = m_model->timelineLength().count() - end;

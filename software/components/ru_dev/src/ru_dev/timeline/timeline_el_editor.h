@@ -139,6 +139,11 @@ public:
     std::chrono::milliseconds elementReleaseTime(uint32_t id) const;
     const TimelineEl& elementData(uint32_t id) const;
     SelectedElementRange selectedElements() const;
+    // Through the element searches; -1 (the length 0) without a selected element that
+    // exists. The shortest length is end minus start in 32 bits, widened with its sign.
+    int32_t earliestStartingElementId() const;
+    int32_t latestEndingElementId() const;
+    int64_t shortestSelectedLength() const;
 
     // --- Selection (each announces the change) ---------------------------------------------
     void select(uint32_t id, int flags);
