@@ -1,5 +1,7 @@
 #include "widgets/scene/timeline/timescale_widget.h"
 
+#include "interface/interface_constants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,11 +63,7 @@ QSize TimescaleWidget::sizeHint() const
 
 std::optional<std::pair<int64_t, int64_t>> TimescaleWidget::stepFor(int64_t labelMs)
 {
-    for (const auto& step : STEPS) {
-        if (step.first >= labelMs)
-            return step;
-    }
-    return std::nullopt;
+    return InterfaceConstants::timescaleStepFor(labelMs);
 }
 
 int64_t TimescaleWidget::labelSpan() const

@@ -30,27 +30,7 @@ public:
         Cursor = 4,
     };
 
-    // (label step, tick step) in milliseconds, ascending by label step.
-    static constexpr std::array<std::pair<int64_t, int64_t>, 18> STEPS{{
-        {100, 100},
-        {200, 100},
-        {500, 100},
-        {1000, 200},
-        {2000, 1000},
-        {5000, 1000},
-        {10000, 2000},
-        {30000, 5000},
-        {60000, 10000},
-        {120000, 60000},
-        {300000, 60000},
-        {600000, 120000},
-        {1800000, 300000},
-        {3600000, 600000},
-        {7200000, 3600000},
-        {10800000, 3600000},
-        {21600000, 7200000},
-        {43200000, 10800000},
-    }};
+    // The steps are the application's one table of them (InterfaceConstants::timescaleSteps).
 
     TimescaleWidget(TimescaleModel* model, TimelineElEditor* editor, TimeCursor* timeCursor,
                     QWidget* parent = nullptr);
