@@ -27,6 +27,7 @@
 #include "naming/object_names.h"
 #include "output/fixture.h"
 #include "programming/timeline.h"
+#include "property_models/scene_transition_property_model.h"
 #include "ru_dev/commands/edit_undo_command.h"
 #include "ru_dev/commands/merge_ids.h"
 #include "ru_dev/timeline/timescale_model.h"
@@ -167,6 +168,7 @@ SceneEditor::SceneEditor(ZelvoAppEngine* engine)
     m_timescale = std::make_unique<TimescaleModel>();
     m_timescale->setLength(0);
     m_timescale->setRange(0, 0);
+    m_transitionModel = std::make_unique<SceneTransitionPropertyModel>(this);
     m_palette = std::make_unique<ColourPalette>();
     m_rebuildAction = new RebuildProgressAction(this);
 
@@ -387,6 +389,7 @@ void SceneEditor::bindLook(int32_t contentId, bool timeline)
     emit m_extendedFunctionEditor->valuesChanged();
     m_lookSnapshot = *look;
     m_lookConnection = connect(editor, &Editor::lookModified, this, &SceneEditor::onLookModified);
+    m_transitionModel->setScene(currentSceneId());
 }
 
 void SceneEditor::releaseLookEditor()
@@ -395,6 +398,8 @@ void SceneEditor::releaseLookEditor()
     if (Editor* editor = lookEditor())
         editor->setLookProvider(nullptr);
     disconnect(m_lookConnection);
+    if (m_transitionModel)
+        m_transitionModel->setScene(Archive::INVALID_OBJECT);
 }
 
 void SceneEditor::onLookModified(int sequenceNum)

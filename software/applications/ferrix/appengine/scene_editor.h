@@ -24,6 +24,7 @@ class IcmyEditor;
 class QAction;
 class RebuildProgressAction;
 class Scene;
+class SceneTransitionPropertyModel;
 class TimescaleModel;
 class ZelvoAppEngine;
 class ZelvoTimelineElEditor;
@@ -162,6 +163,7 @@ public:
     ZelvoTimelineRowModel* rowModel() const { return m_rowModel.get(); }
     ZelvoTimelineElEditor* elementEditor() const { return m_elementEditor.get(); }
     TimescaleModel* timescale() const { return m_timescale.get(); }
+    SceneTransitionPropertyModel* transitionModel() const { return m_transitionModel.get(); }
     ColourPalette* palette() const { return m_palette.get(); }
     ZelvoStateText* stateText() { return &m_stateText; }
     int32_t contentId() const { return m_contentId; }
@@ -211,6 +213,7 @@ private:
     std::unique_ptr<ZelvoTimelineRowModel> m_rowModel;
     std::unique_ptr<ZelvoTimelineElEditor> m_elementEditor;
     std::unique_ptr<TimescaleModel> m_timescale;
+    std::unique_ptr<SceneTransitionPropertyModel> m_transitionModel;
     std::unique_ptr<ColourPalette> m_palette;
     RebuildProgressAction* m_rebuildAction = nullptr;
 
