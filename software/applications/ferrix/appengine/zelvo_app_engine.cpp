@@ -789,6 +789,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
 void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -800,6 +801,7 @@ void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& si
 {
     m_sceneEditor->onTimelinesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& signal)

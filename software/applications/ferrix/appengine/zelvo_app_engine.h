@@ -463,8 +463,9 @@ private:
     SceneEditScope* m_sceneEditScope = nullptr;
     SceneEditingHooks* m_sceneEditingHooks = nullptr;
     // Before the window, whose pages bind to them.
-    std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
+    // Before the selection models: some of them listen to the project's features.
     std::unique_ptr<GuiFeaturesManager> m_guiFeaturesManager;
+    std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
     // Over the feature manager; before the window, which places the actions.
     std::unique_ptr<HelperLaunchActions> m_helperLaunchActions;
     // Over some of the selection models, so it goes before them.

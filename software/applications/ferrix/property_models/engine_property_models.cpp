@@ -14,7 +14,10 @@
 #include "property_models/configure_outputs_property_model.h"
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
+#include "property_models/scene_property_model.h"
+#include "programming/timeline.h"
 #include "scenes/scene.h"
+#include "scenes/static_scene.h"
 #include "tags/tag.h"
 #include "util/scheduling_event.h"
 
@@ -23,7 +26,8 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_canvas(engine.addSelectionModel(std::make_unique<ProjectCanvasPropertyModel>(&engine))),
       m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
       m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
-      m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine)))
+      m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
+      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine)))
 {
 }
 
@@ -34,6 +38,7 @@ void EnginePropertyModels::activateProject()
     if (const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID))
         m_profile->setProfile(properties->profile());
     m_summary->refreshAll();
+    m_scenes->updateCanvasSize();
 }
 
 void EnginePropertyModels::deactivateProject()
@@ -44,6 +49,7 @@ void EnginePropertyModels::deactivateProject()
 void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
     m_mediaClips->onSelectionChanged(deselected, selected);
+    m_scenes->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -54,12 +60,18 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         break;
     case Layout::ARRAY_ID:
         m_canvas->onLayoutChanged();
+        m_scenes->updateCanvasSize();
         break;
     case Tag::ARRAY_ID:
         m_summary->updateTags();
         break;
     case Scene::ARRAY_ID:
         m_summary->updateTaggedScenes();
+        m_scenes->onScenesChanged();
+        break;
+    case StaticScene::ARRAY_ID:
+    case Timeline::ARRAY_ID:
+        m_scenes->onScenesChanged();
         break;
     case Zelvo::SchedulingEvent::ARRAY_ID:
         m_summary->updateEvents();
@@ -89,4 +101,5 @@ void EnginePropertyModels::updateIcons()
 {
     m_mediaClips->updateIcons();
     m_canvas->updateIcons();
+    m_scenes->updateIcons();
 }

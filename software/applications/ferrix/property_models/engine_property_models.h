@@ -6,6 +6,7 @@ class MediaClipPropertyModel;
 class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
+class ScenePropertyModel;
 class ZelvoAppEngine;
 
 namespace Archive {
@@ -26,6 +27,7 @@ public:
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
     ProjectProfilePropertyModel* projectProfilePropertyModel() const { return m_profile; }
     ProjectSummaryPropertyModel* projectSummaryPropertyModel() const { return m_summary; }
+    ScenePropertyModel* scenePropertyModel() const { return m_scenes; }
 
     // A step of project activation, and one of deactivation.
     void activateProject();
@@ -42,4 +44,5 @@ private:
     ConfigureOutputsPropertyModel* m_outputs;
     ProjectProfilePropertyModel* m_profile;
     ProjectSummaryPropertyModel* m_summary;
+    ScenePropertyModel* m_scenes;
 };

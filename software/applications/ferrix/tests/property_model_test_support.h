@@ -35,7 +35,7 @@ protected:
     EngineModelTest()
     {
         inContext([] { UsageTracker::getOrCreateAll(); });
-        for (const Archive::ArrayId array : {7, 23, 47, 48, 52, 53}) {
+        for (const Archive::ArrayId array : {6, 7, 14, 23, 47, 48, 52, 53}) {
             arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
                 array, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
         }
