@@ -251,8 +251,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 ZelvoAppEngine::~ZelvoAppEngine()
 {
     // First the KiNET search: a question it still waits for is refused and never shown,
-    // even when what follows runs the event loop.
+    // even when what follows runs the event loop; the scan is told to end, and the table
+    // waits for its thread when it goes.
     m_kinetDiscoverySearcher.reset();
+    if (m_discoveredKinetPowerSupplies->isScanning())
+        m_discoveredKinetPowerSupplies->cancelScan();
     // The window goes before any model or library it shows.
     m_mainWindow.reset();
     TimelineBuilder::shutdown();
