@@ -4,6 +4,7 @@
 #include <QtSvg/QSvgRenderer>
 #include <QtCore/QDir>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
@@ -52,6 +53,7 @@
 #include "io/trigger_manager.h"
 #include "io_modules/io_modules_api.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
+#include "appengine/kinet_discovery_searcher.h"
 #include "models/direct_connect_addresses_model.h"
 #include "models/discovered_devices_model.h"
 #include "output/direct_connect_addresses.h"
@@ -171,6 +173,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_timeZoneModel = std::make_unique<TimeZoneModel>(QStringLiteral(":/geo"));
     m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
     m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
+    m_kinetDiscoverySearcher = std::make_unique<KinetDiscoverySearcher>(KinetSearchSettings::read(QSettings()));
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
     m_stateMachine = std::make_unique<ZelvoStateMachine>(this);
     m_contextManager = std::make_unique<ZelvoContextManager>(m_stateMachine.get());
@@ -247,6 +250,12 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 
 ZelvoAppEngine::~ZelvoAppEngine()
 {
+    // First the KiNET search: a question it still waits for is refused and never shown,
+    // even when what follows runs the event loop; the scan is told to end, and the table
+    // waits for its thread when it goes.
+    m_kinetDiscoverySearcher.reset();
+    if (m_discoveredKinetPowerSupplies->isScanning())
+        m_discoveredKinetPowerSupplies->cancelScan();
     // The window goes before any model or library it shows.
     m_mainWindow.reset();
     TimelineBuilder::shutdown();

@@ -61,6 +61,7 @@ class ScenePlanIcons;
 class IdChangeSet;
 class IntegrationMetaData;
 class InteractionTransformLibrary;
+class KinetDiscoverySearcher;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
 class NodeController;
@@ -152,6 +153,8 @@ public:
     {
         return m_discoveredKinetPowerSupplies.get();
     }
+    // The KiNET scan behind the discovered supplies, with its settings.
+    KinetDiscoverySearcher* kinetDiscoverySearcher() const { return m_kinetDiscoverySearcher.get(); }
     IntegrationMetaData* integrationMetaData() const { return m_integrationMetaData.get(); }
     KinetPowerSupplyLibrary* kinetPowerSupplyLibrary() const { return m_kinetPowerSupplyLibrary.get(); }
     MediaMetaDataProvider* mediaMetaDataProvider() const { return m_mediaMetaDataProvider.get(); }
@@ -404,6 +407,8 @@ private:
     std::unique_ptr<AstronomicalEventCalculator> m_astronomicalEventCalculator;
     std::unique_ptr<ZelvoContextManager> m_contextManager;
     std::unique_ptr<DiscoveredKinetPowerSupplies> m_discoveredKinetPowerSupplies;
+    // After the table, so that it is withdrawn before the table ends the scan thread.
+    std::unique_ptr<KinetDiscoverySearcher> m_kinetDiscoverySearcher;
     std::unique_ptr<IntegrationMetaData> m_integrationMetaData;
     std::unique_ptr<KinetPowerSupplyLibrary> m_kinetPowerSupplyLibrary;
     std::shared_ptr<ZelvoLengthStrategy> m_lengthStrategy;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -390,6 +391,33 @@ TEST_F(KinetScanTest, WithoutConsentNoSupplyIsBlanked)
     EXPECT_TRUE(types.count(KinetApi::PortInfoRequestV2));
     EXPECT_FALSE(types.count(KinetApi::PortOut));
     EXPECT_FALSE(types.count(KinetApi::DmxOut));
+}
+
+TEST(KinetScanConsent, TheTimeTakenToConsentDoesNotShortenTheScan)
+{
+    // The answer comes after the scan's whole duration; the replies to the requests sent
+    // after it must still be read.
+    FakeSupply supply(1);
+    NetworkAdapters adapters(std::make_unique<OneAdapter>(INTERFACE));
+    std::atomic<bool> abort{false};
+    KinetApi::Settings settings;
+    settings.adapters = &adapters;
+    settings.scanAddress = SUPPLY;
+    settings.port = supply.port();
+    settings.abort = &abort;
+    settings.durationMs = 300;
+    settings.blankConsent = [](const KinetScanEvent&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        return true;
+    };
+    std::vector<int> kinds;
+    KinetApi::scan(INTERFACE_INDEX, [&](const KinetScanEvent& event) {
+        kinds.push_back(event.kind);
+        if (event.kind == KinetScanEvent::PortValue32)
+            abort = true;
+    }, settings);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), int(KinetScanEvent::PortValue32)), kinds.end());
+    EXPECT_TRUE(byType(supply.received()).count(KinetApi::DmxOut));
 }
 
 TEST_F(KinetScanTest, DatagramsFromTheInterfacesOwnAddressAreIgnored)

@@ -352,18 +352,27 @@ void KinetApi::scan(int interfaceIndex, const Callback& callback, const Settings
 
     sendPdu(buildInState(&KinetApi::buildDiscover), broadcast, true);
     const uint64_t start = tickCount64();
-    uint64_t lastProgress = start;
+    // The time the caller takes to consent is left out of the scan's duration, so that a
+    // slow answer does not end the scan before the supplies' replies are read.
+    uint64_t paused = 0;
+    auto elapsed = [&](uint64_t now) { return now - start - paused; };
+    uint64_t lastProgress = 0; // on the scan's own clock, as elapsed() gives it
     std::array<uint8_t, BUFFER_SIZE> datagram{};
     UdpSocket socket;
     auto aborted = [&] { return settings.abort && settings.abort->load(); };
-    while (!aborted() && tickCount64() - start < uint64_t(settings.durationMs) && currentSocket(mine, socket)) {
-        if (socket.waitReadable(1000) > 0) {
+    // Short waits, so that an abort ends the scan promptly; the datagrams are the same.
+    constexpr int WAIT_SLICE_MS = 100;
+    while (!aborted() && elapsed(tickCount64()) < uint64_t(settings.durationMs) && currentSocket(mine, socket)) {
+        if (socket.waitReadable(WAIT_SLICE_MS) > 0) {
             SocketAddress from;
             const int length = socket.receiveFrom(datagram.data(), int(datagram.size()), from);
             if (length > HEADER_SIZE && hasMagic(datagram.data(), length) && from.address != ownAddress) {
                 KinetScanEvent supply;
                 if (readDiscoverReply(datagram.data(), length, supply)) {
-                    if (settings.blankConsent && settings.blankConsent(supply)) {
+                    const uint64_t asked = tickCount64();
+                    const bool blank = settings.blankConsent && settings.blankConsent(supply);
+                    paused += tickCount64() - asked;
+                    if (blank && !aborted()) {
                         sendPortData(supply.address, supply.protocolVersion, 0, nullptr, 512);
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     }
@@ -376,11 +385,11 @@ void KinetApi::scan(int interfaceIndex, const Callback& callback, const Settings
                 }
             }
         }
-        const uint64_t now = tickCount64();
+        const uint64_t now = elapsed(tickCount64());
         if (now - lastProgress > 1000) {
             KinetScanEvent progress;
             progress.kind = KinetScanEvent::Progress;
-            progress.percent = int((now - start) * 100 / uint64_t(std::max(settings.durationMs, 1)));
+            progress.percent = int(now * 100 / uint64_t(std::max(settings.durationMs, 1)));
             callback(progress);
             lastProgress = now;
         }

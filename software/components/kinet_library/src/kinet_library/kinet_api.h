@@ -42,7 +42,8 @@ struct KinetScanEvent
 // How a KiNET scan runs; the defaults are those of the machine's own network.
 struct KinetScanSettings
 {
-    // Asked on the scan's thread for every supply found, before anything is sent to it:
+    // Asked on the scan's thread for every supply found, before anything is sent to it
+    // (the time taken to answer does not count towards the scan's duration):
     // true lets the scan blank the supply's outputs (which blacks out what it drives).
     using BlankConsent = std::function<bool(const KinetScanEvent& supply)>;
 

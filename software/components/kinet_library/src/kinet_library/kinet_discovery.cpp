@@ -6,14 +6,25 @@ namespace {
 
 std::mutex discovererMutex;
 KinetDiscoverer installedDiscoverer;
+const void* installedOwner = nullptr;
 std::atomic<bool> discoveryAborted{false};
 
 } // namespace
 
-void setKinetDiscoverer(KinetDiscoverer discoverer)
+void setKinetDiscoverer(KinetDiscoverer discoverer, const void* owner)
 {
     std::lock_guard<std::mutex> lock(discovererMutex);
     installedDiscoverer = std::move(discoverer);
+    installedOwner = installedDiscoverer ? owner : nullptr;
+}
+
+void removeKinetDiscoverer(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(discovererMutex);
+    if (owner && installedOwner == owner) {
+        installedDiscoverer = KinetDiscoverer();
+        installedOwner = nullptr;
+    }
 }
 
 void abortKinetDiscovery()
@@ -24,6 +35,11 @@ void abortKinetDiscovery()
 void clearKinetDiscoveryAbort()
 {
     discoveryAborted.store(false);
+}
+
+bool isKinetDiscoveryAborted()
+{
+    return discoveryAborted.load();
 }
 
 void kinetDiscover(int adapterId, const KinetReplyCallback& callback)

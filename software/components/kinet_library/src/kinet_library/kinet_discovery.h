@@ -40,8 +40,12 @@ using KinetDiscoverer = std::function<void(int adapterId, const KinetReplyCallba
 // Runs the KiNET discovery on one local adapter. The device-access layer installs the
 // search with setKinetDiscoverer; without one nothing is found.
 void kinetDiscover(int adapterId, const KinetReplyCallback& callback);
-void setKinetDiscoverer(KinetDiscoverer discoverer);
+// The owner names who installed the search, so that one going away takes its own search
+// with it and never one installed after it. A search already running keeps its copy.
+void setKinetDiscoverer(KinetDiscoverer discoverer, const void* owner = nullptr);
+void removeKinetDiscoverer(const void* owner);
 // Ends the search in progress, and any started before the flag is cleared, from any
 // thread. A scan clears the flag before it starts its first search.
 void abortKinetDiscovery();
 void clearKinetDiscoveryAbort();
+bool isKinetDiscoveryAborted();
