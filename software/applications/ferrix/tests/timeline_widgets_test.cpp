@@ -342,6 +342,15 @@ TEST_F(TimelineWidgetsTest, WithoutATimelineNothingButTheBackgroundIsPainted)
 
 TEST_F(TimelineWidgetsTest, APaintedElementShorterThanTheMinimumIsNotPlaced)
 {
+    // The painter asks the application for Ctrl, which keeps the modifiers of the last input
+    // event: an earlier test's Ctrl click would still count as held.
+    {
+        QWidget elsewhere;
+        elsewhere.resize(20, 20);
+        elsewhere.show();
+        QTest::mouseClick(&elsewhere, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+    }
     TimelineElementPainter* painter = engine->timelineElementPainter();
     scenes->elementEditor()->snapAction()->setChecked(false);
     painter->addAction()->setChecked(true);
