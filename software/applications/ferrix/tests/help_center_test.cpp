@@ -212,5 +212,7 @@ TEST_F(HelpCenterTest, ASecondOpeningFromInsideTheDialogDoesNothingAndTheFocusCo
     centre.openHelp();
     EXPECT_EQ(inside, 1);
     EXPECT_FALSE(centre.isBusy());
+    EXPECT_EQ(host.focusWidget(), entry);
+    host.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }, 2000));
 }

@@ -159,10 +159,9 @@ TEST_F(UpdateNoticeTest, FeedHtmlLoadsNoResourceAndOpensOnlyHttpsLinks)
                           "<link rel=\"stylesheet\" href=\"https://tracker.test/s.css\">"
                           "<a href=\"http://example.test/\">plain</a> <a href=\"https://example.test/more\">more</a>")}});
     UpdateSoftwareHelper helper(&monitor, &host);
+    helper.show();
     FeedTextBrowser* notes = helper.detailsPage()->notesView();
-    notes->resize(400, 300);
-    notes->show();
-    QTest::qWait(0);
+    notes->grab();
     EXPECT_FALSE(notes->refusedResources().isEmpty()) << "the picture was asked for, and refused";
     for (const QUrl& refused : notes->refusedResources())
         EXPECT_TRUE(notes->loadResource(QTextDocument::ImageResource, refused).isNull());

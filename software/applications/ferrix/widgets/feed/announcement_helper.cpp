@@ -25,7 +25,10 @@ public:
         ZelvoItemDelegate::updateStyleOption(card, index);
         card.titleFont.setBold(!index.data(AnnouncementModel::ReadRole).toBool());
         if (index.data(AnnouncementModel::PriorityRole).value<Announcement::Priority>() == Announcement::High)
+        {
+            card.flags |= CardStyle::LeftColourTag;
             card.leftBrush = card.palette.color(QPalette::Highlight);
+        }
     }
 };
 

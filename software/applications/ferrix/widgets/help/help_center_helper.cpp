@@ -228,7 +228,6 @@ WalkthroughsPage::WalkthroughsPage(HelperWidget* helper, ZelvoAppEngine* engine)
     layout->addWidget(m_header);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_reset);
-    layout->addStretch(1);
     setTabOrder(m_view, m_reset);
     setFocusProxy(m_view);
     retranslateUi();

@@ -51,6 +51,15 @@ QHBoxLayout* row(QVBoxLayout* column)
     return layout;
 }
 
+// Labels centred on their fields, which are taller than a line of text.
+QFormLayout* centredForm()
+{
+    auto* form = new QFormLayout();
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return form;
+}
+
 QStandardItemModel* colourModel(QObject* parent)
 {
     auto* model = new QStandardItemModel(parent);
@@ -159,7 +168,7 @@ StyleHelperPage::StyleHelperPage(HelperWidget* helper, const QString& title) : H
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
     layout->addWidget(m_scrollArea, 1);
-    auto* form = new QFormLayout();
+    auto* form = style_helper_detail::centredForm();
     form->addRow(tr("Size"), m_sizeLabel);
     layout->addLayout(form);
     layout->addWidget(m_autoFill);
@@ -440,7 +449,7 @@ void StyleHelper::buildInputsPage()
     QVBoxLayout* column = page->contentLayout();
 
     page->addSection(tr("Line edits"));
-    auto* lines = new QFormLayout();
+    auto* lines = style_helper_detail::centredForm();
     column->addLayout(lines);
     auto* entry = page->create<QLineEdit>();
     entry->setText(tr("Text entry"));
@@ -464,7 +473,7 @@ void StyleHelper::buildInputsPage()
     lines->addRow(tr("Clearable"), clearable);
 
     page->addSection(tr("Spinboxes"));
-    auto* spins = new QFormLayout();
+    auto* spins = style_helper_detail::centredForm();
     column->addLayout(spins);
     const auto spin = [page, spins](const QString& label, int minimum, int maximum) {
         auto* box = page->create<QSpinBox>();
@@ -478,7 +487,7 @@ void StyleHelper::buildInputsPage()
     spin(tr("No Buttons"), INT32_MIN, INT32_MAX)->setButtonSymbols(QAbstractSpinBox::NoButtons);
 
     page->addSection(tr("Comboboxes"));
-    auto* combos = new QFormLayout();
+    auto* combos = style_helper_detail::centredForm();
     column->addLayout(combos);
     QStandardItemModel* colours = style_helper_detail::colourModel(page);
     const auto combo = [page, combos, colours](const QString& label, QComboBox* box) {
@@ -673,7 +682,7 @@ void StyleHelper::buildWalkthroughPage()
     QVBoxLayout* column = page->contentLayout();
     auto* tip = new WalkthroughToolTip();
     page->registerSample(tip);
-    auto* form = new QFormLayout();
+    auto* form = style_helper_detail::centredForm();
     auto* title = page->create<QLineEdit>();
     auto* step = page->create<QLineEdit>();
     auto* description = page->create<QLineEdit>();
