@@ -18,6 +18,7 @@
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
+#include "appengine/developer_mode.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
 #include "appengine/zelvo_mode_states.h"
@@ -549,4 +550,20 @@ TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
     }
     preferences->setValue(ZelvoPreferences::Theme, before);
     QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(ZelvoGuiTest, InDeveloperModeTheMenuAndTheLandingToolBarOfferTheWidgetGallery)
+{
+    developerMode = true;
+    auto other = anotherWindow();
+    developerMode = false;
+    other->buildContent();
+    QAction* gallery = other->styleHelperAction();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->text(), QStringLiteral("Style Helper"));
+    EXPECT_TRUE(other->mainMenu()->actions().contains(gallery));
+    EXPECT_TRUE(other->landingToolBar()->actions().contains(gallery));
+    const QList<QAction*> menu = other->mainMenu()->actions();
+    EXPECT_EQ(menu.indexOf(gallery), menu.indexOf(app().engine()->helpCenter()->action()) + 1);
+    forget(std::move(other));
 }
