@@ -122,6 +122,10 @@
 #include "widgets/rebuild_progress_action.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_app_theme.h"
+#include "appengine/feed/announcement_database.h"
+#include "appengine/feed/online_notification_monitor.h"
+#include "appengine/help_center.h"
+#include "project/edition_constants.h"
 
 Q_LOGGING_CATEGORY(zelvoAppEngineLog, "ferrix.appengine")
 
@@ -163,6 +167,12 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // before the connection exists, and the constructor's end refreshes the icons instead.
     m_theme = std::make_unique<ZelvoAppTheme>(m_preferences.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, this, &ZelvoAppEngine::updateIcons);
+    m_helpCenter = std::make_unique<HelpCenter>(this);
+    // The notifications before the feed monitor, which fills them; the feed is asked for
+    // once, now.
+    m_announcementDatabase = std::make_unique<AnnouncementDatabase>(this);
+    m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(this);
+    fetchNotificationFeed(m_notificationMonitor.get(), QUrl(EditionConstants::notificationFeedUrl()));
 
     // The patch cache is made on the GUI thread before anything asks for it elsewhere.
     PatchCache::instance();
@@ -324,6 +334,9 @@ QString ZelvoAppEngine::downloadsFolder()
 
 void ZelvoAppEngine::retranslate()
 {
+    m_helpCenter->retranslate();
+    m_announcementDatabase->retranslate();
+    m_notificationMonitor->retranslate();
     m_cloudFacade->retranslate();
     m_preferences->retranslate();
     m_stateMachine->retranslate();
@@ -343,6 +356,7 @@ void ZelvoAppEngine::retranslate()
 
 void ZelvoAppEngine::updateIcons()
 {
+    m_announcementDatabase->refreshIcon();
     m_cloudFacade->loadIcons();
     m_preferences->updateIcons();
     m_stateMachine->updateIcons();

@@ -98,6 +98,9 @@ class WalkthroughLibrary;
 class ZelvoApp;
 class ZelvoContextManager;
 class ZelvoAppTheme;
+class AnnouncementDatabase;
+class HelpCenter;
+class OnlineNotificationMonitor;
 class ZelvoCloudFacade;
 class ZelvoGui;
 class ZelvoLengthStrategy;
@@ -184,6 +187,11 @@ public:
     SceneEditingHooks* sceneEditingHooks() const { return m_sceneEditingHooks; }
     void setSceneEditingHooks(SceneEditingHooks* hooks) { m_sceneEditingHooks = hooks; }
     ZelvoAppTheme* theme() const { return m_theme.get(); }
+    // The help centre's action and help contexts.
+    HelpCenter* helpCenter() const { return m_helpCenter.get(); }
+    // The notifications of this run, and the release feed that feeds them.
+    AnnouncementDatabase* announcementDatabase() const { return m_announcementDatabase.get(); }
+    OnlineNotificationMonitor* notificationMonitor() const { return m_notificationMonitor.get(); }
     // The unit every length editor shows lengths in; shared with the editors, which may
     // outlive a page that made them.
     const std::shared_ptr<ZelvoLengthStrategy>& lengthStrategy() const { return m_lengthStrategy; }
@@ -434,6 +442,11 @@ private:
     std::unique_ptr<WalkthroughExecutor> m_walkthroughExecutor;
     std::unique_ptr<WalkthroughLibrary> m_walkthroughLibrary;
     std::unique_ptr<VersionedSettings> m_walkthroughSettings;
+    std::unique_ptr<HelpCenter> m_helpCenter;
+    // Before the monitor, which hands it the feed's announcements; the release notice it
+    // holds only names the monitor, so the monitor may go first.
+    std::unique_ptr<AnnouncementDatabase> m_announcementDatabase;
+    std::unique_ptr<OnlineNotificationMonitor> m_notificationMonitor;
     std::unique_ptr<GeometryCache> m_geometryCache;
     std::unique_ptr<SpaceGroupCache> m_spaceGroupCache;
     std::unique_ptr<ItemUnderMouse> m_itemUnderMouse;

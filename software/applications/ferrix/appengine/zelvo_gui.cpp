@@ -23,6 +23,9 @@
 #include <QVBoxLayout>
 
 #include "appengine/developer_mode.h"
+#include "appengine/feed/online_notification_monitor.h"
+#include "appengine/help_center.h"
+#include "widgets/style_helper/style_helper.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
@@ -169,7 +172,19 @@ void ZelvoGui::createActions()
     // visibility masks behind it come with the canvas.
     m_canvasFilterAction = new PlanItemVisibilityMaskAction(nullptr, {}, this);
 
+    // The help centre is offered once its documents are installed.
+    if (m_engine && m_engine->helpCenter() && !HelpCenter::homeUrl().isEmpty()) {
+        m_engine->helpCenter()->action()->setEnabled(true);
+        m_engine->helpCenter()->action()->setVisible(true);
+    }
+
     if (developerMode) {
+        m_styleHelperAction = new QAction(this);
+        m_styleHelperAction->setObjectName(QStringLiteral("styleHelperAction"));
+        connect(m_styleHelperAction, &QAction::triggered, this, [this] {
+            StyleHelper gallery(m_engine, nullptr);
+            gallery.exec();
+        });
         auto* themeShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+T")), this);
         connect(themeShortcut, &QShortcut::activated, this, &ZelvoGui::toggleTheme);
         // Proves crash reporting end to end: a deliberate abort, which the crash handler
@@ -260,9 +275,24 @@ void ZelvoGui::createMainMenu()
     m_mainMenu->addSeparator();
     m_mainMenu->addAction(m_themeToggleAction);
     addIfMade(KorvelApp::preferencesAction);
+    m_mainMenu->addSeparator();
+    for (QAction* action : guidanceActions())
+        m_mainMenu->addAction(action);
     addIfMade(KorvelApp::aboutAction);
     m_mainMenu->addSeparator();
     addIfMade(KorvelApp::exitAction);
+}
+
+QList<QAction*> ZelvoGui::guidanceActions() const
+{
+    QList<QAction*> actions;
+    if (m_engine && m_engine->notificationMonitor())
+        actions << m_engine->notificationMonitor()->action();
+    if (m_engine && m_engine->helpCenter())
+        actions << m_engine->helpCenter()->action();
+    if (m_styleHelperAction)
+        actions << m_styleHelperAction;
+    return actions;
 }
 
 QToolButton* ZelvoGui::createMenuButton(QWidget* parent)
@@ -365,6 +395,11 @@ void ZelvoGui::buildContent()
     m_landingToolBar = new QToolBar(m_landingPage);
     m_landingToolBar->setObjectName(QStringLiteral("landingToolBar"));
     m_landingToolBar->addWidget(createMenuButton(m_landingToolBar));
+    auto* landingSpacer = new QWidget(m_landingToolBar);
+    landingSpacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_landingToolBar->addWidget(landingSpacer);
+    for (QAction* action : guidanceActions())
+        m_landingToolBar->addAction(action);
 
     // 4. The canvas tool bar.
     createToolBar();
@@ -604,6 +639,8 @@ void ZelvoGui::retranslateUi()
     setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."), QString());
     setActionTextAndToolTip(m_saveForControllerAction,
                             tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
+    if (m_styleHelperAction)
+        setActionTextAndToolTip(m_styleHelperAction, tr("Style Helper"), tr("Show every styled widget"));
     setActionTextAndToolTip(m_canvasFilterAction, tr("Filter..."),
                             tr("Select which item types to display on the canvas"));
     if (m_addAction)

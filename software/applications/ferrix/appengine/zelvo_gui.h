@@ -89,6 +89,8 @@ public:
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
     QAction* saveForControllerAction() const { return m_saveForControllerAction; }
+    // In developer mode only: opens the widget gallery; null otherwise.
+    QAction* styleHelperAction() const { return m_styleHelperAction; }
     QAction* mainMenuAction() const;
     PopoverWidgetAction* addAction() const { return m_addAction; }
     PlanItemVisibilityMaskAction* canvasFilterAction() const { return m_canvasFilterAction; }
@@ -112,6 +114,8 @@ private:
     void connectStates();
     void createPainterWidget();
     void createMainMenu();
+    // The release notice, the help centre and, in developer mode, the widget gallery.
+    QList<QAction*> guidanceActions() const;
     QToolButton* createMenuButton(QWidget* parent);
     void createToolBar();
     void updateThemeActionText();
@@ -133,6 +137,7 @@ private:
     QAction* m_themeToggleAction = nullptr;
     QAction* m_downloadProjectAction = nullptr;
     QAction* m_saveForControllerAction = nullptr;
+    QAction* m_styleHelperAction = nullptr;
     PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;
     PopoverWidgetAction* m_addAction = nullptr;
     std::unique_ptr<QMenu> m_mainMenu;

@@ -15,6 +15,8 @@
 #include "ru_dev/operations/timeline_operations.h"
 #include "ru_dev/timeline/timescale_model.h"
 #include "scene_test_support.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "widgets/rebuild_progress_action.h"
 
 namespace scene_editor_test {
 

@@ -52,6 +52,18 @@
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "editor/editor.h"
 #include "appengine_test_support.h"
+#include "appengine/feed/announcement_database.h"
+#include "appengine/feed/online_notification_monitor.h"
+#include "appengine/help_center.h"
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_library.h"
+#include "loopback_http_server.h"
+#include "walkthrough_test_support.h"
+#include "project/edition_constants.h"
+#include "widgets/help/help_center_helper.h"
+#include <QtCore/QSettings>
+#include <QtTest/QTest>
+#include <QtWidgets/QListView>
 #include "theme_test_support.h"
 #include "archive/array_transponder.h"
 #include "archive/object_transponder.h"
@@ -975,6 +987,93 @@ TEST_F(CloudFacadeTest, TheCommissioningModelsFollowTheControllerTableTheSiteAnd
 
     engine->deactivateProject(progress);
     EXPECT_EQ(addresses->rowCount(), 0);
+}
+
+// --- Release feed, notifications and help ------------------------------------------------------
+
+namespace {
+
+// The deployment's feed address for as long as it lives.
+class DeploymentFeedAddress
+{
+public:
+    explicit DeploymentFeedAddress(const QString& address) { settings().setValue(KEY, address); }
+    ~DeploymentFeedAddress() { settings().remove(KEY); }
+    DeploymentFeedAddress(const DeploymentFeedAddress&) = delete;
+    DeploymentFeedAddress& operator=(const DeploymentFeedAddress&) = delete;
+
+private:
+    static QSettings settings()
+    {
+        return QSettings(QString(EditionConstants::organisationName), QString(EditionConstants::settingsSystemName));
+    }
+    static constexpr const char* KEY = "deployment/notificationFeedUrl";
+};
+
+} // namespace
+
+TEST_F(ZelvoAppEngineTest, AtStartTheEngineReadsTheFeedAtTheDeploymentsAddressIntoItsNotifications)
+{
+    QSettings().remove(QStringLiteral("Announcements"));
+    net_test::LoopbackHttpServer server([](net_test::ReceivedRequest& request) {
+        request.respond(200, R"({"releases": [{"version": "250.1", "platforms": [{"os": "linux",
+                                   "downloadpage": "https://example.test/250.1"}]}],
+                                 "messages": [{"content": "<p>hello</p>", "title": "Hello", "version": {}}]})");
+    });
+    const DeploymentFeedAddress address(QStringLiteral("http://127.0.0.1:%1/vantix_notifications.json").arg(server.port()));
+    {
+        ZelvoAppEngine engine(nullptr, unreadFlavour());
+        ASSERT_NE(engine.helpCenter(), nullptr);
+        OnlineNotificationMonitor* monitor = engine.notificationMonitor();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return monitor->action()->isVisible(); }, 5000));
+        EXPECT_EQ(server.count(), 1) << "one download per run";
+        EXPECT_EQ(monitor->availableReleases(), std::vector<SoftwareVersion>{SoftwareVersion(250, 1)});
+        AnnouncementDatabase* announcements = engine.announcementDatabase();
+        ASSERT_EQ(announcements->count(), 2);
+        EXPECT_TRUE(announcements->action()->isVisible());
+        EXPECT_EQ(announcements->at(1)->title(), QStringLiteral("Hello"));
+        engine.retranslate();
+        EXPECT_EQ(monitor->action()->text(), QStringLiteral("New Release Available..."));
+        EXPECT_EQ(engine.helpCenter()->action()->text(), QStringLiteral("Help Center"));
+    }
+    QSettings().remove(QStringLiteral("Announcements"));
+}
+
+TEST_F(ZelvoAppEngineTest, ChoosingAWalkthroughClosesTheHelpCentreAndAsksTheEngineToStartIt)
+{
+    ZelvoAppEngine engine(nullptr, unreadFlavour());
+    auto* unavailable = new walkthrough_test::SwitchableAvailability;
+    unavailable->available = false;
+    const QUuid chosen = QUuid::createUuid();
+    engine.walkthroughLibrary()->add(
+        new walkthrough_test::FakeWalkthrough(QUuid::createUuid(), QStringLiteral("A closed door"), 1, 0, unavailable));
+    engine.walkthroughLibrary()->add(new walkthrough_test::FakeWalkthrough(chosen, QStringLiteral("Open door"), 1, 0));
+    QWidget host;
+    host.resize(700, 500);
+    host.show();
+    HelpCenterHelper helper(&engine, &host, QString());
+    helper.show();
+    helper.showPage(HelpCenterHelper::WALKTHROUGHS_PAGE);
+    QListView* view = helper.walkthroughsPage()->view();
+    ASSERT_EQ(view->model()->rowCount(), 2);
+    QSignalSpy activated(helper.walkthroughsPage(), &WalkthroughsPage::walkthroughActivated);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        emit view->clicked(index);
+        const bool enabled = index.flags() & Qt::ItemIsEnabled;
+        if (!enabled) {
+            EXPECT_TRUE(helper.isVisible()) << "an unavailable walkthrough does not react";
+            continue;
+        }
+        ASSERT_EQ(activated.count(), 1);
+        EXPECT_EQ(activated.at(0).at(0).toUuid(), chosen);
+        EXPECT_FALSE(helper.isVisible()) << "the helper is accepted";
+        EXPECT_EQ(helper.result(), QDialog::Accepted);
+        break;
+    }
+    EXPECT_EQ(activated.count(), 1);
+    // The start waits for the dialog to close: it is a posted event.
+    QCoreApplication::removePostedEvents(&engine, StartWalkthroughEvent::eventType());
 }
 
 } // namespace zelvo_app_engine_test

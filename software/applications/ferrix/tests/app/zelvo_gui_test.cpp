@@ -18,6 +18,9 @@
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
+#include "appengine/developer_mode.h"
+#include "appengine/feed/online_notification_monitor.h"
+#include "appengine/help_center.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -163,8 +166,20 @@ TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
                                KorvelApp::closeAction->text(), QStringLiteral("-"),
                                QStringLiteral("Edit Project Properties..."), QStringLiteral("Configure Integration..."),
                                QStringLiteral("-"), QStringLiteral("Switch to Light Theme"), KorvelApp::preferencesAction->text(),
+                               QStringLiteral("-"), QStringLiteral("New Release Available..."), QStringLiteral("Help Center"),
                                KorvelApp::aboutAction->text(), QStringLiteral("-"), KorvelApp::exitAction->text()};
     EXPECT_EQ(texts, expected);
+    EXPECT_EQ(window().styleHelperAction(), nullptr) << "the widget gallery is for developer mode only";
+
+    // The release notice waits for the feed; the help centre is there with its documents.
+    QAction* release = app().engine()->notificationMonitor()->action();
+    QAction* help = app().engine()->helpCenter()->action();
+    EXPECT_FALSE(release->isVisible());
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isEnabled());
+    const QList<QAction*> landing = window().landingToolBar()->actions();
+    EXPECT_TRUE(landing.contains(release));
+    EXPECT_TRUE(landing.contains(help));
 
     // The tool buttons that walkthroughs point at carry their names.
     EXPECT_NE(window().canvasToolBar()->findChild<QToolButton*>(QStringLiteral("planItemVisibilityMaskToolButton")),
@@ -535,4 +550,20 @@ TEST_F(ZelvoGuiTest, PopoverLookAndCanvasFilterFollowTheTheme)
     }
     preferences->setValue(ZelvoPreferences::Theme, before);
     QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(ZelvoGuiTest, InDeveloperModeTheMenuAndTheLandingToolBarOfferTheWidgetGallery)
+{
+    developerMode = true;
+    auto other = anotherWindow();
+    developerMode = false;
+    other->buildContent();
+    QAction* gallery = other->styleHelperAction();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->text(), QStringLiteral("Style Helper"));
+    EXPECT_TRUE(other->mainMenu()->actions().contains(gallery));
+    EXPECT_TRUE(other->landingToolBar()->actions().contains(gallery));
+    const QList<QAction*> menu = other->mainMenu()->actions();
+    EXPECT_EQ(menu.indexOf(gallery), menu.indexOf(app().engine()->helpCenter()->action()) + 1);
+    forget(std::move(other));
 }

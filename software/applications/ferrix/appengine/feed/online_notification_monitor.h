@@ -1,0 +1,58 @@
+#pragma once
+
+#include <vector>
+
+#include <QtCore/QObject>
+#include <QtCore/QUrl>
+
+#include "appengine/feed/release_feed.h"
+
+class AnnouncementDatabase;
+class Preferences;
+class QAction;
+class ZelvoAppEngine;
+
+// What the maker's release feed says for this installation: the newer releases worth
+// offering (at most three, newest first), behind a "New Release Available..." action,
+// and every applicable message, which it hands to the announcements with one notice for
+// the offered releases. The feed is downloaded once per run; the program only shows where
+// a release can be downloaded, it never downloads or runs an installer.
+class OnlineNotificationMonitor : public QObject
+{
+public:
+    // The announcements and preferences default to the engine's.
+    explicit OnlineNotificationMonitor(ZelvoAppEngine* engine, AnnouncementDatabase* announcements = nullptr,
+                                       Preferences* preferences = nullptr);
+    ~OnlineNotificationMonitor() override;
+
+    void retranslate();
+    void setFeed(NotificationFeed feed);
+    const NotificationFeed& feed() const { return m_feed; }
+
+    const std::vector<SoftwareVersion>& availableReleases() const { return m_available; }
+    QUrl downloadPage(const SoftwareVersion& version) const;
+    QString releaseNotes(const SoftwareVersion& version) const;
+    QString releasesText() const;
+    QString versionsText() const;
+    QAction* action() const { return m_action; }
+    ZelvoAppEngine* engine() const { return m_engine; }
+
+    // The version the feed is read for; the program's own unless a test sets another.
+    const SoftwareVersion& runningVersion() const { return m_running; }
+    void setRunningVersion(const SoftwareVersion& version) { m_running = version; }
+
+private:
+    void openHelper();
+
+    ZelvoAppEngine* m_engine;
+    AnnouncementDatabase* m_announcements;
+    Preferences* m_preferences;
+    SoftwareVersion m_running;
+    NotificationFeed m_feed;
+    std::vector<SoftwareVersion> m_available;
+    QAction* m_action;
+};
+
+// Starts the one download of the feed at the address; the reply is parsed for this build's
+// platform and handed to the monitor. Returns at once; an error leaves the monitor as it is.
+void fetchNotificationFeed(OnlineNotificationMonitor* monitor, const QUrl& address);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+class QAction;
+class ZelvoAppEngine;
+
+// The engine's service behind the help centre: the "Help Center" action (the standard help
+// shortcut) and the stack of help contexts that editor states push while they are active.
+class HelpCenter : public QObject
+{
+public:
+    HelpCenter(ZelvoAppEngine* engine, QObject* parent = nullptr);
+
+    QAction* action() const { return m_action; }
+    void pushContext(const QString& key) { m_contexts.append(key); }
+    void popContext();
+    const QStringList& contexts() const { return m_contexts; }
+    // Opens the help centre modally; a second call from inside its own modal loop does
+    // nothing. The widget that had the focus has it again afterwards.
+    void openHelp();
+    bool isBusy() const { return m_busy; }
+    void retranslate();
+
+    // The help documents installed with the program: "help/" beside the executable or one
+    // level up, never the current folder; empty when there is none.
+    static QString helpFolder();
+    static QString helpFolder(const QString& applicationFolder);
+    // "Default.htm" in that folder as a local-file address; empty without the folder.
+    static QUrl homeUrl();
+    static QUrl homeUrl(const QString& helpFolder);
+
+private:
+    ZelvoAppEngine* m_engine;
+    QAction* m_action;
+    bool m_busy = false;
+    QStringList m_contexts;
+};
+
+// Builds the help centre for the engine, shows the address in its article page (home
+// first, so Back leads there) when one is given, and runs it modally.
+void openHelpCentre(ZelvoAppEngine* engine, const QUrl& address);

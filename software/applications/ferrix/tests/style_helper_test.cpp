@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
+
+#include "kit_test_support.h"
+#include "widgets/style_helper/style_helper.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_pages.h"
+
+namespace {
+
+class StyleHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.resize(900, 700);
+        ASSERT_TRUE(kit_test::showActive(&host));
+    }
+    QWidget host;
+};
+
+} // namespace
+
+TEST_F(StyleHelperTest, TheMenuLeadsToSevenSamplePages)
+{
+    StyleHelper gallery(nullptr, &host);
+    gallery.show();
+    EXPECT_EQ(gallery.titleLabel()->text(), QStringLiteral("Widget Gallery"));
+    EXPECT_EQ(gallery.finishButton()->text(), QStringLiteral("Close"));
+    auto* menu = qobject_cast<HelperMenuPage*>(gallery.page(StyleHelper::MENU_PAGE));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->count(), 7);
+    const char* titles[] = {"Buttons", "Input Widgets", "Item Views", "Bar Widgets", "Containers", "Walkthrough", "Overlays"};
+    for (int id = 1; id <= 7; ++id) {
+        ASSERT_NE(gallery.samplePage(id), nullptr) << id;
+        menu->button(id)->click();
+        EXPECT_EQ(gallery.currentPageId(), id);
+        EXPECT_TRUE(gallery.backButton()->isVisibleTo(&gallery));
+        EXPECT_EQ(gallery.samplePage(id)->findChild<QLabel*>()->text(), QLatin1String(titles[id - 1]));
+        gallery.backButton()->click();
+        EXPECT_EQ(gallery.currentPageId(), StyleHelper::MENU_PAGE);
+    }
+}
+
+TEST_F(StyleHelperTest, HoveringASampleShowsItsSizeAndAutoFillPaintsEverySampleRed)
+{
+    StyleHelper gallery(nullptr, &host);
+    gallery.show();
+    gallery.showPage(1);
+    StyleHelperPage* page = gallery.samplePage(1);
+    auto* button = qobject_cast<QPushButton*>(page->samples().front());
+    ASSERT_NE(button, nullptr);
+    button->setFixedSize(120, 30);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(page->sizeLabel()->text(), QStringLiteral("120x30"));
+
+    page->autoFillBox()->setChecked(true);
+    for (QWidget* sample : page->samples()) {
+        EXPECT_TRUE(sample->autoFillBackground());
+        EXPECT_EQ(sample->palette().color(QPalette::Window), QColor(Qt::red));
+    }
+    page->autoFillBox()->setChecked(false);
+    for (QWidget* sample : page->samples())
+        EXPECT_FALSE(sample->autoFillBackground());
+}
+
+TEST_F(StyleHelperTest, TheItemSamplesGrowLongerAndTheFirstRowsKeepNoDecoration)
+{
+    StyleHelper gallery(nullptr, &host);
+    ASSERT_EQ(gallery.listItems().size(), 10u);
+    ASSERT_EQ(gallery.treeItems().size(), 10u);
+    EXPECT_EQ(gallery.listItems()[0]->text(), QStringLiteral("Some text"));
+    EXPECT_EQ(gallery.listItems()[1]->text(), QStringLiteral("Some text getting longer"));
+    EXPECT_EQ(gallery.listItems()[2]->text(), QStringLiteral("Some text getting longer and longer"));
+    EXPECT_EQ(gallery.listItems()[0]->data(Qt::UserRole).toString(),
+              QStringLiteral("Some detailed text\n(with an optional extra line)"));
+    EXPECT_EQ(gallery.treeItems()[3]->parent(), gallery.treeItems()[2]) << "the tree is one chain";
+    EXPECT_EQ(gallery.listItems()[9]->data(CardTestItemDelegate::ColourRole).toInt(), 9);
+    gallery.refreshDecorations();
+    EXPECT_TRUE(gallery.listItems()[0]->icon().isNull());
+    EXPECT_TRUE(gallery.treeItems()[0]->icon().isNull());
+    for (size_t k = 1; k < 10; ++k)
+        EXPECT_FALSE(gallery.listItems()[k]->icon().isNull()) << k;
+
+    const QModelIndex first = gallery.listModel()->index(0, 0);
+    EXPECT_TRUE(gallery.delegate()->actionPressed(0, first));
+    EXPECT_TRUE(first.data(CardTestItemDelegate::ToggleRole).toBool());
+    EXPECT_TRUE(gallery.delegate()->actionPressed(1, first));
+    EXPECT_FALSE(gallery.delegate()->actionPressed(2, first));
+}
+
+TEST_F(StyleHelperTest, TheBusyBarStaysBusyWhateverItReceives)
+{
+    StyleHelper gallery(nullptr, &host);
+    const auto bars = gallery.samplePage(4)->findChildren<QProgressBar*>();
+    ASSERT_EQ(bars.size(), 3);
+    QTest::qWait(50);
+    EXPECT_EQ(bars[2]->minimum(), 0);
+    EXPECT_EQ(bars[2]->maximum(), 0);
+    EXPECT_FALSE(bars[0]->isTextVisible());
+    EXPECT_TRUE(bars[1]->isTextVisible());
+}
