@@ -461,12 +461,14 @@ int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget&
         return result;
     ParticleSimulation simulation(target.matrixSize.width(), target.matrixSize.height(), settings);
     const size_t pixels = target.positions.size();
+    std::vector<uint8_t> levels(pixels * 3);
     for (uint32_t i = 0; i < frames; ++i) {
         simulation.advance(int64_t(settings.secondU32) + int64_t(i) * 1000 / FrameArrayRendering::FRAMES_PER_SECOND);
-        for (size_t j = 0; j < pixels; ++j) {
-            const RGBData c = simulation.colourAt(target.positions[j].x(), target.positions[j].y());
-            writer.setPixel(uint32_t(j), i, uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue));
-        }
+        uint8_t* level = levels.data();
+        for (size_t j = 0; j < pixels; ++j, level += 3)
+            FrameArrayRendering::putLevels(level,
+                                           simulation.colourAt(target.positions[j].x(), target.positions[j].y()));
+        writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }
