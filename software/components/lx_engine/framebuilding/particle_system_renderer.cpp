@@ -273,6 +273,12 @@ void ParticleSimulation::advance(int64_t timeMs)
         active[i] = schedule[size_t((uint64_t(k) + i) % scheduleSlots)];
         update(i);
     }
+    for (std::vector<uint32_t>& particles : cellParticles)
+        particles.clear();
+    for (uint32_t i = count; i-- > 0;)
+        for (uint32_t bit = 0; bit < cellParticles.size(); ++bit)
+            if (states[i].cells & (1u << bit))
+                cellParticles[bit].push_back(i);
     fillTexelTables();
 }
 
@@ -415,16 +421,17 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
     if (halfWidth > 0 && halfHeight > 0) {
         const int64_t column = floorClamped(2.0 * x / halfWidth);
         const int64_t row = floorClamped(2.0 * y / halfHeight);
-        const uint32_t bit = uint32_t(1) << cellIndex(column + 4 * row);
+        const uint32_t cell = cellIndex(column + 4 * row);
         const RGBData& start = settings.secondColour;
         const RGBData& end = settings.thirdColour;
         const bool additive = settings.flag;
         // Inside the matrix the sprite's texels come from the frame's tables.
         const bool tabled = !texelColumns.empty() && x >= 0 && y >= 0 && x < width && y < height;
-        for (uint32_t i = count; i-- > 0;) {
+        // Bits from 16 on name no cell a particle holds.
+        static const std::vector<uint32_t> none;
+        const std::vector<uint32_t>& touching = cell < cellParticles.size() ? cellParticles[cell] : none;
+        for (const uint32_t i : touching) {
             const ParticleState& particle = states[i];
-            if (!(particle.cells & bit))
-                continue;
             RGBData sample = tabled ? texel(texelColumns[size_t(i) * size_t(width) + size_t(x)],
                                             texelRows[size_t(i) * size_t(height) + size_t(y)])
                                     : textureSample(particle, x, y);
