@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+
+#include <QtCore/QCryptographicHash>
 
 #include "framebuilding/element_target_set.h"
 #include "framebuilding/entry_channels.h"
 #include "framebuilding/look_accumulator.h"
 #include "output/fixture_model_element.h"
 #include "output/param_range.h"
+#include "programming/look.h"
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/presets/colour_gradient_preset.h"
@@ -50,6 +54,18 @@ TimelineFragment fragmentOf(int32_t kind)
     return TimelineFragment(record, -1, 0, 60000, 0, 500);
 }
 
+// The MD5 of the look's elements, so that a change of the renderers can be checked to
+// leave every element as it was.
+std::string lookDigest(const LookAccumulator& accumulator)
+{
+    Look look;
+    accumulator.toLook(look, 0);
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const Lkel& element : look.elements)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(element.words), sizeof element.words));
+    return hash.result().toHex().toStdString();
+}
+
 template <class Renderer>
 void renderList(benchmark::State& state, const TimelineFragment& fragment)
 {
@@ -64,6 +80,12 @@ void renderList(benchmark::State& state, const TimelineFragment& fragment)
             renderer.renderElement(i, elements, i, channels, 100, 60000, 0, 0, accumulator);
         benchmark::DoNotOptimize(accumulator.count());
     }
+    LookAccumulator accumulator;
+    Renderer renderer;
+    renderer.prepare(fragment, set, accumulator);
+    for (uint32_t i = 0; i < elements; ++i)
+        renderer.renderElement(i, elements, i, channels, 100, 60000, 0, 0, accumulator);
+    state.SetLabel(lookDigest(accumulator));
     state.SetItemsProcessed(int64_t(state.iterations()) * elements);
 }
 
@@ -81,6 +103,13 @@ void renderMatrix(benchmark::State& state, const TimelineFragment& fragment)
                                    accumulator);
         benchmark::DoNotOptimize(accumulator.count());
     }
+    LookAccumulator accumulator;
+    Renderer renderer;
+    renderer.prepare(fragment, QSize(columns, rows), accumulator);
+    for (uint32_t i = 0; i < elements; ++i)
+        renderer.renderElement(int32_t(i % columns), int32_t(i / columns), i, channels, 100, 60000, 0, 0,
+                               accumulator);
+    state.SetLabel(lookDigest(accumulator));
     state.SetItemsProcessed(int64_t(state.iterations()) * elements);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -111,7 +112,7 @@ public:
     // Rebuilds the element's file from nothing; its size in bytes, or 0 when nothing was
     // written.
     using Rebuild = int (*)(const Timeline&, uint32_t, const std::atomic<bool>*);
-    qint64 rebuild(Rebuild function)
+    qint64 rebuild(Rebuild function, QByteArray* md5 = nullptr)
     {
         const auto timeline = Archive::get<Timeline>(TIMELINE_ID);
         if (function(*timeline, 0, nullptr) != 1)
@@ -119,7 +120,11 @@ public:
         FrameArrayFiles::closeAll();
         const QString file =
             FrameArrayFiles::fileName(m_folder, Archive::get<FrameArray>(FRAME_ARRAY_ID)->fileUuid(-1), false);
-        const qint64 size = QFile(file).size();
+        QFile written(file);
+        const qint64 size = written.size();
+        if (md5 && written.open(QIODevice::ReadOnly))
+            *md5 = QCryptographicHash::hash(written.readAll(), QCryptographicHash::Md5).toHex();
+        written.close();
         QFile::remove(file);
         return size;
     }
@@ -134,6 +139,10 @@ void rebuildFrames(benchmark::State& state, const ParameterValue& value, MatrixP
 {
     MatrixProject project(value);
     int64_t pixels = 0;
+    // The label names the file's MD5 (of a rebuild before the timed ones), so that a
+    // change of the renderers can be checked to leave every byte as it was.
+    QByteArray md5;
+    project.rebuild(function, &md5);
     for (auto _ : state) {
         const qint64 bytes = project.rebuild(function);
         if (bytes <= 12) {
@@ -143,6 +152,7 @@ void rebuildFrames(benchmark::State& state, const ParameterValue& value, MatrixP
         pixels += (bytes - 12) / 3;
     }
     state.SetItemsProcessed(pixels);
+    state.SetLabel(md5.toStdString());
 }
 
 void BM_RebuildGradientMesh(benchmark::State& state)

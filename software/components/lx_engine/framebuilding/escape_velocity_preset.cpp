@@ -69,14 +69,6 @@ void StarField::renderFrame(uint32_t frame)
     }
 }
 
-const RGBData& StarField::colourAt(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return background;
-    const size_t index = size_t(y) * size_t(width) + size_t(x);
-    return frameStamps[index] == stamp ? frameColours[index] : background;
-}
-
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
 {
     FrameArrayTarget target;
@@ -91,12 +83,13 @@ int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::a
         return result;
     StarField field(*parameters, target.matrixSize);
     const size_t count = target.positions.size();
+    std::vector<uint8_t> levels(count * 3);
     for (uint32_t i = 0; i < FRAME_COUNT; ++i) {
         field.renderFrame(i);
-        for (size_t j = 0; j < count; ++j) {
-            const RGBData& c = field.colourAt(target.positions[j].x(), target.positions[j].y());
-            writer.setPixel(uint32_t(j), i, uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue));
-        }
+        uint8_t* level = levels.data();
+        for (size_t j = 0; j < count; ++j, level += 3)
+            FrameArrayRendering::putLevels(level, field.colourAt(target.positions[j].x(), target.positions[j].y()));
+        writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }

@@ -44,7 +44,13 @@ public:
 
     void renderFrame(uint32_t frame);
     // The colour at a pixel of the last frame rendered.
-    const RGBData& colourAt(int x, int y) const;
+    const RGBData& colourAt(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return background;
+        const size_t index = size_t(y) * size_t(width) + size_t(x);
+        return frameStamps[index] == stamp ? frameColours[index] : background;
+    }
 
 private:
     RGBData background;

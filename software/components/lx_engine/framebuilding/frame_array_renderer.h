@@ -53,6 +53,14 @@ inline constexpr RGBData ownColour(uint8_t red, uint8_t green, uint8_t blue)
 // element has no frame count and gives 0 (the rebuilds refuse it before).
 uint32_t periodicFrameCount(bool fixedPeriod, uint32_t period, int durationMs);
 
+// A pixel's levels for the frame writer: 255 less red, green and blue.
+inline void putLevels(uint8_t* level, const RGBData& colour)
+{
+    level[0] = uint8_t(255 - colour.red);
+    level[1] = uint8_t(255 - colour.green);
+    level[2] = uint8_t(255 - colour.blue);
+}
+
 inline bool cancelled(const std::atomic<bool>* cancel)
 {
     return cancel && cancel->load(std::memory_order_relaxed);
@@ -100,27 +108,29 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
         if (uint64_t(n) * count >= 65536)
             renderer.fillColourTable();
     }
+    // Each frame is coloured into the levels first and handed to the writer whole.
+    std::vector<uint8_t> levels(count * 3);
     RGBData colour;
     for (uint32_t i = 0; i < n; ++i) {
         const double t = double(i) / double(n);
+        uint8_t* level = levels.data();
         // A renderer that works out per frame what every pixel shares hands a frame that
         // only blends.
         if constexpr (requires { renderer.frame(t).colourAt(colour, 0, 0); }) {
             const auto frame = renderer.frame(t);
-            for (size_t j = 0; j < count; ++j) {
+            for (size_t j = 0; j < count; ++j, level += 3) {
                 const QPoint& p = target.positions[j];
                 frame.colourAt(colour, p.x(), p.y());
-                writer.setPixel(uint32_t(j), i, uint8_t(255 - colour.red), uint8_t(255 - colour.green),
-                                uint8_t(255 - colour.blue));
+                FrameArrayRendering::putLevels(level, colour);
             }
         } else {
-            for (size_t j = 0; j < count; ++j) {
+            for (size_t j = 0; j < count; ++j, level += 3) {
                 const QPoint& p = target.positions[j];
                 renderer.colourAt(colour, p.x(), p.y(), t);
-                writer.setPixel(uint32_t(j), i, uint8_t(255 - colour.red), uint8_t(255 - colour.green),
-                                uint8_t(255 - colour.blue));
+                FrameArrayRendering::putLevels(level, colour);
             }
         }
+        writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }

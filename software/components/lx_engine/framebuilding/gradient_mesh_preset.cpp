@@ -155,19 +155,26 @@ Renderer::LitNode Renderer::litNode(const MeshNode& node, double t) const
 
 RGBData& Renderer::blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners)
 {
+    const LitNode* const nodes[4] = {&corner[0], &corner[1], &corner[2], &corner[3]};
+    return blendNodes(out, nodes, corners.factor);
+}
+
+inline RGBData& Renderer::blendNodes(RGBData& out, const LitNode* const (&node)[4], const double (&factor)[4])
+{
     double sum = 0.0;
     double red = 0.0, green = 0.0, blue = 0.0;
     for (int k = 0; k < 4; ++k) {
-        const LitNode& node = corner[k];
-        const double share = node.weight * corners.factor[k];
+        const double share = node[k]->weight * factor[k];
         sum += share;
-        red += node.red * share;
-        green += node.green * share;
-        blue += node.blue * share;
+        red += node[k]->red * share;
+        green += node[k]->green * share;
+        blue += node[k]->blue * share;
+    }
+    if (!(sum > 0.0)) {
+        out = FrameArrayRendering::ownColour(0, 0, 0);
+        return out;
     }
     const auto channel = [sum](double total) {
-        if (!(sum > 0.0))
-            return uint8_t(0);
         const double v = total / sum;
         return v > 255.0 ? uint8_t(255) : uint8_t(std::max(0, int(v)));
     };
@@ -189,10 +196,25 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
         out = RGBData(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
         return out;
     }
-    const Corners corners = m_renderer.cornersOf(x, y);
-    const LitNode lit[4] = {m_nodes[corners.node[0]], m_nodes[corners.node[1]], m_nodes[corners.node[2]],
-                            m_nodes[corners.node[3]]};
-    return blend(out, lit, corners);
+    const Renderer& r = m_renderer;
+    if (x < 0 || y < 0 || size_t(x) >= r.columnCells.size() || size_t(y) >= r.rowCells.size()) {
+        const Corners corners = r.cornersOf(x, y);
+        const LitNode* const lit[4] = {&m_nodes[corners.node[0]], &m_nodes[corners.node[1]],
+                                       &m_nodes[corners.node[2]], &m_nodes[corners.node[3]]};
+        return blendNodes(out, lit, corners.factor);
+    }
+    // A matrix pixel: its cells come from the tables, as cornersOf takes them.
+    const MeshCell& cx = r.columnCells[size_t(x)];
+    const MeshCell& cy = r.rowCells[size_t(y)];
+    const size_t columns = r.parameters->firstU16;
+    const LitNode* const firstRow = m_nodes.data() + size_t(cy.first) * columns;
+    const LitNode* const secondRow = m_nodes.data() + size_t(cy.second) * columns;
+    const double fx = cx.fraction;
+    const double fy = cy.fraction;
+    const LitNode* const lit[4] = {firstRow + cx.first, firstRow + cx.second, secondRow + cx.first,
+                                   secondRow + cx.second};
+    const double factor[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+    return blendNodes(out, lit, factor);
 }
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)

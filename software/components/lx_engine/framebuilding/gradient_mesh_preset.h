@@ -81,6 +81,8 @@ private:
     Corners cornersOf(int x, int y) const;
     LitNode litNode(const MeshNode& node, double t) const;
     static RGBData& blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners);
+    // The same blend of the four nodes with their factors, the nodes in place.
+    static RGBData& blendNodes(RGBData& out, const LitNode* const (&node)[4], const double (&factor)[4]);
 
     const ColourListWaveParameters* parameters;
     QSize matrixSize;

@@ -18,13 +18,6 @@ constexpr size_t CHUNK_GAP = 128;
 
 } // namespace LookAccumulatorRules
 
-uint32_t LookAccumulator::elementKey(const Lkel& element)
-{
-    if (element.getType() == LookAccumulatorRules::ENGINE_RUN)
-        return element.orderKey();
-    return ((uint32_t(element.fixelId()) + 1) << 15) | element.funcId();
-}
-
 uint32_t& LookAccumulator::headOf(uint32_t key)
 {
     // Chains 0 (element runs) to 0x10000 (fixture element 0xFFFF).

@@ -60,7 +60,12 @@ public:
 
     // Type 11 elements are keyed by their slot (below 0x1000), the others by fixture
     // element and parameter.
-    static uint32_t elementKey(const Lkel& element);
+    static uint32_t elementKey(const Lkel& element)
+    {
+        if (element.getType() == Lkel::LKEL_PIXEL_MATRIX)
+            return element.orderKey();
+        return ((uint32_t(element.fixelId()) + 1) << 15) | element.funcId();
+    }
 
     void addElement(const Lkel& element, int32_t duration);
     void addElementIfFree(const Lkel& element);

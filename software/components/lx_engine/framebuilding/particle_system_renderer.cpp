@@ -273,6 +273,12 @@ void ParticleSimulation::advance(int64_t timeMs)
         active[i] = schedule[size_t((uint64_t(k) + i) % scheduleSlots)];
         update(i);
     }
+    for (std::vector<uint32_t>& particles : cellParticles)
+        particles.clear();
+    for (uint32_t i = count; i-- > 0;)
+        for (uint32_t bit = 0; bit < cellParticles.size(); ++bit)
+            if (states[i].cells & (1u << bit))
+                cellParticles[bit].push_back(i);
     fillTexelTables();
 }
 
@@ -415,16 +421,17 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
     if (halfWidth > 0 && halfHeight > 0) {
         const int64_t column = floorClamped(2.0 * x / halfWidth);
         const int64_t row = floorClamped(2.0 * y / halfHeight);
-        const uint32_t bit = uint32_t(1) << cellIndex(column + 4 * row);
+        const uint32_t cell = cellIndex(column + 4 * row);
         const RGBData& start = settings.secondColour;
         const RGBData& end = settings.thirdColour;
         const bool additive = settings.flag;
         // Inside the matrix the sprite's texels come from the frame's tables.
         const bool tabled = !texelColumns.empty() && x >= 0 && y >= 0 && x < width && y < height;
-        for (uint32_t i = count; i-- > 0;) {
+        // Bits from 16 on name no cell a particle holds.
+        static const std::vector<uint32_t> none;
+        const std::vector<uint32_t>& touching = cell < cellParticles.size() ? cellParticles[cell] : none;
+        for (const uint32_t i : touching) {
             const ParticleState& particle = states[i];
-            if (!(particle.cells & bit))
-                continue;
             RGBData sample = tabled ? texel(texelColumns[size_t(i) * size_t(width) + size_t(x)],
                                             texelRows[size_t(i) * size_t(height) + size_t(y)])
                                     : textureSample(particle, x, y);
@@ -461,12 +468,14 @@ int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget&
         return result;
     ParticleSimulation simulation(target.matrixSize.width(), target.matrixSize.height(), settings);
     const size_t pixels = target.positions.size();
+    std::vector<uint8_t> levels(pixels * 3);
     for (uint32_t i = 0; i < frames; ++i) {
         simulation.advance(int64_t(settings.secondU32) + int64_t(i) * 1000 / FrameArrayRendering::FRAMES_PER_SECOND);
-        for (size_t j = 0; j < pixels; ++j) {
-            const RGBData c = simulation.colourAt(target.positions[j].x(), target.positions[j].y());
-            writer.setPixel(uint32_t(j), i, uint8_t(255 - c.red), uint8_t(255 - c.green), uint8_t(255 - c.blue));
-        }
+        uint8_t* level = levels.data();
+        for (size_t j = 0; j < pixels; ++j, level += 3)
+            FrameArrayRendering::putLevels(level,
+                                           simulation.colourAt(target.positions[j].x(), target.positions[j].y()));
+        writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -115,6 +116,9 @@ private:
     // texture or a matrix).
     std::vector<int32_t> texelColumns;
     std::vector<int32_t> texelRows;
+    // For each of the 16 cell bits, the active particles whose sprite touches the cell, in
+    // the order a pixel draws them (last first), so that a pixel visits only those.
+    std::array<std::vector<uint32_t>, 16> cellParticles;
 
     uint32_t count = 0;
     const uint8_t* texture = nullptr;

@@ -158,11 +158,48 @@ void PixelFrameWriter::layOutTriples()
     else
         m_wholeFrames = uint32_t(std::min<uint64_t>(m_frameCount, (m_dataSize - frameReach) / m_frameBytes + 1));
     m_runs.assign(m_pixels.size(), TripleRun());
+    bool uniform = !m_tripleTables.empty() && m_frameBytes == uint64_t(m_pixels.size()) * 3;
     for (size_t i = 0; i < m_pixels.size(); ++i) {
         const PixelTriples& pixel = m_pixels[i];
         const uint64_t first = pixel.firstTriple;
         const uint64_t end = std::min<uint64_t>({first + pixel.modelIds.size(), triplesStarting, m_tripleCount});
         m_runs[i] = TripleRun{pixel.firstTriple, end > first ? uint32_t(end - first) : 0};
+        uniform = uniform && m_runs[i].first == i && m_runs[i].count == 1
+                  && m_tripleTables[i] == m_tripleTables.front();
+    }
+    m_uniformTables = uniform ? m_tripleTables.front() : nullptr;
+}
+
+void PixelFrameWriter::setFrame(uint32_t frame, const uint8_t* levels)
+{
+    if (!m_data || frame >= m_frameCount)
+        return;
+    const size_t count = m_runs.size();
+    if (frame - m_bufferFirst >= m_bufferFrames && !bufferFrame(frame)) {
+        for (size_t j = 0; j < count; ++j, levels += 3)
+            setPixel(uint32_t(j), frame, levels[0], levels[1], levels[2]);
+        return;
+    }
+    uint8_t* const out = m_buffer.data() + uint64_t(frame - m_bufferFirst) * m_frameBytes;
+    if (m_uniformTables) {
+        const LevelTables& t = *m_uniformTables;
+        for (size_t b = 0; b < count * 3; b += 3) {
+            out[b] = t.cyan[levels[b]];
+            out[b + 1] = t.magenta[levels[b + 1]];
+            out[b + 2] = t.yellow[levels[b + 2]];
+        }
+        return;
+    }
+    for (size_t j = 0; j < count; ++j, levels += 3) {
+        const TripleRun run = m_runs[j];
+        uint8_t* to = out + uint64_t(run.first) * 3;
+        const LevelTables* const* tables = m_tripleTables.data() + run.first;
+        for (uint32_t k = 0; k < run.count; ++k, to += 3) {
+            const LevelTables& t = *tables[k];
+            to[0] = t.cyan[levels[0]];
+            to[1] = t.magenta[levels[1]];
+            to[2] = t.yellow[levels[2]];
+        }
     }
 }
 
@@ -234,6 +271,7 @@ void PixelFrameWriter::release()
     m_file.reset();
     m_tripleTables.clear();
     m_runs.clear();
+    m_uniformTables = nullptr;
     m_tables.clear();
     m_pixels.clear();
     m_models.clear();

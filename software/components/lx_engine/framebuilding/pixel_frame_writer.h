@@ -85,6 +85,11 @@ public:
             out[2] = t.yellow[yellow];
         }
     }
+    // Sets every pixel of one frame, as setPixel would one after the other, from levels
+    // laid out pixel by pixel: cyan, magenta and yellow of pixel j at 3j, 3j + 1 and 3j + 2,
+    // for as many pixels as the map has. A renderer that colours a whole frame first hands
+    // it over here, and the frame's place is sought once rather than pixel by pixel.
+    void setFrame(uint32_t frame, const uint8_t* levels);
     // Every frame is written: the file takes its final name. False without a file or when
     // writing the frames or the rename failed.
     bool finish();
@@ -135,6 +140,10 @@ private:
     // Per pixel, what setPixel writes, so that it walks no list and checks no bound per
     // triple.
     std::vector<TripleRun> m_runs;
+    // The tables of every triple when each pixel has one triple of one and the same type,
+    // in pixel order (as a matrix of one fixture type lays out): setFrame then maps the
+    // levels straight through. Null otherwise.
+    const LevelTables* m_uniformTables = nullptr;
     uint8_t* m_data = nullptr;
     uint64_t m_dataSize = 0;
     uint64_t m_frameBytes = 0;

@@ -161,7 +161,7 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
         if (age > renderer.dropLife)
             continue;
         const float reach = float(renderer.cycleMs) / 1000.0f * (age * p.value);
-        m_drops.push_back(LiveDrop{&drop, age, reach, reach - renderer.ringWidth});
+        m_drops.push_back(LiveDrop{&drop, float(drop.x), float(drop.y), age, reach, reach - renderer.ringWidth});
     }
     m_ringsOnly = p.v != 1;
 }
@@ -177,7 +177,10 @@ RGBData Renderer::Frame::composite(float px, float py) const
     RGBData out = m_renderer.background;
     for (const LiveDrop& live : m_drops) {
         // Most drops miss most points: those are passed over before any colour is sought.
-        const float d = distanceTo(*live.drop, px, py);
+        // The distance as distanceTo takes it, worked out in place.
+        const float dx = px - live.x;
+        const float dy = py - live.y;
+        const float d = std::sqrt(dx * dx + dy * dy);
         if (!(live.reach > d) || (m_ringsOnly && !(d > live.inner)))
             continue;
         const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, d);

@@ -44,6 +44,9 @@ public:
         struct LiveDrop
         {
             const Drop* drop = nullptr;
+            // The drop's place as the distances take it.
+            float x = 0.0f;
+            float y = 0.0f;
             float age = 0.0f;
             float reach = 0.0f;
             // Reach less the ring width: a single ring draws nothing within it.

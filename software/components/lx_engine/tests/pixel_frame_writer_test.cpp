@@ -156,6 +156,62 @@ TEST_F(PixelFrameWriterTest, FramesSetInAnyOrderKeepTheirBytes)
     EXPECT_EQ(bytes.count('\0'), bytes.size() - 7 - 17);
 }
 
+// A whole frame handed over at once writes the bytes that setting its pixels one by one
+// writes: for the mixed layout (several types on a pixel, a pixel without triples) and for
+// a matrix of one type, one element a pixel, which is written straight through.
+TEST_F(PixelFrameWriterTest, WholeFramesWriteWhatTheirPixelsWrite)
+{
+    PixelMatrix::PixelMap mixed = layout();
+    PixelMatrix::PixelMap uniform;
+    {
+        Archive::EditContext context;
+        for (uint32_t i = 0; i < 4; ++i)
+            addFixture(20 + i, 2, 120 + i);
+        context.commit();
+    }
+    for (uint32_t i = 0; i < 4; ++i)
+        uniform[QPoint(int(i), 1)] = {{20 + i, 120 + i}};
+    constexpr uint32_t FRAMES = 3;
+    for (const PixelMatrix::PixelMap* pixels : {&mixed, &uniform}) {
+        std::vector<uint8_t> levels(pixels->size() * 3);
+        const auto fill = [&](uint32_t frame) {
+            for (size_t b = 0; b < levels.size(); ++b)
+                levels[b] = uint8_t(frame * 91 + b * 37);
+        };
+        const auto render = [&](bool whole) {
+            const QUuid uuid = QUuid::createUuid();
+            {
+                PixelFrameWriter writer;
+                EXPECT_EQ(writer.open(9, m_folder, uuid, *pixels, FRAMES), 1);
+                // The middle frame first, then the others; one beyond the count adds nothing.
+                for (const uint32_t frame : {1u, 0u, 2u, FRAMES}) {
+                    fill(frame);
+                    if (whole) {
+                        writer.setFrame(frame, levels.data());
+                    } else {
+                        for (size_t j = 0; j < pixels->size(); ++j)
+                            writer.setPixel(uint32_t(j), frame, levels[3 * j], levels[3 * j + 1], levels[3 * j + 2]);
+                    }
+                }
+                EXPECT_TRUE(writer.finish());
+            }
+            FrameArrayFiles::closeAll();
+            QFile file(FrameArrayFiles::fileName(m_folder, uuid, false));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            return file.readAll();
+        };
+        const QByteArray byPixel = render(false);
+        EXPECT_EQ(render(true).toHex(), byPixel.toHex());
+        EXPECT_EQ(byPixel.size(), qsizetype(12 + FRAMES * (pixels == &mixed ? 9 : 12)));
+        if (pixels == &uniform) {
+            // Frame 0, pixel 0: levels 0, 37 and 74 in type 2's ranges. Cyan 10..200 at 0
+            // -> 10; magenta inverted at fraction 9509 -> (56027 x 255 + 32768) >> 16 = 218;
+            // yellow 100..100 -> 100.
+            EXPECT_EQ(byPixel.mid(12, 3).toHex(), QByteArray("0ada64"));
+        }
+    }
+}
+
 TEST(PixelFrameWriterRanges, RangeValueAt)
 {
     struct Row
