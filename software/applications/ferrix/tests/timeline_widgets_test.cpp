@@ -8,6 +8,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
@@ -417,16 +418,60 @@ TEST_F(TimelineWidgetsTest, TheTimePanelShowsTheSelectionAndHidesRowsTheModelHid
     scenes->elementEditor()->select(onB, 5);
     EXPECT_TRUE(panel.timeEditor(0)->isVisible());
 
-    // An emptied field is no time: nothing changes and the stored time is shown again.
-    NaturalTimeEditWidget* start = panel.timeEditor(0);
+    EXPECT_EQ(panel.skewTypeCombo()->count(), 7);
+    EXPECT_EQ(panel.skewDirectionCombo()->count(), 5);
+}
+
+// Text that is no time, typed into Start and left with Return or by leaving the field, moves
+// nothing and stays as typed; a time moves the element, a time longer than any timeline is
+// refused and the stored time shown again.
+TEST_F(TimelineWidgetsTest, TextThatIsNoTimeLeavesTheElementWhereItIs)
+{
+    QWidget window;
+    auto* panel = new TimelineElementTimeWidget(scenes, &window);
+    auto* other = new QLineEdit(&window);
+    panel->setGeometry(0, 0, 300, 240);
+    other->setGeometry(0, 250, 100, 20);
+    window.resize(300, 280);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    scenes->elementEditor()->select(onB, 5);
+    NaturalTimeEditWidget* start = panel->timeEditor(0);
+    ASSERT_EQ(start->time(), 30000);
+
+    struct Row
+    {
+        const char* typed;
+        bool byFocus;
+    };
+    for (const Row& row : {Row{"", false}, Row{"h", false}, Row{".", false}, Row{"ms", true}, Row{"hm", true}}) {
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClick(start, Qt::Key_Backspace);
+        QTest::keyClicks(start, QString::fromLatin1(row.typed));
+        if (row.byFocus)
+            other->setFocus();
+        else
+            QTest::keyClick(start, Qt::Key_Return);
+        EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000) << row.typed;
+        EXPECT_EQ(start->text(), QString::fromLatin1(row.typed)) << row.typed;
+        EXPECT_EQ(start->time(), NaturalTimeEditWidget::NoTime) << row.typed;
+    }
+
+    // 1000 hours do not fit an element's time.
     start->setFocus();
     start->selectAll();
-    QTest::keyClick(start, Qt::Key_Backspace);
+    QTest::keyClicks(start, QStringLiteral("1000h"));
     QTest::keyClick(start, Qt::Key_Return);
     EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000);
     EXPECT_EQ(start->time(), 30000);
-    EXPECT_EQ(panel.skewTypeCombo()->count(), 7);
-    EXPECT_EQ(panel.skewDirectionCombo()->count(), 5);
+
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, QStringLiteral("28s"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 28000) << "a time is an edit";
 }
 
 // --- Pictures ------------------------------------------------------------------------------
