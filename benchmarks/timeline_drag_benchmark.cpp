@@ -137,6 +137,8 @@ void BM_TimelineDragMoveToPaint(benchmark::State& state)
         return;
     }
     area.editor.beginDrag(hit);
+    // Snapping builds each row's cache on its first use; that is not a rebuild of a move.
+    area.editor.updateDrag(milliseconds(0), area.widget->mapper().pixelsPerMs());
     area.paint();
     std::vector<double> steps;
     uint64_t mostRowBuilds = 0;
