@@ -152,6 +152,10 @@ void BM_PlanFixturePaint(benchmark::State& state)
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+    // The frame, for comparing what is painted before and after a change of the painting.
+    const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
+    if (!folder.isEmpty())
+        image.save(QStringLiteral("%1/plan_fixture_paint_%2.png").arg(QString::fromLocal8Bit(folder)).arg(state.range(0)));
 }
 BENCHMARK(BM_PlanFixturePaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -2,8 +2,10 @@
 // snapping on. Each step moves the pointer, lets the editor snap the drag and paints the
 // visible rows, as one mouse move does; the p95 of these steps should stay under 16 ms
 // (one frame). A stored timeline holds at most 16,384 elements, so the rows carry 50 each
-// (15,000 in all). The first paint of 10,000 elements, with every row cache cold, is
-// reported separately.
+// (15,000 in all). Each step also reports how many row caches it rebuilt: a drag shows the
+// moved elements over the rows' caches and rebuilds none, a committed move rebuilds at most
+// the rows the moved element leaves and enters (two). The first paint of 10,000 elements,
+// with every row cache cold, is reported separately.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QUndoStack>
 
 #include "appengine/usage_tracker.h"
 #include "archive/edit_context.h"
@@ -23,6 +26,7 @@
 #include "programming/timeline.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "ru_dev/timeline/time_cursor.h"
+#include "ru_dev/timeline/timeline_el_commands.h"
 #include "ru_dev/timeline/timeline_el_editor.h"
 #include "ru_dev/timeline/timeline_row_model.h"
 #include "ru_dev/timeline/timescale_model.h"
@@ -109,6 +113,14 @@ struct Area
     QImage image;
 };
 
+void reportSteps(benchmark::State& state, std::vector<double>& steps, uint64_t mostRowBuilds)
+{
+    std::sort(steps.begin(), steps.end());
+    if (!steps.empty())
+        state.counters["p95_ms"] = steps[std::min(steps.size() - 1, size_t(double(steps.size()) * 0.95))];
+    state.counters["row_caches_rebuilt_max"] = double(mostRowBuilds);
+}
+
 void BM_TimelineDragMoveToPaint(benchmark::State& state)
 {
     ensureGuiApplication();
@@ -125,23 +137,64 @@ void BM_TimelineDragMoveToPaint(benchmark::State& state)
         return;
     }
     area.editor.beginDrag(hit);
+    // Snapping builds each row's cache on its first use; that is not a rebuild of a move.
+    area.editor.updateDrag(milliseconds(0), area.widget->mapper().pixelsPerMs());
     area.paint();
     std::vector<double> steps;
+    uint64_t mostRowBuilds = 0;
     int step = 0;
     for (auto _ : state) {
+        const uint64_t builds = area.rowModel.rowBuildCount();
         const auto begin = std::chrono::steady_clock::now();
         const int64_t delta = (step++ % 40 - 20) * 37;
         area.editor.updateDrag(milliseconds(delta), area.widget->mapper().pixelsPerMs());
         area.paint();
         steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        mostRowBuilds = std::max(mostRowBuilds, area.rowModel.rowBuildCount() - builds);
     }
     area.editor.cancelDrag();
-    std::sort(steps.begin(), steps.end());
-    if (!steps.empty())
-        state.counters["p95_ms"] = steps[std::min(steps.size() - 1, size_t(double(steps.size()) * 0.95))];
+    reportSteps(state, steps, mostRowBuilds);
     state.counters["elements"] = double(area.rowModel.elementCount());
 }
 BENCHMARK(BM_TimelineDragMoveToPaint)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The drop of a drag: the move command changes the stored timeline and tells the row model
+// which elements moved, and the next paint rebuilds only their rows.
+void BM_TimelineCommittedMoveToPaint(benchmark::State& state)
+{
+    ensureGuiApplication();
+    bench::registerProjectTypes();
+    bench::BenchProject project;
+    Area area(300, 50);
+    const FixOrGroupKey key = FixOrGroupKey::space(11);
+    const int32_t start = GAP_MS + 5 * (ELEMENT_MS + GAP_MS);
+    const int32_t element = area.rowModel.elementAt(key, milliseconds(start + 100));
+    if (element < 0) {
+        state.SkipWithError("no element to move");
+        return;
+    }
+    area.paint();
+    QUndoStack stack;
+    std::vector<double> steps;
+    uint64_t mostRowBuilds = 0;
+    int step = 0;
+    for (auto _ : state) {
+        const uint64_t builds = area.rowModel.rowBuildCount();
+        const auto begin = std::chrono::steady_clock::now();
+        // Back and forth inside the gaps on either side, so every move is allowed.
+        const int32_t to = start + ((step++ % 2) == 0 ? 37 : -37);
+        auto* command = new MoveTimelineElCommand(area.rowModel.timelineId(), {{unsigned(element), to}}, -1);
+        command->setCallback(&area.rowModel);
+        stack.push(command);
+        area.paint();
+        steps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        mostRowBuilds = std::max(mostRowBuilds, area.rowModel.rowBuildCount() - builds);
+    }
+    reportSteps(state, steps, mostRowBuilds);
+    if (mostRowBuilds > 2)
+        state.SkipWithError("a move rebuilt more than the two touched rows");
+}
+BENCHMARK(BM_TimelineCommittedMoveToPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_TimelineFirstPaintOf10000Elements(benchmark::State& state)
 {

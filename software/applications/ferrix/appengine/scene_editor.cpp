@@ -194,6 +194,8 @@ SceneEditor::~SceneEditor()
     }
     if (m_contentId != -1 && lookEditor())
         lookEditor()->setLookProvider(nullptr);
+    if (m_editing && currentSceneType() == Scene::Dynamic && lookEditor())
+        lookEditor()->setLiveMode(false);
     if (m_engine && m_engine->stateMachine()) {
         m_engine->stateMachine()->setSceneEditorLeaveConfirmation({});
         if (SceneEditorState* state = m_engine->stateMachine()->sceneEditor())
@@ -351,6 +353,9 @@ void SceneEditor::beginEdit()
         break;
     case Scene::Dynamic:
         m_rowModel->setTimeline(content);
+        // The look plays from the timeline it is stored into at every change; switched on
+        // before the binding so that not even the first load goes to the preview.
+        lookEditor()->setLiveMode(true);
         bindLook(content, true);
         m_elementEditor->selectAll();
         updateTimescale();
@@ -555,7 +560,9 @@ bool SceneEditor::endEdit(bool commit)
         releaseLookEditor();
         break;
     case Scene::Dynamic:
+        // Without a provider any more, leaving live mode plays nothing.
         releaseLookEditor();
+        lookEditor()->setLiveMode(false);
         m_rowModel->clear();
         break;
     case Scene::Timeline:
@@ -630,6 +637,8 @@ void SceneEditor::onStateExited()
         }
         m_keptRecord.reset();
         releaseLookEditor();
+        if (currentSceneType() == Scene::Dynamic)
+            lookEditor()->setLiveMode(false);
         m_rowModel->clear();
         m_stack.clear();
     }

@@ -1,5 +1,9 @@
 #include "appengine/zelvo_app_engine.h"
 
+#include <limits>
+
+#include <QtStateMachine/QAbstractState>
+#include <QtWidgets/QMenu>
 #include <QtCore/QCoreApplication>
 #include <QtSvg/QSvgRenderer>
 #include <QtCore/QDir>
@@ -708,6 +712,42 @@ void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRe
 {
     if (modelKind >= 111 && modelKind <= 113)
         m_stationPlanPictures[size_t(modelKind - 111)] = std::move(picture);
+}
+
+void ZelvoAppEngine::showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId)
+{
+    const auto active = [this](const char* name) {
+        const auto* state =
+            m_stateMachine ? m_stateMachine->findChild<QAbstractState*>(QString::fromLatin1(name)) : nullptr;
+        return state && state->active();
+    };
+    QMenu menu;
+    if (active("ProjectSimulationActive")) {
+        QAction* activate = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("media_play")),
+                                           QCoreApplication::translate("SceneContextMenu", "Activate"));
+        connect(activate, &QAction::triggered, this, [sceneId] {
+            PlaybackAPI::startSpaceScene(sceneId, std::numeric_limits<int32_t>::max(), PlaybackAPI::engineTime());
+        });
+        menu.addSeparator();
+    }
+    if (active("Select") || active("EditScene")) {
+        QAction* edit = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("edit")),
+                                       QCoreApplication::translate("SceneContextMenu", "Edit..."));
+        connect(edit, &QAction::triggered, this, [this, sceneId] {
+            if (m_sceneEditor)
+                m_sceneEditor->editScene(sceneId);
+        });
+    }
+    // Only separators: nothing applies.
+    bool empty = true;
+    for (const QAction* action : menu.actions())
+        empty = empty && action->isSeparator();
+    if (empty)
+        return;
+    if (m_menuRunner)
+        m_menuRunner(menu, screenPosition);
+    else
+        menu.exec(screenPosition);
 }
 
 void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -101,6 +103,8 @@ class ZelvoAppTheme;
 class AnnouncementDatabase;
 class HelpCenter;
 class OnlineNotificationMonitor;
+class QMenu;
+class QPoint;
 class ZelvoCloudFacade;
 class ZelvoGui;
 class ZelvoLengthStrategy;
@@ -219,6 +223,13 @@ public:
     // images; null for other kinds and while none is set.
     QSvgRenderer* stationPlanPicture(int modelKind) const;
     void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
+    // The context menu of a scene, at a screen point: "Activate" while the project is
+    // simulated, "Edit..." while selecting or editing a scene; nothing when no entry applies.
+    void showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId);
+    // How the engine's context menus run; tests answer them without blocking. An empty
+    // function restores QMenu::exec.
+    using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;
+    void setMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
     // The effect orders of the active space's fixtures, edited in the "EditFixtureOrder" mode.
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
@@ -456,6 +467,7 @@ private:
     std::unique_ptr<PlanFeedback> m_planFeedback;
     std::unique_ptr<ScenePlanIcons> m_scenePlanIcons;
     std::array<std::unique_ptr<QSvgRenderer>, 3> m_stationPlanPictures;
+    MenuRunner m_menuRunner;
     // Over the state machine, the selection, the undo manager and the geometry cache.
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.

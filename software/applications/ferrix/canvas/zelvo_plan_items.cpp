@@ -20,6 +20,7 @@
 #include "canvas/item_under_mouse.h"
 #include "core/fit_rect.h"
 #include "groups/space.h"
+#include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
@@ -31,6 +32,14 @@
 #include "widgets/style/zelvo_style.h"
 
 namespace {
+
+// Item menus open only while the canvas runs no gesture or tool of its own: a right click
+// during a rubber band, a move or a painter belongs to that interaction.
+bool zelvoPlanCanvasIdle(const QGraphicsItem& item)
+{
+    const auto* plan = dynamic_cast<const PlanScene*>(item.scene());
+    return !plan || plan->interactionMode() == PlanScene::Idle;
+}
 
 class ZelvoPlanNoCallback : public ZelvoPlanItemCallback
 {
@@ -253,7 +262,7 @@ void ZelvoPlanSceneItem::rebuildRing()
 
 void ZelvoPlanSceneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    if (m_sceneId == -1) {
+    if (m_sceneId == -1 || !zelvoPlanCanvasIdle(*this)) {
         event->ignore();
         return;
     }
@@ -261,6 +270,7 @@ void ZelvoPlanSceneItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     if (selection && !selection->isSelected(Scene::ARRAY_ID, Archive::ObjectId(m_sceneId)))
         selection->selectObject(Scene::ARRAY_ID, Archive::ObjectId(m_sceneId), SelectionManager::SelectExclusive);
     event->accept();
+    m_engine.showSceneContextMenu(event->screenPos(), m_sceneId);
 }
 
 // --- ZelvoPlanStationItem ------------------------------------------------------------
@@ -326,7 +336,7 @@ void ZelvoPlanStationItem::paintIcon(QPainter* painter, const QRectF& iconRect)
 
 void ZelvoPlanStationItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
-    if (m_stationId == -1) {
+    if (m_stationId == -1 || !zelvoPlanCanvasIdle(*this)) {
         event->ignore();
         return;
     }
@@ -371,6 +381,8 @@ bool ZelvoPlanFixtureItem::isElementSelected(int32_t elementId) const
 
 void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint&)
 {
+    if (!zelvoPlanCanvasIdle(*this))
+        return;
     ZelvoSelectionManager* selection = m_engine.selectionManager();
     if (selection && !selection->isSelected(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId())))
         selection->selectObject(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId()),

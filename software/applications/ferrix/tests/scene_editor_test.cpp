@@ -243,6 +243,67 @@ TEST_F(SceneEditorTest, AFailedDiscardIsReportedAndTheEditStaysOpen)
     EXPECT_FALSE(Archive::get<Group>(500));
 }
 
+// A dynamic scene's look plays from its timeline, where every change is stored at once:
+// while it is edited the look editor sends nothing to the preview itself. Every way out of
+// the edit switches that off again; a static scene is previewed by the editor.
+TEST_F(SceneEditorTest, ADynamicSceneIsEditedInLiveMode)
+{
+    Editor* look = editor->lookEditor();
+    ASSERT_NE(look, nullptr);
+    const int32_t still = makeStatic(root);
+    const int32_t dynamic = makeDynamic(root);
+
+    editor->editScene(still);
+    EXPECT_FALSE(look->liveMode());
+    editor->editScene(dynamic);
+    ASSERT_EQ(editor->currentSceneId(), Archive::ObjectId(dynamic));
+    EXPECT_TRUE(look->liveMode());
+    editor->commitAction()->trigger();
+    EXPECT_FALSE(look->liveMode()) << "commit";
+
+    editor->editScene(dynamic);
+    EXPECT_TRUE(look->liveMode());
+    editor->cancelAction()->trigger();
+    EXPECT_FALSE(look->liveMode()) << "cancel";
+
+    editor->editScene(dynamic);
+    escape();
+    EXPECT_FALSE(look->liveMode()) << "escape";
+
+    editor->editScene(dynamic);
+    editor->editScene(still);
+    EXPECT_FALSE(look->liveMode()) << "another scene";
+    machine->postCloseProject();
+    EXPECT_FALSE(look->liveMode());
+    EXPECT_TRUE(asked.empty());
+}
+
+// Committing a static scene stores its look first; when that store cannot be written the
+// error is reported and the edit stays open with its look, instead of being lost.
+TEST_F(SceneEditorTest, AFailedStoreOfTheLookIsReportedAndTheEditStaysOpen)
+{
+    const int32_t still = makeStatic(root);
+    const int before = projectStack().count();
+    editor->editScene(still);
+    ASSERT_EQ(editor->currentSceneId(), Archive::ObjectId(still));
+    {
+        Archive::ArrayTransponder groups(Group::ARRAY_ID, [this](const Archive::ArrayChangeSignal&) {
+            editor->commitAction()->trigger();
+        });
+        inContext([] { addNewObject(501, new Group()); });
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(isActive("EditScene"));
+    EXPECT_EQ(editor->currentSceneId(), Archive::ObjectId(still));
+    EXPECT_EQ(engine->undoManager()->activeStack(), editor->undoStack()) << "the edit's own stack again";
+    EXPECT_EQ(projectStack().count(), before);
+
+    editor->commitAction()->trigger();
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(isActive("Arrange"));
+    EXPECT_EQ(projectStack().count(), before + 1) << "the group is part of the edit";
+}
+
 TEST_F(SceneEditorTest, TheTimeScaleFollowsTheTimelineLength)
 {
     const int32_t scene = makeTimelineScene(root);

@@ -8,6 +8,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
@@ -17,7 +18,9 @@
 #include "appengine/zelvo_timeline_el_editor.h"
 #include "appengine/zelvo_timeline_row_model.h"
 #include "canvas/space_meta_data.h"
+#include "groups/group.h"
 #include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "plan_tools/space_group_cache.h"
 #include "ru_dev/operations/timeline_operations.h"
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timescale_model.h"
@@ -200,7 +203,7 @@ TEST_F(TimelineWidgetsTest, RowHeadersRenderOnlyTheRowsInViewAndReuseThePixmapWh
     ManyRowsModel model(3000);
     model.setTimeline(timelineId);
     ASSERT_EQ(model.rowCount(), 3000);
-    TimelineRowsWidget headers(&model, engine->spaceMetaData(), engine->geometryCache(), ROW_HEIGHT);
+    TimelineRowsWidget headers(&model, engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
     headers.resize(160, ROW_HEIGHT * 10);
     headers.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&headers));
@@ -224,9 +227,56 @@ TEST_F(TimelineWidgetsTest, RowHeadersRenderOnlyTheRowsInViewAndReuseThePixmapWh
     EXPECT_EQ(headers.renderCount(), rendered + 2) << "a new width renders again";
 }
 
+// A row for a space and one for a space group in it: the group takes its level and
+// space from the engine's group cache, and a space that holds a group shows the start of
+// its own bar as a space with nested spaces does.
+class KeysModel : public ZelvoTimelineRowModel
+{
+public:
+    KeysModel(ZelvoAppEngine* engine, std::vector<FixOrGroupKey> keys) : ZelvoTimelineRowModel(engine), m_keys(std::move(keys)) {}
+
+protected:
+    std::vector<FixOrGroupKey> rowKeys() override { return m_keys; }
+
+private:
+    std::vector<FixOrGroupKey> m_keys;
+};
+
+TEST_F(TimelineWidgetsTest, RowHeadersTakeGroupsFromTheGroupCache)
+{
+    constexpr uint16_t GROUP = 600;
+    KeysModel model(engine.get(), {FixOrGroupKey::space(uint16_t(childC)), FixOrGroupKey::group(GROUP)});
+    model.setTimeline(timelineId);
+    ASSERT_EQ(model.rowCount(), 2);
+    const auto barPixel = [&] {
+        TimelineRowsWidget headers(&model, engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
+        headers.resize(160, ROW_HEIGHT * 2);
+        QImage image(headers.size(), QImage::Format_ARGB32);
+        headers.QWidget::render(&image);
+        const int k = int(engine->spaceMetaData()->parentColours(Archive::ObjectId(childC)).size());
+        return std::make_pair(headers.levelOf(1), image.pixel(6 * k + 1, 3));
+    };
+    const auto [levelBefore, pixelBefore] = barPixel();
+    EXPECT_EQ(levelBefore, 0) << "a group the cache does not know";
+
+    inContext([&] {
+        auto* group = new Group();
+        group->makeSpaceGroup(childC);
+        group->colour = 0xFF00FF00u;
+        addNewObject(GROUP, group);
+    });
+    engine->spaceGroupCache()->rebuild();
+    const auto [levelAfter, pixelAfter] = barPixel();
+    EXPECT_EQ(levelAfter, engine->spaceGroupCache()->depth(GROUP));
+    EXPECT_GT(levelAfter, 0);
+    EXPECT_EQ(QColor(pixelAfter), engine->spaceMetaData()->colour(Archive::ObjectId(childC)))
+        << "the space's own bar starts";
+    EXPECT_NE(pixelAfter, pixelBefore);
+}
+
 TEST_F(TimelineWidgetsTest, RowHeadersIndentNestedSpaces)
 {
-    TimelineRowsWidget headers(scenes->rowModel(), engine->spaceMetaData(), engine->geometryCache(), ROW_HEIGHT);
+    TimelineRowsWidget headers(scenes->rowModel(), engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
     EXPECT_EQ(headers.levelOf(rowOf(root)), 0);
     EXPECT_EQ(headers.levelOf(rowOf(childB)), 1);
 }
@@ -426,16 +476,60 @@ TEST_F(TimelineWidgetsTest, TheTimePanelShowsTheSelectionAndHidesRowsTheModelHid
     scenes->elementEditor()->select(onB, 5);
     EXPECT_TRUE(panel.timeEditor(0)->isVisible());
 
-    // An emptied field is no time: nothing changes and the stored time is shown again.
-    NaturalTimeEditWidget* start = panel.timeEditor(0);
+    EXPECT_EQ(panel.skewTypeCombo()->count(), 7);
+    EXPECT_EQ(panel.skewDirectionCombo()->count(), 5);
+}
+
+// Text that is no time, typed into Start and left with Return or by leaving the field, moves
+// nothing and stays as typed; a time moves the element, a time longer than any timeline is
+// refused and the stored time shown again.
+TEST_F(TimelineWidgetsTest, TextThatIsNoTimeLeavesTheElementWhereItIs)
+{
+    QWidget window;
+    auto* panel = new TimelineElementTimeWidget(scenes, &window);
+    auto* other = new QLineEdit(&window);
+    panel->setGeometry(0, 0, 300, 240);
+    other->setGeometry(0, 250, 100, 20);
+    window.resize(300, 280);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    scenes->elementEditor()->select(onB, 5);
+    NaturalTimeEditWidget* start = panel->timeEditor(0);
+    ASSERT_EQ(start->time(), 30000);
+
+    struct Row
+    {
+        const char* typed;
+        bool byFocus;
+    };
+    for (const Row& row : {Row{"", false}, Row{"h", false}, Row{".", false}, Row{"ms", true}, Row{"hm", true}}) {
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClick(start, Qt::Key_Backspace);
+        QTest::keyClicks(start, QString::fromLatin1(row.typed));
+        if (row.byFocus)
+            other->setFocus();
+        else
+            QTest::keyClick(start, Qt::Key_Return);
+        EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000) << row.typed;
+        EXPECT_EQ(start->text(), QString::fromLatin1(row.typed)) << row.typed;
+        EXPECT_EQ(start->time(), NaturalTimeEditWidget::NoTime) << row.typed;
+    }
+
+    // 1000 hours do not fit an element's time.
     start->setFocus();
     start->selectAll();
-    QTest::keyClick(start, Qt::Key_Backspace);
+    QTest::keyClicks(start, QStringLiteral("1000h"));
     QTest::keyClick(start, Qt::Key_Return);
     EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 30000);
     EXPECT_EQ(start->time(), 30000);
-    EXPECT_EQ(panel.skewTypeCombo()->count(), 7);
-    EXPECT_EQ(panel.skewDirectionCombo()->count(), 5);
+
+    start->setFocus();
+    start->selectAll();
+    QTest::keyClicks(start, QStringLiteral("28s"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(scenes->rowModel()->elementStart(onB).count(), 28000) << "a time is an edit";
 }
 
 // --- Pictures ------------------------------------------------------------------------------
@@ -450,7 +544,7 @@ TEST_F(TimelineWidgetsTest, ReviewPicturesOfTheTimelineEditor)
     layout->setSpacing(0);
     auto* ruler = new TimescaleWidget(scenes->timescale(), scenes->elementEditor(), engine->timeCursor());
     auto* headers =
-        new TimelineRowsWidget(scenes->rowModel(), engine->spaceMetaData(), engine->geometryCache(), ROW_HEIGHT);
+        new TimelineRowsWidget(scenes->rowModel(), engine->spaceMetaData(), engine->spaceGroupCache(), ROW_HEIGHT);
     auto* area = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(), engine->timelineElementPainter(),
                                     scenes->timescale(), engine->timeCursor(), ROW_HEIGHT);
     layout->addWidget(ruler, 0, 1);

@@ -3,10 +3,15 @@
 #include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QGraphicsEllipseItem>
 #include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QGraphicsSceneContextMenuEvent>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 #include <gtest/gtest.h>
 
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_state_machine.h"
 #include "canvas/item_under_mouse.h"
+#include "korvel_widgets/canvas/plan_scene.h"
 #include "canvas/zelvo_plan_items.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
@@ -157,6 +162,63 @@ TEST_F(ZelvoPlanItems, RightClickSelectsOnlyThatInstanceAndSelectedFixtureHidesE
     EXPECT_TRUE(item->isElementSelected(int32_t(element)));
     selection->selectObject(Fixture::ARRAY_ID, bar, SelectionManager::Select);
     EXPECT_FALSE(item->isElementSelected(int32_t(element)));
+}
+
+// A right click on a scene opens the engine's scene menu, after making the scene the only
+// selected one, but only while the canvas is idle: during a gesture or a tool the click is
+// left to the canvas.
+TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
+{
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    const Archive::ObjectId scene = addScene(Archive::ObjectId(space), Scene::Timeline);
+    const Archive::ObjectId other = addScene(Archive::ObjectId(space), Scene::Timeline);
+    PlanScene plan;
+    auto* item = new ZelvoPlanSceneItem(*engine, nullptr);
+    plan.addItem(item);
+    item->setFromScene(*Archive::get<Scene>(scene));
+    QStringList shown;
+    QAction* edit = nullptr;
+    ZelvoSelectionManager* selection = engine->selectionManager();
+    bool onlySceneSelected = false;
+    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+        onlySceneSelected = selection->isSelected(Scene::ARRAY_ID, scene) && !selection->isSelected(Scene::ARRAY_ID, other);
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator())
+                shown << action->text();
+            if (action->text() == QStringLiteral("Edit..."))
+                edit = action;
+        }
+        if (edit)
+            edit->trigger();
+    });
+    selection->selectObject(Scene::ARRAY_ID, other, SelectionManager::SelectExclusive);
+    const auto rightClick = [&] {
+        QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+        event.setScenePos(item->pos());
+        event.setScreenPos(QPoint(10, 10));
+        event.ignore();
+        plan.sendEvent(item, &event);
+        return event.isAccepted();
+    };
+
+    plan.setInteractionMode(PlanScene::FirstCustomMode);
+    EXPECT_FALSE(rightClick()) << "a busy canvas keeps the click";
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(selection->isSelected(Scene::ARRAY_ID, other));
+
+    plan.setInteractionMode(PlanScene::Idle);
+    EXPECT_TRUE(rightClick());
+    EXPECT_TRUE(onlySceneSelected) << "the menu acts on the clicked scene alone";
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Edit...")}) << "no simulation: no Activate";
+    EXPECT_EQ(engine->sceneEditor()->currentSceneId(), scene) << "Edit... opens the scene";
+
+    engine->setMenuRunner({});
+    engine->sceneEditor()->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+    machine->postExitCurrentMode();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    engine->sceneEditor()->setAsker({});
 }
 
 TEST_F(ZelvoPlanItems, EngineOwnsTheStoppedPlanFeedback)

@@ -328,6 +328,11 @@ public:
     void applyLookCommand(Look& look);
     void setFadeTime(uint32_t centiseconds);
     void setPreviewSuspended(bool suspended);
+    // Live mode: while a dynamic scene is edited its look is stored into the timeline at
+    // every change and plays from there, so the editor sends nothing to the preview itself.
+    // The scene editor's name for suspending the preview.
+    void setLiveMode(bool live) { setPreviewSuspended(live); }
+    bool liveMode() const { return m_previewSuspended; }
 
     // --- edit ranges ---
     FunctionCacheEntry* functionEntry(uint32_t elementId, uint32_t functionId);

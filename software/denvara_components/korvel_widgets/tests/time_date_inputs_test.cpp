@@ -149,6 +149,30 @@ TEST(NaturalTimeEditWidget, ShowsTimesInCompactClockFormWithItsPrecision)
     }
 }
 
+// The validator lets letters of the unit form and a lone point through while they could
+// still become a time; as long as no digit came with them the field holds no time, and at
+// the end of the edit the text stays as typed instead of turning into 0.
+TEST(NaturalTimeEditWidget, TextWithoutDigitsIsNoTimeAndStaysAsTyped)
+{
+    NaturalTimeEditWidget edit;
+    edit.setTime(5000);
+    for (const char* typed : {"h", ".", "ms", "hms", ""}) {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, QString::fromLatin1(typed));
+        EXPECT_EQ(edit.time(), NaturalTimeEditWidget::NoTime) << typed;
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(edit.time(), NaturalTimeEditWidget::NoTime) << typed;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(typed)) << typed;
+        EXPECT_FALSE(edit.isEditing());
+    }
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2m"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.time(), 120000);
+    EXPECT_EQ(edit.text(), QStringLiteral("2:00.00"));
+}
+
 TEST(NaturalTimeEditWidget, AnnouncesEachCompleteValueWhileTyping)
 {
     NaturalTimeEditWidget edit;

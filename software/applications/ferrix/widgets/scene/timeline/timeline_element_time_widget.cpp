@@ -1,11 +1,10 @@
 #include "widgets/scene/timeline/timeline_element_time_widget.h"
 
-#include <utility>
+#include <limits>
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
-#include <QtGui/QValidator>
 #include <QtWidgets/QLabel>
 
 #include "appengine/scene_editor.h"
@@ -51,21 +50,18 @@ TimelineElementTimeWidget::TimelineElementTimeWidget(SceneEditor* sceneEditor, Q
     for (int id = 0; id < TIME_ROWS; ++id) {
         auto* editor = new NaturalTimeEditWidget(this);
         m_timeEditors[size_t(id)] = editor;
-        // The field shows its parsed time as soon as the edit ends, so whether the typed
-        // text was a time is noted while it is typed.
-        connect(editor, &QLineEdit::textEdited, this, [this, editor](const QString& typed) {
-            QString text = typed;
-            int pos = 0;
-            m_typedNoTime = text.trimmed().isEmpty() ||
-                            (editor->validator() && editor->validator()->validate(text, pos) != QValidator::Acceptable);
-        });
         layout->addWidget(editor, id, 1);
         // Connected after the editor's own handler, which shows the parsed time.
         connect(editor, &QLineEdit::editingFinished, this, [this, id, editor] {
             const auto time = editor->time();
-            // Text that is no time (the field would read it as 0) is no edit: the stored
-            // time is shown again.
-            if (time == NaturalTimeEditWidget::NoTime || std::exchange(m_typedNoTime, false)) {
+            // An empty field or text that is no time is no edit: the elements stay where they
+            // are, and the text stays as typed for the user to correct (the next change of
+            // the selection shows the stored times again).
+            if (time == NaturalTimeEditWidget::NoTime)
+                return;
+            // Longer than any timeline can be: refused like any other value the model
+            // would not take.
+            if (time > std::numeric_limits<int>::max() || time < std::numeric_limits<int>::min()) {
                 refreshProperty(id);
                 return;
             }

@@ -42,6 +42,4 @@ private:
     std::array<NaturalTimeEditWidget*, TIME_ROWS> m_timeEditors{};
     QComboBox* m_skewType = nullptr;
     QComboBox* m_skewDirection = nullptr;
-    // The text last typed into a time field was no time.
-    bool m_typedNoTime = false;
 };

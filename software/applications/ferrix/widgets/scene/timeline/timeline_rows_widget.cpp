@@ -5,11 +5,10 @@
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 
-#include "archive/typed_access.h"
 #include "canvas/space_meta_data.h"
-#include "groups/group.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "naming/object_names.h"
+#include "plan_tools/space_group_cache.h"
 #include "ru_dev/timeline/timeline_row_model.h"
 #include "widgets/style/card_style.h"
 #include "widgets/style/zelvo_style.h"
@@ -34,11 +33,11 @@ QColor blend(const QColor& a, const QColor& b, double share)
 using namespace timeline_rows_widget_detail;
 
 TimelineRowsWidget::TimelineRowsWidget(TimelineRowModel* rowModel, SpaceMetaData* spaceMetaData,
-                                       GeometryCache* geometryCache, int rowHeight, QWidget* parent)
+                                       SpaceGroupCache* groups, int rowHeight, QWidget* parent)
     : QWidget(parent),
       m_rowModel(rowModel),
       m_spaceMetaData(spaceMetaData),
-      m_geometryCache(geometryCache),
+      m_groups(groups),
       m_rowHeight(std::max(1, rowHeight))
 {
     connect(m_rowModel, &TimelineRowModel::modelReset, this, [this] {
@@ -81,8 +80,7 @@ void TimelineRowsWidget::dropPixmap()
 
 int32_t TimelineRowsWidget::groupSpace(uint16_t groupId) const
 {
-    const auto group = Archive::get<Group>(Archive::ObjectId(groupId));
-    return group && group->isSpaceGroup() ? group->spaceId() : -1;
+    return m_groups ? m_groups->spaceOf(groupId) : -1;
 }
 
 int TimelineRowsWidget::levelOf(int row) const
@@ -92,10 +90,8 @@ int TimelineRowsWidget::levelOf(int row) const
         return 0;
     if (key->kind() == FixOrGroupKey::Kind::Space)
         return std::max(0, m_spaceMetaData->depth(Archive::ObjectId(key->objectId())) - 1);
-    if (key->kind() == FixOrGroupKey::Kind::Group) {
-        const int32_t space = groupSpace(key->objectId());
-        return space < 0 ? 0 : std::max(0, m_spaceMetaData->depth(Archive::ObjectId(space)));
-    }
+    if (key->kind() == FixOrGroupKey::Kind::Group)
+        return m_groups ? std::max(0, m_groups->depth(key->objectId())) : 0;
     return 0;
 }
 
@@ -166,9 +162,12 @@ void TimelineRowsWidget::render(int firstRow, int rowCount)
             card.backgroundColour = own;
             card.leftBrush = QBrush(own);
         } else {
-            const QColor light = blend(own, pal.color(QPalette::AlternateBase), 0.33);
-            card.backgroundColour = light;
-            card.leftBrush = ZelvoStyle::hatchBrush(int(Korvel::dpiScaled(8)), r, light, own);
+            // The group's own colour, hatched as everywhere else groups are shown.
+            const QColor groupColour = m_groups ? m_groups->colour(id) : QColor();
+            const QColor shown = groupColour.isValid() ? groupColour : own;
+            card.backgroundColour = blend(shown, pal.color(QPalette::AlternateBase), 0.33);
+            card.leftBrush = m_groups ? m_groups->spaceBrush(id, r, pal)
+                                      : ZelvoStyle::hatchBrush(4, r, shown, card.backgroundColour);
         }
         if (card.style)
             ZelvoStyle::drawItemRow(&painter, card);
@@ -188,7 +187,8 @@ void TimelineRowsWidget::render(int firstRow, int rowCount)
         const int x = row.left() + INDENT_PER_LEVEL * k;
         if (!space) {
             painter.fillRect(QRect(x, row.top() - 1, BAR_WIDTH, row.height() + 2), own);
-        } else if (m_spaceMetaData->hasNestedSpaces(Archive::ObjectId(id))) {
+        } else if (m_spaceMetaData->hasNestedSpaces(Archive::ObjectId(id)) ||
+                   (m_groups && m_groups->hasGroups(int32_t(id)))) {
             painter.fillRect(QRect(x, row.top() - 1, BAR_WIDTH, row.height() / 2), own);
         }
 

@@ -3,7 +3,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
-class GeometryCache;
+class SpaceGroupCache;
 class SpaceMetaData;
 class TimelineRowModel;
 
@@ -21,7 +21,9 @@ public:
     // Rows rendered beyond each edge of the view, so that scrolling re-renders seldom.
     static constexpr int MARGIN_ROWS = 32;
 
-    TimelineRowsWidget(TimelineRowModel* rowModel, SpaceMetaData* spaceMetaData, GeometryCache* geometryCache,
+    // groups: the engine's per-group colour, space and level; null shows group rows without
+    // a space.
+    TimelineRowsWidget(TimelineRowModel* rowModel, SpaceMetaData* spaceMetaData, SpaceGroupCache* groups,
                        int rowHeight, QWidget* parent = nullptr);
 
     void setScrollOffset(int px);
@@ -34,7 +36,7 @@ public:
     // The first row the cached pixmap holds.
     int cachedFirstRow() const { return m_firstRow; }
 
-    // A space's level: its nesting depth minus one. A group's level is one below its space.
+    // A space's level: its nesting depth minus one. A group's level is the group cache's.
     int levelOf(int row) const;
 
 protected:
@@ -49,7 +51,7 @@ private:
 
     TimelineRowModel* m_rowModel;
     SpaceMetaData* m_spaceMetaData;
-    GeometryCache* m_geometryCache;
+    SpaceGroupCache* m_groups;
     int m_rowHeight;
     int m_scrollOffset = 0;
     QPixmap m_pixmap;

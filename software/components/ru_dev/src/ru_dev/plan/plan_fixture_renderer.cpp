@@ -178,7 +178,6 @@ void ZelvoPlanFixture::drawInnerHighlight(QPainter* painter, const QRectF& rect,
         painter->drawEllipse(inner);
     else
         painter->drawRect(inner);
-    painter->setPen(Qt::NoPen);
 }
 
 void ZelvoPlanFixture::drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options,
@@ -191,7 +190,6 @@ void ZelvoPlanFixture::drawOutline(QPainter* painter, const QRectF& rect, const 
         painter->drawEllipse(rect);
     else
         painter->drawRect(rect);
-    painter->setPen(Qt::NoPen);
 }
 
 void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions& options,
@@ -212,16 +210,17 @@ void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions&
                          : (options.flags & PlanFixtureOptions::UseBrushFill) && m_fill.isValid()
                              ? m_fill
                              : QColor(Qt::white);
-    painter->setPen(Qt::NoPen);
+    // Every drawing below sets the pen and brush it needs: a plan paints thousands of
+    // these, and each change of the painter's state costs more than the tiny shapes.
     if (circular && large) {
         if (m_fillBrush.style() != Qt::SolidPattern || m_fillBrush.color() != fill)
             m_fillBrush = QBrush(fill);
+        painter->setPen(Qt::NoPen);
         painter->setBrush(m_fillBrush);
         painter->drawEllipse(rect);
     } else {
         painter->fillRect(rect, fill);
     }
-    painter->setBrush(Qt::NoBrush);
 
     const uint32_t selectedBit = cell ? PlanFixtureOptions::ElementSelected : PlanFixtureOptions::Selected;
     if ((options.flags & selectedBit) && (options.flags & PlanFixtureOptions::Live))
@@ -499,6 +498,12 @@ void CompositePlanFixture<Brush>::paint(QPainter* painter, const PlanFixtureOpti
     const bool perElement = (options.flags & PlanFixtureOptions::Selectable) && !m_elementIds.empty() && m_owner &&
                             m_owner->elementsSelectable();
     const QPointF origin = m_rect.topLeft();
+    // Every cell asks for the same antialiasing: set once, not toggled per cell, since each
+    // change makes the raster engine rebuild its clip.
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const bool antialiased = m_ownBrush.shape() == Brush::CIRCULAR || !planRendererRightAngle(options.rotation);
+    if (antialiased != wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
     for (size_t i = 0; i < m_cells.size(); ++i) {
         cell.flags = baseFlags;
         if (perElement && i < m_elementIds.size() && m_owner->isElementSelected(m_elementIds[i]))
@@ -508,9 +513,16 @@ void CompositePlanFixture<Brush>::paint(QPainter* painter, const PlanFixtureOpti
                                          m_cellSize.height() * double(y) / 65536.0);
         m_ownBrush.paintElement(painter, cell, m_live && i < m_states.size() ? m_states[i] : dark);
     }
+    // The decoration finds the antialiasing it would have found after the cells had put
+    // theirs back, except that it is left on where the decoration turns it on anyway.
+    const bool decorationAntialiased = wasAntialiased || !planRendererRightAngle(options.rotation);
+    if (antialiased != decorationAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, decorationAntialiased);
     cell.flags = options.flags;
     cell.position = QPointF(0, 0);
     m_ownBrush.paintDecoration(painter, cell);
+    if (decorationAntialiased != wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
 }
 
 template class SimplePlanFixture<ZelvoPlanFixture>;

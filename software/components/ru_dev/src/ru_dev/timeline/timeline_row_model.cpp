@@ -188,6 +188,7 @@ const TimelineRowModel::RowSegments* TimelineRowModel::rowSegments(const FixOrGr
     if (it == m_rowCache.end())
         return nullptr;
     if (!it->second) {
+        ++m_rowBuilds;
         it->second.emplace();
         if (m_timeline)
             m_timeline->rowBoundaries(key, *it->second);

@@ -69,6 +69,9 @@ public:
     // Null for a key without a row.
     const RowSegments* rowSegments(const FixOrGroupKey& key);
     const RowSegments* rowSegmentsAt(int index);
+    // How many times a row's segments were built since the model was made: an edit should
+    // rebuild only the rows it touched.
+    uint64_t rowBuildCount() const { return m_rowBuilds; }
     // The element of the row covering t (start < t <= end), or -1.
     int32_t elementAt(const FixOrGroupKey& key, std::chrono::milliseconds t);
     // Inside an element its end edge wins over its start edge; between two elements the
@@ -133,4 +136,5 @@ private:
     std::map<FixOrGroupKey, std::optional<RowSegments>> m_rowCache;
     std::map<uint32_t, std::pair<QIcon, QString>> m_elementCache;
     bool m_commandActive = false;
+    uint64_t m_rowBuilds = 0;
 };

@@ -1,5 +1,6 @@
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -56,10 +57,20 @@ void NaturalTimeEditWidget::showTime()
         QLineEdit::setText(formatTimecode(m_time, static_cast<unsigned>(m_precision), false, true));
 }
 
+bool NaturalTimeEditWidget::isTimeText(const QString& typed) const
+{
+    // The validator lets a text through as long as it could still become a time, and reads
+    // one without a single digit ("h", ".", "ms") as 0: neither is a time the user gave.
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    QString text = typed;
+    int pos = int(text.size());
+    return text.contains(digit) && m_validator->validate(text, pos) == QValidator::Acceptable;
+}
+
 void NaturalTimeEditWidget::onTextEdited()
 {
     m_editing = true;
-    m_time = m_validator->parsedTime();
+    m_time = isTimeText(text()) ? m_validator->parsedTime() : NoTime;
     if (m_time != m_announcedTime) {
         m_announcedTime = m_time;
         emit timeChanged(m_time);
@@ -69,7 +80,13 @@ void NaturalTimeEditWidget::onTextEdited()
 void NaturalTimeEditWidget::onEditingFinished()
 {
     m_editing = false;
-    showTime();
+    // Leaving the field completes an unfinished text (fixup) without a textEdited.
+    if (m_time == NoTime && isTimeText(text()))
+        m_time = m_validator->parsedTime();
+    // Text that is no time stays as typed, for the user to correct; only a time is shown
+    // in the field's own form.
+    if (m_time != NoTime)
+        showTime();
 }
 
 void NaturalTimeEditWidget::focusInEvent(QFocusEvent* event)
@@ -92,7 +109,7 @@ void NaturalTimeEditWidget::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     m_announcedTime = m_time;
-    if (!m_editing)
+    if (!m_editing && m_time != NoTime)
         showTime();
 }
 

@@ -18,6 +18,7 @@ public:
     explicit NaturalTimeEditWidget(QWidget* parent = nullptr);
     NaturalTimeEditWidget(millisecs time, int precision, QWidget* parent = nullptr);
 
+    // NoTime while the field is empty or its text is no time.
     millisecs time() const { return m_time; }
     int precision() const { return m_precision; }
     // Fraction digits shown: 1 tenths, 2 hundredths, 3 milliseconds, any other none.
@@ -42,6 +43,7 @@ protected:
 
 private:
     void showTime();
+    bool isTimeText(const QString& text) const;
     void onTextEdited();
     void onEditingFinished();
 
