@@ -31,7 +31,6 @@
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/layout.h"
-#include "plan_tools/array_creation_tool.h"
 #include "plan_tools/fixture_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
@@ -122,7 +121,6 @@ ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
     setItemIndexMethod(QGraphicsScene::NoIndex);
     setGridStyle(GridLines);
 
-    m_arrayCreationTool = std::make_unique<ArrayCreationTool>(&engine, this);
     m_compositor = std::make_shared<LayerCompositor>();
     setCompositor(m_compositor);
 }
@@ -153,9 +151,9 @@ void ZelvoPlanScene::wireEditorStates()
     onEnter(machine->scenePainter(), [this] { setMode(ScenePainting); });
     onExit(machine->scenePainter(), [this] { setMode(Idle); });
     if (QAbstractState* spaceEdit = machine->spaceEditActive()) {
-        // Direct, with the state as context.
-        connect(spaceEdit, &QAbstractState::entered, spaceEdit, [this] { m_spaceStore.updateHandleVisibility(); });
-        connect(spaceEdit, &QAbstractState::exited, spaceEdit, [this] { m_spaceStore.updateHandleVisibility(); });
+        // Direct, with the state as context; on the change of its active flag, which the
+        // handles read and which Qt sets only after it has announced the entry.
+        connect(spaceEdit, &QAbstractState::activeChanged, spaceEdit, [this] { m_spaceStore.updateHandleVisibility(); });
     }
     onEnter(machine->spacePainter(), [this] { setMode(SpacePainterIdle); });
     onExit(machine->spacePainter(), [this] { setMode(Idle); });
@@ -195,6 +193,9 @@ void ZelvoPlanScene::wireEditorStates()
 
 void ZelvoPlanScene::loadProject()
 {
+    // Items that commits made before the activation got here are built again from the
+    // project, in their tree.
+    clear();
     const auto layout = Archive::get<Layout>(0);
     Layout fallback;
     if (!layout) {

@@ -14,7 +14,6 @@
 #include "canvas/zelvo_plan_selection_handler.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 
-class ArrayCreationTool;
 class BackgroundElement;
 class Fixture;
 class FixtureInstance;
@@ -158,7 +157,6 @@ private:
     ZelvoPlanSceneItem* m_pressedSceneItem = nullptr;
     ZelvoPlanStationItem* m_pressedStationItem = nullptr;
     ZelvoPlanSpaceEditHandle* m_activeEditHandle = nullptr;
-    std::unique_ptr<ArrayCreationTool> m_arrayCreationTool;
     uint32_t m_backgroundColour = 0;
     uint32_t m_gridColour = 0;
     std::shared_ptr<LayerCompositor> m_compositor;
