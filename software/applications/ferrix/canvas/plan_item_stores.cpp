@@ -101,6 +101,9 @@ ZelvoPlanSceneItem* ScenePlanItemStore::createItem(const Archive::ConstObjectPtr
     if (!scene || !scene->isPlayable())
         return nullptr;
     auto* item = new ZelvoPlanSceneItem(*m_callback, m_engine, nullptr);
+    // The disc and its drawn icon change rarely, while live colours repaint the plan on
+    // every feedback tick: the item keeps its picture until it changes.
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     item->setFromScene(*scene);
     enter(scene.objectId(), item);
     return item;
@@ -136,6 +139,7 @@ ZelvoPlanStationItem* StationPlanItemStore::createItem(const Archive::ConstObjec
     if (!station)
         return nullptr;
     auto* item = new ZelvoPlanStationItem(*m_callback, m_engine, nullptr);
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     item->setFromStation(*station);
     enter(station.objectId(), item);
     return item;
