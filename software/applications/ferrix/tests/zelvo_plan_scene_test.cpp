@@ -499,6 +499,23 @@ TEST_F(PlanSceneTest, PressingOneOfSeveralSelectedFixturesKeepsThemUntilRelease)
     EXPECT_FALSE(instanceSelected(ids[2]));
 }
 
+TEST_F(PlanSceneTest, TabStepsToTheNextFixtureInOrderAndWraps)
+{
+    const Archive::ObjectId first = placeFixture(barType, QPoint(40, 40));
+    const Archive::ObjectId second = placeFixture(barType, QPoint(120, 120));
+    ZelvoPlanScene& canvas = load();
+    ZelvoPlanSelectionHandler& handler = canvas.selectionHandler();
+    EXPECT_FALSE(handler.selectNext());
+    selection().selectFixture(first, SelectionManager::SelectExclusive);
+    EXPECT_TRUE(handler.selectNext());
+    EXPECT_TRUE(selection().isSelected(2, second));
+    EXPECT_FALSE(selection().isSelected(2, first));
+    EXPECT_TRUE(handler.selectNext());
+    EXPECT_TRUE(selection().isSelected(2, first));
+    EXPECT_TRUE(handler.selectPrevious());
+    EXPECT_TRUE(selection().isSelected(2, second));
+}
+
 TEST_F(PlanSceneTest, RubberBandFollowsTheBandAndACancelRestoresTheSelection)
 {
     Archive::ObjectId ids[4];
