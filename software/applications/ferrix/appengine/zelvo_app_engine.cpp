@@ -79,6 +79,12 @@
 #include "models/zelvo_universe_proxy_model.h"
 #include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
+#include "canvas/plan_item_masks.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "output/background_element.h"
+#include "output/layout.h"
+#include "stations/station.h"
+#include "scenes/scene.h"
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
@@ -246,6 +252,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
             &FixtureSamplerEditor::onCurrentSceneChanged);
     m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
     m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
+    m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
+    m_planScene = std::make_unique<ZelvoPlanScene>(*this);
+    m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
+    connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
     m_networkModel = std::make_unique<NetworkModel>(*this);
 
@@ -259,6 +269,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     updateIcons();
+    m_planScene->updateTheme();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
 
@@ -433,7 +444,9 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_themeLibraryModel->clear();
             loadThemeLibrary(*m_themeLibraryModel, *m_touchThemeLibrary);
         },
+        [this] { m_planItemVisibilityMasks->loadState(); },
         [this] { m_planFeedback->start(); },
+        [this] { m_planScene->loadProject(); },
         [this] { m_applicationModels->populate(); },
         [this] { m_networkModel->rebuild(); },
         [this] { m_spaceGroupCache->rebuild(); },
@@ -519,7 +532,9 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_universeModel->clear();
             m_universeNameCache->clear();
         },
+        [this] { m_planScene->clear(); },
         [this] { m_planFeedback->stop(); },
+        [this] { m_planItemVisibilityMasks->resetState(); },
         [this] {
             m_geometryCache->clear();
             m_spaceMetaData->clear();
@@ -661,7 +676,10 @@ void ZelvoAppEngine::onOnboardingStateChanged(const Archive::ObjectChangeSignal&
 {
     m_suggestionLibrary->onOnboardingStateChanged();
 }
-void ZelvoAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onPlanItemMaskStateChanged(const Archive::ObjectChangeSignal&)
+{
+    m_planItemVisibilityMasks->onStateChanged();
+}
 void ZelvoAppEngine::onScheduleViewStateChanged(const Archive::ObjectChangeSignal& signal)
 {
     m_scheduleTagSetModel->onViewStateChanged(signal);
@@ -692,7 +710,10 @@ void ZelvoAppEngine::onPixelMatrixArrayChanged(const Archive::ArrayChangeSignal&
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
-void ZelvoAppEngine::onBackgroundElementArrayChanged(const Archive::ArrayChangeSignal&) {}
+void ZelvoAppEngine::onBackgroundElementArrayChanged(const Archive::ArrayChangeSignal& signal)
+{
+    m_planScene->onBackgroundElementsChanged(Archive::ArrayChange<BackgroundElement>(signal));
+}
 
 void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
@@ -700,6 +721,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
     m_patchModel->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     m_fixturePainter->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     m_applicationModels->onArrayChanged(signal);
+    m_planScene->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -763,6 +785,7 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
     m_fixturePainter->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
     m_applicationModels->onArrayChanged(signal);
     m_fixtureSamplerEditor->onFixtureInstancesChanged();
+    m_planScene->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -810,6 +833,7 @@ void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal& sign
 {
     m_propertyModels->onArrayChanged(signal);
     m_arrayCreationToolPropertyModel->updateCanvasSize();
+    m_planScene->onLayoutChanged(Archive::ArrayChange<Layout>(signal));
 }
 
 void ZelvoAppEngine::onMediaClipArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -832,6 +856,7 @@ void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signa
 {
     m_applicationModels->onArrayChanged(signal);
     m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
+    m_planScene->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
 }
@@ -846,6 +871,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     m_fixtureSamplerEditor->onSpacesChanged(change);
     m_patchModel->onSpacesChanged(change);
     m_applicationModels->onArrayChanged(signal);
+    m_planScene->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -858,6 +884,7 @@ void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal&
 void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_applicationModels->onArrayChanged(signal);
+    m_planScene->onStationsChanged(Archive::ArrayChange<Station>(signal));
 }
 
 void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -903,6 +930,7 @@ void ZelvoAppEngine::onArchiveEdited()
     IoModulesApi::applyChanges();
     PlaybackAPI::syncArchiveChanges();
     m_applicationModels->onArchiveEdited();
+    m_planScene->afterEdit();
 }
 
 // --- Playback events ------------------------------------------------------------------------
@@ -929,6 +957,7 @@ void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdC
     const Archive::ArrayId elements = FixtureElement::ARRAY_ID;
     Editor::instance()->onSelectionChanged(deselected.contains(elements), selected.contains(elements));
     m_propertyModels->onSelectionChanged(deselected, selected);
+    m_planScene->onSelectionChanged(deselected, selected);
     // Last: the main window.
     if (m_mainWindow)
         m_mainWindow->onSelectionChanged(deselected, selected);

@@ -58,6 +58,8 @@ class TimeCursor;
 class ItemUnderMouse;
 class SceneStateMonitor;
 class PlanFeedback;
+class PlanItemVisibilityMasks;
+class ZelvoPlanScene;
 class QSvgRenderer;
 class ScenePlanIcons;
 class IdChangeSet;
@@ -246,6 +248,10 @@ public:
     {
         return m_arrayCreationToolPropertyModel.get();
     }
+    // The kinds of plan item the user hid, and the modes' overrides of that choice.
+    PlanItemVisibilityMasks* planItemVisibilityMasks() const { return m_planItemVisibilityMasks.get(); }
+    // The canvas scene: one item per shown project object, for the plan view and the tools.
+    ZelvoPlanScene* planScene() const { return m_planScene.get(); }
     TimelineElementPainter* timelineElementPainter() const { return m_timelineElementPainter.get(); }
     EditableFixtureSelector* editableFixtureSelector() const { return m_editableFixtureSelector.get(); }
     // The universes of the project, and the application's list over them.
@@ -482,6 +488,10 @@ private:
     FixtureSamplerPropertyModel* m_fixtureSamplerPropertyModel = nullptr;
     // Over the state machine, the fixture painter, the library and the geometry cache.
     std::unique_ptr<ArrayCreationToolPropertyModel> m_arrayCreationToolPropertyModel;
+    // Over the state machine and the scene editor.
+    std::unique_ptr<PlanItemVisibilityMasks> m_planItemVisibilityMasks;
+    // Over the painters, the masks, the plan feedback and everything they read.
+    std::unique_ptr<ZelvoPlanScene> m_planScene;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;

@@ -1,4 +1,5 @@
 #include "io/working_folder.h"
+#include "io/resource_manager.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -362,4 +363,11 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
         return false;
     }
     return true;
+}
+
+QString WorkingFolder::resourceName(const ResourceManager* resources, const QUuid& resourceUuid)
+{
+    if (!resources || resourceUuid.isNull())
+        return QString();
+    return resources->resolvedPath(resourceUuid);
 }

@@ -12,6 +12,7 @@ class GzipMemberCache;
 class ProgressHandler;
 class QIODevice;
 class QLockFile;
+class ResourceManager;
 
 // The folder on the local disk in which an open project lives unpacked. The project file
 // is a header followed by this folder packed into one archive. The folder is locked
@@ -66,6 +67,10 @@ public:
 
     // "{uuid}", or "{uuid}-" and the MD5 digits of the file path with "\" as "/".
     static QString folderName(const QString& filePath, const QUuid& projectUuid);
+    // The file kept for a resource of the project's resource table, for opening: only a
+    // file inside the project's resource folders (or one the user picked in this session);
+    // empty for an unknown resource, one outside those folders, or without a table.
+    static QString resourceName(const ResourceManager* resources, const QUuid& resourceUuid);
     // Removes the unlocked folders that earlier runs left in root: every undated one, and
     // the oldest dated ones until fewer than the folder limit remain.
     void removeStaleFolders(const QString& root);

@@ -1,0 +1,208 @@
+// The canvas scene of the largest project allowed: 30 spaces, 2,000 fixtures with two
+// instances each (4,000 instances) and 500 scenes. Building and clearing the scene, one
+// live-colour tick with its repaint at three zoom levels (goal: under 16 ms) and the
+// lookup of the item under the pointer (goal: under 10 us), in the Release build.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include "appengine/orvane_flavour_definition.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "bench_project.h"
+#include "canvas/space_meta_data.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "gui_application.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "output/layout.h"
+#include "playback/play_fix_element.h"
+#include "playback/play_param.h"
+#include "ru_dev/operations/space_operations.h"
+#include "ru_dev/plan/feedback_element.h"
+#include "ru_dev/plan/plan_feedback.h"
+#include "scenes/scene.h"
+
+namespace plan_canvas_scene_benchmark {
+
+constexpr int SPACE_COUNT = 30;
+constexpr int FIXTURE_COUNT = 2000;
+constexpr int SCENE_COUNT = 500;
+constexpr int CANVAS_WIDTH = 30000;
+constexpr int CANVAS_HEIGHT = 20000;
+
+void useScratchUserFolders()
+{
+    static QTemporaryDir folder;
+    qputenv("HOME", folder.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+}
+
+void movingReading(int32_t elementId, int32_t parameterId, ParameterDescription& output)
+{
+    static thread_local int32_t step = 0;
+    output = ParameterDescription();
+    output.percentage = ((elementId * 7 + parameterId * 13 + ++step) % 101) << 16;
+}
+
+// The project: root space over the canvas, 29 rooms in a grid, one single-cell colour
+// fixture type; every fixture is placed twice in one room; scenes lie in the rooms.
+void buildProject()
+{
+    Archive::EditContext context;
+    UsageTracker::getOrCreateAll();
+    auto layout = Archive::ObjectPtr<Layout>::fromNewObject(new Layout());
+    layout->properties().size = QSize(CANVAS_WIDTH, CANVAS_HEIGHT);
+    Archive::ObjectId layoutId = 0;
+    Archive::add(Layout::ARRAY_ID, layoutId, layout);
+    const int32_t root = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT)), -1);
+    std::vector<int32_t> rooms;
+    const double roomWidth = CANVAS_WIDTH / 6.0;
+    const double roomHeight = CANVAS_HEIGHT / 5.0;
+    for (int i = 0; i < SPACE_COUNT - 1; ++i) {
+        const QPointF origin((i % 6) * roomWidth + 50, (i / 6) * roomHeight + 50);
+        rooms.push_back(PellixOperations::createSpace(
+            origin, QPolygonF(QRectF(0, 0, roomWidth - 100, roomHeight - 100)), root));
+        Archive::edit<Space>(Archive::ObjectId(rooms.back()))->colour = qRgba(40 + i * 7, 120, 220 - i * 5, 255);
+    }
+    auto type = Archive::create<FixtureModel>();
+    type->spec.modelClass = ModelClassLed;
+    type->spec.name = QStringLiteral("Colour");
+    FixtureModelElement cell;
+    for (const uint32_t id : {0u, 1u, 2u, 3u}) {
+        Parameter p;
+        p.type = Ltp8Bit;
+        p.ranges.emplace_back(0, 255, QString());
+        cell.parameters.emplace(id, p);
+    }
+    cell.flags = FixtureModelElement::CmyMixing;
+    type->elements.push_back(cell);
+    const Archive::ObjectId typeId = type->objectId();
+    for (int f = 0; f < FIXTURE_COUNT; ++f) {
+        auto fixture = Archive::create<Fixture>();
+        fixture->fixtureType = typeId;
+        auto element = Archive::create<FixtureElement>();
+        element->set(fixture->objectId(), 0);
+        fixture->elementIds.push_back(element->objectId());
+        fixture->visibleElementIds.push_back(element->objectId());
+        const int32_t room = rooms[size_t(f) % rooms.size()];
+        for (int copy = 0; copy < 2; ++copy) {
+            auto instance = Archive::create<FixtureInstance>();
+            instance->fixtureId = fixture->objectId();
+            const int slot = f / int(rooms.size()) * 2 + copy;
+            instance->location = SpaceLocation(Archive::ObjectId(room),
+                                               QPointF(200 + (slot % 20) * 200, 200 + (slot / 20) * 250));
+            instance->width = 150;
+            instance->height = 150;
+        }
+    }
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        auto scene = Archive::create<Scene>();
+        scene->type = uint8_t(s % 3);
+        scene->userId = UserObjectId(uint32_t(s + 1), QString());
+        scene->location = SpaceLocation(Archive::ObjectId(rooms[size_t(s) % rooms.size()]),
+                                        QPointF(300 + (s / 29) * 250, roomHeight - 400));
+    }
+    UsageTracker::activateProject();
+    context.commit();
+}
+
+struct Fixture_
+{
+    Fixture_()
+    {
+        ensureGuiApplication();
+        bench::registerProjectTypes();
+        useScratchUserFolders();
+        buildProject();
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour);
+        engine->spaceMetaData()->rebuild();
+    }
+    ~Fixture_() { engine.reset(); }
+
+    static inline const OrvaneFlavourDefinition flavour;
+    bench::BenchProject project;
+    std::unique_ptr<ZelvoAppEngine> engine;
+};
+
+void BM_PlanCanvasBuildAndClear(benchmark::State& state)
+{
+    Fixture_ setup;
+    ZelvoPlanScene& scene = *setup.engine->planScene();
+    size_t items = 0;
+    for (auto _ : state) {
+        scene.loadProject();
+        items = scene.items().size();
+        scene.clear();
+    }
+    state.counters["items"] = double(items);
+}
+BENCHMARK(BM_PlanCanvasBuildAndClear)->Unit(benchmark::kMillisecond);
+
+// Zoom 0: the whole canvas in the window; 1: a quarter of it; 2: one room close up.
+void BM_PlanCanvasLiveColourTick(benchmark::State& state)
+{
+    Fixture_ setup;
+    FeedbackParameterReaderScope reader(&movingReading);
+    ZelvoPlanScene& scene = *setup.engine->planScene();
+    PlanFeedback& feedback = *setup.engine->planFeedback();
+    feedback.start();
+    scene.loadProject();
+    scene.fixtureStore().setFeedbackEnabled(true);
+    const QRectF views[] = {QRectF(0, 0, CANVAS_WIDTH, CANVAS_HEIGHT),
+                            QRectF(0, 0, CANVAS_WIDTH / 2.0, CANVAS_HEIGHT / 2.0),
+                            QRectF(50, 50, CANVAS_WIDTH / 6.0, CANVAS_HEIGHT / 5.0)};
+    const QRectF shown = views[state.range(0)];
+    QImage frame(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    const PlayParam::ChangeHook* hook = PlayParam::changeHook();
+    for (auto _ : state) {
+        if (hook) {
+            for (int32_t id = 0; id < FEEDBACK_MAX_ELEMENTS; ++id)
+                for (int32_t parameter = 0; parameter < 4; ++parameter)
+                    hook->function(id, parameter, hook->context);
+        }
+        scene.fixtureStore().refreshFeedback();
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        scene.render(&painter, QRectF(frame.rect()), shown, Qt::KeepAspectRatio);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    scene.clear();
+    feedback.stop();
+}
+BENCHMARK(BM_PlanCanvasLiveColourTick)->ArgName("zoom")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The pointer over a fixture in a room (fixture, room and root under it) and over a room's
+// empty floor.
+void BM_PlanCanvasItemAtPointer(benchmark::State& state)
+{
+    Fixture_ setup;
+    ZelvoPlanScene& scene = *setup.engine->planScene();
+    scene.loadProject();
+    const auto& fixtures = scene.fixtureStore().items();
+    const QPointF overFixture = fixtures.begin()->second->scenePos();
+    const QPointF overFloor = overFixture + QPointF(2000, 1800);
+    const QPointF at = state.range(0) == 0 ? overFixture : overFloor;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.itemAt(at, ZelvoPlanItemProvider::AllKinds));
+    if (!scene.itemAt(overFixture, ZelvoPlanItemProvider::AllKinds))
+        state.SkipWithError("nothing under the pointer");
+    scene.clear();
+}
+BENCHMARK(BM_PlanCanvasItemAtPointer)->ArgName("over")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace plan_canvas_scene_benchmark

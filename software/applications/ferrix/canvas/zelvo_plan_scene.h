@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QtCore/QPointF>
+
+#include "archive/array_change.h"
+#include "canvas/canvas_helpers.h"
+#include "canvas/plan_item_stores.h"
+#include "canvas/zelvo_plan_item_provider.h"
+#include "canvas/zelvo_plan_selection_handler.h"
+#include "korvel_widgets/canvas/plan_scene.h"
+
+class BackgroundElement;
+class Fixture;
+class FixtureInstance;
+class FixtureOrderItems;
+class IdChangeSet;
+class ImageLayer;
+class Layout;
+class LayerCompositor;
+class ResourceManager;
+class Scene;
+class Space;
+class Station;
+class ZelvoAppEngine;
+
+// The one graphics scene on which the project's plan is drawn and edited: one item per
+// space, fixture instance, playable scene and station, kept in step with every committed
+// change, the layout's size, colours, grid and background images, and the interaction
+// modes that the editor states select. The engine owns it for its whole life; a project
+// fills it when it is activated and empties it when it goes.
+//
+// GUI thread only.
+class ZelvoPlanScene : public PlanScene, public ZelvoPlanItemProvider
+{
+    Q_OBJECT
+
+public:
+    enum Mode : int
+    {
+        Idle = 0,
+        FixturePainting = 128,
+        FixturePressed = 129,
+        FixtureDragging = 130,
+        ArrayPainting = 131,
+        ArrayEnding = 132,
+        ScenePainting = 133,
+        SpacePainterIdle = 134,
+        SpacePainterPressed = 135,
+        SpacePainting = 136,
+        StationPainting = 137,
+        FixtureSamplerEditing = 138,
+        SpacePressed = 139,
+        SpaceMoving = 140,
+        HandleDragging = 141,
+        VertexInsertHover = 142,
+        ScenePressed = 143,
+        SceneMoving = 144,
+        StationPressed = 145,
+        StationMoving = 146,
+    };
+
+    explicit ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    ~ZelvoPlanScene() override;
+
+    // --- Project ----------------------------------------------------------------------
+    void loadProject();
+    void clear();
+
+    // --- Committed changes ------------------------------------------------------------
+    void onFixturesChanged(const Archive::ArrayChange<Fixture>& change);
+    void onFixtureInstancesChanged(const Archive::ArrayChange<FixtureInstance>& change);
+    void onLayoutChanged(const Archive::ArrayChange<Layout>& change);
+    void onSpacesChanged(const Archive::ArrayChange<Space>& change);
+    void onScenesChanged(const Archive::ArrayChange<Scene>& change);
+    void onStationsChanged(const Archive::ArrayChange<Station>& change);
+    void onBackgroundElementsChanged(const Archive::ArrayChange<BackgroundElement>& change);
+    // After every change of a commit.
+    void afterEdit();
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+
+    // --- Layout and theme -------------------------------------------------------------
+    void applyLayout(const Layout* oldLayout, const Layout& newLayout);
+    void rebuildBackgroundLayers(const std::vector<uint32_t>& elementIds);
+    void loadBackgroundLayer(ImageLayer& layer, const BackgroundElement& element, const ResourceManager* resources);
+    void applyBackgroundColour();
+    void applyGridColour();
+    void updateTheme();
+    void updateItemMask(Archive::ArrayId arrayId);
+
+    // --- Tools ------------------------------------------------------------------------
+    void refreshSpaces(const SpaceSet& spaces);
+    void refreshItemsInSpaces(const SpaceSet& spaces);
+    void fitItemInView(QGraphicsItem* item);
+    void fitSpaceInView(int32_t spaceId);
+    bool cancelInteraction();
+    void updateCursor();
+    void onCurrentSceneChanged();
+    void onHoveredItemChanged();
+
+    // --- ZelvoPlanItemProvider --------------------------------------------------------
+    PlanFixture* fixtureItem(int32_t instanceId) const override;
+    std::vector<PlanFixture*> fixtureItems(const bitvector& ids) const override;
+    ZelvoPlanSceneItem* sceneItem(int32_t sceneId) const override;
+    std::vector<ZelvoPlanSceneItem*> sceneItems(const bitvector& ids) const override;
+    QGraphicsItem* spaceItem(int32_t spaceId) const override;
+    std::vector<QGraphicsItem*> spaceItems(const bitvector& ids) const override;
+    ZelvoPlanStationItem* stationItem(int32_t stationId) const override;
+    std::vector<ZelvoPlanStationItem*> stationItems(const bitvector& ids) const override;
+    std::vector<AbstractZelvoPlanItem*> query(const bitvector& spaces) const override;
+    QGraphicsItem* itemAt(const QGraphicsSceneMouseEvent* event, int kinds) const override;
+    QGraphicsItem* itemAt(const QPointF& canvasPosition, int kinds) const override;
+    void itemsInRect(const QPointF& a, const QPointF& b, const ItemCallback& callback) const override;
+    int32_t spaceItemAt(const QPointF& canvasPosition) const override;
+
+    // --- Members for the tools and tests ------------------------------------------------
+    ZelvoPlanSelectionHandler& selectionHandler() { return m_selectionHandler; }
+    FixturePlanItemStore& fixtureStore() { return m_fixtureStore; }
+    ScenePlanItemStore& sceneStore() { return m_sceneStore; }
+    SpacePlanItemStore& spaceStore() { return m_spaceStore; }
+    StationPlanItemStore& stationStore() { return m_stationStore; }
+    FixtureOrderItems* fixtureOrderItems() const { return m_fixtureOrderItems.get(); }
+    const std::map<uint32_t, std::shared_ptr<ImageLayer>>& backgroundLayers() const { return m_backgroundLayers; }
+    uint32_t layoutBackgroundColour() const { return m_backgroundColour; }
+    uint32_t layoutGridColour() const { return m_gridColour; }
+    ZelvoPlanSpaceEditHandle* activeEditHandle() const { return m_activeEditHandle; }
+    void setActiveEditHandle(ZelvoPlanSpaceEditHandle* handle) { m_activeEditHandle = handle; }
+
+    // The kind bit of a plan item; 0 for any other item.
+    static int kindOf(const QGraphicsItem* item);
+
+protected:
+    void interactionModeChanged(int oldMode, int newMode) override;
+    void mousePressed(QGraphicsSceneMouseEvent* event, int clickCount) override;
+    void mouseReleased(QGraphicsSceneMouseEvent* event) override;
+    void selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase) override;
+
+private:
+    void wireEditorStates();
+    void createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* parentItem);
+    void updateSpaceItem(const Space& oldSpace, const Space& newSpace);
+    bool isPreviewItem(const QGraphicsItem* item) const;
+    QGraphicsItem* pick(const QList<QGraphicsItem*>& candidates, int kinds) const;
+    void setMode(int mode) { setInteractionMode(mode); }
+
+    ZelvoAppEngine& m_engine;
+    ZelvoPlanSelectionHandler m_selectionHandler;
+    FixturePlanItemStore m_fixtureStore;
+    ScenePlanItemStore m_sceneStore;
+    SpacePlanItemStore m_spaceStore;
+    StationPlanItemStore m_stationStore;
+    std::unique_ptr<FixtureOrderItems> m_fixtureOrderItems;
+    ZelvoPlanSceneItem* m_pressedSceneItem = nullptr;
+    ZelvoPlanStationItem* m_pressedStationItem = nullptr;
+    ZelvoPlanSpaceEditHandle* m_activeEditHandle = nullptr;
+    uint32_t m_backgroundColour = 0;
+    uint32_t m_gridColour = 0;
+    std::shared_ptr<LayerCompositor> m_compositor;
+    std::map<uint32_t, std::shared_ptr<ImageLayer>> m_backgroundLayers;
+    int m_dragCursorShape = Qt::DragMoveCursor;
+};
