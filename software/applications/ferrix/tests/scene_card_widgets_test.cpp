@@ -488,6 +488,35 @@ TEST_F(PickerTest, SwatchSavesCompleteColoursOnceAndAppliesThem)
     EXPECT_EQ(palette.count(), 0);
 }
 
+TEST_F(PickerTest, APopoverServesItsCallerUntilItCloses)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto* anchor = new ColourButton(&window);
+    anchor->setGeometry(20, 20, 30, 20);
+    anchor->setColour(complete(5, 6, 7));
+    window.show();
+    std::vector<RGBData> changes;
+    std::vector<RGBData> closes;
+    PopoverPointer popover;
+    picker.showPopover(
+        popover, *anchor, Qt::BottomEdge, [&](const RGBData& c) { changes.push_back(c); },
+        [&](const RGBData& c) { closes.push_back(c); }, true);
+    ASSERT_TRUE(popover.holdsPointer());
+    EXPECT_EQ(popover.contentWidget(), &picker);
+    EXPECT_EQ(picker.colour(), complete(5, 6, 7));
+    EXPECT_FALSE(picker.temperatureWidget()->isHidden());
+
+    picker.spinBox(C::Green)->setValue(60);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], complete(5, 60, 7));
+    PopoverWidget::closePopovers();
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0], complete(5, 60, 7));
+    picker.spinBox(C::Green)->setValue(70);
+    EXPECT_EQ(changes.size(), 1u) << "the callbacks are gone once the popover has hidden";
+}
+
 TEST_F(PickerTest, LabelsAreTheChannelAbbreviations)
 {
     picker.retranslateUi();

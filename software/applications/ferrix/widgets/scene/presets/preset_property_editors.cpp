@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 
+#include "ru_dev/presets/preset_building_blocks.h"
 #include "widgets/scene/cards/zelvo_colour_picker_widget.h"
 
 using PresetTemplates::PropertyKey;
@@ -14,16 +15,6 @@ namespace preset_property_editors_local {
 
 // The property that says how many colours a colour list has.
 constexpr uint16_t COLOUR_COUNT_TYPE = 2;
-
-RGBData colourFrom(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<RGBData>())
-        return value.value<RGBData>();
-    QVariant converted = value;
-    if (value.isValid() && converted.convert(QMetaType::fromType<RGBData>()))
-        return converted.value<RGBData>();
-    return RGBData();
-}
 
 } // namespace preset_property_editors_local
 
@@ -67,7 +58,7 @@ void ColourPropertyEditorWidget::refresh()
     const uint steps = count.isValid() ? count.toUInt() : 1u;
     chase->setStepCount(steps);
     for (uint step = 0; step < steps; ++step)
-        chase->setStepColour(step, colourFrom(controller()->value(PropertyKey{type(), uint16_t(step)})));
+        chase->setStepColour(step, PresetTemplates::colourFromVariant(controller()->value(PropertyKey{type(), uint16_t(step)})));
 }
 
 // --- ColourTemperaturePropertyEditorWidget ---------------------------------------------------
@@ -188,13 +179,7 @@ TimePropertyEditorWidget::TimePropertyEditorWidget(PresetTemplates::AbstractEdit
 void TimePropertyEditorWidget::refresh()
 {
     const QSignalBlocker blocker(control());
-    QVariant value = storedValue();
-    qlonglong ms = 0;
-    if (value.metaType() == QMetaType::fromType<std::chrono::milliseconds>())
-        ms = qlonglong(value.value<std::chrono::milliseconds>().count());
-    else
-        ms = value.toLongLong();
-    control()->setTime(millisecs(uint32_t(ms)));
+    control()->setTime(millisecs(storedValue().toUInt()));
 }
 
 void TimePropertyEditorWidget::onEditingFinished()
