@@ -138,6 +138,8 @@ TEST(FunctionSlider, PointerPositionsGiveValues)
     changed.clear();
     QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(10, 150));
     EXPECT_EQ(changed.count(), 0) << "the same place again emits nothing";
+    // Every press is released, so that no button stays held for the tests after this one.
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(10, 150));
 }
 
 TEST(FunctionSlider, SeveralValuesAnnounceNoValueAndClearAnnouncesNothing)
@@ -178,6 +180,7 @@ TEST(FunctionRangeButtons, ButtonsForNamedAndFlaggedRangesAndTheirStates)
     EXPECT_EQ(buttons.button(1)->state(), 1);
 
     QTest::mousePress(buttons.button(1), Qt::RightButton);
+    QTest::mouseRelease(buttons.button(1), Qt::RightButton);
     ASSERT_EQ(clicked.count(), 1) << "any button presses at once";
     EXPECT_EQ(clicked.first().at(0).toInt(), 1);
 
@@ -187,6 +190,7 @@ TEST(FunctionRangeButtons, ButtonsForNamedAndFlaggedRangesAndTheirStates)
     EXPECT_EQ(buttons.button(2)->text(), QStringLiteral("Strobe"));
     clicked.clear();
     QTest::mousePress(buttons.button(2), Qt::LeftButton);
+    QTest::mouseRelease(buttons.button(2), Qt::LeftButton);
     EXPECT_EQ(clicked.first().at(0).toInt(), 2);
     buttons.clear();
     EXPECT_EQ(buttons.buttonCount(), 0);

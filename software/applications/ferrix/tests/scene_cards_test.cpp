@@ -27,7 +27,7 @@ using namespace editor_test;
 
 // Elements 0 and 1 are of a plain type with intensity and cyan, magenta and yellow
 // (functions 0-3); element 2 of a direct colour type with red, green and blue of its own
-// (functions 1-3) and an emitter "Lime" the emitter table does not know (function 5).
+// (functions 1-3) and an emitter "Nonesuch" the emitter table does not know (function 5).
 // The look editor's owner refreshes the colour controllers after every change of the look,
 // as the scene editor does.
 class SceneCardsTest : public EditorDatabase
@@ -52,7 +52,7 @@ protected:
         FixtureModel directModel = makeModel(direct, 1, 0x101);
         directModel.hueTables.push_back(HueTable());
         directModel.hueTables.back().functionId = 5;
-        directModel.hueTables.back().name = QStringLiteral("Lime");
+        directModel.hueTables.back().name = QStringLiteral("Nonesuch");
         addObject(directModel, 1);
         FixtureModelElement extendedType = plain;
         extendedType.parameters[5] = makeParameter({ParamRange(0, 255, "Amber", ParamRange::Proportional)});
@@ -214,10 +214,10 @@ TEST_F(SceneCardsTest, DirectCardOneControlPerChannelWithSharedLevelsOnly)
     DirectColourEditorWidget card(direct_.get());
     selectElements({2});
     ASSERT_EQ(card.parameterWidgets().size(), 4u);
-    DirectParameterWidget* lime = card.parameterWidget(QStringLiteral("Lime"));
-    ASSERT_NE(lime, nullptr);
-    EXPECT_EQ(lime->slider()->colour(), QColor(Qt::white)) << "an emitter the table does not know";
-    EXPECT_EQ(lime->slider()->objectName(), QStringLiteral("hueTableParameterSlider"));
+    DirectParameterWidget* unknown = card.parameterWidget(QStringLiteral("Nonesuch"));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->slider()->colour(), QColor(Qt::white)) << "an emitter the table does not know";
+    EXPECT_EQ(unknown->slider()->objectName(), QStringLiteral("hueTableParameterSlider"));
 
     DirectParameterWidget* red = card.parameterWidget(QStringLiteral("Red"));
     ASSERT_NE(red, nullptr);
