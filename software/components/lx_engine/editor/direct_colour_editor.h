@@ -42,6 +42,8 @@ public:
     void setValue(const QString& channel, unsigned char value);
     bool selectionIsLive() const;
 
+    // The look editor the writes go through.
+    Editor* editor() const { return m_editor; }
     bool available() const { return m_available; }
     // 0 and every parameter of every channel, ascending: what removing the card releases.
     const std::vector<uint32_t>& functionNumbers() const { return m_functionNumbers; }

@@ -715,6 +715,9 @@ TEST(PresetValueConverters, ConvertBothWaysWithoutTypeNames)
     EXPECT_EQ(QVariant(qlonglong(2500)).value<std::chrono::milliseconds>(), std::chrono::milliseconds(2500));
     EXPECT_EQ(QVariant(1500u).value<std::chrono::milliseconds>(), std::chrono::milliseconds(1500));
     EXPECT_EQ(QVariant::fromValue(std::chrono::milliseconds(700)).value<qlonglong>(), 700);
+    EXPECT_EQ(QVariant::fromValue(std::chrono::milliseconds(700)).toInt(), 700);
+    EXPECT_EQ(QVariant::fromValue(std::chrono::milliseconds(700)).toUInt(), 700u);
+    EXPECT_EQ(QVariant(700).value<std::chrono::milliseconds>(), std::chrono::milliseconds(700));
     EXPECT_FALSE(QVariant(QStringLiteral("soon")).canConvert<std::chrono::milliseconds>());
 
     EXPECT_EQ(QVariant(2u).value<Qt::Orientation>(), Qt::Vertical);

@@ -73,6 +73,11 @@ void registerPresetValueConverters()
         registerTimeConverters<double>();
         QMetaType::registerConverter<std::chrono::milliseconds, qlonglong>(
             [](const std::chrono::milliseconds& time) { return qlonglong(time.count()); });
+        // The time fields of the property editors read a stored time as a plain number.
+        QMetaType::registerConverter<std::chrono::milliseconds, int>(
+            [](const std::chrono::milliseconds& time) { return int(time.count()); });
+        QMetaType::registerConverter<std::chrono::milliseconds, uint>(
+            [](const std::chrono::milliseconds& time) { return uint(time.count()); });
 
         registerOrientationConverters<int>();
         registerOrientationConverters<uint>();

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QSpinBox>
+
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "korvel_widgets/widgets/proxy_widget.h"
+#include "ru_dev/presets/abstract_preset_editor.h"
+#include "ru_dev/presets/preset_template.h"
+#include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/scene/presets/zelvo_colour_chase_editor.h"
+#include "widgets/temperature_edit_widget.h"
+
+class ZelvoColourPickerWidget;
+
+// The editor of one preset property: one ordinary control bound to a preset parameter
+// controller and a property type. It reads its value from the controller, shows it with
+// the control's signals blocked (so that showing never writes back), and hands each user
+// change straight to the controller.
+class AbstractPropertyEditor
+{
+public:
+    enum LabelPlacement
+    {
+        LabelBeside = 1,
+        LabelAbove = 2,
+    };
+
+    AbstractPropertyEditor(PresetTemplates::AbstractEditor* controller, uint16_t type)
+        : m_controller(controller), m_type(type)
+    {
+    }
+    virtual ~AbstractPropertyEditor() = default;
+
+    virtual QWidget* widget() = 0;
+    virtual int labelPlacement() const = 0;
+    virtual void refresh() = 0;
+
+    PresetTemplates::AbstractEditor* controller() const { return m_controller; }
+    uint16_t type() const { return m_type; }
+
+protected:
+    QVariant storedValue() const { return m_controller->value(PresetTemplates::PropertyKey{m_type, 0}); }
+    void store(const QVariant& value, uint16_t index = 0)
+    {
+        m_controller->setValue(PresetTemplates::PropertyKey{m_type, index}, value);
+    }
+
+private:
+    PresetTemplates::AbstractEditor* m_controller;
+    uint16_t m_type;
+};
+
+// The widget side shared by every editor: the control is the proxy's only child.
+template <class Control>
+class PropertyEditorWidget : public ProxyWidget<Control>, public AbstractPropertyEditor
+{
+public:
+    PropertyEditorWidget(PresetTemplates::AbstractEditor* controller, uint16_t type, QWidget* parent)
+        : ProxyWidget<Control>(parent), AbstractPropertyEditor(controller, type)
+    {
+    }
+
+    QWidget* widget() override { return this; }
+    Control* control() const { return ProxyWidget<Control>::widget(); }
+};
+
+class BooleanPropertyEditorWidget : public PropertyEditorWidget<QCheckBox>
+{
+public:
+    BooleanPropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                const PresetTemplates::BooleanProperty& description, QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelBeside; }
+    void refresh() override;
+};
+
+class ColourPropertyEditorWidget : public PropertyEditorWidget<ZelvoColourChaseEditor>
+{
+public:
+    ColourPropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                               const PresetTemplates::ColourProperty& description, ZelvoColourPickerWidget* picker,
+                               QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelAbove; }
+    void refresh() override;
+};
+
+class ColourTemperaturePropertyEditorWidget : public PropertyEditorWidget<TemperatureEditWidget>
+{
+public:
+    ColourTemperaturePropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                          const PresetTemplates::ColourTemperatureProperty& description,
+                                          QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelAbove; }
+    void refresh() override;
+};
+
+class DiscretePropertyEditorWidget : public PropertyEditorWidget<QComboBox>
+{
+public:
+    DiscretePropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                 const PresetTemplates::DiscreteProperty& description, QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelBeside; }
+    void refresh() override;
+};
+
+class FloatingPointPropertyEditorWidget : public PropertyEditorWidget<QDoubleSpinBox>
+{
+public:
+    FloatingPointPropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                      const PresetTemplates::FloatingPointProperty& description,
+                                      QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelBeside; }
+    void refresh() override;
+};
+
+class IntensityPropertyEditorWidget : public PropertyEditorWidget<IntensityEditWidget>
+{
+public:
+    IntensityPropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                  const PresetTemplates::IntensityProperty& description, QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelAbove; }
+    void refresh() override;
+};
+
+class PercentPropertyEditorWidget : public PropertyEditorWidget<QDoubleSpinBox>
+{
+public:
+    PercentPropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                const PresetTemplates::PercentProperty& description, QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelBeside; }
+    void refresh() override;
+};
+
+class TimePropertyEditorWidget : public PropertyEditorWidget<NaturalTimeEditWidget>
+{
+public:
+    TimePropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                             const PresetTemplates::TimeProperty& description, QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelBeside; }
+    void refresh() override;
+
+private:
+    void onEditingFinished();
+
+    int64_t m_minimum;
+    int64_t m_maximum;
+};
+
+class UnsignedIntegerPropertyEditorWidget : public PropertyEditorWidget<QSpinBox>
+{
+public:
+    UnsignedIntegerPropertyEditorWidget(PresetTemplates::AbstractEditor* controller,
+                                        const PresetTemplates::UnsignedIntegerProperty& description,
+                                        QWidget* parent = nullptr);
+    int labelPlacement() const override { return LabelBeside; }
+    void refresh() override;
+};
