@@ -674,6 +674,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
     m_fixturePainter->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     m_applicationModels->onArrayChanged(signal);
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
@@ -701,6 +702,7 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
     m_applicationModels->onArrayChanged(signal);
     m_fixtureSamplerEditor->onFixtureInstancesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal& signal)
