@@ -7,7 +7,11 @@
 #include <QtTest/QSignalSpy>
 
 #include "archive/archive_access.h"
+#include "fixture_order_test_support.h"
 #include "fixture_property_test_support.h"
+#include "groups/group.h"
+#include "korvel_widgets/state/state_action.h"
+#include "widgets/zelvo_app_theme.h"
 
 namespace fixture_property_model_test {
 namespace {
@@ -349,6 +353,121 @@ TEST_F(FixturePropertyModelTest, OnlyDaliFixturesWithOneColourTemperatureGroupEd
     selectFixtures({dali});
     selectFixtures({spot});
     EXPECT_FALSE(model().daliColourTemperatureSet().any());
+}
+
+
+TEST_F(FixturePropertyModelTest, TheActionsCarryTheirTextsShortcutsAndTheOrderModeState)
+{
+    EXPECT_EQ(model().action(Model::DeleteAction)->text(), QStringLiteral("Delete"));
+    EXPECT_EQ(model().action(Model::AlignHorizontalCentreAction)->text(), QStringLiteral("Align center (horizontally)"));
+    EXPECT_EQ(model().action(Model::EditRdmDeviceIdsAction)->text(), QStringLiteral("Edit..."));
+    EXPECT_EQ(model().action(Model::RemoveFromCanvasAction)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)}));
+    EXPECT_EQ(model().action(Model::CreateGroupAction)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_TRUE(model().action(Model::CreateGroupAction)->toolTip().contains(QStringLiteral("Create a new group")));
+    QAction* order = model().action(Model::EditEffectOrderAction);
+    EXPECT_TRUE(order->isCheckable());
+    EXPECT_FALSE(order->isChecked());
+    EXPECT_TRUE(order->isEnabled()) << "enabled until the first refresh";
+    EXPECT_EQ(qobject_cast<StateAction*>(order)->state(), engine->stateMachine()->editFixtureOrder());
+    model().refresh();
+    EXPECT_FALSE(order->isEnabled());
+    model().updateIcons();
+    EXPECT_FALSE(model().action(Model::AlignLeftAction)->icon().isNull());
+    EXPECT_TRUE(model().action(Model::CloneAction)->icon().isNull()) << "an action without an icon keeps none";
+}
+
+TEST_F(FixturePropertyModelTest, TheActionsPushTheFixtureCommandsOverTheSelection)
+{
+    Archive::ObjectId firstInstance = 0;
+    const Archive::ObjectId first = place({20, 30}, &firstInstance);
+    const Archive::ObjectId second = place({80, 30});
+    const Archive::ObjectId third = place({50, 80});
+    selectFixtures({first, second});
+    const int groups = Archive::objectCount(Group::ARRAY_ID);
+    model().action(Model::CreateGroupAction)->trigger();
+    EXPECT_EQ(Archive::objectCount(Group::ARRAY_ID), groups + 1);
+    EXPECT_EQ(stack().count(), 1);
+
+    // Combining the selected instances into the fixture the menu names.
+    selectFixtures({first, second});
+    ASSERT_TRUE(model().action(Model::CombineAction)->isEnabled());
+    model().action(Model::CombineAction)->setData(uint(first));
+    model().action(Model::CombineAction)->trigger();
+    EXPECT_EQ(stack().count(), 2);
+    EXPECT_EQ(UsageTracker::instanceCountOfFixture(int32_t(first)), 2);
+
+    patchFixture(third, 100);
+    selectFixtures({third});
+    model().refresh();
+    ASSERT_TRUE(model().action(Model::UnpatchAction)->isEnabled());
+    model().action(Model::UnpatchAction)->trigger();
+    EXPECT_TRUE(recordsOf(third).empty());
+    model().refresh();
+    EXPECT_FALSE(model().action(Model::UnpatchAction)->isEnabled());
+
+    model().action(Model::DeleteAction)->trigger();
+    EXPECT_FALSE(Archive::get<Fixture>(third));
+    selection().clearSelection(Fixture::ARRAY_ID);
+    const int steps = stack().count();
+    model().action(Model::DeleteAction)->trigger();
+    model().action(Model::RemoveFromCanvasAction)->trigger();
+    model().action(Model::EditRdmDeviceIdsAction)->trigger();
+    EXPECT_EQ(stack().count(), steps) << "with nothing selected the actions do nothing";
+}
+
+TEST_F(FixturePropertyModelTest, TheRdmEditorOpensForExactlyOneFixture)
+{
+    const Archive::ObjectId first = place({20, 30});
+    const Archive::ObjectId second = place({80, 30});
+    std::vector<int32_t> opened;
+    model().setRdmDeviceIdEditor([&](ZelvoAppEngine&, int32_t fixture) { opened.push_back(fixture); });
+    selectFixtures({first, second});
+    model().action(Model::EditRdmDeviceIdsAction)->trigger();
+    selectFixtures({second});
+    model().action(Model::EditRdmDeviceIdsAction)->trigger();
+    EXPECT_EQ(opened, std::vector<int32_t>{int32_t(second)});
+    model().setRdmDeviceIdEditor({});
+}
+
+TEST_F(FixturePropertyModelTest, ANewCanvasSizeIsAnnouncedOnce)
+{
+    QSignalSpy values(&model(), &AbstractPropertyModel::valueChanged);
+    inContext([] {
+        auto layout = Archive::ObjectPtr<Layout>::fromNewObject(new Layout());
+        layout->properties().size = QSize(9000, 4000);
+        Archive::ObjectId id = 0;
+        Archive::add(Layout::ARRAY_ID, id, layout);
+    });
+    ASSERT_EQ(values.count(), 1) << "the layout's commit reaches the model";
+    EXPECT_EQ(values.at(0).at(0).toInt(), int(Model::CanvasSize));
+    EXPECT_EQ(model().value(Model::CanvasSize).toSize(), QSize(9000, 4000));
+    model().updateCanvasSize();
+    EXPECT_EQ(values.count(), 1);
+}
+
+// --- While the effect order is edited ---------------------------------------------------------
+
+class FixtureOrderEditingTest : public fixture_order_test::FixtureOrderTest
+{
+protected:
+    Model& model() { return *engine->propertyModels()->fixturePropertyModel(); }
+};
+
+TEST_F(FixtureOrderEditingTest, TheOrderShownIsTheEditorsPendingOneWhileTheModeLasts)
+{
+    const uint32_t first = placeFixture(3, {QPointF(100, 100)});
+    const uint32_t second = placeFixture(3, {QPointF(300, 100)});
+    enterMode();
+    select({first, second});
+    EXPECT_EQ(model().value(Model::EffectOrder).toUInt(), 3u);
+    editor->setOrder(7);
+    EXPECT_EQ(model().value(Model::EffectOrder).toUInt(), 7u) << "the pending order, not yet stored";
+    EXPECT_EQ(Archive::get<Fixture>(first)->effectOrder, 3);
+    post(DeactivateFixtureOrderEditorEvent::type());
+    ASSERT_FALSE(editor->isActive());
+    model().refresh();
+    EXPECT_EQ(model().value(Model::EffectOrder).toUInt(), 3u) << "left without committing";
 }
 
 } // namespace
