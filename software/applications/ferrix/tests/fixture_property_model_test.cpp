@@ -9,7 +9,9 @@
 #include "archive/archive_access.h"
 #include "fixture_order_test_support.h"
 #include "fixture_property_test_support.h"
+#include "appengine/zelvo_state_change_event.h"
 #include "groups/group.h"
+#include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/state/state_action.h"
 #include "widgets/zelvo_app_theme.h"
 
@@ -86,6 +88,14 @@ TEST_F(FixturePropertyModelTest, OneFixtureWithItsInstanceShowsItsValuesAndEnabl
     EXPECT_FALSE(enabled(Model::RemoveFromCanvasAction)) << "the Select state is not active";
     enterSelectState();
     EXPECT_TRUE(enabled(Model::RemoveFromCanvasAction));
+    // Another canvas tool leaves the Select state.
+    engine->stateMachine()->postEvent(new QEvent(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>()));
+    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ASSERT_FALSE(engine->stateMachine()->select()->active());
+    EXPECT_FALSE(enabled(Model::RemoveFromCanvasAction));
+    engine->stateMachine()->postEvent(new QEvent(zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>()));
+    ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    ASSERT_TRUE(engine->stateMachine()->select()->active());
     model().action(Model::RemoveFromCanvasAction)->trigger();
     EXPECT_FALSE(Archive::get<FixtureInstance>(instanceId));
     EXPECT_EQ(stack().count(), 1);

@@ -18,6 +18,7 @@
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "models/space_filter_models.h"
 #include "models/zelvo_application_models.h"
+#include "groups/group.h"
 #include "output/layout.h"
 #include "output/rdm_device_id.h"
 #include "widgets/fixture_property_widget.h"
@@ -106,6 +107,8 @@ TEST_F(FixturePropertyWidgetTest, OneFixtureIsShownAndItsGroupsFollowTheSpaceOfT
     EXPECT_TRUE(page->spaceEditor()->isEnabled());
     EXPECT_EQ(page->spaceEditor()->currentData(Qt::UserRole + 1).toInt(), space);
     EXPECT_EQ(page->rdmUidLabel()->text(), QStringLiteral("None"));
+    EXPECT_FALSE(page->groupList()->isVisible()) << "no group can take it yet";
+    EXPECT_TRUE(page->noGroupsLabel()->isVisible());
 
     // A fixture in a second space: no common space, no grouping.
     Archive::ObjectId farInstance = 0;
@@ -117,6 +120,29 @@ TEST_F(FixturePropertyWidgetTest, OneFixtureIsShownAndItsGroupsFollowTheSpaceOfT
     EXPECT_FALSE(page->xEditor()->isEnabled());
     EXPECT_FALSE(page->numberEditor()->isEnabled()) << "mixed numbers";
     EXPECT_EQ(page->numberEditor()->value(), page->numberEditor()->minimum());
+}
+
+TEST_F(FixturePropertyWidgetTest, TheGroupListFollowsTheMembershipAndAClickTakesTheFixturesOut)
+{
+    // The group array reaches the engine as the application routes it.
+    Archive::ArrayTransponder groups(Group::ARRAY_ID,
+                                     [this](const Archive::ArrayChangeSignal& signal) { engine->onGroupArrayChanged(signal); });
+    const Archive::ObjectId spot = place({40, 60});
+    selectFixtures({spot});
+    ASSERT_TRUE(model().action(Model::CreateGroupAction)->isEnabled());
+    model().action(Model::CreateGroupAction)->trigger();
+    engine->applicationModels()->onArchiveEdited();
+    selectFixtures({spot});
+    ASSERT_EQ(page->groupList()->model()->rowCount(), 1) << "the new space group holds the fixture";
+    EXPECT_TRUE(page->groupList()->isVisible());
+    EXPECT_FALSE(page->noGroupsLabel()->isVisible());
+    const QModelIndex row = page->groupList()->model()->index(0, 0);
+    EXPECT_EQ(row.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    const int steps = stack().count();
+    page->groupList()->setFocus();
+    page->groupList()->setCurrentIndex(row);
+    QTest::keyClick(page->groupList(), Qt::Key_Space);
+    EXPECT_EQ(stack().count(), steps + 1) << "unchecking takes the fixture out of the group";
 }
 
 TEST_F(FixturePropertyWidgetTest, RdmIdsShowNoneOneIdOrACount)
