@@ -13,6 +13,7 @@
 #include "groups/group.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/state/state_action.h"
+#include "models/space_filter_models.h"
 #include "widgets/zelvo_app_theme.h"
 
 namespace fixture_property_model_test {
@@ -141,6 +142,19 @@ TEST_F(FixturePropertyModelTest, TheSpaceIsEditableOnlyWhileEveryInstanceOfTheFi
     EXPECT_FALSE(model().value(Model::Space).isValid());
     EXPECT_EQ(int(model().flags(Model::X)), int(AbstractPropertyModel::Visible));
     EXPECT_FALSE(model().action(Model::CreateGroupAction)->isEnabled());
+}
+
+TEST_F(FixturePropertyModelTest, ASpaceChoiceMovesTheSelectedInstancesIntoThatSpace)
+{
+    Archive::ObjectId instanceId = 0;
+    const Archive::ObjectId spot = place({50, 50}, &instanceId);
+    const int32_t other = addSecondSpace();
+    selectFixtures({spot});
+    EXPECT_TRUE(model().spaceFilterModel()->admittedSpaces().test(size_t(space)));
+    ASSERT_TRUE(model().setValue(Model::Space, uint(other)));
+    EXPECT_EQ(int32_t(instance(instanceId).location.spaceId), other);
+    EXPECT_EQ(model().value(Model::Space).toUInt(), uint(other)) << "the commit refreshed the model";
+    EXPECT_FALSE(model().setValue(Model::Space, uint(other))) << "already there";
 }
 
 TEST_F(FixturePropertyModelTest, RenumberingTakesExactlyOneFixtureAndAnEmptyNameOnlyACommonOne)
