@@ -326,7 +326,12 @@ void FixturePropertyModel::cloneSelected()
 
 void FixturePropertyModel::combineSelected()
 {
-    const int32_t target = int32_t(m_actions[CombineAction]->data().toUInt());
+    // The canvas menu names the fixture before it shows the action; without one, fixture 0
+    // must not be taken for it.
+    const QVariant data = m_actions[CombineAction]->data();
+    if (!data.isValid())
+        return;
+    const int32_t target = int32_t(data.toUInt());
     push(new CombineFixtureInstancesCommand(selectedInstances(), target, *m_engine));
 }
 
@@ -373,7 +378,10 @@ void FixturePropertyModel::align(int actionId)
 
 void FixturePropertyModel::alignWithThis(int actionId)
 {
-    const auto reference = Archive::get<FixtureInstance>(Archive::ObjectId(m_actions[size_t(actionId)]->data().toUInt()));
+    const QVariant data = m_actions[size_t(actionId)]->data();
+    if (!data.isValid())
+        return;
+    const auto reference = Archive::get<FixtureInstance>(Archive::ObjectId(data.toUInt()));
     if (!reference)
         return;
     const QPointF at = reference->location.position;

@@ -294,9 +294,16 @@ TEST_F(FixturePropertyModelTest, AlignmentAndReflectionWorkOnTheBoundsOfThePosit
     for (const Archive::ObjectId id : instances)
         EXPECT_EQ(instance(id).location.position.y(), 70.0);
 
+    model().action(Model::AlignWithThisVerticallyAction)->trigger();
+    EXPECT_EQ(stack().count(), 2) << "no instance named: nothing to align with";
     model().action(Model::AlignWithThisVerticallyAction)->setData(9999u);
     model().action(Model::AlignWithThisVerticallyAction)->trigger();
     EXPECT_EQ(stack().count(), 2) << "an instance that is gone aligns nothing";
+    stack().undo();
+    model().action(Model::AlignWithThisVerticallyAction)->setData(uint(instances[1]));
+    model().action(Model::AlignWithThisVerticallyAction)->trigger();
+    for (const Archive::ObjectId id : instances)
+        EXPECT_EQ(instance(id).location.position.y(), 50.0) << "the Y of the instance the menu named";
 }
 
 TEST_F(FixturePropertyModelTest, PositionsSizesShapeAndCurveEditTheSelectedInstancesAndFixtures)
