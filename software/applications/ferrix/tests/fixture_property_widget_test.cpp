@@ -242,7 +242,11 @@ TEST_F(FixturePropertyWidgetTest, RendersAFilledPageForReview)
     if (!folder.isEmpty())
         EXPECT_TRUE(single.save(QDir(folder).filePath(QStringLiteral("fixture_property_widget_one.png"))));
     selectFixtures({first, second});
+    // The space list's new width reaches the page's layout in a second round.
     QApplication::processEvents();
+    QApplication::processEvents();
+    ASSERT_TRUE(page->spaceEditor()->isEnabled());
+    EXPECT_EQ(page->spaceEditor()->width(), page->nameEditor()->width()) << "the editors share one column";
     const QImage picture = page->grab().toImage();
     EXPECT_FALSE(picture.isNull());
     if (!folder.isEmpty())
