@@ -723,6 +723,7 @@ void ZelvoAppEngine::onFixtureArrayChanged(const Archive::ArrayChangeSignal& sig
     m_applicationModels->onArrayChanged(signal);
     m_planScene->onFixturesChanged(Archive::ArrayChange<Fixture>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 QSvgRenderer* ZelvoAppEngine::stationPlanPicture(int modelKind) const
@@ -787,6 +788,7 @@ void ZelvoAppEngine::onFixtureInstanceArrayChanged(const Archive::ArrayChangeSig
     m_fixtureSamplerEditor->onFixtureInstancesChanged();
     m_planScene->onFixtureInstancesChanged(Archive::ArrayChange<FixtureInstance>(signal));
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onFixtureModelArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -7,11 +7,14 @@
 #include "archive/typed_access.h"
 #include "interactions/interaction_binding.h"
 #include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_instance.h"
 #include "output/layout.h"
 #include "output/media_clip.h"
 #include "project/project_properties.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/configure_outputs_property_model.h"
+#include "property_models/fixture_property_model.h"
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
 #include "property_models/scene_property_model.h"
@@ -22,7 +25,8 @@
 #include "util/scheduling_event.h"
 
 EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
-    : m_mediaClips(engine.addSelectionModel(std::make_unique<MediaClipPropertyModel>(&engine))),
+    : m_fixtures(engine.addSelectionModel(std::make_unique<FixturePropertyModel>(&engine))),
+      m_mediaClips(engine.addSelectionModel(std::make_unique<MediaClipPropertyModel>(&engine))),
       m_canvas(engine.addSelectionModel(std::make_unique<ProjectCanvasPropertyModel>(&engine))),
       m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
       m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
@@ -33,6 +37,7 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
 
 void EnginePropertyModels::activateProject()
 {
+    m_fixtures->updateCanvasSize();
     m_canvas->loadProject();
     m_outputs->onProjectActivated();
     if (const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID))
@@ -48,6 +53,7 @@ void EnginePropertyModels::deactivateProject()
 
 void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
+    m_fixtures->onSelectionChanged(deselected, selected);
     m_mediaClips->onSelectionChanged(deselected, selected);
     m_scenes->onSelectionChanged(deselected, selected);
 }
@@ -58,9 +64,14 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
     case MediaClip::ARRAY_ID:
         m_mediaClips->onMediaClipsChanged();
         break;
+    case Fixture::ARRAY_ID:
+    case FixtureInstance::ARRAY_ID:
+        m_fixtures->onFixturesChanged();
+        break;
     case Layout::ARRAY_ID:
         m_canvas->onLayoutChanged();
         m_scenes->updateCanvasSize();
+        m_fixtures->updateCanvasSize();
         break;
     case Tag::ARRAY_ID:
         m_summary->updateTags();
@@ -99,6 +110,7 @@ void EnginePropertyModels::onObjectChanged(const Archive::ObjectChangeSignal& si
 
 void EnginePropertyModels::updateIcons()
 {
+    m_fixtures->updateIcons();
     m_mediaClips->updateIcons();
     m_canvas->updateIcons();
     m_scenes->updateIcons();

@@ -1,6 +1,7 @@
 #pragma once
 
 class ConfigureOutputsPropertyModel;
+class FixturePropertyModel;
 class IdChangeSet;
 class MediaClipPropertyModel;
 class ProjectCanvasPropertyModel;
@@ -22,6 +23,7 @@ class EnginePropertyModels
 public:
     explicit EnginePropertyModels(ZelvoAppEngine& engine);
 
+    FixturePropertyModel* fixturePropertyModel() const { return m_fixtures; }
     MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
     ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
@@ -39,6 +41,7 @@ public:
     void updateIcons();
 
 private:
+    FixturePropertyModel* m_fixtures;
     MediaClipPropertyModel* m_mediaClips;
     ProjectCanvasPropertyModel* m_canvas;
     ConfigureOutputsPropertyModel* m_outputs;
