@@ -38,7 +38,7 @@
 #include "ru_dev/commands/fixture_instance_angle_commands.h"
 #include "ru_dev/commands/fixture_instance_position_commands.h"
 #include "ru_dev/commands/fixture_order_commands.h"
-#include "ru_dev/commands/renumber_objects_command.h"
+#include "ru_dev/commands/renumber_commands.h"
 #include "ru_dev/commands/set_property_command.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
@@ -75,7 +75,6 @@ void setShapeOf(FixtureInstance* instance, ElementShape shape)
 using SetFixtureNameCommand = SetPropertyCommand<Fixture, QString, const QString&>;
 using SetFixtureDimmerCurveCommand = SetPropertyCommand<Fixture, DimmerCurveId, DimmerCurveId>;
 using SetFixtureShapeCommand = SetPropertyCommand<FixtureInstance, ElementShape, ElementShape>;
-using SetFixtureNumberCommand = RenumberObjectsCommand<Fixture>;
 
 // Fixture classes that have no RDM devices to show.
 bool carriesRdmDeviceIds(uint modelClass)
@@ -565,8 +564,7 @@ bool FixturePropertyModel::setValue(int propertyId, const QVariant& value)
     case Number: {
         if (selectedFixtures().count() != 1)
             return false;
-        return push(new SetFixtureNumberCommand(Archive::ObjectId(selectedFixtures().find_first()), value.toUInt(),
-                                                translated(QT_TRANSLATE_NOOP("FixturePropertyModel", "Set Fixture Number"))));
+        return push(new SetFixtureNumberCommand(int32_t(selectedFixtures().find_first()), value.toUInt()));
     }
     case Space:
         return push(new SetFixtureInstanceLocationCommand(selectedInstances(), int32_t(value.toUInt()), QPointF(0, 0),
