@@ -264,17 +264,21 @@ TEST(DaliPlay, AnInterfaceTheRecordCannotNameDrivesNothingAndIsLoggedOnce)
     ASSERT_NE(player, nullptr);
     const size_t before = player->targets().size();
     script_test::LogCapture log;
-    // Byte 0 of the record would carry 4352 & 0xFF = 0, another interface's bus.
-    player->addTarget(4352, 9, 0);
-    player->addTarget(4352, 10, 1);
+    // Byte 0 of the record would carry 0, another interface's bus. Each interface is logged
+    // once for the process, so a repeated run takes one not seen before.
+    static int32_t runs = 0;
+    const int32_t interface = 4352 + 256 * runs++;
+    player->addTarget(interface, 9, 0);
+    player->addTarget(interface, 10, 1);
     player->addTarget(-1, 11, 0);
     player->addTarget(255, 12, 0);
     ASSERT_EQ(player->targets().size(), before + 1);
     EXPECT_EQ(player->targets().back().universeAddress, 255);
-    int lines4352 = 0;
+    const std::string named = "interface " + std::to_string(interface) + " ";
+    int lines = 0;
     for (const auto& line : log.lines)
-        lines4352 += line.text.find("interface 4352 ") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(lines4352, 1);
+        lines += line.text.find(named) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
     for (const auto& frame : player->buildFrames(table({{0, 100}}, 0)))
         EXPECT_NE(frame[1], 0x49) << "no record for the refused target";
 }
