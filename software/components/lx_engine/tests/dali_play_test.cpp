@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dali/dali_el.h"
 #include "dali/dali_output_record.h"
 #include "output/fixture.h"
