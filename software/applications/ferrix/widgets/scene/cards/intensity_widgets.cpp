@@ -36,69 +36,11 @@ int valueOf(float level)
 // --- IntensityEditWidget ---------------------------------------------------------------------
 
 IntensityEditWidget::IntensityEditWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_spinBox(new QSpinBox(this))
-    , m_slider(new ColourSlider(ColourSlider::Intensity, Qt::Horizontal, this))
+    : LevelEditWidget(ColourSlider::Intensity, {&IntensityScale::levelOf, &IntensityScale::valueOf}, parent)
 {
-    m_spinBox->setRange(IntensityScale::MINIMUM, IntensityScale::MAXIMUM);
-    m_spinBox->setObjectName(QStringLiteral("intensitySpinBox"));
-    m_slider->setColour(Qt::white);
-    m_slider->setObjectName(QStringLiteral("intensitySlider"));
-    m_slider->setLevel(IntensityScale::levelOf(0));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_spinBox);
-    layout->addWidget(m_slider);
-    setFocusPolicy(Qt::TabFocus);
-    setFocusProxy(m_spinBox);
-
-    connect(m_spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &IntensityEditWidget::onSpinBoxChanged);
-    connect(m_slider, qOverload<float>(&ColourSlider::levelChanged), this, &IntensityEditWidget::onSliderChanged);
-    connect(m_slider, &ColourSlider::pressed, this, &IntensityEditWidget::sliderPressed);
-    connect(m_slider, &ColourSlider::released, this, &IntensityEditWidget::sliderReleased);
-    connect(m_spinBox, &QSpinBox::editingFinished, this, &IntensityEditWidget::editingFinished);
-}
-
-void IntensityEditWidget::setValue(uint16_t value)
-{
-    if (value == m_value)
-        return;
-    m_value = value;
-    const QSignalBlocker spinBlocker(m_spinBox);
-    const QSignalBlocker sliderBlocker(m_slider);
-    if (value > IntensityScale::MAXIMUM) {
-        m_spinBox->setValue(0);
-        m_spinBox->clear();
-        m_slider->clearLevel();
-    } else {
-        m_spinBox->setValue(value);
-        m_slider->setLevel(IntensityScale::levelOf(value));
-    }
-}
-
-void IntensityEditWidget::onSpinBoxChanged(int value)
-{
-    if (value == m_value)
-        return;
-    m_value = uint16_t(value);
-    {
-        const QSignalBlocker blocker(m_slider);
-        m_slider->setLevel(IntensityScale::levelOf(value));
-    }
-    emit valueChanged(m_value);
-}
-
-void IntensityEditWidget::onSliderChanged(float level)
-{
-    const int value = IntensityScale::valueOf(level);
-    if (value == m_value)
-        return;
-    m_value = uint16_t(value);
-    {
-        const QSignalBlocker blocker(m_spinBox);
-        m_spinBox->setValue(value);
-    }
-    emit valueChanged(m_value);
+    spinBox()->setObjectName(QStringLiteral("intensitySpinBox"));
+    slider()->setColour(Qt::white);
+    slider()->setObjectName(QStringLiteral("intensitySlider"));
 }
 
 // --- IntensityEditorCardWidget ---------------------------------------------------------------

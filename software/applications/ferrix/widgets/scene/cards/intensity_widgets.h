@@ -4,6 +4,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include "widgets/level_edit_widget.h"
 #include "widgets/scene/cards/editor_card_widget.h"
 
 class ColourSlider;
@@ -23,33 +24,12 @@ int valueOf(float level);
 
 // An intensity 0..255 in a spin box beside a slider, kept in step. Values above 255 mean
 // "no value": the spin box is empty and the slider shows no level.
-class IntensityEditWidget : public QWidget
+class IntensityEditWidget : public LevelEditWidget
 {
     Q_OBJECT
 
 public:
     explicit IntensityEditWidget(QWidget* parent = nullptr);
-
-    uint16_t value() const { return m_value; }
-    // Shows the value without announcing it.
-    void setValue(uint16_t value);
-
-    QSpinBox* spinBox() const { return m_spinBox; }
-    ColourSlider* slider() const { return m_slider; }
-
-signals:
-    void sliderPressed();
-    void sliderReleased();
-    void valueChanged(uint16_t value);
-    void editingFinished();
-
-private:
-    void onSpinBoxChanged(int value);
-    void onSliderChanged(float level);
-
-    uint16_t m_value = 0;
-    QSpinBox* m_spinBox;
-    ColourSlider* m_slider;
 };
 
 // The intensity card of the static-scene editor: a vertical slider with five quick-level
