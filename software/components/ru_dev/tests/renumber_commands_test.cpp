@@ -16,25 +16,13 @@ using namespace timeline_test;
 // must rebuild the timelines that render any group of that space, on every run.
 class SetGroupNumberCommandTest : public TimelineTest
 {
-protected:
-    static uint16_t addGroup(int32_t spaceId)
-    {
-        uint16_t id = 0;
-        inContext([&] {
-            auto group = Archive::create<Group>();
-            if (spaceId >= 0)
-                group->makeSpaceGroup(spaceId);
-            id = uint16_t(group->objectId());
-        });
-        return id;
-    }
 };
 
 TEST_F(SetGroupNumberCommandTest, RenumberingASpaceGroupRebuildsItsSpacesTimelinesOnEveryRun)
 {
-    const uint16_t renumbered = addGroup(5);
-    const uint16_t sibling = addGroup(5);
-    const uint16_t plain = addGroup(-1);
+    const uint16_t renumbered = addSpaceGroup(5);
+    const uint16_t sibling = addSpaceGroup(5);
+    const uint16_t plain = addSpaceGroup(-1);
     addElement(element(RENDERED_KIND, {FixOrGroupKey::group(sibling)}), 0, newFrameArray());
     uint32_t other = 0;
     inContext([&] { other = uint32_t(Archive::create<Timeline>()->objectId()); });

@@ -203,25 +203,13 @@ TEST_F(SpaceShapeCommandsTest, TheTypeOfTheTopSpaceStaysAndAnUnchangedTypeIsRefu
 // A renumbered space group: the timelines that render any group of its space are rebuilt.
 class SpaceGroupRenumberTest : public timeline_test::TimelineTest
 {
-protected:
-    static uint16_t addGroup(int32_t spaceId)
-    {
-        uint16_t id = 0;
-        inContext([&] {
-            auto group = Archive::create<Group>();
-            if (spaceId >= 0)
-                group->makeSpaceGroup(spaceId);
-            id = uint16_t(group->objectId());
-        });
-        return id;
-    }
 };
 
 TEST_F(SpaceGroupRenumberTest, TheTimelinesOfEveryGroupOfTheSpaceAreQueued)
 {
-    const uint16_t renumbered = addGroup(5);
-    const uint16_t sibling = addGroup(5);
-    const uint16_t plain = addGroup(-1);
+    const uint16_t renumbered = addSpaceGroup(5);
+    const uint16_t sibling = addSpaceGroup(5);
+    const uint16_t plain = addSpaceGroup(-1);
     addElement(timeline_test::element(timeline_test::RENDERED_KIND, {FixOrGroupKey::group(sibling)}), 0, newFrameArray());
 
     struct Row

@@ -6,6 +6,7 @@
 #include "appengine/usage_records.h"
 #include "appengine/usage_tracker.h"
 #include "command_test_support.h"
+#include "groups/group.h"
 #include "korvel_widgets/commands/archive_command.h"
 #include "output/frame_array.h"
 #include "programming/timeline.h"
@@ -66,6 +67,19 @@ protected:
             timeline->setLength(100000);
             addNewObject(TIMELINE, timeline);
         });
+    }
+
+    // A group of the space, or of no space for -1; its id.
+    static uint16_t addSpaceGroup(int32_t spaceId)
+    {
+        uint16_t id = 0;
+        inContext([&] {
+            auto group = Archive::create<Group>();
+            if (spaceId >= 0)
+                group->makeSpaceGroup(spaceId);
+            id = uint16_t(group->objectId());
+        });
+        return id;
     }
 
     static int32_t newFrameArray()
