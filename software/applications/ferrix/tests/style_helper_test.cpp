@@ -3,11 +3,13 @@
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtTest/QTest>
 
 #include "kit_test_support.h"
+#include "widgets/style/zelvo_style.h"
 #include "widgets/style_helper/style_helper.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_pages.h"
@@ -94,6 +96,46 @@ TEST_F(StyleHelperTest, TheItemSamplesGrowLongerAndTheFirstRowsKeepNoDecoration)
     EXPECT_TRUE(first.data(CardTestItemDelegate::ToggleRole).toBool());
     EXPECT_TRUE(gallery.delegate()->actionPressed(1, first));
     EXPECT_FALSE(gallery.delegate()->actionPressed(2, first));
+}
+
+TEST_F(StyleHelperTest, ClickingTheFirstRowActionTogglesTheRowAndTheSecondIsTaken)
+{
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Row")));
+    CardTestItemDelegate delegate;
+    delegate.showActions = true;
+    QListView view(&host);
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.resize(400, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex row = model.index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(row);
+    const CardStyle card = delegate.rowOptions(option, row);
+    // The centre of each action button, found by its hit test.
+    QPoint buttons[3];
+    bool found[3] = {};
+    for (int x = option.rect.left(); x <= option.rect.right(); ++x) {
+        const auto [id, rect] = ZelvoStyle::hitTestRowAction(card, QPoint(x, option.rect.center().y()));
+        if (id >= 0 && id < 3 && !found[id]) {
+            buttons[id] = rect.center();
+            found[id] = true;
+        }
+    }
+    ASSERT_TRUE(found[0] && found[1] && found[2]);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, buttons[0]);
+    EXPECT_TRUE(row.data(CardTestItemDelegate::ToggleRole).toBool());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, buttons[0]);
+    EXPECT_FALSE(row.data(CardTestItemDelegate::ToggleRole).toBool());
+    view.clearSelection();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, buttons[1]);
+    EXPECT_FALSE(view.selectionModel()->isSelected(row)) << "the edit action took the press";
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, buttons[2]);
+    EXPECT_TRUE(view.selectionModel()->isSelected(row)) << "the delete action is not handled";
 }
 
 TEST_F(StyleHelperTest, TheBusyBarStaysBusyWhateverItReceives)

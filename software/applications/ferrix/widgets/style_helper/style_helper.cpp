@@ -1,8 +1,10 @@
 #include "widgets/style_helper/style_helper.h"
 
+
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtGui/QLinearGradient>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QButtonGroup>
@@ -127,6 +129,20 @@ bool CardTestItemDelegate::actionPressed(int action, const QModelIndex& index)
         return true;
     }
     return action == 1;
+}
+
+bool CardTestItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index)
+{
+    if (showActions && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            const int action = ZelvoStyle::hitTestRowAction(rowOptions(option, index), press->position().toPoint()).first;
+            if (action >= 0 && actionPressed(action, index))
+                return true;
+        }
+    }
+    return AbstractZelvoItemDelegate::editorEvent(event, model, option, index);
 }
 
 // --- TestNonBlockingOverlayDialog ---------------------------------------------------------------

@@ -45,6 +45,9 @@ public:
     void setActionIcons(const QIcon& add, const QIcon& edit, const QIcon& remove);
     // Pressing action 0 toggles the row's boolean, action 1 is handled, others are not.
     bool actionPressed(int action, const QModelIndex& index);
+    // A left press on an action button of a row runs actionPressed.
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
     bool showLeftColourTag = false;
     bool showRightColourTag = false;
