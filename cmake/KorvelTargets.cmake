@@ -138,8 +138,9 @@ function(korvel_add_test_executable target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # Listing the tests starts the executable, which under a sanitizer can take longer than
   # CTest's default five seconds.
+  set(environment QT_QPA_PLATFORM=offscreen ${KORVEL_SANITIZER_ENVIRONMENT})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # korvel_add_tests(<library> [LINK ...]) makes <library>_tests from every .cpp in tests/,
