@@ -134,7 +134,7 @@ endfunction()
 function(korvel_add_test_executable target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LINK} korvel_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} korvel_test_support korvel_sanitizer_options GTest::gtest GTest::gmock)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   # Listing the tests starts the executable, which under a sanitizer can take longer than
   # CTest's default five seconds.

@@ -40,7 +40,10 @@ public:
     // At most width bytes of the given ones; the rest stays 0.
     void putBytes(int offset, QByteArrayView bytes, int width)
     {
-        std::memcpy(at(offset), bytes.data(), size_t(std::clamp<qsizetype>(bytes.size(), 0, width)));
+        // An empty view may have no data at all, which memcpy must not be given.
+        const size_t count = size_t(std::clamp<qsizetype>(bytes.size(), 0, width));
+        if (count != 0)
+            std::memcpy(at(offset), bytes.data(), count);
     }
     // A 28-byte user name: cut to the field, no terminator when full.
     void putUserName(int offset, const QString& name);

@@ -121,7 +121,9 @@ void NodeEntry::sendNextWindow()
     const int64_t total = uploadTotal();
     const WindowShape shape = windowShape(m_info);
     const bool firstWindow = m_sent == 0;
-    const int64_t end = std::min(m_acked + shape.window, total);
+    // The acknowledged count comes from the node and may be anything below the refusals:
+    // the window's end is taken without adding past the total.
+    const int64_t end = m_acked > total || shape.window > total - m_acked ? total : m_acked + shape.window;
     QByteArray data;
     while (m_sent < end) {
         const int64_t len = std::min(shape.frame, end - m_sent);

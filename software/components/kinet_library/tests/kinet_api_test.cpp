@@ -61,10 +61,11 @@ private:
     uint32_t m_address;
 };
 
+// Bytes past the value's eight are zero (a shift by 64 or more is undefined).
 void putLe(Bytes& bytes, uint64_t value, int size)
 {
     for (int i = 0; i < size; ++i)
-        bytes.push_back(uint8_t(value >> (8 * i)));
+        bytes.push_back(i < 8 ? uint8_t(value >> (8 * i)) : uint8_t(0));
 }
 
 Bytes header(uint16_t version, uint16_t type)

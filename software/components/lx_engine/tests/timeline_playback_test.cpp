@@ -13,6 +13,7 @@
 #include "playback/playback_engine.h"
 #include "programming/cue_list.h"
 #include "programming/timeline.h"
+#include "scoped_time_zone.h"
 
 namespace timeline_playback_test {
 
@@ -297,8 +298,7 @@ TEST(TimelinePlayback, TimedSyncReferencesTargetTheirTimeOfDayInsideTheirWindow)
 
 TEST(TimelinePlayback, TimedTargetsReadTheSunEventOfTheirKind)
 {
-    setenv("TZ", "UTC0", 1);
-    tzset();
+    korvel_test::ScopedTimeZone zone("UTC0");
     DateTime day = syncClockNow();
     day.hour = 12;
     AstroClock::setSite({0, 51, 30, 0}, {0, 0, 7, 0}, day);
@@ -327,8 +327,6 @@ TEST(TimelinePlayback, TimedTargetsReadTheSunEventOfTheirKind)
     timeline.syncPoints = {{5, 0, 0, INT_MAX, INT_MAX}};
     TimelinePlayback::SyncTarget target;
     EXPECT_FALSE(timeline.timedTarget(5, day, target));
-    unsetenv("TZ");
-    tzset();
 }
 
 TEST(TimelinePlayback, StoredWaypointsBecomeTheSyncFlagsAndTheirPoints)

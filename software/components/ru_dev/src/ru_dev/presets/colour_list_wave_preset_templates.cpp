@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <type_traits>
 
 #include "programming/presets/preset_preview.h"
 
@@ -201,11 +203,18 @@ void BarcodePresetTemplate::setValue(Payload& record, const PropertyKey& key, co
         colour_wave::setEntry(record, 4, colour);
         break;
     }
-    case Orientation:
+    case Orientation: {
         // Through the registered converter; anything that is not vertical is horizontal.
-        colour_wave::setBarcodeOrientation(
-            record, variant.canConvert<Qt::Orientation>() ? variant.value<Qt::Orientation>() : Qt::Horizontal);
+        // The converted value is read as its number: a number that names no orientation
+        // (5, say) must not be loaded as a Qt::Orientation.
+        QVariant converted = variant;
+        std::underlying_type_t<Qt::Orientation> orientation = Qt::Horizontal;
+        static_assert(sizeof(orientation) == sizeof(Qt::Orientation));
+        if (converted.convert(QMetaType::fromType<Qt::Orientation>()))
+            std::memcpy(&orientation, converted.constData(), sizeof(orientation));
+        colour_wave::setBarcodeOrientation(record, orientation == Qt::Vertical ? Qt::Vertical : Qt::Horizontal);
         break;
+    }
     case Speed:
         record.cycleValue = colour_wave::BARCODE_SPEED.periodOf(variant);
         break;
