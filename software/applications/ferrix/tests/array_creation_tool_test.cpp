@@ -39,16 +39,17 @@ protected:
     {
         if (!m_machine.fixtureArrayPainter()->active())
             return false;
-        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
+        // Cast only once the type says it is a mouse event.
+        const auto mouse = [event] { return static_cast<QGraphicsSceneMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::GraphicsSceneMousePress:
-            m_tool.mousePressed(mouse);
+            m_tool.mousePressed(mouse());
             return true;
         case QEvent::GraphicsSceneMouseMove:
-            m_tool.mouseMoved(mouse);
+            m_tool.mouseMoved(mouse());
             return true;
         case QEvent::GraphicsSceneMouseRelease:
-            m_tool.mouseReleased(mouse);
+            m_tool.mouseReleased(mouse());
             return true;
         default:
             return false;

@@ -97,6 +97,16 @@ public:
 
     uint16_t port() const { return m_socket.localPort(); }
     const std::vector<QByteArray>& received() const { return m_received; }
+    // Waits for datagrams and answers them without running the event loop, so that what
+    // others post to the GUI thread meanwhile stays queued.
+    bool answerWithoutEventLoop(uint16_t type, int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (count(type) == 0 && waited.elapsed() < timeoutMs)
+            m_socket.waitForReadyRead(50);
+        return count(type) > 0;
+    }
     int count(uint16_t type) const
     {
         int n = 0;
@@ -335,7 +345,7 @@ TEST_F(KinetDiscoverySearcherTest, TheEnginesEndWithdrawsTheSearchAndRefusesAQue
     engine->discoveredKinetPowerSupplies()->startScan({INTERFACE_INDEX});
     // The discover is answered; the question is then posted but never delivered, because
     // the engine goes before the event loop runs again.
-    ASSERT_TRUE(processUntil([&] { return supply.count(KinetApi::Discover) > 0; }));
+    ASSERT_TRUE(supply.answerWithoutEventLoop(KinetApi::Discover, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     QElapsedTimer ending;
     ending.start();

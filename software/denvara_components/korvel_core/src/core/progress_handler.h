@@ -45,7 +45,8 @@ public:
 
     ProgressHandler(ProgressCallback progressCallback, TextCallback textCallback, void* userData);
     // Tells a display to close with (1, 1) when an operation is left with stages still open.
-    ~ProgressHandler();
+    // Virtual: applications hand out handlers of their own kinds through a base pointer.
+    virtual ~ProgressHandler();
 
     ProgressHandler(const ProgressHandler&) = delete;
     ProgressHandler& operator=(const ProgressHandler&) = delete;
