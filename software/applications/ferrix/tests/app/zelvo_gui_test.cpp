@@ -15,6 +15,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "widgets/landing/landing_widget.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
@@ -143,12 +146,15 @@ TEST_F(ZelvoGuiTest, TheLandingPageShowsUntilAProjectIsOpenAndTheTitleFollowsThe
     EXPECT_FALSE(window().saveForControllerAction()->isEnabled());
 
     // The landing page offers the project again, and a click opens it.
-    auto* recent = window().landingPage()->findChild<QListWidget*>(QStringLiteral("recentProjects"));
-    ASSERT_NE(recent, nullptr);
-    ASSERT_GE(recent->count(), 1);
-    EXPECT_EQ(recent->item(0)->data(Qt::UserRole).toString(), QFileInfo(file).canonicalFilePath());
-    const QRect itemRect = recent->visualItemRect(recent->item(0));
-    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, itemRect.center());
+    auto* projects = window().landingPage()->findChild<RecentProjectsWidget*>(QStringLiteral("recentProjects"));
+    ASSERT_NE(projects, nullptr);
+    QListView* recent = projects->listView();
+    ASSERT_GE(recent->model()->rowCount(), 1);
+    const QModelIndex first = recent->model()->index(0, 0);
+    EXPECT_EQ(first.data(RecentFilesModel::PathRole).toString(), QFileInfo(file).canonicalFilePath());
+    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, recent->visualRect(first).center());
+    // The click asks the application to open the file, which it does once the click is over.
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), FileOpenedEvent::eventType());
     EXPECT_FALSE(window().isLandingPageShown());
     EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Hall.vnproj[*] - Vantix"));
 }
