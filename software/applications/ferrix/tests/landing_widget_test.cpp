@@ -239,14 +239,24 @@ TEST_F(LandingTest, PicturesInBothThemes)
     monitor.setRunningVersion(running);
     monitor.setFeed(feed);
     announcements.mergeFeed(message(QStringLiteral("Scheduled maintenance"), 1));
+    // The application's New and Open, as it names them.
+    QAction newProject(QStringLiteral("New Project..."));
+    QAction openProject(QStringLiteral("Open Project..."));
+    QAction* const previous[] = {KorvelApp::newAction, KorvelApp::openAction};
+    KorvelApp::newAction = &newProject;
+    KorvelApp::openAction = &openProject;
     kit_test::forEachTheme([&](const QString& theme) {
+        announcements.refreshIcon();
         LandingWidget pane(&recent, &monitor, &announcements);
         pane.setAutoFillBackground(true);
         pane.resize(900, 700);
         pane.show();
         QCoreApplication::processEvents();
+        EXPECT_GE(pane.newCard()->width(), pane.newCard()->sizeHint().width());
         kit_test::saveWidgetPicture(&pane, QStringLiteral("landing_pane"), theme);
     });
+    KorvelApp::newAction = previous[0];
+    KorvelApp::openAction = previous[1];
 }
 
 } // namespace landing_widget_test

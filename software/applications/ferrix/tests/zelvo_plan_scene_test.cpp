@@ -240,7 +240,6 @@ TEST_F(PlanSceneTest, FilterListTogglesKindsAndIsAsTallAsItsRows)
         rowsHeight += list->sizeHintForRow(row);
     EXPECT_EQ(list->sizeHint().height(), rowsHeight + 2 * list->frameWidth());
     EXPECT_EQ(list->height(), list->sizeHint().height()) << "neither cut nor padded";
-
     const QModelIndex spaces = list->model()->index(3, 0);
     ASSERT_EQ(engine->planItemVisibilityMasks()->arrayOfRow(3), 45);
     const QPoint centre = list->visualRect(spaces).center();
@@ -258,6 +257,15 @@ TEST_F(PlanSceneTest, FilterListTogglesKindsAndIsAsTallAsItsRows)
         const QImage image = kit_test::renderAtUnitScale(list);
         EXPECT_NE(image, previous) << theme.toStdString();
         previous = image;
+        QCoreApplication::processEvents();
+        widget.resize(widget.sizeHint());
+        QCoreApplication::processEvents();
+        // Every row is as wide as its mark and whole name ask.
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            EXPECT_GE(list->visualRect(index).width(), list->sizeHintForIndex(index).width())
+                << theme.toStdString() << " row " << row;
+        }
         kit_test::saveWidgetPicture(&widget, QStringLiteral("canvas_filter_list"), theme);
     });
 }

@@ -22,6 +22,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+
     ShrinkWrappedListView* m_list;
     CheckedItemDelegate* m_delegate;
 };
