@@ -18,6 +18,9 @@
 #include "korvel_widgets/app/korvel_app.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "widgets/landing/landing_widget.h"
+#include "appengine/feed/announcement_database.h"
+#include "widgets/svg_view.h"
+#include "review_pictures.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
@@ -157,6 +160,25 @@ TEST_F(ZelvoGuiTest, TheLandingPageShowsUntilAProjectIsOpenAndTheTitleFollowsThe
     QCoreApplication::sendPostedEvents(QCoreApplication::instance(), FileOpenedEvent::eventType());
     EXPECT_FALSE(window().isLandingPageShown());
     EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Hall.vnproj[*] - Vantix"));
+}
+
+// The landing pane in the window: New and Open carry the application's actions, the
+// recent projects, the notification sources of the engine and the version.
+TEST_F(ZelvoGuiTest, TheLandingPaneOffersNewOpenAndTheEnginesCards)
+{
+    ASSERT_TRUE(window().isLandingPageShown());
+    auto* pane = window().landingPage()->findChild<LandingWidget*>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->newCard()->defaultAction(), KorvelApp::newAction);
+    EXPECT_EQ(pane->openCard()->defaultAction(), KorvelApp::openAction);
+    EXPECT_FALSE(pane->newCard()->text().isEmpty());
+    ASSERT_NE(pane->releaseCard(), nullptr);
+    EXPECT_EQ(pane->releaseCard()->defaultAction(), app().engine()->notificationMonitor()->action());
+    ASSERT_NE(pane->announcementsCard(), nullptr);
+    EXPECT_EQ(pane->announcementsCard()->defaultAction(), app().engine()->announcementDatabase()->action());
+    EXPECT_FALSE(pane->logo()->pixmap().isNull());
+    EXPECT_GE(pane->content()->width(), pane->width() / 2);
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("landing_window"));
 }
 
 TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)
