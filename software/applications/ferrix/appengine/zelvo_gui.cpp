@@ -42,7 +42,9 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "widgets/action_texts.h"
-#include "widgets/landing_placeholder.h"
+#include "canvas/plan_item_masks.h"
+#include "widgets/landing/landing_widget.h"
+#include "widgets/plan_item_visibility_mask_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/pane_placeholder.h"
@@ -168,9 +170,15 @@ void ZelvoGui::createActions()
     m_themeToggleAction = new QAction(this);
     connect(m_themeToggleAction, &QAction::triggered, this, &ZelvoGui::toggleTheme);
 
-    // Enabled by the framework only once it has content: the list of item kinds and the
-    // visibility masks behind it come with the canvas.
-    m_canvasFilterAction = new PlanItemVisibilityMaskAction(nullptr, {}, this);
+    // The list of item kinds over the engine's visibility masks; the icon tells whether
+    // the masks hide some kind at the moment.
+    PlanItemVisibilityMasks* masks = m_engine ? m_engine->planItemVisibilityMasks() : nullptr;
+    m_canvasFilterAction = new PlanItemVisibilityMaskAction(
+        masks ? new PlanItemVisibilityMaskWidget(m_engine) : nullptr,
+        [masks] { return masks && masks->anyKindHidden(); }, this);
+    if (masks)
+        connect(masks, &PlanItemVisibilityMasks::itemMaskChanged, m_canvasFilterAction,
+                &PlanItemVisibilityMaskAction::onItemMaskChanged);
 
     // The help centre is offered once its documents are installed.
     if (m_engine && m_engine->helpCenter() && !HelpCenter::homeUrl().isEmpty()) {
@@ -363,8 +371,9 @@ void ZelvoGui::buildContent()
     m_landingPage->setObjectName(QStringLiteral("landingPage"));
     m_projectPage = new QWidget(this);
     m_projectPage->setObjectName(QStringLiteral("projectPage"));
-    m_landingWidget = new LandingPlaceholder(m_application ? m_application->recentFiles() : nullptr,
-                                             KorvelApp::newAction, KorvelApp::openAction, m_landingPage);
+    m_landingWidget = new LandingWidget(m_application ? m_application->recentFiles() : nullptr,
+                                        m_engine ? m_engine->notificationMonitor() : nullptr,
+                                        m_engine ? m_engine->announcementDatabase() : nullptr, m_landingPage);
     m_backdrop = new QWidget(m_projectPage);
     m_backdrop->setObjectName(QStringLiteral("backdrop"));
     m_backdrop->setAutoFillBackground(true);
@@ -645,8 +654,6 @@ void ZelvoGui::retranslateUi()
                             tr("Select which item types to display on the canvas"));
     if (m_addAction)
         setActionTextAndToolTip(m_addAction, tr("Add..."), tr("Add new items to the project"));
-    if (m_landingWidget)
-        m_landingWidget->retranslate();
     if (m_planView) {
         m_planView->setTitle(tr("Canvas"));
         m_browser->setTitle(tr("Browser"));

@@ -9,7 +9,7 @@
 
 class ArchiveObjectEvent;
 class IdChangeSet;
-class LandingPlaceholder;
+class LandingWidget;
 class PainterWidget;
 class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
@@ -144,7 +144,7 @@ private:
     RecentFileMenu* m_openRecentMenu = nullptr;
     QToolBar* m_landingToolBar = nullptr;
     QToolBar* m_canvasToolBar = nullptr;
-    LandingPlaceholder* m_landingWidget = nullptr;
+    LandingWidget* m_landingWidget = nullptr;
     PanePlaceholder* m_contextPane = nullptr;
     PanePlaceholder* m_stateToolBar = nullptr;
     PanePlaceholder* m_planView = nullptr;

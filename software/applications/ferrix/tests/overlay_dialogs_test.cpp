@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -216,6 +217,39 @@ TEST(ZelvoMessageOverlayDialog, ClosingTheWindowCancelsAndOtherKeysReachTheHost)
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished[0][0].value<QVariant>(), standard(Button::Cancel));
     EXPECT_TRUE(host.close()) << "with the dialog gone the window closes again";
+}
+
+TEST(ZelvoOverlayDialog, PlainDialogEndsEmptyOnEnterAndEscapeAndClosesOnlyTheHostsMenus)
+{
+    HostWindow host;
+    HostWindow other;
+    host.show();
+    other.show();
+    QMenu hostMenu(&host);
+    hostMenu.addAction(QStringLiteral("Rename"));
+    QMenu otherMenu(&other);
+    otherMenu.addAction(QStringLiteral("Copy"));
+    hostMenu.popup(host.mapToGlobal(QPoint(10, 10)));
+    otherMenu.popup(other.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(hostMenu.isVisible());
+
+    ZelvoOverlayDialog dialog(&host);
+    dialog.setVisible(false);
+    QSignalSpy finished(&dialog, &ZelvoOverlayDialog::finished);
+    dialog.show();
+    EXPECT_FALSE(hostMenu.isVisible()) << "the host's menu would float over the dimmed host";
+    EXPECT_TRUE(otherMenu.isVisible()) << "another window's menu stays";
+    otherMenu.hide();
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        finished.clear();
+        dialog.show();
+        QTest::keyClick(&dialog, key);
+        ASSERT_EQ(finished.size(), 1) << key;
+        EXPECT_FALSE(finished[0][0].value<QVariant>().isValid()) << key;
+        EXPECT_FALSE(dialog.isVisible()) << key;
+        EXPECT_TRUE(host.keys.isEmpty()) << "the dialog took " << key;
+    }
 }
 
 TEST(ExecOverlayDialog, ReturnsWhatDoneGaveOrNothingWhenTheDialogWentAnotherWay)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtGui/QPainter>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -11,6 +14,7 @@
 #include "appengine_test_support.h"
 #include "kit_test_support.h"
 #include "url_open_recorder.h"
+#include "widgets/help/help_center_helper.h"
 #include "widgets/landing/support_widget.h"
 
 namespace support_widget_test {
@@ -117,9 +121,23 @@ TEST(SupportWidget, CardsOpenOnlyHttpsAndMailAddressesWithTheMailboxEncoded)
     EXPECT_EQ(widget.urlButtons().size(), 3) << "no cell was taken";
     EXPECT_TRUE(recorder.opened.isEmpty());
 
-    QSignalSpy walkthroughs(&widget, &SupportWidget::walkthroughsRequested);
+    // The Walkthroughs card runs the walkthroughs helper over its window until it is closed,
+    // then destroys it.
+    QPointer<WalkthroughsHelper> shown;
+    bool wasModal = false;
+    QTimer::singleShot(0, &widget, [&] {
+        shown = widget.findChild<WalkthroughsHelper*>();
+        if (shown) {
+            wasModal = shown->isVisible() && shown->isModal();
+            shown->reject();
+        } else if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
     widget.walkthroughsButton()->click();
-    EXPECT_EQ(walkthroughs.size(), 1);
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(shown.isNull()) << "destroyed once it returned";
+    EXPECT_EQ(widget.findChild<WalkthroughsHelper*>(), nullptr);
     EXPECT_TRUE(recorder.opened.isEmpty());
 }
 

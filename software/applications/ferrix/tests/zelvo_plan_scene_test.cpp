@@ -4,6 +4,8 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <QtWidgets/QLayout>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "appengine/zelvo_mode_states.h"
@@ -18,6 +20,8 @@
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
 #include "io/resource_manager.h"
+#include "kit_test_support.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "io/working_folder.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 #include "output/background_element.h"
@@ -27,6 +31,8 @@
 #include "review_pictures.h"
 #include "scenes/scene.h"
 #include "view_states/plan_item_mask_state.h"
+#include "widgets/plan_item_visibility_mask_widget.h"
+#include "widgets/style/checked_item_delegate.h"
 
 namespace zelvo_plan_scene_test {
 
@@ -206,6 +212,62 @@ TEST_F(PlanSceneTest, UntickingAKindIsStoredHidesItsItemsAndAModeShowsThemAgain)
     EXPECT_TRUE(masks.setData(spaces, Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(item->isVisible());
     EXPECT_FALSE(masks.anyKindHidden());
+}
+
+// The filter popover's list: one row per kind, a click on a row's check hides that kind on
+// the canvas, the list is as tall as its rows, and the marks follow the theme.
+TEST_F(PlanSceneTest, FilterListTogglesKindsAndIsAsTallAsItsRows)
+{
+    const Archive::ObjectId inner = addSpace(QRectF(10, 10, 50, 50), int32_t(space));
+    ZelvoPlanScene& canvas = load();
+    ZelvoPlanSpaceItem* item = canvas.spaceStore().item(inner);
+    ASSERT_NE(item, nullptr);
+
+    PlanItemVisibilityMaskWidget widget(engine.get());
+    ShrinkWrappedListView* list = widget.listView();
+    EXPECT_EQ(list->model(), engine->planItemVisibilityMasks());
+    EXPECT_EQ(list->itemDelegate(), widget.delegate());
+    EXPECT_EQ(widget.delegate()->card.kind, CardStyle::Row);
+    EXPECT_EQ(list->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(list->hasMouseTracking());
+    EXPECT_EQ(widget.layout()->spacing(), 0);
+    widget.show();
+    widget.resize(widget.sizeHint());
+    QCoreApplication::processEvents();
+
+    int rowsHeight = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        rowsHeight += list->sizeHintForRow(row);
+    EXPECT_EQ(list->sizeHint().height(), rowsHeight + 2 * list->frameWidth());
+    EXPECT_EQ(list->height(), list->sizeHint().height()) << "neither cut nor padded";
+    const QModelIndex spaces = list->model()->index(3, 0);
+    ASSERT_EQ(engine->planItemVisibilityMasks()->arrayOfRow(3), 45);
+    const QPoint centre = list->visualRect(spaces).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(spaces.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(item->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(spaces.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(item->isVisible());
+
+    // A change of theme reloads the marks: the list is drawn in the new theme's ink.
+    QImage previous;
+    kit_test::forEachTheme([&](const QString& theme) {
+        QCoreApplication::processEvents();
+        const QImage image = kit_test::renderAtUnitScale(list);
+        EXPECT_NE(image, previous) << theme.toStdString();
+        previous = image;
+        QCoreApplication::processEvents();
+        widget.resize(widget.sizeHint());
+        QCoreApplication::processEvents();
+        // Every row is as wide as its mark and whole name ask.
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            EXPECT_GE(list->visualRect(index).width(), list->sizeHintForIndex(index).width())
+                << theme.toStdString() << " row " << row;
+        }
+        kit_test::saveWidgetPicture(&widget, QStringLiteral("canvas_filter_list"), theme);
+    });
 }
 
 TEST_F(PlanSceneTest, SceneEditorMaskShowsOnlyTheFixturesOfTheScenesSpace)

@@ -15,6 +15,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "widgets/landing/landing_widget.h"
+#include "appengine/feed/announcement_database.h"
+#include "widgets/svg_view.h"
+#include "review_pictures.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
@@ -143,14 +149,36 @@ TEST_F(ZelvoGuiTest, TheLandingPageShowsUntilAProjectIsOpenAndTheTitleFollowsThe
     EXPECT_FALSE(window().saveForControllerAction()->isEnabled());
 
     // The landing page offers the project again, and a click opens it.
-    auto* recent = window().landingPage()->findChild<QListWidget*>(QStringLiteral("recentProjects"));
-    ASSERT_NE(recent, nullptr);
-    ASSERT_GE(recent->count(), 1);
-    EXPECT_EQ(recent->item(0)->data(Qt::UserRole).toString(), QFileInfo(file).canonicalFilePath());
-    const QRect itemRect = recent->visualItemRect(recent->item(0));
-    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, itemRect.center());
+    auto* projects = window().landingPage()->findChild<RecentProjectsWidget*>(QStringLiteral("recentProjects"));
+    ASSERT_NE(projects, nullptr);
+    QListView* recent = projects->listView();
+    ASSERT_GE(recent->model()->rowCount(), 1);
+    const QModelIndex first = recent->model()->index(0, 0);
+    EXPECT_EQ(first.data(RecentFilesModel::PathRole).toString(), QFileInfo(file).canonicalFilePath());
+    QTest::mouseClick(recent->viewport(), Qt::LeftButton, {}, recent->visualRect(first).center());
+    // The click asks the application to open the file, which it does once the click is over.
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), FileOpenedEvent::eventType());
     EXPECT_FALSE(window().isLandingPageShown());
     EXPECT_EQ(window().QWidget::windowTitle(), QStringLiteral("Hall.vnproj[*] - Vantix"));
+}
+
+// The landing pane in the window: New and Open carry the application's actions, the
+// recent projects, the notification sources of the engine and the version.
+TEST_F(ZelvoGuiTest, TheLandingPaneOffersNewOpenAndTheEnginesCards)
+{
+    ASSERT_TRUE(window().isLandingPageShown());
+    auto* pane = window().landingPage()->findChild<LandingWidget*>();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->newCard()->defaultAction(), KorvelApp::newAction);
+    EXPECT_EQ(pane->openCard()->defaultAction(), KorvelApp::openAction);
+    EXPECT_FALSE(pane->newCard()->text().isEmpty());
+    ASSERT_NE(pane->releaseCard(), nullptr);
+    EXPECT_EQ(pane->releaseCard()->defaultAction(), app().engine()->notificationMonitor()->action());
+    ASSERT_NE(pane->announcementsCard(), nullptr);
+    EXPECT_EQ(pane->announcementsCard()->defaultAction(), app().engine()->announcementDatabase()->action());
+    EXPECT_FALSE(pane->logo()->pixmap().isNull());
+    EXPECT_GE(pane->content()->width(), pane->width() / 2);
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("landing_window"));
 }
 
 TEST_F(ZelvoGuiTest, TheMainMenuAndToolBarsHoldTheirActionsInOrder)

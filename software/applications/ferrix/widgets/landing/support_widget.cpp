@@ -8,6 +8,7 @@
 
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
+#include "widgets/help/help_center_helper.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "widgets/action_texts.h"
 
@@ -78,7 +79,7 @@ void SupportWidget::createWidgets()
 {
     m_walkthroughsButton = new QPushButton(this);
     makeCard(m_walkthroughsButton);
-    connect(m_walkthroughsButton, &QPushButton::clicked, this, &SupportWidget::walkthroughsRequested);
+    connect(m_walkthroughsButton, &QPushButton::clicked, this, &SupportWidget::showWalkthroughs);
     addToNextCell(m_walkthroughsButton);
 
     const FlavourDefinition& flavour = m_engine->flavour();
@@ -107,6 +108,15 @@ SupportWidget::UrlButton* SupportWidget::addUrlButton(const QUrl& url, TextFunct
     m_urlButtons.append(button);
     button->setPalette(cardPalette());
     return button;
+}
+
+void SupportWidget::showWalkthroughs()
+{
+    // Made for each showing and gone once it closes; a walkthrough chosen in it starts
+    // after it has closed.
+    auto* helper = new WalkthroughsHelper(m_engine, window());
+    helper->exec();
+    delete helper;
 }
 
 void SupportWidget::addToNextCell(QWidget* widget)

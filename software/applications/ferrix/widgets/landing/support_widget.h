@@ -54,10 +54,6 @@ public:
     // or '&' in it cannot add headers or recipients to the mail.
     static QUrl mailtoUrl(const QString& address);
 
-signals:
-    // The Walkthroughs card was clicked: whoever shows the walkthroughs opens them.
-    void walkthroughsRequested();
-
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -65,6 +61,7 @@ private:
     void createWidgets();
     void updatePalette();
     void addToNextCell(QWidget* widget);
+    void showWalkthroughs();
 
     ZelvoAppEngine* m_engine;
     QGridLayout* m_layout;

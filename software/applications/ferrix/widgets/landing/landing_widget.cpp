@@ -1,0 +1,209 @@
+#include "widgets/landing/landing_widget.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/feed/announcement_database.h"
+#include "appengine/feed/online_notification_monitor.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/layout/center_layout.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/settings/recent_files.h"
+#include "project/build_info.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/svg_view.h"
+
+namespace {
+
+// A card repaints and measures itself again whenever the action behind it changes (the
+// feed arrived, a notification was read), as its texts come from the action's source.
+void followAction(CardButton* card, QAction* action)
+{
+    if (!action)
+        return;
+    card->setDefaultAction(action);
+    QObject::connect(action, &QAction::changed, card, [card] {
+        card->updateGeometry();
+        card->update();
+    });
+}
+
+} // namespace
+
+// --- RecentFilesItemDelegate --------------------------------------------------------------------
+
+RecentFilesItemDelegate::RecentFilesItemDelegate(QObject* parent) : AbstractZelvoItemDelegate(parent)
+{
+    card.flags |= CardStyle::DetailedText | CardStyle::Arrow;
+}
+
+QString RecentFilesItemDelegate::detailText(const QString& path)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QLocale locale = QLocale::system();
+    const QString date = modified.isValid() ? locale.toString(modified.date(), QLocale::ShortFormat) : QString();
+    const QString time = modified.isValid() ? locale.toString(modified.time(), QLocale::LongFormat) : QString();
+    return path + QLatin1Char('\n') + tr("Last modified") + QStringLiteral(": ") + date + QLatin1Char(' ') + time;
+}
+
+void RecentFilesItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& index) const
+{
+    row.subtitle = detailText(index.data(RecentFilesModel::PathRole).toString());
+}
+
+// --- RecentProjectsWidget -----------------------------------------------------------------------
+
+RecentProjectsWidget::RecentProjectsWidget(RecentFiles* recentFiles, QWidget* parent)
+    : ProxyWidget<QListView>(parent), m_model(new RecentFilesModel(recentFiles, this)),
+      m_delegate(new RecentFilesItemDelegate(this))
+{
+    setObjectName(QStringLiteral("recentProjects"));
+    m_model->setShowBrowse(false);
+    QListView* list = widget();
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setMouseTracking(true);
+    list->setModel(m_model);
+    list->setItemDelegate(m_delegate);
+    connect(list, &QListView::clicked, this, &RecentProjectsWidget::open);
+}
+
+void RecentProjectsWidget::open(const QModelIndex& index)
+{
+    const QString path = index.data(RecentFilesModel::PathRole).toString();
+    if (path.isEmpty())
+        return;
+    // Opened by the application as if named on the command line, once this click is over.
+    QCoreApplication::postEvent(QCoreApplication::instance(), new FileOpenedEvent(path));
+}
+
+// --- SoftwareReleaseCardButton ------------------------------------------------------------------
+
+SoftwareReleaseCardButton::SoftwareReleaseCardButton(OnlineNotificationMonitor* monitor, QWidget* parent)
+    : CardButton(parent), m_monitor(monitor)
+{
+    setObjectName(QStringLiteral("softwareReleaseCard"));
+    cardStyle().flags |= CardStyle::DetailedText;
+    followAction(this, monitor ? monitor->action() : nullptr);
+    update();
+}
+
+void SoftwareReleaseCardButton::fillCardStyle(CardStyle& card) const
+{
+    CardButton::fillCardStyle(card);
+    if (!m_monitor)
+        return;
+    card.title = m_monitor->releasesText();
+    card.subtitle = m_monitor->versionsText();
+}
+
+// --- AnnouncementsCardButton --------------------------------------------------------------------
+
+AnnouncementsCardButton::AnnouncementsCardButton(AnnouncementDatabase* announcements, QWidget* parent)
+    : CardButton(parent), m_announcements(announcements)
+{
+    setObjectName(QStringLiteral("announcementsCard"));
+    cardStyle().flags |= CardStyle::Decoration;
+    followAction(this, announcements ? announcements->action() : nullptr);
+    update();
+}
+
+void AnnouncementsCardButton::fillCardStyle(CardStyle& card) const
+{
+    CardButton::fillCardStyle(card);
+    if (!m_announcements)
+        return;
+    const AnnouncementDatabase::Summary& summary = m_announcements->summary();
+    card.subtitle = summary.text;
+    if (summary.text.isEmpty())
+        card.flags &= ~CardStyle::DetailedText;
+    else
+        card.flags |= CardStyle::DetailedText;
+    if (summary.priority == 1) {
+        card.flags |= CardStyle::LeftColourTag;
+        card.leftBrush = QBrush(ZelvoStyle::colour(ZelvoStyle::Negative), Qt::SolidPattern);
+    } else {
+        card.flags &= ~CardStyle::LeftColourTag;
+    }
+}
+
+// --- LandingWidget ------------------------------------------------------------------------------
+
+LandingWidget::LandingWidget(RecentFiles* recentFiles, OnlineNotificationMonitor* monitor,
+                             AnnouncementDatabase* announcements, QWidget* parent)
+    : TranslatableWidget<QWidget>(parent), m_content(new QWidget(this)), m_logo(new SvgView(m_content)),
+      m_newCard(new CardButton(m_content)), m_openCard(new CardButton(m_content)),
+      m_recentProjects(new RecentProjectsWidget(recentFiles, m_content)), m_versionLabel(new QLabel(m_content))
+{
+    setObjectName(QStringLiteral("landingWidget"));
+    m_content->setObjectName(QStringLiteral("landingContent"));
+    m_content->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+
+    m_logo->setObjectName(QStringLiteral("landingLogo"));
+    m_logo->setFixedHeight(qRound(Korvel::dpiScaled(100)));
+    loadLogo();
+
+    m_newCard->setObjectName(QStringLiteral("newProjectCard"));
+    m_openCard->setObjectName(QStringLiteral("openProjectCard"));
+    if (KorvelApp::newAction)
+        m_newCard->setDefaultAction(KorvelApp::newAction);
+    if (KorvelApp::openAction)
+        m_openCard->setDefaultAction(KorvelApp::openAction);
+
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    m_versionLabel->setAlignment(Qt::AlignCenter);
+
+    auto* column = new QVBoxLayout(m_content);
+    column->addWidget(m_logo);
+    column->addSpacing(qRound(Korvel::dpiScaled(10)));
+    column->addWidget(m_newCard);
+    column->addWidget(m_openCard);
+    column->addWidget(m_recentProjects, 1);
+    if (monitor) {
+        m_releaseCard = new SoftwareReleaseCardButton(monitor, m_content);
+        column->addWidget(m_releaseCard);
+    }
+    if (announcements) {
+        m_announcementsCard = new AnnouncementsCardButton(announcements, m_content);
+        column->addWidget(m_announcementsCard);
+    }
+    column->addWidget(m_versionLabel);
+
+    // The column reaches the pane's edges; its own margins keep the cards off them.
+    auto* centre = new CenterLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->setWidthFraction(0.5);
+    centre->addWidget(m_content);
+    retranslateUi();
+}
+
+QString LandingWidget::versionText()
+{
+    return BuildInfo::softwareVersion().toString() + QStringLiteral(" (") +
+           tr("Revision %1").arg(BuildInfo::sourceRevision()) + QLatin1Char(')');
+}
+
+void LandingWidget::retranslateUi()
+{
+    m_versionLabel->setText(versionText());
+}
+
+void LandingWidget::changeEvent(QEvent* event)
+{
+    // The logo comes from the current theme's folder.
+    if (event->type() == QEvent::StyleChange)
+        loadLogo();
+    TranslatableWidget<QWidget>::changeEvent(event);
+}
+
+void LandingWidget::loadLogo()
+{
+    m_logo->setFile(QStringLiteral("ovnr:/images/app_logo.svg"));
+}
