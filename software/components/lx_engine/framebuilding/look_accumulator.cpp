@@ -127,6 +127,33 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
     const uint32_t slot = element.orderKey();
     const uint8_t type = element.getType();
 
+    // Renderers add a fixture element's functions in ascending order into chains that
+    // hold nothing of them yet: the new element then goes straight after the one placed
+    // last (or at the head of an empty chain), with nothing held of its key to compete
+    // with. Fixture sets can lose the element, so they take the general path.
+    if (m_fixtureSets.empty()) {
+        uint32_t* link = nullptr;
+        if (m_lastPlaced != NONE) {
+            Held& last = heldAt(m_lastPlaced);
+            if (last.key < key && chainOf(last.key) == chainOf(key)
+                && (last.next == NONE || heldAt(last.next).key > key))
+                link = &last.next;
+        }
+        if (!link) {
+            uint32_t& head = headOf(key);
+            if (head == NONE)
+                link = &head;
+        }
+        if (link) {
+            const uint32_t at = newHeld(key, StoredElement{element, duration});
+            heldAt(at).next = *link;
+            *link = at;
+            m_lastPlaced = at;
+            ++m_count;
+            return;
+        }
+    }
+
     // The key's held elements, ascending by slot. What lies before them has lower keys and
     // stays: the place of the new element is sought from there. The element placed last
     // lies in the chain ahead of every element of a higher key of its chain.
