@@ -145,8 +145,19 @@ void LookAccumulator::addElement(const Lkel& element, int32_t duration)
                 link = &head;
         }
         if (link) {
-            const uint32_t at = newHeld(key, StoredElement{element, duration});
-            heldAt(at).next = *link;
+            uint32_t at = NONE;
+            if (m_free == NONE && m_used < m_chunks.size() * CHUNK) {
+                // Room in the last chunk, written in place.
+                at = m_used++;
+                Held& held = heldAt(at);
+                held.key = key;
+                held.next = *link;
+                held.stored.element = element;
+                held.stored.duration = duration;
+            } else {
+                at = newHeld(key, StoredElement{element, duration});
+                heldAt(at).next = *link;
+            }
             *link = at;
             m_lastPlaced = at;
             ++m_count;

@@ -143,12 +143,13 @@ RGBData ColourGradient::colourAt(uint16_t position, bool normalise, uint32_t* le
     else if (std::prev(after)->first == position)
         only = &std::prev(after)->second;          // exactly on a point
     if (only)
-        return ColourGradientSpans::onPoint(ColourGradientSpans::endOf(only->colour), normalise, levelOut);
+        return ColourGradientSpans::onPoint(ColourGradientSpans::endOf(only->colour, normalise), normalise, levelOut);
 
     const auto before = std::prev(after);
     const float x = float(position - before->first) / float(after->first - before->first);
-    return ColourGradientSpans::between(ColourGradientSpans::endOf(before->second.colour),
-                                        ColourGradientSpans::endOf(after->second.colour), x, normalise, levelOut);
+    return ColourGradientSpans::between(ColourGradientSpans::endOf(before->second.colour, normalise),
+                                        ColourGradientSpans::endOf(after->second.colour, normalise), x, normalise,
+                                        levelOut);
 }
 
 void ColourGradient::writePoints(OutStream& out) const

@@ -24,10 +24,13 @@ struct End
     int full[3] = {0, 0, 0};
 };
 
-inline End endOf(const RGBData& colour)
+// Without normalise only the colour is taken: the rest is left as it is.
+inline End endOf(const RGBData& colour, bool normalise = true)
 {
     End end;
     end.colour = colour;
+    if (!normalise)
+        return end;
     end.maximised = colour;
     end.maximised.maximise();
     end.level = colour.brightnessLevel();
