@@ -120,7 +120,7 @@ const LookAccumulator::StoredElement* LookAccumulator::held(uint32_t key, uint32
     return nullptr;
 }
 
-void LookAccumulator::addElement(const Lkel& element, int32_t duration)
+void LookAccumulator::placeElement(const Lkel& element, int32_t duration)
 {
     using namespace LookAccumulatorRules;
     const uint32_t key = elementKey(element);
