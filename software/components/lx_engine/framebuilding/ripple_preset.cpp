@@ -1,6 +1,7 @@
 #include "framebuilding/ripple_preset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -244,6 +245,33 @@ void Renderer::Frame::listRow(int y) const
         }
         m_rowDrops.push_back(row);
     }
+
+    const int width = m_renderer.matrixSize.width();
+    m_rowMasks.clear();
+    if (m_drops.size() > 64 || width <= 0)
+        return;
+    m_rowMasks.resize(size_t(width), 0);
+    // Pixel x holds the points x to x + 1; a run holds the points strictly within it.
+    const auto mark = [&](uint64_t bit, double from, double to) {
+        const double first = std::max(std::floor(from) - 1.0, 0.0);
+        const double last = std::min(std::ceil(to) + 1.0, double(width - 1));
+        if (!(first <= last))
+            return;
+        for (int x = int(first); x <= int(last); ++x)
+            m_rowMasks[size_t(x)] |= bit;
+    };
+    for (const RowDrop& row : m_rowDrops) {
+        const uint64_t bit = uint64_t(1) << row.index;
+        const double x = double(m_drops[row.index].x);
+        const double outer = double(row.outer);
+        const double inner = double(row.inner);
+        if (inner < 0.0) {
+            mark(bit, x - outer, x + outer);
+        } else {
+            mark(bit, x - outer, x - inner);
+            mark(bit, x + inner, x + outer);
+        }
+    }
 }
 
 RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
@@ -254,10 +282,17 @@ RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
     }
     if (byRow && (!m_rowListed || m_row != y))
         listRow(y);
-    const auto visit = [this, byRow](auto&& blend, float px) {
+    const bool masked = byRow && x >= 0 && size_t(x) < m_rowMasks.size();
+    const uint64_t mask = masked ? m_rowMasks[size_t(x)] : 0;
+    const auto visit = [this, byRow, masked, mask](auto&& blend, float px) {
         if (!byRow) {
             for (const LiveDrop& live : m_drops)
                 blend(live);
+            return;
+        }
+        if (masked) {
+            for (uint64_t left = mask; left != 0; left &= left - 1)
+                blend(m_drops[size_t(std::countr_zero(left))]);
             return;
         }
         for (const RowDrop& row : m_rowDrops) {

@@ -77,6 +77,10 @@ public:
         // The row's drops in draw order: a frame colours its pixels row by row, and a
         // ring crosses a row in at most two short runs.
         mutable std::vector<RowDrop> m_rowDrops;
+        // With at most 64 live drops, the drops (bit i for live drop i, so in draw order)
+        // whose runs, widened by a pixel, cover each pixel of the row's matrix width;
+        // empty when there are more drops.
+        mutable std::vector<uint64_t> m_rowMasks;
         mutable int m_row = 0;
         mutable bool m_rowListed = false;
         // Single rings (not repeating rings that fill the disc).
