@@ -127,10 +127,10 @@ void LookAccumulator::placeElement(const Lkel& element, int32_t duration)
     const uint32_t slot = element.orderKey();
     const uint8_t type = element.getType();
 
-    // Renderers add a fixture element's functions in ascending order into chains that
-    // hold nothing of them yet: the new element then goes straight after the one placed
-    // last (or at the head of an empty chain), with nothing held of its key to compete
-    // with. Fixture sets can lose the element, so they take the general path.
+    // Renderers add a fixture element's functions into chains that hold nothing of them
+    // yet, mostly in ascending order: the new element then goes straight after the one
+    // placed last (or where its key falls in its chain), with nothing held of its key to
+    // compete with. Fixture sets can lose the element, so they take the general path.
     if (m_fixtureSets.empty()) {
         uint32_t* link = nullptr;
         if (m_lastPlaced != NONE) {
@@ -140,9 +140,13 @@ void LookAccumulator::placeElement(const Lkel& element, int32_t duration)
                 link = &last.next;
         }
         if (!link) {
-            uint32_t& head = headOf(key);
-            if (head == NONE)
-                link = &head;
+            // Added out of order: the place is sought from the head of the fixture
+            // element's chain, which holds a few of its functions.
+            uint32_t* at = &headOf(key);
+            while (*at != NONE && heldAt(*at).key < key)
+                at = &heldAt(*at).next;
+            if (*at == NONE || heldAt(*at).key > key)
+                link = at;
         }
         if (link) {
             uint32_t at = NONE;
