@@ -5,6 +5,7 @@
 
 #include "core/rgb_data.h"
 #include "programming/colour_gradient.h"
+#include "programming/colour_gradient_spans.h"
 
 // A gradient's colour at every one of its 65,536 positions (without normalising), worked
 // out once, for renderers that look a colour up for every pixel of every frame: a lookup
@@ -18,8 +19,9 @@ public:
     void fill(const ColourGradient& gradient)
     {
         m_colours.resize(POSITIONS);
+        const GradientSpans spans(gradient);
         for (uint32_t position = 0; position < POSITIONS; ++position)
-            m_colours[position] = gradient.colourAt(uint16_t(position), false);
+            m_colours[position] = spans.colourAt(uint16_t(position), false);
     }
     bool empty() const { return m_colours.empty(); }
     const RGBData& at(uint16_t position) const { return m_colours[position]; }

@@ -120,12 +120,54 @@ const LookAccumulator::StoredElement* LookAccumulator::held(uint32_t key, uint32
     return nullptr;
 }
 
-void LookAccumulator::addElement(const Lkel& element, int32_t duration)
+void LookAccumulator::placeElement(const Lkel& element, int32_t duration)
 {
     using namespace LookAccumulatorRules;
     const uint32_t key = elementKey(element);
     const uint32_t slot = element.orderKey();
     const uint8_t type = element.getType();
+
+    // Renderers add a fixture element's functions into chains that hold nothing of them
+    // yet, mostly in ascending order: the new element then goes straight after the one
+    // placed last (or where its key falls in its chain), with nothing held of its key to
+    // compete with. Fixture sets can lose the element, so they take the general path.
+    if (m_fixtureSets.empty()) {
+        uint32_t* link = nullptr;
+        if (m_lastPlaced != NONE) {
+            Held& last = heldAt(m_lastPlaced);
+            if (last.key < key && chainOf(last.key) == chainOf(key)
+                && (last.next == NONE || heldAt(last.next).key > key))
+                link = &last.next;
+        }
+        if (!link) {
+            // Added out of order: the place is sought from the head of the fixture
+            // element's chain, which holds a few of its functions.
+            uint32_t* at = &headOf(key);
+            while (*at != NONE && heldAt(*at).key < key)
+                at = &heldAt(*at).next;
+            if (*at == NONE || heldAt(*at).key > key)
+                link = at;
+        }
+        if (link) {
+            uint32_t at = NONE;
+            if (m_free == NONE && m_used < m_chunks.size() * CHUNK) {
+                // Room in the last chunk, written in place.
+                at = m_used++;
+                Held& held = heldAt(at);
+                held.key = key;
+                held.next = *link;
+                held.stored.element = element;
+                held.stored.duration = duration;
+            } else {
+                at = newHeld(key, StoredElement{element, duration});
+                heldAt(at).next = *link;
+            }
+            *link = at;
+            m_lastPlaced = at;
+            ++m_count;
+            return;
+        }
+    }
 
     // The key's held elements, ascending by slot. What lies before them has lower keys and
     // stays: the place of the new element is sought from there. The element placed last

@@ -67,7 +67,39 @@ public:
         return ((uint32_t(element.fixelId()) + 1) << 15) | element.funcId();
     }
 
-    void addElement(const Lkel& element, int32_t duration);
+    void addElement(const Lkel& element, int32_t duration)
+    {
+        // Renderers add a fixture element's functions in ascending order into chains that
+        // hold nothing of them yet. While nothing can take the element's place from
+        // under it (no fixture sets) and the last chunk has room, such an element is
+        // written in place here: straight after the element placed last, or at the head
+        // of its empty chain.
+        if (m_fixtureSets.empty() && m_free == NONE && m_used < m_chunks.size() * CHUNK) {
+            const uint32_t key = elementKey(element);
+            uint32_t* link = nullptr;
+            if (m_lastPlaced != NONE) {
+                Held& last = heldAt(m_lastPlaced);
+                if (last.key < key && chainOf(last.key) == chainOf(key)
+                    && (last.next == NONE || heldAt(last.next).key > key))
+                    link = &last.next;
+            }
+            if (!link && chainOf(key) < m_heads.size() && m_heads[chainOf(key)] == NONE)
+                link = &m_heads[chainOf(key)];
+            if (link) {
+                const uint32_t at = m_used++;
+                Held& held = heldAt(at);
+                held.key = key;
+                held.next = *link;
+                held.stored.element = element;
+                held.stored.duration = duration;
+                *link = at;
+                m_lastPlaced = at;
+                ++m_count;
+                return;
+            }
+        }
+        placeElement(element, duration);
+    }
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
@@ -109,6 +141,8 @@ private:
     };
     static_assert(sizeof(Held) == 32);
 
+    // addElement for any element: it competes with what its key holds.
+    void placeElement(const Lkel& element, int32_t duration);
     // The chain of the key's fixture element (the element-run keys share chain 0).
     static uint32_t chainOf(uint32_t key) { return key >> 15; }
     uint32_t& headOf(uint32_t key);

@@ -1,6 +1,7 @@
 #include "framebuilding/ripple_preset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -138,7 +139,7 @@ RGBData Renderer::composite(float px, float py, float t) const
 
 RGBData& Renderer::colourAt(RGBData& out, int x, int y, double t) const
 {
-    return Frame(*this, t).colourAt(out, x, y);
+    return Frame(*this, t).colourOfPixel(out, x, y);
 }
 
 Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer)
@@ -172,44 +173,143 @@ void Renderer::fillColourTable() const
         colours.fill(parameters->gradient);
 }
 
-RGBData Renderer::Frame::composite(float px, float py) const
+template <class Visit>
+RGBData Renderer::Frame::compositeOf(float px, float py, Visit visit) const
 {
     RGBData out = m_renderer.background;
-    for (const LiveDrop& live : m_drops) {
-        // Most drops miss most points: those are passed over before any colour is sought.
-        // The distance as distanceTo takes it, worked out in place.
-        const float dx = px - live.x;
-        const float dy = py - live.y;
-        const float d = std::sqrt(dx * dx + dy * dy);
-        if (!(live.reach > d) || (m_ringsOnly && !(d > live.inner)))
-            continue;
-        const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, d);
-        if ((c.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
-            continue;
-        const uint32_t a = c.alpha;
-        const uint32_t k = (255 - a) * out.alpha;
-        out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
-        out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
-        out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
-        out.alpha = uint8_t(k / 255 + a);
-    }
+    visit(
+        [&](const LiveDrop& live) {
+            // Most drops miss most points: those are passed over before any colour is sought.
+            // The distance as distanceTo takes it, worked out in place.
+            const float dx = px - live.x;
+            const float dy = py - live.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (!(live.reach > d) || (m_ringsOnly && !(d > live.inner)))
+                return;
+            const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, d);
+            if ((c.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
+                return;
+            const uint32_t a = c.alpha;
+            const uint32_t k = (255 - a) * out.alpha;
+            out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
+            out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
+            out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
+            out.alpha = uint8_t(k / 255 + a);
+        },
+        px);
     return out;
 }
 
-RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
+RGBData Renderer::Frame::composite(float px, float py) const
+{
+    return compositeOf(px, py, [this](auto&& blend, float) {
+        for (const LiveDrop& live : m_drops)
+            blend(live);
+    });
+}
+
+void Renderer::Frame::listRow(int y) const
+{
+    m_row = y;
+    m_rowListed = true;
+    m_rowDrops.clear();
+    m_rowDrops.reserve(m_drops.size());
+    // Every point of the row (its samples included) lies between top and bottom. A point
+    // dx across from a drop and between near and far below it lies within
+    // sqrt(dx² + near²) and sqrt(dx² + far²) of it. The bounds are widened by a part in
+    // ten thousand and by a pixel, far more than the float distances can stray, so a
+    // point passed over here is one the distance test would pass over too.
+    constexpr double WIDER = 1.0001;
+    constexpr double NARROWER = 0.9999;
+    const double top = double(y);
+    const double bottom = double(y) + 1.0;
+    for (size_t i = 0; i < m_drops.size(); ++i) {
+        const LiveDrop& live = m_drops[i];
+        if (!(live.reach > 0.0f))
+            continue;
+        const double ly = double(live.y);
+        const double near = ly < top ? top - ly : (ly > bottom ? ly - bottom : 0.0);
+        const double far = std::max(std::abs(top - ly), std::abs(bottom - ly));
+        const double reach = double(live.reach);
+        const double outerSquared = reach * reach * WIDER - near * near;
+        if (!(outerSquared > 0.0))
+            continue;
+        RowDrop row;
+        row.index = uint32_t(i);
+        row.outer = float(std::sqrt(outerSquared) + 1.0);
+        if (m_ringsOnly && live.inner > 0.0f) {
+            const double inner = double(live.inner);
+            const double innerSquared = inner * inner * NARROWER - far * far;
+            if (innerSquared > 0.0)
+                row.inner = float(std::sqrt(innerSquared) - 1.0);
+        }
+        m_rowDrops.push_back(row);
+    }
+
+    const int width = m_renderer.matrixSize.width();
+    m_rowMasks.clear();
+    if (m_drops.size() > 64 || width <= 0)
+        return;
+    m_rowMasks.resize(size_t(width), 0);
+    // Pixel x holds the points x to x + 1; a run holds the points strictly within it.
+    const auto mark = [&](uint64_t bit, double from, double to) {
+        const double first = std::max(std::floor(from) - 1.0, 0.0);
+        const double last = std::min(std::ceil(to) + 1.0, double(width - 1));
+        if (!(first <= last))
+            return;
+        for (int x = int(first); x <= int(last); ++x)
+            m_rowMasks[size_t(x)] |= bit;
+    };
+    for (const RowDrop& row : m_rowDrops) {
+        const uint64_t bit = uint64_t(1) << row.index;
+        const double x = double(m_drops[row.index].x);
+        const double outer = double(row.outer);
+        const double inner = double(row.inner);
+        if (inner < 0.0) {
+            mark(bit, x - outer, x + outer);
+        } else {
+            mark(bit, x - outer, x - inner);
+            mark(bit, x + inner, x + outer);
+        }
+    }
+}
+
+RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
 {
     if (!m_renderer.parameters) {
         out = m_renderer.background;
         return out;
     }
+    if (byRow && (!m_rowListed || m_row != y))
+        listRow(y);
+    const bool masked = byRow && x >= 0 && size_t(x) < m_rowMasks.size();
+    const uint64_t mask = masked ? m_rowMasks[size_t(x)] : 0;
+    const auto visit = [this, byRow, masked, mask](auto&& blend, float px) {
+        if (!byRow) {
+            for (const LiveDrop& live : m_drops)
+                blend(live);
+            return;
+        }
+        if (masked) {
+            for (uint64_t left = mask; left != 0; left &= left - 1)
+                blend(m_drops[size_t(std::countr_zero(left))]);
+            return;
+        }
+        for (const RowDrop& row : m_rowDrops) {
+            const LiveDrop& live = m_drops[row.index];
+            const float across = std::abs(px - live.x);
+            if (across < row.outer && !(across <= row.inner))
+                blend(live);
+        }
+    };
     if (m_renderer.parameters->s != 1) {
-        out = composite(float(x), float(y));
+        out = compositeOf(float(x), float(y), visit);
         return out;
     }
     uint32_t red = 0, green = 0, blue = 0;
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
-            out = composite(float(x) + 0.25f + 0.5f * float(i), float(y) + 0.25f + 0.5f * float(j));
+            out = compositeOf(float(x) + 0.25f + 0.5f * float(i), float(y) + 0.25f + 0.5f * float(j), visit);
             red += out.red;
             green += out.green;
             blue += out.blue;

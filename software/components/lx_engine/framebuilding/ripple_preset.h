@@ -37,7 +37,10 @@ public:
     {
     public:
         Frame(const Renderer& renderer, double t);
-        RGBData& colourAt(RGBData& out, int x, int y) const;
+        RGBData& colourAt(RGBData& out, int x, int y) const { return colourOf(out, x, y, true); }
+        // The same for a frame that colours one pixel only: listing a row costs more
+        // than it saves there.
+        RGBData& colourOfPixel(RGBData& out, int x, int y) const { return colourOf(out, x, y, false); }
         RGBData composite(float px, float py) const;
 
     private:
@@ -53,8 +56,33 @@ public:
             float inner = 0.0f;
         };
 
+        // The drops over the background at a point, visiting those of the list.
+        template <class Visit>
+        RGBData compositeOf(float px, float py, Visit visit) const;
+        RGBData& colourOf(RGBData& out, int x, int y, bool byRow) const;
+        // Lists the live drops that can reach any point of row y (y to y + 1).
+        void listRow(int y) const;
+
         const Renderer& m_renderer;
         std::vector<LiveDrop> m_drops;
+        // A live drop that can reach the row last listed, with the horizontal distances
+        // from it within which its ring can lie on the row: beyond outer the point lies
+        // outside its reach, within inner (single rings) inside the ring's hole.
+        struct RowDrop
+        {
+            uint32_t index = 0;
+            float outer = 0.0f;
+            float inner = -1.0f;
+        };
+        // The row's drops in draw order: a frame colours its pixels row by row, and a
+        // ring crosses a row in at most two short runs.
+        mutable std::vector<RowDrop> m_rowDrops;
+        // With at most 64 live drops, the drops (bit i for live drop i, so in draw order)
+        // whose runs, widened by a pixel, cover each pixel of the row's matrix width;
+        // empty when there are more drops.
+        mutable std::vector<uint64_t> m_rowMasks;
+        mutable int m_row = 0;
+        mutable bool m_rowListed = false;
         // Single rings (not repeating rings that fill the disc).
         bool m_ringsOnly = false;
     };

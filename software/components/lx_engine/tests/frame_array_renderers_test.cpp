@@ -339,6 +339,47 @@ TEST(RippleRenderer, AntialiasAveragesFourSamples)
     EXPECT_EQ(c.componentMask & 0x07, 0x07);
 }
 
+TEST(RippleRenderer, FramesColouredRowByRowMatchSinglePixels)
+{
+    // A frame passes over the drops that cannot reach a row or a pixel; a single pixel
+    // visits every drop. Rings of every mode, thin and wide, with and without antialias,
+    // and with more drops than a row's pixel masks hold; pixels beyond the matrix and
+    // rows visited out of order included.
+    struct Case
+    {
+        uint16_t drops;
+        uint16_t ringMode;
+        uint16_t colourMode;
+        uint16_t antialias;
+        uint16_t width;
+    };
+    const Case cases[] = {{12, 0, 0, 0, 2}, {12, 0, 1, 1, 1}, {12, 1, 1, 0, 3}, {7, 1, 2, 1, 2},
+                          {12, 0, 2, 0, 40}, {70, 0, 1, 0, 1}, {70, 1, 0, 1, 2}};
+    for (const Case& c : cases) {
+        DropsParameters p = rippleParameters(c.drops);
+        p.v = c.ringMode;
+        p.u = c.colourMode;
+        p.s = c.antialias;
+        p.p = c.width;
+        p.i32 = 700;
+        p.value = 23.0f;
+        const QSize size(19, 11);
+        const RipplePreset::Renderer r(&p, size, 10000, p.colour);
+        ASSERT_TRUE(r.valid());
+        for (double t : {0.0, 0.21, 0.5, 0.93}) {
+            const auto frame = r.frame(t);
+            for (int y : {3, 0, 1, 2, -1, 4, 5, 6, 7, 8, 9, 10, 11, 3})
+                for (int x = -1; x <= size.width(); ++x) {
+                    RGBData expected, actual;
+                    r.colourAt(expected, x, y, t);
+                    frame.colourAt(actual, x, y);
+                    ASSERT_EQ(expected, actual) << c.drops << " " << c.ringMode << " " << c.colourMode << " "
+                                                << c.antialias << " " << t << " " << x << "," << y;
+                }
+        }
+    }
+}
+
 // --- Star field ------------------------------------------------------------------------
 
 EscapeParameters starParameters(uint16_t stars)

@@ -6,6 +6,7 @@
 
 #include "core/colour_conversion.h"
 #include "os/failed_check.h"
+#include "programming/colour_gradient_spans.h"
 #include "programming/seeded_random.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
@@ -17,20 +18,6 @@ constexpr RGBData gradientWhite(255, 255, 255, 255, RGBData::NEUTRAL_LEVEL, RGBD
 bool hasAllComponents(const RGBData& colour)
 {
     return (colour.componentMask & RGBData::COMPLETE) == RGBData::COMPLETE;
-}
-
-int gradientStep(int start, int end, float x)
-{
-    return std::min(start + int(float(end - start) * x), 255);
-}
-
-// Each of red, green and blue × 65536 / the colour's brightness level; black stays black.
-void fullBrightness(const RGBData& colour, int scaled[3])
-{
-    const uint32_t level = colour.brightnessLevel();
-    const uint8_t components[3] = {colour.red, colour.green, colour.blue};
-    for (int i = 0; i < 3; ++i)
-        scaled[i] = level == 0 ? 0 : int(uint32_t(components[i]) * 65536u / level);
 }
 
 RGBData hsvColour(uint32_t hue, uint32_t saturation, uint32_t value)
@@ -144,7 +131,6 @@ void ColourGradient::setPoint(uint32_t id, const RGBData& colour)
 
 RGBData ColourGradient::colourAt(uint16_t position, bool normalise, uint32_t* levelOut) const
 {
-    using namespace colour_gradient_detail;
     if (gradientPoints.empty())
         return RGBData();
 
@@ -156,41 +142,14 @@ RGBData ColourGradient::colourAt(uint16_t position, bool normalise, uint32_t* le
         only = &after->second;                     // before the first point
     else if (std::prev(after)->first == position)
         only = &std::prev(after)->second;          // exactly on a point
-    if (only) {
-        RGBData colour = only->colour;
-        if (normalise) {
-            if (levelOut)
-                *levelOut = colour.brightnessLevel();
-            colour.maximise();
-        }
-        return colour;
-    }
+    if (only)
+        return ColourGradientSpans::onPoint(ColourGradientSpans::endOf(only->colour, normalise), normalise, levelOut);
 
     const auto before = std::prev(after);
-    const RGBData& start = before->second.colour;
-    const RGBData& end = after->second.colour;
     const float x = float(position - before->first) / float(after->first - before->first);
-    RGBData result(0, 0, 0, 255, 0, RGBData::COMPLETE);
-    if (normalise) {
-        int s[3];
-        int e[3];
-        fullBrightness(start, s);
-        fullBrightness(end, e);
-        result.red = uint8_t(gradientStep(s[0], e[0], x));
-        result.green = uint8_t(gradientStep(s[1], e[1], x));
-        result.blue = uint8_t(gradientStep(s[2], e[2], x));
-        if (levelOut) {
-            const int64_t startLevel = start.brightnessLevel();
-            const int64_t endLevel = end.brightnessLevel();
-            *levelOut = uint32_t(startLevel + int64_t(float(endLevel - startLevel) * x));
-        }
-    } else {
-        result.red = uint8_t(gradientStep(start.red, end.red, x));
-        result.green = uint8_t(gradientStep(start.green, end.green, x));
-        result.blue = uint8_t(gradientStep(start.blue, end.blue, x));
-    }
-    result.level = uint8_t(gradientStep(start.level, end.level, x));
-    return result;
+    return ColourGradientSpans::between(ColourGradientSpans::endOf(before->second.colour, normalise),
+                                        ColourGradientSpans::endOf(after->second.colour, normalise), x, normalise,
+                                        levelOut);
 }
 
 void ColourGradient::writePoints(OutStream& out) const

@@ -35,6 +35,13 @@ void ColourGradientPreset::addGradientChannels(Lkel& element, const ColourGradie
                                                const EntryChannels& channels, int32_t duration,
                                                LookAccumulator& accumulator)
 {
+    addGradientChannels(element, GradientSpans(gradient), position, channels, duration, accumulator);
+}
+
+void ColourGradientPreset::addGradientChannels(Lkel& element, const GradientSpans& gradient, uint16_t position,
+                                               const EntryChannels& channels, int32_t duration,
+                                               LookAccumulator& accumulator)
+{
     using colour_gradient_preset_detail::subtractiveFraction;
     // An empty gradient reports no brightness: it stays 0.
     uint32_t brightness = 0;
@@ -65,6 +72,7 @@ bool ColourGradientPreset::prepare(const TimelineFragment& fragment, const Eleme
         return false;
     lookFlags = uint32_t(record.firstValue);
     gradient = p->gradient;
+    spans.fill(gradient);
     return true;
 }
 
@@ -81,7 +89,7 @@ void ColourGradientPreset::renderElement(uint32_t index, uint32_t count, uint32_
 {
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    addGradientChannels(element, gradient, positionOf(index, count), channels, duration, accumulator);
+    addGradientChannels(element, spans, positionOf(index, count), channels, duration, accumulator);
 }
 
 bool Gradient2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
@@ -94,6 +102,7 @@ bool Gradient2dPreset::prepare(const TimelineFragment& fragment, const QSize& ma
     field.init(EffectShape::fromContour(p->contour), uint32_t(std::max(matrixSize.width(), 0)),
                uint32_t(std::max(matrixSize.height(), 0)));
     gradient = p->gradient;
+    spans.fill(gradient);
     return true;
 }
 
@@ -113,6 +122,6 @@ void Gradient2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, c
     // Shapes stay within 0..1 over the matrix; a stray value still names a position.
     const double raw = field.valueAt(x, y);
     const double v = raw > 0.0 ? std::min(raw, 1.0) : 0.0;
-    ColourGradientPreset::addGradientChannels(element, gradient, uint16_t(v * 65535.0), channels, duration,
+    ColourGradientPreset::addGradientChannels(element, spans, uint16_t(v * 65535.0), channels, duration,
                                               accumulator);
 }

@@ -6,6 +6,7 @@
 
 #include "framebuilding/effect_shape.h"
 #include "programming/colour_gradient.h"
+#include "programming/colour_gradient_spans.h"
 
 class ElementTargetSet;
 class FixtureModelElement;
@@ -35,10 +36,15 @@ public:
                                     const FixtureModelElement& entry, int32_t duration, LookAccumulator& accumulator);
     static void addGradientChannels(Lkel& element, const ColourGradient& gradient, uint16_t position,
                                     const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator);
+    // The same with the gradient's points laid out once for the frame.
+    static void addGradientChannels(Lkel& element, const GradientSpans& gradient, uint16_t position,
+                                    const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator);
 
     uint32_t lookFlags = 0;
     // A copy, so that the renderer does not lean on the element while the builder runs.
     ColourGradient gradient;
+    // Its points laid out for the lookups of the frame.
+    GradientSpans spans;
 };
 
 // Kind 202 (ColourBlur, Gradient, Vignette): every pixel element takes the gradient's colour
@@ -56,4 +62,5 @@ public:
     uint32_t lookFlags = 0;
     ShapeField field;
     ColourGradient gradient;
+    GradientSpans spans;
 };
