@@ -8,12 +8,14 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class ArchiveObjectEvent;
+class ContextWidget;
 class IdChangeSet;
 class LandingPlaceholder;
 class PainterWidget;
 class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
+class PropertiesWidget;
 class ProgressHandler;
 class ZelvoProgressOverlayWidget;
 class QAction;
@@ -84,6 +86,8 @@ public:
     QWidget* browser() const;
     QWidget* propertiesPane() const;
     QWidget* contextPane() const;
+    PropertiesWidget* propertiesWidget() const { return m_propertiesPane; }
+    ContextWidget* contextWidget() const { return m_contextPane; }
     QWidget* stateToolBar() const;
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
@@ -145,11 +149,11 @@ private:
     QToolBar* m_landingToolBar = nullptr;
     QToolBar* m_canvasToolBar = nullptr;
     LandingPlaceholder* m_landingWidget = nullptr;
-    PanePlaceholder* m_contextPane = nullptr;
+    ContextWidget* m_contextPane = nullptr;
     PanePlaceholder* m_stateToolBar = nullptr;
     PanePlaceholder* m_planView = nullptr;
     PanePlaceholder* m_browser = nullptr;
-    PanePlaceholder* m_propertiesPane = nullptr;
+    PropertiesWidget* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;
     QSplitter* m_contextSplitter = nullptr;
     // Owned; shown inside the Add popover, so not always our child. The pane stands on its
