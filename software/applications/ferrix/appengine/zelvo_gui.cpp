@@ -51,6 +51,7 @@
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
+#include "widgets/state_tool_bar.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/walkthrough_overlay.h"
@@ -379,10 +380,7 @@ void ZelvoGui::buildContent()
     m_browser = new PanePlaceholder(QStringLiteral("browser"), QString());
     m_browser->setMinimumWidth(scaled(260));
     m_propertiesPane = new PropertiesWidget(m_engine);
-    m_stateToolBar = new PanePlaceholder(QStringLiteral("stateToolBar"), QString());
-    m_stateToolBar->setFrameShape(QFrame::NoFrame);
-    m_stateToolBar->setBackgroundRole(QPalette::Window);
-    m_stateToolBar->setFixedHeight(scaled(32));
+    m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
     m_contextPane->setMinimumHeight(scaled(120));
 
@@ -657,7 +655,6 @@ void ZelvoGui::retranslateUi()
     if (m_planView) {
         m_planView->setTitle(tr("Canvas"));
         m_browser->setTitle(tr("Browser"));
-        m_stateToolBar->setTitle(QString());
     }
     if (m_painterPane)
         m_painterPane->setTitle(tr("Painter"));

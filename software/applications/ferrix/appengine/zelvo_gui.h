@@ -25,6 +25,7 @@ class QStackedWidget;
 class QToolBar;
 class QToolButton;
 class RecentFileMenu;
+class StateToolBar;
 class WalkthroughOverlay;
 class ZelvoApp;
 class ZelvoAppEngine;
@@ -89,6 +90,7 @@ public:
     PropertiesWidget* propertiesWidget() const { return m_propertiesPane; }
     ContextWidget* contextWidget() const { return m_contextPane; }
     QWidget* stateToolBar() const;
+    StateToolBar* stateToolBarWidget() const { return m_stateToolBar; }
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
@@ -150,7 +152,7 @@ private:
     QToolBar* m_canvasToolBar = nullptr;
     LandingPlaceholder* m_landingWidget = nullptr;
     ContextWidget* m_contextPane = nullptr;
-    PanePlaceholder* m_stateToolBar = nullptr;
+    StateToolBar* m_stateToolBar = nullptr;
     PanePlaceholder* m_planView = nullptr;
     PanePlaceholder* m_browser = nullptr;
     PropertiesWidget* m_propertiesPane = nullptr;

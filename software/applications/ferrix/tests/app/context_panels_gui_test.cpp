@@ -317,6 +317,10 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
     setContext(ZelvoContext::Scenes);
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_nothing_selected"));
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_space_painter"));
+    post(ExitPainterEvent::type());
     SUCCEED();
 }
 
