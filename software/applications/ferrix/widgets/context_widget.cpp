@@ -10,6 +10,7 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_ids.h"
+#include "property_models/controller_property_model.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -55,6 +56,8 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
     m_clockAction = m_tabs->addToolBarWidget(clock);
     m_tabs->addToolBarSpacer();
+    if (QAction* upload = engine->controllerPropertyModel()->action(ControllerPropertyModel::UploadProject))
+        m_tabs->addAction(upload);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
