@@ -13,6 +13,7 @@
 #include "property_models/controller_property_model.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "widgets/action_texts.h"
+#include "widgets/fixture_order_widgets.h"
 #include "widgets/zelvo_tab_widget.h"
 
 namespace context_panel {
@@ -165,7 +166,7 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("contextWidget"));
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
-    m_fixtureOrderContext = placeholderPage(QStringLiteral("fixtureOrderEditorContextWidget"));
+    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(engine);
     m_sceneEditorContext = placeholderPage(QStringLiteral("sceneEditorContextWidget"));
 
     m_stack = new QStackedWidget();

@@ -15,6 +15,8 @@
 #include "archive/archive_ids.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "property_models/engine_property_models.h"
+#include "widgets/fixture_order_widgets.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/fixture_sampler_property_widget.h"
 
@@ -186,7 +188,8 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_arrayCreation = addPage(new EmptyPropertiesPage(QStringLiteral("arrayCreationWidget")));
     m_controller = addPage(new EmptyPropertiesPage(QStringLiteral("controllerPropertyWidget")));
     m_device = addPage(new EmptyPropertiesPage(QStringLiteral("devicePropertyWidget")));
-    m_fixtureOrder = addPage(new EmptyPropertiesPage(QStringLiteral("fixtureOrderWidget")));
+    m_fixtureOrder = addPage(
+        new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));
     m_fixture = addPage(new FixturePropertyWidget(engine));
     m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
     m_group = addPage(new EmptyPropertiesPage(QStringLiteral("groupPropertyWidget")));

@@ -321,6 +321,10 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_space_painter"));
     post(ExitPainterEvent::type());
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>());
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_fixture_order"));
+    post(DeactivateFixtureOrderEditorEvent::type());
     SUCCEED();
 }
 
