@@ -14,6 +14,7 @@
 #include "korvel_widgets/state/korvel_state.h"
 #include "widgets/action_texts.h"
 #include "widgets/fixture_order_widgets.h"
+#include "widgets/home_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
 namespace context_panel {
@@ -42,7 +43,7 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
 
     // The Patch, Control and Network pages come with their own tools; until then each tab
     // holds an empty page under the page's name.
-    m_home = placeholderPage(QStringLiteral("homeWidget"));
+    m_home = new HomeWidget(engine);
     m_patch = placeholderPage(QStringLiteral("patchWidget"));
     m_control = placeholderPage(QStringLiteral("controlContextWidget"));
     m_network = placeholderPage(QStringLiteral("networkContextWidget"));
