@@ -383,6 +383,31 @@ TEST_F(WalkthroughGuiTest, AClickBesideTheTargetAndTheBubbleEndsTheRunAndTheClos
     EXPECT_FALSE(executor().isRunning());
 }
 
+TEST_F(WalkthroughGuiTest, ATipThatWouldLeaveTheWindowOnTheRightGoesLeftOfTheTarget)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Right"), [] {
+        return new StepsSequence(QStringLiteral("Right"),
+                                 {[] {
+                                     auto* step = new FakeStep(window().propertiesPane(), QStringLiteral("Properties"));
+                                     // Right of the target, vertically centred: no room there
+                                     // beside the right-hand pane.
+                                     step->bubbleAnchor_ = 0x0100;
+                                     step->targetAnchor_ = 0x0102;
+                                     return step;
+                                 }},
+                                 0);
+    });
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    const QRect target = overlay().targetRect();
+    ASSERT_FALSE(target.isNull());
+    const QRectF tipRect = overlay().toolTipRect();
+    EXPECT_DOUBLE_EQ(tipRect.right(), target.left()) << "flipped to the target's left";
+    EXPECT_NEAR(tipRect.center().y(), target.center().y(), 1.0);
+    executor().stop();
+}
+
 TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone)
 {
     const QUuid id = QUuid::createUuid();
