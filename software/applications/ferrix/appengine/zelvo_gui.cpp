@@ -382,7 +382,6 @@ void ZelvoGui::buildContent()
     m_propertiesPane = new PropertiesWidget(m_engine);
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
-    m_contextPane->setMinimumHeight(scaled(120));
 
     // 2. The painter pane with its popover action, and the main menu.
     createPainterWidget();

@@ -317,6 +317,9 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
     setContext(ZelvoContext::Scenes);
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_nothing_selected"));
+    setContext(ZelvoContext::Home);
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_home"));
     post(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_space_painter"));
