@@ -1,4 +1,5 @@
 #include "appengine/zelvo_app_engine.h"
+#include "property_models/controller_property_model.h"
 
 #include <limits>
 
@@ -227,6 +228,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_fixtureOrderEditor = std::make_unique<FixtureOrderEditor>(this);
     m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
+    m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(this));
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
     m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
@@ -382,6 +384,7 @@ void ZelvoAppEngine::updateIcons()
     m_sceneEditor->updateIcons();
     m_timelineElementPainter->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();
+    m_controllerPropertyModel->updateIcons();
     if (m_propertyModels)
         m_propertyModels->updateIcons();
     m_undoManager->updateIcons([](const QString& name) {
@@ -466,7 +469,10 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [] { Editor::instance()->activate(); },
         [this] { m_stateMachine->postOpenProject(); },
         [this] { m_suggestionLibrary->activate(); },
-        [this] { m_propertyModels->activateProject(); },
+        [this] {
+            m_propertyModels->activateProject();
+            m_controllerPropertyModel->onProjectActivated();
+        },
         [this] {
             m_helperLaunchActions->showProjectActions();
             if (m_mainWindow)
@@ -509,7 +515,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_helperLaunchActions->hideProjectActions();
         },
         [this] { m_suggestionLibrary->deactivate(); },
-        [this] { m_propertyModels->deactivateProject(); },
+        [this] {
+            m_propertyModels->deactivateProject();
+            m_controllerPropertyModel->onProjectDeactivated();
+        },
         [this] { m_stateMachine->postCloseProject(); },
         [this] { m_nextSpaceColour = 0; },
         [this] { m_arrayCreationToolPropertyModel->reset(); },
@@ -623,6 +632,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_patchUsage->onControllerChanged();
     m_daliController->onControllerChanged(signal);
     m_propertyModels->onObjectChanged(signal);
+    m_controllerPropertyModel->refreshFromProject();
 }
 
 void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& signal)
@@ -650,7 +660,10 @@ void ZelvoAppEngine::onProjectPropertiesChanged(const Archive::ObjectChangeSigna
     m_propertyModels->onObjectChanged(signal);
 }
 
-void ZelvoAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSignal&) {}
+void ZelvoAppEngine::onProjectProvenanceChanged(const Archive::ObjectChangeSignal&)
+{
+    m_controllerPropertyModel->updateProjectState();
+}
 
 void ZelvoAppEngine::onSimpleEthernetApiSettingsChanged(const Archive::ObjectChangeSignal&)
 {

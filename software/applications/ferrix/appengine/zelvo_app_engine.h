@@ -50,6 +50,7 @@ class FixturePainter;
 class FixtureSamplerEditor;
 class FixtureSamplerPropertyModel;
 class ArrayCreationToolPropertyModel;
+class ControllerPropertyModel;
 class FlavourDefinition;
 class GeometryCache;
 class GuiFeaturesManager;
@@ -240,6 +241,7 @@ public:
     // properties page's model (one of the selection models).
     FixtureSamplerEditor* fixtureSamplerEditor() const { return m_fixtureSamplerEditor.get(); }
     FixtureSamplerPropertyModel* fixtureSamplerPropertyModel() const { return m_fixtureSamplerPropertyModel; }
+    ControllerPropertyModel* controllerPropertyModel() const { return m_controllerPropertyModel; }
     // Which scene is open in the scene editor, for the tools that follow it.
     SceneEditor* sceneEditor() const { return m_sceneEditor.get(); }
     const std::shared_ptr<SceneEditor>& sharedSceneEditor() const { return m_sceneEditor; }
@@ -486,6 +488,7 @@ private:
     std::unique_ptr<FixtureSamplerEditor> m_fixtureSamplerEditor;
     // Owned among the selection models.
     FixtureSamplerPropertyModel* m_fixtureSamplerPropertyModel = nullptr;
+    ControllerPropertyModel* m_controllerPropertyModel = nullptr;
     // Over the state machine, the fixture painter, the library and the geometry cache.
     std::unique_ptr<ArrayCreationToolPropertyModel> m_arrayCreationToolPropertyModel;
     // Over the state machine and the scene editor.

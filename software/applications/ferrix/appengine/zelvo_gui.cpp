@@ -43,14 +43,17 @@
 #include "korvel_widgets/state/tool_button_without_menu_arrow.h"
 #include "widgets/action_texts.h"
 #include "canvas/plan_item_masks.h"
+#include "widgets/context_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "widgets/plan_item_visibility_mask_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
+#include "widgets/properties_widget.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
+#include "widgets/state_tool_bar.h"
 #include "widgets/style/zelvo_popover_widget_delegate.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/walkthrough_overlay.h"
@@ -385,16 +388,9 @@ void ZelvoGui::buildContent()
     m_planView->setPreferredSize(QSize(scaled(480), scaled(360)));
     m_browser = new PanePlaceholder(QStringLiteral("browser"), QString());
     m_browser->setMinimumWidth(scaled(260));
-    m_propertiesPane = new PanePlaceholder(QStringLiteral("propertiesWidget"), QString());
-    m_propertiesPane->setMinimumWidth(scaled(260));
-    m_propertiesPane->setPreferredSize(QSize(scaled(280), scaled(160)));
-    m_stateToolBar = new PanePlaceholder(QStringLiteral("stateToolBar"), QString());
-    m_stateToolBar->setFrameShape(QFrame::NoFrame);
-    m_stateToolBar->setBackgroundRole(QPalette::Window);
-    m_stateToolBar->setFixedHeight(scaled(32));
-    m_contextPane = new PanePlaceholder(QStringLiteral("contextWidget"), QString());
-    m_contextPane->setMinimumHeight(scaled(120));
-    m_contextPane->setPreferredSize(QSize(scaled(480), scaled(200)));
+    m_propertiesPane = new PropertiesWidget(m_engine);
+    m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
+    m_contextPane = new ContextWidget(m_engine);
 
     // 2. The painter pane with its popover action, and the main menu.
     createPainterWidget();
@@ -572,20 +568,28 @@ void ZelvoGui::onProjectActivated()
     m_saveForControllerAction->setEnabled(true);
     if (m_pages)
         m_pages->setCurrentWidget(m_projectPage);
+    if (m_contextPane)
+        m_contextPane->showContextTab();
     updateTitle();
 }
 
 void ZelvoGui::onProjectDeactivated()
 {
     m_saveForControllerAction->setEnabled(false);
+    if (m_contextPane)
+        m_contextPane->projectClosed();
     if (m_pages)
         m_pages->setCurrentWidget(m_landingPage);
     updateTitle();
 }
 
-void ZelvoGui::onSelectionChanged(const IdChangeSet&, const IdChangeSet&)
+void ZelvoGui::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
-    // The browser, properties and context panes take the selection once they exist.
+    // The browser takes the selection once it exists.
+    if (m_propertiesPane)
+        m_propertiesPane->updatePage();
+    if (m_contextPane)
+        m_contextPane->selectionChanged(deselected, selected);
 }
 
 void ZelvoGui::onArchiveObjectEvent(const ArchiveObjectEvent&)
@@ -657,9 +661,6 @@ void ZelvoGui::retranslateUi()
     if (m_planView) {
         m_planView->setTitle(tr("Canvas"));
         m_browser->setTitle(tr("Browser"));
-        m_propertiesPane->setTitle(tr("Properties"));
-        m_stateToolBar->setTitle(QString());
-        m_contextPane->setTitle(tr("Tools"));
     }
     if (m_painterPane)
         m_painterPane->setTitle(tr("Painter"));

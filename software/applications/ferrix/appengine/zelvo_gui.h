@@ -8,12 +8,14 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class ArchiveObjectEvent;
+class ContextWidget;
 class IdChangeSet;
 class LandingWidget;
 class PainterWidget;
 class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
+class PropertiesWidget;
 class ProgressHandler;
 class ZelvoProgressOverlayWidget;
 class QAction;
@@ -23,6 +25,7 @@ class QStackedWidget;
 class QToolBar;
 class QToolButton;
 class RecentFileMenu;
+class StateToolBar;
 class WalkthroughOverlay;
 class ZelvoApp;
 class ZelvoAppEngine;
@@ -84,7 +87,10 @@ public:
     QWidget* browser() const;
     QWidget* propertiesPane() const;
     QWidget* contextPane() const;
+    PropertiesWidget* propertiesWidget() const { return m_propertiesPane; }
+    ContextWidget* contextWidget() const { return m_contextPane; }
     QWidget* stateToolBar() const;
+    StateToolBar* stateToolBarWidget() const { return m_stateToolBar; }
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
@@ -145,11 +151,11 @@ private:
     QToolBar* m_landingToolBar = nullptr;
     QToolBar* m_canvasToolBar = nullptr;
     LandingWidget* m_landingWidget = nullptr;
-    PanePlaceholder* m_contextPane = nullptr;
-    PanePlaceholder* m_stateToolBar = nullptr;
+    ContextWidget* m_contextPane = nullptr;
+    StateToolBar* m_stateToolBar = nullptr;
     PanePlaceholder* m_planView = nullptr;
     PanePlaceholder* m_browser = nullptr;
-    PanePlaceholder* m_propertiesPane = nullptr;
+    PropertiesWidget* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;
     QSplitter* m_contextSplitter = nullptr;
     // Owned; shown inside the Add popover, so not always our child. The pane stands on its

@@ -118,6 +118,14 @@ FIGURES = {
     "reflect_vertically": p("M3 12 H21") + p("M6 9 L18 3 V9 Z") + '<path d="M6 15 L18 21 V15 Z" fill="{c}"/>',
     "repeat": p("M4 11 V9 a3 3 0 0 1 3 -3 h13 M17 3 l3 3 l-3 3") + p("M20 13 v2 a3 3 0 0 1 -3 3 H4 M7 21 l-3 -3 l3 -3"),
     "reset": p("M4 12 a8 8 0 1 0 3 -6") + p("M3 3 v5 h5"),
+    "scan_order_down": p("M6 4 V18 M12 4 V18 M18 4 V18") + p("M3 15 l3 3 l3 -3 M9 15 l3 3 l3 -3 M15 15 l3 3 l3 -3"),
+    "scan_order_down_up": p("M6 4 V17 a3 3 0 0 0 6 0 V7 a3 3 0 0 1 6 0 V20") + p("M15 17 l3 3 l3 -3"),
+    "scan_order_left": p("M6 6 H20 M6 12 H20 M6 18 H20") + p("M9 3 l-3 3 l3 3 M9 9 l-3 3 l3 3 M9 15 l-3 3 l3 3"),
+    "scan_order_left_right": p("M20 6 H7 a3 3 0 0 0 0 6 H17 a3 3 0 0 1 0 6 H4") + p("M7 15 l-3 3 l3 3"),
+    "scan_order_right": p("M4 6 H18 M4 12 H18 M4 18 H18") + p("M15 3 l3 3 l-3 3 M15 9 l3 3 l-3 3 M15 15 l3 3 l-3 3"),
+    "scan_order_right_left": p("M4 6 H17 a3 3 0 0 1 0 6 H7 a3 3 0 0 0 0 6 H20") + p("M17 15 l3 3 l-3 3"),
+    "scan_order_up": p("M6 6 V20 M12 6 V20 M18 6 V20") + p("M3 9 l3 -3 l3 3 M9 9 l3 -3 l3 3 M15 9 l3 -3 l3 3"),
+    "scan_order_up_down": p("M6 20 V7 a3 3 0 0 1 6 0 V17 a3 3 0 0 0 6 0 V4") + p("M15 7 l3 -3 l3 3"),
     "scenes": rect(3, 7, 14, 12, 2) + p("M7 4 h12 a2 2 0 0 1 2 2 v9"),
     "send_to_back": rect(3, 3, 10, 10, 1, True) + rect(11, 11, 10, 10, 1) + rect(7, 7, 10, 10, 1),
     "send_to_front": rect(3, 3, 10, 10, 1) + rect(11, 11, 10, 10, 1) + rect(7, 7, 10, 10, 1, True),
@@ -130,6 +138,10 @@ FIGURES = {
     "show_password": p("M2 12 s4 -7 10 -7 s10 7 10 7 s-4 7 -10 7 s-10 -7 -10 -7 Z") + circle(12, 12, 3),
     "snap": p("M6 3 v9 a6 6 0 0 0 12 0 V3") + p("M6 8 h4 M14 8 h4"),
     "spaces": p("M3 10 L12 3 L21 10 V21 H3 Z") + p("M9 21 V14 h6 v7"),
+    "start_corner_bottom_left": rect(4, 4, 16, 16, 1) + circle(8, 16, 2.5, True),
+    "start_corner_bottom_right": rect(4, 4, 16, 16, 1) + circle(16, 16, 2.5, True),
+    "start_corner_top_left": rect(4, 4, 16, 16, 1) + circle(8, 8, 2.5, True),
+    "start_corner_top_right": rect(4, 4, 16, 16, 1) + circle(16, 8, 2.5, True),
     "stations": rect(4, 3, 16, 18, 2) + rect(7, 6, 10, 8, 1) + circle(12, 17.5, 1.2, True),
     "suggestion_ignored": circle(12, 12, 9) + p("M5.6 5.6 L18.4 18.4"),
     "tag": p("M3 3 h8 l10 10 l-8 8 L3 11 Z") + circle(7.5, 7.5, 1.5, True),
@@ -198,7 +210,7 @@ ON_ACCENT = {"close_tooltip"}
 
 
 def main():
-    assert len(FIGURES) == 89, len(FIGURES)
+    assert len(FIGURES) == 101, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
             write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))

@@ -23,8 +23,8 @@ public:
     QRect targetRect() const override { return m_rect; }
     QString text() const override { return m_text; }
     QString description() const override { return description_; }
-    uint16_t bubbleAnchor() const override { return 0x0001; }
-    uint16_t targetAnchor() const override { return 0x0201; }
+    uint16_t bubbleAnchor() const override { return bubbleAnchor_; }
+    uint16_t targetAnchor() const override { return targetAnchor_; }
     bool filterEvent(QObject* receiver, QEvent* event) override
     {
         ++seen;
@@ -33,6 +33,9 @@ public:
 
     std::function<bool(QObject*, QEvent*)> consume;
     QString description_;
+    // Below the target, centred, unless a test says otherwise.
+    uint16_t bubbleAnchor_ = 0x0001;
+    uint16_t targetAnchor_ = 0x0201;
     int seen = 0;
 
 private:

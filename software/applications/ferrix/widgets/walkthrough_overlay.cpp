@@ -10,24 +10,8 @@
 
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
+#include "widgets/place_rect.h"
 #include "widgets/walkthrough_tool_tip.h"
-
-namespace walkthrough_overlay_detail {
-
-// The point at a fraction 0, 1/2 or 1 of a length for an anchor choice 0, 1 or 2.
-double along(double start, double length, int choice)
-{
-    return start + length * std::clamp(choice, 0, 2) / 2.0;
-}
-
-// Shifted back inside [0, bounds] where it sticks out; a tool tip larger than the bounds
-// keeps its start edge visible.
-double keptInside(double position, double length, double bounds)
-{
-    return std::max(0.0, std::min(position, bounds - length));
-}
-
-} // namespace walkthrough_overlay_detail
 
 WalkthroughOverlay::WalkthroughOverlay(WalkthroughExecutor* executor, QWidget* parent)
     : TranslatableWidget<QWidget>(parent), m_executor(executor), m_toolTip(new WalkthroughToolTip(this))
@@ -74,18 +58,6 @@ void WalkthroughOverlay::onStepChanged()
     update();
 }
 
-QPointF WalkthroughOverlay::anchoredPosition(const QSizeF& size, uint16_t bubbleAnchor, const QRectF& target,
-                                             uint16_t targetAnchor, const QSizeF& bounds)
-{
-    using namespace walkthrough_overlay_detail;
-    const QPointF targetPoint(along(target.left(), target.width(), targetAnchor & 0xff),
-                              along(target.top(), target.height(), targetAnchor >> 8));
-    const QPointF bubblePoint(along(0, size.width(), bubbleAnchor & 0xff), along(0, size.height(), bubbleAnchor >> 8));
-    const QPointF position = targetPoint - bubblePoint;
-    return QPointF(keptInside(position.x(), size.width(), bounds.width()),
-                   keptInside(position.y(), size.height(), bounds.height()));
-}
-
 void WalkthroughOverlay::placeToolTip()
 {
     QWidget* target = m_executor->targetWidget();
@@ -99,8 +71,8 @@ void WalkthroughOverlay::placeToolTip()
     const QSizeF size = m_toolTip->minimumSizeHint();
     const QPointF position = m_targetRect.isNull()
                                  ? QPointF(0, 0)
-                                 : anchoredPosition(size, m_executor->bubbleAnchor(), m_targetRect,
-                                                    m_executor->targetAnchor(), QSizeF(this->size()));
+                                 : placeRect(size, m_executor->bubbleAnchor(), m_targetRect,
+                                             m_executor->targetAnchor(), QSizeF(this->size()));
     m_toolTipRect = QRectF(position, size);
     m_toolTip->setGeometry(QRect(QPoint(int(std::round(position.x())), int(std::round(position.y()))), size.toSize()));
 }

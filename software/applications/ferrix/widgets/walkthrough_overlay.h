@@ -34,12 +34,6 @@ public:
 
     void retranslateUi() override;
 
-    // The tool tip's top-left corner for its size and anchor, put on the target rectangle's
-    // anchor point; anchors hold the horizontal choice in the low byte and the vertical one
-    // in the high byte (0 start, 1 centre, 2 end). Kept inside the bounds where it fits.
-    static QPointF anchoredPosition(const QSizeF& size, uint16_t bubbleAnchor, const QRectF& target,
-                                    uint16_t targetAnchor, const QSizeF& bounds);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -29,6 +29,7 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "tests/kit_test_support.h"
 #include "tests/walkthrough_test_support.h"
+#include "widgets/context_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/walkthrough_overlay.h"
@@ -104,24 +105,22 @@ public:
     int hidden = 0;
 };
 
-// What the context and painter panels will hold, by the names the shell's steps look for.
+// The selection context's tabs, shown, and what the painter panel will hold, by the
+// names the shell's steps look for.
 struct ShellParts
 {
     ShellParts()
     {
-        tabs = new ZelvoTabWidget(window().contextPane());
-        tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
-        home = new QWidget();
-        control = new QWidget();
-        control->setObjectName(QStringLiteral("controlContextWidget"));
-        other = new QWidget();
-        tabs->addTab(home, QStringLiteral("Home"));
-        tabs->addTab(control, QStringLiteral("Control"));
-        tabs->addTab(other, QStringLiteral("Location"));
-        tabs->setGeometry(window().contextPane()->rect().adjusted(4, 24, -4, -4));
-        tabs->show();
+        ContextWidget* context = window().contextWidget();
+        shownBefore = context->stack()->currentWidget();
+        context->stack()->setCurrentWidget(context->selectionContext());
+        tabs = context->selectionContext()->tabWidget();
+        home = context->selectionContext()->homePage();
+        control = context->selectionContext()->controlPage();
+        other = context->selectionContext()->networkPage();
+        tabs->setCurrentWidget(home);
 
-        PainterWidget* painter = window().painterWidget();
+            PainterWidget* painter = window().painterWidget();
         fixtureButton = new QPushButton(QStringLiteral("Fixtures"), painter->pages()->widget(0));
         fixtureButton->setObjectName(QStringLiteral("fixturePainterButton"));
         fixtureButton->move(12, 40);
@@ -131,11 +130,14 @@ struct ShellParts
     }
     ~ShellParts()
     {
-        delete tabs;
+        control->setObjectName(QStringLiteral("controlContextWidget"));
+        tabs->setCurrentWidget(home);
+        window().contextWidget()->stack()->setCurrentWidget(shownBefore);
         delete fixtureButton;
         delete library;
     }
 
+    QWidget* shownBefore;
     ZelvoTabWidget* tabs;
     QWidget* home;
     QWidget* control;
@@ -242,12 +244,12 @@ TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUs
     // 2. Above the Control tab.
     QTabBar* bar = parts.tabs->tabBar();
     EXPECT_EQ(executor().targetWidget(), bar);
-    EXPECT_EQ(executor().targetRect(), bar->tabRect(1));
+    EXPECT_EQ(executor().targetRect(), bar->tabRect(parts.tabs->indexOf(parts.control)));
     EXPECT_EQ(executor().bubbleAnchor(), 0x0201);
     saveForReview(QStringLiteral("walkthrough_control_step"));
     parts.tabs->setCurrentWidget(parts.other);
     EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control.")) << "another tab does not complete it";
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(parts.tabs->indexOf(parts.control)).center());
     deliverPosted();
     ASSERT_TRUE(executor().isRunning());
 
@@ -379,6 +381,31 @@ TEST_F(WalkthroughGuiTest, AClickBesideTheTargetAndTheBubbleEndsTheRunAndTheClos
     QTest::mouseClick(&window(), Qt::LeftButton, {}, close);
     EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(executor().isRunning());
+}
+
+TEST_F(WalkthroughGuiTest, ATipThatWouldLeaveTheWindowOnTheRightGoesLeftOfTheTarget)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Right"), [] {
+        return new StepsSequence(QStringLiteral("Right"),
+                                 {[] {
+                                     auto* step = new FakeStep(window().propertiesPane(), QStringLiteral("Properties"));
+                                     // Right of the target, vertically centred: no room there
+                                     // beside the right-hand pane.
+                                     step->bubbleAnchor_ = 0x0100;
+                                     step->targetAnchor_ = 0x0102;
+                                     return step;
+                                 }},
+                                 0);
+    });
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    const QRect target = overlay().targetRect();
+    ASSERT_FALSE(target.isNull());
+    const QRectF tipRect = overlay().toolTipRect();
+    EXPECT_DOUBLE_EQ(tipRect.right(), target.left()) << "flipped to the target's left";
+    EXPECT_NEAR(tipRect.center().y(), target.center().y(), 1.0);
+    executor().stop();
 }
 
 TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <set>
 
+#include <QtWidgets/QStyle>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtWidgets/QHBoxLayout>

@@ -1,0 +1,506 @@
+#include "property_models/controller_property_model.h"
+
+#include <QtGui/QDesktopServices>
+#include <QtGui/QKeySequence>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QWidgetAction>
+
+#include "appengine/flavour_definition.h"
+#include "appengine/rotary_dial_properties.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_cloud_facade.h"
+#include "appengine/zelvo_gui.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "comms/node_controller.h"
+#include "comms/node_entry.h"
+#include "comms/node_watcher.h"
+#include "korvel_widgets/state/tool_button_without_menu_arrow.h"
+#include "output/controller.h"
+#include "project/project_provenance.h"
+#include "widgets/action_texts.h"
+#include "widgets/zelvo_app_theme.h"
+
+namespace controller_model {
+
+// The model code of the project's controllers on the network.
+constexpr uint8_t CONTROLLER_MODEL_CODE = 7;
+constexpr uint32_t FOUND = 0x1;
+constexpr uint32_t LOCAL = 0x2;
+constexpr uint32_t REMOTE = 0x4;
+constexpr uint32_t ON_SITE = 0x8;
+constexpr uint32_t OVERRIDES = 0x10;
+
+// Follows the controller through the engine's node controller.
+class WatcherNodeState : public ControllerNodeState
+{
+public:
+    explicit WatcherNodeState(NodeController* controller) : m_controller(controller), m_watcher(controller)
+    {
+        connect(&m_watcher, &NodeWatcher::nodeChanged, this, &ControllerNodeState::nodeChanged);
+    }
+    void setNodeKey(const NodeKey& key) override { m_watcher.setNodeKey(key); }
+    const NodeKey& nodeKey() const override { return m_watcher.nodeKey(); }
+    NodeInfo nodeInfo() const override { return m_watcher.nodeInfo(); }
+    QString displayName() const override { return m_watcher.displayName(); }
+    bool isFound() const override { return m_watcher.isFound(); }
+    bool isOnLocalNetwork() const override { return m_watcher.isOnLocalNetwork(); }
+    bool isOnRemoteSite() const override { return m_watcher.isOnRemoteSite(); }
+    bool isAuthenticated() const override { return m_watcher.isAuthenticated(); }
+    bool hasSession() const override { return m_watcher.isConnected() && m_watcher.isAuthenticated(); }
+    bool isInTestMode() const override { return m_watcher.isInTestMode(); }
+    uint32_t securitySetting() const override
+    {
+        const NodeEntry* entry = m_controller ? m_controller->entry(m_watcher.nodeKey()) : nullptr;
+        return entry ? entry->multicastKey() : 0;
+    }
+    bool holdsOverrides(const QUuid&) const override
+    {
+        // The controller reports overrides only once they are downloaded; none are known here.
+        return false;
+    }
+    std::optional<ControllerProjectReport> projectReport() const override
+    {
+        if (!m_watcher.isFound() || !m_watcher.isConnected())
+            return std::nullopt;
+        const StatusRecord& status = m_watcher.status();
+        ControllerProjectReport report;
+        if (status.configuration & StatusRecord::CONFIG_PROJECT_LOADED)
+            report.projectId = status.projectId;
+        report.provenanceRecord = status.value32;
+        report.projectName = status.projectName;
+        return report;
+    }
+    bool logout() override { return m_controller && m_controller->logout(m_watcher.nodeKey()); }
+
+private:
+    NodeController* m_controller;
+    NodeWatcher m_watcher;
+};
+
+// The log-in state button: a click on its icon opens the menu at once.
+class ChangeAuthenticationAction : public QWidgetAction
+{
+public:
+    using QWidgetAction::QWidgetAction;
+
+protected:
+    QWidget* createWidget(QWidget* parent) override
+    {
+        auto* button = new ToolButtonWithoutMenuArrow(parent);
+        button->setDefaultAction(this);
+        button->setPopupMode(QToolButton::InstantPopup);
+        return button;
+    }
+};
+
+QString controllerProductName()
+{
+    return QString::fromLatin1(ZelvoGui::CONTROLLER_PRODUCT_NAME);
+}
+
+} // namespace controller_model
+
+using namespace controller_model;
+
+ControllerPropertyModel::ControllerPropertyModel(ZelvoAppEngine* engine, std::unique_ptr<ControllerNodeState> node,
+                                                 QObject* parent)
+    : AbstractPropertyModel(parent)
+    , m_engine(engine)
+    , m_node(node ? std::move(node) : std::make_unique<WatcherNodeState>(engine ? engine->nodeController() : nullptr))
+{
+    qRegisterMetaType<ControllerPropertyModel::ProjectState>("ControllerPropertyModel::ProjectState");
+
+    const auto make = [this](ActionId id, auto handler) {
+        auto* action = new QAction(this);
+        connect(action, &QAction::triggered, this, handler);
+        m_actions[id] = action;
+        return action;
+    };
+    make(ChangeController, [this] { runHelper(ChangeController); });
+    QAction* upload = make(UploadProject, [this] {
+        m_actions[UploadProject]->setEnabled(false);
+        runHelper(UploadProject);
+        m_actions[UploadProject]->setEnabled(true);
+    });
+    upload->setEnabled(false);
+    upload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    make(ReloadFirmware, [this] { runHelper(ReloadFirmware); });
+    make(ConfigureController, [this] { runHelper(ConfigureController); });
+    make(ViewLog, [this] { runHelper(ViewLog); });
+    make(ViewWebInterface, [this] { openWebInterface(); });
+    make(AddToRemoteSite, [this] { runHelper(AddToRemoteSite); })->setVisible(false);
+    make(LogIn, [this] { runHelper(LogIn); })->setVisible(false);
+    make(LogOut, [this] { m_node->logout(); })->setVisible(false);
+    m_authenticationMenu = std::make_unique<QMenu>();
+    m_authenticationMenu->addAction(m_actions[LogOut]);
+    auto* change = new ChangeAuthenticationAction(this);
+    change->setMenu(m_authenticationMenu.get());
+    change->setVisible(false);
+    m_actions[ChangeAuthentication] = change;
+    make(DownloadAndApply, [this] { runHelper(DownloadAndApply); })->setEnabled(false);
+    make(ConfigureInputs, [this] { runHelper(ConfigureInputs); });
+    m_actions[ViewWebInterface]->setEnabled(false);
+
+    if (engine && engine->cloudFacade())
+        setSharedActions(nullptr, engine->cloudFacade()->action());
+    retranslate();
+    connect(m_node.get(), &ControllerNodeState::nodeChanged, this, &ControllerPropertyModel::onNodeChanged);
+    if (engine && engine->cloudFacade()) {
+        connect(engine->cloudFacade(), &ZelvoCloudFacade::connectedToSiteChanged, this,
+                [this] { notifyFlagsChanged(OnRemoteSite); });
+    }
+}
+
+ControllerPropertyModel::~ControllerPropertyModel()
+{
+    // The menu goes first: it holds an action of ours.
+    m_authenticationMenu.reset();
+}
+
+void ControllerPropertyModel::setSharedActions(QAction* beacon, QAction* remoteSite)
+{
+    if (beacon)
+        m_actions[Beacon] = beacon;
+    if (remoteSite)
+        m_actions[RemoteSite] = remoteSite;
+}
+
+void ControllerPropertyModel::retranslate()
+{
+    const QString product = controllerProductName();
+    setActionTextAndToolTip(m_actions[ChangeController], tr("Change controller..."),
+                            tr("Select a different %1").arg(product));
+    setActionTextAndToolTip(m_actions[UploadProject], tr("Upload project..."),
+                            tr("Upload current programming to the controller"));
+    setActionTextAndToolTip(m_actions[ReloadFirmware], tr("Reload firmware..."),
+                            tr("Reload controller firmware to match current software"));
+    setActionTextAndToolTip(m_actions[ConfigureController], tr("Configure controller..."),
+                            tr("View and manage controller settings"));
+    setActionTextAndToolTip(m_actions[ViewLog], tr("View log..."), tr("View recent controller activity"));
+    setActionTextAndToolTip(m_actions[ViewWebInterface], tr("View web interface"),
+                            tr("Access the controller's web pages for troubleshooting and status information"));
+    setActionTextAndToolTip(m_actions[AddToRemoteSite], tr("Add to Remote Site..."), QString());
+    setActionTextAndToolTip(m_actions[LogIn], tr("Log in..."),
+                            tr("Security is enabled: log in to access restricted functions"));
+    setActionTextAndToolTip(m_actions[LogOut], tr("Log out"), tr("End secure access for this session"));
+    setActionTextAndToolTip(m_actions[DownloadAndApply], tr("Download and apply..."),
+                            tr("Download overrides from the device and apply them to the project"));
+    setActionTextAndToolTip(m_actions[ConfigureInputs], tr("Configure inputs..."),
+                            tr("Choose between analog, digital and contact closure for %1 inputs").arg(product));
+}
+
+void ControllerPropertyModel::updateIcons()
+{
+    m_uploadIcon = ZelvoAppTheme::icon(QStringLiteral("upload_project"));
+    m_uploadDirtyIcon = ZelvoAppTheme::icon(QStringLiteral("upload_project_dirty"));
+    m_actions[ReloadFirmware]->setIcon(ZelvoAppTheme::icon(QStringLiteral("upload_firmware")));
+    m_actions[ConfigureController]->setIcon(ZelvoAppTheme::icon(QStringLiteral("configure_controller")));
+    m_actions[ViewLog]->setIcon(ZelvoAppTheme::icon(QStringLiteral("view_log")));
+    m_actions[ViewWebInterface]->setIcon(ZelvoAppTheme::icon(QStringLiteral("view_web_interface")));
+    m_actions[LogIn]->setIcon(ZelvoAppTheme::icon(QStringLiteral("log_in")));
+    m_actions[ChangeAuthentication]->setIcon(ZelvoAppTheme::icon(QStringLiteral("log_out")));
+    updateUploadIcon();
+}
+
+void ControllerPropertyModel::updateUploadIcon()
+{
+    const bool dirty = m_projectState != Unknown && m_projectState != SameVersion;
+    m_actions[UploadProject]->setIcon(dirty ? m_uploadDirtyIcon : m_uploadIcon);
+}
+
+QList<int> ControllerPropertyModel::propertyIds() const
+{
+    QList<int> ids;
+    for (int id = Name; id <= RemoteProjectName; ++id)
+        ids.append(id);
+    return ids;
+}
+
+QAction* ControllerPropertyModel::action(int actionId) const
+{
+    return actionId >= 0 && actionId < ACTION_COUNT ? m_actions[actionId] : nullptr;
+}
+
+bool ControllerPropertyModel::hasProjectConnection() const
+{
+    return m_engine && m_engine->cloudFacade() && m_engine->cloudFacade()->connection() != nullptr;
+}
+
+QVariant ControllerPropertyModel::value(int propertyId) const
+{
+    const bool found = m_stateBits & FOUND;
+    const bool local = m_stateBits & LOCAL;
+    switch (propertyId) {
+    case Name:
+        if (!m_networkName.isEmpty())
+            return QStringLiteral("%1 (%2)").arg(m_networkName, m_serialNumber);
+        return m_serialNumber.isEmpty() ? QString() : m_node->displayName();
+    case SerialNumber: return m_serialNumber;
+    case Capacity: return QVariant::fromValue(uint(m_capacity));
+    case Online: return m_serialNumber.isEmpty() ? QVariant() : QVariant(found);
+    case OnLocalNetwork: return found ? QVariant(local) : QVariant();
+    case HasOverrides: return bool(m_stateBits & OVERRIDES);
+    case RemoteSiteStatus:
+        return hasProjectConnection() ? QVariant::fromValue(m_remoteSiteStatus) : QVariant();
+    case OnRemoteSite: return bool(m_stateBits & ON_SITE);
+    case SiteName: return m_siteName;
+    case FirmwareVersion: return found ? QVariant::fromValue(m_firmware) : QVariant();
+    case IpAddress:
+        // Only an address a logged-in session confirmed, never one from discovery alone.
+        return local && !m_address.isNull() && m_node->hasSession() ? QVariant(m_address.toString()) : QVariant();
+    case ProjectStateProperty: return found ? QVariant::fromValue(m_projectState) : QVariant();
+    case RemoteProjectName: return found ? QVariant(m_remoteProjectName) : QVariant();
+    }
+    return QVariant();
+}
+
+AbstractPropertyModel::Flags ControllerPropertyModel::flags(int propertyId) const
+{
+    const Flags both = Flags(Enabled) | Visible;
+    const bool found = m_stateBits & FOUND;
+    switch (propertyId) {
+    case Capacity: return m_serialNumber.isEmpty() ? Flags(Enabled) : both;
+    case RemoteSiteStatus:
+        if (hasProjectConnection() && (found || (m_stateBits & REMOTE)))
+            return both;
+        return Enabled;
+    case OnRemoteSite:
+        if (!hasProjectConnection())
+            return {};
+        return m_engine->cloudFacade()->isConnectedToSite() ? both : Flags(Visible);
+    case FirmwareVersion: return found ? Flags(Visible) : Flags();
+    case IpAddress: return (m_stateBits & LOCAL) ? Flags(Visible) : Flags();
+    case ProjectStateProperty: return found && m_projectState != Unknown ? Flags(Visible) : Flags();
+    }
+    return both;
+}
+
+void ControllerPropertyModel::refreshFromProject()
+{
+    QString serial;
+    uint32_t capacity = 0;
+    if ((Archive::findDatabase() != nullptr)) {
+        if (auto controller = Archive::get<Controller>(0)) {
+            serial = controller->indexedName(0);
+            capacity = controller->patchCapacity();
+        }
+    }
+    if (serial != m_serialNumber) {
+        m_serialNumber = serial;
+        m_node->setNodeKey(NodeKey::ownModel(CONTROLLER_MODEL_CODE, serial));
+        for (int id : {Name, SerialNumber, Online, OnLocalNetwork})
+            notifyValueChanged(id);
+        for (int id : {Capacity, FirmwareVersion, IpAddress, ProjectStateProperty, RemoteProjectName})
+            notifyFlagsChanged(id);
+    }
+    if (capacity != m_capacity) {
+        m_capacity = capacity;
+        notifyValueChanged(Capacity);
+    }
+}
+
+void ControllerPropertyModel::onProjectActivated()
+{
+    refreshFromProject();
+    m_actions[UploadProject]->setEnabled(true);
+}
+
+void ControllerPropertyModel::onProjectDeactivated()
+{
+    m_networkName.clear();
+    m_serialNumber.clear();
+    m_capacity = 0;
+    m_stateBits = 0;
+    m_remoteSiteStatus = {};
+    m_siteName.clear();
+    m_firmware = SoftwareVersion();
+    m_address = QHostAddress();
+    m_webInterfaceUrl = QUrl();
+    m_projectState = Unknown;
+    m_remoteProjectName.clear();
+    m_node->setNodeKey(NodeKey::ownModel(NodeKey::NO_MODEL, QString()));
+    for (int id : propertyIds()) {
+        notifyValueChanged(id);
+        notifyFlagsChanged(id);
+    }
+    updateUploadIcon();
+    m_actions[UploadProject]->setEnabled(false);
+    m_actions[ViewWebInterface]->setEnabled(false);
+}
+
+void ControllerPropertyModel::onNodeChanged()
+{
+    const auto updateBit = [this](uint32_t bit, bool on) {
+        if (bool(m_stateBits & bit) == on)
+            return false;
+        m_stateBits = on ? (m_stateBits | bit) : (m_stateBits & ~bit);
+        return true;
+    };
+    if (updateBit(FOUND, m_node->isFound())) {
+        notifyValueChanged(Online);
+        notifyValueChanged(OnLocalNetwork);
+        for (int id : {RemoteSiteStatus, FirmwareVersion, ProjectStateProperty, RemoteProjectName})
+            notifyFlagsChanged(id);
+    }
+    if (updateBit(LOCAL, m_node->isOnLocalNetwork())) {
+        notifyValueChanged(OnLocalNetwork);
+        notifyValueChanged(IpAddress);
+        notifyFlagsChanged(IpAddress);
+    }
+    if (updateBit(REMOTE, m_node->isOnRemoteSite()))
+        notifyFlagsChanged(RemoteSiteStatus);
+    updateOverrides();
+
+    const NodeInfo info = m_node->nodeInfo();
+    const Cloud::DeviceStatusFlags status = Cloud::DeviceStatusFlags::fromInt(info.remoteSiteFlags());
+    if (status != m_remoteSiteStatus) {
+        m_remoteSiteStatus = status;
+        notifyValueChanged(RemoteSiteStatus);
+    }
+    // The only name a controller reports of itself is the one the remote site knows.
+    if (info.remoteSiteName != m_networkName) {
+        m_networkName = info.remoteSiteName;
+        notifyValueChanged(Name);
+    }
+    const bool onSite = status.testFlag(Cloud::DeviceStatusFlag::Identity);
+    if (updateBit(ON_SITE, onSite)) {
+        m_siteName = onSite && m_engine && m_engine->cloudFacade() ? m_engine->cloudFacade()->siteName(info.remoteSiteId)
+                                                                   : QString();
+        notifyValueChanged(OnRemoteSite);
+        notifyValueChanged(SiteName);
+    }
+
+    if (info.version != m_firmware) {
+        m_firmware = info.version;
+        notifyValueChanged(FirmwareVersion);
+    }
+    const QHostAddress address = info.hasFlag(NodeInfo::Direct) ? QHostAddress(info.addressText) : info.senderAddress.ip();
+    if (address != m_address) {
+        m_address = address;
+        notifyValueChanged(IpAddress);
+    }
+    // Over HTTPS wherever the controller offers it.
+    if (!address.isNull() && info.httpsPort != 0)
+        m_webInterfaceUrl = QUrl(QStringLiteral("https://%1:%2/").arg(address.toString()).arg(info.httpsPort));
+    else if (!address.isNull() && info.httpPort != 0)
+        m_webInterfaceUrl = QUrl(QStringLiteral("http://%1:%2/").arg(address.toString()).arg(info.httpPort));
+    else
+        m_webInterfaceUrl = QUrl();
+    const std::optional<ControllerProjectReport> report = m_node->projectReport();
+    const QString remoteName = report ? report->projectName : QString();
+    if (remoteName != m_remoteProjectName) {
+        m_remoteProjectName = remoteName;
+        notifyValueChanged(RemoteProjectName);
+    }
+    updateProjectState();
+
+    const bool found = m_stateBits & FOUND;
+    m_actions[ViewWebInterface]->setEnabled(found && !webInterfaceUrl().isEmpty());
+    m_actions[AddToRemoteSite]->setVisible(hasProjectConnection() && !status.testFlag(Cloud::DeviceStatusFlag::Identity)
+                                           && !status.testFlag(Cloud::DeviceStatusFlag::StateSet));
+    const bool secured = found && m_node->securitySetting() != 0;
+    const bool authenticated = m_node->isAuthenticated();
+    m_actions[LogIn]->setVisible(secured && !authenticated);
+    m_actions[LogOut]->setVisible(secured && authenticated);
+    m_actions[ChangeAuthentication]->setVisible(secured && authenticated);
+}
+
+void ControllerPropertyModel::updateOverrides()
+{
+    const QUuid project = (Archive::findDatabase() != nullptr) ? Archive::databaseUuid() : QUuid();
+    const bool holds = !m_serialNumber.isEmpty() && m_node->holdsOverrides(project);
+    if (holds == bool(m_stateBits & OVERRIDES))
+        return;
+    m_stateBits = holds ? (m_stateBits | OVERRIDES) : (m_stateBits & ~OVERRIDES);
+    notifyValueChanged(HasOverrides);
+    m_actions[DownloadAndApply]->setEnabled(holds);
+}
+
+void ControllerPropertyModel::updateProjectState()
+{
+    ProjectState state = Unknown;
+    if (const std::optional<ControllerProjectReport> report = m_node->projectReport()) {
+        const QUuid project = (Archive::findDatabase() != nullptr) ? Archive::databaseUuid() : QUuid();
+        if (report->projectId.isNull()) {
+            state = m_node->isInTestMode() ? TestPattern : NoProject;
+        } else if (report->projectId != project) {
+            state = DifferentProject;
+        } else {
+            uint32_t own = 0;
+            if (auto provenance = Archive::get<ProjectProvenance>(15))
+                own = provenance->lastRecordId();
+            state = report->provenanceRecord < own   ? OlderVersion
+                    : report->provenanceRecord > own ? NewerVersion
+                                                     : SameVersion;
+        }
+    }
+    if (state == m_projectState)
+        return;
+    m_projectState = state;
+    notifyValueChanged(ProjectStateProperty);
+    notifyFlagsChanged(ProjectStateProperty);
+    updateUploadIcon();
+}
+
+QUrl ControllerPropertyModel::webInterfaceUrl() const
+{
+    // An address that only discovery reported is not opened: the session confirms it.
+    if (!(m_stateBits & FOUND) || !m_node->hasSession())
+        return QUrl();
+    return m_webInterfaceUrl;
+}
+
+void ControllerPropertyModel::openWebInterface()
+{
+    const QUrl url = webInterfaceUrl();
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+void ControllerPropertyModel::runHelper(ActionId id)
+{
+    if (m_helperRunner)
+        m_helperRunner(id, m_serialNumber, m_node->nodeKey());
+}
+
+QString ControllerPropertyModel::stateText(const QString& deviceName, bool forToolTip) const
+{
+    const auto shown = [forToolTip](const QString& text) { return forToolTip ? text.toHtmlEscaped() : text; };
+    const QVariant stateValue = value(ProjectStateProperty);
+    const int state = stateValue.isValid() ? int(stateValue.value<ProjectState>()) : int(Unknown);
+    const QString device = shown(deviceName);
+    switch (state) {
+    case NoProject: return tr("There is no project on %1.").arg(device);
+    case TestPattern: {
+        const QString run = m_engine ? m_engine->flavour().rotaryDialProperties().runLabel() : QString();
+        return tr("%1 is running a test pattern. To see your programming, turn the rotary dial to %2.")
+            .arg(device, shown(run));
+    }
+    case DifferentProject: {
+        const QString name = value(RemoteProjectName).toString();
+        if (name.isEmpty())
+            return tr("%1 is running a different project.").arg(device);
+        return tr("%1 is running a different project (%2).").arg(device, shown(name));
+    }
+    case OlderVersion: return tr("%1 is running an older version of this project.").arg(device);
+    case NewerVersion: return tr("%1 is running a newer version of this project.").arg(device);
+    case SameVersion: return tr("%1 is running this project.").arg(device);
+    }
+    return QString();
+}
+
+QString ControllerPropertyModel::projectStateText(const QString& deviceName) const
+{
+    return stateText(deviceName, false);
+}
+
+QString ControllerPropertyModel::projectStateToolTip(const QString& deviceName) const
+{
+    return stateText(deviceName, true);
+}
+
+QString ControllerPropertyModel::nameToolTip() const
+{
+    return value(Name).toString().toHtmlEscaped();
+}

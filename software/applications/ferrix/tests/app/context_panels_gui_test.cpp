@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <QtStateMachine/QAbstractState>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "review_pictures.h"
+#include "tests/kit_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/fixture_sampler_property_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace {
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+ZelvoAppEngine& engine()
+{
+    return *app().engine();
+}
+
+ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+// The properties and context panels of the launched program's window, on a new project.
+class ContextPanelsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        ASSERT_TRUE(app().onNewProject());
+        flush();
+        ASSERT_TRUE(machine()->select()->active());
+        // A new project selects its default controller and universe; start from nothing.
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
+        engine().contextManager()->setContext(ZelvoContext::Home);
+        flush();
+    }
+    void TearDown() override
+    {
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        flush();
+    }
+
+    static ZelvoStateMachine* machine() { return engine().stateMachine(); }
+    static void flush() { ZelvoStateMachine::flushQueuedCalls(machine()); }
+    static void post(QEvent::Type type)
+    {
+        machine()->postEvent(new QEvent(type));
+        flush();
+    }
+    static void setContext(ZelvoContext context)
+    {
+        engine().contextManager()->setContext(context);
+        flush();
+    }
+    static PropertiesWidget& properties() { return *window().propertiesWidget(); }
+    static QWidget* shownPage() { return properties().stack()->currentPage(); }
+    static bool showsNothing()
+    {
+        return properties().stack()->currentWidget() == properties().stack()->noSelectionLabel();
+    }
+    static SelectionContextWidget& tabs() { return *window().contextWidget()->selectionContext(); }
+    static QWidget* currentTab() { return tabs().tabWidget()->currentWidget(); }
+    // Selected as a view would, bypassing the kind rules, so that kinds may be mixed.
+    static void selectRaw(Archive::ArrayId array, Archive::ObjectId id)
+    {
+        engine().selectionManager()->selectObject(array, id, SelectionManager::Select);
+        engine().selectionManager()->publishChanges();
+    }
+};
+
+TEST_F(ContextPanelsGuiTest, ThePropertiesPageFollowsTheContextAndItsSelection)
+{
+    ZelvoSelectionManager* selection = engine().selectionManager();
+    EXPECT_TRUE(showsNothing()) << "nothing selected after opening";
+    EXPECT_EQ(properties().stack()->noSelectionLabel()->text(), QStringLiteral("Nothing is selected"));
+    EXPECT_FALSE(properties().stack()->noSelectionLabel()->isEnabled()) << "drawn greyed";
+
+    setContext(ZelvoContext::Fixtures);
+    selectRaw(2, 0);
+    EXPECT_EQ(shownPage(), properties().fixturePage());
+    selection->clearArray(2);
+    selection->publishChanges();
+    EXPECT_TRUE(showsNothing());
+
+    // Both a controller and a remote device: the controller's page wins.
+    setContext(ZelvoContext::Network);
+    selectRaw(20, 0);
+    EXPECT_EQ(shownPage(), properties().devicePage());
+    selectRaw(19, 0);
+    EXPECT_EQ(shownPage(), properties().controllerPage());
+
+    // The home context keeps what shows.
+    setContext(ZelvoContext::Home);
+    EXPECT_EQ(shownPage(), properties().controllerPage());
+
+    const struct
+    {
+        ZelvoContext context;
+        Archive::ArrayId array;
+        QWidget* page;
+    } rows[] = {{ZelvoContext::Groups, 5, properties().groupPage()},
+                {ZelvoContext::Scenes, 48, properties().scenePage()},
+                {ZelvoContext::Spaces, 45, properties().spacePage()},
+                {ZelvoContext::MediaClips, 7, properties().mediaClipPage()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.context));
+        setContext(row.context);
+        EXPECT_TRUE(showsNothing()) << "nothing of the context's kind is selected";
+        selectRaw(row.array, 0);
+        EXPECT_EQ(shownPage(), row.page);
+    }
+}
+
+TEST_F(ContextPanelsGuiTest, ModePagesStackOverTheSelectionsPageAndLeaveInOrder)
+{
+    setContext(ZelvoContext::Fixtures);
+    selectRaw(2, 0);
+    ASSERT_EQ(shownPage(), properties().fixturePage());
+
+    post(ActivateSceneEditorEvent::type());
+    ASSERT_TRUE(machine()->editScene()->active());
+    EXPECT_EQ(shownPage(), properties().sceneEditorPage());
+    setContext(ZelvoContext::Network);
+    selectRaw(19, 0);
+    EXPECT_EQ(shownPage(), properties().sceneEditorPage()) << "the scene editor owns the panel";
+    EXPECT_EQ(properties().stack()->containerOf(properties().sceneEditorPage())->scrollArea(), nullptr)
+        << "the scene editor scrolls its own content";
+
+    post(ActivateFixtureSamplerEditorEvent::type());
+    EXPECT_EQ(shownPage(), properties().fixtureSamplerPage());
+    post(DeactivateFixtureSamplerEditorEvent::type());
+    EXPECT_EQ(shownPage(), properties().sceneEditorPage()) << "back to the outer mode's page";
+
+    post(DeactivateSceneEditorEvent::type());
+    ASSERT_TRUE(machine()->select()->active());
+    EXPECT_EQ(shownPage(), properties().controllerPage()) << "the current selection's page";
+    EXPECT_EQ(properties().stack()->savedCount(), 0u);
+
+    // The array painter's page, and the fixture order page.
+    post(ActivateFixturePainterEvent::type());
+    post(ActivateFixtureArrayPainterEvent::type());
+    EXPECT_EQ(shownPage(), properties().arrayCreationPage());
+    post(CommitAndCompleteFixtureArrayPainterEvent::type());
+    post(ExitPainterEvent::type());
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>());
+    EXPECT_EQ(shownPage(), properties().fixtureOrderPage());
+    post(DeactivateFixtureOrderEditorEvent::type());
+    EXPECT_EQ(shownPage(), properties().controllerPage());
+}
+
+TEST_F(ContextPanelsGuiTest, TheSavedStackReturnsToWhatShowedAndFallsBackToTheLabel)
+{
+    PropertiesStackedWidget stack;
+    auto* page = new EmptyPropertiesPage(QStringLiteral("page"));
+    auto* container = new PropertiesContainerWidget(page, true);
+    stack.addPage(page, container);
+    QWidget stranger;
+
+    stack.showPage(page);
+    stack.pushPage(&stranger);
+    EXPECT_EQ(stack.currentWidget(), container) << "an unknown page changes nothing";
+    stack.popPage();
+    EXPECT_EQ(stack.currentWidget(), container) << "but what showed was saved";
+    stack.popPage();
+    EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel()) << "an empty stack falls back to the label";
+    stack.showPage(&stranger);
+    EXPECT_EQ(stack.currentWidget(), stack.noSelectionLabel());
+
+    stack.noSelectionLabel()->setText(QString());
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(stack.noSelectionLabel(), &change);
+    EXPECT_EQ(stack.noSelectionLabel()->text(), QStringLiteral("Nothing is selected"));
+}
+
+TEST_F(ContextPanelsGuiTest, ThePanelWidthComesFromTheToolBarMetricsAlone)
+{
+    const int width = PropertiesWidget::panelWidth(properties().style());
+    EXPECT_EQ(properties().width(), width);
+    EXPECT_EQ(properties().minimumWidth(), width);
+    EXPECT_EQ(properties().maximumWidth(), width);
+    setContext(ZelvoContext::Fixtures);
+    selectRaw(2, 0);
+    EXPECT_EQ(properties().width(), width);
+    // Nine tool buttons fit in a page's tool bar.
+    QToolBar* bar = properties().stack()->containerOf(properties().fixturePage())->toolBar();
+    const QStyle* style = bar->style();
+    const int icon = style->pixelMetric(QStyle::PM_ToolBarIconSize);
+    EXPECT_GE(width, 9 * icon);
+}
+
+TEST_F(ContextPanelsGuiTest, TabsAndContextFollowEachOther)
+{
+    ZelvoTabWidget* tabWidget = tabs().tabWidget();
+    ASSERT_EQ(tabWidget->tabBar()->count(), 4);
+    const QString titles[] = {QStringLiteral("Home"), QStringLiteral("Patch"), QStringLiteral("Control"),
+                              QStringLiteral("Network")};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabWidget->tabBar()->tabText(i), titles[i]);
+        EXPECT_TRUE(tabWidget->tabBar()->tabToolTip(i).contains(titles[i]));
+    }
+    EXPECT_EQ(window().findChild<ZelvoTabWidget*>(QStringLiteral("selectionContextTabWidget")), tabWidget);
+    EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("controlContextWidget")), tabs().controlPage());
+
+    ZelvoContextManager* contexts = engine().contextManager();
+    setContext(ZelvoContext::Groups);
+    EXPECT_EQ(currentTab(), tabs().patchPage());
+    tabWidget->setCurrentWidget(tabs().homePage());
+    flush();
+    EXPECT_EQ(contexts->context(), ZelvoContext::Home);
+    tabWidget->setCurrentWidget(tabs().patchPage());
+    flush();
+    EXPECT_EQ(contexts->context(), ZelvoContext::Fixtures);
+    tabWidget->setCurrentWidget(tabs().networkPage());
+    flush();
+    EXPECT_EQ(contexts->context(), ZelvoContext::Network);
+
+    // Patch keeps groups.
+    setContext(ZelvoContext::Groups);
+    tabWidget->setCurrentWidget(tabs().homePage());
+    setContext(ZelvoContext::Groups);
+    EXPECT_EQ(currentTab(), tabs().patchPage());
+    EXPECT_EQ(contexts->context(), ZelvoContext::Groups);
+
+    // Control: nothing selected gives scenes; a selected space gives spaces; media stays.
+    tabWidget->setCurrentWidget(tabs().controlPage());
+    flush();
+    EXPECT_EQ(contexts->context(), ZelvoContext::Scenes);
+    tabWidget->setCurrentWidget(tabs().homePage());
+    selectRaw(45, 0);
+    tabWidget->setCurrentWidget(tabs().controlPage());
+    flush();
+    EXPECT_EQ(contexts->context(), ZelvoContext::Spaces);
+    setContext(ZelvoContext::MediaClips);
+    EXPECT_EQ(currentTab(), tabs().controlPage());
+    EXPECT_EQ(contexts->context(), ZelvoContext::MediaClips) << "raising the tab sets nothing new";
+
+    setContext(ZelvoContext::Home);
+    EXPECT_EQ(currentTab(), tabs().homePage());
+    setContext(ZelvoContext::Spaces);
+    EXPECT_EQ(currentTab(), tabs().controlPage()) << "a context set on the canvas raises its tab";
+    EXPECT_EQ(contexts->context(), ZelvoContext::Spaces);
+}
+
+TEST_F(ContextPanelsGuiTest, TheContextPanelShowsTheToolsOfTheModeAndTheClockDuringSimulation)
+{
+    ContextWidget* context = window().contextWidget();
+    EXPECT_EQ(context->stack()->currentWidget(), context->selectionContext());
+    EXPECT_FALSE(tabs().clockAction()->isVisible());
+    EXPECT_FALSE(tabs().clockSeparator()->isVisible());
+
+    post(ActivateProjectSimulationEvent::type());
+    ASSERT_TRUE(machine()->projectSimulationActive()->active());
+    EXPECT_TRUE(tabs().clockAction()->isVisible());
+    EXPECT_TRUE(tabs().clockSeparator()->isVisible());
+    post(DeactivateProjectSimulationEvent::type());
+    EXPECT_FALSE(tabs().clockAction()->isVisible());
+    EXPECT_FALSE(tabs().clockSeparator()->isVisible());
+
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>());
+    EXPECT_EQ(context->stack()->currentWidget(), context->fixtureOrderContext());
+    post(DeactivateFixtureOrderEditorEvent::type());
+    EXPECT_EQ(context->stack()->currentWidget(), context->selectionContext());
+
+    post(ActivateFixtureSamplerEditorEvent::type());
+    EXPECT_EQ(context->stack()->currentWidget(), context->emptyPage()) << "the space's sampler";
+    post(DeactivateFixtureSamplerEditorEvent::type());
+    EXPECT_EQ(context->stack()->currentWidget(), context->selectionContext());
+
+    post(ActivateSceneEditorEvent::type());
+    EXPECT_EQ(context->stack()->currentWidget(), context->sceneEditorContext());
+    post(DeactivateSceneEditorEvent::type());
+
+    post(ActivateFixturePainterEvent::type());
+    post(ActivateFixtureArrayPainterEvent::type());
+    EXPECT_EQ(context->stack()->currentWidget(), context->emptyPage());
+    post(CommitAndCompleteFixtureArrayPainterEvent::type());
+    EXPECT_EQ(context->stack()->currentWidget(), context->selectionContext());
+    post(ExitPainterEvent::type());
+}
+
+TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
+{
+    window().resize(1280, 800);
+    window().show();
+    setContext(ZelvoContext::Fixtures);
+    selectRaw(2, 0);
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_panels"));
+    engine().selectionManager()->clearArray(-1);
+    engine().selectionManager()->publishChanges();
+    setContext(ZelvoContext::Scenes);
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_nothing_selected"));
+    setContext(ZelvoContext::Home);
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_home"));
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_space_painter"));
+    post(ExitPainterEvent::type());
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateFixtureOrderEditor>());
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_fixture_order"));
+    post(DeactivateFixtureOrderEditorEvent::type());
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QDesktopServices>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslKey>
+#include <QtNetwork/QSslServer>
+#include <QtNetwork/QSslSocket>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+
+#include "appengine/flavour_definition.h"
+#include "appengine/rotary_dial_properties.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "output/controller.h"
+#include "project/project_provenance.h"
+#include "property_models/controller_property_model.h"
+#include "tests/url_open_recorder.h"
+#include "widgets/zelvo_app_theme.h"
+
+namespace {
+
+ZelvoAppEngine& engine()
+{
+    return *ZelvoApp::applicationInstance->engine();
+}
+
+// The controller as the network would report it, set by each test.
+class FakeNodeState : public ControllerNodeState
+{
+public:
+    void setNodeKey(const NodeKey& key) override
+    {
+        key_ = key;
+        emit nodeChanged();
+    }
+    const NodeKey& nodeKey() const override { return key_; }
+    NodeInfo nodeInfo() const override { return info; }
+    QString displayName() const override { return QStringLiteral("Vantix %1").arg(key_.identifier()); }
+    bool isFound() const override { return found; }
+    bool isOnLocalNetwork() const override { return local; }
+    bool isOnRemoteSite() const override { return false; }
+    bool isAuthenticated() const override { return authenticated; }
+    bool hasSession() const override { return session; }
+    bool isInTestMode() const override { return testMode; }
+    uint32_t securitySetting() const override { return security; }
+    bool holdsOverrides(const QUuid& project) const override { return !project.isNull() && overridesFor == project; }
+    std::optional<ControllerProjectReport> projectReport() const override { return report; }
+    bool logout() override
+    {
+        ++logouts;
+        return true;
+    }
+    void changed() { emit nodeChanged(); }
+
+    NodeKey key_;
+    NodeInfo info;
+    bool found = false;
+    bool local = false;
+    bool authenticated = true;
+    bool session = false;
+    bool testMode = false;
+    uint32_t security = 0;
+    QUuid overridesFor;
+    std::optional<ControllerProjectReport> report;
+    int logouts = 0;
+};
+
+// Takes what the model would open in a browser.
+class UrlCatcher : public UrlOpenRecorder
+{
+public:
+    UrlCatcher() : UrlOpenRecorder({QStringLiteral("http"), QStringLiteral("https")}) {}
+};
+
+class ControllerPropertyModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZelvoApp::applicationInstance->setQuitOnLastWindowClosed(false);
+        ASSERT_TRUE(ZelvoApp::applicationInstance->onNewProject());
+        auto fake = std::make_unique<FakeNodeState>();
+        node = fake.get();
+        model = std::make_unique<ControllerPropertyModel>(&engine(), std::move(fake));
+        model->updateIcons();
+    }
+    void TearDown() override
+    {
+        model.reset();
+        if (ZelvoApp::applicationInstance->project()) {
+            ZelvoApp::applicationInstance->setProjectModified(false);
+            ZelvoApp::applicationInstance->canCloseProject();
+        }
+    }
+
+    void assignSerial(const QString& serial)
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(serial);
+        context.commit();
+        model->refreshFromProject();
+    }
+    void setOwnRecord(uint32_t record)
+    {
+        Archive::EditContext context;
+        Archive::edit<ProjectProvenance>(15)->records[record];
+        context.commit();
+    }
+    // Found on the local network, with a session the user logged in to.
+    void findLocally(uint16_t httpPort, uint16_t httpsPort, bool session = true)
+    {
+        node->found = true;
+        node->local = true;
+        node->session = session;
+        node->info.senderAddress.setIp(QHostAddress(QStringLiteral("127.0.0.1")));
+        node->info.httpPort = httpPort;
+        node->info.httpsPort = httpsPort;
+        node->changed();
+    }
+    ControllerPropertyModel::ProjectState state() const
+    {
+        return model->value(ControllerPropertyModel::ProjectStateProperty).value<ControllerPropertyModel::ProjectState>();
+    }
+    qint64 uploadIcon() const { return model->action(ControllerPropertyModel::UploadProject)->icon().cacheKey(); }
+
+    FakeNodeState* node = nullptr;
+    std::unique_ptr<ControllerPropertyModel> model;
+};
+
+using Model = ControllerPropertyModel;
+
+TEST_F(ControllerPropertyModelTest, WithoutASerialTheControllerShowsNothingOfTheNetwork)
+{
+    assignSerial(QString());
+    EXPECT_EQ(model->value(Model::Name).toString(), QString());
+    EXPECT_EQ(model->value(Model::SerialNumber).toString(), QString());
+    EXPECT_FALSE(model->value(Model::Online).isValid());
+    EXPECT_FALSE(model->flags(Model::Capacity).testFlag(AbstractPropertyModel::Visible));
+    EXPECT_EQ(model->propertyIds().size(), 13);
+    EXPECT_EQ(model->action(Model::ACTION_COUNT), nullptr);
+    EXPECT_EQ(model->action(-1), nullptr);
+    EXPECT_EQ(model->action(Model::UploadProject)->text(), QStringLiteral("Upload project..."));
+    EXPECT_EQ(model->action(Model::UploadProject)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+}
+
+TEST_F(ControllerPropertyModelTest, AnAssignedControllerIsWatchedAndNamedAsTheNetworkReportsIt)
+{
+    QSignalSpy values(model.get(), &AbstractPropertyModel::valueChanged);
+    assignSerial(QStringLiteral("VX1234"));
+    EXPECT_EQ(node->key_, NodeKey::ownModel(7, QStringLiteral("VX1234")));
+    EXPECT_EQ(model->value(Model::SerialNumber).toString(), QStringLiteral("VX1234"));
+    EXPECT_TRUE(model->flags(Model::Capacity).testFlag(AbstractPropertyModel::Visible));
+    EXPECT_EQ(model->value(Model::Online), QVariant(false));
+    EXPECT_FALSE(model->value(Model::OnLocalNetwork).isValid()) << "not found";
+    EXPECT_GE(values.count(), 4);
+
+    findLocally(80, 0);
+    EXPECT_EQ(model->value(Model::Name).toString(), QStringLiteral("Vantix VX1234")) << "no network name: the watcher's";
+    EXPECT_EQ(model->value(Model::OnLocalNetwork), QVariant(true));
+    node->info.remoteSiteName = QStringLiteral("Lobby");
+    node->changed();
+    EXPECT_EQ(model->value(Model::Name).toString(), QStringLiteral("Lobby (VX1234)"));
+    EXPECT_EQ(model->value(Model::IpAddress).toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(model->flags(Model::FirmwareVersion).testFlag(AbstractPropertyModel::Visible));
+}
+
+TEST_F(ControllerPropertyModelTest, TheProjectStateComparesTheReportWithTheOpenProject)
+{
+    assignSerial(QStringLiteral("VX1"));
+    setOwnRecord(4);
+    const QUuid own = Archive::databaseUuid();
+    const qint64 plain = uploadIcon();
+    node->found = true;
+    node->changed();
+    EXPECT_EQ(state(), Model::Unknown) << "no report yet";
+    EXPECT_TRUE(model->projectStateText(QStringLiteral("VX1")).isEmpty());
+    EXPECT_FALSE(model->flags(Model::ProjectStateProperty).testFlag(AbstractPropertyModel::Visible));
+
+    const QString run = engine().flavour().rotaryDialProperties().runLabel();
+    const struct
+    {
+        QUuid project;
+        uint32_t record;
+        bool testMode;
+        QString name;
+        Model::ProjectState state;
+        QString text;
+    } rows[] = {
+        {QUuid(), 0, false, {}, Model::NoProject, QStringLiteral("There is no project on VX1.")},
+        {QUuid(), 0, true, {}, Model::TestPattern,
+         QStringLiteral("VX1 is running a test pattern. To see your programming, turn the rotary dial to %1.").arg(run)},
+        {QUuid::createUuid(), 4, false, QStringLiteral("Atrium"), Model::DifferentProject,
+         QStringLiteral("VX1 is running a different project (Atrium).")},
+        {QUuid::createUuid(), 4, false, {}, Model::DifferentProject, QStringLiteral("VX1 is running a different project.")},
+        {own, 3, false, {}, Model::OlderVersion, QStringLiteral("VX1 is running an older version of this project.")},
+        {own, 5, false, {}, Model::NewerVersion, QStringLiteral("VX1 is running a newer version of this project.")},
+        {own, 4, false, {}, Model::SameVersion, QStringLiteral("VX1 is running this project.")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        node->testMode = row.testMode;
+        node->report = ControllerProjectReport{row.project, row.record, row.name};
+        node->changed();
+        EXPECT_EQ(state(), row.state);
+        EXPECT_EQ(model->projectStateText(QStringLiteral("VX1")), row.text);
+        EXPECT_EQ(uploadIcon() == plain, row.state == Model::SameVersion) << "the dirty icon unless the same";
+    }
+}
+
+TEST_F(ControllerPropertyModelTest, LogInActionsFollowTheControllersSecurity)
+{
+    assignSerial(QStringLiteral("VX1"));
+    const auto visible = [this](Model::ActionId id) { return model->action(id)->isVisible(); };
+    node->security = 0;
+    findLocally(80, 0);
+    EXPECT_FALSE(visible(Model::LogIn) || visible(Model::LogOut) || visible(Model::ChangeAuthentication))
+        << "a controller that needs no login";
+    node->security = 0x55;
+    node->authenticated = false;
+    node->changed();
+    EXPECT_TRUE(visible(Model::LogIn));
+    EXPECT_FALSE(visible(Model::LogOut) || visible(Model::ChangeAuthentication));
+    node->authenticated = true;
+    node->changed();
+    EXPECT_FALSE(visible(Model::LogIn));
+    EXPECT_TRUE(visible(Model::LogOut) && visible(Model::ChangeAuthentication));
+    model->action(Model::LogOut)->trigger();
+    EXPECT_EQ(node->logouts, 1);
+    node->found = false;
+    node->changed();
+    EXPECT_FALSE(visible(Model::LogIn) || visible(Model::LogOut) || visible(Model::ChangeAuthentication));
+
+    // Overrides held for this project enable their download.
+    node->overridesFor = Archive::databaseUuid();
+    node->changed();
+    EXPECT_EQ(model->value(Model::HasOverrides), QVariant(true));
+    EXPECT_TRUE(model->action(Model::DownloadAndApply)->isEnabled());
+}
+
+TEST_F(ControllerPropertyModelTest, TheWebInterfaceOpensOverHttpsAtAnAddressOfALoggedInSession)
+{
+    UrlCatcher catcher;
+    assignSerial(QStringLiteral("VX1"));
+    QAction* web = model->action(Model::ViewWebInterface);
+    web->trigger();
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "nothing while the controller is not found";
+
+    findLocally(80, 443, false);
+    EXPECT_FALSE(web->isEnabled()) << "discovery alone does not vouch for the address";
+    EXPECT_FALSE(model->value(Model::IpAddress).isValid());
+    web->trigger();
+    EXPECT_TRUE(catcher.opened.isEmpty());
+
+    findLocally(80, 8443, true);
+    EXPECT_TRUE(web->isEnabled());
+    web->trigger();
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("https://127.0.0.1:8443/"))) << "https where it is offered";
+
+    findLocally(80, 0, true);
+    web->trigger();
+    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("http://127.0.0.1:80/")));
+}
+
+TEST_F(ControllerPropertyModelTest, NamesFromTheNetworkAreEscapedInToolTips)
+{
+    assignSerial(QStringLiteral("VX1"));
+    node->info.remoteSiteName = QStringLiteral("<img src=x>Lobby");
+    node->report = ControllerProjectReport{QUuid::createUuid(), 0, QStringLiteral("<b>Atrium</b> & co")};
+    findLocally(80, 0);
+    EXPECT_EQ(model->nameToolTip(), QStringLiteral("&lt;img src=x&gt;Lobby (VX1)"));
+    EXPECT_EQ(model->projectStateToolTip(QStringLiteral("VX1")),
+              QStringLiteral("VX1 is running a different project (&lt;b&gt;Atrium&lt;/b&gt; &amp; co)."));
+    EXPECT_EQ(model->projectStateText(QStringLiteral("VX1")),
+              QStringLiteral("VX1 is running a different project (<b>Atrium</b> & co).")) << "plain text as it stands";
+}
+
+// The controller's web page as a loopback HTTPS server with a certificate made for the
+// test: the address the model opens reaches it over TLS.
+TEST_F(ControllerPropertyModelTest, TheOpenedAddressReachesTheControllersHttpsPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificate = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    if (!openssl.waitForStarted(5000))
+        GTEST_SKIP() << "openssl is not installed";
+    ASSERT_TRUE(openssl.waitForFinished(30000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+
+    QFile certificateFile(certificate);
+    QFile keyFile(key);
+    ASSERT_TRUE(certificateFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+    const QSslCertificate cert(&certificateFile, QSsl::Pem);
+    QSslConfiguration serverConfig = QSslConfiguration::defaultConfiguration();
+    serverConfig.setLocalCertificate(cert);
+    serverConfig.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    QSslServer server;
+    server.setSslConfiguration(serverConfig);
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&server] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 10\r\nConnection: close\r\n\r\n"
+                          "controller");
+            socket->disconnectFromHost();
+        });
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+
+    UrlCatcher catcher;
+    assignSerial(QStringLiteral("VX1"));
+    findLocally(80, server.serverPort(), true);
+    model->action(Model::ViewWebInterface)->trigger();
+    ASSERT_EQ(catcher.opened.size(), 1);
+    ASSERT_EQ(catcher.opened[0].scheme(), QStringLiteral("https"));
+
+    QNetworkAccessManager network;
+    QNetworkRequest request(catcher.opened[0]);
+    QSslConfiguration clientConfig = QSslConfiguration::defaultConfiguration();
+    clientConfig.setCaCertificates({cert});
+    request.setSslConfiguration(clientConfig);
+    QNetworkReply* reply = network.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(reply->readAll(), QByteArray("controller")) << "verified against the controller's certificate";
+    reply->deleteLater();
+}
+
+} // namespace

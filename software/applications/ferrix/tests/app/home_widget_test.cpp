@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+
+#include "appengine/suggestion_library.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "tests/kit_test_support.h"
+#include "widgets/home_widget.h"
+#include "widgets/svg_view.h"
+
+namespace {
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+SuggestionLibrary& library()
+{
+    return *app().engine()->suggestionLibrary();
+}
+
+class HomeWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        ASSERT_TRUE(app().onNewProject());
+    }
+    void TearDown() override
+    {
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+    }
+};
+
+TEST_F(HomeWidgetTest, TheContextMenuMarksASuggestionAndNothingBetweenRows)
+{
+    HomeWidget home(app().engine());
+    home.resize(1100, 240);
+    home.show();
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(&home, QStringLiteral("home_widget"));
+    QListView* view = home.suggestionsWidget()->view();
+    ASSERT_GT(view->model()->rowCount(), 0) << "a new project has suggestions";
+    EXPECT_EQ(home.suggestionsWidget()->createContextMenu(QPoint(-50, -50)), nullptr) << "no row there";
+
+    const QModelIndex first = view->model()->index(0, 0);
+    const QUuid id = first.data(SuggestionLibrary::IdRole).toUuid();
+    const QRect rect = view->visualRect(first);
+    std::unique_ptr<QMenu> menu(home.suggestionsWidget()->createContextMenu(rect.center()));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Ignore in all projects"));
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Ignore in this project"));
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Mark as done"));
+    EXPECT_FALSE(actions[2]->isChecked());
+    actions[2]->setChecked(true);
+
+    const auto rowOf = [&id] {
+        for (int row = 0; row < library().rowCount(); ++row) {
+            if (library().index(row).data(SuggestionLibrary::IdRole).toUuid() == id)
+                return library().index(row);
+        }
+        return QModelIndex();
+    };
+    EXPECT_TRUE(rowOf().data(SuggestionLibrary::DoneInProjectRole).toBool());
+
+    // Unchecking sends the false state: the suggestion is open again.
+    QModelIndex again;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, 0).data(SuggestionLibrary::IdRole).toUuid() == id)
+            again = view->model()->index(row, 0);
+    }
+    std::unique_ptr<QMenu> second(home.suggestionsWidget()->createContextMenu(view->visualRect(again).center()));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->actions()[2]->isChecked());
+    second->actions()[2]->setChecked(false);
+    EXPECT_FALSE(rowOf().data(SuggestionLibrary::DoneInProjectRole).toBool());
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "widgets/context_widget.h"
+
+#include <QtStateMachine/QAbstractState>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_ids.h"
+#include "property_models/controller_property_model.h"
+#include "korvel_widgets/state/korvel_state.h"
+#include "widgets/action_texts.h"
+#include "widgets/fixture_order_widgets.h"
+#include "widgets/home_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace context_panel {
+
+constexpr Archive::ArrayId MEDIA_CLIP_ARRAY = 7;
+constexpr Archive::ArrayId SPACE_ARRAY = 45;
+
+QWidget* placeholderPage(const QString& objectName)
+{
+    auto* page = new QWidget();
+    page->setObjectName(objectName);
+    return page;
+}
+
+} // namespace context_panel
+
+using namespace context_panel;
+
+SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : TranslatableWidget<QWidget, Ui::NoForm>(parent)
+    , m_engine(engine)
+    , m_tabs(new ZelvoTabWidget())
+{
+    setObjectName(QStringLiteral("selectionContextWidget"));
+    m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
+
+    // The Patch, Control and Network pages come with their own tools; until then each tab
+    // holds an empty page under the page's name.
+    m_home = new HomeWidget(engine);
+    m_patch = placeholderPage(QStringLiteral("patchWidget"));
+    m_control = placeholderPage(QStringLiteral("controlContextWidget"));
+    m_network = placeholderPage(QStringLiteral("networkContextWidget"));
+    for (QWidget* page : {m_home, m_patch, m_control, m_network})
+        m_tabs->addTab(page, QString());
+
+    // The simulation transport and the live output toggle belong between the tabs and the
+    // clock; until they exist one separator sets the tools apart from the tabs.
+    m_tabs->addToolBarSeparator();
+    m_clockSeparator = m_tabs->addToolBarSeparator();
+    auto* clock = new QWidget();
+    clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
+    m_clockAction = m_tabs->addToolBarWidget(clock);
+    m_tabs->addToolBarSpacer();
+    if (QAction* upload = engine->controllerPropertyModel()->action(ControllerPropertyModel::UploadProject))
+        m_tabs->addAction(upload);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabs);
+
+    QAbstractState* simulation = static_cast<QAbstractState*>(engine->stateMachine()->projectSimulationActive());
+    if (simulation) {
+        connect(simulation, &QAbstractState::activeChanged, this, [this](bool active) {
+            m_clockSeparator->setVisible(active);
+            m_clockAction->setVisible(active);
+        });
+    }
+    m_clockSeparator->setVisible(false);
+    m_clockAction->setVisible(false);
+
+    connect(m_tabs, &ZelvoTabWidget::currentChanged, this, &SelectionContextWidget::onTabChanged);
+    connect(engine->contextManager(), &ZelvoContextManager::contextChanged, this,
+            &SelectionContextWidget::onContextChanged);
+    retranslateUi();
+}
+
+SelectionContextWidget::~SelectionContextWidget() = default;
+
+void SelectionContextWidget::retranslateUi()
+{
+    struct Tab
+    {
+        QWidget* page;
+        QString title;
+        QString description;
+    };
+    const Tab tabs[] = {
+        {m_home, tr("Home"), tr("Programming suggestions, walkthroughs and online help")},
+        {m_patch, tr("Patch"), tr("Map fixtures on your canvas to physical fixtures")},
+        {m_control, tr("Control"), tr("Tools to manage how your lighting is activated")},
+        {m_network, tr("Network"), tr("Manage the lighting control hardware")},
+    };
+    for (const Tab& tab : tabs) {
+        const int index = m_tabs->indexOf(tab.page);
+        m_tabs->setTabText(index, tab.title);
+        m_tabs->setTabToolTip(index, formatToolTipTable(tab.title, QKeySequence(), tab.description));
+    }
+}
+
+QWidget* SelectionContextWidget::pageOfContext(ZelvoContext context) const
+{
+    switch (context) {
+    case ZelvoContext::Home: return m_home;
+    case ZelvoContext::Fixtures:
+    case ZelvoContext::Groups: return m_patch;
+    case ZelvoContext::Network: return m_network;
+    case ZelvoContext::Scenes:
+    case ZelvoContext::Spaces:
+    case ZelvoContext::MediaClips: return m_control;
+    }
+    return nullptr;
+}
+
+void SelectionContextWidget::onTabChanged()
+{
+    ZelvoContextManager* contexts = m_engine->contextManager();
+    const ZelvoContext current = contexts->context();
+    QWidget* page = m_tabs->currentWidget();
+    if (page == m_home) {
+        contexts->setContext(ZelvoContext::Home);
+    } else if (page == m_patch) {
+        if (current != ZelvoContext::Fixtures && current != ZelvoContext::Groups)
+            contexts->setContext(ZelvoContext::Fixtures);
+    } else if (page == m_control) {
+        if (current == ZelvoContext::Scenes || current == ZelvoContext::Spaces || current == ZelvoContext::MediaClips)
+            return;
+        const SelectionManager* selection = m_engine->selectionManager();
+        if (selection->isSelected(SPACE_ARRAY, Archive::INVALID_OBJECT))
+            contexts->setContext(ZelvoContext::Spaces);
+        else if (selection->isSelected(MEDIA_CLIP_ARRAY, Archive::INVALID_OBJECT))
+            contexts->setContext(ZelvoContext::MediaClips);
+        else
+            contexts->setContext(ZelvoContext::Scenes);
+    } else if (page == m_network) {
+        contexts->setContext(ZelvoContext::Network);
+    }
+}
+
+void SelectionContextWidget::onContextChanged()
+{
+    if (QWidget* page = pageOfContext(m_engine->contextManager()->context()))
+        m_tabs->setCurrentWidget(page);
+}
+
+void SelectionContextWidget::selectionChanged(const IdChangeSet&, const IdChangeSet&)
+{
+    // The Patch and Network pages follow the selection once they are built.
+}
+
+void SelectionContextWidget::projectClosed()
+{
+    // The Patch tab's view resets itself for a closed project once it is built.
+}
+
+ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : QWidget(parent)
+    , m_engine(engine)
+{
+    setObjectName(QStringLiteral("contextWidget"));
+    m_empty = new QWidget();
+    m_selectionContext = new SelectionContextWidget(engine);
+    m_fixtureOrderContext = new FixtureOrderEditorContextWidget(engine);
+    m_sceneEditorContext = placeholderPage(QStringLiteral("sceneEditorContextWidget"));
+
+    m_stack = new QStackedWidget();
+    m_stack->addWidget(m_empty);
+    m_stack->addWidget(m_selectionContext);
+    m_stack->addWidget(m_fixtureOrderContext);
+    m_stack->addWidget(m_sceneEditorContext);
+    m_stack->setCurrentWidget(m_empty);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_stack);
+
+    ZelvoStateMachine* machine = engine->stateMachine();
+    const auto show = [this](QAbstractState* state, auto signal, QWidget* page) {
+        if (state)
+            connect(state, signal, this, [this, page] { m_stack->setCurrentWidget(page); });
+    };
+    show(machine->select(), &QAbstractState::entered, m_selectionContext);
+    show(static_cast<QAbstractState*>(machine->fixtureArrayPainter()), &QAbstractState::entered, m_empty);
+    show(static_cast<QAbstractState*>(machine->fixtureArrayPainter()), &QAbstractState::exited, m_selectionContext);
+    show(static_cast<QAbstractState*>(machine->editSpaceFixtureSampler()), &QAbstractState::entered, m_empty);
+    show(static_cast<QAbstractState*>(machine->editFixtureOrder()), &QAbstractState::entered, m_fixtureOrderContext);
+    show(machine->editScene(), &QAbstractState::entered, m_sceneEditorContext);
+}
+
+ContextWidget::~ContextWidget() = default;
+
+void ContextWidget::showContextTab()
+{
+    m_selectionContext->onContextChanged();
+}
+
+void ContextWidget::projectClosed()
+{
+    m_selectionContext->projectClosed();
+}
+
+void ContextWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    m_selectionContext->selectionChanged(deselected, selected);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class IdChangeSet;
+class QAction;
+class QStackedWidget;
+class ZelvoAppEngine;
+class ZelvoTabWidget;
+enum class ZelvoContext : uint8_t;
+
+// The Home, Patch, Control and Network tabs below the canvas, whose tool bar carries the
+// simulation and upload tools. The selected tab and the application's context follow each
+// other: choosing a tab sets the context, a context set elsewhere raises its tab.
+class SelectionContextWidget : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit SelectionContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~SelectionContextWidget() override;
+
+    void onTabChanged();
+    void onContextChanged();
+    void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    void projectClosed();
+    void retranslateUi() override;
+
+    ZelvoTabWidget* tabWidget() const { return m_tabs; }
+    QWidget* homePage() const { return m_home; }
+    QWidget* patchPage() const { return m_patch; }
+    QWidget* controlPage() const { return m_control; }
+    QWidget* networkPage() const { return m_network; }
+    // Shown only while the project is simulated.
+    QAction* clockSeparator() const { return m_clockSeparator; }
+    QAction* clockAction() const { return m_clockAction; }
+
+    // The tab that shows the context; null for an unknown value.
+    QWidget* pageOfContext(ZelvoContext context) const;
+
+private:
+    ZelvoAppEngine* m_engine;
+    ZelvoTabWidget* m_tabs;
+    QWidget* m_home = nullptr;
+    QWidget* m_patch = nullptr;
+    QWidget* m_control = nullptr;
+    QWidget* m_network = nullptr;
+    QAction* m_clockSeparator = nullptr;
+    QAction* m_clockAction = nullptr;
+};
+
+// The strip below the canvas row: the selection context in ordinary work, the context
+// tools of the effect-order and scene editors while they are active, nothing while an
+// array or a space's fixture sampler is painted.
+class ContextWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~ContextWidget() override;
+
+    // Raises the tab of the current context (after a project has opened).
+    void showContextTab();
+    void projectClosed();
+    void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+
+    QStackedWidget* stack() const { return m_stack; }
+    QWidget* emptyPage() const { return m_empty; }
+    SelectionContextWidget* selectionContext() const { return m_selectionContext; }
+    QWidget* fixtureOrderContext() const { return m_fixtureOrderContext; }
+    QWidget* sceneEditorContext() const { return m_sceneEditorContext; }
+
+private:
+    ZelvoAppEngine* m_engine;
+    QWidget* m_fixtureOrderContext;
+    QWidget* m_sceneEditorContext;
+    SelectionContextWidget* m_selectionContext;
+    QWidget* m_empty;
+    QStackedWidget* m_stack;
+};

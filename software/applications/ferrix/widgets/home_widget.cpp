@@ -1,0 +1,124 @@
+#include "widgets/home_widget.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMenu>
+
+#include "appengine/suggestion_library.h"
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/zelvo_app_engine.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/landing/support_widget.h"
+#include "widgets/style/suggestion_item_delegate.h"
+#include "widgets/svg_view.h"
+
+SuggestionsWidget::SuggestionsWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : TranslatableWidget<QWidget, Ui::NoForm>(parent)
+    , m_engine(engine)
+    , m_view(new QListView())
+    , m_sortModel(new SuggestionSortModel(engine->suggestionLibrary(), this))
+    , m_delegate(new SuggestionItemDelegate(m_view))
+{
+    setObjectName(QStringLiteral("suggestionsWidget"));
+    m_view->setFlow(QListView::LeftToRight);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setMouseTracking(true);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setModel(m_sortModel);
+    m_view->setItemDelegate(m_delegate);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 1);
+
+    connect(m_view, &QListView::clicked, this, &SuggestionsWidget::onClicked);
+    connect(m_view, &QListView::customContextMenuRequested, this, &SuggestionsWidget::showContextMenu);
+}
+
+SuggestionsWidget::~SuggestionsWidget() = default;
+
+void SuggestionsWidget::retranslateUi()
+{
+    m_delegate->setActionText();
+}
+
+void SuggestionsWidget::onClicked(const QModelIndex& index)
+{
+    const QUuid walkthrough = index.data(SuggestionLibrary::WalkthroughRole).toUuid();
+    if (!walkthrough.isNull())
+        QCoreApplication::postEvent(m_engine, new StartWalkthroughEvent(walkthrough), Qt::NormalEventPriority);
+}
+
+QMenu* SuggestionsWidget::createContextMenu(const QPoint& position)
+{
+    const QModelIndex index = m_view->indexAt(position);
+    if (!index.isValid())
+        return nullptr;
+    const QUuid id = index.data(SuggestionLibrary::IdRole).toUuid();
+    SuggestionLibrary* library = m_engine->suggestionLibrary();
+    auto* menu = new QMenu(this);
+    const auto add = [menu, &index](const QString& text, int role, auto apply) {
+        QAction* action = menu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(index.data(role).toBool());
+        QObject::connect(action, &QAction::toggled, menu, apply);
+    };
+    add(tr("Ignore in all projects"), SuggestionLibrary::IgnoredInAllProjectsRole,
+        [library, id](bool checked) { library->setIgnoredInAllProjects(id, checked); });
+    add(tr("Ignore in this project"), SuggestionLibrary::IgnoredInProjectRole,
+        [library, id](bool checked) { library->setSuggestionIgnored(id, checked); });
+    add(tr("Mark as done"), SuggestionLibrary::DoneInProjectRole,
+        [library, id](bool checked) { library->markSuggestionAsDone(id, checked); });
+    return menu;
+}
+
+void SuggestionsWidget::showContextMenu(const QPoint& position)
+{
+    QMenu* menu = createContextMenu(position);
+    if (!menu)
+        return;
+    menu->exec(m_view->viewport()->mapToGlobal(position));
+    delete menu;
+}
+
+HomeWidget::HomeWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : QWidget(parent)
+    , m_productLogo(new SvgView())
+    , m_makerLogo(new SvgView())
+    , m_support(new SupportWidget(engine))
+    , m_suggestions(new SuggestionsWidget(engine))
+{
+    setObjectName(QStringLiteral("homeWidget"));
+    const int logoWidth = int(Korvel::dpiScaled(200));
+    m_productLogo->setMinimumWidth(logoWidth);
+    m_makerLogo->setMinimumWidth(logoWidth);
+    m_productLogo->setFixedHeight(int(Korvel::dpiScaled(50)));
+    m_makerLogo->setFixedHeight(int(Korvel::dpiScaled(30)));
+
+    auto* layout = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout();
+    column->addWidget(m_productLogo);
+    column->addWidget(m_support, 1);
+    column->addWidget(m_makerLogo);
+    layout->addLayout(column);
+    layout->addWidget(m_suggestions, 1);
+    updateLogos();
+}
+
+HomeWidget::~HomeWidget() = default;
+
+void HomeWidget::updateLogos()
+{
+    m_productLogo->setFile(QStringLiteral("ovnr:/images/app_logo.svg"));
+    m_makerLogo->setFile(QStringLiteral("ovnr:/images/vendor_logo.svg"));
+}
+
+bool HomeWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange)
+        updateLogos();
+    return QWidget::event(event);
+}

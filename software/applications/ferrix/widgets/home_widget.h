@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class QListView;
+class QMenu;
+class SuggestionItemDelegate;
+class SuggestionSortModel;
+class SupportWidget;
+class SvgView;
+class ZelvoAppEngine;
+
+// The programming suggestions of the Home tab, side by side: a click starts a
+// suggestion's walkthrough, the context menu ignores a suggestion or marks it done.
+class SuggestionsWidget : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit SuggestionsWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~SuggestionsWidget() override;
+
+    void retranslateUi() override;
+
+    QListView* view() const { return m_view; }
+    SuggestionSortModel* sortModel() const { return m_sortModel; }
+    // The menu for the row at the view's viewport position; null between rows. The caller
+    // runs and deletes it.
+    QMenu* createContextMenu(const QPoint& position);
+
+private:
+    void onClicked(const QModelIndex& index);
+    void showContextMenu(const QPoint& position);
+
+    ZelvoAppEngine* m_engine;
+    QListView* m_view;
+    SuggestionSortModel* m_sortModel;
+    SuggestionItemDelegate* m_delegate;
+};
+
+// The Home tab: the product logo above the support cards and the maker logo, with the
+// suggestions beside them. The logos follow the theme.
+class HomeWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HomeWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~HomeWidget() override;
+
+    void updateLogos();
+
+    SvgView* productLogo() const { return m_productLogo; }
+    SvgView* makerLogo() const { return m_makerLogo; }
+    SupportWidget* supportWidget() const { return m_support; }
+    SuggestionsWidget* suggestionsWidget() const { return m_suggestions; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    SvgView* m_productLogo;
+    SvgView* m_makerLogo;
+    SupportWidget* m_support;
+    SuggestionsWidget* m_suggestions;
+};

@@ -1,0 +1,282 @@
+#include "widgets/properties_widget.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtStateMachine/QAbstractState>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionToolButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_ids.h"
+#include "korvel_widgets/state/korvel_state.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "property_models/engine_property_models.h"
+#include "widgets/fixture_order_widgets.h"
+#include "widgets/fixture_property_widget.h"
+#include "widgets/fixture_sampler_property_widget.h"
+
+namespace properties_panel {
+
+// The arrays whose selection chooses a page.
+constexpr Archive::ArrayId FIXTURE_ARRAY = 2;
+constexpr Archive::ArrayId GROUP_ARRAY = 5;
+constexpr Archive::ArrayId MEDIA_CLIP_ARRAY = 7;
+constexpr Archive::ArrayId CONTROLLER_ARRAY = 19;
+constexpr Archive::ArrayId REMOTE_DEVICE_ARRAY = 20;
+constexpr Archive::ArrayId SPACE_ARRAY = 45;
+constexpr Archive::ArrayId SCENE_ARRAY = 48;
+
+// The page's scroll area keeps the style's layout margins round the page as viewport
+// margins, so the scroll bar stays at the panel's edge.
+class PageScrollArea : public SemiScrollArea
+{
+public:
+    using SemiScrollArea::SemiScrollArea;
+    void setMargins(const QMargins& margins) { setViewportMargins(margins); }
+};
+
+} // namespace properties_panel
+
+using namespace properties_panel;
+
+NoSelectionLabel::NoSelectionLabel(QWidget* parent)
+    : TranslatableWidget<QLabel, Ui::NoForm>(parent)
+{
+    setObjectName(QStringLiteral("noSelectionLabel"));
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    // Drawn in the disabled text colour.
+    setEnabled(false);
+    retranslateUi();
+}
+
+void NoSelectionLabel::retranslateUi()
+{
+    setText(QCoreApplication::translate("NoSelectionLabel", "Nothing is selected"));
+}
+
+EmptyPropertiesPage::EmptyPropertiesPage(const QString& objectName, QWidget* parent)
+    : PropertiesView<QWidget>(parent)
+{
+    setObjectName(objectName);
+}
+
+void PropertiesContainerWidget::build(QWidget* page, const QList<QAction*>& leading, const QList<QAction*>& trailing,
+                                      QWidget* header, bool scrolled)
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setFocusPolicy(Qt::ClickFocus);
+    for (QAction* action : leading)
+        m_toolBar->addAction(action);
+    if (!trailing.isEmpty()) {
+        auto* spacer = new QWidget(m_toolBar);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_toolBar->addWidget(spacer);
+        // The first trailing action ends at the right edge.
+        for (auto it = trailing.crbegin(); it != trailing.crend(); ++it)
+            m_toolBar->addAction(*it);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar, 0);
+
+    const QStyle* style = this->style();
+    if (header) {
+        header->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin), 0,
+                                   style->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
+        header->setParent(this);
+        layout->addWidget(header, 0);
+    }
+
+    if (!scrolled) {
+        // These pages scroll their own content.
+        layout->addWidget(page, 1);
+        return;
+    }
+    auto* area = new PageScrollArea(Qt::Vertical, this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFillViewport(true);
+    area->setWidget(page);
+    if (page->layout())
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+    area->setMargins(QMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin),
+                              style->pixelMetric(QStyle::PM_LayoutTopMargin),
+                              style->pixelMetric(QStyle::PM_LayoutRightMargin),
+                              style->pixelMetric(QStyle::PM_LayoutBottomMargin)));
+    layout->addWidget(area, 1);
+    m_scrollArea = area;
+}
+
+PropertiesStackedWidget::PropertiesStackedWidget(QWidget* parent)
+    : QStackedWidget(parent)
+    , m_noSelectionLabel(new NoSelectionLabel())
+{
+    addWidget(m_noSelectionLabel);
+}
+
+PropertiesStackedWidget::~PropertiesStackedWidget() = default;
+
+void PropertiesStackedWidget::addPage(QWidget* page, PropertiesContainerWidget* container)
+{
+    addWidget(container);
+    m_containers[page] = container;
+}
+
+PropertiesContainerWidget* PropertiesStackedWidget::containerOf(QWidget* page) const
+{
+    const auto it = m_containers.find(page);
+    return it == m_containers.end() ? nullptr : it->second;
+}
+
+QWidget* PropertiesStackedWidget::currentPage() const
+{
+    for (const auto& [page, container] : m_containers) {
+        if (container == currentWidget())
+            return page;
+    }
+    return nullptr;
+}
+
+void PropertiesStackedWidget::showPage(QWidget* page)
+{
+    m_saved.clear();
+    if (PropertiesContainerWidget* container = containerOf(page))
+        setCurrentWidget(container);
+}
+
+void PropertiesStackedWidget::pushPage(QWidget* page)
+{
+    m_saved.push_back(currentWidget());
+    if (PropertiesContainerWidget* container = containerOf(page))
+        setCurrentWidget(container);
+}
+
+void PropertiesStackedWidget::popPage()
+{
+    if (m_saved.empty()) {
+        setCurrentWidget(m_noSelectionLabel);
+        return;
+    }
+    QWidget* widget = m_saved.back();
+    m_saved.pop_back();
+    setCurrentWidget(widget);
+}
+
+template <class Page>
+Page* PropertiesWidget::addPage(Page* page, bool scrolled)
+{
+    auto* container = new PropertiesContainerWidget(page, scrolled);
+    m_stack->addPage(page, container);
+    return page;
+}
+
+PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : TopLevelTileWidget(parent)
+    , m_engine(engine)
+    , m_stack(new PropertiesStackedWidget())
+{
+    setObjectName(QStringLiteral("propertiesWidget"));
+
+    // Pages whose content is not built yet stand as empty pages under their own names.
+    m_arrayCreation = addPage(new EmptyPropertiesPage(QStringLiteral("arrayCreationWidget")));
+    m_controller = addPage(new EmptyPropertiesPage(QStringLiteral("controllerPropertyWidget")));
+    m_device = addPage(new EmptyPropertiesPage(QStringLiteral("devicePropertyWidget")));
+    m_fixtureOrder = addPage(
+        new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));
+    m_fixture = addPage(new FixturePropertyWidget(engine));
+    m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
+    m_group = addPage(new EmptyPropertiesPage(QStringLiteral("groupPropertyWidget")));
+    m_mediaClip = addPage(new EmptyPropertiesPage(QStringLiteral("mediaClipPropertiesWidget")));
+    m_sceneEditor = addPage(new EmptyPropertiesPage(QStringLiteral("sceneEditorPropertiesWidget")), false);
+    m_scene = addPage(new EmptyPropertiesPage(QStringLiteral("scenePropertiesWidget")));
+    m_space = addPage(new EmptyPropertiesPage(QStringLiteral("spacePropertiesWidget")));
+    m_timelineElementPainter =
+        addPage(new EmptyPropertiesPage(QStringLiteral("timelineElementPainterWidget")), false);
+
+    const QStyle* style = this->style();
+    auto* layout = new QVBoxLayout(this);
+    const int side = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    layout->setContentsMargins(side, 0, side, 0);
+    layout->addWidget(m_stack, 1);
+
+    ZelvoStateMachine* machine = engine->stateMachine();
+    connect(machine->select(), &QAbstractState::entered, this, &PropertiesWidget::updatePage);
+    followModeState(machine->fixtureArrayPainter(), m_arrayCreation);
+    followModeState(machine->editFixtureOrder(), m_fixtureOrder);
+    followModeState(machine->editScene(), m_sceneEditor);
+    followModeState(machine->timelineElementPainter(), m_timelineElementPainter);
+    followModeState(machine->editSceneFixtureSampler(), m_fixtureSampler);
+    followModeState(machine->editSpaceFixtureSampler(), m_fixtureSampler);
+
+    connect(engine->contextManager(), &ZelvoContextManager::contextChanged, this, &PropertiesWidget::updatePage);
+
+    setFixedWidth(panelWidth(style));
+}
+
+PropertiesWidget::~PropertiesWidget() = default;
+
+int PropertiesWidget::panelWidth(const QStyle* style)
+{
+    const int icon = style->pixelMetric(QStyle::PM_ToolBarIconSize);
+    QStyleOptionToolButton option;
+    const QSize button = style->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(icon, icon));
+    return (button.width() + style->pixelMetric(QStyle::PM_ToolBarItemSpacing)) * 9
+           + 2 * style->pixelMetric(QStyle::PM_ToolBarItemMargin);
+}
+
+void PropertiesWidget::followModeState(QAbstractState* state, QWidget* page)
+{
+    if (!state)
+        return;
+    connect(state, &QAbstractState::entered, this, [this, page] { m_stack->pushPage(page); });
+    connect(state, &QAbstractState::exited, m_stack, &PropertiesStackedWidget::popPage);
+}
+
+void PropertiesWidget::updatePage()
+{
+    ZelvoStateMachine* machine = m_engine->stateMachine();
+    for (QAbstractState* mode : {static_cast<QAbstractState*>(machine->fixtureArrayPainter()),
+                                 static_cast<QAbstractState*>(machine->editFixtureOrder()),
+                                 static_cast<QAbstractState*>(machine->editScene())}) {
+        if (mode && mode->active())
+            return;
+    }
+
+    const SelectionManager* selection = m_engine->selectionManager();
+    const auto any = [selection](Archive::ArrayId array) { return selection->isSelected(array, Archive::INVALID_OBJECT); };
+    QWidget* page = nullptr;
+    switch (m_engine->contextManager()->context()) {
+    case ZelvoContext::Fixtures:
+        page = any(FIXTURE_ARRAY) ? m_fixture : nullptr;
+        break;
+    case ZelvoContext::Groups:
+        page = any(GROUP_ARRAY) ? m_group : nullptr;
+        break;
+    case ZelvoContext::Network:
+        page = any(CONTROLLER_ARRAY) ? m_controller : any(REMOTE_DEVICE_ARRAY) ? m_device : nullptr;
+        break;
+    case ZelvoContext::Scenes:
+        page = any(SCENE_ARRAY) ? m_scene : nullptr;
+        break;
+    case ZelvoContext::Spaces:
+        page = any(SPACE_ARRAY) ? m_space : nullptr;
+        break;
+    case ZelvoContext::MediaClips:
+        page = any(MEDIA_CLIP_ARRAY) ? m_mediaClip : nullptr;
+        break;
+    default:
+        // The home context keeps whatever shows.
+        return;
+    }
+    if (page)
+        m_stack->showPage(page);
+    else
+        m_stack->setCurrentWidget(m_stack->noSelectionLabel());
+}
