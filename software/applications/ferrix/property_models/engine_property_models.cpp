@@ -9,12 +9,14 @@
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
+#include "groups/group.h"
 #include "output/layout.h"
 #include "output/media_clip.h"
 #include "project/project_properties.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/configure_outputs_property_model.h"
 #include "property_models/fixture_property_model.h"
+#include "property_models/group_property_model.h"
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
 #include "property_models/scene_property_model.h"
@@ -31,7 +33,8 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
       m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
       m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
-      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine)))
+      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
+      m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine)))
 {
 }
 
@@ -56,6 +59,7 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_fixtures->onSelectionChanged(deselected, selected);
     m_mediaClips->onSelectionChanged(deselected, selected);
     m_scenes->onSelectionChanged(deselected, selected);
+    m_groups->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -72,6 +76,9 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         m_canvas->onLayoutChanged();
         m_scenes->updateCanvasSize();
         m_fixtures->updateCanvasSize();
+        break;
+    case Group::ARRAY_ID:
+        m_groups->onGroupsChanged();
         break;
     case Tag::ARRAY_ID:
         m_summary->updateTags();
@@ -114,4 +121,5 @@ void EnginePropertyModels::updateIcons()
     m_mediaClips->updateIcons();
     m_canvas->updateIcons();
     m_scenes->updateIcons();
+    m_groups->updateIcons();
 }

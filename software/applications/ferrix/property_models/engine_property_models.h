@@ -2,6 +2,7 @@
 
 class ConfigureOutputsPropertyModel;
 class FixturePropertyModel;
+class GroupPropertyModel;
 class IdChangeSet;
 class MediaClipPropertyModel;
 class ProjectCanvasPropertyModel;
@@ -24,6 +25,7 @@ public:
     explicit EnginePropertyModels(ZelvoAppEngine& engine);
 
     FixturePropertyModel* fixturePropertyModel() const { return m_fixtures; }
+    GroupPropertyModel* groupPropertyModel() const { return m_groups; }
     MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
     ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
@@ -48,4 +50,5 @@ private:
     ProjectProfilePropertyModel* m_profile;
     ProjectSummaryPropertyModel* m_summary;
     ScenePropertyModel* m_scenes;
+    GroupPropertyModel* m_groups;
 };
