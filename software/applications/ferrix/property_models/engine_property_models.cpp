@@ -12,9 +12,11 @@
 #include "groups/group.h"
 #include "output/layout.h"
 #include "output/media_clip.h"
+#include "output/remote_device.h"
 #include "project/project_properties.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/configure_outputs_property_model.h"
+#include "property_models/device_name_property_model.h"
 #include "property_models/fixture_property_model.h"
 #include "property_models/group_property_model.h"
 #include "property_models/media_clip_property_model.h"
@@ -23,6 +25,7 @@
 #include "programming/timeline.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
+#include "stations/station.h"
 #include "tags/tag.h"
 #include "util/scheduling_event.h"
 
@@ -34,7 +37,8 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
       m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
       m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
-      m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine)))
+      m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine))),
+      m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine)))
 {
 }
 
@@ -60,6 +64,7 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_mediaClips->onSelectionChanged(deselected, selected);
     m_scenes->onSelectionChanged(deselected, selected);
     m_groups->onSelectionChanged(deselected, selected);
+    m_deviceName->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -79,6 +84,12 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         break;
     case Group::ARRAY_ID:
         m_groups->onGroupsChanged();
+        break;
+    case RemoteDevice::ARRAY_ID:
+        m_deviceName->onRemoteDevicesChanged();
+        break;
+    case Station::ARRAY_ID:
+        m_deviceName->onStationsChanged();
         break;
     case Tag::ARRAY_ID:
         m_summary->updateTags();

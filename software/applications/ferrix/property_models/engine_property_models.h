@@ -1,6 +1,7 @@
 #pragma once
 
 class ConfigureOutputsPropertyModel;
+class DeviceNamePropertyModel;
 class FixturePropertyModel;
 class GroupPropertyModel;
 class IdChangeSet;
@@ -26,6 +27,7 @@ public:
 
     FixturePropertyModel* fixturePropertyModel() const { return m_fixtures; }
     GroupPropertyModel* groupPropertyModel() const { return m_groups; }
+    DeviceNamePropertyModel* deviceNamePropertyModel() const { return m_deviceName; }
     MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
     ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
@@ -51,4 +53,5 @@ private:
     ProjectSummaryPropertyModel* m_summary;
     ScenePropertyModel* m_scenes;
     GroupPropertyModel* m_groups;
+    DeviceNamePropertyModel* m_deviceName;
 };
