@@ -22,6 +22,7 @@
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
 #include "property_models/scene_property_model.h"
+#include "property_models/station_property_model.h"
 #include "programming/timeline.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -38,7 +39,8 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
       m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
       m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine))),
-      m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine)))
+      m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine))),
+      m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine)))
 {
 }
 
@@ -51,6 +53,7 @@ void EnginePropertyModels::activateProject()
         m_profile->setProfile(properties->profile());
     m_summary->refreshAll();
     m_scenes->updateCanvasSize();
+    m_stations->updateCanvasSize();
 }
 
 void EnginePropertyModels::deactivateProject()
@@ -65,6 +68,7 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_scenes->onSelectionChanged(deselected, selected);
     m_groups->onSelectionChanged(deselected, selected);
     m_deviceName->onSelectionChanged(deselected, selected);
+    m_stations->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -81,15 +85,18 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         m_canvas->onLayoutChanged();
         m_scenes->updateCanvasSize();
         m_fixtures->updateCanvasSize();
+        m_stations->updateCanvasSize();
         break;
     case Group::ARRAY_ID:
         m_groups->onGroupsChanged();
         break;
     case RemoteDevice::ARRAY_ID:
         m_deviceName->onRemoteDevicesChanged();
+        m_stations->onRemoteDevicesChanged();
         break;
     case Station::ARRAY_ID:
         m_deviceName->onStationsChanged();
+        m_stations->onStationsChanged();
         break;
     case Tag::ARRAY_ID:
         m_summary->updateTags();
@@ -133,4 +140,5 @@ void EnginePropertyModels::updateIcons()
     m_canvas->updateIcons();
     m_scenes->updateIcons();
     m_groups->updateIcons();
+    m_stations->updateIcons();
 }

@@ -10,6 +10,7 @@ class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
 class ScenePropertyModel;
+class StationPropertyModel;
 class ZelvoAppEngine;
 
 namespace Archive {
@@ -28,6 +29,7 @@ public:
     FixturePropertyModel* fixturePropertyModel() const { return m_fixtures; }
     GroupPropertyModel* groupPropertyModel() const { return m_groups; }
     DeviceNamePropertyModel* deviceNamePropertyModel() const { return m_deviceName; }
+    StationPropertyModel* stationPropertyModel() const { return m_stations; }
     MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
     ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
@@ -54,4 +56,5 @@ private:
     ScenePropertyModel* m_scenes;
     GroupPropertyModel* m_groups;
     DeviceNamePropertyModel* m_deviceName;
+    StationPropertyModel* m_stations;
 };
