@@ -21,6 +21,7 @@
 #include "property_models/group_property_model.h"
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
+#include "property_models/remote_device_property_model.h"
 #include "property_models/scene_property_model.h"
 #include "property_models/station_property_model.h"
 #include "programming/timeline.h"
@@ -40,7 +41,8 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
       m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine))),
       m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine))),
-      m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine)))
+      m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine))),
+      m_remoteDevices(engine.addSelectionModel(std::make_unique<RemoteDevicePropertyModel>(&engine)))
 {
 }
 
@@ -69,6 +71,7 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_groups->onSelectionChanged(deselected, selected);
     m_deviceName->onSelectionChanged(deselected, selected);
     m_stations->onSelectionChanged(deselected, selected);
+    m_remoteDevices->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -93,6 +96,7 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
     case RemoteDevice::ARRAY_ID:
         m_deviceName->onRemoteDevicesChanged();
         m_stations->onRemoteDevicesChanged();
+        m_remoteDevices->onRemoteDevicesChanged();
         break;
     case Station::ARRAY_ID:
         m_deviceName->onStationsChanged();
@@ -141,4 +145,5 @@ void EnginePropertyModels::updateIcons()
     m_scenes->updateIcons();
     m_groups->updateIcons();
     m_stations->updateIcons();
+    m_remoteDevices->updateIcons();
 }

@@ -9,6 +9,7 @@ class MediaClipPropertyModel;
 class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
+class RemoteDevicePropertyModel;
 class ScenePropertyModel;
 class StationPropertyModel;
 class ZelvoAppEngine;
@@ -30,6 +31,7 @@ public:
     GroupPropertyModel* groupPropertyModel() const { return m_groups; }
     DeviceNamePropertyModel* deviceNamePropertyModel() const { return m_deviceName; }
     StationPropertyModel* stationPropertyModel() const { return m_stations; }
+    RemoteDevicePropertyModel* remoteDevicePropertyModel() const { return m_remoteDevices; }
     MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
     ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
@@ -57,4 +59,5 @@ private:
     GroupPropertyModel* m_groups;
     DeviceNamePropertyModel* m_deviceName;
     StationPropertyModel* m_stations;
+    RemoteDevicePropertyModel* m_remoteDevices;
 };
