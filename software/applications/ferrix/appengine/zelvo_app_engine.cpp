@@ -829,6 +829,7 @@ void ZelvoAppEngine::onGroupArrayChanged(const Archive::ArrayChangeSignal& signa
     m_spaceGroupCache->onGroupsChanged(Archive::ArrayChange<Group>(signal));
     m_itemUnderMouse->onGroupsChanged(signal);
     m_applicationModels->onArrayChanged(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onInteractionBindingArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -865,6 +866,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
     m_universeNameCache->onRemoteDevicesChanged(signal);
     m_daliController->onRemoteDevicesChanged(change);
     m_networkModel->onRemoteDeviceArrayChanged(change);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -900,6 +902,7 @@ void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& sig
 {
     m_applicationModels->onArrayChanged(signal);
     m_planScene->onStationsChanged(Archive::ArrayChange<Station>(signal));
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onTimelineArrayChanged(const Archive::ArrayChangeSignal& signal)

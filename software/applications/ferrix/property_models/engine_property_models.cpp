@@ -9,18 +9,25 @@
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
+#include "groups/group.h"
 #include "output/layout.h"
 #include "output/media_clip.h"
+#include "output/remote_device.h"
 #include "project/project_properties.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/configure_outputs_property_model.h"
+#include "property_models/device_name_property_model.h"
 #include "property_models/fixture_property_model.h"
+#include "property_models/group_property_model.h"
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
+#include "property_models/remote_device_property_model.h"
 #include "property_models/scene_property_model.h"
+#include "property_models/station_property_model.h"
 #include "programming/timeline.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
+#include "stations/station.h"
 #include "tags/tag.h"
 #include "util/scheduling_event.h"
 
@@ -31,7 +38,11 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
       m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
       m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
-      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine)))
+      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
+      m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine))),
+      m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine))),
+      m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine))),
+      m_remoteDevices(engine.addSelectionModel(std::make_unique<RemoteDevicePropertyModel>(&engine)))
 {
 }
 
@@ -44,6 +55,7 @@ void EnginePropertyModels::activateProject()
         m_profile->setProfile(properties->profile());
     m_summary->refreshAll();
     m_scenes->updateCanvasSize();
+    m_stations->updateCanvasSize();
 }
 
 void EnginePropertyModels::deactivateProject()
@@ -56,6 +68,10 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_fixtures->onSelectionChanged(deselected, selected);
     m_mediaClips->onSelectionChanged(deselected, selected);
     m_scenes->onSelectionChanged(deselected, selected);
+    m_groups->onSelectionChanged(deselected, selected);
+    m_deviceName->onSelectionChanged(deselected, selected);
+    m_stations->onSelectionChanged(deselected, selected);
+    m_remoteDevices->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -72,6 +88,19 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         m_canvas->onLayoutChanged();
         m_scenes->updateCanvasSize();
         m_fixtures->updateCanvasSize();
+        m_stations->updateCanvasSize();
+        break;
+    case Group::ARRAY_ID:
+        m_groups->onGroupsChanged();
+        break;
+    case RemoteDevice::ARRAY_ID:
+        m_deviceName->onRemoteDevicesChanged();
+        m_stations->onRemoteDevicesChanged();
+        m_remoteDevices->onRemoteDevicesChanged();
+        break;
+    case Station::ARRAY_ID:
+        m_deviceName->onStationsChanged();
+        m_stations->onStationsChanged();
         break;
     case Tag::ARRAY_ID:
         m_summary->updateTags();
@@ -114,4 +143,7 @@ void EnginePropertyModels::updateIcons()
     m_mediaClips->updateIcons();
     m_canvas->updateIcons();
     m_scenes->updateIcons();
+    m_groups->updateIcons();
+    m_stations->updateIcons();
+    m_remoteDevices->updateIcons();
 }

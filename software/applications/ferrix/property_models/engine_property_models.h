@@ -1,13 +1,17 @@
 #pragma once
 
 class ConfigureOutputsPropertyModel;
+class DeviceNamePropertyModel;
 class FixturePropertyModel;
+class GroupPropertyModel;
 class IdChangeSet;
 class MediaClipPropertyModel;
 class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
+class RemoteDevicePropertyModel;
 class ScenePropertyModel;
+class StationPropertyModel;
 class ZelvoAppEngine;
 
 namespace Archive {
@@ -24,6 +28,10 @@ public:
     explicit EnginePropertyModels(ZelvoAppEngine& engine);
 
     FixturePropertyModel* fixturePropertyModel() const { return m_fixtures; }
+    GroupPropertyModel* groupPropertyModel() const { return m_groups; }
+    DeviceNamePropertyModel* deviceNamePropertyModel() const { return m_deviceName; }
+    StationPropertyModel* stationPropertyModel() const { return m_stations; }
+    RemoteDevicePropertyModel* remoteDevicePropertyModel() const { return m_remoteDevices; }
     MediaClipPropertyModel* mediaClipPropertyModel() const { return m_mediaClips; }
     ProjectCanvasPropertyModel* canvasPropertyModel() const { return m_canvas; }
     ConfigureOutputsPropertyModel* configureOutputsPropertyModel() const { return m_outputs; }
@@ -48,4 +56,8 @@ private:
     ProjectProfilePropertyModel* m_profile;
     ProjectSummaryPropertyModel* m_summary;
     ScenePropertyModel* m_scenes;
+    GroupPropertyModel* m_groups;
+    DeviceNamePropertyModel* m_deviceName;
+    StationPropertyModel* m_stations;
+    RemoteDevicePropertyModel* m_remoteDevices;
 };
