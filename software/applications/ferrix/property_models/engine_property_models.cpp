@@ -18,7 +18,9 @@
 #include "property_models/media_clip_property_model.h"
 #include "property_models/project_property_models.h"
 #include "property_models/scene_property_model.h"
+#include "property_models/space_property_model.h"
 #include "programming/timeline.h"
+#include "groups/space.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "tags/tag.h"
@@ -31,7 +33,8 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_outputs(engine.addSelectionModel(std::make_unique<ConfigureOutputsPropertyModel>(&engine))),
       m_profile(engine.addSelectionModel(std::make_unique<ProjectProfilePropertyModel>())),
       m_summary(engine.addSelectionModel(std::make_unique<ProjectSummaryPropertyModel>(&engine))),
-      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine)))
+      m_scenes(engine.addSelectionModel(std::make_unique<ScenePropertyModel>(&engine))),
+      m_spaces(engine.addSelectionModel(std::make_unique<SpacePropertyModel>(&engine)))
 {
 }
 
@@ -56,6 +59,7 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_fixtures->onSelectionChanged(deselected, selected);
     m_mediaClips->onSelectionChanged(deselected, selected);
     m_scenes->onSelectionChanged(deselected, selected);
+    m_spaces->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -65,8 +69,14 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         m_mediaClips->onMediaClipsChanged();
         break;
     case Fixture::ARRAY_ID:
+        m_fixtures->onFixturesChanged();
+        break;
     case FixtureInstance::ARRAY_ID:
         m_fixtures->onFixturesChanged();
+        m_spaces->onContentsChanged();
+        break;
+    case Space::ARRAY_ID:
+        m_spaces->onContentsChanged();
         break;
     case Layout::ARRAY_ID:
         m_canvas->onLayoutChanged();
@@ -79,6 +89,7 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
     case Scene::ARRAY_ID:
         m_summary->updateTaggedScenes();
         m_scenes->onScenesChanged();
+        m_spaces->onContentsChanged();
         break;
     case StaticScene::ARRAY_ID:
     case Timeline::ARRAY_ID:
@@ -114,4 +125,5 @@ void EnginePropertyModels::updateIcons()
     m_mediaClips->updateIcons();
     m_canvas->updateIcons();
     m_scenes->updateIcons();
+    m_spaces->updateIcons();
 }

@@ -8,6 +8,7 @@ class ProjectCanvasPropertyModel;
 class ProjectProfilePropertyModel;
 class ProjectSummaryPropertyModel;
 class ScenePropertyModel;
+class SpacePropertyModel;
 class ZelvoAppEngine;
 
 namespace Archive {
@@ -30,6 +31,7 @@ public:
     ProjectProfilePropertyModel* projectProfilePropertyModel() const { return m_profile; }
     ProjectSummaryPropertyModel* projectSummaryPropertyModel() const { return m_summary; }
     ScenePropertyModel* scenePropertyModel() const { return m_scenes; }
+    SpacePropertyModel* spacePropertyModel() const { return m_spaces; }
 
     // A step of project activation, and one of deactivation.
     void activateProject();
@@ -48,4 +50,5 @@ private:
     ProjectProfilePropertyModel* m_profile;
     ProjectSummaryPropertyModel* m_summary;
     ScenePropertyModel* m_scenes;
+    SpacePropertyModel* m_spaces;
 };
