@@ -9,6 +9,7 @@
 #include "archive/archive_access.h"
 #include "fixture_order_test_support.h"
 #include "fixture_property_test_support.h"
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "groups/group.h"
 #include "korvel_widgets/state/korvel_state.h"
