@@ -45,6 +45,8 @@
 #include "widgets/landing_placeholder.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "widgets/browser.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/recent_file_menu.h"
@@ -374,8 +376,9 @@ void ZelvoGui::buildContent()
     m_pages->addWidget(m_projectPage);
     m_planView = new PanePlaceholder(QStringLiteral("planView"), QString());
     m_planView->setPreferredSize(QSize(scaled(480), scaled(360)));
-    m_browser = new PanePlaceholder(QStringLiteral("browser"), QString());
+    m_browser = new Browser(m_engine);
     m_browser->setMinimumWidth(scaled(260));
+    connect(m_engine->selectionManager(), &SelectionManager::selectionChanged, m_browser, &Browser::selectionChanged);
     m_propertiesPane = new PanePlaceholder(QStringLiteral("propertiesWidget"), QString());
     m_propertiesPane->setMinimumWidth(scaled(260));
     m_propertiesPane->setPreferredSize(QSize(scaled(280), scaled(160)));
@@ -649,7 +652,6 @@ void ZelvoGui::retranslateUi()
         m_landingWidget->retranslate();
     if (m_planView) {
         m_planView->setTitle(tr("Canvas"));
-        m_browser->setTitle(tr("Browser"));
         m_propertiesPane->setTitle(tr("Properties"));
         m_stateToolBar->setTitle(QString());
         m_contextPane->setTitle(tr("Tools"));

@@ -11,6 +11,7 @@ class ArchiveObjectEvent;
 class IdChangeSet;
 class LandingPlaceholder;
 class PainterWidget;
+class Browser;
 class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
@@ -148,7 +149,7 @@ private:
     PanePlaceholder* m_contextPane = nullptr;
     PanePlaceholder* m_stateToolBar = nullptr;
     PanePlaceholder* m_planView = nullptr;
-    PanePlaceholder* m_browser = nullptr;
+    Browser* m_browser = nullptr;
     PanePlaceholder* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;
     QSplitter* m_contextSplitter = nullptr;
