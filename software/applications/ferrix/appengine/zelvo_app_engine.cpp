@@ -890,6 +890,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     m_applicationModels->onArrayChanged(signal);
     m_planScene->onSpacesChanged(change);
     PlaybackAPI::queueArchiveChanges(signal);
+    m_propertyModels->onArrayChanged(signal);
 }
 
 void ZelvoAppEngine::onStaticSceneArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -48,6 +48,8 @@
 #include "widgets/plan_item_visibility_mask_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "widgets/browser.h"
 #include "widgets/properties_widget.h"
 #include "widgets/pane_placeholder.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
@@ -386,8 +388,9 @@ void ZelvoGui::buildContent()
     m_pages->addWidget(m_projectPage);
     m_planView = new PanePlaceholder(QStringLiteral("planView"), QString());
     m_planView->setPreferredSize(QSize(scaled(480), scaled(360)));
-    m_browser = new PanePlaceholder(QStringLiteral("browser"), QString());
+    m_browser = new Browser(m_engine);
     m_browser->setMinimumWidth(scaled(260));
+    connect(m_engine->selectionManager(), &SelectionManager::selectionChanged, m_browser, &Browser::selectionChanged);
     m_propertiesPane = new PropertiesWidget(m_engine);
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
@@ -660,7 +663,6 @@ void ZelvoGui::retranslateUi()
         setActionTextAndToolTip(m_addAction, tr("Add..."), tr("Add new items to the project"));
     if (m_planView) {
         m_planView->setTitle(tr("Canvas"));
-        m_browser->setTitle(tr("Browser"));
     }
     if (m_painterPane)
         m_painterPane->setTitle(tr("Painter"));

@@ -12,6 +12,7 @@ class ContextWidget;
 class IdChangeSet;
 class LandingWidget;
 class PainterWidget;
+class Browser;
 class PanePlaceholder;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
@@ -154,7 +155,7 @@ private:
     ContextWidget* m_contextPane = nullptr;
     StateToolBar* m_stateToolBar = nullptr;
     PanePlaceholder* m_planView = nullptr;
-    PanePlaceholder* m_browser = nullptr;
+    Browser* m_browser = nullptr;
     PropertiesWidget* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;
     QSplitter* m_contextSplitter = nullptr;

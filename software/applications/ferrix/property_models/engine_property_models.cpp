@@ -24,7 +24,9 @@
 #include "property_models/remote_device_property_model.h"
 #include "property_models/scene_property_model.h"
 #include "property_models/station_property_model.h"
+#include "property_models/space_property_model.h"
 #include "programming/timeline.h"
+#include "groups/space.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
 #include "stations/station.h"
@@ -43,6 +45,7 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine))),
       m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine))),
       m_remoteDevices(engine.addSelectionModel(std::make_unique<RemoteDevicePropertyModel>(&engine)))
+      m_spaces(engine.addSelectionModel(std::make_unique<SpacePropertyModel>(&engine)))
 {
 }
 
@@ -72,6 +75,7 @@ void EnginePropertyModels::onSelectionChanged(const IdChangeSet& deselected, con
     m_deviceName->onSelectionChanged(deselected, selected);
     m_stations->onSelectionChanged(deselected, selected);
     m_remoteDevices->onSelectionChanged(deselected, selected);
+    m_spaces->onSelectionChanged(deselected, selected);
 }
 
 void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -81,8 +85,14 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         m_mediaClips->onMediaClipsChanged();
         break;
     case Fixture::ARRAY_ID:
+        m_fixtures->onFixturesChanged();
+        break;
     case FixtureInstance::ARRAY_ID:
         m_fixtures->onFixturesChanged();
+        m_spaces->onContentsChanged();
+        break;
+    case Space::ARRAY_ID:
+        m_spaces->onContentsChanged();
         break;
     case Layout::ARRAY_ID:
         m_canvas->onLayoutChanged();
@@ -108,6 +118,7 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
     case Scene::ARRAY_ID:
         m_summary->updateTaggedScenes();
         m_scenes->onScenesChanged();
+        m_spaces->onContentsChanged();
         break;
     case StaticScene::ARRAY_ID:
     case Timeline::ARRAY_ID:
@@ -146,4 +157,5 @@ void EnginePropertyModels::updateIcons()
     m_groups->updateIcons();
     m_stations->updateIcons();
     m_remoteDevices->updateIcons();
+    m_spaces->updateIcons();
 }

@@ -12,6 +12,7 @@ class ProjectSummaryPropertyModel;
 class RemoteDevicePropertyModel;
 class ScenePropertyModel;
 class StationPropertyModel;
+class SpacePropertyModel;
 class ZelvoAppEngine;
 
 namespace Archive {
@@ -38,6 +39,7 @@ public:
     ProjectProfilePropertyModel* projectProfilePropertyModel() const { return m_profile; }
     ProjectSummaryPropertyModel* projectSummaryPropertyModel() const { return m_summary; }
     ScenePropertyModel* scenePropertyModel() const { return m_scenes; }
+    SpacePropertyModel* spacePropertyModel() const { return m_spaces; }
 
     // A step of project activation, and one of deactivation.
     void activateProject();
@@ -60,4 +62,5 @@ private:
     DeviceNamePropertyModel* m_deviceName;
     StationPropertyModel* m_stations;
     RemoteDevicePropertyModel* m_remoteDevices;
+    SpacePropertyModel* m_spaces;
 };

@@ -7,6 +7,7 @@
 #include <QtWidgets/QStyle>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStackedWidget>

@@ -20,6 +20,9 @@ public:
 
     bool isUpdating() const { return m_updating; }
 
+    // The row of an object in the view's model; invalid for an object the view does not list.
+    virtual QModelIndex indexForObject(Archive::ArrayId arrayId, Archive::ObjectId objectId) = 0;
+
 public slots:
     void clear() override;
     void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
@@ -28,7 +31,6 @@ public slots:
 protected:
     virtual void selectIndex(const QModelIndex& index, SelectionManager::SelectFlags flags) = 0;
     virtual bool wantsArray(Archive::ArrayId arrayId) = 0;
-    virtual QModelIndex indexForObject(Archive::ArrayId arrayId, Archive::ObjectId objectId) = 0;
     virtual void beginCollect() = 0;
     virtual bool collectIndex(const QModelIndex& index) = 0;
     // May add ClearFirst to the flags, which then also clears the view before the

@@ -1,0 +1,161 @@
+#include <QtCore/QDir>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
+
+#include "fixture_painter_test_support.h"
+#include "models/fixture_model_model.h"
+#include "models/zelvo_application_models.h"
+#include "widgets/fixture_library_widget.h"
+
+namespace fixture_library_widget_test {
+namespace {
+
+using fixture_painter_test::FixturePainterTest;
+
+class FixtureLibraryWidgetTest : public FixturePainterTest
+{
+protected:
+    FixtureModelModel& types() { return *engine->applicationModels()->fixtureModels(); }
+    QModelIndex rowOf(FixtureLibraryWidget& widget, const QString& name)
+    {
+        const QAbstractItemModel* model = widget.view()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == name)
+                return model->index(row, 0);
+        return {};
+    }
+    void click(FixtureLibraryWidget& widget, const QModelIndex& index)
+    {
+        const QPoint at = widget.view()->visualRect(index).center();
+        QTest::mouseClick(widget.view()->viewport(), Qt::LeftButton, {}, at);
+        flush();
+    }
+    static bool drawnSelected(FixtureLibraryWidget& widget, const QModelIndex& index)
+    {
+        QStyleOptionViewItem option;
+        auto* delegate = static_cast<FixtureLibraryDelegate*>(widget.view()->itemDelegate());
+        struct Probe : FixtureLibraryDelegate
+        {
+            using FixtureLibraryDelegate::initStyleOption;
+        };
+        static_cast<Probe*>(delegate)->initStyleOption(&option, index);
+        EXPECT_FALSE(option.state & QStyle::State_HasFocus);
+        return option.state & QStyle::State_Selected;
+    }
+};
+
+TEST_F(FixtureLibraryWidgetTest, ShowsTheEmptyTextUntilTheListFirstChanges)
+{
+    FixtureLibraryWidget widget(engine.get());
+    EXPECT_EQ(widget.pages()->currentIndex(), 0) << "no choice at construction";
+    EXPECT_EQ(widget.emptyLabel()->text(), QStringLiteral("The fixture library is empty."));
+    EXPECT_FALSE(widget.emptyLabel()->isEnabled());
+    QAbstractItemModelTester tester(widget.view()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    types().populate();
+    ASSERT_GT(types().rowCount(), 0);
+    EXPECT_EQ(widget.pages()->currentIndex(), 1);
+    EXPECT_TRUE(widget.view()->model()->flags(widget.view()->model()->index(0, 0)) & Qt::ItemIsDragEnabled);
+    // Sorted by name.
+    QStringList names;
+    for (int row = 0; row < widget.view()->model()->rowCount(); ++row)
+        names << widget.view()->model()->index(row, 0).data().toString();
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(names, sorted);
+
+    QObject::disconnect(&types(), nullptr, &widget, nullptr);
+    FixtureLibraryWidget other(engine.get());
+    QSignalSpy reset(&types(), &QAbstractItemModel::modelReset);
+    fixture_commands_test::inContext([] {
+        std::vector<Archive::ConstObjectPtr<FixtureModel>> all;
+        for (auto it = Archive::iterate<FixtureModel>(); it.advance();)
+            all.push_back(Archive::get<FixtureModel>(it->objectId()));
+        for (const auto& type : all)
+            Archive::remove(FixtureModel::ARRAY_ID, type);
+    });
+    types().populate();
+    EXPECT_EQ(types().rowCount(), 0);
+    EXPECT_EQ(other.pages()->currentIndex(), 0) << "the last type gone, the note is back";
+}
+
+TEST_F(FixtureLibraryWidgetTest, ClicksStartSwitchAndStopPainting)
+{
+    types().populate();
+    FixtureLibraryWidget widget(engine.get());
+    widget.resize(240, 300);
+    widget.pages()->setCurrentIndex(1);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    const QModelIndex bar = rowOf(widget, QStringLiteral("Bar"));
+    const QModelIndex wash = rowOf(widget, QStringLiteral("Wash"));
+    ASSERT_TRUE(bar.isValid() && wash.isValid());
+
+    click(widget, bar);
+    ASSERT_NE(painter->fixtureModelKey(), nullptr);
+    EXPECT_EQ(*painter->fixtureModelKey(), fixture_commands_test::BAR_KEY);
+    EXPECT_TRUE(drawnSelected(widget, bar));
+    EXPECT_FALSE(drawnSelected(widget, wash));
+
+    click(widget, wash);
+    ASSERT_NE(painter->fixtureModelKey(), nullptr);
+    EXPECT_EQ(*painter->fixtureModelKey(), WASH_KEY) << "switched to the other type";
+
+    click(widget, wash);
+    EXPECT_EQ(painter->fixtureModelKey(), nullptr) << "a second click stops";
+    EXPECT_FALSE(drawnSelected(widget, wash));
+}
+
+TEST_F(FixtureLibraryWidgetTest, ADragHandsTheTypeToThePainterAndNamesAreShortenedInTheMiddle)
+{
+    types().populate();
+    FixtureLibraryWidget widget(engine.get());
+    widget.pages()->setCurrentIndex(1);
+    const QModelIndex bar = rowOf(widget, QStringLiteral("Bar"));
+    std::optional<FixtureModelKey> dragged;
+    script = [&](QMimeData*) {
+        if (const FixtureModelKey* key = painter->fixtureModelKey())
+            dragged = *key;
+    };
+    longDrag = true;
+    struct Probe : FixtureLibraryView
+    {
+        using FixtureLibraryView::startItemDrag;
+    };
+    static_cast<Probe*>(widget.view())->startItemDrag(bar);
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(*dragged, fixture_commands_test::BAR_KEY);
+
+    CardStyle card;
+    static_cast<FixtureLibraryDelegate*>(widget.view()->itemDelegate())->updateStyleOption(card, bar);
+    EXPECT_EQ(card.elideMode, Qt::ElideMiddle);
+}
+
+// The review picture: the library with a painted type and a long name, written where
+// FERRIX_REVIEW_DIR points.
+TEST_F(FixtureLibraryWidgetTest, RendersAFilledLibraryForReview)
+{
+    fixture_commands_test::inContext([this] {
+        addType(FixtureModelKey(3, 9, 0), QStringLiteral("Linear wall grazer RGBW 1200 mm narrow optic"), ModelClassLed,
+                {{{0, 4}}});
+    });
+    FixtureLibraryWidget widget(engine.get());
+    types().populate();
+    widget.resize(220, 260);
+    painter->startFromLibrary(fixture_commands_test::BAR_KEY, false);
+    flush();
+    QApplication::processEvents();
+    const QImage picture = widget.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty())
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("fixture_library_widget.png"))));
+    FixtureLibraryWidget empty(nullptr);
+    empty.resize(220, 120);
+    if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty())
+        EXPECT_TRUE(empty.grab().save(QDir(folder).filePath(QStringLiteral("fixture_library_widget_empty.png"))));
+}
+
+} // namespace
+} // namespace fixture_library_widget_test

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+
+#include <QtWidgets/QListView>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "models/gui_features_manager.h"
+#include "stream/bitvector.h"
+#include "widgets/top_level_tile_widget.h"
+
+class FixtureFilterModel;
+class IdChangeSet;
+class QAction;
+class QActionGroup;
+class QStackedWidget;
+class QToolBar;
+class SceneBrowserItemDelegate;
+class SelectionModelBridge;
+class ZelvoAppEngine;
+
+// One list of the browser: rows under the pointer are highlighted on the canvas, and an
+// empty list says so over its whole viewport.
+class BrowserItemView : public QListView
+{
+    Q_OBJECT
+
+public:
+    enum Kind
+    {
+        FixtureList,
+        StationList,
+        SceneList,
+        SpaceList,
+        MediaList,
+    };
+
+    BrowserItemView(Kind kind, ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
+    void hoverIndex(const QModelIndex& index);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void showContextMenu(const QPoint& at);
+    bool isActive(class QAbstractState* state) const;
+
+    Kind m_kind;
+    ZelvoAppEngine* m_engine;
+    QString m_emptyText;
+};
+
+// The column beside the canvas that lists the project's objects by kind: fixtures, devices,
+// scenes, spaces with their groups, and media. It keeps its lists' selection in step with
+// the application's, follows the UI context and the editor modes, and lets the user rename
+// rows in place and open scenes.
+class Browser : public TranslatableWidget<TopLevelTileWidget, Ui::NoForm>, public GuiFeatureListener
+{
+    Q_OBJECT
+
+public:
+    enum Page
+    {
+        FixturesPage = 1,
+        GroupsPage = 2,
+        DevicesPage = 3,
+        ScenesPage = 4,
+        SpacesPage = 5,
+        MediaPage = 6,
+    };
+
+    explicit Browser(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~Browser() override;
+
+    void showPage(int context);
+    void showPageForContext(int context);
+    void activateFixturesPage();
+    void selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+    void revealObject(int arrayId, int objectId);
+    void updateIcons();
+    void retranslateUi() override;
+    void featuresChanged(const GuiFeaturesManager::FeatureBits& changed) override;
+
+    QStackedWidget* pages() const { return m_pages; }
+    BrowserItemView* list(BrowserItemView::Kind kind) const { return m_lists[size_t(kind)]; }
+    QAction* pageAction(int context) const;
+    FixtureFilterModel* fixtureFilter() const { return m_fixtureFilter; }
+    int rememberedPage() const { return m_rememberedPage; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void buildLists();
+    void wireStates();
+    void onContextChanged();
+    void onEditedSceneChanged();
+    void setFixtureFilter(const bitvector& fixtures);
+    bool sceneEditorActive() const;
+
+    ZelvoAppEngine* m_engine;
+    QStackedWidget* m_pages = nullptr;
+    std::array<BrowserItemView*, 5> m_lists{};
+    FixtureFilterModel* m_fixtureFilter = nullptr;
+    std::array<SelectionModelBridge*, 5> m_selectionModels{};
+    SceneBrowserItemDelegate* m_sceneDelegate = nullptr;
+    // Fixtures, Devices, Scenes, Spaces, Media.
+    std::array<QAction*, 5> m_pageActions{};
+    QActionGroup* m_pageGroup = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    int m_rememberedPage = FixturesPage;
+};
