@@ -3,9 +3,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
 
-namespace PresetTemplates {
+#include "preset_library/tag_model.h"
 
-class TagModel;
+namespace PresetTemplates {
 
 // The sorted and filtered view of the preset template library. It follows a tag model:
 // while at least one tag is checked the tag filter is active.
