@@ -12,7 +12,11 @@
 #include "ru_dev/timeline/time_cursor.h"
 #include "ru_dev/timeline/timescale_model.h"
 #include "scene_test_support.h"
+#include "appengine/timeline_element_painter.h"
+#include "widgets/scene/presets/preset_template_editor_widget.h"
+#include "widgets/scene/presets/preset_template_library_widget.h"
 #include "widgets/scene/timeline/timeline_context_widget.h"
+#include "widgets/scene/timeline/timeline_element_painter_widget.h"
 #include "widgets/scene/timeline/timeline_rows_widget.h"
 
 namespace timeline_context_widget_test {
@@ -103,6 +107,25 @@ TEST_F(TimelineContextWidgetTest, HorizontalWheelScrollsTheTimeWindowByItsWidth)
     QApplication::sendEvent(&pane, &notch);
     EXPECT_EQ(scenes->timescale()->start().count(), 20000);
     EXPECT_EQ(scenes->timescale()->end().count(), 30000);
+}
+
+TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
+{
+    scenes->setCurrentScene(Archive::INVALID_OBJECT);
+    TimelineElementPainterWidget page(engine.get());
+    PresetTemplates::AbstractEditor* controller = engine->timelineElementPainter()->parameters();
+    EXPECT_EQ(page.leadingActions(), (QList<QAction*>{controller->resetAction(), controller->randomiseAction()}));
+    EXPECT_TRUE(page.actions().contains(controller->randomiseAction()));
+    PresetTemplateLibraryWidget* picker = page.editorWidget()->libraryWidget();
+    EXPECT_EQ(picker->filterModel()->kinds(), 7) << "scene presets are offered";
+
+    scenes->setCurrentScene(Archive::ObjectId(scene));
+    EXPECT_EQ(picker->filterModel()->space(), root);
+    EXPECT_EQ(picker->popup()->sceneModel()->space(), root);
+    EXPECT_EQ(picker->currentPresetTemplateId(), controller->presetTemplateId())
+        << "a timeline selects the painter's template";
+    scenes->setCurrentScene(Archive::INVALID_OBJECT);
+    EXPECT_EQ(picker->filterModel()->space(), -1);
 }
 
 TEST_F(TimelineContextWidgetTest, RendersThePane)
