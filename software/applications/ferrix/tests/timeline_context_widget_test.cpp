@@ -3,6 +3,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolBar>
 
 #include "appengine/scene_editor.h"
 #include "appengine/zelvo_state_machine.h"
@@ -15,6 +16,13 @@
 #include "appengine/timeline_element_painter.h"
 #include "widgets/scene/presets/preset_template_editor_widget.h"
 #include "widgets/scene/presets/preset_template_library_widget.h"
+#include "appengine/editable_fixture_selector.h"
+#include "editor/editor.h"
+#include "widgets/scene/cards/colour_cards.h"
+#include "widgets/scene/cards/direct_colour_editor_widget.h"
+#include "widgets/scene/cards/function_editor_widgets.h"
+#include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/scene/timeline/static_scene_context_widget.h"
 #include "widgets/scene/timeline/timeline_context_widget.h"
 #include "widgets/scene/timeline/timeline_element_painter_widget.h"
 #include "widgets/scene/timeline/timeline_rows_widget.h"
@@ -128,6 +136,29 @@ TEST_F(TimelineContextWidgetTest, ThePainterPageFollowsTheOpenScenesSpace)
     EXPECT_EQ(picker->filterModel()->space(), -1);
 }
 
+TEST_F(TimelineContextWidgetTest, TheStaticScenePaneShowsOnlyCardsTheSelectionCanUse)
+{
+    scenes->editScene(makeStatic(root));
+    StaticSceneContextWidget pane(engine.get());
+    pane.resize(1200, 300);
+    pane.show();
+    auto* tools = pane.findChild<QToolBar*>();
+    ASSERT_NE(tools, nullptr);
+    QStringList texts;
+    for (QAction* action : tools->actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : QString());
+    EXPECT_EQ(texts.count(QStringLiteral("|")), 2);
+    EXPECT_EQ(tools->actions().size(), 11);
+
+    // Nothing selected: no kind of control to offer.
+    emit scenes->lookEditor()->rebuildEditorRequest();
+    for (QWidget* card : std::initializer_list<QWidget*>{pane.intensityCard(), pane.temperatureCard(),
+                                                          pane.swatchCard(), pane.icmyCard(),
+                                                          pane.directColourCard(), pane.extendedFunctionCard()})
+        EXPECT_TRUE(card->isHidden()) << card->metaObject()->className();
+    pane.resetView();
+}
+
 TEST_F(TimelineContextWidgetTest, RendersThePane)
 {
     const QString folder = qEnvironmentVariable("KORVEL_RENDER_DIR");
@@ -138,6 +169,13 @@ TEST_F(TimelineContextWidgetTest, RendersThePane)
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
     pane.grab().save(folder + QStringLiteral("/timeline_context.png"));
+
+    scenes->editScene(makeStatic(root));
+    StaticSceneContextWidget statics(engine.get());
+    statics.resize(1200, 300);
+    statics.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statics));
+    statics.grab().save(folder + QStringLiteral("/static_scene_context.png"));
 }
 
 } // namespace timeline_context_widget_test
