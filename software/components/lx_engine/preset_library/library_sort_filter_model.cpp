@@ -1,5 +1,6 @@
 #include "preset_library/library_sort_filter_model.h"
 
+#include "core/natural_compare.h"
 #include "preset_library/tag_model.h"
 
 namespace PresetTemplates {
@@ -22,6 +23,11 @@ bool LibrarySortFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& 
             return false;
     }
     return true;
+}
+
+bool LibrarySortFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    return naturalCompareLoose(left.data(Qt::DisplayRole).toString(), right.data(Qt::DisplayRole).toString()) < 0;
 }
 
 void LibrarySortFilterModel::setTagModel(TagModel* tagModel)

@@ -3,9 +3,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
 
-namespace PresetTemplates {
+#include "preset_library/tag_model.h"
 
-class TagModel;
+namespace PresetTemplates {
 
 // The sorted and filtered view of the preset template library. It follows a tag model:
 // while at least one tag is checked the tag filter is active.
@@ -30,6 +30,9 @@ protected:
     // With a tag checked, a row is kept only when its categories hold every checked tag
     // (compared case-sensitively); with none, every row is kept.
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    // Natural order of the display texts: digit runs compare as numbers, so "Chase 9"
+    // comes before "Chase 10", and white space is skipped.
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     void onCheckedTagsChanged();

@@ -1,0 +1,145 @@
+#include "widgets/scene/presets/preset_template_editor_widget.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_app_engine.h"
+#include "canvas/space_meta_data.h"
+#include "ru_dev/presets/abstract_preset_editor.h"
+#include "widgets/scene/cards/zelvo_colour_picker_widget.h"
+#include "widgets/scene/presets/preset_property_editors.h"
+#include "widgets/scene/presets/preset_template_library_widget.h"
+
+using namespace PresetTemplates;
+
+namespace {
+
+// The editor widget of a description's kind.
+AbstractPropertyEditor* makeEditor(AbstractEditor* controller, const PropertyDescription& description,
+                                   ZelvoColourPickerWidget* picker)
+{
+    return std::visit(
+        [&](const auto& property) -> AbstractPropertyEditor* {
+            using T = std::decay_t<decltype(property)>;
+            if constexpr (std::is_same_v<T, BooleanProperty>)
+                return new BooleanPropertyEditorWidget(controller, property);
+            else if constexpr (std::is_same_v<T, ColourProperty>)
+                return new ColourPropertyEditorWidget(controller, property, picker);
+            else if constexpr (std::is_same_v<T, ColourTemperatureProperty>)
+                return new ColourTemperaturePropertyEditorWidget(controller, property);
+            else if constexpr (std::is_same_v<T, DiscreteProperty>)
+                return new DiscretePropertyEditorWidget(controller, property);
+            else if constexpr (std::is_same_v<T, FloatingPointProperty>)
+                return new FloatingPointPropertyEditorWidget(controller, property);
+            else if constexpr (std::is_same_v<T, IntensityProperty>)
+                return new IntensityPropertyEditorWidget(controller, property);
+            else if constexpr (std::is_same_v<T, PercentProperty>)
+                return new PercentPropertyEditorWidget(controller, property);
+            else if constexpr (std::is_same_v<T, TimeProperty>)
+                return new TimePropertyEditorWidget(controller, property);
+            else
+                return new UnsignedIntegerPropertyEditorWidget(controller, property);
+        },
+        description);
+}
+
+} // namespace
+
+PresetTemplatePropertyEditorWidget::PresetTemplatePropertyEditorWidget(AbstractEditor* controller,
+                                                                       ColourPalette* palette, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_picker(std::make_unique<ZelvoColourPickerWidget>(palette))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_grid = new QGridLayout();
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setColumnStretch(0, 0);
+    m_grid->setColumnStretch(1, 1);
+    outer->addLayout(m_grid);
+    outer->addStretch(1);
+    connect(controller, &AbstractEditor::propertiesChanged, this, &PresetTemplatePropertyEditorWidget::rebuild);
+    connect(controller, &AbstractEditor::propertyValuesChanged, this, &PresetTemplatePropertyEditorWidget::refresh);
+}
+
+PresetTemplatePropertyEditorWidget::~PresetTemplatePropertyEditorWidget() = default;
+
+void PresetTemplatePropertyEditorWidget::rebuild()
+{
+    while (QLayoutItem* item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_editors.clear();
+    int row = 0;
+    for (const PropertyDescription& description : m_controller->properties()) {
+        AbstractPropertyEditor* editor = makeEditor(m_controller, description, m_picker.get());
+        const PropertyKey key = keyOf(description);
+        m_editors[key.merged()] = editor;
+        auto* label = new QLabel(propertyName(key.type));
+        if (editor->labelPlacement() == AbstractPropertyEditor::LabelAbove) {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            m_grid->addWidget(label, row, 0, 1, 2);
+            m_grid->addWidget(editor->widget(), row + 1, 0, 1, 2);
+            row += 2;
+        } else {
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_grid->addWidget(label, row, 0);
+            m_grid->addWidget(editor->widget(), row, 1);
+            row += 1;
+        }
+    }
+}
+
+void PresetTemplatePropertyEditorWidget::refresh()
+{
+    for (const auto& [key, editor] : m_editors)
+        editor->refresh();
+}
+
+PresetTemplateEditorWidget::PresetTemplateEditorWidget(ZelvoAppEngine& engine, AbstractEditor* controller,
+                                                       QWidget* parent)
+    : PresetTemplateEditorWidget(*engine.presetLibrary(), *engine.spaceMetaData(), engine.sceneEditor()->palette(),
+                                 controller, parent)
+{
+}
+
+PresetTemplateEditorWidget::PresetTemplateEditorWidget(ZelvoPresetLibrary& library, const SpaceMetaDataSource& spaces,
+                                                       ColourPalette* palette, AbstractEditor* controller,
+                                                       QWidget* parent)
+    : QWidget(parent), m_controller(controller)
+{
+    m_library = new PresetTemplateLibraryWidget(library, spaces, this);
+    m_properties = new PresetTemplatePropertyEditorWidget(controller, palette, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_library, 0);
+    layout->addWidget(m_properties, 1);
+    connect(m_library, &PresetTemplateLibraryWidget::presetActivated, controller,
+            &AbstractEditor::setPresetTemplateId);
+    connect(controller, &AbstractEditor::presetTemplateIdChanged, this, [this](PresetTemplateId id) {
+        const QSignalBlocker blocker(m_library);
+        m_library->showPresetTemplate(id);
+    });
+}
+
+void PresetTemplateEditorWidget::selectPresetTemplate(PresetTemplateId id)
+{
+    m_library->selectPresetTemplate(id);
+}
+
+void PresetTemplateEditorWidget::setSpace(int32_t spaceId)
+{
+    m_library->setSpace(spaceId);
+}
+
+void PresetTemplateEditorWidget::setSpaceRestriction(const PresetSpaceRestriction& restriction)
+{
+    m_library->setSpaceRestriction(restriction);
+}
+
+void PresetTemplateEditorWidget::setScenePresetsEnabled(bool enabled)
+{
+    m_library->setScenePresetsEnabled(enabled);
+}

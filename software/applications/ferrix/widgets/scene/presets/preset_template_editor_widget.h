@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <QtWidgets/QWidget>
+
+#include "models/zelvo_preset_library_models.h"
+#include "ru_dev/presets/preset_template.h"
+
+class QGridLayout;
+class AbstractPropertyEditor;
+class ColourPalette;
+class PresetTemplateLibraryWidget;
+class SpaceMetaDataSource;
+class ZelvoAppEngine;
+class ZelvoColourPickerWidget;
+class ZelvoPresetLibrary;
+
+namespace PresetTemplates {
+class AbstractEditor;
+} // namespace PresetTemplates
+
+// The grid of labelled editors of the controller's current template, rebuilt when the
+// template's properties change and refreshed when its values change. Editors are found by
+// their full property key, so that two editors of one property type (the colours of a
+// list) are both refreshed.
+class PresetTemplatePropertyEditorWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Neither the controller nor the palette is owned.
+    PresetTemplatePropertyEditorWidget(PresetTemplates::AbstractEditor* controller, ColourPalette* palette,
+                                       QWidget* parent = nullptr);
+    ~PresetTemplatePropertyEditorWidget() override;
+
+    QGridLayout* grid() const { return m_grid; }
+    // Keyed by PropertyKey::merged().
+    const std::map<uint32_t, AbstractPropertyEditor*>& editors() const { return m_editors; }
+    ZelvoColourPickerWidget* colourPicker() const { return m_picker.get(); }
+
+private:
+    void rebuild();
+    void refresh();
+
+    PresetTemplates::AbstractEditor* m_controller;
+    std::map<uint32_t, AbstractPropertyEditor*> m_editors;
+    QGridLayout* m_grid = nullptr;
+    std::unique_ptr<ZelvoColourPickerWidget> m_picker;
+};
+
+// The panel that picks the edited element's preset template and edits its properties.
+class PresetTemplateEditorWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The engine and controller are not owned.
+    PresetTemplateEditorWidget(ZelvoAppEngine& engine, PresetTemplates::AbstractEditor* controller,
+                               QWidget* parent = nullptr);
+    // The parts the engine would hand over, given directly.
+    PresetTemplateEditorWidget(ZelvoPresetLibrary& library, const SpaceMetaDataSource& spaces,
+                               ColourPalette* palette, PresetTemplates::AbstractEditor* controller,
+                               QWidget* parent = nullptr);
+
+    void selectPresetTemplate(PresetTemplates::PresetTemplateId id);
+    void setSpace(int32_t spaceId);
+    void setSpaceRestriction(const PresetSpaceRestriction& restriction);
+    void setScenePresetsEnabled(bool enabled);
+
+    PresetTemplateLibraryWidget* libraryWidget() const { return m_library; }
+    PresetTemplatePropertyEditorWidget* propertyEditor() const { return m_properties; }
+
+private:
+    PresetTemplates::AbstractEditor* m_controller;
+    PresetTemplateLibraryWidget* m_library = nullptr;
+    PresetTemplatePropertyEditorWidget* m_properties = nullptr;
+};

@@ -1,0 +1,108 @@
+#include "widgets/scene/timeline/static_scene_context_widget.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolBar>
+
+#include "appengine/editable_fixture_selector.h"
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_app_engine.h"
+#include "editor/direct_colour_editor.h"
+#include "editor/editor.h"
+#include "editor/icmy_editor.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "widgets/scene/cards/colour_cards.h"
+#include "widgets/scene/cards/direct_colour_editor_widget.h"
+#include "widgets/scene/cards/function_editor_widgets.h"
+#include "widgets/scene/cards/intensity_widgets.h"
+#include "widgets/style/zelvo_style.h"
+
+StaticSceneContextWidget::StaticSceneContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : TranslatableWidget<QWidget>(parent), m_engine(engine),
+      m_selector(std::make_unique<EditableFixtureSelector>(engine))
+{
+    using A = EditableFixtureSelector;
+    auto* tools = new QToolBar(this);
+    tools->setOrientation(Qt::Vertical);
+    for (A::ActionIndex index : {A::SelectNone, A::SelectAll, A::SelectOdd, A::SelectEven, A::SelectRandom})
+        tools->addAction(m_selector->action(index));
+    tools->addSeparator();
+    for (A::ActionIndex index : {A::SelectIntensity, A::SelectColourTemperature, A::SelectColour})
+        tools->addAction(m_selector->action(index));
+    tools->addSeparator();
+    tools->addAction(m_selector->action(A::InvertSelection));
+
+    SceneEditor* scenes = engine->sceneEditor();
+    IcmyEditor* icmy = scenes->icmyEditor();
+    m_provider = new StaticSceneColourSwatchDataProvider(icmy, scenes, this);
+    auto* content = new QWidget();
+    m_intensity = new IntensityEditorCardWidget(icmy, content);
+    m_temperature = new ColourTemperatureEditorCardWidget(icmy, content);
+    m_swatches = new ColourSwatchCardWidget(m_provider, content);
+    m_icmy = new IcmyEditorWidget(icmy, content);
+    m_direct = new DirectColourEditorWidget(scenes->directColourEditor(), content);
+    m_extended = new ExtendedFunctionEditorWidget(scenes->extendedFunctionEditor(), content);
+    const int t = int(ZelvoStyle::tinyMargin());
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, t, 0, t);
+    for (QWidget* card : std::initializer_list<QWidget*>{m_intensity, m_temperature, m_swatches, m_icmy, m_direct,
+                                                          m_extended})
+        row->addWidget(card);
+    row->addStretch(1);
+
+    m_scrollArea = new SemiScrollArea(Qt::Horizontal, this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    QPalette palette = m_scrollArea->palette();
+    palette.setColor(QPalette::All, QPalette::Window, Qt::transparent);
+    m_scrollArea->setPalette(palette);
+    // The content is at least as wide as the viewport.
+    m_scrollArea->setFillViewport(true);
+    m_scrollArea->setWidget(content);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(t, 0, t, 0);
+    layout->addWidget(tools);
+    layout->addWidget(m_scrollArea, 1);
+
+    connect(scenes->lookEditor(), &Editor::rebuildEditorRequest, this, &StaticSceneContextWidget::showUsableCards);
+    connect(icmy, &IcmyEditor::editableFunctionsChanged, this, &StaticSceneContextWidget::enableEditableCards);
+    enableEditableCards();
+}
+
+StaticSceneContextWidget::~StaticSceneContextWidget() = default;
+
+void StaticSceneContextWidget::showUsableCards()
+{
+    SceneEditor* scenes = m_engine->sceneEditor();
+    // The selection's capability word: bit 0 intensity, 1 to 3 colour, 4 colour temperature.
+    const bitvector& present = scenes->lookEditor()->functionPresence();
+    auto has = [&](std::size_t bit) { return bit < present.size() && present.test(bit); };
+    const bool colour = has(1) || has(2) || has(3);
+    m_intensity->setVisible(has(0));
+    m_temperature->setVisible(has(4));
+    m_swatches->setVisible(colour);
+    m_icmy->setVisible(colour);
+    m_direct->setVisible(scenes->directColourEditor()->available());
+    m_extended->setVisible(scenes->extendedFunctionEditor()->editableFunctions().any());
+}
+
+void StaticSceneContextWidget::enableEditableCards()
+{
+    const int32_t editable = m_engine->sceneEditor()->icmyEditor()->editable();
+    m_intensity->setEnabled(editable & 1);
+    m_temperature->setEnabled(editable & 2);
+    m_swatches->setEnabled(editable & 4);
+    m_icmy->setEnabled(editable & 4);
+}
+
+void StaticSceneContextWidget::retranslateUi()
+{
+    m_selector->retranslate();
+}
+
+void StaticSceneContextWidget::resetView()
+{
+    if (QScrollBar* bar = m_scrollArea->horizontalScrollBar())
+        bar->setValue(bar->minimum());
+    m_swatches->scrollToTop();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class ColourSwatchCardWidget;
+class ColourTemperatureEditorCardWidget;
+class DirectColourEditorWidget;
+class EditableFixtureSelector;
+class ExtendedFunctionEditorWidget;
+class IcmyEditorWidget;
+class IntensityEditorCardWidget;
+class SemiScrollArea;
+class StaticSceneColourSwatchDataProvider;
+class ZelvoAppEngine;
+
+// The context pane of an open static or dynamic scene: the fixture selector's actions
+// beside a horizontally scrolling row of the editor cards the selection can use.
+class StaticSceneContextWidget : public TranslatableWidget<QWidget>
+{
+    Q_OBJECT
+
+public:
+    // The engine is not owned.
+    explicit StaticSceneContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~StaticSceneContextWidget() override;
+
+    // Back to the left end, the swatches to their top.
+    void resetView();
+    void retranslateUi() override;
+
+    IntensityEditorCardWidget* intensityCard() const { return m_intensity; }
+    ColourTemperatureEditorCardWidget* temperatureCard() const { return m_temperature; }
+    ColourSwatchCardWidget* swatchCard() const { return m_swatches; }
+    IcmyEditorWidget* icmyCard() const { return m_icmy; }
+    DirectColourEditorWidget* directColourCard() const { return m_direct; }
+    ExtendedFunctionEditorWidget* extendedFunctionCard() const { return m_extended; }
+
+private:
+    void showUsableCards();
+    void enableEditableCards();
+
+    ZelvoAppEngine* m_engine;
+    std::unique_ptr<EditableFixtureSelector> m_selector;
+    StaticSceneColourSwatchDataProvider* m_provider = nullptr;
+    SemiScrollArea* m_scrollArea = nullptr;
+    IntensityEditorCardWidget* m_intensity = nullptr;
+    ColourTemperatureEditorCardWidget* m_temperature = nullptr;
+    ColourSwatchCardWidget* m_swatches = nullptr;
+    IcmyEditorWidget* m_icmy = nullptr;
+    DirectColourEditorWidget* m_direct = nullptr;
+    ExtendedFunctionEditorWidget* m_extended = nullptr;
+};

@@ -1,0 +1,123 @@
+#include "widgets/scene/timeline/timeline_context_widget.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_timeline_el_editor.h"
+#include "appengine/zelvo_timeline_row_model.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "ru_dev/timeline/time_cursor.h"
+#include "ru_dev/timeline/timescale_model.h"
+#include "widgets/scene/timeline/timeline_element_time_widget.h"
+#include "widgets/scene/timeline/timeline_rows_widget.h"
+#include "widgets/scene/timeline/timeline_widget.h"
+#include "widgets/scene/timeline/timescale_widget.h"
+
+TimelineContextWidget::TimelineContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_rowHeight(int(Korvel::dpiScaled(31)))
+{
+    SceneEditor* scenes = engine->sceneEditor();
+    m_timescale = new TimescaleWidget(scenes->timescale(), scenes->elementEditor(), engine->timeCursor());
+    m_rows = new TimelineRowsWidget(scenes->rowModel(), engine->spaceMetaData(), engine->spaceGroupCache(),
+                                    m_rowHeight);
+    m_timeline = new TimelineWidget(scenes->rowModel(), scenes->elementEditor(), engine->timelineElementPainter(),
+                                    scenes->timescale(), engine->timeCursor(), m_rowHeight);
+    m_times = new TimelineElementTimeWidget(scenes);
+    m_times->setFixedWidth(int(Korvel::dpiScaled(300)));
+    m_scrollBar = new QScrollBar(Qt::Vertical);
+    m_scrollBar->setSingleStep(m_rowHeight);
+
+    auto* left = new QWidget();
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addSpacing(m_timescale->sizeHint().height());
+    leftLayout->addWidget(m_rows, 1);
+
+    auto* middle = new QWidget();
+    auto* grid = new QGridLayout(middle);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(m_timescale, 0, 0);
+    grid->addWidget(m_timeline, 1, 0);
+    grid->addWidget(m_scrollBar, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+
+    const int h = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing);
+    auto* right = new QWidget();
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, std::max(h, 0), 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(middle, 1);
+    rightLayout->addSpacing(std::max(h, 0));
+    rightLayout->addWidget(m_times);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    connect(scenes, &SceneEditor::currentSceneChanged, this, [this](Archive::ObjectId sceneId) {
+        if (int32_t(sceneId) == -1)
+            m_engine->timeCursor()->clear();
+    });
+    connect(m_scrollBar, &QScrollBar::valueChanged, m_rows, &TimelineRowsWidget::setScrollOffset);
+    connect(m_scrollBar, &QScrollBar::valueChanged, m_timeline, &TimelineWidget::setScrollOffset);
+    // Opening another timeline resets the rows while the pane keeps its size: the range
+    // must follow the new row count, or rows past the old range cannot be reached.
+    connect(scenes->rowModel(), &TimelineRowModel::modelReset, this, &TimelineContextWidget::updateScrollRange);
+    setFocusProxy(m_timeline);
+}
+
+void TimelineContextWidget::updateScrollRange()
+{
+    const int h = m_rows->height();
+    const int rows = m_engine->sceneEditor()->rowModel()->rowCount();
+    const int maximum = std::max(0, rows * m_rowHeight - h);
+    m_scrollBar->setPageStep(h);
+    m_scrollBar->setMaximum(maximum);
+    m_scrollBar->setVisible(maximum > 0);
+}
+
+void TimelineContextWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateScrollRange();
+}
+
+void TimelineContextWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateScrollRange();
+}
+
+void TimelineContextWidget::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (std::abs(delta.y()) < std::abs(delta.x())) {
+        TimescaleModel* timescale = m_engine->sceneEditor()->timescale();
+        const int64_t start = timescale->start().count();
+        const int64_t width = timescale->end().count() - start;
+        timescale->scrollTo(start + int64_t(delta.x()) * width / 120);
+        event->accept();
+        return;
+    }
+    QApplication::sendEvent(m_scrollBar, event);
+}
