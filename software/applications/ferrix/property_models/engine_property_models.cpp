@@ -44,7 +44,7 @@ EnginePropertyModels::EnginePropertyModels(ZelvoAppEngine& engine)
       m_groups(engine.addSelectionModel(std::make_unique<GroupPropertyModel>(&engine))),
       m_deviceName(engine.addSelectionModel(std::make_unique<DeviceNamePropertyModel>(&engine))),
       m_stations(engine.addSelectionModel(std::make_unique<StationPropertyModel>(&engine))),
-      m_remoteDevices(engine.addSelectionModel(std::make_unique<RemoteDevicePropertyModel>(&engine)))
+      m_remoteDevices(engine.addSelectionModel(std::make_unique<RemoteDevicePropertyModel>(&engine))),
       m_spaces(engine.addSelectionModel(std::make_unique<SpacePropertyModel>(&engine)))
 {
 }

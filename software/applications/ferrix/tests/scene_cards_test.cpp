@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
 
