@@ -32,6 +32,8 @@
 #include "output/fixture_instance.h"
 #include "output/layout.h"
 #include "plan_tools/fixture_painter.h"
+#include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/plan/plan_feedback.h"
@@ -125,8 +127,22 @@ ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
     setCompositor(m_compositor);
 }
 
+namespace {
+
+QGraphicsItem* painterPreview(const ItemPainter* painter)
+{
+    return painter ? painter->previewItem() : nullptr;
+}
+
+} // namespace
+
 ZelvoPlanScene::~ZelvoPlanScene()
 {
+    // The scene and station painters own their previews and outlive no canvas.
+    for (QGraphicsItem* preview : {painterPreview(m_engine.scenePainter()), painterPreview(m_engine.stationPainter())}) {
+        if (preview && preview->scene() == this)
+            removeItem(preview);
+    }
     clear();
 }
 
@@ -802,8 +818,14 @@ std::vector<AbstractZelvoPlanItem*> ZelvoPlanScene::query(const bitvector& space
 
 bool ZelvoPlanScene::isPreviewItem(const QGraphicsItem* item) const
 {
+    if (!item)
+        return false;
     const FixturePainter* painter = m_engine.fixturePainter();
-    return painter && painter->isPreviewItem(item);
+    if (painter && painter->isPreviewItem(item))
+        return true;
+    const ScenePainter* scenes = m_engine.scenePainter();
+    const StationPainter* stations = m_engine.stationPainter();
+    return (scenes && scenes->isPreviewItem(item)) || (stations && stations->isPreviewItem(item));
 }
 
 QGraphicsItem* ZelvoPlanScene::pick(const QList<QGraphicsItem*>& candidates, int kinds) const
