@@ -81,6 +81,7 @@
 #include "output/fixture.h"
 #include "canvas/plan_item_masks.h"
 #include "canvas/scene_painter.h"
+#include "canvas/space_editor.h"
 #include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "output/background_element.h"
@@ -257,6 +258,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
     m_scenePainter = std::make_unique<ScenePainter>(*this);
     m_stationPainter = std::make_unique<StationPainter>(*this);
+    m_spaceEditor = std::make_unique<SpaceEditor>(*this);
     m_planScene = std::make_unique<ZelvoPlanScene>(*this);
     m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);

@@ -48,6 +48,7 @@ class FixtureLibrary;
 class FixtureOrderEditor;
 class FixturePainter;
 class ScenePainter;
+class SpaceEditor;
 class StationPainter;
 class FixtureSamplerEditor;
 class FixtureSamplerPropertyModel;
@@ -241,6 +242,8 @@ public:
     // The tools that put scenes and stations on the canvas, and move and copy them there.
     ScenePainter* scenePainter() const { return m_scenePainter.get(); }
     StationPainter* stationPainter() const { return m_stationPainter.get(); }
+    // Moves the selected spaces on the canvas and adds vertices to their outlines.
+    SpaceEditor* spaceEditor() const { return m_spaceEditor.get(); }
     // The grid of the target space's fixture sampler, edited on the plan, and its
     // properties page's model (one of the selection models).
     FixtureSamplerEditor* fixtureSamplerEditor() const { return m_fixtureSamplerEditor.get(); }
@@ -485,6 +488,7 @@ private:
     std::unique_ptr<FixturePainter> m_fixturePainter;
     std::unique_ptr<ScenePainter> m_scenePainter;
     std::unique_ptr<StationPainter> m_stationPainter;
+    std::unique_ptr<SpaceEditor> m_spaceEditor;
     std::shared_ptr<SceneEditor> m_sceneEditor;
     // Over the scene editor, the state machine and the time cursor.
     std::unique_ptr<TimelineElementPainter> m_timelineElementPainter;

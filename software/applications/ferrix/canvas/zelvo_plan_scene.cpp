@@ -33,6 +33,7 @@
 #include "output/layout.h"
 #include "plan_tools/fixture_painter.h"
 #include "canvas/scene_painter.h"
+#include "canvas/space_editor.h"
 #include "canvas/station_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
@@ -93,6 +94,12 @@ ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
 
     wireEditorStates();
 
+    if (SpaceEditor* spaces = engine.spaceEditor()) {
+        connect(spaces, &SpaceEditor::dragEnded, this, [this] {
+            if (interactionMode() == SpacePressed || interactionMode() == SpaceMoving)
+                setMode(Idle);
+        });
+    }
     if (ItemUnderMouse* hovered = engine.itemUnderMouse())
         connect(hovered, &ItemUnderMouse::changed, this, &ZelvoPlanScene::onHoveredItemChanged);
     if (PlanFeedback* feedback = engine.planFeedback())
@@ -139,7 +146,10 @@ QGraphicsItem* painterPreview(const ItemPainter* painter)
 ZelvoPlanScene::~ZelvoPlanScene()
 {
     // The scene and station painters own their previews and outlive no canvas.
-    for (QGraphicsItem* preview : {painterPreview(m_engine.scenePainter()), painterPreview(m_engine.stationPainter())}) {
+    // So do the space editor's vertex marker.
+    QGraphicsItem* marker = m_engine.spaceEditor() ? m_engine.spaceEditor()->vertexMarker() : nullptr;
+    for (QGraphicsItem* preview :
+         {painterPreview(m_engine.scenePainter()), painterPreview(m_engine.stationPainter()), marker}) {
         if (preview && preview->scene() == this)
             removeItem(preview);
     }
@@ -616,6 +626,10 @@ bool ZelvoPlanScene::cancelInteraction()
         m_activeEditHandle = nullptr;
         setMode(Idle);
         return true;
+    case SpacePressed:
+    case SpaceMoving:
+        // The editor's dragEnded takes the canvas back to idle.
+        return m_engine.spaceEditor() && m_engine.spaceEditor()->cancelMove();
     case SceneMoving:
     case ScenePressed:
         if (m_pressedSceneItem)
@@ -825,7 +839,9 @@ bool ZelvoPlanScene::isPreviewItem(const QGraphicsItem* item) const
         return true;
     const ScenePainter* scenes = m_engine.scenePainter();
     const StationPainter* stations = m_engine.stationPainter();
-    return (scenes && scenes->isPreviewItem(item)) || (stations && stations->isPreviewItem(item));
+    const SpaceEditor* spaces = m_engine.spaceEditor();
+    return (scenes && scenes->isPreviewItem(item)) || (stations && stations->isPreviewItem(item)) ||
+           (spaces && item == spaces->vertexMarker());
 }
 
 QGraphicsItem* ZelvoPlanScene::pick(const QList<QGraphicsItem*>& candidates, int kinds) const

@@ -14,6 +14,7 @@
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "fixture_commands_test_support.h"
+#include "plan_scene_test_support.h"
 #include "groups/space.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
@@ -30,20 +31,18 @@ const QUuid REZAR5 = QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-3
 
 // The shared project (space 0 from 0,0 to 200,200) with two rooms side by side, a niche in
 // the left one, an open project in the editor and a shown window that keys are typed into.
-class ItemPaintersTest : public fixture_commands_test::FixtureCommandsTest
+class ItemPaintersTest : public plan_scene_test::PlanSceneTest
 {
 protected:
     void SetUp() override
     {
-        FixtureCommandsTest::SetUp();
-        left = addSpace(QRectF(10, 10, 80, 80), int32_t(space), 0xff0000ffu);
-        right = addSpace(QRectF(110, 10, 80, 80), int32_t(space), 0xff00ff00u);
-        niche = addSpace(QRectF(20, 20, 40, 40), int32_t(left), 0xffff0000u);
+        PlanSceneTest::SetUp();
+        left = addColouredSpace(QRectF(10, 10, 80, 80), int32_t(space), 0xff0000ffu);
+        right = addColouredSpace(QRectF(110, 10, 80, 80), int32_t(space), 0xff00ff00u);
+        niche = addColouredSpace(QRectF(20, 20, 40, 40), int32_t(left), 0xffff0000u);
         engine->stateMachine()->postOpenProject();
         flush();
-        engine->spaceMetaData()->rebuild();
-        engine->planItemVisibilityMasks()->loadState();
-        engine->planScene()->loadProject();
+        load();
         window.resize(100, 100);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -54,11 +53,10 @@ protected:
     {
         releaseCtrl();
         window.hide();
-        engine.reset();
-        FixtureCommandsTest::TearDown();
+        PlanSceneTest::TearDown();
     }
 
-    Archive::ObjectId addSpace(const QRectF& rect, int32_t parent, uint32_t colour)
+    Archive::ObjectId addColouredSpace(const QRectF& rect, int32_t parent, uint32_t colour)
     {
         Archive::ObjectId id = 0;
         inContext([&] {
@@ -69,7 +67,7 @@ protected:
         return id;
     }
 
-    Archive::ObjectId addScene(Archive::ObjectId spaceId, const QPointF& at)
+    Archive::ObjectId addSceneIn(Archive::ObjectId spaceId, const QPointF& at)
     {
         Archive::ObjectId id = 0;
         inContext([&] {
@@ -205,7 +203,7 @@ TEST_F(ItemPaintersTest, ShiftPlacesAtTheExactPointer)
 
 TEST_F(ItemPaintersTest, ChoosingATypeClearsTheSceneSelectionSwitchesContextAndTitles)
 {
-    const Archive::ObjectId scene = addScene(left, QPointF(5, 5));
+    const Archive::ObjectId scene = addSceneIn(left, QPointF(5, 5));
     engine->selectionManager()->selectScene(scene, SelectionManager::Select);
     engine->contextManager()->setContext(ZelvoContext::Fixtures);
     const struct
@@ -230,7 +228,7 @@ TEST_F(ItemPaintersTest, ChoosingATypeClearsTheSceneSelectionSwitchesContextAndT
 
 TEST_F(ItemPaintersTest, AMovedSceneStaysInItsSpaceAndMovesOnlyWithinIt)
 {
-    const Archive::ObjectId scene = addScene(left, QPointF(5, 5));
+    const Archive::ObjectId scene = addSceneIn(left, QPointF(5, 5));
     ScenePainter& painter = *engine->scenePainter();
     const struct
     {
