@@ -46,6 +46,7 @@
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "widgets/pane_placeholder.h"
+#include "widgets/zelvo_plan_view.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
@@ -334,6 +335,10 @@ void ZelvoGui::createToolBar()
         if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid))
             m_canvasToolBar->addAction(snap);
     }
+    if (m_canvasView) {
+        m_canvasToolBar->addSeparator();
+        m_canvasView->addZoomActions(m_canvasToolBar);
+    }
     m_canvasToolBar->addSeparator();
     m_canvasToolBar->addAction(m_canvasFilterAction);
     if (QWidget* button = m_canvasToolBar->widgetForAction(m_canvasFilterAction))
@@ -372,8 +377,14 @@ void ZelvoGui::buildContent()
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addWidget(m_landingPage);
     m_pages->addWidget(m_projectPage);
-    m_planView = new PanePlaceholder(QStringLiteral("planView"), QString());
-    m_planView->setPreferredSize(QSize(scaled(480), scaled(360)));
+    if (m_engine && m_engine->planScene()) {
+        m_canvasView = new ZelvoPlanView(*m_engine);
+        m_planView = m_canvasView;
+    } else {
+        auto* placeholder = new PanePlaceholder(QStringLiteral("planView"), QString());
+        placeholder->setPreferredSize(QSize(scaled(480), scaled(360)));
+        m_planView = placeholder;
+    }
     m_browser = new PanePlaceholder(QStringLiteral("browser"), QString());
     m_browser->setMinimumWidth(scaled(260));
     m_propertiesPane = new PanePlaceholder(QStringLiteral("propertiesWidget"), QString());
@@ -563,6 +574,8 @@ void ZelvoGui::onProjectActivated()
     m_saveForControllerAction->setEnabled(true);
     if (m_pages)
         m_pages->setCurrentWidget(m_projectPage);
+    if (m_canvasView)
+        m_canvasView->zoomToFit();
     updateTitle();
 }
 
@@ -647,8 +660,9 @@ void ZelvoGui::retranslateUi()
         setActionTextAndToolTip(m_addAction, tr("Add..."), tr("Add new items to the project"));
     if (m_landingWidget)
         m_landingWidget->retranslate();
-    if (m_planView) {
-        m_planView->setTitle(tr("Canvas"));
+    if (m_browser) {
+        if (auto* placeholder = qobject_cast<PanePlaceholder*>(m_planView))
+            placeholder->setTitle(tr("Canvas"));
         m_browser->setTitle(tr("Browser"));
         m_propertiesPane->setTitle(tr("Properties"));
         m_stateToolBar->setTitle(QString());

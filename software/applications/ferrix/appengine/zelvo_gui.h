@@ -12,6 +12,7 @@ class IdChangeSet;
 class LandingPlaceholder;
 class PainterWidget;
 class PanePlaceholder;
+class ZelvoPlanView;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
 class ProgressHandler;
@@ -147,7 +148,9 @@ private:
     LandingPlaceholder* m_landingWidget = nullptr;
     PanePlaceholder* m_contextPane = nullptr;
     PanePlaceholder* m_stateToolBar = nullptr;
-    PanePlaceholder* m_planView = nullptr;
+    // The canvas view; a placeholder without an engine.
+    QWidget* m_planView = nullptr;
+    ZelvoPlanView* m_canvasView = nullptr;
     PanePlaceholder* m_browser = nullptr;
     PanePlaceholder* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;

@@ -541,6 +541,9 @@ void ZelvoPlanScene::applyGridColour()
 void ZelvoPlanScene::updateTheme()
 {
     setBackgroundBrush(palette().base());
+    // Around the canvas the window's own colour: the theme leaves the bevel roles that the
+    // plan scene would take by default unset.
+    setOutsideBrush(palette().window());
     if (ScenePlanIcons* icons = m_engine.scenePlanIcons())
         icons->load();
     PlanFixtureBrush::setHighlightColour(ZelvoStyle::colour(ZelvoStyle::Positive));
