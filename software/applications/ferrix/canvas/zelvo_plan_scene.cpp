@@ -723,23 +723,6 @@ void ZelvoPlanScene::onHoveredItemChanged()
 
 // --- Input handed to the selection --------------------------------------------------------
 
-void ZelvoPlanScene::mousePressed(QGraphicsSceneMouseEvent* event, int clickCount)
-{
-    if (interactionMode() != Idle || event->button() != Qt::LeftButton || clickCount != 1)
-        return;
-    // A press on an item selects it; one on empty plan starts the rubber band.
-    if (m_selectionHandler.mousePress(event))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent*)
-{
-    if (interactionMode() == Idle)
-        m_selectionHandler.mouseRelease();
-}
-
 void ZelvoPlanScene::selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase)
 {
     m_selectionHandler.onRubberBand(a, b, modifiers, phase);
