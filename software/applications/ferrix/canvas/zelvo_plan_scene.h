@@ -155,7 +155,7 @@ private:
     void hoverTracking(QGraphicsSceneMouseEvent* event);
     void beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void beginStationMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
-    void followCopyModifier(Qt::KeyboardModifiers modifiers);
+    void followCopyModifier(const QKeyEvent* event);
     static bool isDragging(const QGraphicsSceneMouseEvent* event);
     void wireEditorStates();
     void createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* parentItem);

@@ -374,10 +374,13 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
 
 // --- Keys -------------------------------------------------------------------------------------
 
-void ZelvoPlanScene::followCopyModifier(Qt::KeyboardModifiers modifiers)
+void ZelvoPlanScene::followCopyModifier(const QKeyEvent* event)
 {
-    // The pressed item shows at full strength while the release would copy it.
-    const bool copying = modifiers & Qt::ControlModifier;
+    // The pressed item shows at full strength while the release would copy it. Platforms
+    // differ in whether the Ctrl key's own event counts Ctrl as held, so its press and
+    // release say it by their type.
+    const bool copying = event->key() == Qt::Key_Control ? event->type() == QEvent::KeyPress
+                                                         : bool(event->modifiers() & Qt::ControlModifier);
     switch (interactionMode()) {
     case ScenePressed:
     case SceneMoving:
@@ -401,7 +404,7 @@ void ZelvoPlanScene::followCopyModifier(Qt::KeyboardModifiers modifiers)
 void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
 {
     event->ignore();
-    followCopyModifier(event->modifiers());
+    followCopyModifier(event);
     if (event->key() == Qt::Key_Escape && cancelInteraction())
         event->accept();
     PlanScene::keyPressEvent(event);
@@ -410,7 +413,7 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
 void ZelvoPlanScene::keyReleaseEvent(QKeyEvent* event)
 {
     event->ignore();
-    followCopyModifier(event->modifiers());
+    followCopyModifier(event);
     PlanScene::keyReleaseEvent(event);
 }
 
