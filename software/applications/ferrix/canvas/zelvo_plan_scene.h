@@ -136,6 +136,7 @@ public:
 protected:
     void interactionModeChanged(int oldMode, int newMode) override;
     void mousePressed(QGraphicsSceneMouseEvent* event, int clickCount) override;
+    bool event(QEvent* event) override;
     void mouseMoved(QGraphicsSceneMouseEvent* event) override;
     void mouseReleased(QGraphicsSceneMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

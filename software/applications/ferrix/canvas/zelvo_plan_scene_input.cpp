@@ -23,6 +23,7 @@
 #include "canvas/zelvo_plan_scene.h"
 #include "canvas/zelvo_plan_space_item.h"
 #include "groups/space.h"
+#include "korvel_widgets/canvas/plan_scene_events.h"
 #include "plan_tools/geometry_cache.h"
 #include "widgets/zelvo_mime_data.h"
 
@@ -421,6 +422,42 @@ bool ZelvoPlanScene::contextMenuRequested(QGraphicsSceneContextMenuEvent*)
 {
     // Item menus open only on an idle canvas.
     return interactionMode() != Idle;
+}
+
+// --- The pointer entering and leaving a view -------------------------------------------------
+
+bool ZelvoPlanScene::event(QEvent* event)
+{
+    if (event->type() == GraphicsSceneEnterEvent::eventType()) {
+        const QPointF at = static_cast<GraphicsSceneEnterEvent*>(event)->enterPosition;
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        switch (interactionMode()) {
+        case ScenePainting:
+        case SceneMoving:
+            if (ScenePainter* painter = m_engine.scenePainter())
+                painter->hover(at, modifiers);
+            break;
+        case StationPainting:
+        case StationMoving:
+            if (StationPainter* painter = m_engine.stationPainter())
+                painter->hover(at, modifiers);
+            break;
+        default:
+            break;
+        }
+        updateCursor();
+    } else if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
+        // Nothing the pointer drew stays behind when it leaves the canvas.
+        if (ScenePainter* painter = m_engine.scenePainter())
+            painter->setPreviewVisible(false);
+        if (StationPainter* painter = m_engine.stationPainter())
+            painter->setPreviewVisible(false);
+        if (SpaceEditor* editor = m_engine.spaceEditor())
+            editor->hideVertexMarker();
+        if (ItemUnderMouse* hovered = m_engine.itemUnderMouse())
+            hovered->clear();
+    }
+    return PlanScene::event(event);
 }
 
 // --- Drag and drop ----------------------------------------------------------------------------

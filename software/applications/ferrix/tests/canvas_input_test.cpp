@@ -8,6 +8,7 @@
 #include "canvas/space_editor.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_space_item.h"
+#include "korvel_widgets/canvas/plan_scene_events.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "plan_scene_test_support.h"
@@ -173,6 +174,22 @@ TEST_F(CanvasInputTest, APressOnASelectedEdgeAddsAVertexAndTheSamePressDragsIt)
     ASSERT_GE(done.size(), 2);
     EXPECT_EQ(done[done.size() - 2], QStringLiteral("Add Space Vertex"));
     EXPECT_EQ(done.last(), QStringLiteral("Move Space Vertex"));
+}
+
+TEST_F(CanvasInputTest, ThePreviewHidesWhenThePointerLeavesTheViewAndComesBackWithIt)
+{
+    ScenePainter& painter = *engine->scenePainter();
+    painter.setSceneType(Scene::Dynamic);
+    post(ActivateScenePainterEvent::type());
+    QTest::mouseMove(port(), at(QPointF(1500, 1500)));
+    ASSERT_TRUE(painter.preview()->isVisible());
+    GraphicsSceneLeaveEvent leave(view.get());
+    QCoreApplication::sendEvent(engine->planScene(), &leave);
+    EXPECT_FALSE(painter.preview()->isVisible());
+    GraphicsSceneEnterEvent enter(view.get(), QPointF(2000, 1000));
+    QCoreApplication::sendEvent(engine->planScene(), &enter);
+    EXPECT_TRUE(painter.preview()->isVisible());
+    EXPECT_EQ(painter.preview()->pos(), snapScenePoint(engine->planScene(), QPointF(2000, 1000), Qt::NoModifier));
 }
 
 } // namespace canvas_input_test
