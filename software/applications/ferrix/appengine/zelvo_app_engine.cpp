@@ -81,6 +81,9 @@
 #include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
 #include "canvas/plan_item_masks.h"
+#include "canvas/scene_painter.h"
+#include "canvas/space_editor.h"
+#include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "output/background_element.h"
 #include "output/layout.h"
@@ -255,6 +258,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_timelineElementPainter = std::make_unique<TimelineElementPainter>(this);
     m_editableFixtureSelector = std::make_unique<EditableFixtureSelector>(this);
     m_planItemVisibilityMasks = std::make_unique<PlanItemVisibilityMasks>(this);
+    m_scenePainter = std::make_unique<ScenePainter>(*this);
+    m_stationPainter = std::make_unique<StationPainter>(*this);
+    m_spaceEditor = std::make_unique<SpaceEditor>(*this);
     m_planScene = std::make_unique<ZelvoPlanScene>(*this);
     m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
@@ -363,6 +369,8 @@ void ZelvoAppEngine::retranslate()
     m_timelineElementPainter->retranslate();
     m_editableFixtureSelector->retranslate();
     m_fixturePainter->retranslate();
+    m_scenePainter->retranslate();
+    m_stationPainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();

@@ -47,6 +47,9 @@ class ProjectCanvasPropertyModel;
 class FixtureLibrary;
 class FixtureOrderEditor;
 class FixturePainter;
+class ScenePainter;
+class SpaceEditor;
+class StationPainter;
 class FixtureSamplerEditor;
 class FixtureSamplerPropertyModel;
 class ArrayCreationToolPropertyModel;
@@ -237,6 +240,11 @@ public:
     FixtureOrderEditor* fixtureOrderEditor() const { return m_fixtureOrderEditor.get(); }
     // The tool that puts fixtures on the canvas, moves, copies, re-types and clones them.
     FixturePainter* fixturePainter() const { return m_fixturePainter.get(); }
+    // The tools that put scenes and stations on the canvas, and move and copy them there.
+    ScenePainter* scenePainter() const { return m_scenePainter.get(); }
+    StationPainter* stationPainter() const { return m_stationPainter.get(); }
+    // Moves the selected spaces on the canvas and adds vertices to their outlines.
+    SpaceEditor* spaceEditor() const { return m_spaceEditor.get(); }
     // The grid of the target space's fixture sampler, edited on the plan, and its
     // properties page's model (one of the selection models).
     FixtureSamplerEditor* fixtureSamplerEditor() const { return m_fixtureSamplerEditor.get(); }
@@ -480,6 +488,9 @@ private:
     std::unique_ptr<FixtureOrderEditor> m_fixtureOrderEditor;
     // Over the same members as the order editor, and the patch model.
     std::unique_ptr<FixturePainter> m_fixturePainter;
+    std::unique_ptr<ScenePainter> m_scenePainter;
+    std::unique_ptr<StationPainter> m_stationPainter;
+    std::unique_ptr<SpaceEditor> m_spaceEditor;
     std::shared_ptr<SceneEditor> m_sceneEditor;
     // Over the scene editor, the state machine and the time cursor.
     std::unique_ptr<TimelineElementPainter> m_timelineElementPainter;

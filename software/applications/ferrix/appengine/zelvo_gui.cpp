@@ -52,6 +52,7 @@
 #include "widgets/browser.h"
 #include "widgets/properties_widget.h"
 #include "widgets/pane_placeholder.h"
+#include "widgets/zelvo_plan_view.h"
 #include "widgets/overlay/zelvo_progress_overlay_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/splitter_geometry_manager.h"
@@ -347,6 +348,10 @@ void ZelvoGui::createToolBar()
         if (QAction* snap = preferences->action(ZelvoPreferences::SnapToGrid))
             m_canvasToolBar->addAction(snap);
     }
+    if (m_canvasView) {
+        m_canvasToolBar->addSeparator();
+        m_canvasView->addZoomActions(m_canvasToolBar);
+    }
     m_canvasToolBar->addSeparator();
     m_canvasToolBar->addAction(m_canvasFilterAction);
     if (QWidget* button = m_canvasToolBar->widgetForAction(m_canvasFilterAction))
@@ -386,8 +391,14 @@ void ZelvoGui::buildContent()
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->addWidget(m_landingPage);
     m_pages->addWidget(m_projectPage);
-    m_planView = new PanePlaceholder(QStringLiteral("planView"), QString());
-    m_planView->setPreferredSize(QSize(scaled(480), scaled(360)));
+    if (m_engine && m_engine->planScene()) {
+        m_canvasView = new ZelvoPlanView(*m_engine);
+        m_planView = m_canvasView;
+    } else {
+        auto* placeholder = new PanePlaceholder(QStringLiteral("planView"), QString());
+        placeholder->setPreferredSize(QSize(scaled(480), scaled(360)));
+        m_planView = placeholder;
+    }
     m_browser = new Browser(m_engine);
     m_browser->setMinimumWidth(scaled(260));
     connect(m_engine->selectionManager(), &SelectionManager::selectionChanged, m_browser, &Browser::selectionChanged);
@@ -573,6 +584,8 @@ void ZelvoGui::onProjectActivated()
         m_pages->setCurrentWidget(m_projectPage);
     if (m_contextPane)
         m_contextPane->showContextTab();
+    if (m_canvasView)
+        m_canvasView->zoomToFit();
     updateTitle();
 }
 
@@ -661,8 +674,8 @@ void ZelvoGui::retranslateUi()
                             tr("Select which item types to display on the canvas"));
     if (m_addAction)
         setActionTextAndToolTip(m_addAction, tr("Add..."), tr("Add new items to the project"));
-    if (m_planView) {
-        m_planView->setTitle(tr("Canvas"));
+    if (auto* placeholder = qobject_cast<PanePlaceholder*>(m_planView)) {
+        placeholder->setTitle(tr("Canvas"));
     }
     if (m_painterPane)
         m_painterPane->setTitle(tr("Painter"));

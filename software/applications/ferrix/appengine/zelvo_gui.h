@@ -14,6 +14,7 @@ class LandingWidget;
 class PainterWidget;
 class Browser;
 class PanePlaceholder;
+class ZelvoPlanView;
 class PlanItemVisibilityMaskAction;
 class PopoverWidgetAction;
 class PropertiesWidget;
@@ -154,7 +155,9 @@ private:
     LandingWidget* m_landingWidget = nullptr;
     ContextWidget* m_contextPane = nullptr;
     StateToolBar* m_stateToolBar = nullptr;
-    PanePlaceholder* m_planView = nullptr;
+    // The canvas view; a placeholder without an engine.
+    QWidget* m_planView = nullptr;
+    ZelvoPlanView* m_canvasView = nullptr;
     Browser* m_browser = nullptr;
     PropertiesWidget* m_propertiesPane = nullptr;
     QSplitter* m_browserSplitter = nullptr;

@@ -32,6 +32,9 @@
 #include "output/fixture_instance.h"
 #include "output/layout.h"
 #include "plan_tools/fixture_painter.h"
+#include "canvas/scene_painter.h"
+#include "canvas/space_editor.h"
+#include "canvas/station_painter.h"
 #include "plan_tools/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/plan/plan_feedback.h"
@@ -91,6 +94,12 @@ ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
 
     wireEditorStates();
 
+    if (SpaceEditor* spaces = engine.spaceEditor()) {
+        connect(spaces, &SpaceEditor::dragEnded, this, [this] {
+            if (interactionMode() == SpacePressed || interactionMode() == SpaceMoving)
+                setMode(Idle);
+        });
+    }
     if (ItemUnderMouse* hovered = engine.itemUnderMouse())
         connect(hovered, &ItemUnderMouse::changed, this, &ZelvoPlanScene::onHoveredItemChanged);
     if (PlanFeedback* feedback = engine.planFeedback())
@@ -125,8 +134,25 @@ ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
     setCompositor(m_compositor);
 }
 
+namespace {
+
+QGraphicsItem* painterPreview(const ItemPainter* painter)
+{
+    return painter ? painter->previewItem() : nullptr;
+}
+
+} // namespace
+
 ZelvoPlanScene::~ZelvoPlanScene()
 {
+    // The scene and station painters own their previews and outlive no canvas.
+    // So do the space editor's vertex marker.
+    QGraphicsItem* marker = m_engine.spaceEditor() ? m_engine.spaceEditor()->vertexMarker() : nullptr;
+    for (QGraphicsItem* preview :
+         {painterPreview(m_engine.scenePainter()), painterPreview(m_engine.stationPainter()), marker}) {
+        if (preview && preview->scene() == this)
+            removeItem(preview);
+    }
     clear();
 }
 
@@ -515,6 +541,9 @@ void ZelvoPlanScene::applyGridColour()
 void ZelvoPlanScene::updateTheme()
 {
     setBackgroundBrush(palette().base());
+    // Around the canvas the window's own colour: the theme leaves the bevel roles that the
+    // plan scene would take by default unset.
+    setOutsideBrush(palette().window());
     if (ScenePlanIcons* icons = m_engine.scenePlanIcons())
         icons->load();
     PlanFixtureBrush::setHighlightColour(ZelvoStyle::colour(ZelvoStyle::Positive));
@@ -600,6 +629,10 @@ bool ZelvoPlanScene::cancelInteraction()
         m_activeEditHandle = nullptr;
         setMode(Idle);
         return true;
+    case SpacePressed:
+    case SpaceMoving:
+        // The editor's dragEnded takes the canvas back to idle.
+        return m_engine.spaceEditor() && m_engine.spaceEditor()->cancelMove();
     case SceneMoving:
     case ScenePressed:
         if (m_pressedSceneItem)
@@ -689,23 +722,6 @@ void ZelvoPlanScene::onHoveredItemChanged()
 }
 
 // --- Input handed to the selection --------------------------------------------------------
-
-void ZelvoPlanScene::mousePressed(QGraphicsSceneMouseEvent* event, int clickCount)
-{
-    if (interactionMode() != Idle || event->button() != Qt::LeftButton || clickCount != 1)
-        return;
-    // A press on an item selects it; one on empty plan starts the rubber band.
-    if (m_selectionHandler.mousePress(event))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent*)
-{
-    if (interactionMode() == Idle)
-        m_selectionHandler.mouseRelease();
-}
 
 void ZelvoPlanScene::selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase)
 {
@@ -802,8 +818,16 @@ std::vector<AbstractZelvoPlanItem*> ZelvoPlanScene::query(const bitvector& space
 
 bool ZelvoPlanScene::isPreviewItem(const QGraphicsItem* item) const
 {
+    if (!item)
+        return false;
     const FixturePainter* painter = m_engine.fixturePainter();
-    return painter && painter->isPreviewItem(item);
+    if (painter && painter->isPreviewItem(item))
+        return true;
+    const ScenePainter* scenes = m_engine.scenePainter();
+    const StationPainter* stations = m_engine.stationPainter();
+    const SpaceEditor* spaces = m_engine.spaceEditor();
+    return (scenes && scenes->isPreviewItem(item)) || (stations && stations->isPreviewItem(item)) ||
+           (spaces && item == spaces->vertexMarker());
 }
 
 QGraphicsItem* ZelvoPlanScene::pick(const QList<QGraphicsItem*>& candidates, int kinds) const

@@ -136,10 +136,28 @@ public:
 protected:
     void interactionModeChanged(int oldMode, int newMode) override;
     void mousePressed(QGraphicsSceneMouseEvent* event, int clickCount) override;
+    bool event(QEvent* event) override;
+    void mouseMoved(QGraphicsSceneMouseEvent* event) override;
     void mouseReleased(QGraphicsSceneMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    bool contextMenuRequested(QGraphicsSceneContextMenuEvent* event) override;
     void selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase) override;
 
 private:
+    void leftButtonPressed(QGraphicsSceneMouseEvent* event, int clickCount);
+    void idlePress(QGraphicsSceneMouseEvent* event);
+    void tryAddSpaceVertex(QGraphicsSceneMouseEvent* event);
+    bool hoverAddVertex(QGraphicsSceneMouseEvent* event);
+    void hoverTracking(QGraphicsSceneMouseEvent* event);
+    void beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
+    void beginStationMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
+    void followCopyModifier(const QKeyEvent* event);
+    static bool isDragging(const QGraphicsSceneMouseEvent* event);
     void wireEditorStates();
     void createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* parentItem);
     void updateSpaceItem(const Space& oldSpace, const Space& newSpace);

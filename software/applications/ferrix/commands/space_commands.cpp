@@ -1,5 +1,7 @@
 #include "commands/space_commands.h"
 
+#include "canvas/space_editor.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
@@ -271,8 +273,12 @@ DeleteSpacesCommand::DeleteSpacesCommand(const bitvector& spaces, ZelvoAppEngine
 
 bool DeleteSpacesCommand::prepare()
 {
-    // The canvas has no outline editor that could hold one of these spaces yet.
-    return m_spaces.any();
+    if (!m_spaces.any())
+        return false;
+    // A drag of a space about to go ends before the space does.
+    if (SpaceEditor* editor = engine().spaceEditor())
+        editor->onSpacesRemoved(m_spaces);
+    return true;
 }
 
 void DeleteSpacesCommand::beforeEdit()

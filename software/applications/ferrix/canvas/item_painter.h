@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QObject>
+#include <QtCore/QPointF>
+#include <QtGui/QRgb>
+
+#include "archive/archive_ids.h"
+
+class QGraphicsItem;
+class QState;
+class ZelvoAppEngine;
+class ZelvoPlanScene;
+struct SpaceLocation;
+
+// What the scene and station painters share: a half-transparent preview follows the
+// pointer and takes the colour of the space under it, a click or a drop creates an object
+// there, the release of a dragged item moves it (copies it with Ctrl), and the Ctrl key
+// decides whether the painter stays after a placement: a plain click places one object and
+// ends the painter, Ctrl+clicks place one each, and releasing Ctrl after a placement ends it.
+//
+// GUI thread only.
+class ItemPainter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Follows the entry and exit of the painter's editor state.
+    ItemPainter(ZelvoAppEngine& engine, QState* state, QGraphicsItem* preview);
+    ~ItemPainter() override;
+
+    virtual void finishMoving() = 0;
+    virtual bool canDrop() = 0;
+    // 0 shows the preview untinted.
+    virtual void setPreviewTint(QRgb colour) = 0;
+    virtual void createAt(const SpaceLocation& location, bool finishing) = 0;
+    virtual void copyTo(const SpaceLocation& location) = 0;
+    virtual void moveTo(const SpaceLocation& location) = 0;
+    virtual void deactivate() = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The pointer moved: over the canvas, during a drag of a payload, during an item move.
+    void hover(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
+    // A left press in the painting mode, or the drop of the painter's payload.
+    void place(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
+    // The release that ends the move of an existing item.
+    void dropMoved(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
+    bool isOverSpace() const { return m_currentSpace != Archive::INVALID_OBJECT; }
+    void setPreviewVisible(bool visible);
+
+    Archive::ObjectId currentSpace() const { return m_currentSpace; }
+    bool finishesAfterPlacing() const { return m_finishAfterPlacing; }
+    bool placedSinceEntry() const { return m_placedSinceEntry; }
+    QGraphicsItem* previewItem() const { return m_preview; }
+
+protected:
+    ZelvoAppEngine& engine() const { return m_engine; }
+    ZelvoPlanScene* canvas() const;
+    // Posts an editor event to the state machine.
+    template <class Event>
+    void postEvent()
+    {
+        postToMachine(new Event());
+    }
+
+private:
+    void postToMachine(QEvent* event);
+    void onStateEntered();
+    void onStateExited();
+    void onCtrlReleased();
+    // The pointer position snapped, the space under it and the location in that space.
+    QPointF snapped(const QPointF& scenePos, Qt::KeyboardModifiers modifiers) const;
+    SpaceLocation locationAt(const QPointF& snappedPos) const;
+
+    ZelvoAppEngine& m_engine;
+    Archive::ObjectId m_currentSpace = Archive::INVALID_OBJECT;
+    QGraphicsItem* m_preview;
+    bool m_finishAfterPlacing = false;
+    bool m_placedSinceEntry = false;
+};

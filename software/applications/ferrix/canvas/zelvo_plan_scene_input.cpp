@@ -1,0 +1,508 @@
+// The input side of the canvas scene: what presses, moves, releases, keys and drags do
+// in each interaction mode, handed to the painters, the space editor and the handles.
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsSceneDragDropEvent>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+
+#include "appengine/scene_editor.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "canvas/edit_handle_style.h"
+#include "canvas/item_under_mouse.h"
+#include "canvas/scene_painter.h"
+#include "canvas/space_editor.h"
+#include "canvas/station_painter.h"
+#include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "canvas/zelvo_plan_space_item.h"
+#include "groups/space.h"
+#include "korvel_widgets/canvas/plan_scene_events.h"
+#include "plan_tools/geometry_cache.h"
+#include "widgets/zelvo_mime_data.h"
+
+namespace {
+
+constexpr Archive::ArrayId INPUT_SPACE_ARRAY = 45;
+constexpr Archive::ArrayId INPUT_SCENE_ARRAY = 48;
+constexpr Archive::ArrayId INPUT_STATION_ARRAY = 50;
+
+// The handle whose graphics item this is; its parent is the space item holding it.
+ZelvoPlanSpaceEditHandle* handleOfGraphic(QGraphicsItem* graphic)
+{
+    auto* space = graphic ? dynamic_cast<ZelvoPlanSpaceItem*>(graphic->parentItem()) : nullptr;
+    if (!space)
+        return nullptr;
+    for (const auto& handle : space->handles()) {
+        if (handle->graphicsItem() == graphic)
+            return handle.get();
+    }
+    return nullptr;
+}
+
+size_t countOf(const bitvector& bits)
+{
+    return bits.count();
+}
+
+} // namespace
+
+bool ZelvoPlanScene::isDragging(const QGraphicsSceneMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton))
+        return false;
+    return (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength() >=
+           QApplication::startDragDistance();
+}
+
+// --- Presses ----------------------------------------------------------------------------------
+
+void ZelvoPlanScene::mousePressed(QGraphicsSceneMouseEvent* event, int clickCount)
+{
+    if (event->button() == Qt::LeftButton) {
+        leftButtonPressed(event, clickCount);
+    } else if (event->button() == Qt::RightButton) {
+        if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+            machine->postEvent(new ExitPainterEvent());
+            ZelvoStateMachine::flushQueuedCalls(machine);
+        }
+    }
+}
+
+void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clickCount)
+{
+    const int mode = interactionMode();
+    if (!sceneRect().contains(event->scenePos()) && mode != ArrayPainting && mode != FixtureSamplerEditing)
+        return;
+    if (clickCount == 2) {
+        QGraphicsItem* item = itemAt(event, AllKinds);
+        switch (kindOf(item)) {
+        case SpaceItem:
+            fitItemInView(item);
+            return;
+        case SceneItem:
+            if (SceneEditor* editor = m_engine.sceneEditor())
+                editor->editScene(static_cast<ZelvoPlanSceneItem*>(item)->sceneId());
+            return;
+        default:
+            break;
+        }
+    }
+    switch (mode) {
+    case Idle:
+        // Unaccepted, so that the plan scene may start its rubber band.
+        idlePress(event);
+        return;
+    case ScenePainting:
+        if (ScenePainter* painter = m_engine.scenePainter())
+            painter->place(event->scenePos(), event->modifiers());
+        break;
+    case StationPainting:
+        if (StationPainter* painter = m_engine.stationPainter())
+            painter->place(event->scenePos(), event->modifiers());
+        break;
+    case VertexInsertHover:
+        tryAddSpaceVertex(event);
+        return;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+void ZelvoPlanScene::idlePress(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsItem* item = m_selectionHandler.mousePress(event);
+    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    const SceneEditor* editor = m_engine.sceneEditor();
+    const bool sceneOpen = editor && editor->currentScene() && editor->currentSceneType() != SceneEditor::NO_SCENE_TYPE;
+    switch (kindOf(item)) {
+    case SpaceItem: {
+        const auto* space = static_cast<ZelvoPlanSpaceItem*>(item);
+        const SpaceEditor* spaces = m_engine.spaceEditor();
+        if (spaces && spaces->isEditing() && !space->isRoot() && space->isSelected()) {
+            event->accept();
+            setMode(SpacePressed);
+        } else {
+            event->ignore();
+        }
+        break;
+    }
+    case SceneItem:
+        m_pressedSceneItem = static_cast<ZelvoPlanSceneItem*>(item);
+        if (item->isSelected() && selection && countOf(selection->selection(INPUT_SCENE_ARRAY)) == 1)
+            setMode(ScenePressed);
+        event->accept();
+        break;
+    case StationItem:
+        if (!sceneOpen) {
+            m_pressedStationItem = static_cast<ZelvoPlanStationItem*>(item);
+            if (item->isSelected() && selection && countOf(selection->selection(INPUT_STATION_ARRAY)) == 1)
+                setMode(StationPressed);
+        }
+        event->accept();
+        break;
+    case EditHandleItem:
+        if (ZelvoPlanSpaceEditHandle* handle = handleOfGraphic(item)) {
+            m_activeEditHandle = handle;
+            handle->beginDrag(event->scenePos(), *m_engine.geometryCache(), false);
+            setMode(HandleDragging);
+            event->accept();
+        }
+        break;
+    default:
+        if (item)
+            event->accept();
+        else
+            event->ignore();
+        break;
+    }
+}
+
+void ZelvoPlanScene::tryAddSpaceVertex(QGraphicsSceneMouseEvent* event)
+{
+    SpaceEditor* editor = m_engine.spaceEditor();
+    if (!editor || !hoverAddVertex(event))
+        return;
+    event->accept();
+    editor->tryAddVertex([this](ZelvoPlanSpaceEditHandle* handle) {
+        // The same press goes on dragging the new vertex.
+        m_activeEditHandle = handle;
+        if (interactionMode() == VertexInsertHover)
+            setMode(HandleDragging);
+    });
+}
+
+bool ZelvoPlanScene::hoverAddVertex(QGraphicsSceneMouseEvent* event)
+{
+    SpaceEditor* editor = m_engine.spaceEditor();
+    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    if (!editor || !editor->isEditing() || !selection)
+        return false;
+    std::vector<ZelvoPlanSpaceItem*> items;
+    for (QGraphicsItem* item : spaceItems(selection->selection(INPUT_SPACE_ARRAY)))
+        items.push_back(static_cast<ZelvoPlanSpaceItem*>(item));
+    return editor->hoverEdge(event->scenePos(), items, ::viewScale(event));
+}
+
+// --- Moves ------------------------------------------------------------------------------------
+
+void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
+{
+    const QPointF at = event->scenePos();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    switch (interactionMode()) {
+    case ScenePainting:
+    case SceneMoving:
+        if (ScenePainter* painter = m_engine.scenePainter())
+            painter->hover(at, modifiers);
+        break;
+    case StationPainting:
+    case StationMoving:
+        if (StationPainter* painter = m_engine.stationPainter())
+            painter->hover(at, modifiers);
+        break;
+    case SpacePressed: {
+        ZelvoSelectionManager* selection = m_engine.selectionManager();
+        SpaceEditor* editor = m_engine.spaceEditor();
+        if (!selection || !editor || !isDragging(event))
+            break;
+        const bitvector& spaces = selection->selection(INPUT_SPACE_ARRAY);
+        // Only siblings move together: their positions are all in the one parent.
+        Archive::ObjectId parent = Archive::INVALID_OBJECT;
+        bool first = true;
+        bool siblings = true;
+        for (size_t id = spaces.find_first(); id != bitvector::npos && siblings; id = spaces.find_next(id)) {
+            const auto space = Archive::get<Space>(Archive::ObjectId(id));
+            const Archive::ObjectId own = space ? space->parentSpaceId() : Archive::INVALID_OBJECT;
+            siblings = first || own == parent;
+            parent = own;
+            first = false;
+        }
+        if (!siblings)
+            break;
+        SpaceSet moved = spaces;
+        editor->startMove(moved, event->buttonDownScenePos(Qt::LeftButton));
+        if (editor->isMoving())
+            setMode(SpaceMoving);
+        break;
+    }
+    case SpaceMoving:
+        if (SpaceEditor* editor = m_engine.spaceEditor())
+            editor->updateMove(at, modifiers);
+        updateCursor();
+        break;
+    case HandleDragging:
+        if (m_activeEditHandle)
+            m_activeEditHandle->dragTo(at, modifiers, *m_engine.geometryCache(), ::viewScale(event));
+        updateCursor();
+        break;
+    case ScenePressed:
+        if (isDragging(event) && m_pressedSceneItem) {
+            m_pressedSceneItem->setDimmed(!(modifiers & Qt::ControlModifier));
+            beginSceneMove(event->buttonDownScenePos(Qt::LeftButton), modifiers);
+        }
+        break;
+    case StationPressed:
+        if (isDragging(event) && m_pressedStationItem) {
+            m_pressedStationItem->setDimmed(!(modifiers & Qt::ControlModifier));
+            beginStationMove(event->buttonDownScenePos(Qt::LeftButton), modifiers);
+        }
+        break;
+    case Idle:
+    case VertexInsertHover:
+        hoverTracking(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZelvoPlanScene::hoverTracking(QGraphicsSceneMouseEvent* event)
+{
+    if (ItemUnderMouse* hovered = m_engine.itemUnderMouse()) {
+        QGraphicsItem* item = itemAt(event, SpaceItem | FixtureItem | SceneItem | StationItem);
+        switch (kindOf(item)) {
+        case SpaceItem:
+            hovered->setSpace(Archive::ObjectId(static_cast<ZelvoPlanSpaceItem*>(item)->spaceId()));
+            break;
+        case SceneItem:
+            hovered->setScene(Archive::ObjectId(static_cast<ZelvoPlanSceneItem*>(item)->sceneId()));
+            break;
+        case StationItem:
+            hovered->setStation(Archive::ObjectId(static_cast<ZelvoPlanStationItem*>(item)->stationId()));
+            break;
+        case FixtureItem:
+            hovered->setFixture(Archive::ObjectId(static_cast<ZelvoPlanFixtureItem*>(item)->fixtureId()));
+            break;
+        default:
+            hovered->clear();
+            break;
+        }
+    }
+    m_activeEditHandle = handleOfGraphic(itemAt(event, EditHandleItem));
+    updateCursor();
+    const bool onEdge = hoverAddVertex(event);
+    if (onEdge && interactionMode() != VertexInsertHover)
+        setMode(VertexInsertHover);
+    else if (!onEdge && interactionMode() == VertexInsertHover)
+        setMode(Idle);
+}
+
+void ZelvoPlanScene::beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
+{
+    ScenePainter* painter = m_engine.scenePainter();
+    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    const size_t first = selection ? selection->selection(INPUT_SCENE_ARRAY).find_first() : bitvector::npos;
+    if (!painter || first == bitvector::npos)
+        return;
+    setMode(SceneMoving);
+    m_dragCursorShape = (modifiers & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
+    painter->startMoving(Archive::ObjectId(first), scenePos, modifiers);
+    updateCursor();
+}
+
+void ZelvoPlanScene::beginStationMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers)
+{
+    StationPainter* painter = m_engine.stationPainter();
+    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    const size_t first = selection ? selection->selection(INPUT_STATION_ARRAY).find_first() : bitvector::npos;
+    if (!painter || first == bitvector::npos)
+        return;
+    setMode(StationMoving);
+    m_dragCursorShape = (modifiers & Qt::ControlModifier) ? Qt::DragCopyCursor : Qt::DragMoveCursor;
+    painter->startMoving(Archive::ObjectId(first), scenePos, modifiers);
+    updateCursor();
+}
+
+// --- Releases ---------------------------------------------------------------------------------
+
+void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
+{
+    m_selectionHandler.mouseRelease();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF at = event->scenePos();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    switch (interactionMode()) {
+    case SpacePressed:
+        setMode(Idle);
+        break;
+    case SpaceMoving:
+        if (SpaceEditor* editor = m_engine.spaceEditor())
+            editor->finishMove(at, modifiers);
+        setMode(Idle);
+        break;
+    case HandleDragging:
+        if (ZelvoPlanSpaceEditHandle* handle = m_activeEditHandle) {
+            m_activeEditHandle = nullptr;
+            handle->finishDrag(at, modifiers, m_engine, *m_engine.geometryCache(), ::viewScale(event));
+        }
+        setMode(Idle);
+        break;
+    case ScenePressed:
+    case SceneMoving:
+        if (interactionMode() == SceneMoving) {
+            if (ScenePainter* painter = m_engine.scenePainter())
+                painter->dropMoved(at, modifiers);
+        }
+        if (m_pressedSceneItem)
+            m_pressedSceneItem->setDimmed(false);
+        m_pressedSceneItem = nullptr;
+        setMode(Idle);
+        break;
+    case StationPressed:
+    case StationMoving:
+        if (interactionMode() == StationMoving) {
+            if (StationPainter* painter = m_engine.stationPainter())
+                painter->dropMoved(at, modifiers);
+        }
+        if (m_pressedStationItem)
+            m_pressedStationItem->setDimmed(false);
+        m_pressedStationItem = nullptr;
+        setMode(Idle);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Keys -------------------------------------------------------------------------------------
+
+void ZelvoPlanScene::followCopyModifier(const QKeyEvent* event)
+{
+    // The pressed item shows at full strength while the release would copy it. Platforms
+    // differ in whether the Ctrl key's own event counts Ctrl as held, so its press and
+    // release say it by their type.
+    const bool copying = event->key() == Qt::Key_Control ? event->type() == QEvent::KeyPress
+                                                         : bool(event->modifiers() & Qt::ControlModifier);
+    switch (interactionMode()) {
+    case ScenePressed:
+    case SceneMoving:
+        if (m_pressedSceneItem)
+            m_pressedSceneItem->setDimmed(!copying);
+        break;
+    case StationPressed:
+    case StationMoving:
+        if (m_pressedStationItem)
+            m_pressedStationItem->setDimmed(!copying);
+        break;
+    default:
+        return;
+    }
+    if (interactionMode() == SceneMoving || interactionMode() == StationMoving) {
+        m_dragCursorShape = copying ? Qt::DragCopyCursor : Qt::DragMoveCursor;
+        updateCursor();
+    }
+}
+
+void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
+    followCopyModifier(event);
+    if (event->key() == Qt::Key_Escape && cancelInteraction())
+        event->accept();
+    PlanScene::keyPressEvent(event);
+}
+
+void ZelvoPlanScene::keyReleaseEvent(QKeyEvent* event)
+{
+    event->ignore();
+    followCopyModifier(event);
+    PlanScene::keyReleaseEvent(event);
+}
+
+bool ZelvoPlanScene::contextMenuRequested(QGraphicsSceneContextMenuEvent*)
+{
+    // Item menus open only on an idle canvas.
+    return interactionMode() != Idle;
+}
+
+// --- The pointer entering and leaving a view -------------------------------------------------
+
+bool ZelvoPlanScene::event(QEvent* event)
+{
+    if (event->type() == GraphicsSceneEnterEvent::eventType()) {
+        const QPointF at = static_cast<GraphicsSceneEnterEvent*>(event)->enterPosition;
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        switch (interactionMode()) {
+        case ScenePainting:
+        case SceneMoving:
+            if (ScenePainter* painter = m_engine.scenePainter())
+                painter->hover(at, modifiers);
+            break;
+        case StationPainting:
+        case StationMoving:
+            if (StationPainter* painter = m_engine.stationPainter())
+                painter->hover(at, modifiers);
+            break;
+        default:
+            break;
+        }
+        updateCursor();
+    } else if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
+        // Nothing the pointer drew stays behind when it leaves the canvas.
+        if (ScenePainter* painter = m_engine.scenePainter())
+            painter->setPreviewVisible(false);
+        if (StationPainter* painter = m_engine.stationPainter())
+            painter->setPreviewVisible(false);
+        if (SpaceEditor* editor = m_engine.spaceEditor())
+            editor->hideVertexMarker();
+        if (ItemUnderMouse* hovered = m_engine.itemUnderMouse())
+            hovered->clear();
+    }
+    return PlanScene::event(event);
+}
+
+// --- Drag and drop ----------------------------------------------------------------------------
+
+void ZelvoPlanScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->ignore();
+    const QMimeData* data = event->mimeData();
+    if (!data)
+        return;
+    if ((interactionMode() == ScenePainting && data->hasFormat(QString::fromLatin1(ZelvoMimeTypes::SceneType))) ||
+        (interactionMode() == StationPainting && data->hasFormat(QString::fromLatin1(ZelvoMimeTypes::StationType))))
+        event->accept();
+}
+
+void ZelvoPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m_engine.scenePainter())
+                           : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m_engine.stationPainter())
+                                                                  : nullptr;
+    if (!painter) {
+        event->ignore();
+        return;
+    }
+    painter->hover(event->scenePos(), event->modifiers());
+    event->setAccepted(painter->isOverSpace());
+}
+
+void ZelvoPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    if (ScenePainter* painter = m_engine.scenePainter())
+        painter->setPreviewVisible(false);
+    if (StationPainter* painter = m_engine.stationPainter())
+        painter->setPreviewVisible(false);
+    event->accept();
+}
+
+void ZelvoPlanScene::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    event->ignore();
+    ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m_engine.scenePainter())
+                           : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m_engine.stationPainter())
+                                                                  : nullptr;
+    if (!painter)
+        return;
+    painter->place(event->scenePos(), event->modifiers());
+    event->accept();
+}

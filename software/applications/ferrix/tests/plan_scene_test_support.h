@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QtWidgets/QGraphicsSceneMouseEvent>
+#include <gtest/gtest.h>
+
+#include "appengine/zelvo_state_machine.h"
+#include "archive/array_transponder.h"
+#include "archive/object_transponder.h"
+#include "canvas/plan_item_masks.h"
+#include "canvas/space_meta_data.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "fixture_commands_test_support.h"
+#include "groups/space.h"
+#include "scenes/scene.h"
+
+namespace plan_scene_test {
+
+using fixture_commands_test::inContext;
+
+// The shared project (space 0 from 0,0 to 200,200 and three fixture types) and an engine
+// whose canvas hears the commits of the arrays it follows, as the application routes them.
+class PlanSceneTest : public fixture_commands_test::FixtureCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureCommandsTest::SetUp();
+        for (const Archive::ArrayId array : {4, 45, 48, 50, 23, 51}) {
+            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
+                array, [this](const Archive::ArrayChangeSignal& signal) { route(signal); }));
+        }
+        maskState = std::make_unique<Archive::ObjectTransponder>(
+            35, 14, [this](const Archive::ObjectChangeSignal& signal) { engine->onPlanItemMaskStateChanged(signal); });
+    }
+
+    void TearDown() override
+    {
+        transponders.clear();
+        maskState.reset();
+        FixtureCommandsTest::TearDown();
+    }
+
+    void route(const Archive::ArrayChangeSignal& signal)
+    {
+        switch (signal.arrayId) {
+        case 4:
+            engine->onFixtureInstanceArrayChanged(signal);
+            break;
+        case 45:
+            engine->onSpaceArrayChanged(signal);
+            break;
+        case 48:
+            engine->onSceneArrayChanged(signal);
+            break;
+        case 50:
+            engine->onStationArrayChanged(signal);
+            break;
+        case 23:
+            engine->onLayoutArrayChanged(signal);
+            break;
+        case 51:
+            engine->onBackgroundElementArrayChanged(signal);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The canvas of the project as an activation builds it.
+    ZelvoPlanScene& load()
+    {
+        engine->spaceMetaData()->rebuild();
+        engine->planItemVisibilityMasks()->loadState();
+        engine->planScene()->loadProject();
+        return *engine->planScene();
+    }
+
+    Archive::ObjectId addSpace(const QRectF& rect, int32_t parent)
+    {
+        Archive::ObjectId id = 0;
+        inContext([&] {
+            id = Archive::ObjectId(
+                PellixOperations::createSpace(rect.topLeft(), QPolygonF(QRectF(QPointF(), rect.size())), parent));
+        });
+        engine->spaceMetaData()->rebuild();
+        return id;
+    }
+
+    Archive::ObjectId addScene(uint8_t type, const QPointF& at = QPointF(150, 150))
+    {
+        Archive::ObjectId id = 0;
+        inContext([&] {
+            auto scene = Archive::create<Scene>();
+            scene->userId = UserObjectId(uint32_t(Archive::objectCount(48)) + 1, QString());
+            scene->type = type;
+            scene->location = SpaceLocation(Archive::ObjectId(space), at);
+            id = scene->objectId();
+        });
+        return id;
+    }
+
+    static std::unique_ptr<QGraphicsSceneMouseEvent> press(const QPointF& at,
+                                                           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        auto event = std::make_unique<QGraphicsSceneMouseEvent>(QEvent::GraphicsSceneMousePress);
+        event->setScenePos(at);
+        event->setButton(Qt::LeftButton);
+        event->setButtons(Qt::LeftButton);
+        event->setModifiers(modifiers);
+        return event;
+    }
+
+    ZelvoSelectionManager& selection() { return *engine->selectionManager(); }
+    bool instanceSelected(Archive::ObjectId id) { return selection().isSelected(4, id); }
+
+    void post(QEvent::Type type)
+    {
+        engine->stateMachine()->postEvent(new QEvent(type));
+        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+    }
+
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
+    std::unique_ptr<Archive::ObjectTransponder> maskState;
+};
+
+} // namespace plan_scene_test

@@ -1,0 +1,74 @@
+#include "widgets/zelvo_plan_view.h"
+
+#include <QtGui/QAction>
+#include <QtStateMachine/QAbstractState>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_state_machine.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "widgets/action_texts.h"
+#include "widgets/zelvo_app_theme.h"
+
+ZelvoPlanView::ZelvoPlanView(ZelvoAppEngine& engine)
+    : PlanView(nullptr)
+{
+    setObjectName(QStringLiteral("planView"));
+    setAcceptDrops(true);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    // The scrollable area: the canvas with one canvas width and height beyond every edge.
+    setSceneRectMargins(2, 3.0);
+    m_controller = new PlanTransformController(this);
+    m_controller->setZoomRange(1, 100);
+    m_controller->setZoomStops({1, 2, 5, 10, 20, 50, 100});
+    m_controller->setZoom(100);
+    m_controller->setZoomStep(5);
+    setTransformController(m_controller);
+    setScene(engine.planScene());
+    if (ZelvoStateMachine* machine = engine.stateMachine()) {
+        if (QAbstractState* painter = machine->painter()) {
+            connect(painter, &QAbstractState::entered, this,
+                    [this] { setViewportUpdateMode(QGraphicsView::FullViewportUpdate); });
+            connect(painter, &QAbstractState::exited, this,
+                    [this] { setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate); });
+        }
+    }
+    updateIcons();
+    ZelvoPlanView::retranslateUi();
+}
+
+ZelvoPlanView::~ZelvoPlanView() = default;
+
+void ZelvoPlanView::addZoomActions(QWidget* widget) const
+{
+    if (!widget)
+        return;
+    widget->addAction(m_controller->zoomInAction());
+    widget->addAction(m_controller->zoomOutAction());
+    widget->addAction(zoomToFitAction());
+}
+
+void ZelvoPlanView::updateIcons()
+{
+    m_controller->zoomInAction()->setIcon(ZelvoAppTheme::icon(QStringLiteral("zoom_in")));
+    m_controller->zoomOutAction()->setIcon(ZelvoAppTheme::icon(QStringLiteral("zoom_out")));
+    zoomToFitAction()->setIcon(ZelvoAppTheme::icon(QStringLiteral("zoom_fit")));
+}
+
+void ZelvoPlanView::retranslateUi()
+{
+    PlanView::retranslateUi();
+    setActionTextAndToolTip(m_controller->zoomInAction(), tr("Zoom in"), tr("Zoom in on the canvas"));
+    setActionTextAndToolTip(m_controller->zoomOutAction(), tr("Zoom out"), tr("Zoom out of the canvas"));
+    setActionTextAndToolTip(zoomToFitAction(), tr("Zoom to fit"), tr("Fit canvas to available space"));
+}
+
+bool ZelvoPlanView::event(QEvent* event)
+{
+    // The light and dark themes have icons of their own.
+    if (event->type() == QEvent::StyleChange) {
+        updateIcons();
+        return true;
+    }
+    return PlanView::event(event);
+}
