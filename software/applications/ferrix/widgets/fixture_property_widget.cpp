@@ -28,6 +28,7 @@
 #include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"
 #include "widgets/card_styled_widget.h"
+#include "widgets/property_page_layout.h"
 #include "widgets/style/group_membership_item_delegate.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
@@ -37,46 +38,17 @@
 namespace fixture_property_widget_detail {
 
 using Model = FixturePropertyModel;
+using namespace PropertyPageLayout;
+
+QGridLayout* sectionGrid(QWidget* section)
+{
+    return grid(section);
+}
 
 // The space id of a row of the space list.
 constexpr int SPACE_ID_ROLE = Qt::UserRole + 1;
 constexpr int SHAPE_COUNT = 2;
 constexpr int DIMMER_CURVE_COUNT = 8;
-
-QLabel* heading(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(ZelvoStyle::subtitleFont());
-    return label;
-}
-
-QLabel* caption(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QGridLayout* sectionGrid(QWidget* section)
-{
-    auto* grid = new QGridLayout(section);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnStretch(1, 1);
-    return grid;
-}
-
-// A heading over both columns, then one row per caption and editor.
-void addRows(QGridLayout* grid, QLabel* title, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
-{
-    grid->addWidget(title, 0, 0, 1, 2);
-    int row = 1;
-    for (const auto& [label, editor] : rows) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(editor, row, 1);
-        label->setBuddy(editor);
-        ++row;
-    }
-}
 
 void addSpacerRow(QGridLayout* grid)
 {

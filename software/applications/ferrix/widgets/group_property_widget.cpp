@@ -18,6 +18,7 @@
 #include "models/zelvo_item_colour_model.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/group_property_model.h"
+#include "widgets/property_page_layout.h"
 #include "widgets/read_only_combo_box.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
@@ -26,38 +27,10 @@
 namespace group_property_widget_detail {
 
 using Model = GroupPropertyModel;
+using namespace PropertyPageLayout;
 
 // The item data role of the colour list's colours and of the space list's ids.
 constexpr int ITEM_VALUE_ROLE = Qt::UserRole + 1;
-
-QLabel* heading(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(ZelvoStyle::subtitleFont());
-    return label;
-}
-
-QLabel* caption(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QGridLayout* grid()
-{
-    auto* layout = new QGridLayout();
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setColumnStretch(1, 1);
-    return layout;
-}
-
-void addRow(QGridLayout* layout, int row, QLabel* label, QWidget* editor)
-{
-    layout->addWidget(label, row, 0);
-    layout->addWidget(editor, row, 1);
-    label->setBuddy(editor);
-}
 
 uint unsignedValue(AbstractPropertyModel* model, int propertyId)
 {

@@ -18,6 +18,7 @@
 #include "property_models/scene_property_model.h"
 #include "scenes/scene.h"
 #include "widgets/card_styled_widget.h"
+#include "widgets/property_page_layout.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/user_number_spin_box.h"
 #include "widgets/zelvo_length_strategy.h"
@@ -26,41 +27,7 @@
 namespace scene_properties_widget_detail {
 
 using Model = ScenePropertyModel;
-
-QLabel* heading(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(ZelvoStyle::subtitleFont());
-    return label;
-}
-
-QLabel* caption(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QGridLayout* grid(QWidget* owner = nullptr)
-{
-    auto* layout = owner ? new QGridLayout(owner) : new QGridLayout();
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setColumnStretch(1, 1);
-    return layout;
-}
-
-// A heading over both columns, then one row per caption and editor.
-void addRows(QGridLayout* layout, QLabel* title, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
-{
-    layout->addWidget(title, 0, 0, 1, 2);
-    int row = 1;
-    for (const auto& [label, editor] : rows) {
-        layout->addWidget(label, row, 0);
-        layout->addWidget(editor, row, 1);
-        label->setBuddy(editor);
-        ++row;
-    }
-}
+using namespace PropertyPageLayout;
 
 std::chrono::milliseconds fieldTime(const NaturalTimeEditWidget* field)
 {
