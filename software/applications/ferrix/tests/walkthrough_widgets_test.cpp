@@ -131,7 +131,7 @@ TEST_F(WalkthroughToolTipTest, WithoutNavigationOnlyTheCloseButtonReacts)
 
 TEST_F(WalkthroughToolTipTest, BackIsMissingOnTheFirstStepAndTheLastStepReadsFinish)
 {
-    tip.setNavigationVisible(true);
+    tip.setNavigationEnabled(true);
     tip.resize(tip.sizeHint());
     const double m = Korvel::dpiScaled(20);
     EXPECT_DOUBLE_EQ(tip.backRect().left(), int(m));
@@ -155,7 +155,7 @@ TEST(WalkthroughToolTip, PaintsTheBubbleTextsDotsAndButtonsInEitherTheme)
         WalkthroughToolTip tip;
         tip.setTitle(QStringLiteral("Tour the UI"));
         tip.setStepText(QStringLiteral("Browser"));
-        tip.setNavigationVisible(true);
+        tip.setNavigationEnabled(true);
         tip.setStepPosition(3, 6);
         tip.setDescription(QStringLiteral("A list view of the items in a project."));
         tip.resize(tip.sizeHint());
@@ -169,7 +169,7 @@ TEST(WalkthroughToolTip, PaintsTheBubbleTextsDotsAndButtonsInEitherTheme)
         const QPointF backEdge = tip.backRect().topLeft() + QPointF(2, tip.backRect().height() / 2);
         EXPECT_EQ(picture.pixelColor(backEdge.toPoint()).rgb(), ink.rgb());
 
-        tip.setNavigationVisible(false);
+        tip.setNavigationEnabled(false);
         tip.setStepPosition(0, 4);
         tip.setDescription(QString());
         tip.setStepText(QStringLiteral("Click Control."));

@@ -51,7 +51,9 @@ void WalkthroughOverlay::onStepChanged()
     updateTexts();
     const WalkthroughSequence* sequence = m_executor->sequence();
     m_toolTip->setStepPosition(sequence ? sequence->currentIndex() : 0, sequence ? sequence->stepCount() : 0);
-    m_toolTip->setNavigationVisible(sequence && sequence->navigationMode() == 1);
+    // Back and Next are offered for every running walkthrough; whether they move it is the
+    // executor's business.
+    m_toolTip->setNavigationEnabled(m_executor->isRunning());
     placeToolTip();
     setVisible(m_executor->isRunning());
     raise();
@@ -81,7 +83,10 @@ bool WalkthroughOverlay::handleEvent(QObject* receiver, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        if (!isVisible() || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != window())
+        // Without a target on this window (hidden, or in a popover or dialog) the overlay
+        // stays out of the way: even a click on the tool tip reaches what lies below it.
+        if (!isVisible() || m_targetRect.isNull() || !receiver->isWidgetType()
+            || static_cast<QWidget*>(receiver)->window() != window())
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint inOverlay = mapFromGlobal(mouse->globalPosition()).toPoint();
@@ -93,7 +98,7 @@ bool WalkthroughOverlay::handleEvent(QObject* receiver, QEvent* event)
             return true;
         }
         // The click still reaches the widget below.
-        if (!m_targetRect.isNull() && !m_targetRect.contains(inOverlay))
+        if (!m_targetRect.contains(inOverlay))
             m_executor->stop();
         return false;
     }

@@ -11,9 +11,9 @@ class WalkthroughToolTip;
 
 // The layer over the main window that shows the running walkthrough's current step: the
 // tool tip beside the step's target, placed by the step's two anchors. Mouse events pass
-// through it; the window hands it every event first (handleEvent), so that a click on the
-// tool tip reaches the tool tip and a click beside both the tool tip and the target ends
-// the walkthrough.
+// through it; the window hands it every event first (handleEvent), so that, while the
+// target is on this window, a click on the tool tip reaches the tool tip and a click beside
+// both the tool tip and the target ends the walkthrough.
 class WalkthroughOverlay : public TranslatableWidget<QWidget>
 {
     Q_OBJECT

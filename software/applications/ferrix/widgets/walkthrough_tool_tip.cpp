@@ -47,9 +47,9 @@ void WalkthroughToolTip::setStepPosition(uint64_t current, uint64_t count)
     changed();
 }
 
-void WalkthroughToolTip::setNavigationVisible(bool visible)
+void WalkthroughToolTip::setNavigationEnabled(bool enabled)
 {
-    m_navigationVisible = visible;
+    m_navigationEnabled = enabled;
     changed();
 }
 
@@ -96,7 +96,7 @@ void WalkthroughToolTip::computeLayout() const
 
     double navigationWidth = dots;
     double navigationHeight = 2 * m_dotRadius;
-    if (m_navigationVisible) {
+    if (m_navigationEnabled) {
         navigationWidth = 2 * (m + m_buttonWidth) + dots;
         navigationHeight = m_buttonHeight;
     }
@@ -217,7 +217,7 @@ void WalkthroughToolTip::paintEvent(QPaintEvent*)
     }
 
     // Back and Next (Finish on the last step).
-    if (!m_navigationVisible)
+    if (!m_navigationEnabled)
         return;
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
@@ -242,7 +242,7 @@ void WalkthroughToolTip::mousePressEvent(QMouseEvent* event)
         emit closeRequested();
         return;
     }
-    if (!m_navigationVisible)
+    if (!m_navigationEnabled)
         return;
     if (m_backRect.contains(position) && m_currentStep != 0)
         emit backRequested();

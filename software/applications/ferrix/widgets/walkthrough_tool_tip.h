@@ -10,7 +10,7 @@
 
 // The speech bubble of a running walkthrough: its title, the step's instruction, an
 // optional longer description, a close button, one dot per step (the current one filled)
-// and, for walkthroughs stepped by hand, Back and Next (Finish on the last step). It only
+// and, while navigation is enabled, Back and Next (Finish on the last step). It only
 // paints and reports clicks; the walkthrough overlay feeds and places it.
 class WalkthroughToolTip : public QWidget
 {
@@ -23,14 +23,14 @@ public:
     void setStepText(const QString& text);
     void setDescription(const QString& description);
     void setStepPosition(uint64_t current, uint64_t count);
-    void setNavigationVisible(bool visible);
+    void setNavigationEnabled(bool enabled);
 
     const QString& title() const { return m_walkthroughTitle; }
     const QString& stepText() const { return m_stepText; }
     const QString& description() const { return m_description; }
     uint64_t currentStep() const { return m_currentStep; }
     uint64_t stepCount() const { return m_stepCount; }
-    bool isNavigationVisible() const { return m_navigationVisible; }
+    bool isNavigationEnabled() const { return m_navigationEnabled; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,7 +63,7 @@ private:
     QString m_description;
     uint64_t m_currentStep = 0;
     uint64_t m_stepCount = 0;
-    bool m_navigationVisible = false;
+    bool m_navigationEnabled = false;
     QFont m_textFont;
     QFont m_smallFont;
     QIcon m_closeIcon;

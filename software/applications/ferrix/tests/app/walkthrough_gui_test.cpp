@@ -228,7 +228,7 @@ TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUs
     EXPECT_EQ(tip().stepText(), QStringLiteral("Click to open the library."));
     EXPECT_EQ(tip().title(), QStringLiteral("Add a fixture"));
     EXPECT_EQ(tip().stepCount(), 3u);
-    EXPECT_FALSE(tip().isNavigationVisible());
+    EXPECT_TRUE(tip().isNavigationEnabled()) << "Back and Next are offered while any walkthrough runs";
     const QRect buttonRect(painterButton->mapTo(&window(), QPoint()), painterButton->size());
     EXPECT_EQ(overlay().targetRect(), buttonRect);
     EXPECT_NEAR(overlay().toolTipRect().top(), buttonRect.bottom() + 1, 1.0);
@@ -326,7 +326,7 @@ TEST_F(WalkthroughGuiTest, TheTourMovesByKeyboardAndByTheBubblesButtonsAndEscape
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
     start(id);
     ASSERT_TRUE(executor().isRunning());
-    EXPECT_TRUE(tip().isNavigationVisible());
+    EXPECT_TRUE(tip().isNavigationEnabled());
     EXPECT_EQ(tip().stepText(), QStringLiteral("planView"));
     EXPECT_EQ(executor().targetWidget(), window().planView());
     saveForReview(QStringLiteral("walkthrough_tour_step"));
@@ -426,6 +426,77 @@ TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone
     window().propertiesPane()->show();
     overlay().placeToolTip();
     EXPECT_FALSE(overlay().targetRect().isNull());
+}
+
+TEST_F(WalkthroughGuiTest, BackAndNextAreOfferedWhileAnyWalkthroughRunsAndNotWithoutOne)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Task"), [] {
+        return new StepsSequence(
+            QStringLiteral("Task"),
+            {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); },
+             [] { return new FakeStep(window().planView(), QStringLiteral("Plan")); }},
+            0);
+    });
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    ASSERT_EQ(executor().sequence()->navigationMode(), 0) << "a task, not a tour";
+    EXPECT_TRUE(tip().isNavigationEnabled());
+    const QImage picture = kit_test::renderAtUnitScale(&tip());
+    const QRectF next = tip().nextRect();
+    const QColor ink = tip().palette().color(QPalette::ButtonText);
+    EXPECT_EQ(picture.pixelColor((next.topLeft() + QPointF(2, next.height() / 2)).toPoint()).rgb(), ink.rgb())
+        << "the Next button is drawn";
+
+    executor().stop();
+    overlay().onStepChanged();
+    EXPECT_FALSE(tip().isNavigationEnabled()) << "nothing runs";
+    EXPECT_EQ(tip().stepCount(), 0u);
+    EXPECT_FALSE(overlay().isVisible());
+}
+
+TEST_F(WalkthroughGuiTest, ATargetInAnotherWindowLeavesTheTipUndimmedAndItsClicksPassThrough)
+{
+    QWidget dialog;
+    dialog.resize(200, 120);
+    dialog.show();
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Elsewhere"), [&dialog] {
+        return new StepsSequence(QStringLiteral("Elsewhere"),
+                                 {[&dialog] { return new FakeStep(&dialog, QStringLiteral("Dialog")); }}, 0);
+    });
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_TRUE(overlay().isVisible());
+    EXPECT_TRUE(overlay().targetRect().isNull()) << "nothing of this window to leave undimmed";
+
+    // A real click on the tip's close button goes past the tip to whatever lies below it.
+    struct PressCounter : QObject
+    {
+        PressCounter() { qApp->installEventFilter(this); }
+        ~PressCounter() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress && receiver->isWidgetType())
+                (receiver == &tip() ? onTip : elsewhere) += 1;
+            return false;
+        }
+        WalkthroughToolTip& tip() const { return *window().walkthroughOverlay()->toolTip(); }
+        int onTip = 0;
+        int elsewhere = 0;
+    };
+    {
+        PressCounter counter;
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, tip().mapTo(&window(), tip().closeRect().center().toPoint()));
+        EXPECT_EQ(counter.onTip, 0);
+        EXPECT_GE(counter.elsewhere, 1);
+    }
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(executor().isRunning());
+    QTest::mouseClick(window().planView(), Qt::LeftButton, {}, window().planView()->rect().center());
+    EXPECT_TRUE(executor().isRunning()) << "and a click elsewhere does not end it either";
+    executor().stop();
 }
 
 TEST_F(WalkthroughGuiTest, UnknownAndUnavailableWalkthroughsStartNothingAndStayUnseen)

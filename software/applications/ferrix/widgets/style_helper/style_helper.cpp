@@ -715,7 +715,7 @@ void StyleHelper::buildWalkthroughPage()
     connect(step, &QLineEdit::textChanged, tip, &WalkthroughToolTip::setStepText);
     connect(description, &QLineEdit::textChanged, tip, &WalkthroughToolTip::setDescription);
     connect(position, &QSpinBox::valueChanged, tip, [tip](int value) { tip->setStepPosition(uint64_t(value - 1), 10); });
-    connect(navigation, &QCheckBox::toggled, tip, &WalkthroughToolTip::setNavigationVisible);
+    connect(navigation, &QCheckBox::toggled, tip, &WalkthroughToolTip::setNavigationEnabled);
     title->setText(tr("Walkthrough title"));
     step->setText(tr("Walkthrough step text"));
     description->setText(tr("Walkthrough step description text"));
