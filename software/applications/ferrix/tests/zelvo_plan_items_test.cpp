@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "appengine/scene_editor.h"
+#include "models/zelvo_application_models.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"
 #include "property_models/remote_device_property_model.h"
@@ -275,7 +276,8 @@ TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
 }
 
 // The fixture menu is built from the fixture model's actions, told the fixture and instance
-// under the pointer, and opens only while selecting.
+// under the pointer, and opens only while selecting; its "Change space" moves the clicked
+// instance.
 TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
 {
     Archive::ObjectId instance = 0;
@@ -293,6 +295,8 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     QVariant combineData, alignData;
     bool onlyClickedSelected = false;
     bool spacesEnabled = false;
+    bool redOffered = false;
+    engine->applicationModels()->populate();
     ZelvoSelectionManager* selection = engine->selectionManager();
     engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
         ++runs;
@@ -302,8 +306,14 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
         combineData = model->action(FixturePropertyModel::CombineAction)->data();
         alignData = model->action(FixturePropertyModel::AlignWithThisVerticallyAction)->data();
         for (QAction* entry : menu.actions())
-            if (entry->menu() && entry->text() == QStringLiteral("Change space"))
+            if (entry->menu() && entry->text() == QStringLiteral("Change space")) {
                 spacesEnabled = entry->isEnabled();
+                for (QAction* choice : entry->menu()->actions())
+                    if (choice->data().toUInt() == uint(redSpace)) {
+                        redOffered = true;
+                        choice->trigger();
+                    }
+            }
     });
     selection->selectObject(FixtureInstance::ARRAY_ID, other, SelectionManager::SelectExclusive);
     item->showContextMenu(QPointF(), QPoint(5, 5));
@@ -323,6 +333,9 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     EXPECT_EQ(rows[1], text(FixturePropertyModel::CombineAction));
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Change space["))) << rows[2].toStdString();
     EXPECT_EQ(spacesEnabled, model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled));
+    EXPECT_TRUE(redOffered) << rows[2].toStdString();
+    EXPECT_EQ(Archive::get<FixtureInstance>(instance)->location.spaceId, redSpace) << "the chosen space";
+    EXPECT_EQ(Archive::get<FixtureInstance>(other)->location.spaceId, Archive::ObjectId(space));
     EXPECT_EQ(rows[3], QStringLiteral("Grouping[%1,%2]")
                            .arg(text(FixturePropertyModel::CreateGroupAction),
                                 text(FixturePropertyModel::RemoveFromGroupsAction)));
