@@ -105,6 +105,12 @@
 #include "property_models/fixture_sampler_property_model.h"
 #include "property_models/canvas_property_model.h"
 #include "property_models/engine_property_models.h"
+#include "property_models/fixture_property_model.h"
+#include "property_models/remote_device_property_model.h"
+#include "property_models/scene_property_model.h"
+#include "property_models/station_property_model.h"
+#include "korvel_widgets/models/archive_object_model.h"
+#include "models/space_filter_models.h"
 #include "property_models/array_creation_tool_property_model.h"
 #include "plan_tools/geometry_cache.h"
 #include "plan_tools/space_group_cache.h"
@@ -758,30 +764,14 @@ void ZelvoAppEngine::setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRe
         m_stationPlanPictures[size_t(modelKind - 111)] = std::move(picture);
 }
 
-void ZelvoAppEngine::showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId)
+bool ZelvoAppEngine::isStateActive(const char* name) const
 {
-    const auto active = [this](const char* name) {
-        const auto* state =
-            m_stateMachine ? m_stateMachine->findChild<QAbstractState*>(QString::fromLatin1(name)) : nullptr;
-        return state && state->active();
-    };
-    QMenu menu;
-    if (active("ProjectSimulationActive")) {
-        QAction* activate = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("media_play")),
-                                           QCoreApplication::translate("SceneContextMenu", "Activate"));
-        connect(activate, &QAction::triggered, this, [sceneId] {
-            PlaybackAPI::startSpaceScene(sceneId, std::numeric_limits<int32_t>::max(), PlaybackAPI::engineTime());
-        });
-        menu.addSeparator();
-    }
-    if (active("Select") || active("EditScene")) {
-        QAction* edit = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("edit")),
-                                       QCoreApplication::translate("SceneContextMenu", "Edit..."));
-        connect(edit, &QAction::triggered, this, [this, sceneId] {
-            if (m_sceneEditor)
-                m_sceneEditor->editScene(sceneId);
-        });
-    }
+    const auto* state = m_stateMachine ? m_stateMachine->findChild<QAbstractState*>(QString::fromLatin1(name)) : nullptr;
+    return state && state->active();
+}
+
+void ZelvoAppEngine::runContextMenu(QMenu& menu, const QPoint& screenPosition)
+{
     // Only separators: nothing applies.
     bool empty = true;
     for (const QAction* action : menu.actions())
@@ -792,6 +782,106 @@ void ZelvoAppEngine::showSceneContextMenu(const QPoint& screenPosition, int32_t 
         m_menuRunner(menu, screenPosition);
     else
         menu.exec(screenPosition);
+}
+
+void ZelvoAppEngine::showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId)
+{
+    QMenu menu;
+    if (isStateActive("ProjectSimulationActive")) {
+        QAction* activate = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("media_play")),
+                                           QCoreApplication::translate("SceneContextMenu", "Activate"));
+        connect(activate, &QAction::triggered, this, [sceneId] {
+            PlaybackAPI::startSpaceScene(sceneId, std::numeric_limits<int32_t>::max(), PlaybackAPI::engineTime());
+        });
+        menu.addSeparator();
+    }
+    const bool selecting = isStateActive("Select");
+    if (selecting || isStateActive("EditScene")) {
+        QAction* edit = menu.addAction(ZelvoAppTheme::icon(QStringLiteral("edit")),
+                                       QCoreApplication::translate("SceneContextMenu", "Edit..."));
+        connect(edit, &QAction::triggered, this, [this, sceneId] {
+            if (m_sceneEditor)
+                m_sceneEditor->editScene(sceneId);
+        });
+        menu.addSeparator();
+        if (selecting && m_propertyModels)
+            menu.addAction(m_propertyModels->scenePropertyModel()->action(ScenePropertyModel::Delete));
+    }
+    runContextMenu(menu, screenPosition);
+}
+
+void ZelvoAppEngine::showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId,
+                                            int32_t instanceId)
+{
+    if (!isStateActive("Select") || !m_propertyModels)
+        return;
+    FixturePropertyModel* model = m_propertyModels->fixturePropertyModel();
+    const auto action = [model](int id) { return model->action(id); };
+    // The entries that act relative to the fixture or instance under the pointer learn it
+    // here; without one (the browser) they keep no stale target.
+    const QVariant fixtureData = fixtureId >= 0 ? QVariant(uint(fixtureId)) : QVariant();
+    const QVariant instanceData = instanceId >= 0 ? QVariant(uint(instanceId)) : QVariant();
+    action(FixturePropertyModel::CombineAction)->setData(fixtureData);
+    action(FixturePropertyModel::AlignWithThisHorizontallyAction)->setData(instanceData);
+    action(FixturePropertyModel::AlignWithThisVerticallyAction)->setData(instanceData);
+    // Both callers build the same menu; the browser's mode differs only by naming no instance.
+    Q_UNUSED(mode);
+
+    QMenu menu;
+    menu.addAction(action(FixturePropertyModel::CloneAction));
+    menu.addAction(action(FixturePropertyModel::CombineAction));
+
+    QMenu* spaces = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Change space"));
+    spaces->setEnabled(model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled));
+    const QAbstractItemModel* choices = model->spaceFilterModel();
+    for (int row = 0; choices && row < choices->rowCount(); ++row) {
+        const QModelIndex index = choices->index(row, 0);
+        QAction* entry = spaces->addAction(index.data(Qt::DisplayRole).toString());
+        const QVariant spaceId = index.data(ObjectIdRole);
+        entry->setData(spaceId);
+        connect(entry, &QAction::triggered, model,
+                [model, spaceId] { model->setValue(FixturePropertyModel::Space, spaceId); });
+    }
+
+    QMenu* grouping = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Grouping"));
+    grouping->addAction(action(FixturePropertyModel::CreateGroupAction));
+    grouping->addAction(action(FixturePropertyModel::RemoveFromGroupsAction));
+
+    QMenu* align = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Align"));
+    for (int id = FixturePropertyModel::AlignLeftAction; id <= FixturePropertyModel::AlignBottomAction; ++id)
+        align->addAction(action(id));
+    align->addSeparator();
+    align->addAction(action(FixturePropertyModel::AlignWithThisHorizontallyAction));
+    align->addAction(action(FixturePropertyModel::AlignWithThisVerticallyAction));
+    align->addSeparator();
+    for (int id = FixturePropertyModel::DistributeHorizontallyAction; id <= FixturePropertyModel::ReflectVerticallyAction;
+         ++id)
+        align->addAction(action(id));
+
+    menu.addSeparator();
+    menu.addAction(action(FixturePropertyModel::RemoveFromCanvasAction));
+    menu.addAction(action(FixturePropertyModel::UnpatchAction));
+    menu.addAction(action(FixturePropertyModel::DeleteAction));
+    runContextMenu(menu, screenPosition);
+}
+
+void ZelvoAppEngine::execContextMenu(const QPoint& screenPosition)
+{
+    if (!isStateActive("Select") || !m_propertyModels)
+        return;
+    StationPropertyModel* stations = m_propertyModels->stationPropertyModel();
+    RemoteDevicePropertyModel* devices = m_propertyModels->remoteDevicePropertyModel();
+    QMenu menu;
+    menu.addAction(stations->action(StationPropertyModel::EditInterfaceAction));
+    menu.addSeparator();
+    menu.addAction(stations->action(StationPropertyModel::PreviewInterfaceAction));
+    menu.addSeparator();
+    menu.addAction(devices->action(RemoteDevicePropertyModel::ChangeDeviceAction));
+    menu.addAction(devices->action(RemoteDevicePropertyModel::ReloadFirmwareAction));
+    menu.addAction(devices->action(RemoteDevicePropertyModel::ConfigureDeviceAction));
+    menu.addSeparator();
+    menu.addAction(devices->action(RemoteDevicePropertyModel::DeleteAction));
+    runContextMenu(menu, screenPosition);
 }
 
 void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)

@@ -230,8 +230,17 @@ public:
     QSvgRenderer* stationPlanPicture(int modelKind) const;
     void setStationPlanPicture(int modelKind, std::unique_ptr<QSvgRenderer> picture);
     // The context menu of a scene, at a screen point: "Activate" while the project is
-    // simulated, "Edit..." while selecting or editing a scene; nothing when no entry applies.
+    // simulated, "Edit..." while selecting or editing a scene and, while selecting, the scene
+    // model's "Delete"; nothing when no entry applies.
     void showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId);
+    // The menu of the selected fixtures, while selecting: the fixture model's actions, a
+    // "Change space" submenu of the spaces they may move to, "Grouping" and "Align". Mode 0
+    // comes from the canvas with the fixture and instance under the pointer, mode 1 from
+    // the browser with instance -1.
+    void showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId, int32_t instanceId);
+    // The menu of the selected stations and devices, while selecting: the station model's
+    // interface actions and the remote device model's device actions.
+    void execContextMenu(const QPoint& screenPosition);
     // How the engine's context menus run; tests answer them without blocking. An empty
     // function restores QMenu::exec.
     using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;
@@ -417,6 +426,9 @@ protected:
 
 private:
     void createFixtureLibraries();
+    bool isStateActive(const char* name) const;
+    // Runs a menu through the menu runner, unless it has no entry but separators.
+    void runContextMenu(QMenu& menu, const QPoint& screenPosition);
 
     ZelvoApp* m_application;
     const FlavourDefinition& m_flavour;

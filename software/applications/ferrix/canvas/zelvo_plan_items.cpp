@@ -344,6 +344,7 @@ void ZelvoPlanStationItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* even
     if (selection && !selection->isSelected(Station::ARRAY_ID, Archive::ObjectId(m_stationId)))
         selection->selectObject(Station::ARRAY_ID, Archive::ObjectId(m_stationId), SelectionManager::SelectExclusive);
     event->accept();
+    m_engine.execContextMenu(event->screenPos());
 }
 
 // --- ZelvoPlanFixtureItem ------------------------------------------------------------
@@ -379,7 +380,7 @@ bool ZelvoPlanFixtureItem::isElementSelected(int32_t elementId) const
            !selection->isSelected(Fixture::ARRAY_ID, Archive::ObjectId(fixtureId()));
 }
 
-void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint&)
+void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint& screenPosition)
 {
     if (!zelvoPlanCanvasIdle(*this))
         return;
@@ -387,6 +388,7 @@ void ZelvoPlanFixtureItem::showContextMenu(const QPointF&, const QPoint&)
     if (selection && !selection->isSelected(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId())))
         selection->selectObject(FixtureInstance::ARRAY_ID, Archive::ObjectId(instanceId()),
                                 SelectionManager::SelectExclusive);
+    m_engine.showFixtureContextMenu(screenPosition, 0, fixtureId(), instanceId());
 }
 
 void ZelvoPlanFixtureItem::updateLiveState()

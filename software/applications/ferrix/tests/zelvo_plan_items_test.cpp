@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "appengine/scene_editor.h"
+#include "models/zelvo_application_models.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/fixture_property_model.h"
+#include "property_models/remote_device_property_model.h"
+#include "property_models/scene_property_model.h"
+#include "property_models/station_property_model.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/item_under_mouse.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -211,7 +217,7 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     plan.setInteractionMode(PlanScene::Idle);
     EXPECT_TRUE(rightClick());
     EXPECT_TRUE(onlySceneSelected) << "the menu acts on the clicked scene alone";
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Edit...")}) << "no simulation: no Activate";
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Edit..."), QStringLiteral("Delete")})) << "no simulation: no Activate";
     EXPECT_EQ(engine->sceneEditor()->currentSceneId(), scene) << "Edit... opens the scene";
 
     engine->setMenuRunner({});
@@ -219,6 +225,182 @@ TEST_F(ZelvoPlanItems, SceneMenuOpensOnlyOnAnIdleCanvas)
     machine->postExitCurrentMode();
     ZelvoStateMachine::flushQueuedCalls(machine);
     engine->sceneEditor()->setAsker({});
+}
+
+// A menu's entries as rows: an action's text, "-" for a separator, "Title[entries]" for a
+// submenu.
+static QStringList menuRows(const QMenu& menu)
+{
+    QStringList rows;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            rows << QStringLiteral("-");
+        else if (action->menu())
+            rows << action->text() + QLatin1Char('[') + menuRows(*action->menu()).join(QLatin1Char(',')) +
+                        QLatin1Char(']');
+        else
+            rows << action->text();
+    }
+    return rows;
+}
+
+// "Delete" in the scene menu is the scene model's own action, over the clicked scene alone.
+TEST_F(ZelvoPlanItems, SceneMenuDeleteRemovesTheClickedSceneOnly)
+{
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    const Archive::ObjectId scene = addScene(Archive::ObjectId(space), Scene::Static);
+    const Archive::ObjectId other = addScene(Archive::ObjectId(space), Scene::Static);
+    PlanScene plan;
+    auto* item = new ZelvoPlanSceneItem(*engine, nullptr);
+    plan.addItem(item);
+    item->setFromScene(*Archive::get<Scene>(scene));
+    QAction* modelDelete = engine->propertyModels()->scenePropertyModel()->action(ScenePropertyModel::Delete);
+    QStringList rows;
+    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+        rows = menuRows(menu);
+        EXPECT_TRUE(menu.actions().contains(modelDelete));
+        EXPECT_TRUE(modelDelete->isEnabled());
+        modelDelete->trigger();
+    });
+    engine->selectionManager()->selectObject(Scene::ARRAY_ID, other, SelectionManager::SelectExclusive);
+    QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+    event.setScreenPos(QPoint(10, 10));
+    plan.sendEvent(item, &event);
+    engine->setMenuRunner({});
+
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Edit..."), QStringLiteral("-"), QStringLiteral("Delete")}));
+    EXPECT_FALSE(Archive::get<Scene>(scene));
+    EXPECT_TRUE(Archive::get<Scene>(other));
+}
+
+// The fixture menu is built from the fixture model's actions, told the fixture and instance
+// under the pointer, and opens only while selecting; its "Change space" moves the clicked
+// instance.
+TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
+{
+    Archive::ObjectId instance = 0;
+    const Archive::ObjectId bar = placeFixture(barType, QPoint(50, 50), &instance);
+    Archive::ObjectId other = 0;
+    placeFixture(barType, QPoint(150, 150), &other);
+    PlanScene plan;
+    auto* item = new ZelvoPlanFixtureItem(ZelvoPlanItemCallback::doNothing(), *engine, nullptr);
+    plan.addItem(item);
+    item->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
+    FixturePropertyModel* model = engine->propertyModels()->fixturePropertyModel();
+    const auto text = [model](int id) { return model->action(id)->text(); };
+    int runs = 0;
+    QStringList rows;
+    QVariant combineData, alignData;
+    bool onlyClickedSelected = false;
+    bool spacesEnabled = false;
+    bool redOffered = false;
+    engine->applicationModels()->populate();
+    ZelvoSelectionManager* selection = engine->selectionManager();
+    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+        ++runs;
+        rows = menuRows(menu);
+        onlyClickedSelected = selection->isSelected(FixtureInstance::ARRAY_ID, instance) &&
+                              !selection->isSelected(FixtureInstance::ARRAY_ID, other);
+        combineData = model->action(FixturePropertyModel::CombineAction)->data();
+        alignData = model->action(FixturePropertyModel::AlignWithThisVerticallyAction)->data();
+        for (QAction* entry : menu.actions())
+            if (entry->menu() && entry->text() == QStringLiteral("Change space")) {
+                spacesEnabled = entry->isEnabled();
+                for (QAction* choice : entry->menu()->actions())
+                    if (choice->data().toUInt() == uint(redSpace)) {
+                        redOffered = true;
+                        choice->trigger();
+                    }
+            }
+    });
+    selection->selectObject(FixtureInstance::ARRAY_ID, other, SelectionManager::SelectExclusive);
+    item->showContextMenu(QPointF(), QPoint(5, 5));
+    EXPECT_EQ(runs, 0) << "no project open: nothing is being selected";
+
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    item->showContextMenu(QPointF(), QPoint(5, 5));
+    engine->setMenuRunner({});
+    ASSERT_EQ(runs, 1);
+    EXPECT_TRUE(onlyClickedSelected);
+    EXPECT_EQ(combineData.toUInt(), uint(bar));
+    EXPECT_EQ(alignData.toUInt(), uint(instance));
+    ASSERT_EQ(rows.size(), 9) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows[0], text(FixturePropertyModel::CloneAction));
+    EXPECT_EQ(rows[1], text(FixturePropertyModel::CombineAction));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Change space["))) << rows[2].toStdString();
+    EXPECT_EQ(spacesEnabled, model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled));
+    EXPECT_TRUE(redOffered) << rows[2].toStdString();
+    EXPECT_EQ(Archive::get<FixtureInstance>(instance)->location.spaceId, redSpace) << "the chosen space";
+    EXPECT_EQ(Archive::get<FixtureInstance>(other)->location.spaceId, Archive::ObjectId(space));
+    EXPECT_EQ(rows[3], QStringLiteral("Grouping[%1,%2]")
+                           .arg(text(FixturePropertyModel::CreateGroupAction),
+                                text(FixturePropertyModel::RemoveFromGroupsAction)));
+    QStringList align;
+    for (int id = FixturePropertyModel::AlignLeftAction; id <= FixturePropertyModel::AlignBottomAction; ++id)
+        align << text(id);
+    align << QStringLiteral("-") << text(FixturePropertyModel::AlignWithThisHorizontallyAction)
+          << text(FixturePropertyModel::AlignWithThisVerticallyAction) << QStringLiteral("-");
+    for (int id = FixturePropertyModel::DistributeHorizontallyAction; id <= FixturePropertyModel::ReflectVerticallyAction;
+         ++id)
+        align << text(id);
+    EXPECT_EQ(rows[4], QStringLiteral("Align[%1]").arg(align.join(QLatin1Char(','))));
+    EXPECT_EQ(rows.mid(5), (QStringList{QStringLiteral("-"), text(FixturePropertyModel::RemoveFromCanvasAction),
+                                        text(FixturePropertyModel::UnpatchAction),
+                                        text(FixturePropertyModel::DeleteAction)}));
+}
+
+// The station menu holds the station model's interface actions and the remote device
+// model's device actions, themselves, and opens only while selecting.
+TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting)
+{
+    Archive::ObjectId stationId = 0;
+    fixture_commands_test::inContext([&] {
+        auto station = Archive::create<Station>();
+        station->location = SpaceLocation(Archive::ObjectId(space), QPointF(30, 30));
+        stationId = station->objectId();
+    });
+    PlanScene plan;
+    auto* item = new ZelvoPlanStationItem(*engine, nullptr);
+    plan.addItem(item);
+    item->setFromStation(*Archive::get<Station>(stationId));
+    int runs = 0;
+    QStringList rows;
+    QList<QAction*> actions;
+    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+        ++runs;
+        rows = menuRows(menu);
+        actions = menu.actions();
+    });
+    const auto rightClick = [&] {
+        QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+        event.setScreenPos(QPoint(10, 10));
+        plan.sendEvent(item, &event);
+    };
+    rightClick();
+    EXPECT_EQ(runs, 0) << "no project open: nothing is being selected";
+    EXPECT_TRUE(engine->selectionManager()->isSelected(Station::ARRAY_ID, stationId));
+
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    rightClick();
+    engine->setMenuRunner({});
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Edit interface..."), QStringLiteral("-"),
+                                 QStringLiteral("Preview interface"), QStringLiteral("-"),
+                                 QStringLiteral("Change device..."), QStringLiteral("Reload firmware..."),
+                                 QStringLiteral("Configure device..."), QStringLiteral("-"), QStringLiteral("Delete")}));
+    StationPropertyModel* stations = engine->propertyModels()->stationPropertyModel();
+    RemoteDevicePropertyModel* devices = engine->propertyModels()->remoteDevicePropertyModel();
+    ASSERT_EQ(actions.size(), 9);
+    EXPECT_EQ(actions[0], stations->action(StationPropertyModel::EditInterfaceAction));
+    EXPECT_EQ(actions[2], stations->action(StationPropertyModel::PreviewInterfaceAction));
+    EXPECT_EQ(actions[4], devices->action(RemoteDevicePropertyModel::ChangeDeviceAction));
+    EXPECT_EQ(actions[8], devices->action(RemoteDevicePropertyModel::DeleteAction));
 }
 
 TEST_F(ZelvoPlanItems, EngineOwnsTheStoppedPlanFeedback)
