@@ -232,6 +232,22 @@ TEST_F(SpacePainterTest, LeavingTheViewHidesTheRubberSegmentOnTheLastVertex)
     EXPECT_EQ(painter().endMarker()->pos(), painter().vertices().last());
 }
 
+TEST_F(SpacePainterTest, LeavingTheFreeformDrawingGivesTheProjectItsUndoStackBack)
+{
+    click(QPointF(1000, 1000));
+    click(QPointF(2500, 1000));
+    ASSERT_EQ(undoManager().activeStack(), painter().drawingStack());
+    post(ExitCurrentModeEvent::type());
+    EXPECT_EQ(painter().state(), SpacePainter::State::Idle);
+    EXPECT_EQ(undoManager().activeStack(), undoManager().baseStack());
+    EXPECT_EQ(painter().drawingStack()->count(), 0);
+    EXPECT_TRUE(painter().vertices().isEmpty());
+    EXPECT_FALSE(painter().lineItem()->scene());
+    post(zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>());
+    EXPECT_EQ(painter().state(), SpacePainter::State::Inactive);
+    EXPECT_FALSE(painter().startMarker()->scene());
+}
+
 TEST(SpacePainterGeometryTest, CrossingIgnoresTouchingAtEndPointsAndTheOpenLastEdge)
 {
     const QPolygonF square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
