@@ -83,6 +83,7 @@
 #include "canvas/plan_item_masks.h"
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
+#include "canvas/space_painter.h"
 #include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "output/background_element.h"
@@ -270,6 +271,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_planScene = std::make_unique<ZelvoPlanScene>(*this);
     m_fixturePainter->setCanvas(m_planScene.get(), m_planScene.get());
     connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_planScene.get(), &ZelvoPlanScene::updateTheme);
+    m_spacePainter = std::make_unique<SpacePainter>(*this);
+    connect(m_theme.get(), &ZelvoAppTheme::themeChanged, m_spacePainter.get(), &SpacePainter::updatePens);
     m_applicationModels = std::make_unique<ZelvoApplicationModels>(*this);
     m_networkModel = std::make_unique<NetworkModel>(*this);
 
@@ -284,6 +287,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     updateIcons();
     m_planScene->updateTheme();
+    m_spacePainter->updatePens();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
 }
 

@@ -50,6 +50,7 @@ class FixturePainter;
 class ScenePainter;
 class SpaceEditor;
 class StationPainter;
+class SpacePainter;
 class FixtureSamplerEditor;
 class FixtureSamplerPropertyModel;
 class ArrayCreationToolPropertyModel;
@@ -252,6 +253,7 @@ public:
     // The tools that put scenes and stations on the canvas, and move and copy them there.
     ScenePainter* scenePainter() const { return m_scenePainter.get(); }
     StationPainter* stationPainter() const { return m_stationPainter.get(); }
+    SpacePainter* spacePainter() const { return m_spacePainter.get(); }
     // Moves the selected spaces on the canvas and adds vertices to their outlines.
     SpaceEditor* spaceEditor() const { return m_spaceEditor.get(); }
     // The grid of the target space's fixture sampler, edited on the plan, and its
@@ -518,6 +520,8 @@ private:
     std::unique_ptr<PlanItemVisibilityMasks> m_planItemVisibilityMasks;
     // Over the painters, the masks, the plan feedback and everything they read.
     std::unique_ptr<ZelvoPlanScene> m_planScene;
+    // After the canvas, so that its items leave the canvas before the canvas goes.
+    std::unique_ptr<SpacePainter> m_spacePainter;
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;

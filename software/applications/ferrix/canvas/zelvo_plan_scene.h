@@ -154,6 +154,7 @@ private:
     void tryAddSpaceVertex(QGraphicsSceneMouseEvent* event);
     bool hoverAddVertex(QGraphicsSceneMouseEvent* event);
     void hoverTracking(QGraphicsSceneMouseEvent* event);
+    void flushMachine();
     void beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void beginStationMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void followCopyModifier(const QKeyEvent* event);

@@ -18,6 +18,7 @@
 #include "canvas/item_under_mouse.h"
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
+#include "canvas/space_painter.h"
 #include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_items.h"
 #include "canvas/zelvo_plan_scene.h"
@@ -110,6 +111,9 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
     case VertexInsertHover:
         tryAddSpaceVertex(event);
         return;
+    case SpacePainterIdle:
+        setMode(SpacePainterPressed);
+        break;
     default:
         break;
     }
@@ -255,6 +259,19 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
             beginStationMove(event->buttonDownScenePos(Qt::LeftButton), modifiers);
         }
         break;
+    case SpacePainterIdle:
+    case SpacePainting:
+        if (SpacePainter* painter = m_engine.spacePainter())
+            painter->pointerMoved(event);
+        break;
+    case SpacePainterPressed:
+        if (isDragging(event)) {
+            if (SpacePainter* painter = m_engine.spacePainter()) {
+                painter->startRectangle(event);
+                flushMachine();
+            }
+        }
+        break;
     case Idle:
     case VertexInsertHover:
         hoverTracking(event);
@@ -368,9 +385,29 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
         m_pressedStationItem = nullptr;
         setMode(Idle);
         break;
+    case SpacePainterPressed:
+        setMode(SpacePainterIdle);
+        if (SpacePainter* painter = m_engine.spacePainter()) {
+            painter->startFreeformSpace(event);
+            flushMachine();
+        }
+        break;
+    case SpacePainting:
+        if (SpacePainter* painter = m_engine.spacePainter()) {
+            painter->buttonReleased(event);
+            flushMachine();
+        }
+        break;
     default:
         break;
     }
+}
+
+void ZelvoPlanScene::flushMachine()
+{
+    // The painters post their editor events; the next input finds them taken effect.
+    if (ZelvoStateMachine* machine = m_engine.stateMachine())
+        ZelvoStateMachine::flushQueuedCalls(machine);
 }
 
 // --- Keys -------------------------------------------------------------------------------------
@@ -408,6 +445,13 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
     followCopyModifier(event);
     if (event->key() == Qt::Key_Escape && cancelInteraction())
         event->accept();
+    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && interactionMode() == SpacePainting) {
+        if (SpacePainter* painter = m_engine.spacePainter()) {
+            painter->undoLastStep();
+            flushMachine();
+            event->accept();
+        }
+    }
     PlanScene::keyPressEvent(event);
 }
 
@@ -454,6 +498,8 @@ bool ZelvoPlanScene::event(QEvent* event)
             painter->setPreviewVisible(false);
         if (SpaceEditor* editor = m_engine.spaceEditor())
             editor->hideVertexMarker();
+        if (SpacePainter* painter = m_engine.spacePainter())
+            painter->pointerLeft();
         if (ItemUnderMouse* hovered = m_engine.itemUnderMouse())
             hovered->clear();
     }
