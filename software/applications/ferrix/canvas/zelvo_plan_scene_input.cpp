@@ -52,6 +52,19 @@ size_t countOf(const bitvector& bits)
     return bits.count();
 }
 
+// The release that ends a press on a scene or station: a move that began drops the item
+// where the pointer is; either way the pressed item is shown undimmed and forgotten.
+template <class Item>
+void endItemPress(bool moving, ItemPainter* painter, Item*& pressed, const QPointF& at,
+                  Qt::KeyboardModifiers modifiers)
+{
+    if (moving && painter)
+        painter->dropMoved(at, modifiers);
+    if (pressed)
+        pressed->setDimmed(false);
+    pressed = nullptr;
+}
+
 } // namespace
 
 bool ZelvoPlanScene::isDragging(const QGraphicsSceneMouseEvent* event)
@@ -365,24 +378,13 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
         break;
     case ScenePressed:
     case SceneMoving:
-        if (interactionMode() == SceneMoving) {
-            if (ScenePainter* painter = m_engine.scenePainter())
-                painter->dropMoved(at, modifiers);
-        }
-        if (m_pressedSceneItem)
-            m_pressedSceneItem->setDimmed(false);
-        m_pressedSceneItem = nullptr;
+        endItemPress(interactionMode() == SceneMoving, m_engine.scenePainter(), m_pressedSceneItem, at, modifiers);
         setMode(Idle);
         break;
     case StationPressed:
     case StationMoving:
-        if (interactionMode() == StationMoving) {
-            if (StationPainter* painter = m_engine.stationPainter())
-                painter->dropMoved(at, modifiers);
-        }
-        if (m_pressedStationItem)
-            m_pressedStationItem->setDimmed(false);
-        m_pressedStationItem = nullptr;
+        endItemPress(interactionMode() == StationMoving, m_engine.stationPainter(), m_pressedStationItem, at,
+                     modifiers);
         setMode(Idle);
         break;
     case SpacePainterPressed:
