@@ -510,7 +510,13 @@ TEST(IoMNetworkRuntime, ARemovedModuleTakesItsRepliesInFlightWithIt)
         context.commit();
     }
     IoModulesApi::applyChanges();
-    EXPECT_TRUE(iom_test::waitUntil([&] { return service->activeReplyCount() == 1u; }));
+    // The reply table belongs to the runtime thread: a time tick waits until that thread has
+    // handled everything posted before it, so the count is read only after such a round trip.
+    int64_t tick = 0;
+    EXPECT_TRUE(iom_test::waitUntil([&] {
+        IoModulesApi::timeTick(++tick);
+        return service->activeReplyCount() == 1u;
+    }));
     IoModulesApi::stopRuntime();
     EXPECT_EQ(IoModulesApi::requestManager(), nullptr);
 }
