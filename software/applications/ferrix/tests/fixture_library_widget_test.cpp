@@ -1,6 +1,7 @@
 #include <QtCore/QDir>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 
@@ -32,15 +33,19 @@ protected:
         QTest::mouseClick(widget.view()->viewport(), Qt::LeftButton, {}, at);
         flush();
     }
-    static bool drawnSelected(FixtureLibraryWidget& widget, const QModelIndex& index)
+    // The widget's own delegate draws from the painter alone, so a probe over the same
+    // painter shows what it draws without casting the widget's delegate to another type.
+    bool drawnSelected(FixtureLibraryWidget& widget, const QModelIndex& index)
     {
-        QStyleOptionViewItem option;
-        auto* delegate = static_cast<FixtureLibraryDelegate*>(widget.view()->itemDelegate());
+        EXPECT_NE(qobject_cast<FixtureLibraryDelegate*>(widget.view()->itemDelegate()), nullptr);
         struct Probe : FixtureLibraryDelegate
         {
+            using FixtureLibraryDelegate::FixtureLibraryDelegate;
             using FixtureLibraryDelegate::initStyleOption;
         };
-        static_cast<Probe*>(delegate)->initStyleOption(&option, index);
+        const Probe probe(painter);
+        QStyleOptionViewItem option;
+        probe.initStyleOption(&option, index);
         EXPECT_FALSE(option.state & QStyle::State_HasFocus);
         return option.state & QStyle::State_Selected;
     }
@@ -120,16 +125,22 @@ TEST_F(FixtureLibraryWidgetTest, ADragHandsTheTypeToThePainterAndNamesAreShorten
             dragged = *key;
     };
     longDrag = true;
-    struct Probe : FixtureLibraryView
-    {
-        using FixtureLibraryView::startItemDrag;
-    };
-    static_cast<Probe*>(widget.view())->startItemDrag(bar);
+    widget.resize(240, 320);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QWidget* viewport = widget.view()->viewport();
+    const QPoint at = widget.view()->visualRect(bar).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 3; ++step)
+        QTest::mouseMove(viewport, at + QPoint(0, step * QApplication::startDragDistance()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(0, 3 * QApplication::startDragDistance()));
     ASSERT_TRUE(dragged);
     EXPECT_EQ(*dragged, fixture_commands_test::BAR_KEY);
 
     CardStyle card;
-    static_cast<FixtureLibraryDelegate*>(widget.view()->itemDelegate())->updateStyleOption(card, bar);
+    auto* delegate = qobject_cast<FixtureLibraryDelegate*>(widget.view()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    delegate->updateStyleOption(card, bar);
     EXPECT_EQ(card.elideMode, Qt::ElideMiddle);
 }
 

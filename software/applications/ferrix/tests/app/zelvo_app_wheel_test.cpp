@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -114,14 +115,31 @@ TEST_F(WheelLatchTest, KeysFocusAndAGoneTargetEndTheLatch)
 
 namespace {
 
-// A widget whose storage is overwritten with zeros when it is deleted (and deliberately
-// never handed back), so that any later use of the deleted object fails at once instead
-// of reading what happens to be left there.
+// A widget whose storage is overwritten with zeros when it is deleted and handed back only
+// when the test ends, so that any later use of the deleted object fails at once instead of
+// reading what happens to be left there.
 class ZeroedOnDeleteWidget : public QWidget
 {
 public:
     static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* storage, std::size_t size) { std::memset(storage, 0, size); }
+    static void operator delete(void* storage, std::size_t size)
+    {
+        std::memset(storage, 0, size);
+        graveyard().push_back(storage);
+    }
+    static void freeDeleted()
+    {
+        for (void* storage : graveyard())
+            ::operator delete(storage);
+        graveyard().clear();
+    }
+
+private:
+    static std::vector<void*>& graveyard()
+    {
+        static std::vector<void*> storages;
+        return storages;
+    }
 };
 
 // Deletes the widget it watches when the wheel reaches it, and takes the event.
@@ -158,6 +176,7 @@ TEST(WheelLatch, AReceiverDeletedByTheWheelIsNotTouchedAfterwards)
     EXPECT_TRUE(wheel(doomed));
     EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
     EXPECT_EQ(app().wheelTarget(), nullptr);
+    ZeroedOnDeleteWidget::freeDeleted();
 }
 
 TEST(WheelLatch, AnAreaThatScrollsBothWaysDoesNotLatch)
