@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -15,14 +17,18 @@
 #include <QtWidgets/QWidgetAction>
 
 #include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
+#include "fixture_painter_test_support.h"
 #include "kit_test_support.h"
 #include "models/zelvo_application_models.h"
 #include "property_model_test_support.h"
+#include "plan_tools/array_creation_tool.h"
+#include "plan_tools/array_creation_tool_undo_framework.h"
 #include "property_models/array_creation_tool_property_model.h"
 #include "review_pictures.h"
 #include "ru_dev/operations/space_operations.h"
@@ -378,6 +384,112 @@ TEST_F(ArrayCreationWidgetTest, ArrayCreationPagesPicture)
         korvel::test::saveReviewPicture(&container, QStringLiteral("array_creation_circle_") + theme);
         page.release();
     });
+}
+
+// While an array is painted: the page's edits become steps of the tool's own history once the
+// first drawing is done, and the switch takes the tool to the circle.
+class ArrayCreationWidgetPaintingTest : public fixture_painter_test::FixturePainterTest
+{
+protected:
+    void SetUp() override
+    {
+        FixturePainterTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        engine->lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
+        model = engine->arrayCreationToolPropertyModel();
+        tool = std::make_unique<ArrayCreationTool>(engine.get(), scene.get());
+        framework = tool->undoFramework();
+        widget = std::make_unique<ArrayCreationWidget>(engine.get());
+        widget->show();
+    }
+    void TearDown() override
+    {
+        if (machine && machine->fixtureArrayPainter()->active()) {
+            framework->postEnding();
+            flush();
+        }
+        widget.reset();
+        tool.reset();
+        QCoreApplication::sendPostedEvents();
+        FixturePainterTest::TearDown();
+    }
+
+    static std::unique_ptr<QGraphicsSceneMouseEvent> sceneEvent(QEvent::Type type, const QPointF& at)
+    {
+        auto event = std::make_unique<QGraphicsSceneMouseEvent>(type);
+        event->setScenePos(at);
+        event->setButtonDownScenePos(Qt::LeftButton, at);
+        event->setButton(Qt::LeftButton);
+        return event;
+    }
+
+    // The fixture painter turns into the array painter at the point and draws a grid of 4
+    // by 3 spots of 20 by 10, which is the first step of the tool's history.
+    void paintGrid(const QPointF& at)
+    {
+        painter->startFromLibrary(fixture_commands_test::SPOT_KEY, false);
+        flush();
+        painter->moveTo(at, {});
+        machine->postEvent(new ActivateFixtureArrayPainterEvent());
+        flush();
+        ASSERT_TRUE(machine->fixtureArrayPainter()->active());
+        model->applyValue(ElementSizeProperty, QSize(20, 10));
+        tool->beginFromFixturePainter(space);
+        const QPointF anchor = model->value(GlobalPositionProperty).toPointF();
+        tool->mouseMoved(sceneEvent(QEvent::GraphicsSceneMouseMove, anchor + QPointF(70, 25)).get());
+        tool->mouseReleased(sceneEvent(QEvent::GraphicsSceneMouseRelease, anchor + QPointF(70, 25)).get());
+        ASSERT_EQ(stack().count(), 1);
+    }
+
+    QUndoStack& stack() const { return *framework->stack(); }
+    QPointF shownCorner() const
+    {
+        return QPointF(widget->gridPage()->xEditor()->value(), widget->gridPage()->yEditor()->value());
+    }
+
+    ArrayCreationToolPropertyModel* model = nullptr;
+    std::unique_ptr<ArrayCreationTool> tool;
+    ArrayCreationToolUndoFramework* framework = nullptr;
+    std::unique_ptr<ArrayCreationWidget> widget;
+};
+
+TEST_F(ArrayCreationWidgetPaintingTest, EditsBecomeStepsOfTheToolAndTheSwitchEntersTheCircle)
+{
+    paintGrid(QPointF(100, 100));
+    RectangularArrayCreationPropertyWidget* grid = widget->gridPage();
+    EXPECT_EQ(grid->columnsEditor()->value(), 4);
+    EXPECT_EQ(grid->rowsEditor()->value(), 3);
+    const QPointF corner = shownCorner();
+    const std::string project = state();
+
+    grid->columnsEditor()->setValue(6);
+    ASSERT_EQ(stack().count(), 2);
+    EXPECT_EQ(stack().command(1)->text(), QStringLiteral("Set array property values")) << "size and point in one step";
+    EXPECT_EQ(model->value(ColumnsProperty).toUInt(), 6u);
+    EXPECT_EQ(shownCorner(), corner);
+    stack().undo();
+    EXPECT_EQ(model->value(ColumnsProperty).toUInt(), 4u);
+    EXPECT_EQ(grid->columnsEditor()->value(), 4) << "the page follows the undo";
+    EXPECT_EQ(shownCorner(), corner);
+
+    grid->angleEditor()->setValue(-90);
+    ASSERT_EQ(stack().count(), 2);
+    EXPECT_EQ(stack().command(1)->text(), QStringLiteral("Set array property: Angle"));
+    EXPECT_EQ(model->value(AngleProperty).toUInt(), 270u);
+    EXPECT_EQ(state(), project) << "the tool's steps leave the project alone";
+
+    EXPECT_EQ(widget->shapeSwitch()->currentIndex(), 0);
+    widget->shapeSwitch()->setCurrentIndex(1);
+    flush();
+    EXPECT_TRUE(machine->circularFixtureArrayPainter()->active());
+    EXPECT_EQ(widget->pages()->currentIndex(), ArrayCreationWidget::CIRCLE_PAGE);
+    EXPECT_EQ(widget->circlePage()->directionEditor()->currentData().toInt(), int(Clockwise));
+    // And back: entering the rectangle painting state brings the grid.
+    widget->shapeSwitch()->setCurrentIndex(0);
+    flush();
+    EXPECT_TRUE(machine->rectangularFixtureArrayPainter()->active());
+    EXPECT_EQ(widget->pages()->currentIndex(), ArrayCreationWidget::GRID_PAGE);
 }
 
 } // namespace
