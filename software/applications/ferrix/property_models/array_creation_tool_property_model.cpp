@@ -14,6 +14,9 @@
 #include "archive/typed_access.h"
 #include "fixture_library/fixture_library.h"
 #include "korvel_widgets/geometry/geometry_helpers.h"
+#include "models/space_filter_models.h"
+#include "models/space_model.h"
+#include "models/zelvo_application_models.h"
 #include "output/layout.h"
 #include "output/pixel_matrix.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
@@ -119,6 +122,7 @@ ArrayCreationToolPropertyModel::ArrayCreationToolPropertyModel(ZelvoAppEngine* e
     , m_spaceChoices(GeometryCache::SPACE_BITS)
     , m_engine(engine)
 {
+    m_spaceFilter = new SpaceFilterModel(m_engine ? m_engine->geometryCache() : nullptr, this);
     m_placements = computePlacements(m_parameters);
     connect(m_errorStatus.get(), &ErrorStatus::errorDisplayChanged, this,
             &ArrayCreationToolPropertyModel::updateStatusTexts);
@@ -623,10 +627,18 @@ void ArrayCreationToolPropertyModel::refreshSpaceChoices()
         points.push_back(origin);
         choices = m_engine->geometryCache()->spacesContainingAnyPoint(points);
         choices.resize(GeometryCache::SPACE_BITS);
+        m_spaceFilter->setPoints(points, m_parameters.space);
     }
     if (m_parameters.space >= 0 && size_t(m_parameters.space) < GeometryCache::SPACE_BITS)
         choices.set(size_t(m_parameters.space));
     m_spaceChoices = choices;
+}
+
+SpaceFilterModel* ArrayCreationToolPropertyModel::spaceFilterModel()
+{
+    if (!m_spaceFilter->sourceModel() && m_engine && m_engine->applicationModels())
+        m_spaceFilter->setSourceModel(m_engine->applicationModels()->spaces());
+    return m_spaceFilter;
 }
 
 void ArrayCreationToolPropertyModel::checkContainment()

@@ -13,6 +13,7 @@
 #include "plan_tools/geometry_cache.h"
 
 class ArrayCreationToolUndoFramework;
+class SpaceFilterModel;
 class ZelvoAppEngine;
 
 // The parameters of the fixture array that the array creation tool is laying out: its
@@ -69,6 +70,10 @@ public:
     const ZelvoStateText& stateText() const { return m_stateText; }
     // The spaces that hold the whole array, and always its current space.
     const GeometryCache::SpaceBits& spaceChoices() const { return m_spaceChoices; }
+    // The engine's spaces that could hold the array (the same choice), as a list for the
+    // space editors (item role Qt::UserRole + 1 holds the space id). The engine's space
+    // list exists only after this model, so it is taken as the source on first use.
+    SpaceFilterModel* spaceFilterModel();
     bool arrayPainterEntered() const { return m_arrayPainterEntered; }
 
     // The layout of the parameters, shared with the tests.
@@ -99,6 +104,7 @@ private:
     bool m_arrayPainterEntered = false;
     std::unique_ptr<FixtureArray::ErrorStatus> m_errorStatus;
     GeometryCache::SpaceBits m_spaceChoices;
+    SpaceFilterModel* m_spaceFilter = nullptr;
     ArrayCreationToolUndoFramework* m_undoFramework = nullptr;
     ZelvoAppEngine* m_engine;
     // Set while applyChanges runs: what was announced meanwhile goes into its one signal.

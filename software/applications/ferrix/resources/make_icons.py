@@ -87,6 +87,13 @@ FIGURES = {
     + circle(8, 16, 1.5, True) + circle(16, 16, 1.5, True),
     "equals": p("M5 9 H19 M5 15 H19"),
     "filter": p("M3 4 H21 L14 12 V20 L10 18 V12 Z"),
+    "fixture_array_tool/anti_clockwise_array": p("M12 4 a8 8 0 1 0 8 8") + p("M17 15 L20 12 L23 15")
+    + circle(12, 12, 1.5, True),
+    "fixture_array_tool/circle": circle(12, 5, 2, True) + circle(18.1, 8.5, 2, True) + circle(18.1, 15.5, 2, True)
+    + circle(12, 19, 2, True) + circle(5.9, 15.5, 2, True) + circle(5.9, 8.5, 2, True),
+    "fixture_array_tool/clockwise_array": p("M12 4 a8 8 0 1 1 -8 8") + p("M1 15 L4 12 L7 15")
+    + circle(12, 12, 1.5, True),
+    "fixture_array_tool/rect": rect(4, 4, 6, 6, 1) + rect(14, 4, 6, 6, 1) + rect(4, 14, 6, 6, 1) + rect(14, 14, 6, 6, 1),
     "finish": p("M5 21 V3 M5 4 h13 l-3 4 l3 4 H5"),
     "fixtures": FIXTURE,
     "folder": p("M3 6 a1 1 0 0 1 1 -1 h5 l2 2 h9 a1 1 0 0 1 1 1 v11 a1 1 0 0 1 -1 1 H4 a1 1 0 0 1 -1 -1 Z"),
@@ -210,7 +217,7 @@ ON_ACCENT = {"close_tooltip"}
 
 
 def main():
-    assert len(FIGURES) == 101, len(FIGURES)
+    assert len(FIGURES) == 105, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
             write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))

@@ -19,6 +19,7 @@
 #include "cloud/online_cloud_provider_library.h"
 #include "cloud/project_cloud_connection.h"
 #include "appengine/zelvo_cloud_facade.h"
+#include "property_models/controller_property_model.h"
 #include "comms/node_controller.h"
 #include "comms/remote_site_node_record.h"
 #include "models/direct_connect_addresses_model.h"
@@ -838,6 +839,23 @@ TEST_F(CloudFacadeTest, ASiteWithoutLoginIsNotAuthenticatedAndChangesReplaceTheC
     EXPECT_EQ(facade->connection(), nullptr);
     ASSERT_EQ(connected.count(), 2);
     EXPECT_FALSE(connected[1][0].toBool());
+}
+
+// The controller page offers the facade's own action as its remote-site action, shown and
+// enabled exactly while the remote-site feature is on.
+TEST_F(CloudFacadeTest, TheControllerModelsRemoteSiteActionIsTheFacadesAction)
+{
+    ZelvoCloudFacade* facade = engine->cloudFacade();
+    QAction* action = engine->controllerPropertyModel()->action(ControllerPropertyModel::RemoteSite);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action, facade->action());
+    for (const GuiFeatures::State state : {GuiFeatures::Enabled, GuiFeatures::Disabled}) {
+        setFeature(state);
+        engine->activateProject(project, projectFolder(), progress);
+        EXPECT_EQ(action->isVisible(), state == GuiFeatures::Enabled);
+        EXPECT_EQ(action->isEnabled(), state == GuiFeatures::Enabled);
+        engine->deactivateProject(progress);
+    }
 }
 
 TEST_F(CloudFacadeTest, TheTransferPreferenceDefaultsToTrue)

@@ -19,6 +19,9 @@
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/fixture_sampler_property_widget.h"
+#include "widgets/properties/array_creation_widget.h"
+#include "widgets/properties/media_clip_properties_widget.h"
+#include "widgets/properties/space_properties_widget.h"
 
 namespace properties_panel {
 
@@ -185,7 +188,7 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("propertiesWidget"));
 
     // Pages whose content is not built yet stand as empty pages under their own names.
-    m_arrayCreation = addPage(new EmptyPropertiesPage(QStringLiteral("arrayCreationWidget")));
+    m_arrayCreation = addPage(new ArrayCreationWidget(engine));
     m_controller = addPage(new EmptyPropertiesPage(QStringLiteral("controllerPropertyWidget")));
     m_device = addPage(new EmptyPropertiesPage(QStringLiteral("devicePropertyWidget")));
     m_fixtureOrder = addPage(
@@ -193,10 +196,10 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_fixture = addPage(new FixturePropertyWidget(engine));
     m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
     m_group = addPage(new EmptyPropertiesPage(QStringLiteral("groupPropertyWidget")));
-    m_mediaClip = addPage(new EmptyPropertiesPage(QStringLiteral("mediaClipPropertiesWidget")));
+    m_mediaClip = addPage(new MediaClipPropertiesWidget(engine));
     m_sceneEditor = addPage(new EmptyPropertiesPage(QStringLiteral("sceneEditorPropertiesWidget")), false);
     m_scene = addPage(new EmptyPropertiesPage(QStringLiteral("scenePropertiesWidget")));
-    m_space = addPage(new EmptyPropertiesPage(QStringLiteral("spacePropertiesWidget")));
+    m_space = addPage(new SpacePropertiesWidget(engine));
     m_timelineElementPainter =
         addPage(new EmptyPropertiesPage(QStringLiteral("timelineElementPainterWidget")), false);
 

@@ -1109,9 +1109,11 @@ void ZelvoStyle::polishComboBox(QWidget* widget) const
 {
     auto* combo = static_cast<QComboBox*>(widget);
     QPalette palette = combo->palette();
-    palette.setColor(QPalette::All, QPalette::ButtonText, palette.color(QPalette::Text));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, palette.color(QPalette::Disabled, QPalette::Text));
-    QColor placeholder = palette.color(QPalette::Text);
+    // Group by group: a box polished while disabled must not keep the disabled text colour
+    // once it is enabled.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::Text));
+    QColor placeholder = palette.color(QPalette::Active, QPalette::Text);
     placeholder.setAlpha(128);
     palette.setColor(QPalette::All, QPalette::PlaceholderText, placeholder);
     combo->setPalette(palette);

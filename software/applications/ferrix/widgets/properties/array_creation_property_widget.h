@@ -1,0 +1,177 @@
+#pragma once
+
+#include "korvel_widgets/property/abstract_property_widget.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "plan_tools/fixture_array.h"
+
+class ArrayCreationToolPropertyModel;
+class LengthSpinBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QSpinBox;
+class RotationSpinBox;
+class ZelvoAppEngine;
+class ZelvoSegmentedControl;
+
+// What the circle and grid pages of the array tool share: both are views of the engine's
+// array tool property model, with a space list, a fixture shape list and the fixture's
+// size and angle. The model turns every edit into a change of the tool (an undo step of
+// the tool once the array exists).
+class ArrayCreationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    // The fixture angle snaps to quarter turns.
+    static constexpr int FIXTURE_ANGLE_STEP = 90;
+
+    void propertyModelChanged(AbstractPropertyModel*, AbstractPropertyModel*) override {}
+
+    // Binds the page: its space list, every value and flag of the model, and the model's
+    // announcements of several values at once.
+    virtual void setModel(AbstractPropertyModel* model);
+    virtual void attachSpaceModel(AbstractPropertyModel* model);
+    // Shows every value, in ascending id order.
+    virtual void applyValues(const PropertyChangeMap& values);
+    virtual void updateIcons() = 0;
+    // How an edited fixture width or height reaches the model.
+    virtual void submitLength(int propertyId, double millimetres) = 0;
+
+    // An angle of the rotation boxes (-360 to 360) in 0 to 359.
+    static int normaliseAngle(int angle);
+    // The nearest quarter turn of a normalised angle, halves away from zero: 44 gives 0,
+    // 45 gives 90, 359 gives 360.
+    static int snapFixtureAngle(int angle);
+
+    QComboBox* spaceEditor() const { return m_space; }
+    QComboBox* shapeEditor() const { return m_shape; }
+    LengthSpinBox* widthEditor() const { return m_width; }
+    LengthSpinBox* heightEditor() const { return m_height; }
+    RotationSpinBox* angleEditor() const { return m_angle; }
+    RotationSpinBox* fixtureAngleEditor() const { return m_fixtureAngle; }
+    ZelvoSegmentedControl* directionEditor() const { return m_direction; }
+
+protected:
+    ArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent);
+
+    // The editors both pages have, made without a layout; the page places them.
+    void makeCommonEditors();
+    void connectCommonEditors();
+    // The shared rows of the value and flag handlers; false for ids a page handles itself.
+    bool showCommonValue(int propertyId, const QVariant& value);
+    void showFlags(std::initializer_list<QWidget*> widgets, AbstractPropertyModel::Flags flags);
+    void selectShape(const QVariant& value);
+    void retranslateCommon();
+    void setDirectionIcons();
+    // The page's one grid, without margins.
+    QGridLayout* makeGrid();
+
+    ZelvoAppEngine* m_engine;
+    QGridLayout* m_grid = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_spaceCaption = nullptr;
+    QComboBox* m_space = nullptr;
+    QLabel* m_angleCaption = nullptr;
+    RotationSpinBox* m_angle = nullptr;
+    QLabel* m_fixtureHeading = nullptr;
+    QLabel* m_shapeCaption = nullptr;
+    QComboBox* m_shape = nullptr;
+    QLabel* m_widthCaption = nullptr;
+    LengthSpinBox* m_width = nullptr;
+    QLabel* m_heightCaption = nullptr;
+    LengthSpinBox* m_height = nullptr;
+    QLabel* m_fixtureAngleCaption = nullptr;
+    RotationSpinBox* m_fixtureAngle = nullptr;
+    QLabel* m_topologyHeading = nullptr;
+    QLabel* m_directionCaption = nullptr;
+    ZelvoSegmentedControl* m_direction = nullptr;
+};
+
+// The "Circle" page: a ring of fixtures round a centre.
+class CircularArrayCreationPropertyWidget : public ArrayCreationPropertyWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CircularArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    void updateEditor(int propertyId, const QVariant& value) override;
+    void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
+    void updateIcons() override;
+    // Whole millimetres, cut.
+    void submitLength(int propertyId, double millimetres) override;
+    void retranslateUi() override;
+
+    LengthSpinBox* xEditor() const { return m_x; }
+    LengthSpinBox* yEditor() const { return m_y; }
+    QSpinBox* countEditor() const { return m_count; }
+    LengthSpinBox* radiusEditor() const { return m_radius; }
+
+private:
+    void buildPage();
+    void connectEditors();
+
+    QLabel* m_xCaption;
+    LengthSpinBox* m_x;
+    QLabel* m_yCaption;
+    LengthSpinBox* m_y;
+    QLabel* m_countCaption;
+    QSpinBox* m_count;
+    QLabel* m_radiusCaption;
+    LengthSpinBox* m_radius;
+};
+
+// The "Grid" page: columns and rows of fixtures. Its X and Y are those of the grid's
+// corner, while the model keeps the point the grid's half extent is measured from; the
+// page converts between the two, so resizing the grid keeps the corner where it is.
+class RectangularArrayCreationPropertyWidget : public ArrayCreationPropertyWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RectangularArrayCreationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    void setModel(AbstractPropertyModel* model) override;
+    void updateEditor(int propertyId, const QVariant& value) override;
+    void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
+    void updateIcons() override;
+    // Part of a change batch, like the grid size and spacing.
+    void submitLength(int propertyId, double millimetres) override;
+    void retranslateUi() override;
+
+    // Stages the value and the stored position that keeps the shown corner, as one change;
+    // nothing while unbound.
+    void submitBatch(int propertyId, const QVariant& value);
+
+    LengthSpinBox* xEditor() const { return m_x; }
+    LengthSpinBox* yEditor() const { return m_y; }
+    QSpinBox* columnsEditor() const { return m_columns; }
+    QSpinBox* rowsEditor() const { return m_rows; }
+    LengthSpinBox* xSpacingEditor() const { return m_xSpacing; }
+    LengthSpinBox* ySpacingEditor() const { return m_ySpacing; }
+    ZelvoSegmentedControl* startCornerEditor() const { return m_startCorner; }
+
+private:
+    void buildPage();
+    void connectEditors();
+    // X and Y from the model's stored position.
+    void refreshPosition();
+    void showCorner(const QPointF& position);
+
+    ArrayCreationToolPropertyModel* m_model = nullptr;
+    QLabel* m_xCaption;
+    LengthSpinBox* m_x;
+    QLabel* m_yCaption;
+    LengthSpinBox* m_y;
+    QLabel* m_columnsCaption;
+    QSpinBox* m_columns;
+    QLabel* m_rowsCaption;
+    QSpinBox* m_rows;
+    QLabel* m_xSpacingCaption;
+    LengthSpinBox* m_xSpacing;
+    QLabel* m_ySpacingCaption;
+    LengthSpinBox* m_ySpacing;
+    QLabel* m_startCornerCaption;
+    ZelvoSegmentedControl* m_startCorner;
+};

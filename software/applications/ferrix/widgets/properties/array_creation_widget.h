@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/properties_view.h"
+
+class CircularArrayCreationPropertyWidget;
+class QStackedWidget;
+class QWidgetAction;
+class RectangularArrayCreationPropertyWidget;
+class ZelvoAppEngine;
+class ZelvoSegmentedControl;
+
+// The properties page while a fixture array is painted on the canvas: the array's Commit
+// and Cancel actions and a switch between a grid and a circle in the tool bar, and the
+// page of the current shape below. The switch and the page follow the array tool's
+// property model and the painting states; picking a shape goes to the model, which enters
+// the matching painting state.
+class ArrayCreationWidget : public PropertiesView<TranslatableWidget<QWidget, Ui::NoForm>>
+{
+    Q_OBJECT
+
+public:
+    // The stacked index of each shape's page equals the shape.
+    static constexpr int GRID_PAGE = 0;
+    static constexpr int CIRCLE_PAGE = 1;
+
+    explicit ArrayCreationWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~ArrayCreationWidget() override;
+
+    // Shows the shape on the switch, without announcing it, and its page.
+    void setCurrentShape(int shape);
+    void retranslateUi() override;
+
+    ZelvoSegmentedControl* shapeSwitch() const { return m_shapeSwitch; }
+    QStackedWidget* pages() const { return m_pages; }
+    RectangularArrayCreationPropertyWidget* gridPage() const { return m_gridPage; }
+    CircularArrayCreationPropertyWidget* circlePage() const { return m_circlePage; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void connectModel();
+    void updateIcons();
+
+    ZelvoAppEngine* m_engine;
+    ZelvoSegmentedControl* m_shapeSwitch;
+    QWidgetAction* m_switchAction;
+    QStackedWidget* m_pages;
+    RectangularArrayCreationPropertyWidget* m_gridPage;
+    CircularArrayCreationPropertyWidget* m_circlePage;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "korvel_widgets/property/abstract_property_widget.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/properties_view.h"
+
+class LengthSpinBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class UserNumberSpinBox;
+class ZelvoAppEngine;
+class ZelvoProgressiveDisclosureButton;
+
+// The properties page of the selected spaces: their name, number and colour, their
+// position on the canvas and the dependency type that relates their scenes to those of the
+// spaces round them. Bound to the engine's space property model; every edit goes through
+// it. The position boxes are bounded by the canvas.
+class SpacePropertiesWidget : public PropertiesView<TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>>
+{
+    Q_OBJECT
+
+public:
+    explicit SpacePropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    void updateEditor(int propertyId, const QVariant& value) override;
+    void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
+    void retranslateUi() override;
+
+    QLineEdit* nameEditor() const { return m_name; }
+    UserNumberSpinBox* numberEditor() const { return m_number; }
+    QComboBox* colourEditor() const { return m_colour; }
+    QComboBox* typeEditor() const { return m_type; }
+    LengthSpinBox* xEditor() const { return m_x; }
+    LengthSpinBox* yEditor() const { return m_y; }
+    QWidget* dependencyGroup() const { return m_dependency; }
+    ZelvoProgressiveDisclosureButton* disclosureButton() const { return m_disclosure; }
+
+private:
+    void buildPage();
+    void connectEditors();
+    // The canvas model's announcements: its size bounds the position boxes.
+    void onCanvasValueChanged(int propertyId, const QVariant& value);
+    void alignCaptions();
+
+    ZelvoAppEngine* m_engine;
+    QGridLayout* m_spaceGrid;
+    QGridLayout* m_placementGrid;
+    QGridLayout* m_dependencyGrid;
+    QLabel* m_spaceHeading;
+    QLabel* m_nameCaption;
+    QLineEdit* m_name;
+    QLabel* m_numberCaption;
+    UserNumberSpinBox* m_number;
+    QLabel* m_colourCaption;
+    QComboBox* m_colour;
+    ZelvoProgressiveDisclosureButton* m_disclosure;
+    QWidget* m_disclosed;
+    QLabel* m_placementHeading;
+    QLabel* m_xCaption;
+    LengthSpinBox* m_x;
+    QLabel* m_yCaption;
+    LengthSpinBox* m_y;
+    QWidget* m_dependency;
+    QLabel* m_dependencyHeading;
+    QLabel* m_typeCaption;
+    QComboBox* m_type;
+};
