@@ -31,6 +31,7 @@
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
 #include "widgets/home_widget.h"
+#include "widgets/painter_widget.h"
 #include "widgets/properties_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
@@ -111,6 +112,9 @@ protected:
         window().show();
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
+        // A resize still on its way from the window system would close the painter panel
+        // as soon as it opens.
+        QCoreApplication::processEvents();
         executor().stop();
     }
     void TearDown() override

@@ -156,6 +156,8 @@ protected:
         window().show();
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
+        // A resize still on its way from the window system closes any popover it meets.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(window().walkthroughOverlay());
     }
     void TearDown() override
