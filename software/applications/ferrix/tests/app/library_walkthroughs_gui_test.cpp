@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
@@ -23,7 +24,14 @@
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "canvas/scene_painter.h"
+#include "groups/space.h"
+#include "output/fixture.h"
 #include "output/fixture_instance.h"
+#include "plan_tools/fixture_painter.h"
 #include "output/fixture_model.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
@@ -361,6 +369,130 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchingEndsWhenAPressOnTheCanvasStartsNoDrag
     QCoreApplication::sendEvent(canvas, &release);
     deliverPosted();
     EXPECT_EQ(finished.count(), 1);
+}
+
+void postToMachine(QEvent::Type type)
+{
+    ZelvoStateMachine* machine = engine().stateMachine();
+    machine->postEvent(new QEvent(type));
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    deliverPosted();
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
+{
+    FixturePainter& painter = *engine().fixturePainter();
+    ASSERT_EQ(painter.policy(), nullptr);
+    const FixtureModelKey key;
+    {
+        // Choosing a type in the library is what ends the choice; a clone is no choice.
+        SelectFixtureType choose(&engine());
+        EXPECT_EQ(choose.text(), QStringLiteral("Select a fixture type."));
+        QSignalSpy chosen(&choose, &WalkthroughStep::completed);
+        painter.startFromLibrary(key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        EXPECT_EQ(chosen.count(), 1);
+    }
+    {
+        AddFixture add(&engine());
+        EXPECT_EQ(add.targetWidget(), window().findChild<PlanView*>());
+        QSignalSpy added(&add, &WalkthroughStep::completed);
+        QSignalSpy left(&add, &WalkthroughStep::cancelled);
+        createCommitted<Fixture>();
+        EXPECT_EQ(added.count(), 1);
+        EXPECT_EQ(left.count(), 0);
+    }
+    {
+        FinishFixturePainter finish(&engine());
+        AddFixture add(&engine());
+        ASSERT_NE(finish.targetWidget(), nullptr) << "the mode's finish button";
+        EXPECT_EQ(finish.targetWidget()->objectName(), QStringLiteral("finishAction"));
+        QSignalSpy finished(&finish, &WalkthroughStep::completed);
+        QSignalSpy left(&add, &WalkthroughStep::cancelled);
+        painter.finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(left.count(), 1) << "leaving the painter gives up adding";
+    }
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, DroppingAnywhereButOnThePatchIsTakenAwayAndEndsThePatching)
+{
+    const Archive::ObjectId fixture = createCommitted<Fixture>();
+    DragFixture drag(&engine());
+    QSignalSpy dragged(&drag, &WalkthroughStep::completed);
+    engine().fixturePainter()->startFromPatch(fixture);
+    EXPECT_EQ(dragged.count(), 1) << "the painter carries the fixture";
+
+    DropFixturesOnPatch drop(&engine());
+    QSignalSpy left(&drop, &WalkthroughStep::cancelled);
+    QMimeData data;
+    QDropEvent elsewhere(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(drop.filterEvent(window().findChild<PlanView*>(), &elsewhere)) << "taken from the canvas";
+    EXPECT_EQ(left.count(), 1);
+    engine().fixturePainter()->finish();
+    EXPECT_GE(left.count(), 2) << "any change of the gesture";
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheSceneStepsFollowTheScenePainter)
+{
+    ScenePainter& painter = *engine().scenePainter();
+    ActivateScenePainter choose(&engine());
+    QSignalSpy chosen(&choose, &WalkthroughStep::completed);
+    postToMachine(ActivateScenePainterEvent::type());
+    painter.setSceneType(Scene::Static);
+    EXPECT_EQ(chosen.count(), 1);
+
+    AddScene add(&engine());
+    QSignalSpy added(&add, &WalkthroughStep::completed);
+    QSignalSpy left(&add, &WalkthroughStep::cancelled);
+    createScene(Scene::Static);
+    EXPECT_EQ(added.count(), 1);
+    painter.setSceneType(ScenePainter::NO_SCENE_TYPE);
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_EQ(left.count(), 1);
+}
+
+// Leaving the selection mode for a painter makes every walkthrough unavailable; coming back
+// makes the ones that need only that mode available again, each saying so once.
+TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTheSpaceStepsFollowIt)
+{
+    createCommitted<FixtureModel>();
+    QSignalSpy changes(&library(), &QAbstractItemModel::dataChanged);
+
+    postToMachine(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
+    ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
+    for (int row = 0; row < 8; ++row)
+        EXPECT_FALSE(library().index(row).flags().testFlag(Qt::ItemIsEnabled)) << row;
+    EXPECT_EQ(changes.count(), 8) << "one change per walkthrough";
+
+    AddRectangularSpace add(&engine());
+    FinishSpacePainter finish(&engine());
+    EXPECT_EQ(add.text(), QStringLiteral("Click and drag to add a rectangular space."));
+    ASSERT_NE(finish.targetWidget(), nullptr);
+    EXPECT_EQ(finish.targetWidget()->objectName(), QStringLiteral("finishAction"));
+    QSignalSpy added(&add, &WalkthroughStep::completed);
+    QSignalSpy left(&add, &WalkthroughStep::cancelled);
+    QSignalSpy finished(&finish, &WalkthroughStep::completed);
+    createCommitted<Space>();
+    EXPECT_EQ(added.count(), 1);
+    {
+        AddRectangularSpace freeform(&engine());
+        QSignalSpy gaveUp(&freeform, &WalkthroughStep::cancelled);
+        postToMachine(ActivateFreeformSpacePainterEvent::type());
+        EXPECT_EQ(gaveUp.count(), 1) << "a freeform space is another task";
+        postToMachine(ResetSpacePainterEvent::type());
+    }
+
+    changes.clear();
+    postToMachine(zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(left.count(), 2) << "the freeform painter, then leaving the painter";
+    EXPECT_EQ(changes.count(), 8);
+    for (const QUuid& id : {addFixtureWalkthroughId, addSceneWalkthroughId, addSpaceWalkthroughId,
+                            addTagWalkthroughId, guiTourWalkthroughId, scheduleEventWalkthroughId})
+        EXPECT_TRUE(library().isAvailable(id)) << id.toString().toStdString();
+    EXPECT_FALSE(library().isAvailable(patchFixtureWalkthroughId)) << "still nothing placed";
 }
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
