@@ -14,6 +14,7 @@
 #include "appengine/walkthrough/walkthrough_library.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -131,6 +132,11 @@ protected:
         PopoverWidget::closePopovers();
         resetWalkthroughsSeen(*engine().walkthroughSettings());
         markWalkthroughSeen(*engine().walkthroughSettings(), guiTourWalkthroughId);
+        // The tour and some tests select; the panels follow only a published change, and
+        // the Home context (where the tour ends) keeps whatever page shows.
+        engine().contextManager()->setContext(ZelvoContext::Spaces);
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
         if (app().project()) {
             app().setProjectModified(false);
             app().canCloseProject();
@@ -245,6 +251,21 @@ TEST_F(LibraryWalkthroughsGuiTest, ClosingThePainterPanelEndsAPaintingWalkthroug
 TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpaceAndVisitsSixPlaces)
 {
     ZelvoPreferences& preferences = *engine().preferences();
+    // The panels as the other tests find them, back after this one.
+    struct Restore
+    {
+        ~Restore()
+        {
+            for (const auto& [id, on] : shown)
+                preferences.action(id)->setChecked(on);
+            deliverPosted();
+        }
+        ZelvoPreferences& preferences;
+        std::vector<std::pair<uint, bool>> shown;
+    } restore{preferences, {}};
+    for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
+                    ZelvoPreferences::ToolsVisible})
+        restore.shown.emplace_back(id, preferences.action(id)->isChecked());
     preferences.action(ZelvoPreferences::BrowserVisible)->setChecked(false);
     preferences.action(ZelvoPreferences::ToolsVisible)->setChecked(false);
     deliverPosted();
@@ -253,6 +274,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpa
 
     QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
     start(guiTourWalkthroughId);
+    QCoreApplication::processEvents();
     ASSERT_TRUE(executor().isRunning());
     EXPECT_TRUE(preferences.action(ZelvoPreferences::BrowserVisible)->isChecked());
     EXPECT_TRUE(preferences.action(ZelvoPreferences::ToolsVisible)->isChecked());
