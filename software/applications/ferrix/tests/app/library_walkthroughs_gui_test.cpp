@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QSignalSpy>
 
@@ -538,6 +539,41 @@ TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
     QShowEvent show;
     open.filterEvent(&other, &show);
     EXPECT_EQ(opened.count(), 0);
+}
+
+TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
+{
+    QWidget area;
+    auto* toolBar = new QToolBar(&area);
+    QAction* play = toolBar->addAction(QStringLiteral("Play"));
+    toolBar->addAction(QStringLiteral("Pause"));
+    QAction* stop = toolBar->addAction(QStringLiteral("Stop"));
+    QAction* elsewhere = new QAction(QStringLiteral("Elsewhere"), &area);
+    area.resize(400, 60);
+    area.show();
+    toolBar->adjustSize();
+
+    const auto [target, rect] = HighlightSimulation::spanOf(&area, play, stop);
+    EXPECT_EQ(target, toolBar);
+    QWidget* first = toolBar->widgetForAction(play);
+    QWidget* last = toolBar->widgetForAction(stop);
+    EXPECT_EQ(rect.topLeft(), first->geometry().topLeft());
+    EXPECT_EQ(rect.bottomRight(), last->geometry().bottomRight());
+    EXPECT_EQ(HighlightSimulation::spanOf(&area, play, elsewhere).first, nullptr) << "not on the tool bar";
+    EXPECT_EQ(HighlightSimulation::spanOf(&area, nullptr, stop).first, nullptr);
+
+    // Without those controls the step shows the whole tools panel.
+    HighlightSimulation step(&library_walkthroughs_gui_test::engine());
+    EXPECT_EQ(step.targetWidget(), library_walkthroughs_gui_test::window().contextWidget());
+    EXPECT_TRUE(step.targetRect().isNull());
+}
+
+TEST(LibrarySteps, ConfiguringATagSetWithoutItsHelperNamesNoButton)
+{
+    ConfigureTagSet step(&library_walkthroughs_gui_test::engine());
+    EXPECT_EQ(step.targetWidget(), nullptr);
+    EXPECT_EQ(step.text(), QStringLiteral("Configure the tag set."));
+    EXPECT_EQ(step.description(), QStringLiteral("Press  to save the changes."));
 }
 
 } // namespace
