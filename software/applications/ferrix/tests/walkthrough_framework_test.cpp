@@ -282,6 +282,12 @@ TEST(WalkthroughSeenFlags, AreKeptPerVersionInheritedByNewerVersionsAndResetEver
     const QUuid tour = InterfaceConstants::guiTourWalkthroughId;
     const SoftwareVersion older(2, 7, 0);
     const SoftwareVersion newer(2, 9, 1);
+    // Other tests open projects, which starts the tour and marks it seen in the running
+    // version: start from no flags at all up to the newer version.
+    {
+        VersionedSettings upToNewer(newer);
+        resetWalkthroughsSeen(upToNewer);
+    }
     VersionedSettings olderSettings(older);
     EXPECT_FALSE(isWalkthroughSeen(olderSettings, tour));
     markWalkthroughSeen(olderSettings, tour);
