@@ -11,6 +11,7 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "commands/operations/capacity_checks.h"
 #include "commands/station_commands.h"
 #include "commands/station_creation_commands.h"

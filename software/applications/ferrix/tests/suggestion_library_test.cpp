@@ -282,17 +282,24 @@ TEST_F(SuggestionLibraryTest, TheWalkthroughRoleNamesOnlyWalkthroughsThatCanRunN
 {
     library->activate();
     const QModelIndex row = library->index(rowOf(addFixtureSuggestionId));
-    EXPECT_TRUE(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>().isNull()) << "not in the library";
+    WalkthroughLibrary& walkthroughs = *engine->walkthroughLibrary();
+    ASSERT_TRUE(walkthroughs.rowCount() > 0);
+    ASSERT_EQ(walkthroughs.index(0).data(WalkthroughLibrary::IdRole).value<QUuid>(), addFixtureWalkthroughId);
+    EXPECT_FALSE(walkthroughs.isAvailable(addFixtureWalkthroughId)) << "no project in its selection mode";
+    EXPECT_TRUE(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>().isNull()) << "cannot run now";
 
-    auto* availability = new walkthrough_test::SwitchableAvailability();
-    engine->walkthroughLibrary()->add(new walkthrough_test::FakeWalkthrough(
-        addFixtureWalkthroughId, QStringLiteral("Add a fixture"), 5, 0, availability));
-    EXPECT_EQ(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>(), addFixtureWalkthroughId);
-
+    // A change of the walkthrough's availability reaches the suggestion's row.
     QSignalSpy changed(library, &QAbstractItemModel::dataChanged);
-    availability->set(false);
+    emit walkthroughs.dataChanged(walkthroughs.index(0), walkthroughs.index(0), {});
     ASSERT_EQ(changed.count(), 1);
+    EXPECT_LE(changed[0][0].toModelIndex().row(), row.row());
+    EXPECT_GE(changed[0][1].toModelIndex().row(), row.row());
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{SuggestionLibrary::WalkthroughRole});
+
+    // A walkthrough the library does not know is never named.
+    auto* availability = new walkthrough_test::SwitchableAvailability();
+    const QUuid unknown = QUuid::createUuid();
+    walkthroughs.add(new walkthrough_test::FakeWalkthrough(unknown, QStringLiteral("Elsewhere"), 1, 0, availability));
     EXPECT_TRUE(row.data(SuggestionLibrary::WalkthroughRole).value<QUuid>().isNull());
 }
 

@@ -216,12 +216,16 @@ const QUuid FOURTH = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-
 TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvailable)
 {
     WalkthroughLibrary library(nullptr);
-    EXPECT_EQ(library.rowCount(), 0) << "the guidance walkthroughs are not listed yet";
+    // The guidance walkthroughs come first, unable to run without an engine.
+    const int guidance = library.rowCount();
+    EXPECT_EQ(guidance, 8);
+    for (int row = 0; row < guidance; ++row)
+        EXPECT_EQ(library.flags(library.index(row)), Qt::ItemNeverHasChildren) << row;
     auto* switchable = new SwitchableAvailability();
     library.add(new FakeWalkthrough(FIRST, QStringLiteral("Add a scene"), 2, 0));
     library.add(new FakeWalkthrough(SECOND, QStringLiteral("Patch a fixture"), 2, 0, switchable));
-    ASSERT_EQ(library.rowCount(), 2);
-    const QModelIndex row = library.index(1);
+    ASSERT_EQ(library.rowCount(), guidance + 2);
+    const QModelIndex row = library.index(guidance + 1);
     EXPECT_EQ(row.data(Qt::DisplayRole).toString(), QStringLiteral("Patch a fixture"));
     EXPECT_EQ(row.data(WalkthroughLibrary::IdRole).value<QUuid>(), SECOND);
     EXPECT_FALSE(row.data(Qt::DecorationRole).isValid());
@@ -254,10 +258,15 @@ TEST(WalkthroughLibrary, TheSortedViewPutsAvailableFirstThenNaturalOrder)
     library.add(new FakeWalkthrough(FOURTH, QStringLiteral("Add a fixture"), 2, 0));
     WalkthroughSortFilterModel sorted;
     sorted.setSourceModel(&library);
+    // The test's own rows; the guidance walkthroughs cannot run without an engine and
+    // sort among the unavailable ones.
     const auto titles = [&] {
         QStringList list;
-        for (int row = 0; row < sorted.rowCount(); ++row)
-            list << sorted.index(row, 0).data().toString();
+        for (int row = 0; row < sorted.rowCount(); ++row) {
+            const QUuid id = sorted.index(row, 0).data(WalkthroughLibrary::IdRole).value<QUuid>();
+            if (id == FIRST || id == SECOND || id == THIRD || id == FOURTH)
+                list << sorted.index(row, 0).data().toString();
+        }
         return list;
     };
     EXPECT_EQ(titles(), (QStringList{"Add a fixture", "Add a scene", "Step 2", "Step 10"}));
@@ -273,6 +282,12 @@ TEST(WalkthroughSeenFlags, AreKeptPerVersionInheritedByNewerVersionsAndResetEver
     const QUuid tour = InterfaceConstants::guiTourWalkthroughId;
     const SoftwareVersion older(2, 7, 0);
     const SoftwareVersion newer(2, 9, 1);
+    // Other tests open projects, which starts the tour and marks it seen in the running
+    // version: start from no flags at all up to the newer version.
+    {
+        VersionedSettings upToNewer(newer);
+        resetWalkthroughsSeen(upToNewer);
+    }
     VersionedSettings olderSettings(older);
     EXPECT_FALSE(isWalkthroughSeen(olderSettings, tour));
     markWalkthroughSeen(olderSettings, tour);

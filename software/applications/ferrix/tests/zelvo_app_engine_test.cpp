@@ -1073,7 +1073,7 @@ TEST_F(ZelvoAppEngineTest, ChoosingAWalkthroughClosesTheHelpCentreAndAsksTheEngi
     helper.show();
     helper.showPage(HelpCenterHelper::WALKTHROUGHS_PAGE);
     QListView* view = helper.walkthroughsPage()->view();
-    ASSERT_EQ(view->model()->rowCount(), 2);
+    ASSERT_EQ(view->model()->rowCount(), engine.walkthroughLibrary()->rowCount());
     QSignalSpy activated(helper.walkthroughsPage(), &WalkthroughsPage::walkthroughActivated);
     for (int row = 0; row < view->model()->rowCount(); ++row) {
         const QModelIndex index = view->model()->index(row, 0);

@@ -18,6 +18,16 @@ QWidget* mainWindowOf(ZelvoAppEngine* engine)
 
 using shell_steps_detail::mainWindowOf;
 
+PainterWidget* findPainterWidget(ZelvoAppEngine* engine)
+{
+    ZelvoGui* window = engine ? engine->mainWindow() : nullptr;
+    if (!window)
+        return nullptr;
+    if (auto* painter = window->findChild<PainterWidget*>())
+        return painter;
+    return window->painterWidget();
+}
+
 RaiseControlTab::RaiseControlTab(ZelvoAppEngine* engine)
 {
     QWidget* window = mainWindowOf(engine);
@@ -71,12 +81,7 @@ ShowPainterLibrary::ShowPainterLibrary(ZelvoAppEngine* engine, const QByteArray&
                                        const QByteArray& libraryName)
     : m_engine(engine)
 {
-    QWidget* window = mainWindowOf(engine);
-    // The panel lives in a popover of the window while it is open and is kept aside by the
-    // window while it is not.
-    PainterWidget* painter = window ? window->findChild<PainterWidget*>() : nullptr;
-    if (!painter && window)
-        painter = engine->mainWindow()->painterWidget();
+    PainterWidget* painter = findPainterWidget(engine);
     if (!painter)
         return;
     painter->showFirstPage();

@@ -6,8 +6,13 @@
 
 #include "appengine/walkthrough/walkthrough.h"
 
+class PainterWidget;
 class QTabBar;
 class ZelvoAppEngine;
+
+// The painter panel: in a popover of the main window while it is open, kept aside by the
+// window while it is not; none without a window.
+PainterWidget* findPainterWidget(ZelvoAppEngine* engine);
 
 // Steps that point at parts of the main window which several walkthroughs share. Each finds
 // its widgets once, by object name, when it is made, and holds them guarded, so a widget

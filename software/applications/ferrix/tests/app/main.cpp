@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "appengine/compiled_resources.h"
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/zelvo_app_engine.h"
+#include "interface/interface_constants.h"
 #include "appengine/zelvo_app.h"
 #include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
@@ -34,5 +37,9 @@ int main(int argc, char** argv)
     PellixOperations::installFrameArrayInvalidation();
     PresetTemplates::registerPresetValueConverters();
     QCoreApplication::sendPostedEvents(&app);
+    // The tour would start with the first new project of whichever test runs first; the
+    // tests that want it reset the flag themselves.
+    if (app.engine())
+        markWalkthroughSeen(*app.engine()->walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
     return RUN_ALL_TESTS();
 }

@@ -156,6 +156,8 @@ protected:
         window().show();
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
+        // A resize still on its way from the window system closes any popover it meets.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(window().walkthroughOverlay());
     }
     void TearDown() override
@@ -165,8 +167,10 @@ protected:
         // The library keeps its rows for the engine's life: the test's own stay, unable to run.
         for (FakeWalkthrough* added : m_added)
             static_cast<SwitchableAvailability*>(added->availability())->set(false);
-        // Nothing else of the run marks walkthroughs as seen.
+        // Nothing else of the run marks walkthroughs as seen, and the tour stays out of the
+        // other tests' new projects.
         resetWalkthroughsSeen(*engine().walkthroughSettings());
+        markWalkthroughSeen(*engine().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
         if (app().project()) {
             app().setProjectModified(false);
             app().canCloseProject();

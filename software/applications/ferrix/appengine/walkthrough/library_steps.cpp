@@ -1,0 +1,651 @@
+#include "appengine/walkthrough/library_steps.h"
+
+#include <cstring>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QItemSelectionModel>
+#include <QtGui/QAction>
+#include <QtStateMachine/QAbstractState>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/array_transponder.h"
+#include "archive/change_signal.h"
+#include "canvas/scene_painter.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "plan_tools/fixture_painter.h"
+#include "scenes/scene.h"
+#include "widgets/browser.h"
+#include "widgets/context_widget.h"
+#include "widgets/home_widget.h"
+#include "widgets/object_added_transponder.h"
+#include "widgets/object_view_widget.h"
+#include "widgets/painter_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/state_tool_bar.h"
+#include "widgets/tags_view.h"
+#include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+using namespace walkthrough_anchors;
+
+namespace library_steps_detail {
+
+constexpr Archive::ArrayId FIXTURE_ARRAY = 2;
+constexpr Archive::ArrayId SPACE_ARRAY = 45;
+constexpr Archive::ArrayId SCENE_ARRAY = 48;
+
+QWidget* windowOf(ZelvoAppEngine* engine)
+{
+    return engine ? engine->mainWindow() : nullptr;
+}
+
+template <class T>
+T* first(ZelvoAppEngine* engine)
+{
+    QWidget* window = windowOf(engine);
+    return window ? window->findChild<T*>() : nullptr;
+}
+
+template <class T = QWidget>
+T* named(QWidget* root, const char* name)
+{
+    return root ? root->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+// Some of the panes the steps point at are built apart from the walkthroughs; they are
+// recognised by their class name, which is what they are found by in any case.
+QWidget* firstOfClass(QWidget* root, const char* className, bool exact)
+{
+    if (!root)
+        return nullptr;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (exact ? std::strcmp(widget->metaObject()->className(), className) == 0 : widget->inherits(className))
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* configureTagsHelper(ZelvoAppEngine* engine)
+{
+    return firstOfClass(windowOf(engine), "ConfigureTagsHelper", false);
+}
+
+// The first tool button under the window that shows the action.
+QToolButton* buttonOf(QWidget* root, QAction* action)
+{
+    if (!root || !action)
+        return nullptr;
+    for (QToolButton* button : root->findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action)
+            return button;
+    }
+    return nullptr;
+}
+
+bool hasLibraryType(const FixturePainter* painter)
+{
+    return painter && painter->policy() && painter->fixtureModelKey();
+}
+
+bool hasPolicy(const FixturePainter* painter)
+{
+    return painter && painter->policy();
+}
+
+uint8_t sceneTypeOf(ZelvoAppEngine* engine)
+{
+    ScenePainter* painter = engine ? engine->scenePainter() : nullptr;
+    return painter ? painter->sceneType() : ScenePainter::NO_SCENE_TYPE;
+}
+
+QWidget* finishButton(ZelvoAppEngine* engine)
+{
+    return named(first<StateToolBar>(engine), "finishAction");
+}
+
+QAbstractState* spacePainterState(ZelvoAppEngine* engine)
+{
+    ZelvoStateMachine* machine = engine ? engine->stateMachine() : nullptr;
+    return machine ? static_cast<QAbstractState*>(machine->spacePainter()) : nullptr;
+}
+
+QString translated(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+} // namespace library_steps_detail
+
+namespace ls = library_steps_detail;
+
+TargetStep::TargetStep(QWidget* target, uint16_t tipAnchor, uint16_t targetAnchor)
+    : m_target(target), m_tipAnchor(tipAnchor), m_targetAnchor(targetAnchor)
+{
+}
+
+bool TargetStep::filterEvent(QObject*, QEvent*)
+{
+    return false;
+}
+
+// --- Painting -----------------------------------------------------------------------------------
+
+ShowFixtureLibrary::ShowFixtureLibrary(ZelvoAppEngine* engine)
+    : ShowPainterLibrary(engine, "fixturePainterButton", "fixtureLibraryWidget")
+{
+}
+
+QString ShowFixtureLibrary::text() const
+{
+    return ls::translated("ShowFixtureLibrary", "Click Fixtures.");
+}
+
+void ShowFixtureLibrary::onWatchedWidgetHidden()
+{
+    // The panel closed without a fixture gesture: the user left the walkthrough's path, and
+    // without this the tip would wait for a library that is no longer on screen.
+    if (!ls::hasPolicy(engine() ? engine()->fixturePainter() : nullptr))
+        emit cancelled();
+}
+
+ShowSceneLibrary::ShowSceneLibrary(ZelvoAppEngine* engine)
+    : ShowPainterLibrary(engine, "scenePainterButton", "sceneLibraryWidget")
+{
+}
+
+QString ShowSceneLibrary::text() const
+{
+    return ls::translated("ShowSceneLibrary", "Click Scenes.");
+}
+
+void ShowSceneLibrary::onWatchedWidgetHidden()
+{
+    if (ls::sceneTypeOf(engine()) == ScenePainter::NO_SCENE_TYPE)
+        emit cancelled();
+}
+
+SelectFixtureType::SelectFixtureType(ZelvoAppEngine* engine)
+    : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET), m_engine(engine), m_painterWidget(findPainterWidget(engine))
+{
+    setTarget(ls::named(m_painterWidget.data(), "fixtureLibraryWidget"));
+    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+        connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
+            if (ls::hasLibraryType(painter))
+                emit completed();
+        });
+    }
+}
+
+QString SelectFixtureType::text() const
+{
+    return ls::translated("SelectFixtureType", "Select a fixture type.");
+}
+
+bool SelectFixtureType::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (m_painterWidget && receiver == m_painterWidget && event->type() == QEvent::Hide &&
+        !ls::hasLibraryType(m_engine ? m_engine->fixturePainter() : nullptr))
+        emit cancelled();
+    return false;
+}
+
+AddFixture::AddFixture(ZelvoAppEngine* engine)
+    : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET),
+      m_added(std::make_unique<ObjectAddedTransponder>(ls::FIXTURE_ARRAY))
+{
+    connect(m_added.get(), &ObjectAddedTransponder::objectAdded, this, &WalkthroughStep::completed);
+    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+        connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
+            if (!painter->policy())
+                emit cancelled();
+        });
+    }
+}
+
+AddFixture::~AddFixture() = default;
+
+QString AddFixture::text() const
+{
+    return ls::translated("AddFixture", "Click on the canvas to add a fixture.");
+}
+
+FinishFixturePainter::FinishFixturePainter(ZelvoAppEngine* engine)
+    : TargetStep(ls::finishButton(engine), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
+{
+    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+        connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
+            if (!painter->policy())
+                emit completed();
+        });
+    }
+}
+
+QString FinishFixturePainter::text() const
+{
+    return ls::translated("FinishFixturePainter", "Click to finish.");
+}
+
+ActivateScenePainter::ActivateScenePainter(ZelvoAppEngine* engine)
+    : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET), m_engine(engine), m_painterWidget(findPainterWidget(engine))
+{
+    setTarget(ls::named(m_painterWidget.data(), "sceneLibraryWidget"));
+    if (ScenePainter* painter = engine ? engine->scenePainter() : nullptr) {
+        connect(painter, &ScenePainter::sceneTypeChanged, this, [this](uint8_t type) {
+            if (type != ScenePainter::NO_SCENE_TYPE)
+                emit completed();
+        });
+    }
+}
+
+QString ActivateScenePainter::text() const
+{
+    return ls::translated("ActivateScenePainter", "Select a scene type.");
+}
+
+bool ActivateScenePainter::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (m_painterWidget && receiver == m_painterWidget && event->type() == QEvent::Hide &&
+        ls::sceneTypeOf(m_engine) == ScenePainter::NO_SCENE_TYPE)
+        emit cancelled();
+    return false;
+}
+
+AddScene::AddScene(ZelvoAppEngine* engine)
+    : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET),
+      m_added(std::make_unique<ObjectAddedTransponder>(ls::SCENE_ARRAY))
+{
+    connect(m_added.get(), &ObjectAddedTransponder::objectAdded, this, &WalkthroughStep::completed);
+    if (ScenePainter* painter = engine ? engine->scenePainter() : nullptr) {
+        connect(painter, &ScenePainter::sceneTypeChanged, this, [this](uint8_t type) {
+            if (type == ScenePainter::NO_SCENE_TYPE)
+                emit cancelled();
+        });
+    }
+}
+
+AddScene::~AddScene() = default;
+
+QString AddScene::text() const
+{
+    return ls::translated("AddScene", "Click on the canvas to add a scene.");
+}
+
+ActivateSpacePainter::ActivateSpacePainter(ZelvoAppEngine* engine)
+    : TargetStep(nullptr, LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET), m_engine(engine), m_painterWidget(findPainterWidget(engine))
+{
+    auto* painter = static_cast<PainterWidget*>(m_painterWidget.data());
+    if (!painter)
+        return;
+    painter->showFirstPage();
+    auto* button = ls::named<QToolButton>(painter, "spacePainterButton");
+    setTarget(button);
+    if (button)
+        connect(button, &QToolButton::clicked, this, &WalkthroughStep::completed);
+}
+
+QString ActivateSpacePainter::text() const
+{
+    return ls::translated("ActivateSpacePainter", "Click Space.");
+}
+
+bool ActivateSpacePainter::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (m_painterWidget && receiver == m_painterWidget && event->type() == QEvent::Hide) {
+        QAbstractState* state = ls::spacePainterState(m_engine);
+        if (!state || !state->active())
+            emit cancelled();
+    }
+    return false;
+}
+
+AddRectangularSpace::AddRectangularSpace(ZelvoAppEngine* engine)
+    : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET),
+      m_added(std::make_unique<ObjectAddedTransponder>(ls::SPACE_ARRAY))
+{
+    connect(m_added.get(), &ObjectAddedTransponder::objectAdded, this, &WalkthroughStep::completed);
+    if (QAbstractState* state = ls::spacePainterState(engine))
+        connect(state, &QAbstractState::exited, this, &WalkthroughStep::cancelled);
+    ZelvoStateMachine* machine = engine ? engine->stateMachine() : nullptr;
+    if (auto* freeform = machine ? static_cast<QAbstractState*>(machine->freeformSpacePainter()) : nullptr)
+        connect(freeform, &QAbstractState::entered, this, &WalkthroughStep::cancelled);
+}
+
+AddRectangularSpace::~AddRectangularSpace() = default;
+
+QString AddRectangularSpace::text() const
+{
+    return ls::translated("AddSpace", "Click and drag to add a rectangular space.");
+}
+
+FinishSpacePainter::FinishSpacePainter(ZelvoAppEngine* engine)
+    : TargetStep(ls::finishButton(engine), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
+{
+    if (QAbstractState* state = ls::spacePainterState(engine))
+        connect(state, &QAbstractState::exited, this, &WalkthroughStep::completed);
+}
+
+QString FinishSpacePainter::text() const
+{
+    return ls::translated("FinishSpacePainter", "Click to finish.");
+}
+
+DragFixture::DragFixture(ZelvoAppEngine* engine) : TargetStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET)
+{
+    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr) {
+        connect(painter, &FixturePainter::policyChanged, this, [this, painter] {
+            const std::vector<int32_t>* dragged = painter->policy() ? painter->fixtureIds() : nullptr;
+            if (dragged && !dragged->empty())
+                emit completed();
+        });
+    }
+}
+
+QString DragFixture::text() const
+{
+    return ls::translated("DragFixture", "Click and drag the fixture(s) you want to patch.");
+}
+
+bool DragFixture::filterEvent(QObject* receiver, QEvent* event)
+{
+    // A release on the canvas itself, not on its viewport, ends a press that started no drag.
+    if (event->type() == QEvent::MouseButtonRelease && targetWidget() && receiver == targetWidget())
+        emit cancelled();
+    return false;
+}
+
+DropFixturesOnPatch::DropFixturesOnPatch(ZelvoAppEngine* engine) : TargetStep(nullptr, ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET)
+{
+    if (auto* patch = ls::named<QAbstractScrollArea>(ls::windowOf(engine), "patchView"))
+        setTarget(patch->viewport());
+    if (FixturePainter* painter = engine ? engine->fixturePainter() : nullptr)
+        connect(painter, &FixturePainter::policyChanged, this, &WalkthroughStep::cancelled);
+}
+
+QString DropFixturesOnPatch::text() const
+{
+    return ls::translated("DropFixturesOnPatch", "Drop the fixture(s) at the desired address.");
+}
+
+bool DropFixturesOnPatch::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::Drop)
+        return false;
+    if (targetWidget() && receiver == targetWidget()) {
+        emit completed();
+        return false;
+    }
+    emit cancelled();
+    return true;
+}
+
+// --- Helpers ------------------------------------------------------------------------------------
+
+OpenHelperStep::OpenHelperStep(QWidget* target, const char* helperClass)
+    : TargetStep(target, ABOVE_TIP, ABOVE_TARGET), m_helperClass(helperClass)
+{
+}
+
+bool OpenHelperStep::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::Show && receiver->isWidgetType() &&
+        std::strcmp(receiver->metaObject()->className(), m_helperClass) == 0)
+        emit completed();
+    return false;
+}
+
+OpenConfigureTagsHelper::OpenConfigureTagsHelper(ZelvoAppEngine* engine)
+    : OpenHelperStep(ls::named<QToolButton>(ls::windowOf(engine), "configureTagsButton"), "ConfigureTagsHelper")
+{
+}
+
+QString OpenConfigureTagsHelper::text() const
+{
+    return ls::translated("OpenConfigureTagsHelper", "Click Configure Tags.");
+}
+
+AddTagSet::AddTagSet(ZelvoAppEngine* engine) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)
+{
+    auto* list = ls::named<ObjectViewWidget>(ls::windowOf(engine), "tagSetList");
+    QAction* add = list ? list->action(ObjectViewWidget::AddAction) : nullptr;
+    if (!add)
+        return;
+    setTarget(ls::buttonOf(list, add));
+    connect(add, &QAction::triggered, this, &WalkthroughStep::completed);
+}
+
+QString AddTagSet::text() const
+{
+    return ls::translated("AddTagSet", "Click Add.");
+}
+
+SelectBehaviour::SelectBehaviour(ZelvoAppEngine* engine) : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET)
+{
+    m_helper = ls::configureTagsHelper(engine);
+    auto* helper = qobject_cast<HelperWidget*>(m_helper.data());
+    if (!helper)
+        return;
+    setTarget(ls::firstOfClass(helper, "SelectBehaviourPage", false));
+    connect(helper, &HelperWidget::pageChanged, this, [this] {
+        QWidget* tagSetPage = ls::firstOfClass(m_helper.data(), "ConfigureTagSetPage", false);
+        if (tagSetPage && tagSetPage->isVisible())
+            emit completed();
+        else
+            emit cancelled();
+    });
+}
+
+QString SelectBehaviour::text() const
+{
+    return ls::translated("SelectBehaviour", "Select a behaviour for the tag set.");
+}
+
+QString SelectBehaviour::description() const
+{
+    return ls::translated("SelectBehaviour", "There are some predefined behaviours that determine which tag is active.");
+}
+
+ConfigureTagSet::ConfigureTagSet(ZelvoAppEngine* engine) : TargetStep(nullptr, LEFT_TOP_TIP, LEFT_TOP_TARGET)
+{
+    auto* helper = qobject_cast<HelperWidget*>(ls::configureTagsHelper(engine));
+    if (!helper)
+        return;
+    setTarget(ls::named(helper, "helperWidgetContent"));
+    m_tagSetPage = ls::firstOfClass(helper, "ConfigureTagSetPage", false);
+    connect(helper, &HelperWidget::pageChanged, this, &WalkthroughStep::completed);
+}
+
+QString ConfigureTagSet::text() const
+{
+    return ls::translated("ConfigureTagSet", "Configure the tag set.");
+}
+
+QString ConfigureTagSet::description() const
+{
+    const auto* page = qobject_cast<const HelperPage*>(m_tagSetPage.data());
+    return ls::translated("ConfigureTagSet", "Press %1 to save the changes.")
+        .arg(page ? page->finishButtonText() : QString(), 0, QLatin1Char(' '));
+}
+
+OpenScheduleHelper::OpenScheduleHelper(ZelvoAppEngine* engine)
+    : OpenHelperStep(ls::named(ls::windowOf(engine), "scheduleButton"), "ScheduleHelper")
+{
+}
+
+QString OpenScheduleHelper::text() const
+{
+    return ls::translated("OpenScheduleHelper", "Click Configure Schedule.");
+}
+
+AddEvent::AddEvent(ZelvoAppEngine* engine) : TargetStep(nullptr, BELOW_TIP, BELOW_TARGET)
+{
+    QWidget* window = ls::windowOf(engine);
+    QAction* add = window ? window->findChild<QAction*>(QStringLiteral("newEventAction")) : nullptr;
+    if (!add)
+        return;
+    setTarget(ls::buttonOf(window, add));
+    connect(add, &QAction::triggered, this, &WalkthroughStep::completed);
+}
+
+QString AddEvent::text() const
+{
+    return ls::translated("AddEvent", "Click Add.");
+}
+
+OpenSceneTaggingHelper::OpenSceneTaggingHelper(ZelvoAppEngine* engine)
+    : OpenHelperStep(ls::named<QToolButton>(ls::windowOf(engine), "tagScenesButton"), "SceneTaggingHelper")
+{
+}
+
+QString OpenSceneTaggingHelper::text() const
+{
+    return ls::translated("OpenSceneTaggingHelper", "Click Tag Scenes.");
+}
+
+SelectScene::SelectScene(ZelvoAppEngine* engine) : TargetStep(nullptr, ABOVE_TIP, ABOVE_TARGET)
+{
+    auto* list = ls::named<QListView>(ls::windowOf(engine), "sceneView");
+    setTarget(list);
+    if (QItemSelectionModel* selection = list ? list->selectionModel() : nullptr)
+        connect(selection, &QItemSelectionModel::selectionChanged, this, &WalkthroughStep::completed);
+}
+
+QString SelectScene::text() const
+{
+    return ls::translated("SelectScene", "Select a scene.");
+}
+
+SetSceneTags::SetSceneTags(ZelvoAppEngine* engine)
+    : TargetStep(ls::named<TagsView>(ls::windowOf(engine), "tagsView"), ABOVE_TIP, ABOVE_TARGET),
+      m_transponder(std::make_unique<Archive::ArrayTransponder>(
+          ls::SCENE_ARRAY, [this](const Archive::ArrayChangeSignal& signal) { onScenesChanged(signal); },
+          Archive::CURRENT_DATABASE))
+{
+}
+
+SetSceneTags::~SetSceneTags() = default;
+
+QString SetSceneTags::text() const
+{
+    return ls::translated("SetSceneTags", "Select a tag for the scene.");
+}
+
+void SetSceneTags::onScenesChanged(const Archive::ArrayChangeSignal& signal)
+{
+    for (const Archive::ArrayObjectChange& change : signal.changeSet()) {
+        if (!change.oldObject || !change.newObject)
+            continue;
+        const auto* before = dynamic_cast<const Scene*>(change.oldObject.get());
+        const auto* after = dynamic_cast<const Scene*>(change.newObject.get());
+        if (before && after && before->tags != after->tags) {
+            emit completed();
+            return;
+        }
+    }
+}
+
+// --- The tour -----------------------------------------------------------------------------------
+
+HighlightStep::HighlightStep(QWidget* target, uint16_t tipAnchor, uint16_t targetAnchor, const char* context,
+                             const char* text, const char* description)
+    : TargetStep(target, tipAnchor, targetAnchor), m_context(context), m_text(text), m_description(description)
+{
+}
+
+QString HighlightStep::text() const
+{
+    return ls::translated(m_context, m_text);
+}
+
+QString HighlightStep::description() const
+{
+    return ls::translated(m_context, m_description);
+}
+
+HighlightCanvas::HighlightCanvas(ZelvoAppEngine* engine)
+    : HighlightStep(ls::first<PlanView>(engine), INSIDE_TIP, INSIDE_TARGET, "HighlightCanvas",
+                    QT_TRANSLATE_NOOP("HighlightCanvas", "Canvas"),
+                    QT_TRANSLATE_NOOP("HighlightCanvas",
+                                      "Most items in a project are present on the canvas, the overview of a project."))
+{
+}
+
+HighlightBrowser::HighlightBrowser(ZelvoAppEngine* engine)
+    : HighlightStep(ls::first<Browser>(engine), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightBrowser",
+                    QT_TRANSLATE_NOOP("HighlightBrowser", "Browser"),
+                    QT_TRANSLATE_NOOP("HighlightBrowser", "A list view of the items in a project."))
+{
+}
+
+HighlightProperties::HighlightProperties(ZelvoAppEngine* engine)
+    : HighlightStep(ls::first<PropertiesWidget>(engine), LEFT_MIDDLE_TIP, LEFT_MIDDLE_TARGET, "HighlightProperties",
+                    QT_TRANSLATE_NOOP("HighlightProperties", "Properties"),
+                    QT_TRANSLATE_NOOP("HighlightProperties",
+                                      "Adjust settings and perform actions for the selected item."))
+{
+}
+
+HighlightTools::HighlightTools(ZelvoAppEngine* engine)
+    : HighlightStep(ls::first<ContextWidget>(engine), ABOVE_TIP, ABOVE_TARGET, "HighlightTools",
+                    QT_TRANSLATE_NOOP("HighlightTools", "Tools"),
+                    QT_TRANSLATE_NOOP("HighlightTools",
+                                      "Patch fixtures, adjust control parameters and associate networked devices."))
+{
+}
+
+HighlightSimulation::HighlightSimulation(ZelvoAppEngine* engine)
+    : HighlightStep(ls::first<ContextWidget>(engine), ABOVE_TIP, ABOVE_TARGET, "HighlightSimulation",
+                    QT_TRANSLATE_NOOP("HighlightSimulation", "Simulation"),
+                    QT_TRANSLATE_NOOP("HighlightSimulation", "Simulate your project."))
+{
+    // The transport (Play to Stop) joins the selection context's tool bar with the
+    // simulation controller; while it has no actions there the whole tools panel is shown.
+    QAction* play = nullptr;
+    QAction* stop = nullptr;
+    const auto [toolBar, rect] = spanOf(ls::named<ZelvoTabWidget>(ls::windowOf(engine), "selectionContextTabWidget"), play, stop);
+    if (toolBar) {
+        setTarget(toolBar);
+        m_rect = rect;
+    }
+}
+
+std::pair<QWidget*, QRect> HighlightSimulation::spanOf(QWidget* toolBarArea, QAction* first, QAction* last)
+{
+    auto* toolBar = toolBarArea ? toolBarArea->findChild<QToolBar*>() : nullptr;
+    if (!toolBar || !first || !last)
+        return {nullptr, QRect()};
+    QWidget* from = toolBar->widgetForAction(first);
+    QWidget* to = toolBar->widgetForAction(last);
+    if (!from || !to)
+        return {nullptr, QRect()};
+    const QPoint topLeft = from->mapTo(toolBar, from->rect().topLeft());
+    const QPoint bottomRight = to->mapTo(toolBar, to->rect().bottomRight());
+    return {toolBar, QRect(topLeft, bottomRight)};
+}
+
+HighlightHome::HighlightHome(ZelvoAppEngine* engine)
+    : HighlightStep(ls::first<ContextWidget>(engine), ABOVE_LEFT_TIP, ABOVE_LEFT_TARGET, "HighlightTools",
+                    QT_TRANSLATE_NOOP("HighlightTools", "Walkthroughs and help"),
+                    QT_TRANSLATE_NOOP("HighlightTools", "Access help, suggestions and walkthroughs. Try clicking a "
+                                                        "suggestion to get started."))
+{
+    if (QWidget* context = targetWidget())
+        m_home = context->findChild<HomeWidget*>();
+    if (ZelvoContextManager* contexts = engine ? engine->contextManager() : nullptr)
+        contexts->setContext(ZelvoContext::Home);
+}
+
+bool HighlightHome::filterEvent(QObject* receiver, QEvent* event)
+{
+    if (m_home && receiver == m_home && event->type() == QEvent::Hide)
+        emit cancelled();
+    return false;
+}

@@ -1,0 +1,580 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest/QSignalSpy>
+
+#include "appengine/walkthrough/library_steps.h"
+#include "appengine/walkthrough/library_walkthroughs.h"
+#include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "canvas/scene_painter.h"
+#include "groups/space.h"
+#include "output/fixture.h"
+#include "output/fixture_instance.h"
+#include "plan_tools/fixture_painter.h"
+#include "output/fixture_model.h"
+#include "scenes/scene.h"
+#include "tags/tag.h"
+#include "tests/kit_test_support.h"
+#include "widgets/browser.h"
+#include "widgets/context_widget.h"
+#include "widgets/home_widget.h"
+#include "widgets/painter_widget.h"
+#include "widgets/properties_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace library_walkthroughs_gui_test {
+namespace {
+
+using namespace InterfaceConstants;
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+ZelvoAppEngine& engine()
+{
+    return *app().engine();
+}
+
+WalkthroughExecutor& executor()
+{
+    return *engine().walkthroughExecutor();
+}
+
+WalkthroughLibrary& library()
+{
+    return *engine().walkthroughLibrary();
+}
+
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void saveForReview(const QString& name)
+{
+    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
+}
+
+template <class T>
+Archive::ObjectId createCommitted()
+{
+    Archive::EditContext context;
+    const Archive::ObjectId id = Archive::create<T>()->objectId();
+    context.commit();
+    return id;
+}
+
+Archive::ObjectId createScene(uint8_t type)
+{
+    Archive::EditContext context;
+    auto scene = Archive::create<Scene>();
+    scene->type = type;
+    const Archive::ObjectId id = scene->objectId();
+    context.commit();
+    return id;
+}
+
+QToolButton* painterButton()
+{
+    return window().findChild<QToolButton*>(QStringLiteral("painterToolButton"));
+}
+
+// The guidance walkthroughs over the running main window, each started as the Home tab
+// starts it and driven by the widgets its steps point at.
+class LibraryWalkthroughsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        window().resize(1024, 768);
+        window().show();
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        // A resize still on its way from the window system would close the painter panel
+        // as soon as it opens.
+        QCoreApplication::processEvents();
+        executor().stop();
+    }
+    void TearDown() override
+    {
+        executor().stop();
+        PopoverWidget::closePopovers();
+        resetWalkthroughsSeen(*engine().walkthroughSettings());
+        markWalkthroughSeen(*engine().walkthroughSettings(), guiTourWalkthroughId);
+        // The tour and some tests select; the panels follow only a published change, and
+        // the Home context (where the tour ends) keeps whatever page shows.
+        engine().contextManager()->setContext(ZelvoContext::Spaces);
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+
+    static void start(const QUuid& id)
+    {
+        QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
+        deliverPosted();
+    }
+};
+
+TEST_F(LibraryWalkthroughsGuiTest, TheLibraryListsTheEightWalkthroughsWithTheirStepsInOrder)
+{
+    struct Row
+    {
+        QUuid id;
+        const char* title;
+        uint64_t steps;
+        int32_t navigation;
+    };
+    const Row rows[] = {
+        {addFixtureWalkthroughId, "Add a fixture", 5, 0},   {addSceneWalkthroughId, "Add a scene", 4, 0},
+        {addSpaceWalkthroughId, "Add a space", 4, 0},       {addTagWalkthroughId, "Add a tag set", 5, 0},
+        {guiTourWalkthroughId, "Tour the UI", 6, 1},        {patchFixtureWalkthroughId, "Patch a fixture", 2, 0},
+        {scheduleEventWalkthroughId, "Schedule an event", 3, 0}, {tagSceneWalkthroughId, "Tag scenes", 4, 0},
+    };
+    // Data for the three that need it: a fixture type, a placed fixture, a tag and a scene.
+    createCommitted<FixtureModel>();
+    createCommitted<FixtureInstance>();
+    createCommitted<Tag>();
+    createScene(Scene::Static);
+    ASSERT_GE(library().rowCount(), 8);
+    for (int row = 0; row < 8; ++row) {
+        const QModelIndex index = library().index(row);
+        EXPECT_EQ(index.data(WalkthroughLibrary::IdRole).value<QUuid>(), rows[row].id) << row;
+        EXPECT_EQ(index.data().toString(), QLatin1String(rows[row].title)) << row;
+        std::unique_ptr<WalkthroughSequence> run(library().createSequence(rows[row].id));
+        ASSERT_NE(run, nullptr) << rows[row].title;
+        EXPECT_EQ(run->title(), QLatin1String(rows[row].title));
+        EXPECT_EQ(run->stepCount(), rows[row].steps) << rows[row].title;
+        EXPECT_EQ(run->navigationMode(), rows[row].navigation) << rows[row].title;
+    }
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheDataWalkthroughsWaitForTheirObjectsAndNoneRunsWithoutAProject)
+{
+    EXPECT_FALSE(library().isAvailable(addFixtureWalkthroughId)) << "no fixture type yet";
+    EXPECT_FALSE(library().isAvailable(patchFixtureWalkthroughId));
+    EXPECT_FALSE(library().isAvailable(tagSceneWalkthroughId));
+    for (const QUuid& id : {addSceneWalkthroughId, addSpaceWalkthroughId, addTagWalkthroughId, guiTourWalkthroughId,
+                            scheduleEventWalkthroughId})
+        EXPECT_TRUE(library().isAvailable(id)) << id.toString().toStdString();
+
+    createCommitted<FixtureModel>();
+    EXPECT_TRUE(library().isAvailable(addFixtureWalkthroughId)) << "a fixture type is enough";
+    EXPECT_FALSE(library().isAvailable(patchFixtureWalkthroughId)) << "nothing placed on the canvas";
+    createCommitted<FixtureInstance>();
+    EXPECT_TRUE(library().isAvailable(patchFixtureWalkthroughId));
+
+    // Tag scenes: the "Off" scene does not count, and a scene without a tag is not enough.
+    createScene(Scene::StaticContent);
+    createCommitted<Tag>();
+    EXPECT_FALSE(library().isAvailable(tagSceneWalkthroughId)) << "only a scene that does not play";
+    createScene(Scene::Dynamic);
+    EXPECT_TRUE(library().isAvailable(tagSceneWalkthroughId));
+
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    deliverPosted();
+    for (int row = 0; row < 8; ++row) {
+        const QUuid id = library().index(row).data(WalkthroughLibrary::IdRole).value<QUuid>();
+        EXPECT_FALSE(library().isAvailable(id)) << row;
+        EXPECT_EQ(library().createSequence(id), nullptr) << row;
+    }
+}
+
+// A painting walkthrough whose user closes the painter panel instead of choosing a painter
+// ends there, rather than leaving its tip waiting for a library that will not come.
+TEST_F(LibraryWalkthroughsGuiTest, ClosingThePainterPanelEndsAPaintingWalkthroughAtItsLibraryStep)
+{
+    createCommitted<FixtureModel>();
+    struct Case
+    {
+        QUuid id;
+        const char* secondStep;
+    };
+    for (const Case& c : {Case{addFixtureWalkthroughId, "Click Fixtures."}, Case{addSceneWalkthroughId, "Click Scenes."},
+                          Case{addSpaceWalkthroughId, "Click Space."}}) {
+        SCOPED_TRACE(c.secondStep);
+        QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+        start(c.id);
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Click to open the library."));
+        EXPECT_EQ(executor().targetWidget(), painterButton());
+
+        QTest::mouseClick(painterButton(), Qt::LeftButton);
+        deliverPosted();
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QLatin1String(c.secondStep));
+        saveForReview(QStringLiteral("walkthrough_%1_library").arg(c.id.toString(QUuid::Id128).left(8)));
+
+        PopoverWidget::closePopovers();
+        deliverPosted();
+        EXPECT_EQ(finished.count(), 1) << "cancelled with the panel";
+        EXPECT_FALSE(executor().isRunning());
+    }
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpaceAndVisitsSixPlaces)
+{
+    ZelvoPreferences& preferences = *engine().preferences();
+    // The panels as the other tests find them, back after this one.
+    struct Restore
+    {
+        ~Restore()
+        {
+            for (const auto& [id, on] : shown)
+                preferences.action(id)->setChecked(on);
+            deliverPosted();
+        }
+        ZelvoPreferences& preferences;
+        std::vector<std::pair<uint, bool>> shown;
+    } restore{preferences, {}};
+    for (uint id : {ZelvoPreferences::BrowserVisible, ZelvoPreferences::PropertiesVisible,
+                    ZelvoPreferences::ToolsVisible})
+        restore.shown.emplace_back(id, preferences.action(id)->isChecked());
+    preferences.action(ZelvoPreferences::BrowserVisible)->setChecked(false);
+    preferences.action(ZelvoPreferences::ToolsVisible)->setChecked(false);
+    deliverPosted();
+    ASSERT_FALSE(window().browser()->isVisible());
+    engine().selectionManager()->clearSelection(45);
+
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    start(guiTourWalkthroughId);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_TRUE(preferences.action(ZelvoPreferences::BrowserVisible)->isChecked());
+    EXPECT_TRUE(preferences.action(ZelvoPreferences::ToolsVisible)->isChecked());
+    EXPECT_TRUE(window().browser()->isVisible());
+    EXPECT_TRUE(engine().selectionManager()->isSelected(45, 0)) << "the first space";
+
+    auto* context = window().findChild<ContextWidget*>();
+    struct Place
+    {
+        QWidget* target;
+        const char* text;
+    };
+    const Place places[] = {
+        {window().findChild<PlanView*>(), "Canvas"},
+        {window().findChild<Browser*>(), "Browser"},
+        {window().findChild<PropertiesWidget*>(), "Properties"},
+        {context, "Tools"},
+        // The simulation transport is not on the tool bar: the whole tools panel is shown.
+        {context, "Simulation"},
+        {context, "Walkthroughs and help"},
+    };
+    for (size_t i = 0; i < std::size(places); ++i) {
+        SCOPED_TRACE(places[i].text);
+        ASSERT_TRUE(executor().isRunning());
+        ASSERT_NE(places[i].target, nullptr);
+        EXPECT_EQ(executor().stepText(), QLatin1String(places[i].text));
+        EXPECT_EQ(executor().targetWidget(), places[i].target);
+        EXPECT_FALSE(executor().description().isEmpty());
+        saveForReview(QStringLiteral("walkthrough_tour_%1").arg(i));
+        if (i + 1 < std::size(places))
+            QTest::keyClick(&window(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(context->selectionContext()->homePage()->isVisible()) << "the last stop brings Home forward";
+    QTest::keyClick(&window(), Qt::Key_Tab);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(executor().isRunning());
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheHelperWalkthroughsRaiseTheControlTabFirst)
+{
+    createCommitted<Tag>();
+    createScene(Scene::Static);
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    window().contextWidget()->stack()->setCurrentWidget(selection);
+    struct Case
+    {
+        QUuid id;
+        const char* secondStep;
+    };
+    for (const Case& c : {Case{addTagWalkthroughId, "Click Configure Tags."},
+                          Case{scheduleEventWalkthroughId, "Click Configure Schedule."},
+                          Case{tagSceneWalkthroughId, "Click Tag Scenes."}}) {
+        SCOPED_TRACE(c.secondStep);
+        selection->tabWidget()->setCurrentWidget(selection->homePage());
+        start(c.id);
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
+        QTabBar* bar = selection->tabWidget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
+        deliverPosted();
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QLatin1String(c.secondStep));
+        executor().stop();
+    }
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TagScenesStartsWithNoSceneOrSpaceSelected)
+{
+    createCommitted<Tag>();
+    const Archive::ObjectId scene = createScene(Scene::Static);
+    engine().selectionManager()->selectSpace(0, SelectionManager::SelectExclusive);
+    ASSERT_TRUE(engine().selectionManager()->isSelected(45, 0));
+    start(tagSceneWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_FALSE(engine().selectionManager()->isSelected(45, 0));
+    EXPECT_FALSE(engine().selectionManager()->isSelected(48, scene));
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, SetSceneTagsCompletesOnATagChangeOfAnExistingSceneOnly)
+{
+    const Archive::ObjectId tag = createCommitted<Tag>();
+    const Archive::ObjectId scene = createScene(Scene::Static);
+    SetSceneTags step(&engine());
+    QSignalSpy completed(&step, &WalkthroughStep::completed);
+    createScene(Scene::Dynamic);
+    {
+        Archive::EditContext context;
+        Archive::edit<Scene>(scene)->type = Scene::Dynamic;
+        context.commit();
+    }
+    EXPECT_EQ(completed.count(), 0) << "a new scene and another edit";
+    {
+        Archive::EditContext context;
+        Archive::edit<Scene>(scene)->setTagged(tag, true);
+        context.commit();
+    }
+    EXPECT_EQ(completed.count(), 1);
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, PatchingEndsWhenAPressOnTheCanvasStartsNoDrag)
+{
+    createCommitted<FixtureInstance>();
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
+    start(patchFixtureWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag the fixture(s) you want to patch."));
+    saveForReview(QStringLiteral("walkthrough_patch_drag"));
+    const QPointF at = canvas->rect().center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &release);
+    deliverPosted();
+    EXPECT_EQ(finished.count(), 1);
+}
+
+void postToMachine(QEvent::Type type)
+{
+    ZelvoStateMachine* machine = engine().stateMachine();
+    machine->postEvent(new QEvent(type));
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    deliverPosted();
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheFixtureStepsFollowTheFixturePainter)
+{
+    FixturePainter& painter = *engine().fixturePainter();
+    ASSERT_EQ(painter.policy(), nullptr);
+    const FixtureModelKey key;
+    {
+        // Choosing a type in the library is what ends the choice; a clone is no choice.
+        SelectFixtureType choose(&engine());
+        EXPECT_EQ(choose.text(), QStringLiteral("Select a fixture type."));
+        QSignalSpy chosen(&choose, &WalkthroughStep::completed);
+        painter.startFromLibrary(key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        EXPECT_EQ(chosen.count(), 1);
+    }
+    {
+        AddFixture add(&engine());
+        EXPECT_EQ(add.targetWidget(), window().findChild<PlanView*>());
+        QSignalSpy added(&add, &WalkthroughStep::completed);
+        QSignalSpy left(&add, &WalkthroughStep::cancelled);
+        createCommitted<Fixture>();
+        EXPECT_EQ(added.count(), 1);
+        EXPECT_EQ(left.count(), 0);
+    }
+    {
+        FinishFixturePainter finish(&engine());
+        AddFixture add(&engine());
+        ASSERT_NE(finish.targetWidget(), nullptr) << "the mode's finish button";
+        EXPECT_EQ(finish.targetWidget()->objectName(), QStringLiteral("finishAction"));
+        QSignalSpy finished(&finish, &WalkthroughStep::completed);
+        QSignalSpy left(&add, &WalkthroughStep::cancelled);
+        painter.finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_EQ(left.count(), 1) << "leaving the painter gives up adding";
+    }
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, DroppingAnywhereButOnThePatchIsTakenAwayAndEndsThePatching)
+{
+    const Archive::ObjectId fixture = createCommitted<Fixture>();
+    DragFixture drag(&engine());
+    QSignalSpy dragged(&drag, &WalkthroughStep::completed);
+    engine().fixturePainter()->startFromPatch(fixture);
+    EXPECT_EQ(dragged.count(), 1) << "the painter carries the fixture";
+
+    DropFixturesOnPatch drop(&engine());
+    QSignalSpy left(&drop, &WalkthroughStep::cancelled);
+    QMimeData data;
+    QDropEvent elsewhere(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(drop.filterEvent(window().findChild<PlanView*>(), &elsewhere)) << "taken from the canvas";
+    EXPECT_EQ(left.count(), 1);
+    engine().fixturePainter()->finish();
+    EXPECT_GE(left.count(), 2) << "any change of the gesture";
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, TheSceneStepsFollowTheScenePainter)
+{
+    ScenePainter& painter = *engine().scenePainter();
+    ActivateScenePainter choose(&engine());
+    QSignalSpy chosen(&choose, &WalkthroughStep::completed);
+    postToMachine(ActivateScenePainterEvent::type());
+    painter.setSceneType(Scene::Static);
+    EXPECT_EQ(chosen.count(), 1);
+
+    AddScene add(&engine());
+    QSignalSpy added(&add, &WalkthroughStep::completed);
+    QSignalSpy left(&add, &WalkthroughStep::cancelled);
+    createScene(Scene::Static);
+    EXPECT_EQ(added.count(), 1);
+    painter.setSceneType(ScenePainter::NO_SCENE_TYPE);
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_EQ(left.count(), 1);
+}
+
+// Leaving the selection mode for a painter makes every walkthrough unavailable; coming back
+// makes the ones that need only that mode available again, each saying so once.
+TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTheSpaceStepsFollowIt)
+{
+    createCommitted<FixtureModel>();
+    QSignalSpy changes(&library(), &QAbstractItemModel::dataChanged);
+
+    postToMachine(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
+    ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
+    for (int row = 0; row < 8; ++row)
+        EXPECT_FALSE(library().index(row).flags().testFlag(Qt::ItemIsEnabled)) << row;
+    EXPECT_EQ(changes.count(), 8) << "one change per walkthrough";
+
+    AddRectangularSpace add(&engine());
+    FinishSpacePainter finish(&engine());
+    EXPECT_EQ(add.text(), QStringLiteral("Click and drag to add a rectangular space."));
+    ASSERT_NE(finish.targetWidget(), nullptr);
+    EXPECT_EQ(finish.targetWidget()->objectName(), QStringLiteral("finishAction"));
+    QSignalSpy added(&add, &WalkthroughStep::completed);
+    QSignalSpy left(&add, &WalkthroughStep::cancelled);
+    QSignalSpy finished(&finish, &WalkthroughStep::completed);
+    createCommitted<Space>();
+    EXPECT_EQ(added.count(), 1);
+    {
+        AddRectangularSpace freeform(&engine());
+        QSignalSpy gaveUp(&freeform, &WalkthroughStep::cancelled);
+        postToMachine(ActivateFreeformSpacePainterEvent::type());
+        EXPECT_EQ(gaveUp.count(), 1) << "a freeform space is another task";
+        postToMachine(ResetSpacePainterEvent::type());
+    }
+
+    changes.clear();
+    postToMachine(zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(left.count(), 2) << "the freeform painter, then leaving the painter";
+    EXPECT_EQ(changes.count(), 8);
+    for (const QUuid& id : {addFixtureWalkthroughId, addSceneWalkthroughId, addSpaceWalkthroughId,
+                            addTagWalkthroughId, guiTourWalkthroughId, scheduleEventWalkthroughId})
+        EXPECT_TRUE(library().isAvailable(id)) << id.toString().toStdString();
+    EXPECT_FALSE(library().isAvailable(patchFixtureWalkthroughId)) << "still nothing placed";
+}
+
+TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
+{
+    ZelvoAppEngine& engine = library_walkthroughs_gui_test::engine();
+    DropFixturesOnPatch drop(&engine);
+    AddTagSet add(&engine);
+    SelectScene select(&engine);
+    OpenSceneTaggingHelper open(&engine);
+    for (WalkthroughStep* step : std::initializer_list<WalkthroughStep*>{&drop, &add, &select})
+        EXPECT_EQ(step->targetWidget(), nullptr) << step->text().toStdString();
+    EXPECT_EQ(drop.bubbleAnchor(), 0x0200);
+    EXPECT_EQ(add.bubbleAnchor(), 0x0001);
+    EXPECT_EQ(add.targetAnchor(), 0x0201);
+    EXPECT_EQ(open.bubbleAnchor(), 0x0201);
+    EXPECT_EQ(open.targetAnchor(), 0x0001);
+
+    // A widget of exactly the helper's class being shown completes the opening step.
+    QSignalSpy opened(&open, &WalkthroughStep::completed);
+    QWidget other;
+    QShowEvent show;
+    open.filterEvent(&other, &show);
+    EXPECT_EQ(opened.count(), 0);
+}
+
+TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
+{
+    QWidget area;
+    auto* toolBar = new QToolBar(&area);
+    QAction* play = toolBar->addAction(QStringLiteral("Play"));
+    toolBar->addAction(QStringLiteral("Pause"));
+    QAction* stop = toolBar->addAction(QStringLiteral("Stop"));
+    QAction* elsewhere = new QAction(QStringLiteral("Elsewhere"), &area);
+    area.resize(400, 60);
+    area.show();
+    toolBar->adjustSize();
+
+    const auto [target, rect] = HighlightSimulation::spanOf(&area, play, stop);
+    EXPECT_EQ(target, toolBar);
+    QWidget* first = toolBar->widgetForAction(play);
+    QWidget* last = toolBar->widgetForAction(stop);
+    EXPECT_EQ(rect.topLeft(), first->geometry().topLeft());
+    EXPECT_EQ(rect.bottomRight(), last->geometry().bottomRight());
+    EXPECT_EQ(HighlightSimulation::spanOf(&area, play, elsewhere).first, nullptr) << "not on the tool bar";
+    EXPECT_EQ(HighlightSimulation::spanOf(&area, nullptr, stop).first, nullptr);
+
+    // Without those controls the step shows the whole tools panel.
+    HighlightSimulation step(&library_walkthroughs_gui_test::engine());
+    EXPECT_EQ(step.targetWidget(), library_walkthroughs_gui_test::window().contextWidget());
+    EXPECT_TRUE(step.targetRect().isNull());
+}
+
+TEST(LibrarySteps, ConfiguringATagSetWithoutItsHelperNamesNoButton)
+{
+    ConfigureTagSet step(&library_walkthroughs_gui_test::engine());
+    EXPECT_EQ(step.targetWidget(), nullptr);
+    EXPECT_EQ(step.text(), QStringLiteral("Configure the tag set."));
+    EXPECT_EQ(step.description(), QStringLiteral("Press  to save the changes."));
+}
+
+} // namespace
+} // namespace library_walkthroughs_gui_test
