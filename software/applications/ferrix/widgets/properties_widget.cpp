@@ -19,6 +19,9 @@
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/fixture_sampler_property_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
+#include "widgets/scene/scene_properties_widget.h"
+#include "widgets/scene/timeline/timeline_element_painter_widget.h"
 
 namespace properties_panel {
 
@@ -194,11 +197,10 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
     m_group = addPage(new EmptyPropertiesPage(QStringLiteral("groupPropertyWidget")));
     m_mediaClip = addPage(new EmptyPropertiesPage(QStringLiteral("mediaClipPropertiesWidget")));
-    m_sceneEditor = addPage(new EmptyPropertiesPage(QStringLiteral("sceneEditorPropertiesWidget")), false);
-    m_scene = addPage(new EmptyPropertiesPage(QStringLiteral("scenePropertiesWidget")));
+    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(engine), false);
+    m_scene = addPage(new ScenePropertiesWidget(engine));
     m_space = addPage(new EmptyPropertiesPage(QStringLiteral("spacePropertiesWidget")));
-    m_timelineElementPainter =
-        addPage(new EmptyPropertiesPage(QStringLiteral("timelineElementPainterWidget")), false);
+    m_timelineElementPainter = addPage(new TimelineElementPainterWidget(engine), false);
 
     const QStyle* style = this->style();
     auto* layout = new QVBoxLayout(this);

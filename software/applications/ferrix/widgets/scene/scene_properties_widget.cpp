@@ -57,6 +57,7 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel* model,
                                              const std::shared_ptr<ZelvoLengthStrategy>& lengths, QWidget* parent)
     : PropertiesView(parent)
 {
+    setObjectName(QStringLiteral("scenePropertiesWidget"));
     buildPage(lengths);
     // The page opens with its properties shown.
     m_disclosure->click();
