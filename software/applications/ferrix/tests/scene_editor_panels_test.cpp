@@ -145,6 +145,9 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
     EXPECT_EQ(pane.pages()->currentIndex(), SceneEditorContextWidget::EmptyPage);
     EXPECT_TRUE(pane.toolBar()->actions().isEmpty());
+    // Only the shown page claims room: without a scene the pane does not ask for the
+    // timeline's height.
+    EXPECT_LT(pane.minimumSizeHint().height(), pane.timelinePage()->minimumSizeHint().height());
 
     const int32_t staticScene = makeStatic(root);
     const int32_t dynamicScene = makeDynamic(childB);

@@ -66,6 +66,17 @@ void SceneEditorContextWidget::addLiveOutput()
         m_toolBar->addAction(m_liveOutput);
 }
 
+void SceneEditorContextWidget::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+    // Only the shown page claims room: the pane under the canvas is no taller than the
+    // open scene's editor needs, and no timeline makes it tall while a card row shows.
+    for (int i = 0; i < m_pages->count(); ++i) {
+        const QSizePolicy::Policy policy = i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_pages->widget(i)->setSizePolicy(policy, policy);
+    }
+}
+
 void SceneEditorContextWidget::updateForScene()
 {
     SceneEditor* editor = m_engine ? m_engine->sceneEditor() : nullptr;
@@ -74,11 +85,11 @@ void SceneEditorContextWidget::updateForScene()
     switch (type) {
     case Scene::Static:
     case Scene::Dynamic:
-        m_pages->setCurrentIndex(StaticScenePage);
+        showPage(StaticScenePage);
         addLiveOutput();
         break;
     case Scene::Timeline: {
-        m_pages->setCurrentIndex(TimelinePage);
+        showPage(TimelinePage);
         m_timeline->setFocus(Qt::OtherFocusReason);
         for (const QPointer<QAction>& action : m_simulation)
             if (action)
@@ -97,7 +108,7 @@ void SceneEditorContextWidget::updateForScene()
         break;
     }
     default:
-        m_pages->setCurrentIndex(EmptyPage);
+        showPage(EmptyPage);
         break;
     }
 }

@@ -44,6 +44,7 @@ public:
     TimelineContextWidget* timelinePage() const { return m_timeline; }
 
 private:
+    void showPage(int page);
     void updateForScene();
     void addLiveOutput();
 
