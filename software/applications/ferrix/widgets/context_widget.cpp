@@ -206,6 +206,9 @@ void ContextWidget::showContextTab()
 void ContextWidget::projectClosed()
 {
     m_selectionContext->projectClosed();
+    // The next project's scenes open with their card row at its start.
+    if (auto* scenes = qobject_cast<SceneEditorContextWidget*>(m_sceneEditorContext))
+        scenes->resetScroll();
 }
 
 void ContextWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
