@@ -216,6 +216,29 @@ TEST_F(ScenePropertiesWidgetTest, TransitionFieldEditsTheFade)
     EXPECT_TRUE(widget.fadeEdit()->text().isEmpty());
 }
 
+// An emptied fade field is no fade: nothing is sent, and the field shows the model's fade.
+TEST_F(ScenePropertiesWidgetTest, AnEmptiedFadeFieldSendsNothing)
+{
+    ScenePropertiesWidget page(&m_model, m_lengths);
+    TableModel transitionModel;
+    transitionModel.values = {{0, QVariant::fromValue(1500ms)}};
+    SceneTransitionPropertyWidget transition(&transitionModel);
+    const struct
+    {
+        NaturalTimeEditWidget* field;
+        TableModel* model;
+        int shown;
+    } rows[] = {{page.fadeEdit(), &m_model, 2500}, {transition.fadeEdit(), &transitionModel, 1500}};
+    for (const auto& row : rows) {
+        const size_t before = row.model->edits.size();
+        row.field->clear();
+        ASSERT_EQ(row.field->time(), NaturalTimeEditWidget::NoTime);
+        emit row.field->editingFinished();
+        EXPECT_EQ(row.model->edits.size(), before) << row.shown;
+        EXPECT_EQ(row.field->time(), row.shown);
+    }
+}
+
 TEST_F(ScenePropertiesWidgetTest, RendersThePages)
 {
     const QString folder = qEnvironmentVariable("KORVEL_RENDER_DIR");

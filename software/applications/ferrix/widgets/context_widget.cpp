@@ -15,6 +15,7 @@
 #include "widgets/action_texts.h"
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/home_widget.h"
+#include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
 namespace context_panel {
@@ -168,7 +169,7 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
     m_fixtureOrderContext = new FixtureOrderEditorContextWidget(engine);
-    m_sceneEditorContext = placeholderPage(QStringLiteral("sceneEditorContextWidget"));
+    m_sceneEditorContext = new SceneEditorContextWidget(engine);
 
     m_stack = new QStackedWidget();
     m_stack->addWidget(m_empty);
@@ -205,6 +206,9 @@ void ContextWidget::showContextTab()
 void ContextWidget::projectClosed()
 {
     m_selectionContext->projectClosed();
+    // The next project's scenes open with their card row at its start.
+    if (auto* scenes = qobject_cast<SceneEditorContextWidget*>(m_sceneEditorContext))
+        scenes->resetScroll();
 }
 
 void ContextWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)

@@ -22,6 +22,9 @@
 #include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties/media_clip_properties_widget.h"
 #include "widgets/properties/space_properties_widget.h"
+#include "widgets/scene/scene_editor_properties_widget.h"
+#include "widgets/scene/scene_properties_widget.h"
+#include "widgets/scene/timeline/timeline_element_painter_widget.h"
 
 namespace properties_panel {
 
@@ -197,11 +200,10 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
     m_group = addPage(new EmptyPropertiesPage(QStringLiteral("groupPropertyWidget")));
     m_mediaClip = addPage(new MediaClipPropertiesWidget(engine));
-    m_sceneEditor = addPage(new EmptyPropertiesPage(QStringLiteral("sceneEditorPropertiesWidget")), false);
-    m_scene = addPage(new EmptyPropertiesPage(QStringLiteral("scenePropertiesWidget")));
+    m_sceneEditor = addPage(new SceneEditorPropertiesWidget(engine), false);
+    m_scene = addPage(new ScenePropertiesWidget(engine));
     m_space = addPage(new SpacePropertiesWidget(engine));
-    m_timelineElementPainter =
-        addPage(new EmptyPropertiesPage(QStringLiteral("timelineElementPainterWidget")), false);
+    m_timelineElementPainter = addPage(new TimelineElementPainterWidget(engine), false);
 
     const QStyle* style = this->style();
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -29,8 +30,12 @@ namespace scene_properties_widget_detail {
 using Model = ScenePropertyModel;
 using namespace PropertyPageLayout;
 
-std::chrono::milliseconds fieldTime(const NaturalTimeEditWidget* field)
+// None while the field is empty or holds text that is no time: that is no fade to send,
+// and the field's stand-in for none would otherwise go out as a fade of almost 25 days.
+std::optional<std::chrono::milliseconds> fieldTime(const NaturalTimeEditWidget* field)
 {
+    if (field->time() == NaturalTimeEditWidget::NoTime)
+        return std::nullopt;
     return std::chrono::milliseconds(field->time());
 }
 
@@ -52,6 +57,7 @@ ScenePropertiesWidget::ScenePropertiesWidget(AbstractPropertyModel* model,
                                              const std::shared_ptr<ZelvoLengthStrategy>& lengths, QWidget* parent)
     : PropertiesView(parent)
 {
+    setObjectName(QStringLiteral("scenePropertiesWidget"));
     buildPage(lengths);
     // The page opens with its properties shown.
     m_disclosure->click();
@@ -151,7 +157,12 @@ void ScenePropertiesWidget::connectEditors()
                 [this, id](double offset) { adjustModelValue(id, offset); });
     }
     connect(m_fade, &QLineEdit::editingFinished, this,
-            [this] { setValue(Model::FadeTime, QVariant::fromValue(fieldTime(m_fade))); });
+            [this] {
+                if (const auto time = fieldTime(m_fade))
+                    setValue(Model::FadeTime, QVariant::fromValue(*time));
+                else
+                    refreshProperty(Model::FadeTime);
+            });
     connect(m_visible, &QCheckBox::stateChanged, this,
             [this] { setValue(Model::VisibleFlag, m_visible->isChecked()); });
     connect(m_recordable, &QCheckBox::stateChanged, this,
@@ -292,7 +303,8 @@ SceneTransitionPropertyWidget::SceneTransitionPropertyWidget(AbstractPropertyMod
     layout->addWidget(m_fade, 0, 1);
     layout->setRowStretch(1, 1);
     connect(m_fade, &QLineEdit::editingFinished, this, [this] {
-        if (!setValue(0, QVariant::fromValue(fieldTime(m_fade))))
+        const auto time = fieldTime(m_fade);
+        if (!time || !setValue(0, QVariant::fromValue(*time)))
             refreshProperty(0);
     });
     setPropertyModel(model);

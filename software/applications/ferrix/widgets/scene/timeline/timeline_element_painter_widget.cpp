@@ -11,6 +11,7 @@
 TimelineElementPainterWidget::TimelineElementPainterWidget(ZelvoAppEngine* engine, QWidget* parent)
     : TranslatableWidget<PropertiesView<QWidget>>(parent)
 {
+    setObjectName(QStringLiteral("timelineElementPainterWidget"));
     PresetTemplates::AbstractEditor* controller = engine->timelineElementPainter()->parameters();
     m_editor = new PresetTemplateEditorWidget(*engine, controller, this);
     m_editor->setScenePresetsEnabled(true);

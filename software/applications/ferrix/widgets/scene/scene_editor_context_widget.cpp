@@ -1,0 +1,114 @@
+#include "widgets/scene/scene_editor_context_widget.h"
+
+#include <QtGui/QAction>
+#include <QtWidgets/QWidgetAction>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/scene_editor.h"
+#include "appengine/timeline_element_painter.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_timeline_el_editor.h"
+#include "scenes/scene.h"
+#include "widgets/scene/timeline/static_scene_context_widget.h"
+#include "widgets/scene/timeline/timeline_context_widget.h"
+
+SceneEditorContextWidget::SceneEditorContextWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : QWidget(parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("sceneEditorContextWidget"));
+    m_toolBar = new QToolBar(this);
+    m_pages = new QStackedWidget(this);
+    m_empty = new QWidget(m_pages);
+    m_static = new StaticSceneContextWidget(engine, m_pages);
+    m_timeline = new TimelineContextWidget(engine, m_pages);
+    m_pages->addWidget(m_empty);
+    m_pages->addWidget(m_static);
+    m_pages->addWidget(m_timeline);
+    // Made once and put back at every change: a tool bar keeps what clear() takes off it.
+    m_transportSeparator = new QAction(this);
+    m_transportSeparator->setSeparator(true);
+    m_editingSeparator = new QAction(this);
+    m_editingSeparator->setSeparator(true);
+    auto* spacer = new QWidget();
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_spacer = new QWidgetAction(this);
+    m_spacer->setDefaultWidget(spacer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_pages, 1);
+
+    if (SceneEditor* editor = engine ? engine->sceneEditor() : nullptr)
+        connect(editor, &SceneEditor::currentSceneChanged, this, &SceneEditorContextWidget::updateForScene);
+    updateForScene();
+}
+
+void SceneEditorContextWidget::setPlaybackActions(const QList<QAction*>& simulation, QAction* liveOutput)
+{
+    m_simulation.clear();
+    for (QAction* action : simulation)
+        m_simulation.append(action);
+    m_liveOutput = liveOutput;
+}
+
+void SceneEditorContextWidget::resetScroll()
+{
+    m_static->resetView();
+}
+
+void SceneEditorContextWidget::addLiveOutput()
+{
+    if (m_liveOutput)
+        m_toolBar->addAction(m_liveOutput);
+}
+
+void SceneEditorContextWidget::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+    // Only the shown page claims room: the pane under the canvas is no taller than the
+    // open scene's editor needs, and no timeline makes it tall while a card row shows.
+    for (int i = 0; i < m_pages->count(); ++i) {
+        const QSizePolicy::Policy policy = i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_pages->widget(i)->setSizePolicy(policy, policy);
+    }
+}
+
+void SceneEditorContextWidget::updateForScene()
+{
+    SceneEditor* editor = m_engine ? m_engine->sceneEditor() : nullptr;
+    const uint8_t type = editor ? editor->currentSceneType() : SceneEditor::NO_SCENE_TYPE;
+    m_toolBar->clear();
+    switch (type) {
+    case Scene::Static:
+    case Scene::Dynamic:
+        showPage(StaticScenePage);
+        addLiveOutput();
+        break;
+    case Scene::Timeline: {
+        showPage(TimelinePage);
+        m_timeline->setFocus(Qt::OtherFocusReason);
+        for (const QPointer<QAction>& action : m_simulation)
+            if (action)
+                m_toolBar->addAction(action);
+        m_toolBar->addAction(m_transportSeparator);
+        addLiveOutput();
+        m_toolBar->addAction(m_editingSeparator);
+        ZelvoTimelineElEditor* elements = editor->elementEditor();
+        if (elements)
+            m_toolBar->addAction(elements->snapAction());
+        m_toolBar->addAction(m_spacer);
+        if (TimelineElementPainter* painter = m_engine->timelineElementPainter())
+            m_toolBar->addAction(painter->addAction());
+        if (elements)
+            m_toolBar->addAction(elements->deleteAction());
+        break;
+    }
+    default:
+        showPage(EmptyPage);
+        break;
+    }
+}
