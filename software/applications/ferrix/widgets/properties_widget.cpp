@@ -16,9 +16,12 @@
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "property_models/engine_property_models.h"
+#include "widgets/device_property_widget.h"
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/fixture_sampler_property_widget.h"
+#include "widgets/properties/controller_property_widget.h"
+#include "widgets/properties/remote_device_property_widget.h"
 
 namespace properties_panel {
 
@@ -186,8 +189,11 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
 
     // Pages whose content is not built yet stand as empty pages under their own names.
     m_arrayCreation = addPage(new EmptyPropertiesPage(QStringLiteral("arrayCreationWidget")));
-    m_controller = addPage(new EmptyPropertiesPage(QStringLiteral("controllerPropertyWidget")));
-    m_device = addPage(new EmptyPropertiesPage(QStringLiteral("devicePropertyWidget")));
+    m_controller = addPage(new ControllerPropertyWidget(engine->controllerPropertyModel()));
+    auto* device = new DevicePropertyWidget(engine);
+    device->setObjectName(QStringLiteral("devicePropertyWidget"));
+    device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(engine));
+    m_device = addPage(device);
     m_fixtureOrder = addPage(
         new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));
     m_fixture = addPage(new FixturePropertyWidget(engine));
