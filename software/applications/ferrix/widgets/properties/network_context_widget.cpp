@@ -19,6 +19,8 @@ NetworkItemView::NetworkItemView(ZelvoAppEngine* engine, QWidget* parent) : QLis
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // One row of cards: only the row's length scrolls.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QAbstractItemView::entered, this, &NetworkItemView::onEntered);
     connect(this, &QAbstractItemView::viewportEntered, this, [this] {
         if (ItemUnderMouse* hover = m_engine->itemUnderMouse())
