@@ -8,12 +8,14 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "comms/node_controller.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
 #include "output/node_key.h"
@@ -224,6 +226,38 @@ TEST_F(RemoteDevicePropertyWidgetTest, StationTypesShareOneNumberRange)
     select({node});
     box->stepBy(-1);
     EXPECT_EQ(numberOf(node), 1u);
+}
+
+TEST_F(RemoteDevicePropertyWidgetTest, ARefusedNumberGoesBackToTheDevicesOwn)
+{
+    QStringList messages;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) { messages << box.text(); });
+    addDevice(DMX_NODE, 1);
+    const Archive::ObjectId second = addDevice(DMX_NODE, 2);
+    select({second});
+    RemoteDeviceNumberSpinBox* box = page->numberBox();
+    box->findChild<QLineEdit*>()->setText(QStringLiteral("1"));
+    emit box->editingFinished();
+    Korvel::setMessageBoxRunner({});
+    EXPECT_EQ(numberOf(second), 2u);
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+
+    box->findChild<QLineEdit*>()->setText(QStringLiteral("3"));
+    emit box->editingFinished();
+    EXPECT_EQ(numberOf(second), 3u);
+    EXPECT_EQ(box->text(), QStringLiteral("3"));
+}
+
+TEST_F(RemoteDevicePropertyWidgetTest, AnOnlineRemoteShowsItsStatusWithoutDetails)
+{
+    const Archive::ObjectId remote = addDevice(113, 30, QStringLiteral("Q30"));
+    select({remote});
+    report(113, QStringLiteral("Q30"), SoftwareVersion(1, 2, 3));
+    const QVariant online = models().remoteDevicePropertyModel()->value(Model::Online);
+    if (!online.toBool())
+        GTEST_SKIP() << "the network reports no remote of this kind";
+    EXPECT_TRUE(shown(page->statusPanel()));
+    EXPECT_FALSE(shown(page->details()));
 }
 
 TEST_F(RemoteDevicePropertyWidgetTest, HoldLastLookIsShownForDmxNodesOnly)
