@@ -1,5 +1,6 @@
 #include "widgets/properties/controller_property_widget.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -112,6 +113,17 @@ ControllerPropertyWidget::ControllerPropertyWidget(ControllerPropertyModel* mode
             addTrailingAction(action);
     }
     setPropertyModel(model);
+}
+
+void ControllerPropertyWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        const QVariant online = modelValue(ControllerModel::Online);
+        StatusSentences::setWarning(m_status, !(online.isValid() && online.toBool()));
+        StatusSentences::setWarning(m_firmwareWarning, true);
+        updateProjectState();
+    }
+    PropertiesView::changeEvent(event);
 }
 
 QWidget* ControllerPropertyWidget::addSection(QLayout* page, QLabel* sentence, int actionId, bool textBesideIcon)

@@ -48,6 +48,10 @@ public:
     QLabel* addressValue() const { return m_addressValue; }
     QToolButton* button(int actionId) const;
 
+protected:
+    // A new theme brings a new warning colour.
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* addSection(QLayout* page, QLabel* sentence, int actionId, bool textBesideIcon);
     void updateStatus();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -158,6 +159,15 @@ RemoteDevicePropertyWidget::RemoteDevicePropertyWidget(ZelvoAppEngine* engine, Q
             updateEditor(RemoteModel::Number, propertyModel()->value(RemoteModel::Number));
     });
     setPropertyModel(model);
+}
+
+void RemoteDevicePropertyWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        updateStatusColour();
+        StatusSentences::setWarning(m_firmwareWarning, true);
+    }
+    TranslatableWidget::changeEvent(event);
 }
 
 QList<uint8_t> RemoteDevicePropertyWidget::typesSharingNumbers(uint8_t type)

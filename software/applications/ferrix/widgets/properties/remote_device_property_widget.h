@@ -67,6 +67,10 @@ public:
     QLabel* addressValue() const { return m_addressValue; }
     WykPropertyWidget* wykPage() const { return m_wyk; }
 
+protected:
+    // A new theme brings a new warning colour.
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateNumberBox();
     void updateNumberEnabled();
