@@ -286,6 +286,7 @@ TEST_F(RemoteDevicePropertyWidgetTest, HoldLastLookIsShownForDmxNodesOnly)
 
     select({first, io});
     EXPECT_FALSE(shown(wyk)) << "mixed types";
+    EXPECT_EQ(status().toStdString(), "0 matching Devices online.") << "mixed types take the generic name";
     EXPECT_TRUE(wyk->information()->button()->isEnabled()) << "it has its explanation";
 }
 

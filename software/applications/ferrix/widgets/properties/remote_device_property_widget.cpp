@@ -190,6 +190,7 @@ void RemoteDevicePropertyWidget::updateEditor(int propertyId, const QVariant& va
         updateStatusText();
         updateDetailsVisibility();
         break;
+    case RemoteModel::SelectionCount:
     case RemoteModel::SerialNumber:
     case RemoteModel::OnlineCount:
         updateStatusText();
@@ -303,7 +304,9 @@ void RemoteDevicePropertyWidget::updateStatusText()
         return;
     const QString type = typeName();
     const QVariant serial = model->value(RemoteModel::SerialNumber);
-    if (!serial.isValid()) {
+    // Several devices that share a serial number (none at all, say) still are several.
+    const bool several = model->value(RemoteModel::SelectionCount).toUInt() > 1;
+    if (!serial.isValid() || several) {
         m_status->setText(tr("%1 matching %2s online.").arg(model->value(RemoteModel::OnlineCount).toUInt()).arg(type));
         return;
     }
