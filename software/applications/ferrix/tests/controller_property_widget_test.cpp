@@ -14,6 +14,7 @@
 #include "property_model_test_support.h"
 #include "property_models/controller_property_model.h"
 #include "widgets/properties/controller_property_widget.h"
+#include "widgets/properties_widget.h"
 #include "widgets/style/zelvo_style.h"
 
 namespace controller_property_widget_test {
@@ -284,9 +285,14 @@ TEST_F(ControllerPropertyWidgetTest, ReviewPicture)
     model->set(Model::ProjectStateProperty, QVariant::fromValue(Model::OlderVersion));
     model->set(Model::HasOverrides, true);
     model->updateIcons();
+    // As the properties panel shows it: its tool bar over the scrolled page.
+    ControllerPropertyWidget* shown = page.release();
+    PropertiesContainerWidget pane(shown, true);
+    pane.resize(PropertiesWidget::panelWidth(pane.style()), 640);
+    pane.show();
     QApplication::processEvents();
-    page->resize(300, page->layout()->totalHeightForWidth(300));
-    const QImage picture = page->grab().toImage();
+    EXPECT_EQ(pane.logicalDpiX(), 96);
+    const QImage picture = pane.grab().toImage();
     EXPECT_FALSE(picture.isNull());
     const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
     if (!folder.isEmpty())
