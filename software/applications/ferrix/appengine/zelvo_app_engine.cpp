@@ -888,6 +888,29 @@ void ZelvoAppEngine::execContextMenu(const QPoint& screenPosition)
     runContextMenu(menu, screenPosition);
 }
 
+void ZelvoAppEngine::showStationContextMenu(const QPoint& screenPosition)
+{
+    if (!isStateActive("Select") || !m_controllerPropertyModel)
+        return;
+    using Model = ControllerPropertyModel;
+    const std::initializer_list<int> groups[] = {
+        {Model::ChangeController},
+        {Model::UploadProject, Model::ReloadFirmware, Model::ConfigureController},
+        {Model::ViewLog, Model::ViewWebInterface},
+        {Model::LogIn, Model::LogOut},
+    };
+    QMenu menu;
+    for (const std::initializer_list<int>& group : groups) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        for (const int id : group) {
+            if (QAction* action = m_controllerPropertyModel->action(id))
+                menu.addAction(action);
+        }
+    }
+    runContextMenu(menu, screenPosition);
+}
+
 void ZelvoAppEngine::onFixtureElementArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     Editor::instance()->processElementChanges(signal.changeSet());

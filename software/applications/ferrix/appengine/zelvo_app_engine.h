@@ -242,6 +242,9 @@ public:
     // The menu of the selected stations and devices, while selecting: the station model's
     // interface actions and the remote device model's device actions.
     void execContextMenu(const QPoint& screenPosition);
+    // The menu of the project's controller, while selecting: its change, upload, firmware,
+    // configuration, log, web and log-in actions.
+    void showStationContextMenu(const QPoint& screenPosition);
     // How the engine's context menus run; tests answer them without blocking. An empty
     // function restores QMenu::exec.
     using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;

@@ -55,6 +55,12 @@ void ItemUnderMouse::setStation(Archive::ObjectId stationId)
         emit changed();
 }
 
+void ItemUnderMouse::setRemoteDevice(Archive::ObjectId deviceId)
+{
+    if (set(REMOTE_DEVICES, deviceId))
+        emit changed();
+}
+
 void ItemUnderMouse::clear()
 {
     m_fixtures.reset();
@@ -83,6 +89,11 @@ Archive::ObjectId ItemUnderMouse::hoveredScene() const
 Archive::ObjectId ItemUnderMouse::hoveredStation() const
 {
     return m_kind == STATIONS ? m_id : Archive::INVALID_OBJECT;
+}
+
+Archive::ObjectId ItemUnderMouse::hoveredRemoteDevice() const
+{
+    return m_kind == REMOTE_DEVICES ? m_id : Archive::INVALID_OBJECT;
 }
 
 bool ItemUnderMouse::containsFixture(Archive::ObjectId fixtureId) const

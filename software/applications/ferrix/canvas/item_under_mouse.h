@@ -29,15 +29,17 @@ public:
     void setSpace(Archive::ObjectId spaceId);
     void setScene(Archive::ObjectId sceneId);
     void setStation(Archive::ObjectId stationId);
+    void setRemoteDevice(Archive::ObjectId deviceId);
     void clear();
 
-    // The array of the hovered object (2, 5, 45, 48 or 50), -1 for none.
+    // The array of the hovered object (2, 5, 20, 45, 48 or 50), -1 for none.
     Archive::ArrayId kind() const { return m_kind; }
     Archive::ObjectId id() const { return m_id; }
     Archive::ObjectId hoveredGroup() const;
     Archive::ObjectId hoveredSpace() const;
     Archive::ObjectId hoveredScene() const;
     Archive::ObjectId hoveredStation() const;
+    Archive::ObjectId hoveredRemoteDevice() const;
     // True when a fixture, or a group whose fixture members include it, is hovered.
     bool containsFixture(Archive::ObjectId fixtureId) const;
     bool isFixtureHovered(Archive::ObjectId fixtureId) const { return containsFixture(fixtureId); }
@@ -56,6 +58,7 @@ private:
     static constexpr Archive::ArrayId SPACES = 45;
     static constexpr Archive::ArrayId SCENES = 48;
     static constexpr Archive::ArrayId STATIONS = 50;
+    static constexpr Archive::ArrayId REMOTE_DEVICES = 20;
 
     // False when kind and id stay what they were.
     bool set(Archive::ArrayId arrayId, Archive::ObjectId id);

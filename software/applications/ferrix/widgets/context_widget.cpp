@@ -16,6 +16,7 @@
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/home_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/properties/network_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
 namespace context_panel {
@@ -42,12 +43,13 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     setObjectName(QStringLiteral("selectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
 
-    // The Patch, Control and Network pages come with their own tools; until then each tab
-    // holds an empty page under the page's name.
+    // The Patch and Control pages come with their own tools; until then each tab holds an
+    // empty page under the page's name.
     m_home = new HomeWidget(engine);
     m_patch = placeholderPage(QStringLiteral("patchWidget"));
     m_control = placeholderPage(QStringLiteral("controlContextWidget"));
-    m_network = placeholderPage(QStringLiteral("networkContextWidget"));
+    m_networkContext = new NetworkContextWidget(engine);
+    m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
         m_tabs->addTab(page, QString());
 
@@ -151,9 +153,11 @@ void SelectionContextWidget::onContextChanged()
         m_tabs->setCurrentWidget(page);
 }
 
-void SelectionContextWidget::selectionChanged(const IdChangeSet&, const IdChangeSet&)
+void SelectionContextWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
-    // The Patch and Network pages follow the selection once they are built.
+    // The Patch page follows the selection once it is built.
+    m_networkContext->selectFromManager(deselected, selected);
+    m_networkContext->scrollToSelection(selected);
 }
 
 void SelectionContextWidget::projectClosed()

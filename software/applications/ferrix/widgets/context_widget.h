@@ -5,6 +5,7 @@
 #include "korvel_widgets/widgets/translatable_widget.h"
 
 class IdChangeSet;
+class NetworkContextWidget;
 class QAction;
 class QStackedWidget;
 class ZelvoAppEngine;
@@ -33,6 +34,7 @@ public:
     QWidget* patchPage() const { return m_patch; }
     QWidget* controlPage() const { return m_control; }
     QWidget* networkPage() const { return m_network; }
+    NetworkContextWidget* networkContext() const { return m_networkContext; }
     // Shown only while the project is simulated.
     QAction* clockSeparator() const { return m_clockSeparator; }
     QAction* clockAction() const { return m_clockAction; }
@@ -47,6 +49,7 @@ private:
     QWidget* m_patch = nullptr;
     QWidget* m_control = nullptr;
     QWidget* m_network = nullptr;
+    NetworkContextWidget* m_networkContext = nullptr;
     QAction* m_clockSeparator = nullptr;
     QAction* m_clockAction = nullptr;
 };

@@ -16,15 +16,19 @@
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "property_models/engine_property_models.h"
+#include "widgets/device_property_widget.h"
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/fixture_sampler_property_widget.h"
+#include "widgets/group_property_widget.h"
 #include "widgets/properties/array_creation_widget.h"
 #include "widgets/properties/media_clip_properties_widget.h"
 #include "widgets/properties/space_properties_widget.h"
 #include "widgets/scene/scene_editor_properties_widget.h"
 #include "widgets/scene/scene_properties_widget.h"
 #include "widgets/scene/timeline/timeline_element_painter_widget.h"
+#include "widgets/properties/controller_property_widget.h"
+#include "widgets/properties/remote_device_property_widget.h"
 
 namespace properties_panel {
 
@@ -190,15 +194,19 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
 {
     setObjectName(QStringLiteral("propertiesWidget"));
 
-    // Pages whose content is not built yet stand as empty pages under their own names.
     m_arrayCreation = addPage(new ArrayCreationWidget(engine));
-    m_controller = addPage(new EmptyPropertiesPage(QStringLiteral("controllerPropertyWidget")));
-    m_device = addPage(new EmptyPropertiesPage(QStringLiteral("devicePropertyWidget")));
+    m_controller = addPage(new ControllerPropertyWidget(engine->controllerPropertyModel()));
+    auto* device = new DevicePropertyWidget(engine);
+    device->setObjectName(QStringLiteral("devicePropertyWidget"));
+    device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(engine));
+    m_device = addPage(device);
     m_fixtureOrder = addPage(
         new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));
     m_fixture = addPage(new FixturePropertyWidget(engine));
     m_fixtureSampler = addPage(new FixtureSamplerPropertyWidget(engine->fixtureSamplerPropertyModel()));
-    m_group = addPage(new EmptyPropertiesPage(QStringLiteral("groupPropertyWidget")));
+    auto* group = new GroupPropertyWidget(engine);
+    group->setObjectName(QStringLiteral("groupPropertyWidget"));
+    m_group = addPage(group);
     m_mediaClip = addPage(new MediaClipPropertiesWidget(engine));
     m_sceneEditor = addPage(new SceneEditorPropertiesWidget(engine), false);
     m_scene = addPage(new ScenePropertiesWidget(engine));

@@ -1,0 +1,109 @@
+#include "widgets/properties/network_context_widget.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QHBoxLayout>
+
+#include "appengine/zelvo_app_engine.h"
+#include "canvas/item_under_mouse.h"
+#include "korvel_widgets/selection/id_change_set.h"
+#include "models/network_model.h"
+#include "models/network_selection_model_bridge.h"
+#include "models/space_filter_models.h"
+#include "widgets/style/device_item_delegate.h"
+
+NetworkItemView::NetworkItemView(ZelvoAppEngine* engine, QWidget* parent) : QListView(parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("networkItemView"));
+    setFlow(QListView::LeftToRight);
+    setFrameStyle(QFrame::NoFrame);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    // One row of cards: only the row's length scrolls.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QAbstractItemView::entered, this, &NetworkItemView::onEntered);
+    connect(this, &QAbstractItemView::viewportEntered, this, [this] {
+        if (ItemUnderMouse* hover = m_engine->itemUnderMouse())
+            hover->clear();
+    });
+    connect(this, &QWidget::customContextMenuRequested, this, &NetworkItemView::onContextMenuRequested);
+}
+
+void NetworkItemView::onEntered(const QModelIndex& index)
+{
+    ItemUnderMouse* hover = m_engine->itemUnderMouse();
+    if (!hover)
+        return;
+    if (index.data(NetworkModel::ArrayRole).toUInt() == uint(NetworkModel::REMOTE_DEVICE_ARRAY))
+        hover->setRemoteDevice(Archive::ObjectId(index.data(NetworkModel::ObjectRole).toUInt()));
+    else
+        hover->clear();
+}
+
+void NetworkItemView::onContextMenuRequested(const QPoint& position)
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return;
+    const QPoint global = viewport()->mapToGlobal(position);
+    // The menus act on the selection, which the press has already made.
+    switch (index.data(NetworkModel::ArrayRole).toUInt()) {
+    case uint(NetworkModel::REMOTE_DEVICE_ARRAY): m_engine->execContextMenu(global); break;
+    case uint(NetworkModel::CONTROLLER_ARRAY): m_engine->showStationContextMenu(global); break;
+    default: break;
+    }
+}
+
+NetworkContextWidget::NetworkContextWidget(ZelvoAppEngine* engine, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("networkContextWidget"));
+    // By space, then type, then number.
+    m_sort = new SpaceChildSortModel(this);
+    m_sort->setFirstRole(NetworkModel::SpaceOrderRole);
+    m_sort->setSecondRole(NetworkModel::HardwareTypeRole);
+    m_sort->setThirdRole(NetworkModel::DeviceNumberRole);
+    m_sort->setDynamicSortFilter(true);
+    m_sort->setSourceModel(engine->networkModel());
+    m_sort->sort(0, Qt::AscendingOrder);
+
+    m_view = new NetworkItemView(engine, this);
+    m_view->setModel(m_sort);
+    m_bridge = new NetworkSelectionModelBridge(*engine, m_sort, m_view);
+    QItemSelectionModel* own = m_view->selectionModel();
+    m_view->setSelectionModel(m_bridge);
+    if (own)
+        own->deleteLater();
+    m_delegate = new DeviceItemDelegate(m_view);
+    m_delegate->loadDeviceImages();
+    m_view->setItemDelegate(m_delegate);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+}
+
+void NetworkContextWidget::selectFromManager(const IdChangeSet& deselected, const IdChangeSet& selected)
+{
+    m_bridge->onSelectionChanged(deselected, selected);
+}
+
+void NetworkContextWidget::scrollToSelection(const IdChangeSet& selected)
+{
+    selected.forArray(NetworkModel::REMOTE_DEVICE_ARRAY, [this](const IdChangeSet::Bits& bits) {
+        const size_t first = bits.find_first();
+        const Archive::ObjectId id = first == IdChangeSet::Bits::npos ? Archive::INVALID_OBJECT : Archive::ObjectId(first);
+        // Public on the bridge's base: the view asks it for rows as the selection does.
+        SelectionModelBridge* bridge = m_bridge;
+        const QModelIndex index = bridge->indexForObject(NetworkModel::REMOTE_DEVICE_ARRAY, id);
+        if (index.isValid())
+            m_view->scrollTo(index, QAbstractItemView::EnsureVisible);
+    });
+}
+
+void NetworkContextWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange)
+        m_delegate->loadDeviceImages();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QtWidgets/QListView>
+#include <QtWidgets/QWidget>
+
+class DeviceItemDelegate;
+class IdChangeSet;
+class NetworkSelectionModelBridge;
+class SpaceChildSortModel;
+class ZelvoAppEngine;
+
+// The strip of controller and device cards: hovering a device card marks the device on
+// the canvas, and a right click opens the menu of the controller or of the devices.
+class NetworkItemView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkItemView(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    // The hover and the menu of the row; public so that tests can drive them.
+    void onEntered(const QModelIndex& index);
+    void onContextMenuRequested(const QPoint& position);
+
+private:
+    ZelvoAppEngine* m_engine;
+};
+
+// The Network tab below the canvas: the project's controller and remote devices as one
+// sorted strip of cards whose selection is the application's selection.
+class NetworkContextWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NetworkContextWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    // The view's selection is rebuilt from the selection manager's change.
+    void selectFromManager(const IdChangeSet& deselected, const IdChangeSet& selected);
+    // After remote devices were selected, the first of them is scrolled into view.
+    void scrollToSelection(const IdChangeSet& selected);
+
+    NetworkItemView* view() const { return m_view; }
+    SpaceChildSortModel* sortModel() const { return m_sort; }
+    NetworkSelectionModelBridge* bridge() const { return m_bridge; }
+    DeviceItemDelegate* delegate() const { return m_delegate; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    SpaceChildSortModel* m_sort;
+    NetworkItemView* m_view;
+    NetworkSelectionModelBridge* m_bridge;
+    DeviceItemDelegate* m_delegate;
+};
