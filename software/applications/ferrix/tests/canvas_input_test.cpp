@@ -24,7 +24,9 @@
 #include "korvel_widgets/canvas/plan_scene_events.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "canvas/space_painter.h"
 #include "plan_scene_test_support.h"
+#include "review_pictures.h"
 #include "widgets/zelvo_plan_view.h"
 
 namespace canvas_input_test {
@@ -457,6 +459,58 @@ TEST_F(CanvasInputTest, TheCanvasIsOutlinedInTheOutlineColourAboveTheGrid)
     EXPECT_EQ(image.pixelColor(10, 15), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(15, 10), QColor(255, 0, 0));
     EXPECT_NE(image.pixelColor(15, 15), QColor(255, 0, 0));
+}
+
+TEST_F(CanvasInputTest, ScenesShowTheirTypesIconAndTheCanvasReadsWithFixturesAndADrawing)
+{
+    addFixture(QPoint(300, 300));
+    addFixture(QPoint(700, 300));
+    addFixture(QPoint(1100, 300));
+    addScene(Scene::Dynamic, QPointF(3800, 2500));
+    const Archive::ObjectId timeline = addScene(Scene::Timeline, QPointF(3800, 3500));
+    // Every scene type has its drawing, plain and selected.
+    for (const int type : {0, 1, 2}) {
+        EXPECT_NE(engine->scenePlanIcons()->renderer(type, false), nullptr) << type;
+        EXPECT_NE(engine->scenePlanIcons()->renderer(type, true), engine->scenePlanIcons()->renderer(type, false))
+            << type;
+    }
+    // The disc of the static scene carries dark strokes in its middle.
+    QImage disc(60, 60, QImage::Format_ARGB32);
+    disc.fill(Qt::white);
+    {
+        QPainter painter(&disc);
+        const QPointF centre = engine->planScene()->sceneItem(int32_t(scene))->scenePos();
+        engine->planScene()->render(&painter, QRectF(0, 0, 60, 60),
+                                    QRectF(centre - QPointF(150, 150), QSizeF(300, 300)));
+    }
+    int dark = 0;
+    for (int y = 15; y < 45; ++y)
+        for (int x = 15; x < 45; ++x)
+            dark += qGray(disc.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20);
+
+    // The discs up close, the timeline scene selected.
+    selection().selectScene(timeline, SelectionManager::SelectExclusive);
+    ASSERT_TRUE(engine->planScene()->sceneItem(int32_t(timeline))->isSelected());
+    view->resize(520, 420);
+    view->controller()->setZoom(25);
+    view->controller()->setCenter(QPointF(3500, 3000));
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(view.get(), QStringLiteral("canvas_scene_discs"));
+
+    // A freeform space being drawn in the room, among its fixtures and scenes.
+    view->controller()->setZoom(10);
+    view->controller()->setCenter(QPointF(2300, 2000));
+    post(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>());
+    for (const QPointF& corner : {QPointF(1200, 2000), QPointF(2400, 2000), QPointF(2400, 3000)}) {
+        hover(corner);
+        QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(corner));
+        flush();
+    }
+    hover(QPointF(1500, 3200));
+    EXPECT_EQ(engine->spacePainter()->vertices().size(), 3);
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(view.get(), QStringLiteral("canvas_fixtures_scenes_and_drawing"));
 }
 
 } // namespace canvas_input_test
