@@ -584,8 +584,19 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
 {
     event->ignore();
     followCopyModifier(event);
-    if (event->key() == Qt::Key_Escape && cancelInteraction())
-        event->accept();
+    if (event->key() == Qt::Key_Escape) {
+        if (cancelInteraction()) {
+            event->accept();
+        } else if (interactionMode() == SpacePainting) {
+            // The drawing ends here, also where the view has no main window around it to
+            // take the key; accepted, so that the window does not leave a second level.
+            if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+                machine->postExitCurrentMode();
+                flushMachine();
+            }
+            event->accept();
+        }
+    }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         if (interactionMode() == SpacePainting) {
             // A step of the drawing goes back, never the fixtures.
