@@ -280,10 +280,15 @@ TEST_F(CanvasInputTest, APressOnASelectedFixtureClicksUnlessItDragsAndADragCarri
     ASSERT_NE(engine->planScene()->fixtureItem(int32_t(a)), nullptr);
     int runs = 0;
     int modeDuringDrag = -1;
+    bool takenDuringDrag = false;
     engine->fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction, QObject*) {
         std::unique_ptr<QMimeData> owned(data);
         ++runs;
+        // The drag's own event loop delivers what its start posted.
+        flush();
         modeDuringDrag = mode();
+        takenDuringDrag = sendDragEnter(ZelvoMimeTypes::FixtureInstanceSelection) &&
+                          !sendDragEnter(ZelvoMimeTypes::FixtureType);
         EXPECT_TRUE(data->hasFormat(QString::fromLatin1(ZelvoMimeTypes::FixtureInstanceSelection)));
         return false;
     });
@@ -308,6 +313,7 @@ TEST_F(CanvasInputTest, APressOnASelectedFixtureClicksUnlessItDragsAndADragCarri
     dragFrom(onB, onB + QPointF(500, 500));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(modeDuringDrag, ZelvoPlanScene::FixtureDragging);
+    EXPECT_TRUE(takenDuringDrag);
     EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
     QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, at(onB + QPointF(500, 500)));
     EXPECT_TRUE(instanceSelected(a) && instanceSelected(b));
