@@ -9,10 +9,13 @@
 
 #include "appengine/zelvo_state_change_event.h"
 #include "output/fixture_instance.h"
+#include "output/fixture_sampler.h"
 #include "plan_tools/array_creation_tool.h"
 #include "plan_tools/array_creation_tool_undo_framework.h"
 #include "plan_tools/fixture_array.h"
 #include "plan_tools/fixture_painter.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "plan_tools/fixture_sampler_renderer.h"
 #include "property_models/array_creation_tool_property_model.h"
 #include "stations/station.h"
 #include "widgets/zelvo_length_strategy.h"
@@ -517,6 +520,45 @@ TEST_F(CanvasInputTest, ScenesShowTheirTypesIconAndTheCanvasReadsWithFixturesAnd
     EXPECT_EQ(engine->spacePainter()->vertices().size(), 3);
     QCoreApplication::processEvents();
     korvel::test::saveReviewPicture(view.get(), QStringLiteral("canvas_fixtures_scenes_and_drawing"));
+}
+
+TEST_F(CanvasInputTest, ThePixelGridOfASpaceIsDraggedOnTheCanvasWhileItIsEdited)
+{
+    FixtureSamplerEditor& editor = *engine->fixtureSamplerEditor();
+    selection().selectSpace(room, SelectionManager::SelectExclusive);
+    ASSERT_TRUE(editor.editAction()->isEnabled());
+    editor.editAction()->trigger();
+    flush();
+    ASSERT_EQ(mode(), ZelvoPlanScene::FixtureSamplerEditing);
+    FixtureSamplerRenderer& renderer = *editor.renderer();
+    const QRectF before = renderer.outline();
+    ASSERT_FALSE(before.isEmpty());
+    const auto stored = [&] {
+        return Archive::get<FixtureSampler>(Archive::ObjectId(editor.samplerId()))->geometry->position;
+    };
+    // A fresh space's grid has no stored geometry yet: it lies where the renderer shows it.
+    const QPointF storedBefore = renderer.position();
+    const QPointF grip = before.center();
+    hover(grip);
+    EXPECT_EQ(renderer.edges(), FixtureSamplerRenderer::INSIDE);
+    EXPECT_EQ(port()->cursor().shape(), Qt::SizeAllCursor);
+    dragFrom(grip, grip + QPointF(300, 200));
+    EXPECT_EQ(renderer.mode(), FixtureSamplerRenderer::Moving);
+    QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, at(grip + QPointF(300, 200)));
+    EXPECT_EQ(renderer.mode(), FixtureSamplerRenderer::Idle);
+    // The canvas is seen without rotation, so the grid moves in its space as on the plan.
+    const QPointF moved = stored() - storedBefore;
+    EXPECT_NEAR(moved.x(), (hit(grip + QPointF(300, 200)) - hit(grip)).x(), 1.0);
+    EXPECT_NEAR(moved.y(), (hit(grip + QPointF(300, 200)) - hit(grip)).y(), 1.0);
+    EXPECT_EQ(editor.undoStack()->count(), 1);
+    korvel::test::saveReviewPicture(view.get(), QStringLiteral("canvas_pixel_grid_edit"));
+    // Leaving the view drops the hover, and the cursor is the plain arrow again.
+    GraphicsSceneLeaveEvent leave(view.get());
+    QCoreApplication::sendEvent(engine->planScene(), &leave);
+    EXPECT_EQ(renderer.mode(), FixtureSamplerRenderer::Idle);
+    editor.cancelAction()->trigger();
+    flush();
+    EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
 }
 
 } // namespace canvas_input_test
