@@ -527,17 +527,27 @@ TEST_F(CanvasInputTest, ThePixelGridOfASpaceIsDraggedOnTheCanvasWhileItIsEdited)
     FixtureSamplerEditor& editor = *engine->fixtureSamplerEditor();
     selection().selectSpace(room, SelectionManager::SelectExclusive);
     ASSERT_TRUE(editor.editAction()->isEnabled());
+    // A grid of its own over most of the room, not one computed from what the room holds.
+    inContext([&] {
+        FixtureSamplerGeometry geometry;
+        geometry.position = QPointF(1500, 1500);
+        geometry.size = QSizeF(2000, 2000);
+        Archive::edit<FixtureSampler>(Archive::ObjectId(editor.samplerId()))->geometry = geometry;
+    });
     editor.editAction()->trigger();
     flush();
     ASSERT_EQ(mode(), ZelvoPlanScene::FixtureSamplerEditing);
+    // What the start of the edit posted, the grid's layout among it, lands first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     FixtureSamplerRenderer& renderer = *editor.renderer();
     const QRectF before = renderer.outline();
     ASSERT_FALSE(before.isEmpty());
     const auto stored = [&] {
         return Archive::get<FixtureSampler>(Archive::ObjectId(editor.samplerId()))->geometry->position;
     };
-    // A fresh space's grid has no stored geometry yet: it lies where the renderer shows it.
-    const QPointF storedBefore = renderer.position();
+    const QPointF storedBefore = stored();
+    ASSERT_EQ(storedBefore, QPointF(1500, 1500));
     const QPointF grip = before.center();
     hover(grip);
     EXPECT_EQ(renderer.edges(), FixtureSamplerRenderer::INSIDE);
