@@ -31,7 +31,10 @@
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/layout.h"
+#include "plan_tools/array_creation_tool.h"
 #include "plan_tools/fixture_painter.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "plan_tools/fixture_sampler_renderer.h"
 #include "canvas/scene_painter.h"
 #include "canvas/space_editor.h"
 #include "canvas/station_painter.h"
@@ -153,6 +156,8 @@ ZelvoPlanScene::~ZelvoPlanScene()
         if (preview && preview->scene() == this)
             removeItem(preview);
     }
+    // Its tool tips are items of this scene.
+    m_arrayTool.reset();
     clear();
 }
 
@@ -684,6 +689,28 @@ void ZelvoPlanScene::interactionModeChanged(int oldMode, int newMode)
 void ZelvoPlanScene::updateCursor()
 {
     switch (interactionMode()) {
+    case FixturePainting: {
+        const FixturePainter* painter = m_engine.fixturePainter();
+        if (painter && painter->policy() && painter->dropAction() == 0)
+            setCursor(QCursor(Qt::ForbiddenCursor));
+        else
+            unsetCursor();
+        return;
+    }
+    case FixtureSamplerEditing: {
+        const FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor();
+        if (sampler && sampler->renderer())
+            setCursor(sampler->renderer()->cursor());
+        else
+            unsetCursor();
+        return;
+    }
+    case SpaceMoving: {
+        const SpaceEditor* editor = m_engine.spaceEditor();
+        const bool valid = editor && editor->isMoving() && editor->isMoveValid();
+        setCursor(QCursor(valid ? Qt::DragMoveCursor : Qt::ForbiddenCursor));
+        return;
+    }
     case SceneMoving:
     case StationMoving:
         setCursor(QCursor(Qt::CursorShape(m_dragCursorShape)));

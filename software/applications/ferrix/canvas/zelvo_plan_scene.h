@@ -14,6 +14,7 @@
 #include "canvas/zelvo_plan_selection_handler.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 
+class ArrayCreationTool;
 class BackgroundElement;
 class Fixture;
 class FixtureInstance;
@@ -129,6 +130,16 @@ public:
     uint32_t layoutGridColour() const { return m_gridColour; }
     ZelvoPlanSpaceEditHandle* activeEditHandle() const { return m_activeEditHandle; }
     void setActiveEditHandle(ZelvoPlanSpaceEditHandle* handle) { m_activeEditHandle = handle; }
+    // The tool that lays out fixture arrays while the array painter runs on this canvas;
+    // null until the first array is started here.
+    ArrayCreationTool* arrayCreationTool() const { return m_arrayTool.get(); }
+
+    // The arrow keys' step in scene units: the grid spacing while the grid shows and Shift
+    // is not held, else one unit of the project's length unit (an inch for feet and inches).
+    double nudgeStep(Qt::KeyboardModifiers modifiers) const;
+    // Moves the selected fixture instances, else scenes, else stations by the offset, as one
+    // undo step; false when the Select state is not active or nothing of these is selected.
+    bool nudgeSelection(const QPointF& offset);
 
     // The kind bit of a plan item; 0 for any other item.
     static int kindOf(const QGraphicsItem* item);
@@ -145,6 +156,11 @@ protected:
     void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
+    void drawBackgroundAboveGrid(QPainter* painter, const QRectF& exposed) override;
+    void drawForeground(QPainter* painter, const QRectF& exposed) override;
+    bool nudge(const QPointF& offset) override { return nudgeSelection(offset); }
+    double uniformStep(Qt::KeyboardModifiers modifiers) override { return nudgeStep(modifiers); }
+    QPointF step(Qt::KeyboardModifiers modifiers) override;
     bool contextMenuRequested(QGraphicsSceneContextMenuEvent* event) override;
     void selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase) override;
 
@@ -155,9 +171,15 @@ private:
     bool hoverAddVertex(QGraphicsSceneMouseEvent* event);
     void hoverTracking(QGraphicsSceneMouseEvent* event);
     void flushMachine();
+    // Posts the event (taken over) to the editor state machine and delivers it at once.
+    void postToMachine(QEvent* event);
     void beginSceneMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void beginStationMove(const QPointF& scenePos, Qt::KeyboardModifiers modifiers);
     void followCopyModifier(const QKeyEvent* event);
+    void fixtureDragMoved(QGraphicsSceneMouseEvent* event);
+    void startArrayFromPainter();
+    void fixtureDropMoved(QGraphicsSceneDragDropEvent* event);
+    bool removeSelectedFixtures();
     static bool isDragging(const QGraphicsSceneMouseEvent* event);
     void wireEditorStates();
     void createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* parentItem);
@@ -173,6 +195,7 @@ private:
     SpacePlanItemStore m_spaceStore;
     StationPlanItemStore m_stationStore;
     std::unique_ptr<FixtureOrderItems> m_fixtureOrderItems;
+    std::unique_ptr<ArrayCreationTool> m_arrayTool;
     ZelvoPlanSceneItem* m_pressedSceneItem = nullptr;
     ZelvoPlanStationItem* m_pressedStationItem = nullptr;
     ZelvoPlanSpaceEditHandle* m_activeEditHandle = nullptr;

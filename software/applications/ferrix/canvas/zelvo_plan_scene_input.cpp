@@ -3,11 +3,26 @@
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOptionGraphicsItem>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsSceneDragDropEvent>
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include "appengine/scene_editor.h"
+#include "appengine/zelvo_mode_states.h"
+#include "property_models/engine_property_models.h"
+#include "ru_dev/commands/fixture_instance_position_commands.h"
+#include "ru_dev/commands/scene_position_commands.h"
+#include "ru_dev/commands/station_commands.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "plan_tools/array_creation_tool.h"
+#include "plan_tools/fixture_order_editor.h"
+#include "plan_tools/fixture_painter.h"
+#include "plan_tools/fixture_sampler_editor.h"
+#include "plan_tools/fixture_sampler_renderer.h"
+#include "property_models/fixture_property_model.h"
+#include "widgets/zelvo_length_strategy.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
@@ -30,6 +45,7 @@
 
 namespace {
 
+constexpr Archive::ArrayId INPUT_INSTANCE_ARRAY = 4;
 constexpr Archive::ArrayId INPUT_SPACE_ARRAY = 45;
 constexpr Archive::ArrayId INPUT_SCENE_ARRAY = 48;
 constexpr Archive::ArrayId INPUT_STATION_ARRAY = 50;
@@ -104,6 +120,17 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
             if (SceneEditor* editor = m_engine.sceneEditor())
                 editor->editScene(static_cast<ZelvoPlanSceneItem*>(item)->sceneId());
             return;
+        case FixtureItem: {
+            const auto* fixture = static_cast<ZelvoPlanFixtureItem*>(item);
+            const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(fixture->instanceId()));
+            if (instance)
+                fitItemInView(spaceItem(int32_t(instance->location.spaceId)));
+            return;
+        }
+        case StationItem:
+            // The station's simulation window opens from the station simulation manager,
+            // which this application does not have yet; the double click does nothing more.
+            return;
         default:
             break;
         }
@@ -112,6 +139,17 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
     case Idle:
         // Unaccepted, so that the plan scene may start its rubber band.
         idlePress(event);
+        return;
+    case ArrayPainting:
+        if (m_arrayTool)
+            m_arrayTool->mousePressed(event);
+        return;
+    case ArrayEnding:
+        postToMachine(new CompleteArrayPaintingEvent());
+        break;
+    case FixtureSamplerEditing:
+        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+            sampler->renderer()->mousePressed(event);
         return;
     case ScenePainting:
         if (ScenePainter* painter = m_engine.scenePainter())
@@ -125,6 +163,7 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
         tryAddSpaceVertex(event);
         return;
     case SpacePainterIdle:
+        m_selectionHandler.activateSpaceAt(event->scenePos());
         setMode(SpacePainterPressed);
         break;
     default:
@@ -157,6 +196,13 @@ void ZelvoPlanScene::idlePress(QGraphicsSceneMouseEvent* event)
             setMode(ScenePressed);
         event->accept();
         break;
+    case FixtureItem: {
+        const FixtureOrderEditor* order = m_engine.fixtureOrderEditor();
+        if (!sceneOpen && !(order && order->isActive()) && item->isSelected())
+            setMode(FixturePressed);
+        event->accept();
+        break;
+    }
     case StationItem:
         if (!sceneOpen) {
             m_pressedStationItem = static_cast<ZelvoPlanStationItem*>(item);
@@ -215,6 +261,32 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
     const QPointF at = event->scenePos();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (interactionMode()) {
+    case FixturePainting:
+        if (!(event->buttons() & Qt::LeftButton)) {
+            if (FixturePainter* painter = m_engine.fixturePainter())
+                painter->moveTo(at, modifiers);
+        } else if (isDragging(event)) {
+            startArrayFromPainter();
+            return;
+        }
+        updateCursor();
+        break;
+    case FixturePressed:
+        fixtureDragMoved(event);
+        break;
+    case ArrayPainting:
+        if (m_arrayTool)
+            m_arrayTool->mouseMoved(event);
+        break;
+    case ArrayEnding:
+        if (FixturePainter* painter = m_engine.fixturePainter())
+            painter->moveTo(at, modifiers);
+        break;
+    case FixtureSamplerEditing:
+        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+            sampler->renderer()->mouseMoved(event);
+        updateCursor();
+        break;
     case ScenePainting:
     case SceneMoving:
         if (ScenePainter* painter = m_engine.scenePainter())
@@ -294,6 +366,43 @@ void ZelvoPlanScene::mouseMoved(QGraphicsSceneMouseEvent* event)
     }
 }
 
+void ZelvoPlanScene::startArrayFromPainter()
+{
+    // A drag from where a single fixture would go lays out an array of them from there.
+    FixturePainter* painter = m_engine.fixturePainter();
+    ZelvoSelectionManager* selection = m_engine.selectionManager();
+    const std::optional<QPointF> position = painter ? painter->trackedPosition() : std::nullopt;
+    if (!position || !selection || !m_selectionHandler.activateSpaceAt(*position)) {
+        updateCursor();
+        return;
+    }
+    const auto spaceId = int32_t(selection->activeSpace());
+    selection->clearSelection(INPUT_INSTANCE_ARRAY);
+    // Made with the first array: it binds the engine's one array model to itself, and it
+    // follows the array painter states from before the first of them is entered.
+    if (!m_arrayTool && m_engine.arrayCreationToolPropertyModel())
+        m_arrayTool = std::make_unique<ArrayCreationTool>(&m_engine, this);
+    postToMachine(new ActivateFixtureArrayPainterEvent());
+    if (m_arrayTool)
+        m_arrayTool->beginFromFixturePainter(spaceId);
+}
+
+void ZelvoPlanScene::fixtureDragMoved(QGraphicsSceneMouseEvent* event)
+{
+    if (!isDragging(event))
+        return;
+    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    FixturePainter* painter = m_engine.fixturePainter();
+    QGraphicsItem* pressed = itemAt(event->buttonDownScenePos(Qt::LeftButton), FixtureItem);
+    if (painter && pressed && selection && selection->selection(INPUT_INSTANCE_ARRAY).any()) {
+        // The drag runs its own event loop and returns when the drop is over; this scene
+        // serves its drag and drop events meanwhile.
+        setMode(FixtureDragging);
+        painter->dragFromCanvas(pressed->scenePos(), this);
+    }
+    setMode(Idle);
+}
+
 void ZelvoPlanScene::hoverTracking(QGraphicsSceneMouseEvent* event)
 {
     if (ItemUnderMouse* hovered = m_engine.itemUnderMouse()) {
@@ -361,8 +470,28 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
     const QPointF at = event->scenePos();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (interactionMode()) {
+    case FixturePainting:
+        if (FixturePainter* painter = m_engine.fixturePainter()) {
+            painter->drop();
+            flushMachine();
+        }
+        updateCursor();
+        break;
+    case FixturePressed:
     case SpacePressed:
         setMode(Idle);
+        break;
+    case ArrayPainting:
+        if (m_arrayTool)
+            m_arrayTool->mouseReleased(event);
+        break;
+    case ArrayEnding:
+        postToMachine(new CompleteArrayPaintingEvent());
+        break;
+    case FixtureSamplerEditing:
+        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+            sampler->renderer()->mouseReleased(event);
+        updateCursor();
         break;
     case SpaceMoving:
         if (SpaceEditor* editor = m_engine.spaceEditor())
@@ -402,6 +531,16 @@ void ZelvoPlanScene::mouseReleased(QGraphicsSceneMouseEvent* event)
         break;
     default:
         break;
+    }
+}
+
+void ZelvoPlanScene::postToMachine(QEvent* event)
+{
+    if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+        machine->postEvent(event);
+        ZelvoStateMachine::flushQueuedCalls(machine);
+    } else {
+        delete event;
     }
 }
 
@@ -445,16 +584,48 @@ void ZelvoPlanScene::keyPressEvent(QKeyEvent* event)
 {
     event->ignore();
     followCopyModifier(event);
-    if (event->key() == Qt::Key_Escape && cancelInteraction())
-        event->accept();
-    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && interactionMode() == SpacePainting) {
-        if (SpacePainter* painter = m_engine.spacePainter()) {
-            painter->undoLastStep();
-            flushMachine();
+    if (event->key() == Qt::Key_Escape) {
+        if (cancelInteraction()) {
+            event->accept();
+        } else if (interactionMode() == SpacePainting) {
+            // The drawing ends here, also where the view has no main window around it to
+            // take the key; accepted, so that the window does not leave a second level.
+            if (ZelvoStateMachine* machine = m_engine.stateMachine()) {
+                machine->postExitCurrentMode();
+                flushMachine();
+            }
             event->accept();
         }
     }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        if (interactionMode() == SpacePainting) {
+            // A step of the drawing goes back, never the fixtures.
+            if (SpacePainter* painter = m_engine.spacePainter()) {
+                painter->undoLastStep();
+                flushMachine();
+            }
+            event->accept();
+            return;
+        }
+        if (removeSelectedFixtures()) {
+            event->accept();
+            return;
+        }
+    }
     PlanScene::keyPressEvent(event);
+}
+
+bool ZelvoPlanScene::removeSelectedFixtures()
+{
+    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    EnginePropertyModels* models = m_engine.propertyModels();
+    if (!selection || !models || selection->selection(INPUT_INSTANCE_ARRAY).none())
+        return false;
+    QAction* remove = models->fixturePropertyModel()->action(FixturePropertyModel::RemoveFromCanvasAction);
+    if (!remove || !remove->isEnabled())
+        return false;
+    remove->trigger();
+    return true;
 }
 
 void ZelvoPlanScene::keyReleaseEvent(QKeyEvent* event)
@@ -474,10 +645,28 @@ bool ZelvoPlanScene::contextMenuRequested(QGraphicsSceneContextMenuEvent*)
 
 bool ZelvoPlanScene::event(QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            // Taken in every mode, so that the keyboard focus never leaves the canvas by it.
+            if (interactionMode() == Idle) {
+                if (key == Qt::Key_Tab)
+                    m_selectionHandler.selectNext();
+                else
+                    m_selectionHandler.selectPrevious();
+            }
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == GraphicsSceneEnterEvent::eventType()) {
         const QPointF at = static_cast<GraphicsSceneEnterEvent*>(event)->enterPosition;
         const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
         switch (interactionMode()) {
+        case FixturePainting:
+            if (FixturePainter* painter = m_engine.fixturePainter())
+                painter->moveTo(at, modifiers);
+            break;
         case ScenePainting:
         case SceneMoving:
             if (ScenePainter* painter = m_engine.scenePainter())
@@ -494,6 +683,15 @@ bool ZelvoPlanScene::event(QEvent* event)
         updateCursor();
     } else if (event->type() == GraphicsSceneLeaveEvent::eventType()) {
         // Nothing the pointer drew stays behind when it leaves the canvas.
+        if (interactionMode() == ArrayPainting && m_arrayTool)
+            m_arrayTool->pointerLeft();
+        if (interactionMode() == FixtureSamplerEditing) {
+            if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+                sampler->renderer()->pointerLeft();
+            updateCursor();
+        }
+        if (FixturePainter* painter = m_engine.fixturePainter())
+            painter->setInsideScene(false);
         if (ScenePainter* painter = m_engine.scenePainter())
             painter->setPreviewVisible(false);
         if (StationPainter* painter = m_engine.stationPainter())
@@ -514,15 +712,56 @@ void ZelvoPlanScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
     event->ignore();
     const QMimeData* data = event->mimeData();
-    if (!data)
-        return;
-    if ((interactionMode() == ScenePainting && data->hasFormat(QString::fromLatin1(ZelvoMimeTypes::SceneType))) ||
-        (interactionMode() == StationPainting && data->hasFormat(QString::fromLatin1(ZelvoMimeTypes::StationType))))
+    const char* accepted = nullptr;
+    switch (interactionMode()) {
+    case FixturePainting:
+        accepted = ZelvoMimeTypes::FixtureType;
+        break;
+    case FixtureDragging:
+        accepted = ZelvoMimeTypes::FixtureInstanceSelection;
+        break;
+    case ScenePainting:
+        accepted = ZelvoMimeTypes::SceneType;
+        break;
+    case StationPainting:
+        accepted = ZelvoMimeTypes::StationType;
+        break;
+    default:
+        break;
+    }
+    if (data && accepted && data->hasFormat(QString::fromLatin1(accepted)))
         event->accept();
+}
+
+void ZelvoPlanScene::fixtureDropMoved(QGraphicsSceneDragDropEvent* event)
+{
+    FixturePainter* painter = m_engine.fixturePainter();
+    if (!painter) {
+        event->ignore();
+        return;
+    }
+    painter->moveTo(event->scenePos(), event->modifiers());
+    switch (painter->dropAction()) {
+    case 1:
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        break;
+    case 2:
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
 }
 
 void ZelvoPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
+    if (interactionMode() == FixturePainting || interactionMode() == FixtureDragging) {
+        fixtureDropMoved(event);
+        return;
+    }
     ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m_engine.scenePainter())
                            : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m_engine.stationPainter())
                                                                   : nullptr;
@@ -536,6 +775,8 @@ void ZelvoPlanScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 
 void ZelvoPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
 {
+    if (FixturePainter* painter = m_engine.fixturePainter())
+        painter->setInsideScene(false);
     if (ScenePainter* painter = m_engine.scenePainter())
         painter->setPreviewVisible(false);
     if (StationPainter* painter = m_engine.stationPainter())
@@ -546,6 +787,15 @@ void ZelvoPlanScene::dragLeaveEvent(QGraphicsSceneDragDropEvent* event)
 void ZelvoPlanScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     event->ignore();
+    if (interactionMode() == FixturePainting || interactionMode() == FixtureDragging) {
+        if (FixturePainter* painter = m_engine.fixturePainter()) {
+            const int action = painter->dropAction();
+            painter->drop();
+            event->setDropAction(action == 2 ? Qt::MoveAction : Qt::CopyAction);
+            event->accept();
+        }
+        return;
+    }
     ItemPainter* painter = interactionMode() == ScenePainting     ? static_cast<ItemPainter*>(m_engine.scenePainter())
                            : interactionMode() == StationPainting ? static_cast<ItemPainter*>(m_engine.stationPainter())
                                                                   : nullptr;
@@ -553,4 +803,81 @@ void ZelvoPlanScene::dropEvent(QGraphicsSceneDragDropEvent* event)
         return;
     painter->place(event->scenePos(), event->modifiers());
     event->accept();
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+void ZelvoPlanScene::drawBackgroundAboveGrid(QPainter* painter, const QRectF&)
+{
+    const QPen pen = painter->pen();
+    const QBrush brush = painter->brush();
+    painter->setPen(QPen(outlineColour(), 0));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(sceneRect());
+    painter->setPen(pen);
+    painter->setBrush(brush);
+}
+
+void ZelvoPlanScene::drawForeground(QPainter* painter, const QRectF& exposed)
+{
+    switch (interactionMode()) {
+    case FixturePainting:
+    case ArrayPainting:
+        if (m_arrayTool) {
+            m_arrayTool->setViewScale(QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
+            if (interactionMode() == ArrayPainting)
+                m_arrayTool->paint(painter, palette());
+        }
+        break;
+    case FixtureSamplerEditing:
+        if (FixtureSamplerEditor* sampler = m_engine.fixtureSamplerEditor())
+            sampler->renderer()->paint(painter, exposed);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Nudging ----------------------------------------------------------------------------------
+
+double ZelvoPlanScene::nudgeStep(Qt::KeyboardModifiers modifiers) const
+{
+    if (gridStyle() != NoGrid && !(modifiers & Qt::ShiftModifier))
+        return gridSpacing().x();
+    const ZelvoLengthStrategy* lengths = m_engine.lengthStrategy().get();
+    switch (lengths ? lengths->unit() : Korvel::LengthUnit::Millimeters) {
+    case Korvel::LengthUnit::Millimeters:
+        return 1.0;
+    case Korvel::LengthUnit::Feet:
+    case Korvel::LengthUnit::Inches:
+        return 25.4;
+    default:
+        return 10.0;
+    }
+}
+
+QPointF ZelvoPlanScene::step(Qt::KeyboardModifiers modifiers)
+{
+    const double unit = nudgeStep(modifiers);
+    if (gridStyle() != NoGrid && !(modifiers & Qt::ShiftModifier))
+        return QPointF(gridSpacing());
+    return QPointF(unit, unit);
+}
+
+bool ZelvoPlanScene::nudgeSelection(const QPointF& offset)
+{
+    const ZelvoSelectionManager* selection = m_engine.selectionManager();
+    UndoManager* undo = m_engine.undoManager();
+    if (!selection || !undo || !(m_engine.stateMachine() && m_engine.stateMachine()->select() && m_engine.stateMachine()->select()->active()))
+        return false;
+    // Spaces are never nudged: their outlines are edited, not pushed about by keys.
+    if (const bitvector& instances = selection->selection(INPUT_INSTANCE_ARRAY); instances.any())
+        undo->push(new OffsetFixtureInstancePositionCommand(instances, offset));
+    else if (const bitvector& scenes = selection->selection(INPUT_SCENE_ARRAY); scenes.any())
+        undo->push(new OffsetScenePositionCommand(scenes, offset));
+    else if (const bitvector& stations = selection->selection(INPUT_STATION_ARRAY); stations.any())
+        undo->push(new OffsetStationPositionCommand(stations, offset));
+    else
+        return false;
+    return true;
 }

@@ -190,6 +190,20 @@ SEARCH = ('<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBo
           '</svg>\n')
 
 
+# The scene discs on the canvas: one drawing per scene type, dark on the disc's pale tint of
+# its space's colour, and white on the highlight colour while the scene is selected.
+SCENE_INK = "#1f1f1f"
+SCENE_SELECTED_INK = "#ffffff"
+SCENE_ICONS = {
+    # A static look: a lamp with its rays.
+    "static": circle(12, 13, 4.5) + p("M12 3 v2.5 M4 13 h2.5 M17.5 13 H20 M6.3 7.3 l1.8 1.8 M17.7 7.3 l-1.8 1.8")
+    + p("M9.5 20 h5"),
+    # A dynamic look: a wave that keeps moving.
+    "dynamic": p("M3 9 c3 -5 6 -5 9 0 s6 5 9 0") + p("M3 16 c3 -5 6 -5 9 0 s6 5 9 0"),
+    # A timeline: cues along time with the playhead across them.
+    "timeline": p("M4 7 h7 M8 12 h9 M5 17 h6") + p("M14 4 V20") + p("M12 4 h4"),
+}
+
 # Cursor pictures drawn on the canvas: dark arrows with a light outline, legible on any
 # background and in either theme.
 CURSORS = {
@@ -230,6 +244,9 @@ def main():
         write(f"icons/{name}_active.svg", svg(FIGURES[name], ACTIVE))
         write(f"icons/{name}_active_disabled.svg", svg(FIGURES[name], ACTIVE_DISABLED))
     write("icons/checkmark_partial_active.svg", svg(p("M6 12 H18"), ACTIVE))
+    for name, body in SCENE_ICONS.items():
+        write(f"icons/scene_{name}.svg", svg(body, SCENE_INK))
+        write(f"icons/scene_{name}_selected.svg", svg(body, SCENE_SELECTED_INK))
     for name, drawing in CURSORS.items():
         write(f"cursors/{name}.svg", drawing)
 

@@ -7,6 +7,7 @@
 #include "commands/space_commands.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "plan_scene_test_support.h"
 #include "widgets/zelvo_plan_view.h"
 
@@ -268,6 +269,50 @@ TEST(SpacePainterGeometryTest, CrossingIgnoresTouchingAtEndPointsAndTheOpenLastE
     const QPolygonF closed{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
     EXPECT_TRUE(SpacePainter::contains(closed, QPolygonF(QRectF(2, 2, 5, 5))));
     EXPECT_FALSE(SpacePainter::contains(closed, QPolygonF(QRectF(5, 5, 10, 2))));
+}
+
+TEST_F(SpacePainterTest, EscapeOnTheViewEndsAFreeformDrawingAndLeavesTheProjectAlone)
+{
+    click(QPointF(1000, 1000));
+    click(QPointF(2500, 1000));
+    ASSERT_EQ(painter().state(), SpacePainter::State::Freeform);
+    ASSERT_EQ(engine->planScene()->interactionMode(), ZelvoPlanScene::SpacePainting);
+    QTest::keyClick(port(), Qt::Key_Escape);
+    flush();
+    EXPECT_EQ(painter().state(), SpacePainter::State::Idle);
+    EXPECT_EQ(engine->planScene()->interactionMode(), ZelvoPlanScene::SpacePainterIdle);
+    EXPECT_TRUE(painter().vertices().isEmpty());
+    EXPECT_FALSE(painter().lineItem()->scene());
+    EXPECT_TRUE(steps().isEmpty());
+    EXPECT_EQ(undoManager().activeStack(), undoManager().baseStack());
+    // The painter itself is still armed: the next click starts a new drawing.
+    click(QPointF(1200, 1200));
+    EXPECT_EQ(painter().state(), SpacePainter::State::Freeform);
+}
+
+TEST_F(SpacePainterTest, ARefusedCreateSpaceLeavesNoSpaceAndStaysWithThePainter)
+{
+    // Spaces nested as deep as the hierarchy goes: none may be made in the innermost.
+    Archive::ObjectId deepest = room;
+    for (int level = 1; level <= 12; ++level)
+        deepest = addSpace(QRectF(50, 50, 3000 - 100 * level, 3000 - 100 * level), int32_t(deepest));
+    QStringList messages;
+    Korvel::setMessageBoxRunner([&](QMessageBox& box) { messages << box.text(); });
+    const int32_t before = Archive::objectCount(45);
+    dragFrom(QPointF(1400, 1400), QPointF(2200, 2000));
+    ASSERT_EQ(painter().state(), SpacePainter::State::Rectangle);
+    EXPECT_EQ(selection().activeSpace(), deepest);
+    EXPECT_FALSE(painter().isInvalid());
+    QTest::mouseRelease(port(), Qt::LeftButton, Qt::NoModifier, at(QPointF(2200, 2000)));
+    flush();
+    Korvel::setMessageBoxRunner({});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("A space cannot be created here.")});
+    EXPECT_EQ(Archive::objectCount(45), before);
+    EXPECT_TRUE(steps().isEmpty());
+    EXPECT_FALSE(spaceEditing());
+    EXPECT_EQ(painter().state(), SpacePainter::State::Idle);
+    EXPECT_FALSE(painter().rectItem()->scene());
+    EXPECT_EQ(undoManager().activeStack(), undoManager().baseStack());
 }
 
 } // namespace space_painter_test

@@ -91,6 +91,9 @@ public:
     void setBackgroundColour(const QColor& colour);
     const QColor& backgroundColour() const { return m_backgroundColour; }
     void setGridColour(const QColor& colour);
+    // The colour in which a subclass outlines the scene rectangle; black unless set.
+    void setOutlineColour(const QColor& colour) { m_outlineColour = colour; }
+    const QColor& outlineColour() const { return m_outlineColour; }
     const QColor& gridColour() const { return m_gridColour; }
     void setGridStyle(int style);
     int gridStyle() const { return m_gridStyle; }
@@ -183,6 +186,7 @@ private:
     QPoint m_gridSubdivisions{1, 1};
     bool m_clipGridToSceneRect = true;
     QColor m_gridColour = Qt::black;
+    QColor m_outlineColour = Qt::black;
     bool m_snapToGridSpacing = false;
     uint m_snapThreshold = 0;
     bool m_rubberBandEnabled = true;
