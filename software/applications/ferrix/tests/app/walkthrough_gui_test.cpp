@@ -120,21 +120,16 @@ struct ShellParts
         other = context->selectionContext()->networkPage();
         tabs->setCurrentWidget(home);
 
-            PainterWidget* painter = window().painterWidget();
-        fixtureButton = new QPushButton(QStringLiteral("Fixtures"), painter->pages()->widget(0));
-        fixtureButton->setObjectName(QStringLiteral("fixturePainterButton"));
-        fixtureButton->move(12, 40);
-        library = new QWidget();
-        library->setObjectName(QStringLiteral("fixtureLibraryWidget"));
-        painter->addPage(library);
+        PainterWidget* painter = window().painterWidget();
+        fixtureButton = painter->findChild<QWidget*>(QStringLiteral("fixturePainterButton"));
+        library = painter->page(PainterWidget::FixtureLibraryPage);
     }
     ~ShellParts()
     {
         control->setObjectName(QStringLiteral("controlContextWidget"));
         tabs->setCurrentWidget(home);
         window().contextWidget()->stack()->setCurrentWidget(shownBefore);
-        delete fixtureButton;
-        delete library;
+        window().painterWidget()->showFirstPage();
     }
 
     QWidget* shownBefore;
@@ -142,7 +137,8 @@ struct ShellParts
     QWidget* home;
     QWidget* control;
     QWidget* other;
-    QPushButton* fixtureButton;
+    QWidget* fixtureButton;
+    // The page that holds the fixture library.
     QWidget* library;
 };
 
