@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "korvel_widgets/layout/center_layout.h"
 #include "korvel_widgets/layout/flow_layout.h"
+#include "korvel_widgets/layout/grid_label_alignment.h"
 #include "review_pictures.h"
 
 namespace layouts_test {
@@ -227,6 +230,43 @@ TEST_F(FlowFixture, NegativeSpacingFollowsTheStyle)
     if (expected < 0)
         expected = host.style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal);
     EXPECT_EQ(boxes[1]->geometry().left(), 20 + expected);
+}
+
+// Captions of stacked grids share one column width: the widest first caption of each grid
+// that stays in column 0; headings over both columns and later rows do not count.
+TEST(GridLabelAlignment, TheWidestFirstCaptionSetsEveryGridsColumn)
+{
+    QWidget host;
+    auto* page = new QGridLayout();
+    auto* embedded = new QGridLayout();
+    auto* empty = new QGridLayout();
+    auto* stack = new QVBoxLayout(&host);
+    for (QGridLayout* grid : {page, embedded, empty})
+        stack->addLayout(grid);
+    page->addWidget(new Box(QSize(300, 20)), 0, 0, 1, 3); // a heading over all columns
+    page->addWidget(new Box(QSize(10, 10)), 1, 1);
+    auto* narrow = new Box(QSize(40, 20));
+    narrow->setMinimumWidth(40);
+    page->addWidget(narrow, 2, 0);
+    auto* later = new Box(QSize(500, 20));
+    later->setMinimumWidth(500);
+    page->addWidget(later, 3, 0); // not the first caption
+    auto* wide = new Box(QSize(70, 20));
+    wide->setMinimumWidth(70);
+    wide->hide(); // a caption hidden for now still counts
+    embedded->addWidget(wide, 0, 0);
+
+    struct Case
+    {
+        int minimum;
+        int expected;
+    };
+    for (const Case c : {Case{0, 70}, Case{69, 70}, Case{120, 120}}) {
+        EXPECT_EQ(alignGridLabelColumns({page, nullptr, embedded, empty}, c.minimum), c.expected) << c.minimum;
+        for (QGridLayout* grid : {page, embedded, empty})
+            EXPECT_EQ(grid->columnMinimumWidth(0), c.expected) << c.minimum;
+    }
+    EXPECT_EQ(alignGridLabelColumns({empty}), 0) << "a grid without captions needs nothing";
 }
 
 } // namespace layouts_test
