@@ -190,6 +190,21 @@ QString deviceDisplayName(const QString& text, uint32_t modelCode, uint8_t brand
     return deviceTypeDisplayName(modelCode, brand, false) + QStringLiteral(" (") + text + QLatin1Char(')');
 }
 
+QString hardwareTypeName(HardwareType type, uint8_t edition, bool full)
+{
+    if (!full) {
+        const QString shortName = deviceTypeDisplayName(type, edition, true);
+        if (!shortName.isEmpty())
+            return shortName;
+    }
+    return deviceTypeDisplayName(type, edition, false);
+}
+
+QString remoteDeviceDisplayName(const QString& identifier, HardwareType type, uint8_t edition)
+{
+    return deviceDisplayName(identifier, type, edition);
+}
+
 uint8_t deviceTypeFromCode(const QString& text)
 {
     QString compact;

@@ -36,6 +36,16 @@ QString deviceTypeShortName(uint32_t modelCode, uint8_t brand);
 // The long display name, then " (", the text and ")".
 QString deviceDisplayName(const QString& text, uint32_t modelCode, uint8_t brand);
 
+// The brand whose names the application itself shows for its own edition.
+inline constexpr uint8_t OWN_EDITION = 0;
+
+// The name of a hardware type as pages show it: the short form unless that is empty or the
+// full form is asked for. The generic names and the edition's column are those of
+// deviceTypeDisplayName.
+QString hardwareTypeName(HardwareType type, uint8_t edition, bool full = false);
+// The name of one remote device: its type's full name, then its identifier in brackets.
+QString remoteDeviceDisplayName(const QString& identifier, HardwareType type, uint8_t edition);
+
 // The code a compact model text names, white space removed and case ignored; 0 for any
 // text that names none. Station texts give the device codes 116-118.
 uint8_t deviceTypeFromCode(const QString& text);

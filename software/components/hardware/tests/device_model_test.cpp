@@ -57,6 +57,36 @@ TEST(DeviceModel, DeviceDisplayNameAppendsTheText)
     EXPECT_EQ(deviceDisplayName(QString(), 50, 0), QStringLiteral(" ()"));
 }
 
+TEST(DeviceModel, HardwareTypeNamesPreferTheShortFormUnlessFullIsAsked)
+{
+    struct Row
+    {
+        uint8_t type;
+        uint8_t edition;
+        bool full;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {7, OWN_EDITION, false, "VGK"},
+        {7, OWN_EDITION, true, "Vantix Control"},
+        {114, OWN_EDITION, false, "KUV G4"},
+        {114, OWN_EDITION, true, "KUV G4"}, // no long form: the short one
+        {111, OWN_EDITION, false, "VGW5"},
+        {111, OWN_EDITION, true, "Vantix Rezar 5"},
+        {113, 4, false, "Mondry Remote"},
+        {115, NO_BRAND, false, "Device"},
+        {3, NO_BRAND, true, "Controller"},
+        {104, 2, false, ""}, // brands 2 and 3 name no devices
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(hardwareTypeName(row.type, row.edition, row.full), QString::fromUtf8(row.expected))
+            << int(row.type) << " edition " << int(row.edition) << " full " << row.full;
+    }
+    EXPECT_EQ(remoteDeviceDisplayName(QStringLiteral("0042A"), 111, OWN_EDITION),
+              QStringLiteral("Vantix Rezar 5 (0042A)"));
+    EXPECT_EQ(remoteDeviceDisplayName(QStringLiteral("7"), 115, OWN_EDITION), QStringLiteral("KUV D4 (7)"));
+}
+
 TEST(DeviceModel, TableCellsOutsideTheRowsAreEmpty)
 {
     EXPECT_EQ(controllerModelName(11, 0, false), QString());

@@ -1,0 +1,49 @@
+#include "widgets/properties/remote_device_library_widget.h"
+
+#include <QtGui/QStandardItemModel>
+
+#include "appengine/zelvo_app_engine.h"
+#include "canvas/station_painter.h"
+#include "commands/remote_device_commands.h"
+#include "device_types/device_model.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "widgets/style/card_style.h"
+#include "widgets/style/zelvo_item_delegate.h"
+
+RemoteDeviceLibraryWidget::RemoteDeviceLibraryWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : ProxyWidget<ShrinkWrappedListView>(parent)
+    , m_engine(engine)
+    , m_model(new QStandardItemModel(this))
+{
+    setObjectName(QStringLiteral("remoteDeviceLibraryWidget"));
+    for (const HardwareType type :
+         {CreateRemoteDeviceCommand::DALI_GATEWAY_MODEL, CreateRemoteDeviceCommand::DMX_NODE_MODEL}) {
+        auto* item = new QStandardItem(hardwareTypeName(type, OWN_EDITION));
+        item->setData(QVariant::fromValue(uint(type)), Qt::UserRole);
+        // A click adds a device; there is nothing to select, edit or drag.
+        item->setFlags(Qt::ItemIsEnabled);
+        m_model->appendRow(item);
+    }
+
+    ShrinkWrappedListView* list = view();
+    list->setMouseTracking(true);
+    list->setFrameStyle(0);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFlexibleOrientations(Qt::Vertical);
+    auto* delegate = new ZelvoItemDelegate(list);
+    delegate->card.kind = CardStyle::Row;
+    list->setItemDelegate(delegate);
+    list->setModel(m_model);
+    connect(list, &QAbstractItemView::clicked, this, &RemoteDeviceLibraryWidget::activate);
+}
+
+void RemoteDeviceLibraryWidget::activate(const QModelIndex& index)
+{
+    // A station armed for placing would otherwise still be placed at the next click.
+    if (StationPainter* painter = m_engine->stationPainter())
+        painter->deactivate();
+    bool ok = false;
+    const uint value = index.data(Qt::UserRole).toUInt(&ok);
+    const uint8_t type = ok ? uint8_t(value) : 0;
+    m_engine->undoManager()->push(new CreateRemoteDeviceCommand(type, *m_engine));
+}

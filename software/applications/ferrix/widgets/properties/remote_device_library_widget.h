@@ -1,0 +1,29 @@
+#pragma once
+
+#include "korvel_widgets/widgets/proxy_widget.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
+
+class QModelIndex;
+class QStandardItemModel;
+class ZelvoAppEngine;
+
+// The painter pane's list of the remote-device types a project can add by hand: the DALI
+// gateway and the DMX node. A click on a row adds one device of that type as one undoable
+// command; rows are never selected, edited or dragged.
+class RemoteDeviceLibraryWidget : public ProxyWidget<ShrinkWrappedListView>
+{
+    Q_OBJECT
+
+public:
+    explicit RemoteDeviceLibraryWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    ShrinkWrappedListView* view() const { return widget(); }
+    QStandardItemModel* model() const { return m_model; }
+
+    // What a click on the row does.
+    void activate(const QModelIndex& index);
+
+private:
+    ZelvoAppEngine* m_engine;
+    QStandardItemModel* m_model;
+};
