@@ -332,6 +332,7 @@ TEST_F(BrowserContextMenusTest, PictureOfTheOpenFixtureMenuForReview)
 {
     const Archive::ObjectId fixture = placeFixture(barType, QPoint(50, 50));
     BrowserItemView* list = show(Browser::FixturesPage, BrowserItemView::FixtureList);
+    engine->selectionManager()->selectObject(Fixture::ARRAY_ID, fixture, SelectionManager::SelectExclusive);
     QImage shot;
     choice = [&](QMenu& menu) {
         menu.popup(QPoint(0, 0));

@@ -37,6 +37,8 @@
 #include "review_pictures.h"
 #include "widgets/fixture_library_widget.h"
 #include "widgets/painter_widget.h"
+#include "widgets/properties/remote_device_library_widget.h"
+#include "widgets/scene/scene_library_widget.h"
 #include "widgets/station_library_widget.h"
 #include "widgets/util/helper/card_widgets.h"
 
@@ -142,6 +144,8 @@ TEST_F(PainterPanelTest, TheMainMenuListsItsCardsInOrderAndEachLibraryHasABackCa
     EXPECT_TRUE(page(PainterWidget::FixtureLibraryPage)->findChild<FixtureLibraryWidget*>(
         QStringLiteral("fixtureLibraryWidget")));
     EXPECT_TRUE(page(PainterWidget::DevicesPage)->findChild<StationLibraryWidget*>());
+    EXPECT_TRUE(page(PainterWidget::DevicesPage)->findChild<RemoteDeviceLibraryWidget*>());
+    EXPECT_TRUE(page(PainterWidget::SceneLibraryPage)->findChild<SceneLibraryWidget*>(QStringLiteral("sceneLibraryWidget")));
 
     // The groups page shows the models' own create actions.
     QList<QAction*> groupActions;

@@ -25,6 +25,8 @@
 #include "widgets/card_styled_widget.h"
 #include "widgets/fixture_library_widget.h"
 #include "widgets/line_widget.h"
+#include "widgets/properties/remote_device_library_widget.h"
+#include "widgets/scene/scene_library_widget.h"
 #include "widgets/station_library_widget.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
@@ -55,11 +57,12 @@ constexpr const char* MEDIA_PATTERNS[] = {"*.asf", "*.avi",  "*.divx",  "*.dv", 
                                           "*.m2v", "*.m4v",  "*.mov",   "*.mp2",   "*.mp4", "*.mpe",
                                           "*.mpeg2", "*.mpeg4", "*.mpg", "*.wmv", "*.jpg", "*.jpeg"};
 
-// Cards are one-line rows with their icon shown.
-void setRowCard(CardButton* card, bool drillsDown)
+// Cards are one-line rows, with their icon shown unless their action has none.
+void setRowCard(CardButton* card, bool withIcon, bool drillsDown)
 {
     card->cardStyle().kind = CardStyle::Row;
-    card->cardStyle().flags |= CardStyle::Decoration;
+    if (withIcon)
+        card->cardStyle().flags |= CardStyle::Decoration;
     if (drillsDown)
         card->cardStyle().flags |= CardStyle::Arrow;
     card->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
@@ -141,10 +144,10 @@ QWidget* PainterWidget::makePage()
     return page;
 }
 
-CardButton* PainterWidget::makeCard(QWidget* parent, QAction* action, bool drillsDown)
+CardButton* PainterWidget::makeCard(QWidget* parent, QAction* action, bool drillsDown, bool withIcon)
 {
     auto* card = new CardButton(parent);
-    setRowCard(card, drillsDown);
+    setRowCard(card, withIcon, drillsDown);
     card->setDefaultAction(action);
     return card;
 }
@@ -213,9 +216,7 @@ void PainterWidget::buildDevicesPage()
     layout->addWidget(makeBackCard(m_devicesPage));
     m_stationLibrary = new StationLibraryWidget(m_engine, m_devicesPage);
     layout->addWidget(m_stationLibrary);
-    // Holds the page's place until the remote device library is built.
-    m_remoteDeviceLibrary = new QWidget(m_devicesPage);
-    m_remoteDeviceLibrary->setObjectName(QStringLiteral("remoteDeviceLibraryPlaceholder"));
+    m_remoteDeviceLibrary = new RemoteDeviceLibraryWidget(&m_engine, m_devicesPage);
     layout->addWidget(m_remoteDeviceLibrary);
 }
 
@@ -225,9 +226,8 @@ void PainterWidget::buildSceneLibraryPage()
     m_scenePage->setObjectName(QStringLiteral("sceneLibraryPage"));
     auto* layout = static_cast<QVBoxLayout*>(m_scenePage->layout());
     layout->addWidget(makeBackCard(m_scenePage));
-    // Holds the page's place until the scene library is built.
-    m_sceneLibrary = new QWidget(m_scenePage);
-    m_sceneLibrary->setObjectName(QStringLiteral("sceneLibraryPlaceholder"));
+    m_sceneLibrary = new SceneLibraryWidget(&m_engine, m_scenePage);
+    m_sceneLibrary->setObjectName(QStringLiteral("sceneLibraryWidget"));
     layout->addWidget(m_sceneLibrary, 1);
 }
 
@@ -239,11 +239,11 @@ void PainterWidget::buildGroupsPage()
     layout->addWidget(makeBackCard(m_groupsPage));
     if (EnginePropertyModels* models = m_engine.propertyModels()) {
         CardButton* empty =
-            makeCard(m_groupsPage, models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction), false);
+            makeCard(m_groupsPage, models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction), false, false);
         empty->setObjectName(QStringLiteral("createEmptyGroupButton"));
         layout->addWidget(empty);
         CardButton* fromSelection = makeCard(
-            m_groupsPage, models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction), false);
+            m_groupsPage, models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction), false, false);
         fromSelection->setObjectName(QStringLiteral("createGroupFromSelectionButton"));
         layout->addWidget(fromSelection);
     }

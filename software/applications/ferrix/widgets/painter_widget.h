@@ -8,6 +8,8 @@
 class CardButton;
 class FixtureLibraryWidget;
 class QAction;
+class RemoteDeviceLibraryWidget;
+class SceneLibraryWidget;
 class ShrinkWrappedStackedWidget;
 class StateAction;
 class StationLibraryWidget;
@@ -57,8 +59,8 @@ public:
     QAction* backAction() const { return m_back; }
     FixtureLibraryWidget* fixtureLibrary() const { return m_fixtureLibrary; }
     StationLibraryWidget* stationLibrary() const { return m_stationLibrary; }
-    QWidget* sceneLibrary() const { return m_sceneLibrary; }
-    QWidget* remoteDeviceLibrary() const { return m_remoteDeviceLibrary; }
+    SceneLibraryWidget* sceneLibrary() const { return m_sceneLibrary; }
+    RemoteDeviceLibraryWidget* remoteDeviceLibrary() const { return m_remoteDeviceLibrary; }
 
 protected:
     bool event(QEvent* event) override;
@@ -66,7 +68,7 @@ protected:
 private:
     void onContextChanged();
     QWidget* makePage();
-    CardButton* makeCard(QWidget* parent, QAction* action, bool drillsDown);
+    CardButton* makeCard(QWidget* parent, QAction* action, bool drillsDown, bool withIcon = true);
     CardButton* makeBackCard(QWidget* parent);
     void buildMainMenu();
     void buildFixtureLibraryPage();
@@ -90,6 +92,6 @@ private:
     QWidget* m_scenePage = nullptr;
     FixtureLibraryWidget* m_fixtureLibrary = nullptr;
     StationLibraryWidget* m_stationLibrary = nullptr;
-    QWidget* m_sceneLibrary = nullptr;
-    QWidget* m_remoteDeviceLibrary = nullptr;
+    SceneLibraryWidget* m_sceneLibrary = nullptr;
+    RemoteDeviceLibraryWidget* m_remoteDeviceLibrary = nullptr;
 };

@@ -88,6 +88,9 @@ StationLibraryWidget::StationLibraryWidget(ZelvoAppEngine& engine, QWidget* pare
     m_view->setObjectName(QStringLiteral("stationLibraryView"));
     m_view->setItemDelegate(new StationLibraryDelegate(painter, this));
     m_view->setModel(proxy);
+    // The list follows its rows in height only; across, it takes the page's width like the
+    // cards above it.
+    m_view->setSizePolicy(QSizePolicy::Expanding, m_view->sizePolicy().verticalPolicy());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
