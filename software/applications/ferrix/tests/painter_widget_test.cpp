@@ -21,6 +21,7 @@
 #include "fixture_commands_test_support.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "korvel_widgets/state/state_action.h"
 #include "korvel_widgets/widgets/shrink_wrapped_views.h"
@@ -41,6 +42,7 @@
 #include "widgets/scene/scene_library_widget.h"
 #include "widgets/station_library_widget.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_launch_actions.h"
 
 namespace painter_widget_test {
 namespace {
@@ -250,6 +252,32 @@ TEST_F(PainterPanelTest, MediaImportAsksWhereLastAskedAndImportsAllChosenFilesIn
     click(card("mediaPainterButton"));
     ASSERT_EQ(starts.size(), 3);
     EXPECT_EQ(starts[2], firstFile) << "in the folder of the last imported file";
+}
+
+// The fixture library's helper button closes the panel's popover before its action runs,
+// so that the helper does not open under the panel.
+TEST_F(PainterPanelTest, TheHelperButtonClosesThePanelsPopoverBeforeTheHelperOpens)
+{
+    panel.reset(new PainterWidget(*engine));
+    QWidget window;
+    window.resize(600, 600);
+    window.show();
+    PopoverWidget::popup(panel.get(), &window, QRect(10, 10, 20, 20), Qt::BottomEdge);
+    flush();
+    ASSERT_FALSE(PopoverWidget::openPopovers().isEmpty());
+    click(card("fixturePainterButton"));
+    auto* helper = panel->findChild<QToolButton*>(QStringLiteral("configureFixtureLibraryButton"));
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->defaultAction(), engine->helperLaunchActions()->action(HelperLaunchActions::ConfigureFixtureLibrary));
+    QAction probe(QStringLiteral("Configure fixture library..."));
+    helper->setDefaultAction(&probe);
+    int openWhenRun = -1;
+    QObject::connect(&probe, &QAction::triggered, [&] { openWhenRun = int(PopoverWidget::openPopovers().size()); });
+    click(helper);
+    EXPECT_EQ(openWhenRun, 0);
+    PopoverWidget::closePopovers();
+    flush();
+    panel->setParent(nullptr);
 }
 
 // Clicking a station model arms the painter and marks the row; the painter's key alone

@@ -30,6 +30,7 @@
 #include "tests/kit_test_support.h"
 #include "tests/walkthrough_test_support.h"
 #include "widgets/context_widget.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/painter_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/walkthrough_overlay.h"
