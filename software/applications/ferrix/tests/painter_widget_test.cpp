@@ -212,7 +212,9 @@ TEST_F(PainterPanelTest, SpaceCardEntersSpacePaintingInTheSpacesContextAndLeaves
     EXPECT_EQ(contextWhenPosted, ZelvoContext::Spaces) << "the context is set before the event goes";
     EXPECT_TRUE(active(machine()->spacePainter()));
     EXPECT_TRUE(panel->spaceAction()->isChecked());
+    EXPECT_TRUE(card("spacePainterButton")->filledCardStyle().state & QStyle::State_Selected) << "shown checked";
     click(card("spacePainterButton"));
+    EXPECT_FALSE(card("spacePainterButton")->filledCardStyle().state & QStyle::State_Selected);
     EXPECT_TRUE(active(machine()->select()));
     EXPECT_FALSE(panel->spaceAction()->isChecked());
 }
@@ -350,6 +352,12 @@ TEST_F(PainterPanelTest, PicturesOfEveryPageForReview)
         EXPECT_FALSE(image.isNull()) << name;
         korvel::test::saveReviewPicture(image, QString::fromLatin1(name));
     }
+    // The Space card while the canvas paints spaces.
+    panel->showFirstPage();
+    click(card("spacePainterButton"));
+    ASSERT_TRUE(panel->spaceAction()->isChecked());
+    korvel::test::saveReviewPicture(panel.get(), QStringLiteral("painter_main_menu_space_painting"));
+    click(card("spacePainterButton"));
 }
 
 } // namespace

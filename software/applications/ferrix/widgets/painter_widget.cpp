@@ -53,6 +53,22 @@ private:
     QWidget* m_panel;
 };
 
+// A card that shows a checked action (the Space card while spaces are painted) in the
+// selected look of the rows.
+class CheckableCardButton : public CardButton
+{
+public:
+    using CardButton::CardButton;
+
+protected:
+    void fillCardStyle(CardStyle& card) const override
+    {
+        CardButton::fillCardStyle(card);
+        if (isChecked())
+            card.state |= QStyle::State_Selected;
+    }
+};
+
 constexpr const char* MEDIA_PATTERNS[] = {"*.asf", "*.avi",  "*.divx",  "*.dv",    "*.f4v", "*.flv",
                                           "*.m2v", "*.m4v",  "*.mov",   "*.mp2",   "*.mp4", "*.mpe",
                                           "*.mpeg2", "*.mpeg4", "*.mpg", "*.wmv", "*.jpg", "*.jpeg"};
@@ -146,7 +162,7 @@ QWidget* PainterWidget::makePage()
 
 CardButton* PainterWidget::makeCard(QWidget* parent, QAction* action, bool drillsDown, bool withIcon)
 {
-    auto* card = new CardButton(parent);
+    CardButton* card = action && action->isCheckable() ? new CheckableCardButton(parent) : new CardButton(parent);
     setRowCard(card, withIcon, drillsDown);
     card->setDefaultAction(action);
     return card;
