@@ -252,6 +252,28 @@ TEST_F(BrowserContextMenusTest, StationRowsOpenTheDeviceMenu)
                                  "Reload firmware...", "Configure device...", "-", "Delete"}));
 }
 
+// A fixture that is on no canvas cannot change space: "Change space" is greyed and empty.
+TEST_F(BrowserContextMenusTest, ChangeSpaceIsGreyedAndEmptyWhileTheSpaceCannotBeSet)
+{
+    const Archive::ObjectId fixture = addPatchedFixture(barType, 1, 1);
+    engine->applicationModels()->populate();
+    engine->selectionManager()->selectFixture(fixture, SelectionManager::SelectExclusive);
+    FixturePropertyModel* model = engine->propertyModels()->fixturePropertyModel();
+    ASSERT_FALSE(model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled));
+    bool enabled = true;
+    int entries = -1;
+    choice = [&](QMenu& menu) {
+        QAction* spaces = entry(menu, QStringLiteral("Change space"));
+        ASSERT_TRUE(spaces && spaces->menu());
+        enabled = spaces->isEnabled();
+        entries = int(spaces->menu()->actions().size());
+    };
+    engine->showFixtureContextMenu(QPoint(1, 1), 0, int32_t(fixture), -1);
+    ASSERT_EQ(runs, 1);
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(entries, 0);
+}
+
 TEST_F(BrowserContextMenusTest, ControllerMenuHoldsTheControllerModelsActionsInSections)
 {
     engine->showControllerContextMenu(QPoint(1, 1));
