@@ -107,6 +107,9 @@
 #include "property_models/canvas_property_model.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/fixture_property_model.h"
+#include "property_models/group_property_model.h"
+#include "property_models/media_clip_property_model.h"
+#include "property_models/space_property_model.h"
 #include "property_models/remote_device_property_model.h"
 #include "property_models/scene_property_model.h"
 #include "property_models/station_property_model.h"
@@ -821,52 +824,65 @@ void ZelvoAppEngine::showFixtureContextMenu(const QPoint& screenPosition, int mo
         return;
     FixturePropertyModel* model = m_propertyModels->fixturePropertyModel();
     const auto action = [model](int id) { return model->action(id); };
-    // The entries that act relative to the fixture or instance under the pointer learn it
-    // here; without one (the browser) they keep no stale target.
-    const QVariant fixtureData = fixtureId >= 0 ? QVariant(uint(fixtureId)) : QVariant();
-    const QVariant instanceData = instanceId >= 0 ? QVariant(uint(instanceId)) : QVariant();
-    action(FixturePropertyModel::CombineAction)->setData(fixtureData);
-    action(FixturePropertyModel::AlignWithThisHorizontallyAction)->setData(instanceData);
-    action(FixturePropertyModel::AlignWithThisVerticallyAction)->setData(instanceData);
-    // Both callers build the same menu; the browser's mode differs only by naming no instance.
-    Q_UNUSED(mode);
+    const bool fromCanvas = mode == 0;
+    QAction* combine = action(FixturePropertyModel::CombineAction);
+    QAction* alignHorizontally = action(FixturePropertyModel::AlignWithThisHorizontallyAction);
+    QAction* alignVertically = action(FixturePropertyModel::AlignWithThisVerticallyAction);
+    // The entries that act relative to the clicked fixture or instance learn it from the
+    // canvas; the browser names no instance.
+    if (fromCanvas) {
+        combine->setData(fixtureId >= 0 ? QVariant(uint(fixtureId)) : QVariant());
+        alignHorizontally->setData(instanceId >= 0 ? QVariant(uint(instanceId)) : QVariant());
+        alignVertically->setData(instanceId >= 0 ? QVariant(uint(instanceId)) : QVariant());
+    }
 
     QMenu menu;
     menu.addAction(action(FixturePropertyModel::CloneAction));
-    menu.addAction(action(FixturePropertyModel::CombineAction));
-
-    QMenu* spaces = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Change space"));
-    spaces->setEnabled(model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled));
-    const QAbstractItemModel* choices = model->spaceFilterModel();
-    for (int row = 0; choices && row < choices->rowCount(); ++row) {
-        const QModelIndex index = choices->index(row, 0);
-        QAction* entry = spaces->addAction(index.data(Qt::DisplayRole).toString());
-        const QVariant spaceId = index.data(ObjectIdRole);
-        entry->setData(spaceId);
-        connect(entry, &QAction::triggered, model,
-                [model, spaceId] { model->setValue(FixturePropertyModel::Space, spaceId); });
+    if (fromCanvas) {
+        menu.addAction(combine);
+        QMenu* spaces = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Change space"));
+        const QAbstractItemModel* choices = model->spaceFilterModel();
+        const bool movable = model->flags(FixturePropertyModel::Space).testFlag(AbstractPropertyModel::Enabled);
+        for (int row = 0; movable && choices && row < choices->rowCount(); ++row) {
+            const QModelIndex index = choices->index(row, 0);
+            QAction* entry = spaces->addAction(index.data(Qt::DecorationRole).value<QIcon>(),
+                                               index.data(Qt::DisplayRole).toString());
+            const QVariant spaceId = QVariant(index.data(ObjectIdRole).toUInt());
+            entry->setData(spaceId);
+            connect(entry, &QAction::triggered, model,
+                    [model, spaceId] { model->setValue(FixturePropertyModel::Space, spaceId); });
+        }
+        spaces->menuAction()->setEnabled(!spaces->actions().isEmpty());
     }
+    menu.addSeparator();
 
     QMenu* grouping = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Grouping"));
     grouping->addAction(action(FixturePropertyModel::CreateGroupAction));
     grouping->addAction(action(FixturePropertyModel::RemoveFromGroupsAction));
-
-    QMenu* align = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Align"));
-    for (int id = FixturePropertyModel::AlignLeftAction; id <= FixturePropertyModel::AlignBottomAction; ++id)
-        align->addAction(action(id));
-    align->addSeparator();
-    align->addAction(action(FixturePropertyModel::AlignWithThisHorizontallyAction));
-    align->addAction(action(FixturePropertyModel::AlignWithThisVerticallyAction));
-    align->addSeparator();
-    for (int id = FixturePropertyModel::DistributeHorizontallyAction; id <= FixturePropertyModel::ReflectVerticallyAction;
-         ++id)
-        align->addAction(action(id));
-
     menu.addSeparator();
-    menu.addAction(action(FixturePropertyModel::RemoveFromCanvasAction));
+
+    if (fromCanvas) {
+        QMenu* align = menu.addMenu(QCoreApplication::translate("FixtureContextMenu", "Align"));
+        for (int id = FixturePropertyModel::AlignLeftAction; id <= FixturePropertyModel::AlignBottomAction; ++id)
+            align->addAction(action(id));
+        align->addSeparator();
+        align->addAction(alignHorizontally);
+        align->addAction(alignVertically);
+        align->addSeparator();
+        for (int id = FixturePropertyModel::DistributeHorizontallyAction;
+             id <= FixturePropertyModel::ReflectVerticallyAction; ++id)
+            align->addAction(action(id));
+        menu.addSeparator();
+        menu.addAction(action(FixturePropertyModel::RemoveFromCanvasAction));
+    }
     menu.addAction(action(FixturePropertyModel::UnpatchAction));
+    menu.addSeparator();
     menu.addAction(action(FixturePropertyModel::DeleteAction));
     runContextMenu(menu, screenPosition);
+    // The clicked object was only the target of this menu; the properties pages' use of
+    // the same actions must not find it again.
+    for (QAction* targeted : {combine, alignHorizontally, alignVertically})
+        targeted->setData(QVariant());
 }
 
 void ZelvoAppEngine::execContextMenu(const QPoint& screenPosition)
@@ -888,26 +904,60 @@ void ZelvoAppEngine::execContextMenu(const QPoint& screenPosition)
     runContextMenu(menu, screenPosition);
 }
 
-void ZelvoAppEngine::showStationContextMenu(const QPoint& screenPosition)
+void ZelvoAppEngine::showControllerContextMenu(const QPoint& screenPosition)
 {
     if (!isStateActive("Select") || !m_controllerPropertyModel)
         return;
-    using Model = ControllerPropertyModel;
-    const std::initializer_list<int> groups[] = {
-        {Model::ChangeController},
-        {Model::UploadProject, Model::ReloadFirmware, Model::ConfigureController},
-        {Model::ViewLog, Model::ViewWebInterface},
-        {Model::LogIn, Model::LogOut},
+    ControllerPropertyModel* model = m_controllerPropertyModel;
+    using Id = ControllerPropertyModel::ActionId;
+    const std::initializer_list<int> sections[] = {
+        {Id::ChangeController},
+        {Id::UploadProject, Id::ReloadFirmware, Id::ConfigureController},
+        {Id::ViewLog, Id::ViewWebInterface},
+        {Id::LogIn, Id::LogOut},
     };
     QMenu menu;
-    for (const std::initializer_list<int>& group : groups) {
+    for (const auto& section : sections) {
         if (!menu.isEmpty())
             menu.addSeparator();
-        for (const int id : group) {
-            if (QAction* action = m_controllerPropertyModel->action(id))
+        for (int id : section) {
+            if (QAction* action = model->action(id))
                 menu.addAction(action);
         }
     }
+    runContextMenu(menu, screenPosition);
+}
+
+void ZelvoAppEngine::showGroupContextMenu(const QPoint& screenPosition)
+{
+    if (!isStateActive("Select") || !m_propertyModels)
+        return;
+    GroupPropertyModel* groups = m_propertyModels->groupPropertyModel();
+    QMenu menu;
+    menu.addAction(groups->action(GroupPropertyModel::SelectFixturesAction));
+    menu.addAction(groups->action(GroupPropertyModel::SelectSharedFixturesAction));
+    menu.addSeparator();
+    menu.addAction(groups->action(GroupPropertyModel::DeleteAction));
+    runContextMenu(menu, screenPosition);
+}
+
+void ZelvoAppEngine::showMediaClipContextMenu(const QPoint& screenPosition)
+{
+    QMenu menu;
+    if (isStateActive("Select") && m_propertyModels)
+        menu.addAction(m_propertyModels->mediaClipPropertyModel()->action(MediaClipPropertyModel::Delete));
+    runContextMenu(menu, screenPosition);
+}
+
+void ZelvoAppEngine::showCanvasMenu(const QPoint& screenPosition)
+{
+    if (!isStateActive("Select") || !m_propertyModels)
+        return;
+    SpacePropertyModel* spaces = m_propertyModels->spacePropertyModel();
+    QMenu menu;
+    menu.addAction(spaces->action(SpacePropertyModel::SpaceEdits));
+    menu.addSeparator();
+    menu.addAction(spaces->action(SpacePropertyModel::Delete));
     runContextMenu(menu, screenPosition);
 }
 

@@ -234,17 +234,24 @@ public:
     // simulated, "Edit..." while selecting or editing a scene and, while selecting, the scene
     // model's "Delete"; nothing when no entry applies.
     void showSceneContextMenu(const QPoint& screenPosition, int32_t sceneId);
-    // The menu of the selected fixtures, while selecting: the fixture model's actions, a
-    // "Change space" submenu of the spaces they may move to, "Grouping" and "Align". Mode 0
-    // comes from the canvas with the fixture and instance under the pointer, mode 1 from
-    // the browser with instance -1.
+    // The menu of the selected fixtures, while selecting, from the fixture model's actions.
+    // Mode 0 comes from the canvas with the fixture and instance under the pointer and adds
+    // Combine, a "Change space" submenu of the spaces they may move to, "Align" and
+    // "Remove from canvas"; mode 1 comes from the browser (instance -1) and offers only what
+    // needs no place on the canvas.
     void showFixtureContextMenu(const QPoint& screenPosition, int mode, int32_t fixtureId, int32_t instanceId);
     // The menu of the selected stations and devices, while selecting: the station model's
     // interface actions and the remote device model's device actions.
     void execContextMenu(const QPoint& screenPosition);
-    // The menu of the project's controller, while selecting: its change, upload, firmware,
-    // configuration, log, web and log-in actions.
-    void showStationContextMenu(const QPoint& screenPosition);
+    // The menu of the selected controller, while selecting: the controller model's actions.
+    void showControllerContextMenu(const QPoint& screenPosition);
+    // The menu of the selected groups, while selecting: select their fixtures, or delete them.
+    void showGroupContextMenu(const QPoint& screenPosition);
+    // The media clips' "Delete", while selecting; no menu otherwise.
+    void showMediaClipContextMenu(const QPoint& screenPosition);
+    // The menu of the selected spaces, on the canvas and in the browser, while selecting:
+    // "Enable space edits" and "Delete".
+    void showCanvasMenu(const QPoint& screenPosition);
     // How the engine's context menus run; tests answer them without blocking. An empty
     // function restores QMenu::exec.
     using MenuRunner = std::function<void(QMenu& menu, const QPoint& screenPosition)>;

@@ -254,10 +254,7 @@ void ZelvoGui::connectStates()
 
 void ZelvoGui::createPainterWidget()
 {
-    m_painterWidget = new PainterWidget();
-    m_painterPane = new PanePlaceholder(QStringLiteral("painterButtons"), tr("Painter"));
-    m_painterPane->setPreferredSize(QSize(scaled(320), scaled(420)));
-    m_painterWidget->addPage(m_painterPane);
+    m_painterWidget = new PainterWidget(*m_engine);
     m_addAction = new PopoverWidgetAction(m_painterWidget.data(), this);
 }
 
@@ -586,6 +583,10 @@ void ZelvoGui::onProjectActivated()
         m_contextPane->showContextTab();
     if (m_canvasView)
         m_canvasView->zoomToFit();
+    if (m_browser)
+        m_browser->activateFixturesPage();
+    if (m_painterWidget)
+        m_painterWidget->scrollLibrariesToTop();
     updateTitle();
 }
 
@@ -677,8 +678,6 @@ void ZelvoGui::retranslateUi()
     if (auto* placeholder = qobject_cast<PanePlaceholder*>(m_planView)) {
         placeholder->setTitle(tr("Canvas"));
     }
-    if (m_painterPane)
-        m_painterPane->setTitle(tr("Painter"));
     updateThemeActionText();
     updateTitle();
 }

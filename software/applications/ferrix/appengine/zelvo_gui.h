@@ -165,7 +165,6 @@ private:
     // Owned; shown inside the Add popover, so not always our child. The pane stands on its
     // first page.
     QPointer<PainterWidget> m_painterWidget;
-    PanePlaceholder* m_painterPane = nullptr;
     WalkthroughOverlay* m_walkthroughOverlay = nullptr;
     bool m_built = false;
 };

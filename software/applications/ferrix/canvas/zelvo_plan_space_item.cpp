@@ -516,4 +516,5 @@ void ZelvoPlanSpaceItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
     if (selection && !selection->isSelected(Space::ARRAY_ID, Archive::ObjectId(m_spaceId)))
         selection->selectSpace(Archive::ObjectId(m_spaceId), SelectionManager::SelectExclusive);
     event->accept();
+    m_engine.showCanvasMenu(event->screenPos());
 }

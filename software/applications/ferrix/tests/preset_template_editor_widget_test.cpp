@@ -111,7 +111,7 @@ public:
 
     void activate(int clips, bool scene) { fillLibrary(m_library, clips, scene); }
 
-    static void checkTag(TagModel& tags, const QString& tag)
+    static void checkTag(PresetTemplates::TagModel& tags, const QString& tag)
     {
         for (int row = 0; row < tags.rowCount(); ++row)
             if (tags.index(row, 0).data().toString() == tag)

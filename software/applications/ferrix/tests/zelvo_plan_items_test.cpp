@@ -19,6 +19,8 @@
 #include "canvas/item_under_mouse.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_space_item.h"
+#include "property_models/space_property_model.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
 #include "plan_tools/geometry_cache.h"
@@ -328,7 +330,7 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     EXPECT_TRUE(onlyClickedSelected);
     EXPECT_EQ(combineData.toUInt(), uint(bar));
     EXPECT_EQ(alignData.toUInt(), uint(instance));
-    ASSERT_EQ(rows.size(), 9) << rows.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(rows.size(), 12) << rows.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows[0], text(FixturePropertyModel::CloneAction));
     EXPECT_EQ(rows[1], text(FixturePropertyModel::CombineAction));
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("Change space["))) << rows[2].toStdString();
@@ -336,7 +338,8 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     EXPECT_TRUE(redOffered) << rows[2].toStdString();
     EXPECT_EQ(Archive::get<FixtureInstance>(instance)->location.spaceId, redSpace) << "the chosen space";
     EXPECT_EQ(Archive::get<FixtureInstance>(other)->location.spaceId, Archive::ObjectId(space));
-    EXPECT_EQ(rows[3], QStringLiteral("Grouping[%1,%2]")
+    EXPECT_EQ(rows[3], QStringLiteral("-"));
+    EXPECT_EQ(rows[4], QStringLiteral("Grouping[%1,%2]")
                            .arg(text(FixturePropertyModel::CreateGroupAction),
                                 text(FixturePropertyModel::RemoveFromGroupsAction)));
     QStringList align;
@@ -347,9 +350,10 @@ TEST_F(ZelvoPlanItems, FixtureMenuOffersTheFixtureModelsActionsWhileSelecting)
     for (int id = FixturePropertyModel::DistributeHorizontallyAction; id <= FixturePropertyModel::ReflectVerticallyAction;
          ++id)
         align << text(id);
-    EXPECT_EQ(rows[4], QStringLiteral("Align[%1]").arg(align.join(QLatin1Char(','))));
-    EXPECT_EQ(rows.mid(5), (QStringList{QStringLiteral("-"), text(FixturePropertyModel::RemoveFromCanvasAction),
-                                        text(FixturePropertyModel::UnpatchAction),
+    EXPECT_EQ(rows[5], QStringLiteral("-"));
+    EXPECT_EQ(rows[6], QStringLiteral("Align[%1]").arg(align.join(QLatin1Char(','))));
+    EXPECT_EQ(rows.mid(7), (QStringList{QStringLiteral("-"), text(FixturePropertyModel::RemoveFromCanvasAction),
+                                        text(FixturePropertyModel::UnpatchAction), QStringLiteral("-"),
                                         text(FixturePropertyModel::DeleteAction)}));
 }
 
@@ -401,6 +405,50 @@ TEST_F(ZelvoPlanItems, StationMenuOffersTheStationAndDeviceActionsWhileSelecting
     EXPECT_EQ(actions[2], stations->action(StationPropertyModel::PreviewInterfaceAction));
     EXPECT_EQ(actions[4], devices->action(RemoteDevicePropertyModel::ChangeDeviceAction));
     EXPECT_EQ(actions[8], devices->action(RemoteDevicePropertyModel::DeleteAction));
+}
+
+// A right click on a space selects it alone and opens the space menu, with the space
+// model's own actions, only while selecting.
+TEST_F(ZelvoPlanItems, SpaceMenuOffersSpaceEditsAndDeleteForTheClickedSpace)
+{
+    struct NoCallback : ZelvoPlanSpaceItemCallback
+    {
+        void itemDestroyed(ZelvoPlanSpaceItem*) override {}
+    } callback;
+    PlanScene plan;
+    auto* item = new ZelvoPlanSpaceItem(callback, *engine, nullptr);
+    plan.addItem(item);
+    item->setFromSpace(*Archive::get<Space>(redSpace));
+    int runs = 0;
+    QStringList rows;
+    QList<QAction*> actions;
+    engine->setMenuRunner([&](QMenu& menu, const QPoint&) {
+        ++runs;
+        rows = menuRows(menu);
+        actions = menu.actions();
+    });
+    const auto rightClick = [&] {
+        QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+        event.setScreenPos(QPoint(10, 10));
+        plan.sendEvent(item, &event);
+    };
+    engine->selectionManager()->selectSpace(Archive::ObjectId(space), SelectionManager::SelectExclusive);
+    rightClick();
+    EXPECT_EQ(runs, 0) << "no project open: nothing is being selected";
+
+    ZelvoStateMachine* machine = engine->stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    rightClick();
+    engine->setMenuRunner({});
+    ASSERT_EQ(runs, 1);
+    EXPECT_TRUE(engine->selectionManager()->isSelected(Space::ARRAY_ID, redSpace));
+    EXPECT_FALSE(engine->selectionManager()->isSelected(Space::ARRAY_ID, Archive::ObjectId(space)));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Enable space edits"), QStringLiteral("-"), QStringLiteral("Delete")}));
+    SpacePropertyModel* spaces = engine->propertyModels()->spacePropertyModel();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0], spaces->action(SpacePropertyModel::SpaceEdits));
+    EXPECT_EQ(actions[2], spaces->action(SpacePropertyModel::Delete));
 }
 
 TEST_F(ZelvoPlanItems, EngineOwnsTheStoppedPlanFeedback)

@@ -237,10 +237,14 @@ void BrowserItemView::mousePressEvent(QMouseEvent* event)
     ZelvoStateMachine* machine = m_engine ? m_engine->stateMachine() : nullptr;
     if (m_kind == SpaceList && index.isValid() && machine && isActive(machine->sceneEditor())
         && index.data(SpaceAndGroupModel::ArrayRole).toInt() == Group::ARRAY_ID) {
-        // In the scene editor a group stands for its fixtures; Ctrl adds them.
-        const bool add = event->modifiers() & Qt::ControlModifier;
-        m_engine->selectionManager()->selectGroupFixtures(
-            idOf(index), add ? SelectionManager::Select : SelectionManager::SelectExclusive);
+        // In the scene editor a group stands for its fixtures; Ctrl toggles them as a whole.
+        ZelvoSelectionManager* selection = m_engine->selectionManager();
+        const Archive::ObjectId group = idOf(index);
+        SelectionManager::SelectFlags flags = SelectionManager::SelectExclusive;
+        if (event->modifiers() & Qt::ControlModifier)
+            flags = selection->allFixturesOfGroupSelected(group) ? SelectionManager::Deselect
+                                                                 : SelectionManager::Select;
+        selection->selectGroupFixtures(group, flags);
     }
     QListView::mousePressEvent(event);
 }
@@ -269,8 +273,26 @@ void BrowserItemView::showContextMenu(const QPoint& at)
         ZelvoStateMachine::flushQueuedCalls(machine);
     }
     const QPoint global = viewport()->mapToGlobal(at);
-    if (m_kind == SceneList)
+    switch (m_kind) {
+    case FixtureList:
+        m_engine->showFixtureContextMenu(global, 1, int32_t(idOf(index)), -1);
+        break;
+    case SceneList:
         m_engine->showSceneContextMenu(global, int32_t(idOf(index)));
+        break;
+    case StationList:
+        m_engine->execContextMenu(global);
+        break;
+    case MediaList:
+        m_engine->showMediaClipContextMenu(global);
+        break;
+    case SpaceList:
+        if (index.data(SpaceAndGroupModel::ArrayRole).toInt() == Group::ARRAY_ID)
+            m_engine->showGroupContextMenu(global);
+        else
+            m_engine->showCanvasMenu(global);
+        break;
+    }
 }
 
 // --- Browser -----------------------------------------------------------------------------------

@@ -1,23 +1,364 @@
 #include "widgets/painter_widget.h"
 
-#include <QtWidgets/QStackedWidget>
+#include <QtGui/QAction>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-PainterWidget::PainterWidget(QWidget* parent) : QWidget(parent), m_pages(new QStackedWidget(this))
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
+#include "appengine/zelvo_state_machine.h"
+#include "commands/import_media_clip_command.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "korvel_widgets/state/state_action.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "project/gui_features.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/fixture_property_model.h"
+#include "property_models/group_property_model.h"
+#include "widgets/action_texts.h"
+#include "widgets/card_styled_widget.h"
+#include "widgets/fixture_library_widget.h"
+#include "widgets/line_widget.h"
+#include "widgets/properties/remote_device_library_widget.h"
+#include "widgets/scene/scene_library_widget.h"
+#include "widgets/station_library_widget.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "widgets/zelvo_app_theme.h"
+
+namespace painter_widget_detail {
+
+// The helper button of the fixture library page: the panel's popover goes before the
+// helper opens, so that the helper is not drawn under it.
+class HelperToolButton : public QToolButton
 {
-    setObjectName(QStringLiteral("painterWidget"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
+public:
+    HelperToolButton(QWidget* panel, QWidget* parent) : QToolButton(parent), m_panel(panel) {}
+
+protected:
+    void nextCheckState() override
+    {
+        PopoverWidget::closePopovers(m_panel);
+        QToolButton::nextCheckState();
+    }
+
+private:
+    QWidget* m_panel;
+};
+
+// A card that shows a checked action (the Space card while spaces are painted) in the
+// selected look of the rows.
+class CheckableCardButton : public CardButton
+{
+public:
+    using CardButton::CardButton;
+
+protected:
+    void fillCardStyle(CardStyle& card) const override
+    {
+        CardButton::fillCardStyle(card);
+        if (isChecked())
+            card.state |= QStyle::State_Selected;
+    }
+};
+
+constexpr const char* MEDIA_PATTERNS[] = {"*.asf", "*.avi",  "*.divx",  "*.dv",    "*.f4v", "*.flv",
+                                          "*.m2v", "*.m4v",  "*.mov",   "*.mp2",   "*.mp4", "*.mpe",
+                                          "*.mpeg2", "*.mpeg4", "*.mpg", "*.wmv", "*.jpg", "*.jpeg"};
+
+// Cards are one-line rows, with their icon shown unless their action has none.
+void setRowCard(CardButton* card, bool withIcon, bool drillsDown)
+{
+    card->cardStyle().kind = CardStyle::Row;
+    if (withIcon)
+        card->cardStyle().flags |= CardStyle::Decoration;
+    if (drillsDown)
+        card->cardStyle().flags |= CardStyle::Arrow;
+    card->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
 }
 
-int PainterWidget::addPage(QWidget* page)
+} // namespace painter_widget_detail
+
+using namespace painter_widget_detail;
+
+PainterWidget::PainterWidget(ZelvoAppEngine& engine, QWidget* parent)
+    : TranslatableWidget(parent), GuiFeatureListener(engine.guiFeaturesManager()), m_engine(engine)
 {
-    return m_pages->addWidget(page);
+    setObjectName(QStringLiteral("painterWidget"));
+    ZelvoStateMachine* machine = engine.stateMachine();
+
+    // 1. The actions.
+    const auto showing = [this](QWidget*& page) {
+        auto* action = new QAction(this);
+        connect(action, &QAction::triggered, this, [this, &page] { m_pages->setCurrentWidget(page); });
+        return action;
+    };
+    m_fixtures = showing(m_fixturePage);
+    m_devices = showing(m_devicesPage);
+    m_scenes = showing(m_scenePage);
+    m_space = new StateAction(machine ? machine->spacePainter() : nullptr, this);
+    m_space->setStates(zelvoStateEventType<ZelvoStateEventKind::ActivateSpacePainter>(),
+                       zelvoStateEventType<ZelvoStateEventKind::DeactivateSpacePainter>());
+    // The canvas paints spaces in the spaces context, which must hold before the mode starts.
+    connect(m_space, &StateAction::aboutToPostEvent, this, [this] {
+        if (ZelvoContextManager* context = m_engine.contextManager())
+            context->setContext(ZelvoContext::Spaces);
+    });
+    m_groups = showing(m_groupsPage);
+    m_media = new QAction(this);
+    connect(m_media, &QAction::triggered, this, &PainterWidget::importMedia);
+    m_back = showing(m_mainMenu);
+
+    // 2. The pages, in their stack order.
+    buildMainMenu();
+    buildFixtureLibraryPage();
+    buildDevicesPage();
+    buildSceneLibraryPage();
+    buildGroupsPage();
+    m_pages = new ShrinkWrappedStackedWidget(this);
+    m_pages->setFlexibleOrientations(Qt::Horizontal);
+    for (QWidget* page : {m_mainMenu, m_fixturePage, m_devicesPage, m_scenePage, m_groupsPage})
+        m_pages->addWidget(page);
+    m_pages->setCurrentWidget(m_mainMenu);
+
+    // 3. Another page ends whatever painting the last one started.
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this] {
+        if (ZelvoStateMachine* states = m_engine.stateMachine())
+            states->postEvent(new ExitPainterEvent());
+    });
+
+    // 4. The layout.
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->addWidget(m_pages);
+
+    // 5. Icons, the context and the features.
+    updateIcons();
+    retranslateUi();
+    if (ZelvoContextManager* context = engine.contextManager())
+        connect(context, &ZelvoContextManager::contextChanged, this, &PainterWidget::onContextChanged);
+    interest().set(size_t(GuiFeature::Stations));
+    interest().set(size_t(GuiFeature::Media));
+    featuresChanged({});
+}
+
+PainterWidget::~PainterWidget() = default;
+
+QWidget* PainterWidget::makePage()
+{
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return page;
+}
+
+CardButton* PainterWidget::makeCard(QWidget* parent, QAction* action, bool drillsDown, bool withIcon)
+{
+    CardButton* card = action && action->isCheckable() ? new CheckableCardButton(parent) : new CardButton(parent);
+    setRowCard(card, withIcon, drillsDown);
+    card->setDefaultAction(action);
+    return card;
+}
+
+CardButton* PainterWidget::makeBackCard(QWidget* parent)
+{
+    auto* card = makeCard(parent, m_back, false);
+    card->setIconSize(QSize(18, 18));
+    card->setObjectName(QStringLiteral("painterBackButton"));
+    return card;
+}
+
+void PainterWidget::buildMainMenu()
+{
+    m_mainMenu = makePage();
+    m_mainMenu->setObjectName(QStringLiteral("painterMainMenu"));
+    auto* layout = static_cast<QVBoxLayout*>(m_mainMenu->layout());
+    const auto card = [this, layout](QAction* action, bool drillsDown, const char* name) {
+        CardButton* button = makeCard(m_mainMenu, action, drillsDown);
+        button->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(button);
+    };
+    const auto separator = [this, layout] {
+        layout->addItem(createVerticalSpacer());
+        layout->addWidget(new LineWidget(Qt::Horizontal, m_mainMenu));
+        layout->addItem(createVerticalSpacer());
+    };
+    card(m_scenes, true, "scenePainterButton");
+    card(m_media, false, "mediaPainterButton");
+    separator();
+    card(m_fixtures, true, "fixturePainterButton");
+    card(m_space, false, "spacePainterButton");
+    card(m_groups, true, "groupPainterButton");
+    separator();
+    card(m_devices, true, "devicePainterButton");
+    layout->addStretch();
+}
+
+void PainterWidget::buildFixtureLibraryPage()
+{
+    m_fixturePage = makePage();
+    m_fixturePage->setObjectName(QStringLiteral("fixtureLibraryPage"));
+    auto* layout = static_cast<QVBoxLayout*>(m_fixturePage->layout());
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(makeBackCard(m_fixturePage), 1);
+    auto* helper = new HelperToolButton(this, m_fixturePage);
+    helper->setObjectName(QStringLiteral("configureFixtureLibraryButton"));
+    const int extent = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    helper->setIconSize(QSize(extent, extent));
+    helper->setAutoRaise(true);
+    if (HelperLaunchActions* helpers = m_engine.helperLaunchActions())
+        helper->setDefaultAction(helpers->action(HelperLaunchActions::ConfigureFixtureLibrary));
+    row->addWidget(helper);
+    layout->addLayout(row);
+    m_fixtureLibrary = new FixtureLibraryWidget(&m_engine, m_fixturePage);
+    m_fixtureLibrary->setObjectName(QStringLiteral("fixtureLibraryWidget"));
+    layout->addWidget(m_fixtureLibrary, 1);
+}
+
+void PainterWidget::buildDevicesPage()
+{
+    m_devicesPage = makePage();
+    m_devicesPage->setObjectName(QStringLiteral("devicesPage"));
+    auto* layout = static_cast<QVBoxLayout*>(m_devicesPage->layout());
+    layout->addWidget(makeBackCard(m_devicesPage));
+    m_stationLibrary = new StationLibraryWidget(m_engine, m_devicesPage);
+    layout->addWidget(m_stationLibrary);
+    m_remoteDeviceLibrary = new RemoteDeviceLibraryWidget(&m_engine, m_devicesPage);
+    layout->addWidget(m_remoteDeviceLibrary);
+}
+
+void PainterWidget::buildSceneLibraryPage()
+{
+    m_scenePage = makePage();
+    m_scenePage->setObjectName(QStringLiteral("sceneLibraryPage"));
+    auto* layout = static_cast<QVBoxLayout*>(m_scenePage->layout());
+    layout->addWidget(makeBackCard(m_scenePage));
+    m_sceneLibrary = new SceneLibraryWidget(&m_engine, m_scenePage);
+    m_sceneLibrary->setObjectName(QStringLiteral("sceneLibraryWidget"));
+    layout->addWidget(m_sceneLibrary, 1);
+}
+
+void PainterWidget::buildGroupsPage()
+{
+    m_groupsPage = makePage();
+    m_groupsPage->setObjectName(QStringLiteral("groupsPage"));
+    auto* layout = static_cast<QVBoxLayout*>(m_groupsPage->layout());
+    layout->addWidget(makeBackCard(m_groupsPage));
+    if (EnginePropertyModels* models = m_engine.propertyModels()) {
+        CardButton* empty =
+            makeCard(m_groupsPage, models->groupPropertyModel()->action(GroupPropertyModel::CreateEmptyGroupAction), false, false);
+        empty->setObjectName(QStringLiteral("createEmptyGroupButton"));
+        layout->addWidget(empty);
+        CardButton* fromSelection = makeCard(
+            m_groupsPage, models->fixturePropertyModel()->action(FixturePropertyModel::CreateGroupAction), false, false);
+        fromSelection->setObjectName(QStringLiteral("createGroupFromSelectionButton"));
+        layout->addWidget(fromSelection);
+    }
+    layout->addStretch();
+}
+
+QWidget* PainterWidget::page(Page which) const
+{
+    return m_pages->widget(int(which));
 }
 
 void PainterWidget::showFirstPage()
 {
-    if (m_pages->count() > 0)
-        m_pages->setCurrentIndex(0);
+    m_pages->setCurrentWidget(m_mainMenu);
+}
+
+void PainterWidget::updateIcons()
+{
+    const std::pair<QAction*, const char*> icons[] = {
+        {m_fixtures, "fixtures"}, {m_groups, "groups"}, {m_devices, "stations"},
+        {m_scenes, "scenes"},     {m_space, "spaces"},  {m_media, "media"},
+    };
+    for (const auto& [action, name] : icons)
+        action->setIcon(ZelvoAppTheme::icon(QString::fromLatin1(name)));
+    m_back->setIcon(ZelvoStyle::tintedIcon(ZelvoStyle::ArrowLeft, 18, devicePixelRatioF(), palette()));
+}
+
+void PainterWidget::retranslateUi()
+{
+    setActionTextAndToolTip(m_fixtures, tr("Fixtures"), tr("Add fixtures to the canvas or project"));
+    setActionTextAndToolTip(m_groups, tr("Groups"), tr("Add groups to the project"));
+    setActionTextAndToolTip(m_devices, tr("Devices"), tr("Add devices to the canvas"));
+    setActionTextAndToolTip(m_scenes, tr("Scenes"), tr("Add scenes to the canvas"));
+    setActionTextAndToolTip(m_space, tr("Space"), tr("Define spaces on the canvas"));
+    setActionTextAndToolTip(m_media, tr("Media"), tr("Import media to use as a preset"));
+    setActionTextAndToolTip(m_back, tr("Back"), QString());
+}
+
+void PainterWidget::featuresChanged(const GuiFeaturesManager::FeatureBits& changed)
+{
+    Q_UNUSED(changed);
+    m_devices->setVisible(!isFeatureDisabled(int(GuiFeature::Stations)));
+    m_media->setVisible(!isFeatureDisabled(int(GuiFeature::Media)));
+    showFirstPage();
+}
+
+void PainterWidget::onContextChanged()
+{
+    QWidget* matching = nullptr;
+    switch (m_engine.contextManager()->context()) {
+    case ZelvoContext::Fixtures:
+        matching = m_fixturePage;
+        break;
+    case ZelvoContext::Groups:
+        matching = m_groupsPage;
+        break;
+    case ZelvoContext::Network:
+        matching = m_devicesPage;
+        break;
+    case ZelvoContext::Scenes:
+        matching = m_scenePage;
+        break;
+    default:
+        break;
+    }
+    if (m_pages->currentWidget() != matching)
+        showFirstPage();
+}
+
+void PainterWidget::importMedia()
+{
+    PopoverWidget::closePopovers(this);
+    QStringList patterns;
+    for (const char* pattern : MEDIA_PATTERNS)
+        patterns << QString::fromLatin1(pattern);
+    const QString filter = tr("Media files") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                           QLatin1Char(')');
+    Korvel::FileDialogLocation location;
+    location.key = QStringLiteral("File/LastMedia");
+    location.standardLocation = QStandardPaths::MoviesLocation;
+    const QStringList files = Korvel::getOpenFileNames(this, location, QString(), tr("Import Media"), filter);
+    if (files.isEmpty())
+        return;
+    if (UndoManager* undo = m_engine.undoManager())
+        undo->push(new ImportMediaClipCommand(m_engine, files));
+}
+
+void PainterWidget::scrollLibrariesToTop()
+{
+    m_fixtureLibrary->scrollToTop();
+    m_stationLibrary->scrollToTop();
+}
+
+bool PainterWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        updateIcons();
+        TranslatableWidget::event(event);
+        return true;
+    }
+    return TranslatableWidget::event(event);
 }

@@ -2,23 +2,96 @@
 
 #include <QtWidgets/QWidget>
 
-class QStackedWidget;
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "models/gui_features_manager.h"
 
-// The painter panel that the main window's Add button opens: a stack of pages whose first
-// page holds the painter buttons and whose later pages are the painters' libraries.
-class PainterWidget : public QWidget
+class CardButton;
+class FixtureLibraryWidget;
+class QAction;
+class RemoteDeviceLibraryWidget;
+class SceneLibraryWidget;
+class ShrinkWrappedStackedWidget;
+class StateAction;
+class StationLibraryWidget;
+class ZelvoAppEngine;
+
+// The panel of the main window's painter button, from which the user adds things to the
+// canvas and the project: a main menu of cards, and one page per library (fixtures,
+// devices, scenes, groups) with a Back card. Media files are imported from the main menu,
+// and its Space card switches the canvas into space painting.
+class PainterWidget : public TranslatableWidget<QWidget, Ui::NoForm>, public GuiFeatureListener
 {
     Q_OBJECT
 
 public:
-    explicit PainterWidget(QWidget* parent = nullptr);
+    // The pages in their stack order.
+    enum Page
+    {
+        MainMenuPage = 0,
+        FixtureLibraryPage = 1,
+        DevicesPage = 2,
+        SceneLibraryPage = 3,
+        GroupsPage = 4,
+    };
 
-    // Appends a page; the first one added is the page of painter buttons.
-    int addPage(QWidget* page);
-    QStackedWidget* pages() const { return m_pages; }
-    // Back to the page of painter buttons.
+    explicit PainterWidget(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    ~PainterWidget() override;
+
+    // Asks for media files and imports them as clips in one command.
+    void importMedia();
+    void updateIcons();
+    // Scrolls the fixture and station libraries to their first rows.
+    void scrollLibrariesToTop();
+    // Back to the main menu.
     void showFirstPage();
 
+    void retranslateUi() override;
+    void featuresChanged(const GuiFeaturesManager::FeatureBits& changed) override;
+
+    ShrinkWrappedStackedWidget* pages() const { return m_pages; }
+    QWidget* page(Page which) const;
+    QAction* fixturesAction() const { return m_fixtures; }
+    QAction* groupsAction() const { return m_groups; }
+    QAction* devicesAction() const { return m_devices; }
+    QAction* scenesAction() const { return m_scenes; }
+    StateAction* spaceAction() const { return m_space; }
+    QAction* mediaAction() const { return m_media; }
+    QAction* backAction() const { return m_back; }
+    FixtureLibraryWidget* fixtureLibrary() const { return m_fixtureLibrary; }
+    StationLibraryWidget* stationLibrary() const { return m_stationLibrary; }
+    SceneLibraryWidget* sceneLibrary() const { return m_sceneLibrary; }
+    RemoteDeviceLibraryWidget* remoteDeviceLibrary() const { return m_remoteDeviceLibrary; }
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    QStackedWidget* m_pages;
+    void onContextChanged();
+    QWidget* makePage();
+    CardButton* makeCard(QWidget* parent, QAction* action, bool drillsDown, bool withIcon = true);
+    CardButton* makeBackCard(QWidget* parent);
+    void buildMainMenu();
+    void buildFixtureLibraryPage();
+    void buildDevicesPage();
+    void buildSceneLibraryPage();
+    void buildGroupsPage();
+
+    ZelvoAppEngine& m_engine;
+    QAction* m_fixtures = nullptr;
+    QAction* m_groups = nullptr;
+    QAction* m_devices = nullptr;
+    QAction* m_scenes = nullptr;
+    StateAction* m_space = nullptr;
+    QAction* m_media = nullptr;
+    QAction* m_back = nullptr;
+    ShrinkWrappedStackedWidget* m_pages = nullptr;
+    QWidget* m_mainMenu = nullptr;
+    QWidget* m_fixturePage = nullptr;
+    QWidget* m_groupsPage = nullptr;
+    QWidget* m_devicesPage = nullptr;
+    QWidget* m_scenePage = nullptr;
+    FixtureLibraryWidget* m_fixtureLibrary = nullptr;
+    StationLibraryWidget* m_stationLibrary = nullptr;
+    SceneLibraryWidget* m_sceneLibrary = nullptr;
+    RemoteDeviceLibraryWidget* m_remoteDeviceLibrary = nullptr;
 };

@@ -30,6 +30,7 @@
 #include "tests/kit_test_support.h"
 #include "tests/walkthrough_test_support.h"
 #include "widgets/context_widget.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
 #include "widgets/painter_widget.h"
 #include "widgets/recent_file_menu.h"
 #include "widgets/walkthrough_overlay.h"
@@ -120,21 +121,16 @@ struct ShellParts
         other = context->selectionContext()->networkPage();
         tabs->setCurrentWidget(home);
 
-            PainterWidget* painter = window().painterWidget();
-        fixtureButton = new QPushButton(QStringLiteral("Fixtures"), painter->pages()->widget(0));
-        fixtureButton->setObjectName(QStringLiteral("fixturePainterButton"));
-        fixtureButton->move(12, 40);
-        library = new QWidget();
-        library->setObjectName(QStringLiteral("fixtureLibraryWidget"));
-        painter->addPage(library);
+        PainterWidget* painter = window().painterWidget();
+        fixtureButton = painter->findChild<QWidget*>(QStringLiteral("fixturePainterButton"));
+        library = painter->page(PainterWidget::FixtureLibraryPage);
     }
     ~ShellParts()
     {
         control->setObjectName(QStringLiteral("controlContextWidget"));
         tabs->setCurrentWidget(home);
         window().contextWidget()->stack()->setCurrentWidget(shownBefore);
-        delete fixtureButton;
-        delete library;
+        window().painterWidget()->showFirstPage();
     }
 
     QWidget* shownBefore;
@@ -142,7 +138,8 @@ struct ShellParts
     QWidget* home;
     QWidget* control;
     QWidget* other;
-    QPushButton* fixtureButton;
+    QWidget* fixtureButton;
+    // The page that holds the fixture library.
     QWidget* library;
 };
 

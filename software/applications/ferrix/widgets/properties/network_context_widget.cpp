@@ -49,7 +49,7 @@ void NetworkItemView::onContextMenuRequested(const QPoint& position)
     // The menus act on the selection, which the press has already made.
     switch (index.data(NetworkModel::ArrayRole).toUInt()) {
     case uint(NetworkModel::REMOTE_DEVICE_ARRAY): m_engine->execContextMenu(global); break;
-    case uint(NetworkModel::CONTROLLER_ARRAY): m_engine->showStationContextMenu(global); break;
+    case uint(NetworkModel::CONTROLLER_ARRAY): m_engine->showControllerContextMenu(global); break;
     default: break;
     }
 }
