@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QtWidgets/QGraphicsScene>
+
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
@@ -11,6 +13,7 @@
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_items.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "commands/operations/capacity_checks.h"
 #include "commands/station_commands.h"
 #include "commands/station_creation_commands.h"
