@@ -425,6 +425,8 @@ void ZelvoPlanSpaceItem::setColour(QRgb colour)
     QPen pen(m_colour, Korvel::dpiScaled(m_penWidth), Qt::SolidLine);
     pen.setCosmetic(true);
     setPen(pen);
+    // The pen's width is part of the outline that takes clicks.
+    ZelvoPlanScene::itemPlacementChanged(this);
     update();
 }
 
