@@ -38,6 +38,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "cloud/online_cloud_provider_library.h"
+#include "comms/node_beacon.h"
 #include "comms/node_controller.h"
 #include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
@@ -228,6 +229,9 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_discoveredDevicesModel = std::make_unique<DiscoveredDevicesModel>(m_nodeController.get(), m_cloudFacade.get());
     m_directConnectAddressesModel = std::make_unique<DirectConnectAddressesModel>();
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
+    m_nodeBeacon = std::make_unique<NodeBeacon>(m_nodeController.get());
+    m_selectedNodeBeacon =
+        std::make_unique<SelectedNodeBeacon>(m_nodeBeacon.get(), m_nodeController.get(), m_selectionManager.get());
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
@@ -242,6 +246,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_fixtureSamplerEditor = std::make_unique<FixtureSamplerEditor>(this);
     m_fixtureSamplerPropertyModel = addSelectionModel(std::make_unique<FixtureSamplerPropertyModel>(this));
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(this));
+    m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
     m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
@@ -288,6 +293,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
+    m_propertyModels->remoteDevicePropertyModel()->setBeaconAction(m_selectedNodeBeacon->action());
     updateIcons();
     m_planScene->updateTheme();
     m_spacePainter->updatePens();
@@ -385,6 +391,7 @@ void ZelvoAppEngine::retranslate()
     m_scenePainter->retranslate();
     m_stationPainter->retranslate();
     m_fixtureSamplerEditor->retranslate();
+    m_selectedNodeBeacon->retranslate();
     for (const auto& model : m_selectionModels)
         model->retranslate();
     if (m_helperLaunchActions)
@@ -403,6 +410,7 @@ void ZelvoAppEngine::updateIcons()
         m_helperLaunchActions->updateIcons();
     m_fixtureSamplerEditor->updateIcons();
     m_sceneEditor->updateIcons();
+    m_selectedNodeBeacon->updateIcon();
     m_timelineElementPainter->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();
     m_controllerPropertyModel->updateIcons();
@@ -652,6 +660,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_universeNameCache->onControllerChanged(signal);
     m_patchUsage->onControllerChanged();
     m_daliController->onControllerChanged(signal);
+    m_selectedNodeBeacon->onControllerChanged();
     m_propertyModels->onObjectChanged(signal);
     m_controllerPropertyModel->refreshFromProject();
 }
@@ -1041,6 +1050,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
     m_universeNameCache->onRemoteDevicesChanged(signal);
     m_daliController->onRemoteDevicesChanged(change);
     m_networkModel->onRemoteDeviceArrayChanged(change);
+    m_selectedNodeBeacon->onRemoteDevicesChanged();
     m_propertyModels->onArrayChanged(signal);
 }
 
@@ -1145,6 +1155,7 @@ void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 
 void ZelvoAppEngine::onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
+    m_selectedNodeBeacon->onSelectionChanged();
     m_patchModel->onSelectionChanged(deselected, selected);
     m_fixtureSamplerEditor->onSelectionChanged(deselected, selected);
     m_applicationModels->onSelectionChanged(deselected, selected);

@@ -73,8 +73,10 @@ class InteractionTransformLibrary;
 class KinetDiscoverySearcher;
 class KinetPowerSupplyLibrary;
 class MediaMetaDataProvider;
+class NodeBeacon;
 class NodeController;
 class DaliController;
+class SelectedNodeBeacon;
 class OnlineCloudProviderLibrary;
 class OpeningTimesModel;
 class DiscoveredDevicesModel;
@@ -149,6 +151,10 @@ public:
     // The table of controllers found on the LAN or reported by the remote site.
     NodeController* nodeController() const { return m_nodeController.get(); }
     DaliController* daliController() const { return m_daliController.get(); }
+    // The identify beacon of the network's nodes, and the window's "Beacon" toggle for the
+    // controller or remote device selected in the project.
+    NodeBeacon* nodeBeacon() const { return m_nodeBeacon.get(); }
+    SelectedNodeBeacon* selectedNodeBeacon() const { return m_selectedNodeBeacon.get(); }
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
     // The reachable controllers and devices, for the commissioning helpers.
@@ -480,6 +486,10 @@ private:
     std::unique_ptr<ZelvoPreferences> m_preferences;
     std::unique_ptr<ZelvoAppTheme> m_theme;
     std::unique_ptr<ZelvoSelectionManager> m_selectionManager;
+    // Over the controller table and the selection; before the selection models, which
+    // hand out the toggle.
+    std::unique_ptr<NodeBeacon> m_nodeBeacon;
+    std::unique_ptr<SelectedNodeBeacon> m_selectedNodeBeacon;
     // The look editor's view of the selection.
     std::unique_ptr<EditorSelectionSource> m_editorSelection;
     uint32_t m_nextSpaceColour = 0;

@@ -4,6 +4,7 @@
 #include "appengine/scene_state_monitor.h"
 #include "appengine/zelvo_app_engine.h"
 #include "canvas/item_under_mouse.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture_instance.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
@@ -62,12 +63,29 @@ void FixturePlanItemStore::updateHoverStates()
     }
 }
 
+namespace {
+
+// Live feedback changes the outline of a fixture item, and with it what lies under the
+// pointer.
+void placementChanged(const std::map<uint32_t, ZelvoPlanFixtureItem*>& items)
+{
+    for (const auto& [id, item] : items) {
+        if (item) {
+            ZelvoPlanScene::itemPlacementChanged(item);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void FixturePlanItemStore::setFeedbackEnabled(bool enabled)
 {
     for (const auto& [id, item] : m_items) {
         if (item && item->renderer())
             item->renderer()->setFeedbackEnabled(enabled);
     }
+    placementChanged(m_items);
 }
 
 void FixturePlanItemStore::setFeedbackForScene(const SceneEditor& editor)
@@ -81,6 +99,7 @@ void FixturePlanItemStore::setFeedbackForScene(const SceneEditor& editor)
         const bool on = editing && fixture >= 0 && size_t(fixture) < inScope.size() && inScope.test(size_t(fixture));
         item->renderer()->setFeedbackEnabled(on);
     }
+    placementChanged(m_items);
 }
 
 // --- Scenes -----------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QtWidgets/QGraphicsScene>
+
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"

@@ -18,6 +18,7 @@
 #include "appengine/zelvo_state_machine.h"
 #include "archive/typed_access.h"
 #include "canvas/item_under_mouse.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "core/fit_rect.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene.h"
@@ -102,7 +103,20 @@ QSvgRenderer* ScenePlanIcons::renderer(int sceneType, bool selected) const
 ZelvoPlanItem::ZelvoPlanItem(QGraphicsItem* parent) : QGraphicsItem(parent)
 {
     m_shape.addEllipse(m_boundingRect);
-    setFlags(ItemIsSelectable);
+    // Moves are reported, for the canvas's grid of items.
+    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
+}
+
+ZelvoPlanItem::~ZelvoPlanItem()
+{
+    ZelvoPlanScene::itemPlacementChanged(this);
+}
+
+QVariant ZelvoPlanItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (ZelvoPlanScene::changesPlacement(change))
+        ZelvoPlanScene::itemPlacementChanged(this);
+    return QGraphicsItem::itemChange(change, value);
 }
 
 void ZelvoPlanItem::setSpaceColour(QRgb colour)
@@ -353,16 +367,28 @@ ZelvoPlanFixtureItem::ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, Zelv
                                            QGraphicsItem* parent)
     : PlanFixture(engine.planFeedback(), parent), m_callback(callback), m_engine(engine)
 {
+    // Moves are reported, for the canvas's grid of items.
+    setFlag(ItemSendsGeometryChanges);
     setZValue(1);
 }
 
 ZelvoPlanFixtureItem::~ZelvoPlanFixtureItem()
 {
+    ZelvoPlanScene::itemPlacementChanged(this);
     m_callback.itemDestroyed(this);
+}
+
+QVariant ZelvoPlanFixtureItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (ZelvoPlanScene::changesPlacement(change))
+        ZelvoPlanScene::itemPlacementChanged(this);
+    return PlanFixture::itemChange(change, value);
 }
 
 void ZelvoPlanFixtureItem::updatePosition()
 {
+    // Reached after every change of size or outline as well.
+    ZelvoPlanScene::itemPlacementChanged(this);
     if (instanceId() == -1)
         return;
     const auto instance = Archive::get<FixtureInstance>(Archive::ObjectId(instanceId()));
@@ -396,8 +422,10 @@ void ZelvoPlanFixtureItem::updateLiveState()
     ZelvoStateMachine* machine = m_engine.stateMachine();
     const auto* simulation =
         machine ? machine->findChild<QAbstractState*>(QStringLiteral("ProjectSimulationActive")) : nullptr;
-    if (simulation && simulation->active() && renderer())
+    if (simulation && simulation->active() && renderer()) {
         renderer()->setFeedbackEnabled(true);
+        ZelvoPlanScene::itemPlacementChanged(this);
+    }
 }
 
 void ZelvoPlanFixtureItem::updateInstanceInfo(const FixtureInstance& instance)

@@ -68,6 +68,7 @@ class ZelvoPlanItem : public QGraphicsItem, public AbstractZelvoPlanItem
 {
 public:
     explicit ZelvoPlanItem(QGraphicsItem* parent);
+    ~ZelvoPlanItem() override;
 
     virtual bool isHovered() const = 0;
     virtual void dimmedChanged(bool) {}
@@ -84,6 +85,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+
     QRectF m_boundingRect{-150, -150, 300, 300};
     QRectF m_iconRect{-100, -100, 200, 200};
     QPainterPath m_shape;
@@ -190,6 +193,9 @@ public:
     void setSpaceColour(QRgb colour) override { PlanFixture::setSpaceColour(colour); }
     QGraphicsItem* graphicsItem() override { return this; }
     int32_t spaceId() const override { return m_spaceId; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     ZelvoPlanItemCallback& m_callback;

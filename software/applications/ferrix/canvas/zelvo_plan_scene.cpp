@@ -224,6 +224,7 @@ void ZelvoPlanScene::wireEditorStates()
 
 void ZelvoPlanScene::loadProject()
 {
+    m_itemIndex.invalidate();
     // Items that commits made before the activation got here are built again from the
     // project, in their tree.
     clear();
@@ -271,6 +272,7 @@ void ZelvoPlanScene::createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* paren
 
 void ZelvoPlanScene::clear()
 {
+    m_itemIndex.invalidate();
     m_pressedSceneItem = nullptr;
     m_pressedStationItem = nullptr;
     m_activeEditHandle = nullptr;
@@ -290,6 +292,7 @@ void ZelvoPlanScene::clear()
 
 void ZelvoPlanScene::onFixturesChanged(const Archive::ArrayChange<Fixture>& change)
 {
+    m_itemIndex.invalidate();
     bitvector instances(CANVAS_INSTANCE_LIMIT);
     for (const auto& [before, after] : change.changed)
         UsageTracker::addInstancesOfFixture(int32_t(after.objectId()), instances);
@@ -303,6 +306,7 @@ void ZelvoPlanScene::onFixturesChanged(const Archive::ArrayChange<Fixture>& chan
 
 void ZelvoPlanScene::onFixtureInstancesChanged(const Archive::ArrayChange<FixtureInstance>& change)
 {
+    m_itemIndex.invalidate();
     for (const auto& added : change.added) {
         if (ZelvoPlanFixtureItem* item = m_fixtureStore.createItem(added))
             addItem(item);
@@ -327,6 +331,7 @@ void ZelvoPlanScene::onFixtureInstancesChanged(const Archive::ArrayChange<Fixtur
 
 void ZelvoPlanScene::onLayoutChanged(const Archive::ArrayChange<Layout>& change)
 {
+    m_itemIndex.invalidate();
     if (change.changed.empty())
         return;
     const auto& [before, after] = change.changed.front();
@@ -337,6 +342,7 @@ void ZelvoPlanScene::onLayoutChanged(const Archive::ArrayChange<Layout>& change)
 
 void ZelvoPlanScene::onSpacesChanged(const Archive::ArrayChange<Space>& change)
 {
+    m_itemIndex.invalidate();
     for (const auto& added : change.added) {
         ZelvoPlanSpaceItem* item = m_spaceStore.createItem(added);
         if (!item)
@@ -379,6 +385,7 @@ void ZelvoPlanScene::updateSpaceItem(const Space& oldSpace, const Space& newSpac
 
 void ZelvoPlanScene::onScenesChanged(const Archive::ArrayChange<Scene>& change)
 {
+    m_itemIndex.invalidate();
     for (const auto& added : change.added) {
         if (ZelvoPlanSceneItem* item = m_sceneStore.createItem(added))
             addItem(item);
@@ -409,6 +416,7 @@ void ZelvoPlanScene::onScenesChanged(const Archive::ArrayChange<Scene>& change)
 
 void ZelvoPlanScene::onStationsChanged(const Archive::ArrayChange<Station>& change)
 {
+    m_itemIndex.invalidate();
     for (const auto& added : change.added) {
         if (ZelvoPlanStationItem* item = m_stationStore.createItem(added))
             addItem(item);
@@ -445,6 +453,7 @@ void ZelvoPlanScene::onBackgroundElementsChanged(const Archive::ArrayChange<Back
 
 void ZelvoPlanScene::afterEdit()
 {
+    m_itemIndex.invalidate();
     m_spaceStore.flushAttachments();
     m_spaceStore.deleteRemoved();
 }
@@ -562,6 +571,7 @@ void ZelvoPlanScene::updateTheme()
 
 void ZelvoPlanScene::updateItemMask(Archive::ArrayId arrayId)
 {
+    m_itemIndex.invalidate();
     PlanItemVisibilityMasks* masks = m_engine.planItemVisibilityMasks();
     if (!masks)
         return;
@@ -593,6 +603,7 @@ void ZelvoPlanScene::updateItemMask(Archive::ArrayId arrayId)
 
 void ZelvoPlanScene::refreshSpaces(const SpaceSet& spaces)
 {
+    m_itemIndex.invalidate();
     for (size_t id = spaces.find_first(); id != bitvector::npos; id = spaces.find_next(id)) {
         if (ZelvoPlanSpaceItem* item = m_spaceStore.item(uint32_t(id)))
             item->refreshPosition();
@@ -602,6 +613,7 @@ void ZelvoPlanScene::refreshSpaces(const SpaceSet& spaces)
 
 void ZelvoPlanScene::refreshItemsInSpaces(const SpaceSet& spaces)
 {
+    m_itemIndex.invalidate();
     for (AbstractZelvoPlanItem* item : query(spaces))
         item->updatePosition();
 }
@@ -890,12 +902,45 @@ QGraphicsItem* ZelvoPlanScene::itemAt(const QGraphicsSceneMouseEvent* event, int
         if (auto* view = qobject_cast<QGraphicsView*>(viewport->parentWidget()))
             device = view->viewportTransform();
     }
-    return pick(items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder, device), kinds);
+    return pick(pickableItemsAt(event->scenePos(), device), kinds);
 }
 
 QGraphicsItem* ZelvoPlanScene::itemAt(const QPointF& canvasPosition, int kinds) const
 {
-    return pick(items(canvasPosition, Qt::IntersectsItemShape, Qt::DescendingOrder), kinds);
+    return pick(pickableItemsAt(canvasPosition), kinds);
+}
+
+QList<QGraphicsItem*> ZelvoPlanScene::pickableItemsAt(const QPointF& canvasPosition,
+                                                      const QTransform& viewTransform) const
+{
+    return m_itemIndex.itemsAt(*this, canvasPosition, viewTransform);
+}
+
+bool ZelvoPlanScene::changesPlacement(QGraphicsItem::GraphicsItemChange change)
+{
+    switch (change) {
+    case QGraphicsItem::ItemPositionHasChanged:
+    case QGraphicsItem::ItemTransformHasChanged:
+    case QGraphicsItem::ItemRotationHasChanged:
+    case QGraphicsItem::ItemScaleHasChanged:
+    case QGraphicsItem::ItemTransformOriginPointHasChanged:
+    case QGraphicsItem::ItemParentHasChanged:
+    case QGraphicsItem::ItemSceneChange:
+    case QGraphicsItem::ItemSceneHasChanged:
+    case QGraphicsItem::ItemZValueHasChanged:
+    case QGraphicsItem::ItemVisibleHasChanged:
+    case QGraphicsItem::ItemOpacityHasChanged:
+    case QGraphicsItem::ItemFlagsHaveChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ZelvoPlanScene::itemPlacementChanged(const QGraphicsItem* item)
+{
+    if (auto* canvas = item ? qobject_cast<ZelvoPlanScene*>(item->scene()) : nullptr)
+        canvas->m_itemIndex.invalidate();
 }
 
 void ZelvoPlanScene::itemsInRect(const QPointF& a, const QPointF& b, const ItemCallback& callback) const

@@ -9,6 +9,7 @@
 
 #include "archive/array_change.h"
 #include "canvas/canvas_helpers.h"
+#include "canvas/plan_item_index.h"
 #include "canvas/plan_item_stores.h"
 #include "canvas/zelvo_plan_item_provider.h"
 #include "canvas/zelvo_plan_selection_handler.h"
@@ -143,6 +144,15 @@ public:
 
     // The kind bit of a plan item; 0 for any other item.
     static int kindOf(const QGraphicsItem* item);
+    // The items of the pickable kinds under the point, topmost first: what Qt's walk over
+    // the scene finds there, through the canvas's grid of items.
+    QList<QGraphicsItem*> pickableItemsAt(const QPointF& canvasPosition,
+                                          const QTransform& viewTransform = QTransform()) const;
+    // Told by the pickable items whenever they move, turn, restack, show, hide or go, and
+    // by the canvas after each change of the project: the grid is made afresh when next asked.
+    static void itemPlacementChanged(const QGraphicsItem* item);
+    static bool changesPlacement(QGraphicsItem::GraphicsItemChange change);
+    void invalidateItemIndex() { m_itemIndex.invalidate(); }
 
 protected:
     void interactionModeChanged(int oldMode, int newMode) override;
@@ -189,6 +199,8 @@ private:
     void setMode(int mode) { setInteractionMode(mode); }
 
     ZelvoAppEngine& m_engine;
+    // Before the stores: their items tell it when they go.
+    mutable PlanItemIndex m_itemIndex{[](const QGraphicsItem* item) { return kindOf(item) != 0; }};
     ZelvoPlanSelectionHandler m_selectionHandler;
     FixturePlanItemStore m_fixtureStore;
     ScenePlanItemStore m_sceneStore;

@@ -22,6 +22,7 @@
 #include "archive/typed_access.h"
 #include "canvas/canvas_helpers.h"
 #include "canvas/edit_handle_style.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "korvel_widgets/canvas/plan_scene.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -36,11 +37,20 @@ namespace {
 constexpr double HANDLE_KEEP_OFF = 7.5;
 constexpr double EDGE_TOLERANCE = 5.0;
 
+// The handles show and hide with the space's selection; the canvas's grid of items hears it.
 class EdgeHandleGraphic : public QGraphicsRectItem
 {
 public:
     using QGraphicsRectItem::QGraphicsRectItem;
     int type() const override { return ZelvoPlanSpaceEditHandle::Type; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override
+    {
+        if (ZelvoPlanScene::changesPlacement(change))
+            ZelvoPlanScene::itemPlacementChanged(this);
+        return QGraphicsRectItem::itemChange(change, value);
+    }
 };
 
 class VertexHandleGraphic : public QGraphicsEllipseItem
@@ -48,6 +58,14 @@ class VertexHandleGraphic : public QGraphicsEllipseItem
 public:
     using QGraphicsEllipseItem::QGraphicsEllipseItem;
     int type() const override { return ZelvoPlanSpaceEditHandle::Type; }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override
+    {
+        if (ZelvoPlanScene::changesPlacement(change))
+            ZelvoPlanScene::itemPlacementChanged(this);
+        return QGraphicsEllipseItem::itemChange(change, value);
+    }
 };
 
 // The edge cursor's picture, drawn once and only turned per edge.
@@ -154,6 +172,7 @@ bool ZelvoPlanSpaceEditHandle::finishDrag(const QPointF& scenePoint, Qt::Keyboar
 void ZelvoPlanSpaceEditHandle::cancelDrag()
 {
     m_item->setPolygon(storedOutline());
+    ZelvoPlanScene::itemPlacementChanged(m_item);
     for (const auto& handle : m_item->handles())
         handle->updatePosition();
     m_dragging = false;
@@ -240,6 +259,7 @@ bool EdgeHandle::moveBy(const QPointF& offset, Qt::KeyboardModifiers modifiers, 
     if (m_index == count - 2)
         points[0] = points[count - 1];
     m_item->setPolygon(points);
+    ZelvoPlanScene::itemPlacementChanged(m_item);
     return shapeCheck(points);
 }
 
@@ -306,6 +326,7 @@ bool VertexHandle::moveBy(const QPointF& offset, Qt::KeyboardModifiers modifiers
     if (m_index == 0)
         points[count - 1] = target;
     m_item->setPolygon(points);
+    ZelvoPlanScene::itemPlacementChanged(m_item);
     // A merge is committed even when the polygon with the doubled point fails the check:
     // the command drops the repeated point.
     return passed && (m_merging || shapeCheck(points));
@@ -327,10 +348,13 @@ ZelvoPlanSpaceItem::ZelvoPlanSpaceItem(ZelvoPlanSpaceItemCallback& callback, Zel
 {
     setZValue(0);
     setFlag(ItemIsSelectable);
+    // Moves are reported, for the canvas's grid of items.
+    setFlag(ItemSendsGeometryChanges);
 }
 
 ZelvoPlanSpaceItem::~ZelvoPlanSpaceItem()
 {
+    ZelvoPlanScene::itemPlacementChanged(this);
     m_callback.itemDestroyed(this);
     m_handles.clear();
 }
@@ -347,6 +371,7 @@ void ZelvoPlanSpaceItem::setFromSpace(const Space& space)
 void ZelvoPlanSpaceItem::setOutline(const Space& space)
 {
     setPolygon(PellixOperations::polygonFromPoints(space));
+    ZelvoPlanScene::itemPlacementChanged(this);
     if (isRoot())
         return;
     const int points = int(space.outline.size());
@@ -400,6 +425,8 @@ void ZelvoPlanSpaceItem::setColour(QRgb colour)
     QPen pen(m_colour, Korvel::dpiScaled(m_penWidth), Qt::SolidLine);
     pen.setCosmetic(true);
     setPen(pen);
+    // The pen's width is part of the outline that takes clicks.
+    ZelvoPlanScene::itemPlacementChanged(this);
     update();
 }
 
@@ -502,6 +529,9 @@ QVariant ZelvoPlanSpaceItem::itemChange(GraphicsItemChange change, const QVarian
     const QVariant result = QGraphicsPolygonItem::itemChange(change, value);
     if (change == ItemSelectedHasChanged)
         updateHandleVisibility();
+    // The edit handles come and go as its children.
+    if (ZelvoPlanScene::changesPlacement(change) || change == ItemChildAddedChange || change == ItemChildRemovedChange)
+        ZelvoPlanScene::itemPlacementChanged(this);
     return result;
 }
 

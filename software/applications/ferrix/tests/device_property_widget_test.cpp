@@ -79,9 +79,9 @@ TEST_F(DevicePropertyWidgetTest, TheLowerPagesFollowWhatIsSelected)
 
     StationPropertyModel* stations = models().stationPropertyModel();
     RemoteDevicePropertyModel* devices = models().remoteDevicePropertyModel();
-    EXPECT_EQ(page->leadingActions(),
-              (QList<QAction*>{stations->action(0), stations->action(1), devices->action(2), devices->action(3)}))
-        << "the beacon toggle joins once the engine has one";
+    ASSERT_NE(devices->action(RemoteDevicePropertyModel::BeaconAction), nullptr) << "the engine's beacon toggle";
+    EXPECT_EQ(page->leadingActions(), (QList<QAction*>{stations->action(0), stations->action(1), devices->action(1),
+                                                        devices->action(2), devices->action(3)}));
     EXPECT_EQ(page->trailingActions(), QList<QAction*>{devices->action(RemoteDevicePropertyModel::DeleteAction)});
 }
 

@@ -5,6 +5,7 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QPointingDevice>
 #include <QtGui/QResizeEvent>
 
@@ -51,9 +52,9 @@ void WalkthroughOverlay::onStepChanged()
     updateTexts();
     const WalkthroughSequence* sequence = m_executor->sequence();
     m_toolTip->setStepPosition(sequence ? sequence->currentIndex() : 0, sequence ? sequence->stepCount() : 0);
-    // Back and Next are offered for every running walkthrough; whether they move it is the
-    // executor's business.
-    m_toolTip->setNavigationEnabled(m_executor->isRunning());
+    // Back and Next only where they move the run: a tour. The steps of a task walkthrough
+    // complete as the user works, and the executor does not step them by hand.
+    m_toolTip->setNavigationEnabled(sequence && sequence->navigationMode() == 1);
     placeToolTip();
     setVisible(m_executor->isRunning());
     raise();
@@ -77,6 +78,19 @@ void WalkthroughOverlay::placeToolTip()
                                              m_executor->targetAnchor(), QSizeF(this->size()));
     m_toolTipRect = QRectF(position, size);
     m_toolTip->setGeometry(QRect(QPoint(int(std::round(position.x())), int(std::round(position.y()))), size.toSize()));
+}
+
+void WalkthroughOverlay::paintEvent(QPaintEvent*)
+{
+    // Without a target on this window there is nothing to single out: the window stays as
+    // it is and only the tool tip shows.
+    if (m_targetRect.isNull())
+        return;
+    QColor dim = palette().color(QPalette::Window);
+    dim.setAlphaF(0.75f);
+    QPainter painter(this);
+    painter.setClipRegion(QRegion(rect()).subtracted(QRegion(m_targetRect)));
+    painter.fillRect(rect(), dim);
 }
 
 bool WalkthroughOverlay::handleEvent(QObject* receiver, QEvent* event)

@@ -10,7 +10,8 @@ class WalkthroughExecutor;
 class WalkthroughToolTip;
 
 // The layer over the main window that shows the running walkthrough's current step: the
-// tool tip beside the step's target, placed by the step's two anchors. Mouse events pass
+// window dimmed but for the step's target, and the tool tip beside the target, placed by
+// the step's two anchors. Mouse events pass
 // through it; the window hands it every event first (handleEvent), so that, while the
 // target is on this window, a click on the tool tip reaches the tool tip and a click beside
 // both the tool tip and the target ends the walkthrough.
@@ -36,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     WalkthroughExecutor* m_executor;

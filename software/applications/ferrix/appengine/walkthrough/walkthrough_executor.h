@@ -28,7 +28,8 @@ public:
     void start(WalkthroughSequence* sequence);
     // Always emits finished(), also when nothing runs.
     void stop();
-    // Tour only (navigation mode 1).
+    // Tour only (navigation mode 1): a task walkthrough's steps complete as the user does
+    // what they ask, and skipping one would leave the task half done.
     void next();
     void back();
     // Offered every event of the application before delivery; true consumes it.

@@ -229,7 +229,7 @@ TEST_F(WalkthroughGuiTest, TheShellStepsFindTheirWidgetsByNameAndCompleteAsTheUs
     EXPECT_EQ(tip().stepText(), QStringLiteral("Click to open the library."));
     EXPECT_EQ(tip().title(), QStringLiteral("Add a fixture"));
     EXPECT_EQ(tip().stepCount(), 3u);
-    EXPECT_TRUE(tip().isNavigationEnabled()) << "Back and Next are offered while any walkthrough runs";
+    EXPECT_FALSE(tip().isNavigationEnabled()) << "a task walkthrough is not stepped by hand";
     const QRect buttonRect(painterButton->mapTo(&window(), QPoint()), painterButton->size());
     EXPECT_EQ(overlay().targetRect(), buttonRect);
     EXPECT_NEAR(overlay().toolTipRect().top(), buttonRect.bottom() + 1, 1.0);
@@ -429,31 +429,94 @@ TEST_F(WalkthroughGuiTest, AHiddenTargetLeavesTheBubbleInTheCornerAndClicksAlone
     EXPECT_FALSE(overlay().targetRect().isNull());
 }
 
-TEST_F(WalkthroughGuiTest, BackAndNextAreOfferedWhileAnyWalkthroughRunsAndNotWithoutOne)
+// The executor steps only a tour by hand; a task's steps complete as the user works, so the
+// tip offers Back and Next only for a tour, where they move the run.
+TEST_F(WalkthroughGuiTest, BackAndNextAreOfferedForATourOnlyAndNotWithoutARun)
 {
-    const QUuid id = QUuid::createUuid();
-    addWalkthrough(id, QStringLiteral("Task"), [] {
-        return new StepsSequence(
-            QStringLiteral("Task"),
-            {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); },
-             [] { return new FakeStep(window().planView(), QStringLiteral("Plan")); }},
-            0);
-    });
-    start(id);
-    ASSERT_TRUE(executor().isRunning());
-    ASSERT_EQ(executor().sequence()->navigationMode(), 0) << "a task, not a tour";
-    EXPECT_TRUE(tip().isNavigationEnabled());
-    const QImage picture = kit_test::renderAtUnitScale(&tip());
-    const QRectF next = tip().nextRect();
-    const QColor ink = tip().palette().color(QPalette::ButtonText);
-    EXPECT_EQ(picture.pixelColor((next.topLeft() + QPointF(2, next.height() / 2)).toPoint()).rgb(), ink.rgb())
-        << "the Next button is drawn";
-
-    executor().stop();
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const QUuid id = QUuid::createUuid();
+        addWalkthrough(id, QStringLiteral("Run"), [mode] {
+            return new StepsSequence(
+                QStringLiteral("Run"),
+                {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); },
+                 [] { return new FakeStep(window().planView(), QStringLiteral("Plan")); }},
+                mode);
+        });
+        start(id);
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(tip().isNavigationEnabled(), mode == 1);
+        const QImage picture = kit_test::renderAtUnitScale(&tip());
+        const QColor ink = tip().palette().color(QPalette::ButtonText);
+        if (mode == 1) {
+            const QRectF next = tip().nextRect();
+            EXPECT_EQ(picture.pixelColor((next.topLeft() + QPointF(2, next.height() / 2)).toPoint()).rgb(), ink.rgb())
+                << "the Next button is drawn";
+        }
+        executor().next();
+        EXPECT_EQ(tip().stepText(), mode == 1 ? QStringLiteral("Plan") : QStringLiteral("Properties"));
+        executor().back();
+        EXPECT_EQ(tip().stepText(), QStringLiteral("Properties"));
+        EXPECT_TRUE(executor().isRunning());
+        executor().stop();
+    }
     overlay().onStepChanged();
     EXPECT_FALSE(tip().isNavigationEnabled()) << "nothing runs";
     EXPECT_EQ(tip().stepCount(), 0u);
     EXPECT_FALSE(overlay().isVisible());
+}
+
+// What the overlay paints itself, without the tool tip: the window's colour at three
+// quarters over everything but the target, nothing over the target.
+TEST_F(WalkthroughGuiTest, TheOverlayDimsAllButTheTargetAndNothingWithoutOne)
+{
+    const QUuid id = QUuid::createUuid();
+    addWalkthrough(id, QStringLiteral("Dim"), [] {
+        return new StepsSequence(QStringLiteral("Dim"),
+                                 {[] { return new FakeStep(window().propertiesPane(), QStringLiteral("Properties")); }},
+                                 0);
+    });
+    const auto paintedByOverlay = [this] {
+        QImage image(overlay().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        overlay().render(&image, QPoint(), QRegion(), {});
+        return image;
+    };
+    start(id);
+    ASSERT_TRUE(executor().isRunning());
+    const QRect target = overlay().targetRect();
+    ASSERT_FALSE(target.isNull());
+    saveForReview(QStringLiteral("walkthrough_dimmed_step"));
+    QImage painted = paintedByOverlay();
+    QColor dim = overlay().palette().color(QPalette::Window);
+    dim.setAlphaF(0.75f);
+    const QRgb expected = QColor(dim).rgba();
+    for (const QPoint& inside : {target.topLeft(), target.center(), target.bottomRight()})
+        EXPECT_EQ(qAlpha(painted.pixel(inside)), 0) << "target at " << inside.x() << "," << inside.y();
+    int checked = 0;
+    for (const QPoint& outside : {QPoint(0, 0), QPoint(target.left() - 1, target.center().y()),
+                                  QPoint(target.center().x(), target.bottom() + 1),
+                                  QPoint(0, overlay().height() - 1)}) {
+        if (!painted.rect().contains(outside) || target.contains(outside))
+            continue;
+        ++checked;
+        const QRgb pixel = painted.pixelColor(outside).rgba();
+        EXPECT_NEAR(qAlpha(pixel), qAlpha(expected), 1) << outside.x() << "," << outside.y();
+        EXPECT_NEAR(qRed(pixel), qRed(expected), 2);
+        EXPECT_NEAR(qGreen(pixel), qGreen(expected), 2);
+        EXPECT_NEAR(qBlue(pixel), qBlue(expected), 2);
+    }
+    EXPECT_GE(checked, 2);
+
+    // The target pane hidden: nothing to single out, nothing dimmed.
+    window().propertiesPane()->hide();
+    overlay().placeToolTip();
+    ASSERT_TRUE(overlay().targetRect().isNull());
+    painted = paintedByOverlay();
+    EXPECT_EQ(qAlpha(painted.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(painted.pixel(overlay().width() / 2, overlay().height() / 2)), 0);
+    window().propertiesPane()->show();
+    executor().stop();
 }
 
 TEST_F(WalkthroughGuiTest, ATargetInAnotherWindowLeavesTheTipUndimmedAndItsClicksPassThrough)
