@@ -8,6 +8,7 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"

@@ -50,6 +50,11 @@ protected:
     }
     void TearDown() override
     {
+        // Closed first, while whole: a window destroyed while shown takes the focus from its
+        // editors inside the base destructor, and their editing-finished handlers would then
+        // run on a page that is half gone.
+        if (page)
+            page->close();
         page.reset();
         FixturePropertyTest::TearDown();
     }
