@@ -8,6 +8,7 @@
 #include <QtGui/QUndoStack>
 
 #include "appengine/scene_editing_hooks.h"
+#include "appengine/selection_filter.h"
 #include "appengine/zelvo_state.h"
 #include "archive/archive_ids.h"
 #include "archive/edit_undo_data.h"
@@ -84,7 +85,7 @@ private:
 // lasts and at the end folds it into one undoable "Edit Scene" step of the project or throws
 // it away. It is the look editor's look provider, owns the timeline companions the panels use
 // and drives the "SceneEditor" mode of the state machine. GUI thread only.
-class SceneEditor : public LookProvider, public SceneEditingHooks
+class SceneEditor : public LookProvider, public SceneEditingHooks, public SceneEditScope
 {
     Q_OBJECT
 
@@ -157,6 +158,13 @@ public:
     QUndoStack* undoStack() { return &m_stack; }
     const bitvector& fixtures() const { return m_fixtures; }
     const bitvector& fixtureElements() const { return m_fixtureElements; }
+
+    // What the selection filter of the "SceneEditor" mode admits: the open scene's fixtures
+    // and fixture elements, as the edit computed them.
+    bool hasEditedScene() const override { return m_current.has_value(); }
+    uint8_t editedSceneType() const override { return currentSceneType(); }
+    const bitvector& editableFixtures() const override { return m_fixtures; }
+    const bitvector& editableFixtureElements() const override { return m_fixtureElements; }
     IcmyEditor* icmyEditor() const { return m_icmyEditor.get(); }
     DirectColourEditor* directColourEditor() const { return m_directColourEditor.get(); }
     ExtendedFunctionEditor* extendedFunctionEditor() const { return m_extendedFunctionEditor.get(); }

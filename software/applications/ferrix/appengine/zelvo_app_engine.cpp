@@ -913,6 +913,13 @@ void ZelvoAppEngine::execContextMenu(const QPoint& screenPosition)
     runContextMenu(menu, screenPosition);
 }
 
+SceneEditScope* ZelvoAppEngine::sceneEditScope() const
+{
+    if (m_sceneEditScope)
+        return m_sceneEditScope;
+    return m_sceneEditor.get();
+}
+
 void ZelvoAppEngine::showControllerContextMenu(const QPoint& screenPosition)
 {
     if (!isStateActive("Select") || !m_controllerPropertyModel)

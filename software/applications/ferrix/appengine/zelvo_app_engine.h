@@ -195,9 +195,10 @@ public:
     VersionedSettings* walkthroughSettings() const { return m_walkthroughSettings.get(); }
     // The programming suggestions of the open project.
     SuggestionLibrary* suggestionLibrary() const { return m_suggestionLibrary.get(); }
-    // What the scene editor's selection filter reads of the scene being edited; null while
-    // there is no scene editor to provide it, which the filter takes as no scene edited.
-    SceneEditScope* sceneEditScope() const { return m_sceneEditScope; }
+    // What the scene editor's selection filter reads of the scene being edited: the scene
+    // editor, unless a stand-in was set; null (no scene edited) without either.
+    SceneEditScope* sceneEditScope() const;
+    // A stand-in for the scene editor (tests); null returns to the scene editor.
     void setSceneEditScope(SceneEditScope* scope) { m_sceneEditScope = scope; }
     // What the scene commands ask of the scene editor and the timeline-element painter;
     // null while neither is there to provide it.

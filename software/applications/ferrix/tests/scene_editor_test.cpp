@@ -3,6 +3,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/scene_editor.h"
+#include "appengine/selection_filter.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -276,6 +277,41 @@ TEST_F(SceneEditorTest, ADynamicSceneIsEditedInLiveMode)
     machine->postCloseProject();
     EXPECT_FALSE(look->liveMode());
     EXPECT_TRUE(asked.empty());
+}
+
+// The "SceneEditor" mode's selection filter reads the engine's scene editor: while a static
+// or dynamic scene is open it admits that edit's fixtures, and nothing otherwise.
+TEST_F(SceneEditorTest, TheSelectionFilterReadsTheOpenEditOfTheEnginesSceneEditor)
+{
+    SceneEditScope* scope = engine->sceneEditScope();
+    ASSERT_EQ(scope, static_cast<SceneEditScope*>(editor));
+    EXPECT_FALSE(scope->hasEditedScene());
+
+    const int32_t still = makeStatic(root);
+    editor->editScene(still);
+    ASSERT_TRUE(scope->hasEditedScene());
+    EXPECT_EQ(scope->editedSceneType(), 0);
+    EXPECT_EQ(&scope->editableFixtures(), &editor->fixtures());
+    EXPECT_EQ(&scope->editableFixtureElements(), &editor->fixtureElements());
+
+    const int32_t timeline = makeTimelineScene(root);
+    editor->editScene(timeline);
+    EXPECT_EQ(scope->editedSceneType(), 2);
+    SceneEditorSelectionFilter filter(engine.get());
+    EXPECT_FALSE(filter.acceptsObject(2, 0)) << "a timeline scene admits no selection";
+
+    struct StandIn : SceneEditScope
+    {
+        bool hasEditedScene() const override { return false; }
+        uint8_t editedSceneType() const override { return 0; }
+        const bitvector& editableFixtures() const override { return none; }
+        const bitvector& editableFixtureElements() const override { return none; }
+        bitvector none;
+    } standIn;
+    engine->setSceneEditScope(&standIn);
+    EXPECT_EQ(engine->sceneEditScope(), &standIn);
+    engine->setSceneEditScope(nullptr);
+    EXPECT_EQ(engine->sceneEditScope(), static_cast<SceneEditScope*>(editor)) << "null returns to the editor";
 }
 
 // Committing a static scene stores its look first; when that store cannot be written the
