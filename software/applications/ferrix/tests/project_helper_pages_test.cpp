@@ -36,6 +36,7 @@
 #include "output/universe_address.h"
 #include "project/gui_features.h"
 #include "widgets/edit_rdm_uids_page.h"
+#include "widgets/gui_feature_helper.h"
 #include "widgets/gui_features_widget.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/rdm_discovery_device_interface.h"
@@ -83,7 +84,8 @@ protected:
 
 TEST_F(GuiFeaturesWidgetTest, TheSectionsListTheirFeaturesInOrderWithTheirChoices)
 {
-    GuiFeaturesWidget widget(manager);
+    GuiFeaturesWidget widget(manager, std::make_unique<GuiFeaturesWidgetConfig>());
+    widget.refreshFromProject();
     // Per row: the feature, its section, and whether it offers Auto.
     struct Row
     {
@@ -126,15 +128,20 @@ TEST_F(GuiFeaturesWidgetTest, TheSectionsListTheirFeaturesInOrderWithTheirChoice
     EXPECT_EQ(widget.control(GuiFeature::Dali)->currentIndex(), segmentOf(*widget.control(GuiFeature::Dali), GuiFeatures::Auto));
 }
 
-TEST_F(GuiFeaturesWidgetTest, AChoiceIsOneEditFeaturesCommandThatUndoPutsBack)
+TEST_F(GuiFeaturesWidgetTest, AChoiceIsOnlyAnnouncedAndTheCommandPutsTheOldStateBack)
 {
-    GuiFeaturesWidget widget(manager);
-    widget.pushEditsTo(&undo);
+    GuiFeaturesWidget widget(manager, std::make_unique<GuiFeaturesWidgetConfig>());
     FeatureControl* tags = widget.control(GuiFeature::Tags);
     QSignalSpy announced(&widget, &GuiFeaturesWidget::featureStateChanged);
 
     tags->clickSegment(segmentOf(*tags, GuiFeatures::Enabled));
     ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced[0][0].value<GuiFeature>(), GuiFeature::Tags);
+    EXPECT_EQ(announced[0][1].value<GuiFeatures::State>(), GuiFeatures::Enabled);
+    EXPECT_EQ(stateOf(GuiFeature::Tags), GuiFeatures::Auto) << "the widget never writes the project";
+    EXPECT_EQ(QMetaType::fromName("GuiFeatures::State"), QMetaType::fromType<GuiFeatures::State>());
+
+    ASSERT_TRUE(undo.push(new EditGuiFeaturesCommand(GuiFeature::Tags, GuiFeatures::Enabled)));
     EXPECT_EQ(stateOf(GuiFeature::Tags), GuiFeatures::Enabled);
     QUndoStack* stack = undo.activeStack();
     ASSERT_EQ(stack->count(), 1);
@@ -154,7 +161,7 @@ TEST_F(GuiFeaturesWidgetTest, AChoiceIsOneEditFeaturesCommandThatUndoPutsBack)
 
 TEST_F(GuiFeaturesWidgetTest, RefreshShowsTheProjectsStatesAndKeepsAFeatureInUseOn)
 {
-    GuiFeaturesWidget widget(manager);
+    GuiFeaturesWidget widget(manager, std::make_unique<GuiFeaturesWidgetConfig>());
     QSignalSpy announced(&widget, &GuiFeaturesWidget::featureStateChanged);
     setState(GuiFeature::Scheduling, GuiFeatures::Enabled);
     UsageTracker::addGuiFeatureUse(int(GuiFeature::Interactions));
