@@ -21,7 +21,9 @@
 #include "commands/edit_gui_features_command.h"
 #include "comms/node_controller.h"
 #include "core/progress_handler.h"
+#include "comms/node_user_editor.h"
 #include "comms/node_watcher.h"
+#include "review_pictures.h"
 #include "comms/rdm_device_discovery.h"
 #include "comms/rdm_universe_comms_interface.h"
 #include "fixture_library/fixture_library.h"
@@ -47,12 +49,10 @@
 
 namespace project_helper_pages_test {
 
-// The review pictures go to the build folder, never beside the sources.
+// Written only when a review folder is asked for.
 void savePicture(QWidget& widget, const QString& name)
 {
-    const QString folder = QDir::current().filePath(QStringLiteral("review_pictures"));
-    QDir().mkpath(folder);
-    widget.grab().save(folder + "/" + name + ".png");
+    korvel::test::saveReviewPicture(&widget, name);
 }
 
 class GuiFeaturesWidgetTest : public command_test::CommandTest
@@ -304,10 +304,11 @@ TEST(UserDatabasePageTest, ListsTheUsersOfTheWatchedController)
     NodeInfo info = node_table_test::NodeTable::local(key, QStringLiteral("10.0.0.7"));
     info.status.users = {{QStringLiteral("operator"), 3}, {QStringLiteral("admin"), 7}};
     nodes.add(key, info);
-    NodeWatcher watcher(&nodes.controller);
+    NodeEditor watcher(&nodes.controller);
     watcher.setNodeKey(key);
+    NodeUserEditor users(&watcher);
 
-    UserDatabasePage page(nullptr, &watcher);
+    UserDatabasePage page(nullptr, watcher, users);
     ASSERT_EQ(page.model()->rowCount(), 2);
     EXPECT_EQ(page.listWidget()->view()->model(), page.model());
     EXPECT_EQ(page.model()->index(0, 0).data().toString(), QStringLiteral("admin"));
