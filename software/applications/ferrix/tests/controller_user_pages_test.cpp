@@ -269,6 +269,7 @@ TEST_F(UserPagesSessionTest, AnOverlongUserNameKeepsTheSecurityPage)
     auto* page = new SecurityInitialisationPage(nullptr, editor);
     page->setParent(&window);
     window.resize(600, 500);
+    page->resize(600, 500);
     ASSERT_TRUE(kit_test::showActive(&window));
     page->pageEntered();
     page->securitySwitch()->click();
@@ -381,7 +382,7 @@ TEST_F(UserPagesTableTest, ReviewPicturesOfTheUserPages)
     UserDatabasePage list(nullptr, editor, userEditor);
     list.resize(480, 420);
     list.show();
-    korvel::test::saveReviewPicture(&list, QStringLiteral("user_database_page"));
+    korvel::test::saveReviewPicture(&list, QStringLiteral("user_database_page_with_guest"));
     EditUserPage user(nullptr, userEditor);
     ASSERT_EQ(userEditor.beginAddUser(), NodeUserEditor::Started);
     user.pageEntered();
