@@ -174,6 +174,7 @@ TEST_F(EditRdmUidsHelperTest, TheDialogKeepsAnInvalidUidAndHandsOnAValidOne)
         dialog->lineEdit()->setText(QStringLiteral("4f52:0000001:1"));
         dialog->accept();
         EXPECT_TRUE(dialog->isVisible()) << "an invalid UID keeps the dialog";
+        korvel::test::saveReviewPicture(&window, QStringLiteral("edit_rdm_uids_dialog_invalid"));
         dialog->lineEdit()->setText(QStringLiteral("4f52:00000010:512"));
         dialog->accept();
     });

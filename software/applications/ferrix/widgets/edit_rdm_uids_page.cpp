@@ -94,7 +94,7 @@ EditRdmUidsPage::EditRdmUidsPage(HelperWidget* helper, UndoManager& undoManager,
 EditRdmUidsPage::~EditRdmUidsPage()
 {
     // The dialog may live on the helper, which outlives the page.
-    delete m_dialog;
+    delete m_dialog.data();
 }
 
 const QRegularExpression& EditRdmUidsPage::uidPattern()

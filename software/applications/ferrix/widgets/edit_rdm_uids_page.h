@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 
 #include "models/fixture_rdm_uids_model.h"
@@ -58,7 +59,7 @@ public:
 
     FixtureRdmUidsModel& model() { return m_model; }
     ObjectViewWidget* listWidget() const { return m_list; }
-    UidInputDialog* inputDialog() const { return m_dialog; }
+    UidInputDialog* inputDialog() const { return m_dialog.data(); }
     ZelvoHeaderLabel* headerLabel() const { return m_header; }
     const QString& fixtureName() const { return m_fixtureName; }
 
@@ -81,7 +82,8 @@ private:
     ZelvoHeaderLabel* m_header;
     ObjectViewWidget* m_list;
     ZelvoItemDelegate* m_delegate;
-    UidInputDialog* m_dialog;
+    // On the helper when the page is in one, so it may go first.
+    QPointer<UidInputDialog> m_dialog;
     std::unique_ptr<Archive::ArrayTransponder> m_transponder;
 };
 
