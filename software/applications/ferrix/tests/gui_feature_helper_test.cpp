@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include "widgets/util/helper/helper_launch_actions.h"
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -208,6 +212,37 @@ TEST_F(GuiFeatureHelperTest, ReviewPictureOfTheProjectFeaturesHelper)
     korvel::test::saveReviewPicture(helper.featuresPage(), QStringLiteral("gui_features_helper_page_600"));
     UsageTracker::releaseGuiFeatureUse(int(GuiFeature::Interactions));
     EXPECT_NE(helper.featuresPage()->featuresWidget()->nameLabel(GuiFeature::Dali)->toolTip(), QString());
+}
+
+} // namespace gui_feature_helper_test
+
+namespace gui_feature_helper_test {
+
+TEST_F(GuiFeatureHelperTest, TheLaunchActionRunsTheHelperAfterTheActionsOwnHandling)
+{
+    QAction* launch = engine.helperLaunchActions()->action(HelperLaunchActions::ProjectFeatures);
+    ASSERT_NE(launch, nullptr);
+    // Offered in the Select mode only, which this engine never enters.
+    launch->setEnabled(true);
+    QString title;
+    // The helper runs in its own event loop; it is finished from inside that loop.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* helper = qobject_cast<GuiFeatureHelper*>(widget)) {
+                poll.stop();
+                title = helper->titleLabel()->text();
+                helper->accept();
+                return;
+            }
+        }
+    });
+    poll.start(5);
+    launch->trigger();
+    EXPECT_TRUE(title.isEmpty()) << "queued";
+    for (int i = 0; i < 100 && title.isEmpty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(title, QStringLiteral("Configure Project Features"));
 }
 
 } // namespace gui_feature_helper_test
