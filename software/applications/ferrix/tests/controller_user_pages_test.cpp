@@ -131,6 +131,15 @@ TEST_F(UserPagesTableTest, WithoutUsersSecurityIsOffAndOnlyAddIsOffered)
 
     page.editGuest();
     EXPECT_EQ(userEditor.mode(), NodeUserEditor::ChangingGuest);
+
+    // A double-click selects that row alone and edits it; Edit edits the selected user.
+    emit list->view()->doubleClicked(page.model()->index(2));
+    EXPECT_EQ(page.selectedNames(), QStringList{QStringLiteral("cy")});
+    EXPECT_EQ(userEditor.mode(), NodeUserEditor::ChangingUser);
+    EXPECT_EQ(userEditor.editedName(), QStringLiteral("cy"));
+    selection->select(page.model()->index(0), QItemSelectionModel::ClearAndSelect);
+    page.editSelectedUser();
+    EXPECT_EQ(userEditor.editedName(), QStringLiteral("ann"));
 }
 
 TEST_F(UserPagesTableTest, TheSeventeenthAccountIsRefusedWithOneMessage)
