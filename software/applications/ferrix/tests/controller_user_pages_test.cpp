@@ -367,12 +367,21 @@ TEST_F(UserPagesSessionTest, AnEmptyPasswordKeepsTheOldOneAndARefusedGuestChange
     EXPECT_EQ(uint8_t(sent[0][13]), 2) << "neither a new name nor a password digest";
     EXPECT_EQ(userEditor.mode(), NodeUserEditor::NoEdit);
 
+    // A refused save still leaves the page, and the edit with it.
+    userEditor.beginEditUser(QStringLiteral("bob"));
+    page.pageEntered();
+    fake.setCommandResult(9);
+    EXPECT_TRUE(page.pageLeft(HelperLeaveReason::Finish));
+    EXPECT_EQ(userEditor.mode(), NodeUserEditor::NoEdit) << "no refused edit is left waiting";
+    fake.setCommandResult(0);
+    const qsizetype sentSoFar = framesOfKind(fake, NetMessage::USER_ACCOUNT).size();
+
     // A new user without a password stays.
     ASSERT_EQ(userEditor.beginAddUser(), NodeUserEditor::Started);
     page.pageEntered();
     page.usernameWidget()->lineEdit()->setText(QStringLiteral("cy"));
     EXPECT_FALSE(page.pageLeft(HelperLeaveReason::Finish));
-    EXPECT_EQ(framesOfKind(fake, NetMessage::USER_ACCOUNT).size(), 1);
+    EXPECT_EQ(framesOfKind(fake, NetMessage::USER_ACCOUNT).size(), sentSoFar);
     page.pageLeft(HelperLeaveReason::Cancel);
 
     EditGuestUserPage guest(nullptr, userEditor);
