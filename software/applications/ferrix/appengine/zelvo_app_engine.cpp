@@ -79,6 +79,7 @@
 #include "models/schedule_tag_set_model.h"
 #include "models/station_library.h"
 #include "models/zelvo_universe_proxy_model.h"
+#include "widgets/edit_rdm_uids_page.h"
 #include "widgets/zelvo_length_strategy.h"
 #include "output/fixture.h"
 #include "canvas/plan_item_masks.h"
@@ -294,6 +295,11 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     m_propertyModels->remoteDevicePropertyModel()->setBeaconAction(m_selectedNodeBeacon->action());
+    // The fixture properties' RDM UIDs action opens the helper on that fixture.
+    m_propertyModels->fixturePropertyModel()->setRdmDeviceIdEditor([](ZelvoAppEngine& engine, int32_t fixtureId) {
+        EditRdmUidsHelper helper(engine, int(fixtureId), nullptr);
+        helper.exec();
+    });
     updateIcons();
     m_planScene->updateTheme();
     m_spacePainter->updatePens();

@@ -8,13 +8,13 @@
 #include "output/rdm_device_id.h"
 
 // How the RDM UID list of a fixture is edited: the page that owns the model turns each
-// call into an undo command.
+// call into an undo command and answers whether it was done.
 class FixtureRdmUidsEditIterface
 {
 public:
     virtual ~FixtureRdmUidsEditIterface() = default;
-    virtual void addRdmUid(int fixtureId, const Rdm::DeviceId& uid) = 0;
-    virtual void removeRdmUid(int fixtureId, const Rdm::DeviceId& uid) = 0;
+    virtual bool addRdmUid(int fixtureId, const Rdm::DeviceId& uid) = 0;
+    virtual bool removeRdmUid(int fixtureId, const Rdm::DeviceId& uid) = 0;
 };
 
 // The RDM UIDs assigned to one project fixture, in the fixture's order. A mirror only: it

@@ -19,15 +19,15 @@ class CommandEditor : public FixtureRdmUidsEditIterface
 {
 public:
     explicit CommandEditor(UndoManager& undo) : m_undo(undo) {}
-    void addRdmUid(int fixtureId, const Rdm::DeviceId& uid) override
+    bool addRdmUid(int fixtureId, const Rdm::DeviceId& uid) override
     {
         calls.push_back("add " + uid.toString());
-        m_undo.push(new AddRdmUidToFixtureCommand(uint32_t(fixtureId), uid.toUint64()));
+        return m_undo.push(new AddRdmUidToFixtureCommand(uint32_t(fixtureId), uid.toUint64()));
     }
-    void removeRdmUid(int fixtureId, const Rdm::DeviceId& uid) override
+    bool removeRdmUid(int fixtureId, const Rdm::DeviceId& uid) override
     {
         calls.push_back("remove " + uid.toString());
-        m_undo.push(new RemoveRdmUidFromFixtureCommand(uint32_t(fixtureId), uid.toUint64()));
+        return m_undo.push(new RemoveRdmUidFromFixtureCommand(uint32_t(fixtureId), uid.toUint64()));
     }
     std::vector<QString> calls;
 

@@ -21,7 +21,9 @@
 #include "commands/edit_gui_features_command.h"
 #include "comms/node_controller.h"
 #include "core/progress_handler.h"
+#include "comms/node_user_editor.h"
 #include "comms/node_watcher.h"
+#include "review_pictures.h"
 #include "comms/rdm_device_discovery.h"
 #include "comms/rdm_universe_comms_interface.h"
 #include "fixture_library/fixture_library.h"
@@ -33,9 +35,12 @@
 #include "models/rdm_device_model.h"
 #include "node_table_test_support.h"
 #include "output/fixture.h"
+#include "output/remote_device.h"
+#include "patch/patch_index.h"
 #include "output/universe_address.h"
 #include "project/gui_features.h"
 #include "widgets/edit_rdm_uids_page.h"
+#include "widgets/gui_feature_helper.h"
 #include "widgets/gui_features_widget.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/rdm_discovery_device_interface.h"
@@ -44,12 +49,10 @@
 
 namespace project_helper_pages_test {
 
-// The review pictures go to the build folder, never beside the sources.
+// Written only when a review folder is asked for.
 void savePicture(QWidget& widget, const QString& name)
 {
-    const QString folder = QDir::current().filePath(QStringLiteral("review_pictures"));
-    QDir().mkpath(folder);
-    widget.grab().save(folder + "/" + name + ".png");
+    korvel::test::saveReviewPicture(&widget, name);
 }
 
 class GuiFeaturesWidgetTest : public command_test::CommandTest
@@ -83,7 +86,8 @@ protected:
 
 TEST_F(GuiFeaturesWidgetTest, TheSectionsListTheirFeaturesInOrderWithTheirChoices)
 {
-    GuiFeaturesWidget widget(manager);
+    GuiFeaturesWidget widget(manager, std::make_unique<GuiFeaturesWidgetConfig>());
+    widget.refreshFromProject();
     // Per row: the feature, its section, and whether it offers Auto.
     struct Row
     {
@@ -126,15 +130,20 @@ TEST_F(GuiFeaturesWidgetTest, TheSectionsListTheirFeaturesInOrderWithTheirChoice
     EXPECT_EQ(widget.control(GuiFeature::Dali)->currentIndex(), segmentOf(*widget.control(GuiFeature::Dali), GuiFeatures::Auto));
 }
 
-TEST_F(GuiFeaturesWidgetTest, AChoiceIsOneEditFeaturesCommandThatUndoPutsBack)
+TEST_F(GuiFeaturesWidgetTest, AChoiceIsOnlyAnnouncedAndTheCommandPutsTheOldStateBack)
 {
-    GuiFeaturesWidget widget(manager);
-    widget.pushEditsTo(&undo);
+    GuiFeaturesWidget widget(manager, std::make_unique<GuiFeaturesWidgetConfig>());
     FeatureControl* tags = widget.control(GuiFeature::Tags);
     QSignalSpy announced(&widget, &GuiFeaturesWidget::featureStateChanged);
 
     tags->clickSegment(segmentOf(*tags, GuiFeatures::Enabled));
     ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced[0][0].value<GuiFeature>(), GuiFeature::Tags);
+    EXPECT_EQ(announced[0][1].value<GuiFeatures::State>(), GuiFeatures::Enabled);
+    EXPECT_EQ(stateOf(GuiFeature::Tags), GuiFeatures::Auto) << "the widget never writes the project";
+    EXPECT_EQ(QMetaType::fromName("GuiFeatures::State"), QMetaType::fromType<GuiFeatures::State>());
+
+    ASSERT_TRUE(undo.push(new EditGuiFeaturesCommand(GuiFeature::Tags, GuiFeatures::Enabled)));
     EXPECT_EQ(stateOf(GuiFeature::Tags), GuiFeatures::Enabled);
     QUndoStack* stack = undo.activeStack();
     ASSERT_EQ(stack->count(), 1);
@@ -154,7 +163,7 @@ TEST_F(GuiFeaturesWidgetTest, AChoiceIsOneEditFeaturesCommandThatUndoPutsBack)
 
 TEST_F(GuiFeaturesWidgetTest, RefreshShowsTheProjectsStatesAndKeepsAFeatureInUseOn)
 {
-    GuiFeaturesWidget widget(manager);
+    GuiFeaturesWidget widget(manager, std::make_unique<GuiFeaturesWidgetConfig>());
     QSignalSpy announced(&widget, &GuiFeaturesWidget::featureStateChanged);
     setState(GuiFeature::Scheduling, GuiFeatures::Enabled);
     UsageTracker::addGuiFeatureUse(int(GuiFeature::Interactions));
@@ -295,10 +304,11 @@ TEST(UserDatabasePageTest, ListsTheUsersOfTheWatchedController)
     NodeInfo info = node_table_test::NodeTable::local(key, QStringLiteral("10.0.0.7"));
     info.status.users = {{QStringLiteral("operator"), 3}, {QStringLiteral("admin"), 7}};
     nodes.add(key, info);
-    NodeWatcher watcher(&nodes.controller);
+    NodeEditor watcher(&nodes.controller);
     watcher.setNodeKey(key);
+    NodeUserEditor users(&watcher);
 
-    UserDatabasePage page(nullptr, &watcher);
+    UserDatabasePage page(nullptr, watcher, users);
     ASSERT_EQ(page.model()->rowCount(), 2);
     EXPECT_EQ(page.listWidget()->view()->model(), page.model());
     EXPECT_EQ(page.model()->index(0, 0).data().toString(), QStringLiteral("admin"));
@@ -309,14 +319,19 @@ TEST(UserDatabasePageTest, ListsTheUsersOfTheWatchedController)
     savePicture(page, QStringLiteral("user_database_page"));
 }
 
-// Rdm frames go nowhere: the controller table is never asked to send.
+// Rdm frames go nowhere: the controller table is never asked to send; they are kept.
 class QuietComms : public RdmUniverseCommsInterface
 {
 public:
     using RdmUniverseCommsInterface::RdmUniverseCommsInterface;
+    std::vector<QByteArray> frames;
 
 protected:
-    bool sendFrame(const QByteArray&) override { return true; }
+    bool sendFrame(const QByteArray& frame) override
+    {
+        frames.push_back(frame);
+        return true;
+    }
 };
 
 Rdm::DeviceInfo device(uint32_t id, uint16_t footprint)
@@ -340,7 +355,7 @@ TEST_F(RdmDiscoveryDeviceInterfaceTest, DiscoveredDevicesBecomeRowsAndAChosenRow
 {
     NodeController nodes;
     FixtureLibrary library{QString(), QString(), QString()};
-    RdmDiscoveryDeviceInterface devices(&library, Rdm::UniverseKey::dmxOutput(0), std::make_shared<QuietComms>(&nodes));
+    RdmDiscoveryDeviceInterface devices(&library, UniverseAddress(UniverseAddress::Dmx, 0), std::make_shared<QuietComms>(&nodes));
     ASSERT_NE(devices.deviceModel(), nullptr);
     EXPECT_EQ(devices.discovery()->interface(), devices.deviceModel()->commsInterface());
     EXPECT_FALSE(devices.canDiscover()) << "no controller";
@@ -364,7 +379,7 @@ TEST_F(RdmDiscoveryDeviceInterfaceTest, DiscoveredDevicesBecomeRowsAndAChosenRow
     EXPECT_EQ(devices.deviceModel()->rowCount(), 2);
 }
 
-TEST_F(RdmDiscoveryDeviceInterfaceTest, TheUniverseKeyNamesDmxOutputsAndArtNetUniverses)
+TEST_F(RdmDiscoveryDeviceInterfaceTest, TheUniverseKeyNamesOutputsUniversesAndPortsOfTheProjectsDevices)
 {
     EXPECT_EQ(RdmDiscoveryDeviceInterface::universeKeyOf(UniverseAddress(UniverseAddress::Dmx, 3)),
               Rdm::UniverseKey::dmxOutput(3));
@@ -372,6 +387,55 @@ TEST_F(RdmDiscoveryDeviceInterfaceTest, TheUniverseKeyNamesDmxOutputsAndArtNetUn
               Rdm::UniverseKey::artNetUniverse(0x1234));
     EXPECT_EQ(RdmDiscoveryDeviceInterface::universeKeyOf(UniverseAddress(UniverseAddress::KuvDmx, 4)).kind(),
               Rdm::UniverseKey::None);
+
+    Archive::ObjectId device = Archive::INVALID_OBJECT;
+    inContext([&] {
+        auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(
+            new RemoteDevice(RDKey(Rdm::UniverseKey::WYK_10_PORT_NODE, 3)));
+        Archive::add(RemoteDevice::ARRAY_ID, device, handle);
+        device = handle->objectId();
+    });
+    const UniverseAddress port(UniverseAddress::WykDmx, device, 2);
+    const Rdm::UniverseKey key = RdmDiscoveryDeviceInterface::universeKeyOf(port);
+    EXPECT_EQ(key, Rdm::UniverseKey::wyk10PortNodePort(3, 2));
+    // Hand-checked: kind 128, data bytes type code 110, 0, address 3, port 2.
+    EXPECT_EQ(key.kind(), 128);
+    EXPECT_EQ(uint32_t(key.data()), 0x0203006Eu);
+
+    inContext([&] { Archive::remove(RemoteDevice::ARRAY_ID, Archive::get<RemoteDevice>(device)); });
+    const Rdm::UniverseKey gone = RdmDiscoveryDeviceInterface::universeKeyOf(port);
+    EXPECT_EQ(gone.kind(), Rdm::UniverseKey::None) << "the device was deleted";
+    EXPECT_EQ(gone.data(), 0);
+}
+
+TEST_F(RdmDiscoveryDeviceInterfaceTest, TheControllerIsSetOnceAndAStartAddressIsSentOneBased)
+{
+    NodeController nodes;
+    FixtureLibrary library{QString(), QString(), QString()};
+    auto comms = std::make_shared<QuietComms>(&nodes);
+    RdmDiscoveryDeviceInterface devices(&library, UniverseAddress(UniverseAddress::Dmx, 0), comms);
+    ASSERT_TRUE(devices.setController(QStringLiteral("VGK-0001")));
+    EXPECT_EQ(devices.nodeWatcher()->nodeKey(), NodeKey::ownModel(7, QStringLiteral("VGK-0001")));
+    EXPECT_FALSE(devices.setController(QStringLiteral("VGK-0001"))) << "the same controller is no change";
+    EXPECT_TRUE(devices.setController(QStringLiteral("VGK-0002")));
+
+    QSignalSpy changed(comms.get(), &RdmUniverseCommsInterface::deviceStartAddressChanged);
+    EXPECT_TRUE(devices.setDeviceStartAddress(Rdm::DeviceId{0x4f52, 0, 5}, 9));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][1].toUInt(), 10u) << "the device counts from 1";
+    EXPECT_EQ(comms->frames.size(), 1u);
+
+    emit devices.discovery()->deviceDiscovered(device(5, 12));
+    ASSERT_EQ(devices.devices().size(), 1u);
+    EXPECT_EQ(devices.devices()[0].id.toUint64(), (Rdm::DeviceId{0x4f52, 0, 5}).toUint64());
+}
+
+TEST_F(RdmDiscoveryDeviceInterfaceTest, AnAddressWithoutAProjectUniverseHasNoPatch)
+{
+    RdmDiscoveryPatchInterface patch(UniverseAddress(UniverseAddress::Dmx, 7));
+    EXPECT_EQ(patch.universeId(), -1);
+    EXPECT_FALSE(patch.hasExistingPatch());
+    EXPECT_TRUE(patch.patchPoints().empty());
 }
 
 } // namespace project_helper_pages_test

@@ -2,28 +2,51 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "comms/node_watcher.h"
 #include "comms/rdm_device_discovery.h"
+#include "comms/rdm_universe_comms_interface.h"
 #include "core/progress_handler.h"
 #include "models/fixture_library_sort_filter_model.h"
 #include "models/rdm_device_model.h"
-#include "output/universe_address.h"
+#include "naming/object_names.h"
+#include "output/node_key.h"
+#include "output/remote_device.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
+
+namespace {
+
+// Discovery runs on a controller of this model code.
+constexpr uint8_t CONTROLLER_MODEL = 7;
+// The project's controller, which owns the universes of its outputs.
+constexpr int32_t PROJECT_CONTROLLER = 0;
+
+} // namespace
+
+// --- RdmDiscoveryDeviceInterface -------------------------------------------------------------
 
 RdmDiscoveryDeviceInterface::RdmDiscoveryDeviceInterface(ZelvoAppEngine& engine, const UniverseAddress& address,
                                                          QObject* parent)
-    : QObject(parent)
-    , m_model(new RdmDeviceModel(universeKeyOf(address), engine.fixtureLibrary(), engine.nodeController(), this))
+    : AbstractRdmDiscoveryDeviceInterface(parent)
+    , m_library(engine.fixtureLibrary())
     , m_discovery(new RdmDeviceDiscovery(this))
+    , m_address(address)
+    , m_model(new RdmDeviceModel(universeKeyOf(address), engine.fixtureLibrary(), engine.nodeController(), this))
 {
     connectDiscovery();
 }
 
-RdmDiscoveryDeviceInterface::RdmDiscoveryDeviceInterface(FixtureLibrary* library, const Rdm::UniverseKey& universe,
+RdmDiscoveryDeviceInterface::RdmDiscoveryDeviceInterface(FixtureLibrary* library, const UniverseAddress& address,
                                                          std::shared_ptr<RdmUniverseCommsInterface> comms,
                                                          QObject* parent)
-    : QObject(parent)
-    , m_model(new RdmDeviceModel(universe, library, std::move(comms), this))
+    : AbstractRdmDiscoveryDeviceInterface(parent)
+    , m_library(library)
     , m_discovery(new RdmDeviceDiscovery(this))
+    , m_address(address)
+    , m_model(new RdmDeviceModel(universeKeyOf(address), library, std::move(comms), this))
 {
     connectDiscovery();
 }
@@ -46,9 +69,39 @@ Rdm::UniverseKey RdmDiscoveryDeviceInterface::universeKeyOf(const UniverseAddres
         return Rdm::UniverseKey::dmxOutput(int32_t(uint16_t(address.value())));
     case UniverseAddress::ArtNet:
         return Rdm::UniverseKey::artNetUniverse(int32_t(uint16_t(address.value())));
+    case UniverseAddress::WykDmx: {
+        // A port of a remote device: the device's type code (16 bits), its address and the
+        // port; a device the project no longer has names no universe.
+        const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(address.device()));
+        if (!device)
+            return Rdm::UniverseKey();
+        const uint32_t data = uint32_t(device->typeCode()) | uint32_t(device->number()) << 16
+                              | uint32_t(uint8_t(address.port())) << 24;
+        return Rdm::UniverseKey::fromStreamed(Rdm::UniverseKey::DevicePort, int32_t(data));
+    }
     default:
         return Rdm::UniverseKey();
     }
+}
+
+bool RdmDiscoveryDeviceInterface::setController(const QString& identifier)
+{
+    const NodeKey key = NodeKey::ownModel(CONTROLLER_MODEL, identifier);
+    if (NodeKey::compare(key, m_model->commsInterface()->nodeKey()) == 0)
+        return false;
+    m_model->setNode(key);
+    return true;
+}
+
+NodeWatcher* RdmDiscoveryDeviceInterface::nodeWatcher() const
+{
+    return m_model->commsInterface()->watcher();
+}
+
+bool RdmDiscoveryDeviceInterface::isAuthenticated() const
+{
+    NodeWatcher* watcher = nodeWatcher();
+    return watcher && watcher->isAuthenticated();
 }
 
 bool RdmDiscoveryDeviceInterface::canDiscover() const
@@ -61,6 +114,10 @@ void RdmDiscoveryDeviceInterface::discover(ProgressHandler& progress)
     if (!canDiscover())
         return;
     progress.beginIndeterminateStage(0);
+    NodeWatcher* watcher = nodeWatcher();
+    progress.setText(tr("Searching on %1 of %2")
+                         .arg(ObjectNames::universeOutputDescription(m_address),
+                              watcher ? watcher->displayName() : QString()));
     uint percent = 0;
     const QMetaObject::Connection reports =
         connect(m_discovery, &RdmDeviceDiscovery::discoveryProgress, this, [&](uint reported) {
@@ -83,6 +140,16 @@ void RdmDiscoveryDeviceInterface::discover(ProgressHandler& progress)
     progress.endStage();
 }
 
+std::vector<Rdm::DeviceInfo> RdmDiscoveryDeviceInterface::devices() const
+{
+    return m_model->devices();
+}
+
+bool RdmDiscoveryDeviceInterface::setDeviceStartAddress(const Rdm::DeviceId& uid, unsigned address)
+{
+    return m_model->commsInterface()->setDeviceStartAddress(uid, address);
+}
+
 void RdmDiscoveryDeviceInterface::setTypePicker(FixtureLibrarySortFilterModel* picker)
 {
     m_picker = picker;
@@ -95,3 +162,43 @@ void RdmDiscoveryDeviceInterface::selectDevice(const QModelIndex& index)
     const QModelIndex footprint = m_model->index(index.row(), RdmDeviceModel::FootprintColumn);
     m_picker->setFootprint(footprint.data(Qt::EditRole).toUInt());
 }
+
+// --- RdmDiscoveryPatchInterface --------------------------------------------------------------
+
+RdmDiscoveryPatchInterface::RdmDiscoveryPatchInterface(ZelvoAppEngine&, const UniverseAddress& address)
+    : RdmDiscoveryPatchInterface(address)
+{
+}
+
+RdmDiscoveryPatchInterface::RdmDiscoveryPatchInterface(const UniverseAddress& address)
+    : m_patchCache(PatchCache::instance()), m_universeId(UsageTracker::findUniverse(PROJECT_CONTROLLER, address))
+{
+}
+
+bool RdmDiscoveryPatchInterface::hasExistingPatch() const
+{
+    if (m_universeId < 0)
+        return false;
+    const auto range = m_patchCache->index().patchPointsOf(m_universeId);
+    return range.first != range.second;
+}
+
+std::vector<PatchPoint> RdmDiscoveryPatchInterface::patchPoints() const
+{
+    std::vector<PatchPoint> points;
+    if (m_universeId < 0)
+        return points;
+    const auto range = m_patchCache->index().patchPointsOf(m_universeId);
+    points.assign(range.first, range.second);
+    return points;
+}
+
+// --- RdmDiscoveryHelperInterface -------------------------------------------------------------
+
+RdmDiscoveryHelperInterface::RdmDiscoveryHelperInterface(ZelvoAppEngine& engine, const UniverseAddress& address)
+    : m_devices(std::make_unique<RdmDiscoveryDeviceInterface>(engine, address))
+    , m_patch(std::make_unique<RdmDiscoveryPatchInterface>(engine, address))
+{
+}
+
+RdmDiscoveryHelperInterface::~RdmDiscoveryHelperInterface() = default;

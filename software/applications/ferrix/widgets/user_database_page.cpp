@@ -1,34 +1,542 @@
 #include "widgets/user_database_page.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QHideEvent>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "comms/node_user_editor.h"
+#include "comms/node_watcher.h"
+#include "comms/security_groups.h"
 #include "models/node_user_database_model.h"
-#include "widgets/object_view_widget.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/password_edit_validator.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/style/card_style.h"
+#include "widgets/switch_control.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_widget.h"
 #include "widgets/zelvo_header_label.h"
 
-UserDatabasePage::UserDatabasePage(HelperWidget* helper, NodeWatcher* watcher)
-    : HelperPage(helper)
-    , m_model(new NodeUserDatabaseModel(watcher, this))
-    , m_header(new ZelvoHeaderLabel(this))
-    , m_list(ObjectViewWidget::createListView(nullptr, this))
+namespace {
+
+constexpr uint32_t PERMISSION_BITS[] = {NodeUserEditor::Status, NodeUserEditor::Control, NodeUserEditor::Admin};
+
+// A rule entered and, once checked, met: what every entry of these pages must be.
+template <class Validator>
+bool enteredAndFine(const Validator& validator, uint32_t enteredBit)
 {
-    setObjectName(QStringLiteral("UserDatabasePage"));
+    const uint32_t flags = uint32_t(validator.flags());
+    if (!(flags & enteredBit))
+        return false;
+    return !(flags & Validator::Validated) || validator.isAcceptable();
+}
+
+// Shows the editor's rights on the boxes: each checked when set, enabled when the editor
+// lets it change, so an implied right shows checked and locked.
+void showOnBoxes(const NodeUserEditor& editor, QCheckBox* const* boxes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const bool wasBlocked = boxes[i]->blockSignals(true);
+        boxes[i]->setChecked(editor.permissions() & PERMISSION_BITS[i]);
+        boxes[i]->setEnabled(editor.changeablePermissions() & PERMISSION_BITS[i]);
+        boxes[i]->blockSignals(wasBlocked);
+    }
+}
+
+} // namespace
+
+QString permissionsText(uint32_t permissions)
+{
+    QStringList names;
+    if (permissions & NodeUserEditor::Admin)
+        names << QCoreApplication::translate("UserDatabasePage", "Admin");
+    if (permissions & NodeUserEditor::Status)
+        names << QCoreApplication::translate("UserDatabasePage", "Status");
+    if (permissions & NodeUserEditor::Control)
+        names << QCoreApplication::translate("UserDatabasePage", "Control");
+    if (names.isEmpty())
+        return QCoreApplication::translate("UserDatabasePage", "No permissions");
+    return names.join(QStringLiteral(", "));
+}
+
+// --- NodeUserItemDelegate ------------------------------------------------------------------
+
+void NodeUserItemDelegate::updateStyleOption(CardStyle& card, const QModelIndex& index) const
+{
+    const auto groups = index.data(NodeUserDatabaseModel::SecurityGroupsRole).value<SecurityGroups>();
+    card.subtitle = permissionsText(uint32_t(groups.toInt()));
+    card.flags |= CardStyle::DetailedText;
+}
+
+// --- SecurityInitialisationPage ------------------------------------------------------------
+
+SecurityInitialisationPage::SecurityInitialisationPage(HelperWidget* helper, NodeEditor& editor)
+    : HelperPage(helper)
+    , m_editor(editor)
+    , m_usernameValidator(std::make_shared<UsernameEditValidator>(
+          [&editor](const QString& name) { return editor.hasUser(name); }))
+    , m_passwordValidator(std::make_shared<PasswordEditValidator>())
+    , m_header(new ZelvoHeaderLabel(this))
+    , m_question(new QLabel(this))
+    , m_switch(new SwitchControl(this))
+    , m_username(new UsernameEditWidget(m_usernameValidator, this))
+    , m_password(new PasswordEditWidget(m_passwordValidator, this))
+{
+    setObjectName(QStringLiteral("SecurityInitialisationPage"));
+    m_question->setWordWrap(true);
+    m_switch->setCheckable(true);
+    auto* questionRow = new QHBoxLayout;
+    questionRow->addWidget(m_question, 1);
+    questionRow->addWidget(m_switch);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
-    layout->addWidget(m_list, 1);
-    m_list->setModel(m_model);
-    // The list only shows the users; accounts are not made from here.
-    m_list->action(ObjectViewWidget::AddAction)->setVisible(false);
+    layout->addLayout(questionRow);
+    layout->addWidget(m_username);
+    layout->addWidget(m_password);
+    layout->addStretch(1);
+    m_username->hide();
+    m_password->hide();
+
+    connect(m_switch, &QAbstractButton::toggled, this, &SecurityInitialisationPage::onSwitchToggled);
+    connect(m_usernameValidator.get(), &UsernameEditValidator::flagsChanged, this,
+            &SecurityInitialisationPage::validityChanged);
+    connect(m_passwordValidator.get(), &PasswordEditValidator::flagsChanged, this,
+            &SecurityInitialisationPage::validityChanged);
+    connect(&m_editor, &NodeWatcher::nodeKeyChanged, this, [this] { retranslateUi(); });
     retranslateUi();
 }
 
-UserDatabasePage::~UserDatabasePage() = default;
+SecurityInitialisationPage::~SecurityInitialisationPage() = default;
+
+void SecurityInitialisationPage::retranslateUi()
+{
+    const QString name = m_editor.displayName();
+    m_header->setTitle(tr("%1 is uninitialised.").arg(name));
+    m_header->setSubtitle(tr("The security settings need to be initialised before it can be used."));
+    m_question->setText(tr("Do you want to enable security on %1?").arg(name));
+    setFinishButtonText(tr("Commit"));
+}
+
+void SecurityInitialisationPage::resetEntries()
+{
+    m_usernameValidator->setUsername(QString());
+    m_passwordValidator->reset();
+    m_username->syncText();
+    m_password->clear();
+}
+
+void SecurityInitialisationPage::pageEntered()
+{
+    const bool wasBlocked = m_switch->blockSignals(true);
+    m_switch->setChecked(false);
+    m_switch->blockSignals(wasBlocked);
+    resetEntries();
+    m_username->hide();
+    m_password->hide();
+    m_switch->setFocus();
+}
+
+void SecurityInitialisationPage::onSwitchToggled(bool on)
+{
+    m_username->setVisible(on);
+    m_password->setVisible(on);
+    if (on) {
+        m_username->focusEntry();
+    } else {
+        resetEntries();
+    }
+    emit validityChanged();
+}
+
+bool SecurityInitialisationPage::isValid() const
+{
+    if (!m_switch->isChecked())
+        return true;
+    return enteredAndFine(*m_usernameValidator, UsernameEditValidator::HasUsername)
+        && enteredAndFine(*m_passwordValidator, PasswordEditValidator::HasPassword);
+}
+
+bool SecurityInitialisationPage::pageLeft(HelperLeaveReason reason)
+{
+    switch (reason) {
+    case HelperLeaveReason::Back:
+    case HelperLeaveReason::Cancel:
+        return true;
+    case HelperLeaveReason::Forward:
+    case HelperLeaveReason::Finish:
+        return commit();
+    default:
+        return false;
+    }
+}
+
+bool SecurityInitialisationPage::commit()
+{
+    const bool secured = m_switch->isChecked();
+    if (secured) {
+        m_usernameValidator->validate();
+        m_passwordValidator->validate();
+    }
+    if (!secured || (m_usernameValidator->isAcceptable() && m_passwordValidator->isAcceptable())) {
+        // Off: the controller is initialised without accounts, so security stays disabled.
+        return m_editor.initialiseSecurity(secured ? m_usernameValidator->username() : QString(),
+                                           secured ? m_passwordValidator->password() : QString());
+    }
+    if (!m_usernameValidator->isAcceptable())
+        m_username->focusEntry();
+    else
+        m_password->focusEntry();
+    return false;
+}
+
+// --- UserDatabasePage ----------------------------------------------------------------------
+
+UserDatabasePage::UserDatabasePage(HelperWidget* helper, NodeEditor& editor, NodeUserEditor& userEditor)
+    : HelperPage(helper)
+    , m_editor(editor)
+    , m_userEditor(userEditor)
+    , m_model(new NodeUserDatabaseModel(&editor, this))
+    , m_title(new ZelvoTitleLabel(this))
+    , m_list(ObjectViewWidget::createListView(this, this))
+    , m_delegate(new NodeUserItemDelegate(this))
+    , m_guestCard(new CardButton(this))
+{
+    setObjectName(QStringLiteral("UserDatabasePage"));
+    m_guestCard->cardStyle().flags |= CardStyle::DetailedText;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_guestCard);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    connect(m_list, &ObjectViewWidget::addNewItem, this, &UserDatabasePage::createUser);
+    connect(m_list, &ObjectViewWidget::editItems, this, &UserDatabasePage::editSelectedUser);
+    connect(m_list, &ObjectViewWidget::deleteItems, this, &UserDatabasePage::deleteSelectedUser);
+    connect(m_list->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        m_list->view()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        m_userEditor.beginEditUser(index.data().toString());
+    });
+    connect(m_guestCard, &CardButton::clicked, this, &UserDatabasePage::editGuest);
+    connect(m_list->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &UserDatabasePage::refresh);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &UserDatabasePage::refresh);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &UserDatabasePage::refresh);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &UserDatabasePage::refresh);
+    retranslateUi();
+    refresh();
+}
+
+UserDatabasePage::~UserDatabasePage()
+{
+    closeOverlay();
+}
+
+void UserDatabasePage::setAddActionText(QAction* action)
+{
+    action->setText(tr("Add"));
+    action->setToolTip(tr("Create a new user"));
+}
+
+void UserDatabasePage::setEditActionText(QAction* action)
+{
+    action->setText(tr("Edit"));
+    action->setToolTip(tr("Edit the selected user"));
+}
+
+void UserDatabasePage::setDeleteActionText(QAction* action)
+{
+    action->setText(tr("Delete"));
+    action->setToolTip(tr("Remove the selected user"));
+}
 
 void UserDatabasePage::retranslateUi()
 {
-    m_header->setTitle(tr("Users"));
-    m_header->setSubtitle(tr("The users who may log in to the controller."));
+    m_title->setText(tr("User database"));
+    m_list->emptyStateHeader()->setTitle(tr("Security is disabled. Add a user to enable security."));
+    m_guestCard->setText(tr("Edit guest user permissions"));
+    m_list->retranslateUi();
+    refresh();
+}
+
+void UserDatabasePage::refresh()
+{
+    m_selectedNames.clear();
+    const QModelIndexList rows = m_list->view()->selectionModel()->selectedRows();
+    for (const QModelIndex& row : rows)
+        m_selectedNames << row.data().toString();
+    const bool hasUsers = m_editor.userCount() != 0;
+    const bool oneSelected = m_selectedNames.size() == 1;
+    for (const int kind : {ObjectViewWidget::EditAction, ObjectViewWidget::DeleteAction}) {
+        QAction* action = m_list->action(kind);
+        action->setVisible(hasUsers);
+        action->setEnabled(oneSelected);
+    }
+    m_guestCard->setVisible(hasUsers);
+    m_guestCard->cardStyle().subtitle = permissionsText(m_editor.guestPermissions());
+    m_guestCard->updateGeometry();
+    m_guestCard->update();
+}
+
+void UserDatabasePage::createUser()
+{
+    if (m_userEditor.beginAddUser() == NodeUserEditor::TooManyUsers) {
+        showOverlay(tr("The user couldn't be created."),
+                    tr("%1 already has the maximum number of %n user account(s).", "", NodeUserEditor::MAX_USERS)
+                        .arg(m_editor.nodeKey().identifier()));
+    }
+}
+
+void UserDatabasePage::editSelectedUser()
+{
+    if (!m_selectedNames.isEmpty())
+        m_userEditor.beginEditUser(m_selectedNames.first());
+}
+
+void UserDatabasePage::deleteSelectedUser()
+{
+    if (m_selectedNames.isEmpty())
+        return;
+    const QString name = m_selectedNames.first();
+    const QVariant answer = execDialog(tr("Delete user %1 from %2?").arg(name, m_editor.displayName()),
+                                       tr("This action cannot be undone."),
+                                       {HelperDialogButton{tr("Cancel"), 3, false},
+                                        HelperDialogButton{tr("Delete user"), 4, true}});
+    if (!answer.isValid() || !answer.toBool())
+        return;
+    switch (m_userEditor.deleteUser(name)) {
+    case NodeUserEditor::LastAdministrator:
+        showOverlay(tr("The user couldn't be deleted."),
+                    tr("The last admin account can only be deleted if it is the last remaining account."));
+        break;
+    case NodeUserEditor::OwnAccount:
+        showOverlay(tr("The user couldn't be deleted."),
+                    tr("The logged-in account can only be deleted if it is the last remaining account."));
+        break;
+    default:
+        // The list follows the controller's new user table.
+        break;
+    }
+}
+
+void UserDatabasePage::editGuest()
+{
+    m_userEditor.beginEditGuest();
+}
+
+void UserDatabasePage::showOverlay(const QString& title, const QString& text)
+{
+    closeOverlay();
+    ZelvoMessageOverlayDialog* dialog =
+        HelperWidget::createMessageDialog(helper(), title, text, {HelperDialogButton{tr("Ok"), 2, QVariant()}});
+    connect(dialog, &ZelvoOverlayDialog::finished, dialog, &QObject::deleteLater);
+    m_overlay = dialog;
+    dialog->show();
+}
+
+void UserDatabasePage::closeOverlay()
+{
+    if (m_overlay) {
+        m_overlay->hide();
+        m_overlay->deleteLater();
+    }
+    m_overlay.clear();
+}
+
+void UserDatabasePage::hideEvent(QHideEvent* event)
+{
+    closeOverlay();
+    HelperPage::hideEvent(event);
+}
+
+// --- EditUserPage --------------------------------------------------------------------------
+
+EditUserPage::EditUserPage(HelperWidget* helper, NodeUserEditor& editor)
+    : HelperPage(helper)
+    , m_editor(editor)
+    , m_title(new ZelvoTitleLabel(this))
+    , m_username(new UsernameEditWidget(editor.usernameValidator(), this))
+    , m_password(new PasswordEditWidget(editor.passwordValidator(), this))
+    , m_permissionsLabel(new QLabel(this))
+    , m_boxes{new QCheckBox(this), new QCheckBox(this), new QCheckBox(this)}
+{
+    setObjectName(QStringLiteral("EditUserPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_username);
+    layout->addWidget(m_password);
+    layout->addWidget(m_permissionsLabel);
+    for (size_t i = 0; i < std::size(m_boxes); ++i) {
+        layout->addWidget(m_boxes[i]);
+        const uint32_t bit = PERMISSION_BITS[i];
+        connect(m_boxes[i], &QCheckBox::toggled, this, [this, bit](bool on) {
+            m_editor.setPermission(bit, on);
+            showPermissions();
+        });
+    }
+    layout->addStretch(1);
+    connect(editor.usernameValidator().get(), &UsernameEditValidator::flagsChanged, this,
+            &EditUserPage::validityChanged);
+    connect(editor.passwordValidator().get(), &PasswordEditValidator::flagsChanged, this,
+            &EditUserPage::validityChanged);
+    retranslateUi();
+}
+
+EditUserPage::~EditUserPage() = default;
+
+bool EditUserPage::editsExistingUser() const
+{
+    return m_editor.mode() == NodeUserEditor::ChangingUser;
+}
+
+void EditUserPage::retranslateUi()
+{
+    if (editsExistingUser()) {
+        m_title->setText(tr("Edit %1").arg(m_editor.editedName()));
+        setFinishButtonText(tr("Save changes"));
+    } else {
+        m_title->setText(tr("Create a new user"));
+        setFinishButtonText(tr("Create user"));
+    }
+    m_permissionsLabel->setText(tr("Assign permissions"));
+    m_boxes[0]->setText(tr("Status"));
+    m_boxes[1]->setText(tr("Control"));
+    m_boxes[2]->setText(tr("Admin"));
+}
+
+void EditUserPage::showPermissions()
+{
+    showOnBoxes(m_editor, m_boxes, std::size(m_boxes));
+}
+
+void EditUserPage::pageEntered()
+{
+    m_username->syncText();
+    m_password->clear();
+    retranslateUi();
+    showPermissions();
+}
+
+bool EditUserPage::passwordIsFine(bool validated) const
+{
+    const PasswordEditValidator& password = *m_editor.passwordValidator();
+    // An existing account keeps its password when none is entered.
+    if (editsExistingUser() && password.password().isEmpty())
+        return true;
+    if (!(password.flags() & PasswordEditValidator::HasPassword))
+        return false;
+    return (!validated && !(password.flags() & PasswordEditValidator::Validated)) || password.isAcceptable();
+}
+
+bool EditUserPage::isValid() const
+{
+    const UsernameEditValidator& name = *m_editor.usernameValidator();
+    const bool nameFine = !(name.flags() & UsernameEditValidator::Validated)
+        || ((name.flags() & UsernameEditValidator::HasUsername) && name.isAcceptable());
+    return nameFine && passwordIsFine(false);
+}
+
+bool EditUserPage::pageLeft(HelperLeaveReason reason)
+{
+    switch (reason) {
+    case HelperLeaveReason::Back:
+    case HelperLeaveReason::Cancel:
+        m_editor.cancelEdit();
+        return true;
+    case HelperLeaveReason::Finish:
+        return save();
+    default:
+        return false;
+    }
+}
+
+bool EditUserPage::save()
+{
+    UsernameEditValidator& name = *m_editor.usernameValidator();
+    PasswordEditValidator& password = *m_editor.passwordValidator();
+    name.validate();
+    password.validate();
+    if (!(name.flags() & UsernameEditValidator::HasUsername) || !name.isAcceptable()) {
+        m_username->focusEntry();
+        return false;
+    }
+    if (!passwordIsFine(true)) {
+        m_password->focusEntry();
+        return false;
+    }
+    // The page is left whatever the controller answered: the list then shows what the
+    // controller really holds. A refused edit is ended here, so that no stale edit waits.
+    if (!m_editor.commitEdit())
+        m_editor.cancelEdit();
+    return true;
+}
+
+// --- EditGuestUserPage ---------------------------------------------------------------------
+
+EditGuestUserPage::EditGuestUserPage(HelperWidget* helper, NodeUserEditor& editor)
+    : HelperPage(helper)
+    , m_editor(editor)
+    , m_header(new ZelvoHeaderLabel(this))
+    , m_boxes{new QCheckBox(this), new QCheckBox(this)}
+{
+    setObjectName(QStringLiteral("EditGuestUserPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    for (size_t i = 0; i < std::size(m_boxes); ++i) {
+        layout->addWidget(m_boxes[i]);
+        const uint32_t bit = PERMISSION_BITS[i];
+        connect(m_boxes[i], &QCheckBox::toggled, this, [this, bit](bool on) {
+            m_editor.setPermission(bit, on);
+            showPermissions();
+        });
+    }
+    layout->addStretch(1);
+    retranslateUi();
+}
+
+EditGuestUserPage::~EditGuestUserPage() = default;
+
+void EditGuestUserPage::retranslateUi()
+{
+    m_header->setTitle(tr("Edit guest user permissions"));
+    m_header->setSubtitle(tr("Guest permissions are granted to unauthenticated users of the web interface."));
+    m_boxes[0]->setText(tr("Status"));
+    m_boxes[1]->setText(tr("Control"));
+    setFinishButtonText(tr("Commit"));
+}
+
+void EditGuestUserPage::showPermissions()
+{
+    showOnBoxes(m_editor, m_boxes, std::size(m_boxes));
+}
+
+void EditGuestUserPage::pageEntered()
+{
+    showPermissions();
+}
+
+bool EditGuestUserPage::pageLeft(HelperLeaveReason reason)
+{
+    switch (reason) {
+    case HelperLeaveReason::Back:
+    case HelperLeaveReason::Cancel:
+        m_editor.cancelEdit();
+        return true;
+    case HelperLeaveReason::Finish:
+        // A refused change keeps the page, with the edit still open for another try.
+        return m_editor.commitEdit();
+    default:
+        return false;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "project/gui_features.h"
+#include "widgets/gui_feature_helper.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 
@@ -70,6 +71,11 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
     retranslate();
     updateIcons();
     hideProjectActions();
+    if (engine)
+        connectLaunch(ProjectFeatures, [engine] {
+            GuiFeatureHelper helper(*engine, nullptr);
+            helper.exec();
+        });
 }
 
 HelperLaunchActions::~HelperLaunchActions() = default;
