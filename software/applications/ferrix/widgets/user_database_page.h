@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 #include "widgets/object_view_widget.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/util/helper/helper_page.h"
 
