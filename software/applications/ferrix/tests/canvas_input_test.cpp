@@ -239,7 +239,7 @@ TEST_F(CanvasInputTest, ThePreviewHidesWhenThePointerLeavesTheViewAndComesBackWi
     ScenePainter& painter = *engine->scenePainter();
     painter.setSceneType(Scene::Dynamic);
     post(ActivateScenePainterEvent::type());
-    QTest::mouseMove(port(), at(QPointF(1500, 1500)));
+    hover(QPointF(1500, 1500));
     ASSERT_TRUE(painter.preview()->isVisible());
     GraphicsSceneLeaveEvent leave(view.get());
     QCoreApplication::sendEvent(engine->planScene(), &leave);
