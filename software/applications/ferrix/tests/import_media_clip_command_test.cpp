@@ -82,12 +82,12 @@ protected:
         FixtureCommandsTest::TearDown();
     }
 
-    QString picture(const QString& name, Qt::GlobalColor colour)
+    QString picture(const QString& name, Qt::GlobalColor colour, const char* format = "PNG")
     {
         QImage image(16, 12, QImage::Format_RGB32);
         image.fill(colour);
         const QString path = files.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        EXPECT_TRUE(image.save(path, format)) << path.toStdString();
         return path;
     }
 
@@ -230,6 +230,21 @@ TEST_F(ImportMediaClipCommandTest, FilesThatAreMissingNotMediaOrAlreadyImportedA
     ASSERT_TRUE(undo.push(mixed));
     EXPECT_EQ(mixed->filePaths(), QStringList{green});
     EXPECT_EQ(clipIds().size(), 2u);
+}
+
+// The import dialog offers JPEG stills under both of their names.
+TEST_F(ImportMediaClipCommandTest, JpegPicturesAreImportedUnderEitherName)
+{
+    const QStringList paths{picture(QStringLiteral("red.jpg"), Qt::red, "JPEG"),
+                            picture(QStringLiteral("green.jpeg"), Qt::green, "JPEG"),
+                            picture(QStringLiteral("blue.png"), Qt::blue)};
+    auto* import = new ImportMediaClipCommand(*engine, paths);
+    ASSERT_TRUE(undo.push(import));
+    EXPECT_EQ(import->filePaths(), paths);
+    ASSERT_EQ(clipIds().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Archive::get<MediaClip>(clipIds()[i])->sourcePath, paths[int(i)]);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // Media files come from anywhere: one that points the reader at the network (here a
