@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
 #include "appengine/zelvo_app_engine.h"
@@ -14,6 +15,7 @@
 #include "media/media_reader.h"
 #include "output/media_clip.h"
 #include "project/preset_template_state.h"
+#include "ru_dev/commands/command_refusal.h"
 #include "ru_dev/operations/media_clip_operations.h"
 #include "ru_dev/operations/resource_table.h"
 
@@ -30,6 +32,30 @@ bool isMedia(const QString& path)
 {
     MediaReader reader;
     return reader.open(path);
+}
+
+// The most files the message names; beyond them it counts the rest.
+constexpr int LISTED_REFUSALS = 10;
+
+// One message for every chosen file that is missing or cannot be read as media, so that
+// none of them disappears without the user knowing.
+void reportRefused(const QStringList& refused)
+{
+    if (refused.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& path : refused.mid(0, LISTED_REFUSALS))
+        lines << QDir::toNativeSeparators(path);
+    if (refused.size() > LISTED_REFUSALS)
+        lines << QCoreApplication::translate("ImportMediaClipCommand", "and %n more", nullptr,
+                                             int(refused.size() - LISTED_REFUSALS));
+    refuseWithTitledMessage(
+        QCoreApplication::translate("ImportMediaClipCommand", "Import Media"),
+        QCoreApplication::translate("ImportMediaClipCommand", "%n file(s) could not be imported.", nullptr,
+                                    int(refused.size())),
+        QCoreApplication::translate("ImportMediaClipCommand",
+                                    "These files are missing or are not video or image files that can be read:") +
+            QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
 }
 
 bool alreadyImported(const ResourceManager* resources, const QString& path)
@@ -55,12 +81,21 @@ bool ImportMediaClipCommand::prepare()
     const auto holder = Archive::get(RESOURCE_ARRAY, RESOURCE_TABLE);
     const auto* resources = dynamic_cast<const ResourceManager*>(holder.get());
     QStringList kept;
+    QStringList refused;
     for (const QString& path : std::as_const(m_filePaths)) {
-        if (!QFileInfo::exists(path) || !isMedia(path) || alreadyImported(resources, path))
+        if (!QFileInfo::exists(path) || !isMedia(path)) {
+            // An empty entry names no file the user chose.
+            if (!path.isEmpty())
+                refused << path;
+            continue;
+        }
+        // Already in the project: nothing is lost, the clips are there.
+        if (alreadyImported(resources, path))
             continue;
         kept << path;
     }
     m_filePaths = kept;
+    reportRefused(refused);
     if (m_filePaths.isEmpty())
         return false;
     return PellixOperations::checkMediaCapacity(uint64_t(m_filePaths.size()));

@@ -7,9 +7,10 @@
 #include "stream/bitvector.h"
 
 // Turns media files into media clips of the project, in the media browser's top folder,
-// each with the next preset-template number of its file. Files that are missing, that the
-// media reader cannot open, or whose content the project already holds for media clips are
-// left out without a word; nothing left means nothing to do.
+// each with the next preset-template number of its file. Files that are missing or that the
+// media reader cannot open are left out and named to the user in one message; files whose
+// content the project already holds for media clips are left out quietly. Nothing left
+// means nothing to do.
 //
 // Files come from anywhere: the media reader opens them as local files only, so a file
 // that names other files (a playlist, a concat list) or another protocol is not media.

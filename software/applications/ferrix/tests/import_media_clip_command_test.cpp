@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtNetwork/QHostAddress>
@@ -82,12 +84,12 @@ protected:
         FixtureCommandsTest::TearDown();
     }
 
-    QString picture(const QString& name, Qt::GlobalColor colour)
+    QString picture(const QString& name, Qt::GlobalColor colour, const char* format = "PNG")
     {
         QImage image(16, 12, QImage::Format_RGB32);
         image.fill(colour);
         const QString path = files.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+        EXPECT_TRUE(image.save(path, format)) << path.toStdString();
         return path;
     }
 
@@ -206,30 +208,80 @@ TEST_F(ImportMediaClipCommandTest, FilesThatAreMissingNotMediaOrAlreadyImportedA
     const QString copy = files.filePath(QStringLiteral("copy of red.png"));
     ASSERT_TRUE(QFile::copy(red, copy));
     const QString green = picture(QStringLiteral("green.png"), Qt::green);
+    // What is already there is left out quietly; a file that cannot be imported is named.
     struct Row
     {
         const char* what;
         QString path;
+        bool told;
     };
     const Row rows[] = {
-        {"imported before", red},
-        {"the same content", copy},
-        {"missing", files.filePath(QStringLiteral("gone.png"))},
-        {"not media", textFile(QStringLiteral("notes.png"), "not a picture")},
-        {"a protocol prefix", QStringLiteral("concat:") + red + QLatin1Char('|') + green},
-        {"empty", QString()},
+        {"imported before", red, false},
+        {"the same content", copy, false},
+        {"missing", files.filePath(QStringLiteral("gone.png")), true},
+        {"not media", textFile(QStringLiteral("notes.png"), "not a picture"), true},
+        {"a protocol prefix", QStringLiteral("concat:") + red + QLatin1Char('|') + green, true},
+        {"empty", QString(), false},
     };
     for (const Row& row : rows) {
+        messages.clear();
         EXPECT_FALSE(undo.push(new ImportMediaClipCommand(*engine, {row.path}))) << row.what;
         EXPECT_EQ(state(), once) << row.what;
+        if (!row.told) {
+            EXPECT_TRUE(messages.isEmpty()) << row.what;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1) << row.what;
+        EXPECT_EQ(messages[0], QStringLiteral("1 file(s) could not be imported. These files are missing or are not "
+                                              "video or image files that can be read:\n") +
+                                   QDir::toNativeSeparators(row.path))
+            << row.what;
     }
-    EXPECT_TRUE(messages.isEmpty()) << "left out without a word";
 
-    // Among good files they are dropped, and the rest keep their order.
-    auto* mixed = new ImportMediaClipCommand(*engine, {copy, green, files.filePath(QStringLiteral("gone.png"))});
+    // Among good files they are dropped, the rest keep their order and are imported, and
+    // one message names every refused file.
+    messages.clear();
+    const QString gone = files.filePath(QStringLiteral("gone.png"));
+    const QString notes = files.filePath(QStringLiteral("notes.png"));
+    auto* mixed = new ImportMediaClipCommand(*engine, {copy, gone, green, notes});
     ASSERT_TRUE(undo.push(mixed));
     EXPECT_EQ(mixed->filePaths(), QStringList{green});
     EXPECT_EQ(clipIds().size(), 2u);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("2 file(s) could not be imported."))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QDir::toNativeSeparators(gone) + QLatin1Char('\n') +
+                                     QDir::toNativeSeparators(notes)))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("copy of red"))) << "an imported file is no refusal";
+}
+
+// A long choice of unreadable files is named in part and counted for the rest.
+TEST_F(ImportMediaClipCommandTest, ManyRefusedFilesAreNamedUpToTenAndCountedBeyond)
+{
+    QStringList paths;
+    for (int i = 0; i < 13; ++i)
+        paths << files.filePath(QStringLiteral("missing %1.mp4").arg(i));
+    EXPECT_FALSE(undo.push(new ImportMediaClipCommand(*engine, paths)));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("13 file(s) could not be imported."))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QFileInfo(paths[9]).fileName()));
+    EXPECT_FALSE(messages[0].contains(QFileInfo(paths[10]).fileName()));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\nand 3 more"))) << messages[0].toStdString();
+}
+
+// The import dialog offers JPEG stills under both of their names.
+TEST_F(ImportMediaClipCommandTest, JpegPicturesAreImportedUnderEitherName)
+{
+    const QStringList paths{picture(QStringLiteral("red.jpg"), Qt::red, "JPEG"),
+                            picture(QStringLiteral("green.jpeg"), Qt::green, "JPEG"),
+                            picture(QStringLiteral("blue.png"), Qt::blue)};
+    auto* import = new ImportMediaClipCommand(*engine, paths);
+    ASSERT_TRUE(undo.push(import));
+    EXPECT_EQ(import->filePaths(), paths);
+    ASSERT_EQ(clipIds().size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Archive::get<MediaClip>(clipIds()[i])->sourcePath, paths[int(i)]);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // Media files come from anywhere: one that points the reader at the network (here a

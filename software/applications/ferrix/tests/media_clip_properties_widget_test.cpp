@@ -212,6 +212,30 @@ TEST_F(MediaClipPropertiesWidgetTest, ANameRenamesEveryClipAndDefaultNamesArePla
     EXPECT_EQ(page->nameEditor()->placeholderText(), model().value(Model::Name).toString());
 }
 
+// Different names of the clips' own are no suggestion: the field is empty and greys nothing,
+// not even the default name that showed for the clips selected before.
+TEST_F(MediaClipPropertiesWidgetTest, DifferentNamesLeaveTheFieldEmptyWithoutASuggestion)
+{
+    const Archive::ObjectId unnamed = addClip(QString());
+    const Archive::ObjectId intro = addClip(QStringLiteral("Intro"));
+    const Archive::ObjectId outro = addClip(QStringLiteral("Outro"));
+    select({unnamed});
+    ASSERT_FALSE(page->nameEditor()->placeholderText().isEmpty()) << "a default name is shown greyed";
+
+    const auto expectNoSuggestion = [this](const char* what) {
+        EXPECT_FALSE(model().value(Model::Name).isValid()) << what;
+        EXPECT_FALSE(model().flags(Model::Name).testFlag(AbstractPropertyModel::Placeholder)) << what;
+        EXPECT_TRUE(page->nameEditor()->text().isEmpty()) << what;
+        EXPECT_TRUE(page->nameEditor()->placeholderText().isEmpty()) << what;
+        EXPECT_TRUE(page->nameEditor()->isEnabled()) << what << ": typing a name renames them all";
+    };
+    select({intro, outro});
+    expectNoSuggestion("two names of their own");
+    select({unnamed});
+    select({unnamed, intro});
+    expectNoSuggestion("a default name beside a name of its own");
+}
+
 TEST_F(MediaClipPropertiesWidgetTest, ReturnSendsTheNameEvenWhenItIsUnchanged)
 {
     RecordingModel recording;

@@ -109,6 +109,7 @@ TEST_F(MediaClipPropertyModelTest, TheNameIsCommonOrInvalidAndEveryOtherIdIsRead
     EXPECT_TRUE(model().action(Model::Delete)->isEnabled());
     select({first, second});
     EXPECT_FALSE(model().value(Model::Name).isValid());
+    EXPECT_EQ(int(model().flags(Model::Name)), 3) << "names of their own are no suggestion to show greyed";
     for (const int id : {1, 2, 3, 4, 5, 6, -1})
         EXPECT_EQ(int(model().flags(id)), 2) << id;
     EXPECT_EQ(model().propertyIds(), (QList<int>{0, 1, 2, 3, 4, 5}));

@@ -1,5 +1,7 @@
 #include "widgets/properties_widget.h"
 
+#include <utility>
+
 #include <QtCore/QCoreApplication>
 #include <QtStateMachine/QAbstractState>
 #include <QtWidgets/QStyle>
@@ -284,9 +286,21 @@ void PropertiesWidget::updatePage()
     case ZelvoContext::MediaClips:
         page = any(MEDIA_CLIP_ARRAY) ? m_mediaClip : nullptr;
         break;
-    default:
-        // The home context keeps whatever shows.
+    default: {
+        // The home context chooses no page and keeps whatever shows, but only while the
+        // selection behind a selection's page lasts: once it is cleared (or the project
+        // closed) the page would show what no longer is.
+        const std::pair<QWidget*, Archive::ArrayId> selectionPages[] = {
+            {m_fixture, FIXTURE_ARRAY}, {m_group, GROUP_ARRAY}, {m_controller, CONTROLLER_ARRAY},
+            {m_device, REMOTE_DEVICE_ARRAY}, {m_scene, SCENE_ARRAY}, {m_space, SPACE_ARRAY},
+            {m_mediaClip, MEDIA_CLIP_ARRAY}};
+        const QWidget* current = m_stack->currentPage();
+        for (const auto& [shown, array] : selectionPages) {
+            if (shown == current && !any(array))
+                m_stack->setCurrentWidget(m_stack->noSelectionLabel());
+        }
         return;
+    }
     }
     if (page)
         m_stack->showPage(page);

@@ -100,7 +100,8 @@ public:
     explicit PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
     ~PropertiesWidget() override;
 
-    // Shows the page of the current context's selection, unless a mode owns the panel.
+    // Shows the page of the current context's selection, unless a mode owns the panel. The
+    // home context chooses none; it drops a page whose selection is gone.
     void updatePage();
     // While the state is active the page shows over what showed before it.
     void followModeState(QAbstractState* state, QWidget* page);

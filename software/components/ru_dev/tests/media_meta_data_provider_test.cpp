@@ -156,6 +156,24 @@ TEST_F(MediaMetaDataProviderTest, AVideoClipIsComputedOnceAndCachedBesideTheProj
     EXPECT_FALSE(icon->isNull());
 }
 
+// A JPEG still, like a PNG one, is a picture of its own size with a thumbnail.
+TEST_F(MediaMetaDataProviderTest, AJpegStillHasItsSizeAndAThumbnail)
+{
+    const QString jpeg = media_test::file(QStringLiteral("image.jpg"));
+    REQUIRE_MEDIA(jpeg);
+    const QUuid resource = addMedia(jpeg, QStringLiteral(".jpg"));
+    storeResources();
+    addClip(4, resource);
+    const auto data = m_provider.metaData(4, true);
+    ASSERT_TRUE(data.has_value());
+    m_provider.reset();
+    EXPECT_EQ(data->format, QStringLiteral("mjpeg"));
+    EXPECT_EQ(data->sizeText(), QStringLiteral("32x24"));
+    EXPECT_GT(data->duration, 0);
+    EXPECT_EQ(data->content, MediaMetaData::VIDEO);
+    EXPECT_EQ(QImage(cacheFile(resource, "_thumbnail.png")).size(), QSize(100, 100));
+}
+
 TEST_F(MediaMetaDataProviderTest, AClipInfoFileWithoutThumbnailIsComputedAgain)
 {
     const QString png = media_test::file(QStringLiteral("image.png"));

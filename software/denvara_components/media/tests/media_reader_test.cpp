@@ -53,7 +53,7 @@ double parseRate(const QString& text)
 
 TEST(MediaReader, VideoMetadataMatchesFfprobe)
 {
-    for (const char* name : {"video.mp4", "clip.webm", "image.png", "image.bmp"}) {
+    for (const char* name : {"video.mp4", "clip.webm", "image.png", "image.bmp", "image.jpg"}) {
         const QString path = media_test::file(QString::fromLatin1(name));
         REQUIRE_MEDIA(path);
         SCOPED_TRACE(name);
@@ -182,7 +182,7 @@ TEST(MediaReader, FramesMatchFfmpegsOwnScale)
 
 TEST(MediaReader, StillImageDeliversOneFrameAndThenDrains)
 {
-    for (const char* name : {"image.png", "image.bmp"}) {
+    for (const char* name : {"image.png", "image.bmp", "image.jpg", "image.jpeg"}) {
         const QString path = media_test::file(QString::fromLatin1(name));
         REQUIRE_MEDIA(path);
         SCOPED_TRACE(name);

@@ -137,6 +137,51 @@ TEST_F(ContextPanelsGuiTest, ThePropertiesPageFollowsTheContextAndItsSelection)
     }
 }
 
+// The home context chooses no page, yet a page whose selection is gone shows nothing real.
+TEST_F(ContextPanelsGuiTest, TheHomeContextKeepsAPageOnlyWhileItsSelectionLasts)
+{
+    ZelvoSelectionManager* selection = engine().selectionManager();
+    const struct
+    {
+        ZelvoContext context;
+        Archive::ArrayId array;
+        QWidget* page;
+    } rows[] = {{ZelvoContext::Fixtures, 2, properties().fixturePage()},
+                {ZelvoContext::Groups, 5, properties().groupPage()},
+                {ZelvoContext::Network, 19, properties().controllerPage()},
+                {ZelvoContext::Network, 20, properties().devicePage()},
+                {ZelvoContext::Scenes, 48, properties().scenePage()},
+                {ZelvoContext::Spaces, 45, properties().spacePage()},
+                {ZelvoContext::MediaClips, 7, properties().mediaClipPage()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.array);
+        setContext(row.context);
+        selectRaw(row.array, 0);
+        ASSERT_EQ(shownPage(), row.page);
+        setContext(ZelvoContext::Home);
+        EXPECT_EQ(shownPage(), row.page) << "home keeps the page";
+        // Something of another kind comes and goes: the page's own selection is still there.
+        const Archive::ArrayId other = row.array == 2 ? 5 : 2;
+        selectRaw(other, 1);
+        selection->clearArray(other);
+        selection->publishChanges();
+        EXPECT_EQ(shownPage(), row.page);
+        selection->clearArray(row.array);
+        selection->publishChanges();
+        EXPECT_TRUE(showsNothing()) << "the page's selection is gone";
+    }
+
+    // Closing the project on the home context, as the tour ends, leaves no page behind.
+    setContext(ZelvoContext::MediaClips);
+    selectRaw(7, 0);
+    ASSERT_EQ(shownPage(), properties().mediaClipPage());
+    setContext(ZelvoContext::Home);
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    flush();
+    EXPECT_TRUE(showsNothing());
+}
+
 TEST_F(ContextPanelsGuiTest, ModePagesStackOverTheSelectionsPageAndLeaveInOrder)
 {
     setContext(ZelvoContext::Fixtures);

@@ -81,6 +81,20 @@ bool refersToOtherFiles(const AVInputFormat* format)
     return false;
 }
 
+// Demuxers that read a single picture as a stream of unknown length, so that the file would
+// have no duration and be refused. The image2 demuxer reads the same picture as one frame
+// of known length.
+constexpr const char* stillImagePipes[] = {"png_pipe", "bmp_pipe", "jpeg_pipe"};
+
+bool isStillImagePipe(const AVInputFormat* format)
+{
+    for (const char* name : stillImagePipes) {
+        if (std::strcmp(format->name, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Opens, for a demuxer, the file being read and nothing else: a demuxer that reads a
 // reference to another file (a segment, an external track) is refused it.
 int openOnlyTheFileItself(AVFormatContext* context, AVIOContext** pb, const char* url, int flags, AVDictionary** options)
@@ -128,7 +142,7 @@ int openLocalInput(AVFormatContext** context, const QString& path)
         return probed;
     if (!format || refersToOtherFiles(format))
         return AVERROR(EPERM);
-    if (std::strcmp(format->name, "png_pipe") == 0 || std::strcmp(format->name, "bmp_pipe") == 0)
+    if (isStillImagePipe(format))
         format = av_find_input_format("image2");
 
     *context = avformat_alloc_context();

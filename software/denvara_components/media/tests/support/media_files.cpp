@@ -51,7 +51,8 @@ bool makeFile(const QString& name)
         } else if (name == QLatin1String("av.mp4")) {
             ok = make(name, lavfi("testsrc=size=64x48:rate=10") + lavfi("sine=frequency=440")
                                 << "-t" << "2" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac");
-        } else if (name == QLatin1String("image.png") || name == QLatin1String("image.bmp")) {
+        } else if (name == QLatin1String("image.png") || name == QLatin1String("image.bmp")
+                   || name == QLatin1String("image.jpg") || name == QLatin1String("image.jpeg")) {
             ok = make(name, lavfi("testsrc=size=32x24") << "-frames:v" << "1");
         } else if (name == QLatin1String("audio.mp3")) {
             ok = make(name, lavfi("sine=frequency=440") << "-t" << "1.5" << "-c:a" << "libmp3lame");

@@ -23,7 +23,8 @@ QByteArray runTool(const QString& tool, const QStringList& arguments);
 // The files below, made on first use; empty when ffmpeg is missing or failed.
 //   "video.mp4"   H.264, 64 x 48, 10 frames/s, 2 s, a key frame every 5 frames
 //   "av.mp4"      the same picture with an AAC sine tone
-//   "image.png"   one 32 x 24 test picture, "image.bmp" the same as BMP
+//   "image.png"   one 32 x 24 test picture, "image.bmp" the same as BMP, "image.jpg" and
+//                 "image.jpeg" as JPEG
 //   "audio.mp3"   1.5 s sine tone
 //   "cover.mp3"   the tone with the PNG attached as cover art
 //   "clip.webm"   VP8, 48 x 32, 25 frames/s, 1 s
