@@ -234,6 +234,15 @@ TEST_F(MediaClipPropertiesWidgetTest, DifferentNamesLeaveTheFieldEmptyWithoutASu
     select({unnamed});
     select({unnamed, intro});
     expectNoSuggestion("a default name beside a name of its own");
+
+    // Return on the empty field confirms nothing: every clip keeps its own name.
+    select({intro, outro});
+    page->show();
+    page->nameEditor()->setFocus();
+    QTest::keyClick(page->nameEditor(), Qt::Key_Return);
+    EXPECT_EQ(Archive::get<MediaClip>(intro)->id.name(), QStringLiteral("Intro"));
+    EXPECT_EQ(Archive::get<MediaClip>(outro)->id.name(), QStringLiteral("Outro"));
+    page->close();
 }
 
 TEST_F(MediaClipPropertiesWidgetTest, ReturnSendsTheNameEvenWhenItIsUnchanged)

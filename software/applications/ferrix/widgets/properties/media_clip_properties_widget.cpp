@@ -40,8 +40,15 @@ MediaClipPropertiesWidget::MediaClipPropertiesWidget(ZelvoAppEngine* engine, QWi
     using namespace media_clip_properties_widget_detail;
     setObjectName(QStringLiteral("mediaClipPropertiesWidget"));
     buildPage();
-    // A name is sent even when unchanged: Return confirms the shown name for every clip.
-    connect(m_name, &QLineEdit::editingFinished, this, [this] { setValue(Model::Name, m_name->text()); });
+    // A name is sent even when unchanged: Return confirms the shown name for every clip. An
+    // empty field over clips of different names shows no name, so confirming it would wipe
+    // every clip's own name without the user having typed anything: that is not sent.
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        const AbstractPropertyModel* model = propertyModel();
+        if (m_name->text().isEmpty() && model && !model->value(Model::Name).isValid())
+            return;
+        setValue(Model::Name, m_name->text());
+    });
     MediaClipPropertyModel* model = engine->propertyModels()->mediaClipPropertyModel();
     setPropertyModel(model);
     addTrailingAction(model->action(Model::Delete));
