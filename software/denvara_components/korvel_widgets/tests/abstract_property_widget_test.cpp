@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
 
 #include <chrono>
@@ -153,6 +154,32 @@ public:
     }
     QLineEdit edit;
 };
+
+// A page whose editor is a child it does not hold by value, as most pages are built.
+class ChildEditorPage : public AbstractPropertyWidget
+{
+public:
+    ChildEditorPage() : edit(new QLineEdit(this)) {}
+    void updateEditor(int, const QVariant&) override {}
+    void updateEditorState(int, AbstractPropertyModel::Flags) override {}
+    QLineEdit* edit;
+};
+
+// Destroying a shown page takes the focus from its editor inside QWidget's destructor; the
+// editing-finished signal would then reach handlers of a page that is already gone.
+TEST(AbstractPropertyWidget, APageBeingDestroyedSendsNothingFromItsFocusedEditor)
+{
+    int finished = 0;
+    auto* page = new ChildEditorPage;
+    QObject::connect(page->edit, &QLineEdit::editingFinished, [&finished] { ++finished; });
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page));
+    page->edit->setFocus();
+    ASSERT_TRUE(page->edit->hasFocus());
+    delete page;
+    EXPECT_EQ(finished, 0);
+}
 
 TEST(AbstractPropertyWidget, APlaceholderValueIsShownAsPlaceholderTextAndUnbindingHidesAndDisables)
 {

@@ -18,6 +18,11 @@ AbstractPropertyWidget::~AbstractPropertyWidget()
 {
     if (m_propertyModel)
         disconnect(m_propertyModel.data(), nullptr, this, nullptr);
+    // QWidget's destructor still takes the focus from the editors (and closes the page when
+    // it is a window); their editing-finished signals would then reach handlers of a page
+    // that is already gone. A page being destroyed sends no edits.
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
 }
 
 void AbstractPropertyWidget::setPropertyModel(AbstractPropertyModel* model)
