@@ -13,6 +13,7 @@
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -30,6 +31,7 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/scene_painter.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
@@ -40,9 +42,11 @@
 #include "tests/kit_test_support.h"
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
+#include "widgets/fixture_library_widget.h"
 #include "widgets/home_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/properties_widget.h"
+#include "widgets/scene/scene_library_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
 namespace library_walkthroughs_gui_test {
@@ -516,6 +520,190 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTh
                             addTagWalkthroughId, guiTourWalkthroughId, scheduleEventWalkthroughId})
         EXPECT_TRUE(library().isAvailable(id)) << id.toString().toStdString();
     EXPECT_FALSE(library().isAvailable(patchFixtureWalkthroughId)) << "still nothing placed";
+}
+
+// --- Whole runs ---------------------------------------------------------------------------------
+
+// How the current step ended: the run ends with its sequence, so the last step is the one
+// that tells a completed run from a cancelled one.
+// A step may say both (placing a scene disarms the scene painter); the first one counts.
+struct StepEnd
+{
+    StepEnd() : step(executor().sequence() ? executor().sequence()->currentStep() : nullptr)
+    {
+        if (!step)
+            return;
+        QObject::connect(step, &WalkthroughStep::completed, &listener, [this] { said << QStringLiteral("completed"); });
+        QObject::connect(step, &WalkthroughStep::cancelled, &listener, [this] { said << QStringLiteral("cancelled"); });
+    }
+    QString first() const { return said.value(0); }
+    WalkthroughStep* step;
+    QStringList said;
+    // Ends the connections with this.
+    QObject listener;
+};
+
+// The widget the current step points at, with the object name the step looks it up by.
+QWidget* expectTarget(const char* objectName)
+{
+    QWidget* target = executor().targetWidget();
+    EXPECT_NE(target, nullptr) << objectName;
+    if (target)
+        EXPECT_EQ(target->objectName(), QLatin1String(objectName));
+    return target;
+}
+
+void clickCentre(QWidget* widget, const QPoint& at = QPoint())
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    deliverPosted();
+}
+
+// The pointer over the canvas point, as a hand moves there: the painters place at the
+// hover position, and Qt drops a move to where the pointer already is.
+void hover(QWidget* port, const QPoint& at)
+{
+    QTest::mouseMove(port, at + QPoint(1, 1));
+    QTest::mouseMove(port, at);
+}
+
+// A one-element fixture type of three channels in the project.
+void addFixtureType()
+{
+    Archive::EditContext context;
+    auto type = Archive::create<FixtureModel>();
+    type->spec.key = FixtureModelKey(3, 5, 0);
+    type->spec.name = QStringLiteral("Spot");
+    type->spec.modelClass = ModelClassLed;
+    type->elements.resize(1);
+    type->elements[0].patchPoints = {{0, 3}};
+    UsageTracker::updateFixtureModel(*type);
+    context.commit();
+}
+
+// The finish button of the mode tool bar, which the painters' last steps point at.
+void clickFinish()
+{
+    QWidget* finish = expectTarget("finishAction");
+    clickCentre(finish);
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, AddAFixtureRunsToItsEndThroughThePainterPanelTheLibraryAndTheCanvas)
+{
+    addFixtureType();
+    const uint32_t fixturesBefore = Archive::objectCount(2);
+    start(addFixtureWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to open the library."));
+    clickCentre(expectTarget("painterToolButton"));
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Fixtures."));
+    clickCentre(expectTarget("fixturePainterButton"));
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Select a fixture type."));
+    auto* library = qobject_cast<FixtureLibraryWidget*>(expectTarget("fixtureLibraryWidget"));
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->isVisible());
+    saveForReview(QStringLiteral("walkthrough_fixture_select_type"));
+    FixtureLibraryView* view = library->view();
+    ASSERT_GE(view->model()->rowCount(), 1);
+    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a fixture."));
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    const QPoint at = canvas->viewport()->rect().center();
+    hover(canvas->viewport(), at);
+    clickCentre(canvas->viewport(), at);
+    EXPECT_EQ(Archive::objectCount(2), fixturesBefore + 1);
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to finish."));
+    saveForReview(QStringLiteral("walkthrough_fixture_finish"));
+    StepEnd end;
+    clickFinish();
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(engine().fixturePainter()->policy(), nullptr);
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, AddASceneRunsToItsEndThroughThePainterPanelTheLibraryAndTheCanvas)
+{
+    const uint32_t scenesBefore = Archive::objectCount(48);
+    start(addSceneWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+
+    clickCentre(expectTarget("painterToolButton"));
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Scenes."));
+    clickCentre(expectTarget("scenePainterButton"));
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Select a scene type."));
+    auto* library = qobject_cast<SceneLibraryWidget*>(expectTarget("sceneLibraryWidget"));
+    ASSERT_NE(library, nullptr);
+    saveForReview(QStringLiteral("walkthrough_scene_select_type"));
+    SceneLibraryView* view = library->view();
+    ASSERT_GE(view->model()->rowCount(), 1);
+    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a scene."));
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    const QPoint at = canvas->viewport()->rect().center() + QPoint(40, 30);
+    hover(canvas->viewport(), at);
+    StepEnd end;
+    clickCentre(canvas->viewport(), at);
+    EXPECT_EQ(Archive::objectCount(48), scenesBefore + 1);
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelADragAndTheFinishButton)
+{
+    const uint32_t spacesBefore = Archive::objectCount(45);
+    start(addSpaceWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+
+    clickCentre(expectTarget("painterToolButton"));
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Space."));
+    saveForReview(QStringLiteral("walkthrough_space_card"));
+    clickCentre(expectTarget("spacePainterButton"));
+    ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag to add a rectangular space."));
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    QWidget* port = canvas->viewport();
+    const QPoint from = port->rect().center() - QPoint(60, 40);
+    const QPoint to = port->rect().center() + QPoint(60, 40);
+    hover(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(port, from + (to - from) * i / 4);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_EQ(Archive::objectCount(45), spacesBefore + 1);
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to finish."));
+    StepEnd end;
+    clickFinish();
+    EXPECT_FALSE(engine().stateMachine()->spacePainter()->active());
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
