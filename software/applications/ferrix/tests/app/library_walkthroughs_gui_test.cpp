@@ -620,6 +620,7 @@ TEST_F(LibraryWalkthroughsGuiTest, AddAFixtureRunsToItsEndThroughThePainterPanel
     EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a fixture."));
     auto* canvas = window().findChild<PlanView*>();
     EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
     const QPoint at = canvas->viewport()->rect().center();
     hover(canvas->viewport(), at);
     clickCentre(canvas->viewport(), at);
@@ -659,6 +660,10 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASceneRunsToItsEndThroughThePainterPanelTh
     EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a scene."));
     auto* canvas = window().findChild<PlanView*>();
     EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
+    saveForReview(QStringLiteral("walkthrough_scene_canvas"));
+    // Away from where the other runs click, or a click right after one of theirs counts as
+    // a double click.
     const QPoint at = canvas->viewport()->rect().center() + QPoint(40, 30);
     hover(canvas->viewport(), at);
     StepEnd end;
@@ -704,6 +709,63 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelAD
     EXPECT_FALSE(engine().stateMachine()->spacePainter()->active());
     EXPECT_FALSE(executor().isRunning());
     EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+}
+
+// The patch view is not in the window yet: the drag of a placed fixture completes the first
+// step, the drop step points at nothing, and the end of the drag ends the run.
+TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStepWithNoPatchViewToPointAt)
+{
+    addFixtureType();
+    auto* canvas = window().findChild<PlanView*>();
+    QWidget* port = canvas->viewport();
+    canvas->zoomToFit();
+    const QPoint placeAt = port->rect().center() - QPoint(50, 40);
+    engine().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false);
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    hover(port, placeAt);
+    clickCentre(port, placeAt);
+    engine().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    Archive::ObjectId instance = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+        instance = it->objectId();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT) << "a fixture on the canvas";
+    ASSERT_TRUE(library().isAvailable(patchFixtureWalkthroughId));
+
+    start(patchFixtureWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag the fixture(s) you want to patch."));
+    QString stepDuringDrag;
+    QWidget* targetDuringDrag = canvas;
+    int drags = 0;
+    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction, QObject*) {
+        std::unique_ptr<QMimeData> owned(data);
+        ++drags;
+        deliverPosted();
+        stepDuringDrag = executor().stepText();
+        targetDuringDrag = executor().targetWidget();
+        return false;
+    });
+    struct RestoreDrags
+    {
+        ~RestoreDrags() { engine().fixturePainter()->setDragRunner({}); }
+    } restoreDrags;
+
+    // The canvas fitted itself when the run began: the fixture is found where it is now.
+    const QPoint from = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    const QPoint to = from + QPoint(80, 60);
+    hover(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(port, from + (to - from) * i / 4);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(stepDuringDrag, QStringLiteral("Drop the fixture(s) at the desired address."));
+    EXPECT_EQ(targetDuringDrag, nullptr) << "no widget named patchView";
+    EXPECT_FALSE(executor().isRunning()) << "the drag ended without a drop on the patch";
 }
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
