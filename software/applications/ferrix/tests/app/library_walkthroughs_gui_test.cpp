@@ -31,6 +31,7 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture.h"
@@ -766,6 +767,41 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStep
     EXPECT_EQ(stepDuringDrag, QStringLiteral("Drop the fixture(s) at the desired address."));
     EXPECT_EQ(targetDuringDrag, nullptr) << "no widget named patchView";
     EXPECT_FALSE(executor().isRunning()) << "the drag ended without a drop on the patch";
+}
+
+// Once a painter is armed the next click belongs on the canvas, which the walkthroughs
+// point at next: the Add panel goes out of its way. Disarming leaves the panel alone.
+TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysWhenOneIsDisarmed)
+{
+    addFixtureType();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"fixture type", [] { engine().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false); }, true},
+        {"no fixture type", [] { engine().fixturePainter()->finish(); }, false},
+        {"scene type", [] { engine().scenePainter()->setSceneType(Scene::Static); }, true},
+        {"no scene type", [] { engine().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE); }, false},
+        {"device model", [] { engine().stationPainter()->selectModel(QUuid::createUuid()); }, true},
+        {"no device model", [] { engine().stationPainter()->selectModel(QUuid()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window().painterWidget()->isVisible())
+            clickCentre(painterButton());
+        ASSERT_TRUE(window().painterWidget()->isVisible());
+        c.act();
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        EXPECT_EQ(window().painterWidget()->isVisible(), !c.closes);
+    }
+    engine().stationPainter()->deactivate();
+    engine().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+    engine().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
 }
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
