@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -712,9 +713,9 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelAD
     EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
 }
 
-// The patch view is not in the window yet: the drag of a placed fixture completes the first
-// step, the drop step points at nothing, and the end of the drag ends the run.
-TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStepWithNoPatchViewToPointAt)
+// A fixture of a new type placed by a click on the fitted canvas, as the fixture painter
+// places it; its instance id, none when nothing was placed.
+Archive::ObjectId placeFixtureOnCanvas()
 {
     addFixtureType();
     auto* canvas = window().findChild<PlanView*>();
@@ -730,7 +731,68 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStep
     Archive::ObjectId instance = Archive::INVALID_OBJECT;
     for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
         instance = it->objectId();
+    return instance;
+}
+
+// The rows of a menu as a user reads them: texts, "-" for a separator, "Title >" for a
+// submenu; hidden actions are not shown and so not listed.
+QStringList menuRows(const QMenu& menu)
+{
+    QStringList rows;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator())
+            rows << QStringLiteral("-");
+        else if (action->menu())
+            rows << action->text() + QStringLiteral(" >");
+        else
+            rows << action->text();
+    }
+    return rows;
+}
+
+// A right click on a fixture of the running window's canvas opens the canvas fixture menu.
+TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixtureMenu)
+{
+    const Archive::ObjectId instance = placeFixtureOnCanvas();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+    auto* canvas = window().findChild<PlanView*>();
+    QStringList rows;
+    QImage shot;
+    engine().setMenuRunner([&](QMenu& menu, const QPoint&) {
+        rows = menuRows(menu);
+        menu.popup(QPoint(0, 0));
+        QApplication::processEvents();
+        shot = menu.grab().toImage();
+        menu.close();
+    });
+    struct RestoreMenus
+    {
+        ~RestoreMenus() { engine().setMenuRunner({}); }
+    } restoreMenus;
+    const QPoint at = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(canvas->viewport(), &click);
+    const QStringList expected{QStringLiteral("Clone"),         QStringLiteral("Combine"),
+                               QStringLiteral("Change space >"), QStringLiteral("-"),
+                               QStringLiteral("Grouping >"),     QStringLiteral("-"),
+                               QStringLiteral("Align >"),        QStringLiteral("-"),
+                               QStringLiteral("Remove from canvas"), QStringLiteral("Unpatch"),
+                               QStringLiteral("-"),              QStringLiteral("Delete")};
+    EXPECT_EQ(rows, expected) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shot.isNull());
+    korvel::test::saveReviewPicture(shot, QStringLiteral("canvas_fixture_menu"));
+}
+
+// The patch view is not in the window yet: the drag of a placed fixture completes the first
+// step, the drop step points at nothing, and the end of the drag ends the run.
+TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStepWithNoPatchViewToPointAt)
+{
+    const Archive::ObjectId instance = placeFixtureOnCanvas();
     ASSERT_NE(instance, Archive::INVALID_OBJECT) << "a fixture on the canvas";
+    auto* canvas = window().findChild<PlanView*>();
+    QWidget* port = canvas->viewport();
     ASSERT_TRUE(library().isAvailable(patchFixtureWalkthroughId));
 
     start(patchFixtureWalkthroughId);
