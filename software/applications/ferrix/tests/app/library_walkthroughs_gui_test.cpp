@@ -124,6 +124,11 @@ protected:
     void SetUp() override
     {
         app().setQuitOnLastWindowClosed(false);
+        // The canvas counts a press near the last one, soon after it, as its second click;
+        // the runs press where they placed a moment before, and a slow machine must not
+        // turn that into a double click.
+        m_doubleClickInterval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1);
         window().resize(1024, 768);
         window().show();
         ASSERT_TRUE(app().onNewProject());
@@ -135,6 +140,7 @@ protected:
     }
     void TearDown() override
     {
+        QApplication::setDoubleClickInterval(m_doubleClickInterval);
         executor().stop();
         PopoverWidget::closePopovers();
         resetWalkthroughsSeen(*engine().walkthroughSettings());
@@ -156,6 +162,9 @@ protected:
         QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
         deliverPosted();
     }
+
+private:
+    int m_doubleClickInterval = 0;
 };
 
 TEST_F(LibraryWalkthroughsGuiTest, TheLibraryListsTheEightWalkthroughsWithTheirStepsInOrder)
@@ -664,8 +673,6 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASceneRunsToItsEndThroughThePainterPanelTh
     EXPECT_EQ(executor().targetWidget(), canvas);
     EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
     saveForReview(QStringLiteral("walkthrough_scene_canvas"));
-    // Away from where the other runs click, or a click right after one of theirs counts as
-    // a double click.
     const QPoint at = canvas->viewport()->rect().center() + QPoint(40, 30);
     hover(canvas->viewport(), at);
     StepEnd end;
