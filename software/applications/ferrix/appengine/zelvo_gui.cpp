@@ -46,6 +46,9 @@
 #include "widgets/context_widget.h"
 #include "widgets/landing/landing_widget.h"
 #include "widgets/plan_item_visibility_mask_widget.h"
+#include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
+#include "plan_tools/fixture_painter.h"
 #include "widgets/painter_widget.h"
 #include "widgets/plan_item_visibility_mask_action.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -256,6 +259,29 @@ void ZelvoGui::createPainterWidget()
 {
     m_painterWidget = new PainterWidget(*m_engine);
     m_addAction = new PopoverWidgetAction(m_painterWidget.data(), this);
+    // Once a painter is armed the next click belongs on the canvas: the panel makes way.
+    const auto closePanel = [this] {
+        if (m_painterWidget)
+            PopoverWidget::closePopovers(m_painterWidget.data());
+    };
+    if (FixturePainter* fixtures = m_engine->fixturePainter()) {
+        connect(fixtures, &FixturePainter::policyChanged, this, [fixtures, closePanel] {
+            if (fixtures->policy())
+                closePanel();
+        });
+    }
+    if (StationPainter* stations = m_engine->stationPainter()) {
+        connect(stations, &StationPainter::stationModelKeyChanged, this, [closePanel](const QUuid& key) {
+            if (!key.isNull())
+                closePanel();
+        });
+    }
+    if (ScenePainter* scenes = m_engine->scenePainter()) {
+        connect(scenes, &ScenePainter::sceneTypeChanged, this, [closePanel](uint8_t type) {
+            if (type != ScenePainter::NO_SCENE_TYPE)
+                closePanel();
+        });
+    }
 }
 
 void ZelvoGui::createMainMenu()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -13,6 +14,7 @@
 #include "appengine/walkthrough/library_walkthroughs.h"
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -30,6 +32,8 @@
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/scene_painter.h"
+#include "canvas/station_painter.h"
+#include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
@@ -40,9 +44,11 @@
 #include "tests/kit_test_support.h"
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
+#include "widgets/fixture_library_widget.h"
 #include "widgets/home_widget.h"
 #include "widgets/painter_widget.h"
 #include "widgets/properties_widget.h"
+#include "widgets/scene/scene_library_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
 namespace library_walkthroughs_gui_test {
@@ -118,6 +124,11 @@ protected:
     void SetUp() override
     {
         app().setQuitOnLastWindowClosed(false);
+        // The canvas counts a press near the last one, soon after it, as its second click;
+        // the runs press where they placed a moment before, and a slow machine must not
+        // turn that into a double click.
+        m_doubleClickInterval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1);
         window().resize(1024, 768);
         window().show();
         ASSERT_TRUE(app().onNewProject());
@@ -129,6 +140,7 @@ protected:
     }
     void TearDown() override
     {
+        QApplication::setDoubleClickInterval(m_doubleClickInterval);
         executor().stop();
         PopoverWidget::closePopovers();
         resetWalkthroughsSeen(*engine().walkthroughSettings());
@@ -150,6 +162,9 @@ protected:
         QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
         deliverPosted();
     }
+
+private:
+    int m_doubleClickInterval = 0;
 };
 
 TEST_F(LibraryWalkthroughsGuiTest, TheLibraryListsTheEightWalkthroughsWithTheirStepsInOrder)
@@ -516,6 +531,346 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTh
                             addTagWalkthroughId, guiTourWalkthroughId, scheduleEventWalkthroughId})
         EXPECT_TRUE(library().isAvailable(id)) << id.toString().toStdString();
     EXPECT_FALSE(library().isAvailable(patchFixtureWalkthroughId)) << "still nothing placed";
+}
+
+// --- Whole runs ---------------------------------------------------------------------------------
+
+// How the current step ended: the run ends with its sequence, so the last step is the one
+// that tells a completed run from a cancelled one.
+// A step may say both (placing a scene disarms the scene painter); the first one counts.
+struct StepEnd
+{
+    StepEnd() : step(executor().sequence() ? executor().sequence()->currentStep() : nullptr)
+    {
+        if (!step)
+            return;
+        QObject::connect(step, &WalkthroughStep::completed, &listener, [this] { said << QStringLiteral("completed"); });
+        QObject::connect(step, &WalkthroughStep::cancelled, &listener, [this] { said << QStringLiteral("cancelled"); });
+    }
+    QString first() const { return said.value(0); }
+    WalkthroughStep* step;
+    QStringList said;
+    // Ends the connections with this.
+    QObject listener;
+};
+
+// The widget the current step points at, with the object name the step looks it up by.
+QWidget* expectTarget(const char* objectName)
+{
+    QWidget* target = executor().targetWidget();
+    EXPECT_NE(target, nullptr) << objectName;
+    if (target)
+        EXPECT_EQ(target->objectName(), QLatin1String(objectName));
+    return target;
+}
+
+void clickCentre(QWidget* widget, const QPoint& at = QPoint())
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    deliverPosted();
+}
+
+// The pointer over the canvas point, as a hand moves there: the painters place at the
+// hover position, and Qt drops a move to where the pointer already is.
+void hover(QWidget* port, const QPoint& at)
+{
+    QTest::mouseMove(port, at + QPoint(1, 1));
+    QTest::mouseMove(port, at);
+}
+
+// A one-element fixture type of three channels in the project.
+void addFixtureType()
+{
+    Archive::EditContext context;
+    auto type = Archive::create<FixtureModel>();
+    type->spec.key = FixtureModelKey(3, 5, 0);
+    type->spec.name = QStringLiteral("Spot");
+    type->spec.modelClass = ModelClassLed;
+    type->elements.resize(1);
+    type->elements[0].patchPoints = {{0, 3}};
+    UsageTracker::updateFixtureModel(*type);
+    context.commit();
+}
+
+// The finish button of the mode tool bar, which the painters' last steps point at.
+void clickFinish()
+{
+    QWidget* finish = expectTarget("finishAction");
+    clickCentre(finish);
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, AddAFixtureRunsToItsEndThroughThePainterPanelTheLibraryAndTheCanvas)
+{
+    addFixtureType();
+    const uint32_t fixturesBefore = Archive::objectCount(2);
+    start(addFixtureWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to open the library."));
+    clickCentre(expectTarget("painterToolButton"));
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Fixtures."));
+    clickCentre(expectTarget("fixturePainterButton"));
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Select a fixture type."));
+    auto* library = qobject_cast<FixtureLibraryWidget*>(expectTarget("fixtureLibraryWidget"));
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(library->isVisible());
+    saveForReview(QStringLiteral("walkthrough_fixture_select_type"));
+    FixtureLibraryView* view = library->view();
+    ASSERT_GE(view->model()->rowCount(), 1);
+    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a fixture."));
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
+    const QPoint at = canvas->viewport()->rect().center();
+    hover(canvas->viewport(), at);
+    clickCentre(canvas->viewport(), at);
+    EXPECT_EQ(Archive::objectCount(2), fixturesBefore + 1);
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to finish."));
+    saveForReview(QStringLiteral("walkthrough_fixture_finish"));
+    StepEnd end;
+    clickFinish();
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(engine().fixturePainter()->policy(), nullptr);
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, AddASceneRunsToItsEndThroughThePainterPanelTheLibraryAndTheCanvas)
+{
+    const uint32_t scenesBefore = Archive::objectCount(48);
+    start(addSceneWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+
+    clickCentre(expectTarget("painterToolButton"));
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Scenes."));
+    clickCentre(expectTarget("scenePainterButton"));
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Select a scene type."));
+    auto* library = qobject_cast<SceneLibraryWidget*>(expectTarget("sceneLibraryWidget"));
+    ASSERT_NE(library, nullptr);
+    saveForReview(QStringLiteral("walkthrough_scene_select_type"));
+    SceneLibraryView* view = library->view();
+    ASSERT_GE(view->model()->rowCount(), 1);
+    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a scene."));
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
+    saveForReview(QStringLiteral("walkthrough_scene_canvas"));
+    const QPoint at = canvas->viewport()->rect().center() + QPoint(40, 30);
+    hover(canvas->viewport(), at);
+    StepEnd end;
+    clickCentre(canvas->viewport(), at);
+    EXPECT_EQ(Archive::objectCount(48), scenesBefore + 1);
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelADragAndTheFinishButton)
+{
+    const uint32_t spacesBefore = Archive::objectCount(45);
+    start(addSpaceWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+
+    clickCentre(expectTarget("painterToolButton"));
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Space."));
+    saveForReview(QStringLiteral("walkthrough_space_card"));
+    clickCentre(expectTarget("spacePainterButton"));
+    ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag to add a rectangular space."));
+    auto* canvas = window().findChild<PlanView*>();
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    QWidget* port = canvas->viewport();
+    const QPoint from = port->rect().center() - QPoint(60, 40);
+    const QPoint to = port->rect().center() + QPoint(60, 40);
+    hover(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(port, from + (to - from) * i / 4);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_EQ(Archive::objectCount(45), spacesBefore + 1);
+
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to finish."));
+    StepEnd end;
+    clickFinish();
+    EXPECT_FALSE(engine().stateMachine()->spacePainter()->active());
+    EXPECT_FALSE(executor().isRunning());
+    EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+}
+
+// A fixture of a new type placed by a click on the fitted canvas, as the fixture painter
+// places it; its instance id, none when nothing was placed.
+Archive::ObjectId placeFixtureOnCanvas()
+{
+    addFixtureType();
+    auto* canvas = window().findChild<PlanView*>();
+    QWidget* port = canvas->viewport();
+    canvas->zoomToFit();
+    const QPoint placeAt = port->rect().center() - QPoint(50, 40);
+    engine().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false);
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    hover(port, placeAt);
+    clickCentre(port, placeAt);
+    engine().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    Archive::ObjectId instance = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
+        instance = it->objectId();
+    return instance;
+}
+
+// The rows of a menu as a user reads them: texts, "-" for a separator, "Title >" for a
+// submenu; hidden actions are not shown and so not listed.
+QStringList menuRows(const QMenu& menu)
+{
+    QStringList rows;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator())
+            rows << QStringLiteral("-");
+        else if (action->menu())
+            rows << action->text() + QStringLiteral(" >");
+        else
+            rows << action->text();
+    }
+    return rows;
+}
+
+// A right click on a fixture of the running window's canvas opens the canvas fixture menu.
+TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixtureMenu)
+{
+    const Archive::ObjectId instance = placeFixtureOnCanvas();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+    auto* canvas = window().findChild<PlanView*>();
+    QStringList rows;
+    QImage shot;
+    engine().setMenuRunner([&](QMenu& menu, const QPoint&) {
+        rows = menuRows(menu);
+        menu.popup(QPoint(0, 0));
+        QApplication::processEvents();
+        shot = menu.grab().toImage();
+        menu.close();
+    });
+    struct RestoreMenus
+    {
+        ~RestoreMenus() { engine().setMenuRunner({}); }
+    } restoreMenus;
+    const QPoint at = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, canvas->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(canvas->viewport(), &click);
+    const QStringList expected{QStringLiteral("Clone"),         QStringLiteral("Combine"),
+                               QStringLiteral("Change space >"), QStringLiteral("-"),
+                               QStringLiteral("Grouping >"),     QStringLiteral("-"),
+                               QStringLiteral("Align >"),        QStringLiteral("-"),
+                               QStringLiteral("Remove from canvas"), QStringLiteral("Unpatch"),
+                               QStringLiteral("-"),              QStringLiteral("Delete")};
+    EXPECT_EQ(rows, expected) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shot.isNull());
+    korvel::test::saveReviewPicture(shot, QStringLiteral("canvas_fixture_menu"));
+}
+
+// The patch view is not in the window yet: the drag of a placed fixture completes the first
+// step, the drop step points at nothing, and the end of the drag ends the run.
+TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStepWithNoPatchViewToPointAt)
+{
+    const Archive::ObjectId instance = placeFixtureOnCanvas();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT) << "a fixture on the canvas";
+    auto* canvas = window().findChild<PlanView*>();
+    QWidget* port = canvas->viewport();
+    ASSERT_TRUE(library().isAvailable(patchFixtureWalkthroughId));
+
+    start(patchFixtureWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().targetWidget(), canvas);
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag the fixture(s) you want to patch."));
+    QString stepDuringDrag;
+    QWidget* targetDuringDrag = canvas;
+    int drags = 0;
+    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction, QObject*) {
+        std::unique_ptr<QMimeData> owned(data);
+        ++drags;
+        deliverPosted();
+        stepDuringDrag = executor().stepText();
+        targetDuringDrag = executor().targetWidget();
+        return false;
+    });
+    struct RestoreDrags
+    {
+        ~RestoreDrags() { engine().fixturePainter()->setDragRunner({}); }
+    } restoreDrags;
+
+    // The canvas fitted itself when the run began: the fixture is found where it is now.
+    const QPoint from = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+    const QPoint to = from + QPoint(80, 60);
+    hover(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(port, from + (to - from) * i / 4);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(stepDuringDrag, QStringLiteral("Drop the fixture(s) at the desired address."));
+    EXPECT_EQ(targetDuringDrag, nullptr) << "no widget named patchView";
+    EXPECT_FALSE(executor().isRunning()) << "the drag ended without a drop on the patch";
+}
+
+// Once a painter is armed the next click belongs on the canvas, which the walkthroughs
+// point at next: the Add panel goes out of its way. Disarming leaves the panel alone.
+TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysWhenOneIsDisarmed)
+{
+    addFixtureType();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"fixture type", [] { engine().fixturePainter()->startFromLibrary(FixtureModelKey(3, 5, 0), false); }, true},
+        {"no fixture type", [] { engine().fixturePainter()->finish(); }, false},
+        {"scene type", [] { engine().scenePainter()->setSceneType(Scene::Static); }, true},
+        {"no scene type", [] { engine().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE); }, false},
+        {"device model", [] { engine().stationPainter()->selectModel(QUuid::createUuid()); }, true},
+        {"no device model", [] { engine().stationPainter()->selectModel(QUuid()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window().painterWidget()->isVisible())
+            clickCentre(painterButton());
+        ASSERT_TRUE(window().painterWidget()->isVisible());
+        c.act();
+        deliverPosted();
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        EXPECT_EQ(window().painterWidget()->isVisible(), !c.closes);
+    }
+    engine().stationPainter()->deactivate();
+    engine().scenePainter()->setSceneType(ScenePainter::NO_SCENE_TYPE);
+    engine().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
 }
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
