@@ -28,7 +28,7 @@ ProjectSimulatorStrategy::ProjectSimulatorStrategy(ZelvoAppEngine& engine, Simul
 
 void ProjectSimulatorStrategy::start(bool restoring)
 {
-    QCoreApplication::postEvent(m_engine.stateMachine(), new ActivateProjectSimulationEvent());
+    m_engine.stateMachine()->postEvent(new ActivateProjectSimulationEvent());
     PlaybackAPI::resumeEngine();
     PlaybackAPI::waitForEngine();
     if (!restoring)
@@ -64,7 +64,7 @@ void ProjectSimulatorStrategy::stop(bool clear)
     m_simulatedTime->stop();
     m_lastDateTime = QDateTime();
     m_nextMinute = QDateTime();
-    QCoreApplication::postEvent(m_engine.stateMachine(), new DeactivateProjectSimulationEvent());
+    m_engine.stateMachine()->postEvent(new DeactivateProjectSimulationEvent());
 }
 
 void ProjectSimulatorStrategy::jump(std::chrono::milliseconds delta)

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include <QtCore/QDir>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QToolBar>
+
+#include "appengine/scene_editor.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/simulation/timeline_simulator_strategy.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_machine.h"
+#include "playback/playback_api.h"
+#include "scene_test_support.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "widgets/zelvo_plan_view.h"
+
+namespace simulation_controller_test {
+namespace {
+
+using State = SimulatorStateMachine::State;
+
+// An opened project, its runtime started as far as the simulator is concerned. Scenes
+// open in the scene editor as a double click opens them; leaving one discards its edits.
+class SimulationControllerTest : public scene_test::SceneTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        flush();
+        machine()->postOpenProject();
+        flush();
+        scenes = engine->sceneEditor();
+        scenes->setAsker([](bool) { return SceneEditor::LeaveAnswer::Discard; });
+        simulation = engine->simulationController();
+        ASSERT_NE(simulation, nullptr);
+    }
+
+    void TearDown() override
+    {
+        // The playback engine is the process's: leave it suspended and in project mode.
+        simulation->stateMachine().clear();
+        flush();
+        SceneTest::TearDown();
+    }
+
+    ZelvoStateMachine* machine() const { return engine->stateMachine(); }
+    void flush() const { ZelvoStateMachine::flushQueuedCalls(machine()); }
+    bool simulating() const { return machine()->projectSimulationActive()->active(); }
+    SimulatorActions& actions() const { return simulation->actions(); }
+    State state() const { return simulation->stateMachine().state(); }
+    void trigger(int kind) const
+    {
+        actions().action(kind)->trigger();
+        flush();
+    }
+    void open(int32_t sceneId)
+    {
+        scenes->editScene(sceneId);
+        flush();
+    }
+    void leaveSceneEditor()
+    {
+        machine()->postEvent(new DeactivateSceneEditorEvent());
+        flush();
+    }
+    // "-" hidden, "d" disabled, "e" enabled, in kind order.
+    std::string shown() const
+    {
+        std::string result;
+        for (int kind = 0; kind < SimulatorActions::KindCount; ++kind) {
+            QAction* action = actions().action(kind);
+            result += !action->isVisible() ? '-' : action->isEnabled() ? 'e' : 'd';
+        }
+        return result;
+    }
+    const TimelineSimulatorStrategy* timelineStrategy() const
+    {
+        return dynamic_cast<const TimelineSimulatorStrategy*>(simulation->activeStrategy());
+    }
+
+    SceneEditor* scenes = nullptr;
+    SimulationController* simulation = nullptr;
+};
+
+TEST_F(SimulationControllerTest, ActivationPutsTheProjectSimulationInForce)
+{
+    EXPECT_EQ(shown().substr(0, 1), "d") << "nothing active before activation";
+    simulation->activate();
+    EXPECT_TRUE(simulation->projectSimulationInForce());
+    EXPECT_EQ(shown(), "e--dd");
+    EXPECT_EQ(actions().action(SimulatorActions::Play)->toolTip().contains(QStringLiteral("Start simulation")), true);
+
+    trigger(SimulatorActions::Play);
+    EXPECT_EQ(state(), SimulatorStateMachine::Playing);
+    EXPECT_TRUE(simulating());
+    EXPECT_TRUE(simulation->simulatedTime().isRunning());
+    EXPECT_EQ(shown(), "-e-ee");
+
+    trigger(SimulatorActions::Stop);
+    EXPECT_EQ(state(), SimulatorStateMachine::Stopped);
+    EXPECT_FALSE(simulating());
+    EXPECT_FALSE(simulation->simulatedTime().isRunning());
+}
+
+TEST_F(SimulationControllerTest, ForwardAtRateSixtyJumpsTenMinutes)
+{
+    // The clock moves only in a running engine; paused, it moves by the jump alone.
+    ASSERT_TRUE(PlaybackAPI::startEngine());
+    simulation->activate();
+    trigger(SimulatorActions::Play);
+    trigger(SimulatorActions::Pause);
+    SimulatedAbsoluteTime& time = simulation->simulatedTime();
+    time.setRate(60);
+    time.setDateTime(QDate(2026, 6, 1), QTime(12, 0, 0));
+    // The pause reaches the engine with its next frames.
+    PlaybackAPI::waitForEngine();
+    const int64_t engineBefore = PlaybackAPI::engineTime();
+    trigger(SimulatorActions::Forward);
+    EXPECT_EQ(PlaybackAPI::engineTime() - engineBefore, 60000);
+    EXPECT_EQ(time.currentDateTime(), QDateTime(QDate(2026, 6, 1), QTime(12, 10, 0), Qt::UTC));
+    simulation->stateMachine().stop(true);
+    PlaybackAPI::stopEngine();
+}
+
+TEST_F(SimulationControllerTest, HelperLaunchesStopTheSimulation)
+{
+    simulation->activate();
+    for (const int index : {HelperLaunchActions::ConfigureCanvas, HelperLaunchActions::ConfigureTags,
+                            HelperLaunchActions::TagScenesOfScenes, HelperLaunchActions::TagScenesOfSpaces,
+                            HelperLaunchActions::TagScenes}) {
+        trigger(SimulatorActions::Play);
+        ASSERT_EQ(state(), SimulatorStateMachine::Playing) << index;
+        QAction* action = engine->helperLaunchActions()->action(index);
+        ASSERT_NE(action, nullptr) << index;
+        const bool wasEnabled = action->isEnabled();
+        const bool wasVisible = action->isVisible();
+        action->setVisible(true);
+        action->setEnabled(true);
+        action->trigger();
+        // The helper itself would open later, queued: it is dropped, only the stop counts.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        flush();
+        EXPECT_EQ(state(), SimulatorStateMachine::Stopped) << index;
+        EXPECT_FALSE(simulating()) << index;
+        action->setVisible(wasVisible);
+        action->setEnabled(wasEnabled);
+    }
+}
+
+TEST_F(SimulationControllerTest, ScenesInstallTheirStrategies)
+{
+    simulation->activate();
+    const int32_t empty = makeTimelineScene(root);
+    const int32_t filled = makeTimelineScene(childB);
+    addFrameArrayElement(filled);
+    const int32_t dynamic = makeDynamic(childC);
+    const int32_t still = makeStatic(root);
+    struct Row
+    {
+        const char* what;
+        int32_t scene;
+        State state;
+        std::string shown;
+        int32_t fade;
+    };
+    const Row rows[] = {
+        {"empty timeline", empty, SimulatorStateMachine::Stopped, "e-ddd", INT_MAX},
+        {"filled timeline", filled, SimulatorStateMachine::Playing, "-eeee", INT_MAX},
+        {"dynamic scene", dynamic, SimulatorStateMachine::Playing, "ddddd", 0},
+        {"static scene", still, SimulatorStateMachine::Playing, "ddddd", -1},
+    };
+    for (const Row& row : rows) {
+        open(row.scene);
+        ASSERT_EQ(scenes->currentSceneId(), Archive::ObjectId(row.scene)) << row.what;
+        EXPECT_FALSE(simulation->projectSimulationInForce()) << row.what;
+        ASSERT_NE(simulation->activeStrategy(), nullptr) << row.what;
+        EXPECT_EQ(state(), row.state) << row.what;
+        // The visibility of Play and Pause after a scene without controls is the last one
+        // set; only the enabled states are looked at there.
+        if (row.fade >= INT_MAX)
+            EXPECT_EQ(shown(), row.shown) << row.what;
+        else
+            for (int kind = 0; kind < SimulatorActions::KindCount; ++kind)
+                EXPECT_FALSE(actions().action(kind)->isEnabled()) << row.what << " kind " << kind;
+        if (row.fade >= 0) {
+            ASSERT_NE(timelineStrategy(), nullptr) << row.what;
+            EXPECT_EQ(timelineStrategy()->fadeTime(), row.fade) << row.what;
+        } else {
+            EXPECT_EQ(timelineStrategy(), nullptr) << row.what;
+        }
+    }
+    leaveSceneEditor();
+    EXPECT_TRUE(simulation->projectSimulationInForce());
+    EXPECT_EQ(state(), SimulatorStateMachine::Stopped);
+    EXPECT_EQ(shown(), "e--dd");
+}
+
+TEST_F(SimulationControllerTest, TheTimelineCursorFollowsThePlayback)
+{
+    simulation->activate();
+    const int32_t filled = makeTimelineScene(childB);
+    addFrameArrayElement(filled);
+    open(filled);
+    ASSERT_EQ(state(), SimulatorStateMachine::Playing);
+    EXPECT_TRUE(simulation->timer().isActive());
+    simulation->timer().force();
+    EXPECT_EQ(engine->timeCursor()->timeType(), TimeCursor::PlaybackTime);
+    trigger(SimulatorActions::Stop);
+    EXPECT_FALSE(simulation->timer().isActive());
+    EXPECT_FALSE(engine->timeCursor()->timeType().has_value()) << "the playback time is cleared";
+}
+
+TEST_F(SimulationControllerTest, PausedProjectSimulationComesBackAfterTheSceneEditor)
+{
+    simulation->activate();
+    trigger(SimulatorActions::Play);
+    trigger(SimulatorActions::Pause);
+    ASSERT_TRUE(simulating());
+    const int32_t still = makeStatic(root);
+    open(still);
+    EXPECT_FALSE(simulating());
+    EXPECT_FALSE(simulation->projectSimulationInForce());
+    leaveSceneEditor();
+    EXPECT_TRUE(simulation->projectSimulationInForce());
+    EXPECT_EQ(state(), SimulatorStateMachine::Paused);
+    EXPECT_EQ(shown(), "e--ee");
+    EXPECT_TRUE(simulating());
+}
+
+TEST_F(SimulationControllerTest, DeactivationForgetsTheSavedState)
+{
+    simulation->activate();
+    trigger(SimulatorActions::Play);
+    const int32_t still = makeStatic(root);
+    open(still);
+    simulation->deactivate();
+    leaveSceneEditor();
+    EXPECT_TRUE(simulation->projectSimulationInForce());
+    EXPECT_EQ(state(), SimulatorStateMachine::Stopped);
+}
+
+TEST_F(SimulationControllerTest, ShiftSpaceOnTheCanvasPlaysAndPauses)
+{
+    simulation->activate();
+    ZelvoPlanView view(*engine);
+    view.resize(300, 200);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.setFocus();
+    QTest::keyClick(view.viewport(), Qt::Key_Space, Qt::ShiftModifier);
+    flush();
+    EXPECT_EQ(state(), SimulatorStateMachine::Playing);
+    QTest::keyClick(view.viewport(), Qt::Key_Space, Qt::ShiftModifier);
+    flush();
+    EXPECT_EQ(state(), SimulatorStateMachine::Paused);
+    QTest::keyClick(view.viewport(), Qt::Key_Space, Qt::ShiftModifier);
+    flush();
+    EXPECT_EQ(state(), SimulatorStateMachine::Playing);
+}
+
+} // namespace
+} // namespace simulation_controller_test
