@@ -4,6 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolBar>
@@ -16,7 +17,14 @@
 #include "playback/playback_api.h"
 #include "scene_test_support.h"
 #include "widgets/util/helper/helper_launch_actions.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "views/calendar/calendar_widget.h"
+#include "views/calendar/days_layout.h"
+#include "widgets/simulation/simulated_absolute_time_widget.h"
+#include "widgets/simulation/simulated_date_time_edit.h"
 #include "widgets/zelvo_plan_view.h"
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTimeEdit>
 
 namespace simulation_controller_test {
 namespace {
@@ -262,6 +270,107 @@ TEST_F(SimulationControllerTest, ShiftSpaceOnTheCanvasPlaysAndPauses)
     QTest::keyClick(view.viewport(), Qt::Key_Space, Qt::ShiftModifier);
     flush();
     EXPECT_EQ(state(), SimulatorStateMachine::Playing);
+}
+
+TEST_F(SimulationControllerTest, ClockStepsTheRateThroughItsSteps)
+{
+    SimulatedAbsoluteTime& time = simulation->simulatedTime();
+    SimulatedAbsoluteTimeWidget clock(time);
+    struct Row
+    {
+        uint from;
+        const char* step;
+        uint to;
+    };
+    const Row rows[] = {
+        {1, "up", 10},      {45, "up", 60},     {45, "down", 30},  {3600, "up", 3600},
+        {1, "down", 1},     {10, "down", 1},    {1800, "up", 3600}, {240, "reset", 1},
+    };
+    for (const Row& row : rows) {
+        time.setRate(row.from);
+        const std::string step = row.step;
+        QAction* action = step == "up" ? clock.increaseRateAction()
+                          : step == "down" ? clock.decreaseRateAction()
+                                           : clock.resetRateAction();
+        action->trigger();
+        EXPECT_EQ(time.rate(), row.to) << row.from << " " << row.step;
+        EXPECT_EQ(clock.rateLabel()->text(), QStringLiteral("Rate: %1×").arg(row.to)) << row.from << " " << row.step;
+    }
+    QSignalSpy rates(&time, &SimulatedAbsoluteTime::rateChanged);
+    clock.resetRateAction()->trigger();
+    EXPECT_EQ(rates.count(), 0) << "reset at rate 1";
+    EXPECT_GE(clock.rateLabel()->minimumWidth(),
+              clock.rateLabel()->fontMetrics().horizontalAdvance(QStringLiteral("Rate: 0000×")));
+}
+
+TEST_F(SimulationControllerTest, ClockEditorOpensOnTheRunningTimeAndCommits)
+{
+    SimulatedAbsoluteTime& time = simulation->simulatedTime();
+    time.setDateTime(QDate(2026, 7, 14), QTime(8, 30, 0));
+    SimulatedAbsoluteTimeWidget clock(time);
+    EXPECT_TRUE(clock.dateTimeAction()->text().contains(QStringLiteral("30")));
+    SimulatedDateTimeEdit* editor = clock.editor();
+    editor->show();
+    EXPECT_EQ(editor->calendar()->dateSelection()->selectedDate(), QDate(2026, 7, 14));
+    EXPECT_EQ(editor->timeEdit()->time(), QTime(8, 30, 0));
+    // Edited, then abandoned: the next opening starts from the clock again.
+    editor->timeEdit()->setTime(QTime(20, 0, 0));
+    editor->calendar()->dateSelection()->setSelectedDate(QDate(2026, 8, 1));
+    editor->hide();
+    editor->show();
+    EXPECT_EQ(editor->timeEdit()->time(), QTime(8, 30, 0));
+    EXPECT_EQ(editor->calendar()->dateSelection()->selectedDate(), QDate(2026, 7, 14));
+
+    editor->timeEdit()->setTime(QTime(21, 15, 0));
+    editor->calendar()->dateSelection()->setSelectedDate(QDate(2026, 12, 24));
+    editor->commitAction()->trigger();
+    EXPECT_EQ(time.currentDateTime(), QDateTime(QDate(2026, 12, 24), QTime(21, 15, 0), Qt::UTC));
+    // A local wall-clock time: shown without a zone, never as "UTC".
+    const QString shownText = clock.dateTimeAction()->text();
+    EXPECT_TRUE(shownText.contains(QLocale::system().toString(QDate(2026, 12, 24), QLocale::ShortFormat))) << shownText.toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("21:15:00")) || shownText.contains(QStringLiteral("9:15:00")))
+        << shownText.toStdString();
+    EXPECT_FALSE(shownText.contains(QStringLiteral("UTC"))) << shownText.toStdString();
+    editor->hide();
+}
+
+// The transport as the scene editor's tool bar shows it while a timeline plays, with the
+// clock beside it; written out for review when KORVEL_WIDGET_SHOTS names a folder.
+TEST_F(SimulationControllerTest, TransportAndClockPicture)
+{
+    simulation->activate();
+    const int32_t filled = makeTimelineScene(childB);
+    addFrameArrayElement(filled);
+    open(filled);
+    ASSERT_EQ(state(), SimulatorStateMachine::Playing);
+    SimulatedAbsoluteTime& time = simulation->simulatedTime();
+    time.setDateTime(QDate(2026, 12, 19), QTime(17, 5, 42));
+    time.setRate(60);
+
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* bar = new QToolBar();
+    for (int kind = 0; kind < SimulatorActions::KindCount; ++kind)
+        bar->addAction(actions().action(kind));
+    bar->addSeparator();
+    auto* clock = new SimulatedAbsoluteTimeWidget(time);
+    bar->addWidget(clock);
+    layout->addWidget(bar);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(actions().widgetForAction(SimulatorActions::Pause, bar)->isVisible(), true);
+    EXPECT_EQ(actions().widgetForAction(SimulatorActions::Play, bar)->isVisible(), false);
+    EXPECT_EQ(clock->rateLabel()->text(), QStringLiteral("Rate: 60×"));
+    const QImage picture = window.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    const QString folder = qEnvironmentVariable("KORVEL_WIDGET_SHOTS");
+    if (!folder.isEmpty()) {
+        picture.save(QDir(folder).filePath(QStringLiteral("simulation_transport_and_clock.png")));
+        clock->editor()->resize(clock->editor()->sizeHint());
+        clock->editor()->show();
+        clock->editor()->grab().toImage().save(QDir(folder).filePath(QStringLiteral("simulated_date_time_edit.png")));
+        clock->editor()->hide();
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/home_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/simulation/simulated_absolute_time_widget.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
@@ -63,7 +64,9 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
             simulation->actions().addToWidget(kind, m_tabs);
     }
     m_clockSeparator = m_tabs->addToolBarSeparator();
-    auto* clock = new QWidget();
+    QWidget* clock = engine->simulationController()
+                         ? static_cast<QWidget*>(new SimulatedAbsoluteTimeWidget(engine->simulationController()->simulatedTime()))
+                         : new QWidget();
     clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
     m_clockAction = m_tabs->addToolBarWidget(clock);
     m_tabs->addToolBarSpacer();
