@@ -58,6 +58,7 @@
 #include "io/lua_controller.h"
 #include "io/trigger_manager.h"
 #include "io_modules/io_modules_api.h"
+#include "appengine/simulation/simulation_controller.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
 #include "appengine/kinet_discovery_searcher.h"
 #include "models/direct_connect_addresses_model.h"
@@ -293,6 +294,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
 
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
+    m_simulationController = std::make_unique<SimulationController>(*this);
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
     m_propertyModels->remoteDevicePropertyModel()->setBeaconAction(m_selectedNodeBeacon->action());
     // The fixture properties' RDM UIDs action opens the helper on that fixture.
@@ -402,6 +404,8 @@ void ZelvoAppEngine::retranslate()
         model->retranslate();
     if (m_helperLaunchActions)
         m_helperLaunchActions->retranslate();
+    if (m_simulationController)
+        m_simulationController->retranslate();
     m_applicationModels->retranslate();
 }
 
@@ -414,6 +418,8 @@ void ZelvoAppEngine::updateIcons()
     m_suggestionLibrary->updateIcons();
     if (m_helperLaunchActions)
         m_helperLaunchActions->updateIcons();
+    if (m_simulationController)
+        m_simulationController->updateIcons();
     m_fixtureSamplerEditor->updateIcons();
     m_sceneEditor->updateIcons();
     m_selectedNodeBeacon->updateIcon();
@@ -457,7 +463,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             context.commit();
         },
         [this] { m_guiFeaturesManager->updateFromProject(); },
-        [projectFolder] {
+        [this, projectFolder] {
             TriggerManager::instance().loadTriggers();
             PlaybackAPI::loadProject(projectFolder, false);
             PlaybackAPI::loadInteractionBindings();
@@ -466,6 +472,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             LuaController::instance().compileScripts();
             const IoModulesApi::RuntimeFiles files = IoModulesApi::runtimeFilesFor(projectFolder);
             IoModulesApi::startRuntime(files.modulesFolder, files.certificatePath, files.keyPath);
+            m_simulationController->activate();
         },
         [this] {
             m_universeNameCache->rebuild();
@@ -585,13 +592,14 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_themeLibraryModel->clear();
             m_spaceGroupCache->clear();
         },
-        [] {
+        [this] {
             LuaController::instance().clearScripts();
             PlaybackAPI::stopEngine();
             PlaybackAPI::unloadProject();
             TriggerManager::instance().clear();
             IoModulesApi::stopRuntime();
             FrameArrayFiles::closeAll();
+            m_simulationController->deactivate();
         },
         [this] { m_guiFeaturesManager->reset(); },
         [this] { m_cloudFacade->disconnect(); },

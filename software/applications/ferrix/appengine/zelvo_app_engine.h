@@ -90,6 +90,7 @@ class RebuildProgressAction;
 class SceneEditScope;
 class SpaceMetaData;
 class SceneEditor;
+class SimulationController;
 class SceneEditingHooks;
 class TimelineElementPainter;
 class EditableFixtureSelector;
@@ -305,6 +306,8 @@ public:
     // project-configuration helpers.
     GuiFeaturesManager* guiFeaturesManager() const { return m_guiFeaturesManager.get(); }
     HelperLaunchActions* helperLaunchActions() const { return m_helperLaunchActions.get(); }
+    // The simulator: its transport actions, the simulated clock and the strategy in force.
+    SimulationController* simulationController() const { return m_simulationController.get(); }
     // The application's one window; made last, deleted first.
     ZelvoGui* mainWindow() const { return m_mainWindow.get(); }
     // The per-user settings by software version (the process-wide store).
@@ -559,6 +562,9 @@ private:
     std::vector<std::unique_ptr<AbstractPropertyModel>> m_selectionModels;
     // Over the feature manager; before the window, which places the actions.
     std::unique_ptr<HelperLaunchActions> m_helperLaunchActions;
+    // Over the state machine, the scene editor, the time cursor and the helper actions;
+    // before the window, which places its actions and clock.
+    std::unique_ptr<SimulationController> m_simulationController;
     // Over some of the selection models, so it goes before them.
     std::unique_ptr<EnginePropertyModels> m_propertyModels;
     // Last of all: the window shows what every member above holds.

@@ -4,6 +4,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
@@ -16,6 +17,7 @@
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/home_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
+#include "widgets/simulation/simulated_absolute_time_widget.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 
@@ -53,11 +55,18 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     for (QWidget* page : {m_home, m_patch, m_control, m_network})
         m_tabs->addTab(page, QString());
 
-    // The simulation transport and the live output toggle belong between the tabs and the
-    // clock; until they exist one separator sets the tools apart from the tabs.
+    // The simulation transport sets itself apart from the tabs; the backward jump belongs
+    // to the scene editor's timelines only.
     m_tabs->addToolBarSeparator();
+    if (SimulationController* simulation = engine->simulationController()) {
+        for (const int kind : {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward,
+                               SimulatorActions::Stop})
+            simulation->actions().addToWidget(kind, m_tabs);
+    }
     m_clockSeparator = m_tabs->addToolBarSeparator();
-    auto* clock = new QWidget();
+    QWidget* clock = engine->simulationController()
+                         ? static_cast<QWidget*>(new SimulatedAbsoluteTimeWidget(engine->simulationController()->simulatedTime()))
+                         : new QWidget();
     clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
     m_clockAction = m_tabs->addToolBarWidget(clock);
     m_tabs->addToolBarSpacer();
@@ -173,7 +182,14 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
     m_fixtureOrderContext = new FixtureOrderEditorContextWidget(engine);
-    m_sceneEditorContext = new SceneEditorContextWidget(engine);
+    auto* sceneEditorContext = new SceneEditorContextWidget(engine);
+    m_sceneEditorContext = sceneEditorContext;
+    if (SimulationController* simulation = engine->simulationController()) {
+        QList<QAction*> transport;
+        for (int kind = 0; kind < SimulatorActions::KindCount; ++kind)
+            transport.append(simulation->actions().action(kind));
+        sceneEditorContext->setPlaybackActions(transport, nullptr);
+    }
 
     m_stack = new QStackedWidget();
     m_stack->addWidget(m_empty);

@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 #include <QtStateMachine/QAbstractState>
 
+#include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "canvas/zelvo_plan_scene.h"
@@ -34,6 +35,11 @@ ZelvoPlanView::ZelvoPlanView(ZelvoAppEngine& engine)
         }
     }
     updateIcons();
+    // Play and pause answer their shortcut while the canvas has the focus.
+    if (SimulationController* simulation = engine.simulationController()) {
+        simulation->actions().addToWidget(SimulatorActions::Play, this);
+        simulation->actions().addToWidget(SimulatorActions::Pause, this);
+    }
     ZelvoPlanView::retranslateUi();
 }
 

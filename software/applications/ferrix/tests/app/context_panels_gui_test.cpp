@@ -16,7 +16,9 @@
 #include "appengine/zelvo_state_machine.h"
 #include "review_pictures.h"
 #include "tests/kit_test_support.h"
+#include "appengine/simulation/simulation_controller.h"
 #include "widgets/context_widget.h"
+#include "widgets/simulation/simulated_absolute_time_widget.h"
 #include "widgets/fixture_property_widget.h"
 #include "widgets/fixture_sampler_property_widget.h"
 #include "widgets/properties_widget.h"
@@ -374,6 +376,30 @@ TEST_F(ContextPanelsGuiTest, TheWindowWithItsPanelsForReview)
     korvel::test::saveReviewPicture(&window(), QStringLiteral("main_window_fixture_order"));
     post(DeactivateFixtureOrderEditorEvent::type());
     SUCCEED();
+}
+
+// While simulating, the selection tool bar carries the transport and the simulated clock.
+TEST_F(ContextPanelsGuiTest, TheSelectionToolBarCarriesTheTransportAndTheClockPicture)
+{
+    SimulatorActions& transport = engine().simulationController()->actions();
+    QToolBar* bar = tabs().tabWidget()->toolBar();
+    std::vector<QAction*> onBar;
+    for (QAction* action : bar->actions())
+        for (int kind = 0; kind < SimulatorActions::KindCount; ++kind)
+            if (action == transport.action(kind))
+                onBar.push_back(action);
+    EXPECT_EQ(onBar, (std::vector<QAction*>{transport.action(SimulatorActions::Play),
+                                            transport.action(SimulatorActions::Pause),
+                                            transport.action(SimulatorActions::Forward),
+                                            transport.action(SimulatorActions::Stop)}));
+    EXPECT_NE(qobject_cast<SimulatedAbsoluteTimeWidget*>(bar->widgetForAction(tabs().clockAction())), nullptr);
+
+    window().resize(1280, 800);
+    window().show();
+    post(ActivateProjectSimulationEvent::type());
+    QCoreApplication::processEvents();
+    korvel::test::saveReviewPicture(bar, QStringLiteral("selection_tool_bar_simulating"));
+    post(DeactivateProjectSimulationEvent::type());
 }
 
 } // namespace

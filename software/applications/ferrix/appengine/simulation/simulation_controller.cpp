@@ -1,0 +1,174 @@
+#include "appengine/simulation/simulation_controller.h"
+
+#include <QtStateMachine/QAbstractState>
+#include <QtGui/QAction>
+
+#include "appengine/scene_editor.h"
+#include "appengine/simulation/forceable_timer.h"
+#include "appengine/simulation/project_simulator_strategy.h"
+#include "appengine/simulation/simulator_controls.h"
+#include "appengine/simulation/static_simulator_strategy.h"
+#include "appengine/simulation/time_scrubber.h"
+#include "appengine/simulation/timeline_simulator_strategy.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/typed_access.h"
+#include "programming/timeline.h"
+#include "scenes/scene.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+
+SimulationController::SimulationController(ZelvoAppEngine& engine)
+    : m_engine(engine)
+{
+    createMembers();
+    connectSignals();
+    retranslate();
+    updateIcons();
+}
+
+// The state machine goes before the strategies and controls it points at; the members'
+// own order then does the rest.
+SimulationController::~SimulationController() = default;
+
+void SimulationController::createMembers()
+{
+    m_projectStrategy = std::make_unique<ProjectSimulatorStrategy>(m_engine, &m_simulatedTime);
+    m_projectControls = std::make_unique<ProjectSimulationControls>();
+    m_timelineControls = std::make_unique<TimelineSimulationControls>();
+    m_stateMachine = std::make_unique<SimulatorStateMachine>(&m_actions);
+    m_timer = std::make_unique<ForceableTimer>();
+    connect(m_timer.get(), &ForceableTimer::timeout, this, [this] { tickActiveStrategy(); });
+    m_scrubber = std::make_unique<TimeScrubber>(*m_engine.timeCursor());
+}
+
+void SimulationController::connectSignals()
+{
+    ZelvoStateMachine* machine = m_engine.stateMachine();
+    if (auto* simulation = static_cast<QAbstractState*>(machine->projectSimulationActive()))
+        connect(simulation, &QAbstractState::exited, this, [this] { onProjectSimulationExited(); });
+    if (auto* sceneEditor = static_cast<QAbstractState*>(machine->sceneEditor()))
+        connect(sceneEditor, &QAbstractState::exited, this, [this] { restoreProjectSimulation(); });
+    if (auto* painter = static_cast<QAbstractState*>(machine->timelineElementPainter()))
+        connect(painter, &QAbstractState::entered, this, [this] { m_stateMachine->stop(true); });
+    // The helpers that change what a simulation would show.
+    for (const int index : {HelperLaunchActions::ConfigureCanvas, HelperLaunchActions::ConfigureTags,
+                            HelperLaunchActions::TagScenesOfScenes, HelperLaunchActions::TagScenesOfSpaces,
+                            HelperLaunchActions::TagScenes})
+        connectStopOnHelperAction(index);
+    if (SceneEditor* sceneEditor = m_engine.sceneEditor())
+        connect(sceneEditor, &SceneEditor::currentSceneChanged, this,
+                [this](Archive::ObjectId sceneId) { onCurrentSceneChanged(sceneId); });
+}
+
+void SimulationController::connectStopOnHelperAction(int index)
+{
+    HelperLaunchActions* helpers = m_engine.helperLaunchActions();
+    if (QAction* action = helpers ? helpers->action(index) : nullptr)
+        connect(action, &QAction::triggered, this, [this] { m_stateMachine->stop(true); });
+}
+
+void SimulationController::tickActiveStrategy()
+{
+    if (m_activeStrategy)
+        m_activeStrategy->tick();
+}
+
+void SimulationController::activate()
+{
+    m_simulatedTime.reset();
+    restoreProjectSimulation();
+}
+
+void SimulationController::deactivate()
+{
+    m_simulatedTime.reset();
+    m_savedState.reset();
+}
+
+void SimulationController::retranslate()
+{
+    m_actions.retranslate();
+    m_simulatedTime.retranslate();
+}
+
+void SimulationController::updateIcons()
+{
+    m_actions.updateIcons();
+    m_simulatedTime.updateIcons();
+}
+
+bool SimulationController::projectSimulationInForce() const
+{
+    return m_activeStrategy && m_activeStrategy == m_projectStrategy.get();
+}
+
+void SimulationController::startProjectSimulationIfStopped()
+{
+    if (projectSimulationInForce() && m_stateMachine->isStopped())
+        m_stateMachine->start();
+}
+
+void SimulationController::dropSceneStrategy()
+{
+    m_stateMachine->clear();
+    m_activeStrategy = nullptr;
+    m_sceneStrategy.reset();
+}
+
+void SimulationController::restoreProjectSimulation()
+{
+    if (projectSimulationInForce())
+        return;
+    dropSceneStrategy();
+    m_activeStrategy = m_projectStrategy.get();
+    m_stateMachine->setStrategy(m_activeStrategy);
+    m_stateMachine->setControls(m_projectControls.get());
+    if (m_savedState) {
+        m_stateMachine->restoreState(*m_savedState);
+        m_savedState.reset();
+    }
+    m_activeStrategy->tick();
+}
+
+void SimulationController::onCurrentSceneChanged(Archive::ObjectId sceneId)
+{
+    dropSceneStrategy();
+    const auto scene = Archive::get<Scene>(sceneId);
+    if (!scene)
+        return;
+    switch (scene->type) {
+    case Scene::Static:
+        m_sceneStrategy = std::make_unique<StaticSimulatorStrategy>(m_engine);
+        m_activeStrategy = m_sceneStrategy.get();
+        m_stateMachine->setStrategy(m_activeStrategy);
+        m_stateMachine->start();
+        break;
+    case Scene::Dynamic:
+        m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_engine.timeCursor(), scene->contentId, true);
+        m_activeStrategy = m_sceneStrategy.get();
+        m_stateMachine->setStrategy(m_activeStrategy);
+        m_stateMachine->start();
+        break;
+    case Scene::Timeline: {
+        m_sceneStrategy = std::make_unique<TimelineSimulatorStrategy>(*m_engine.timeCursor(), scene->contentId, false);
+        m_activeStrategy = m_sceneStrategy.get();
+        m_stateMachine->setStrategy(m_activeStrategy);
+        m_stateMachine->setControls(m_timelineControls.get());
+        m_stateMachine->setTimer(m_timer.get());
+        m_stateMachine->setScrubber(m_scrubber.get());
+        const auto timeline = Archive::get<Timeline>(Archive::ObjectId(scene->contentId));
+        if (timeline && timeline->elementCount() != 0)
+            m_stateMachine->start();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SimulationController::onProjectSimulationExited()
+{
+    m_savedState = m_stateMachine->saveState();
+    m_stateMachine->stop(false);
+}

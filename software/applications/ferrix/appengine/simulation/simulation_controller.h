@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QtCore/QObject>
+
+#include "appengine/simulation/simulated_absolute_time.h"
+#include "appengine/simulation/simulator_actions.h"
+#include "appengine/simulation/simulator_state_machine.h"
+#include "archive/archive_ids.h"
+
+class ForceableTimer;
+class ProjectSimulationControls;
+class ProjectSimulatorStrategy;
+class SimulatorStrategy;
+class TimelineSimulationControls;
+class TimeScrubber;
+class ZelvoAppEngine;
+
+// Runs the open project, or the scene open in the scene editor, in simulation on the
+// playback engine. The project simulation is in force outside the scene editor; inside
+// it each scene change installs a strategy for that scene, and leaving it puts the
+// project simulation back as it was left. One per application, made and owned by the
+// engine, activated with the project's runtime. GUI thread only.
+class SimulationController : public QObject
+{
+public:
+    explicit SimulationController(ZelvoAppEngine& engine);
+    ~SimulationController() override;
+
+    // The project's runtime has started: simulated time now, project simulation in force.
+    void activate();
+    // The runtime has stopped: simulated time now, the saved project state forgotten.
+    void deactivate();
+    void retranslate();
+    void updateIcons();
+    void startProjectSimulationIfStopped();
+
+    SimulatorActions& actions() { return m_actions; }
+    SimulatedAbsoluteTime& simulatedTime() { return m_simulatedTime; }
+    SimulatorStateMachine& stateMachine() { return *m_stateMachine; }
+    SimulatorStrategy* activeStrategy() const { return m_activeStrategy; }
+    bool projectSimulationInForce() const;
+    ForceableTimer& timer() { return *m_timer; }
+    TimeScrubber& scrubber() { return *m_scrubber; }
+
+private:
+    void createMembers();
+    void connectSignals();
+    void connectStopOnHelperAction(int index);
+    void tickActiveStrategy();
+    void restoreProjectSimulation();
+    void onCurrentSceneChanged(Archive::ObjectId sceneId);
+    void onProjectSimulationExited();
+    void dropSceneStrategy();
+
+    // Destroyed from the bottom up: the simulated time first, the scene strategy last.
+    SimulatorStrategy* m_activeStrategy = nullptr;
+    std::unique_ptr<SimulatorStrategy> m_sceneStrategy;
+    std::unique_ptr<ProjectSimulatorStrategy> m_projectStrategy;
+    std::unique_ptr<ProjectSimulationControls> m_projectControls;
+    std::unique_ptr<TimelineSimulationControls> m_timelineControls;
+    std::unique_ptr<SimulatorStateMachine> m_stateMachine;
+    std::unique_ptr<ForceableTimer> m_timer;
+    std::unique_ptr<TimeScrubber> m_scrubber;
+    std::optional<SimulatorStateMachine::SavedState> m_savedState;
+    SimulatorActions m_actions;
+    SimulatedAbsoluteTime m_simulatedTime;
+    ZelvoAppEngine& m_engine;
+};

@@ -1,0 +1,144 @@
+#include "widgets/simulation/simulated_date_time_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QtGui/QAction>
+#include <QtGui/QFontMetricsF>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/simulation/simulated_absolute_time.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "views/calendar/calendar_widget.h"
+#include "views/calendar/days_layout.h"
+#include "views/calendar/navigation_bar.h"
+#include "widgets/action_texts.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/zelvo_app_theme.h"
+
+SimulatedDateTimeEdit::SimulatedDateTimeEdit(SimulatedAbsoluteTime& time, QWidget* parent)
+    : TranslatableWidget<QWidget>(parent)
+    , m_time(time)
+    , m_commit(new QAction(this))
+{
+    setObjectName(QStringLiteral("simulatedDateTimeEdit"));
+    connect(m_commit, &QAction::triggered, this, &SimulatedDateTimeEdit::commit);
+    buildLayout();
+    updateIcons();
+    updateTimeFormat();
+    retranslateUi();
+}
+
+SimulatedDateTimeEdit::~SimulatedDateTimeEdit() = default;
+
+void SimulatedDateTimeEdit::buildLayout()
+{
+    auto* layout = new QGridLayout(this);
+
+    m_label = new QLabel();
+    m_label->setFont(ZelvoStyle::subtitleFont());
+    layout->addWidget(m_label, 0, 0, 1, 2, Qt::AlignCenter);
+
+    m_calendar = new Scheduling::CalendarWidget(std::make_unique<Scheduling::Calendar::MonthSelectNavigationBar>());
+    m_calendar->setContentsMargins(0, 0, 0, 0);
+    m_calendar->setMouseTracking(true);
+    m_calendar->setHoverEnabled(true);
+    m_calendar->setShowToday(false);
+    m_calendar->setPageMargins(10, 10, 10, 10);
+    m_calendar->setHeaderFormat(1);
+    m_calendar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    updateCellSize();
+    layout->addWidget(m_calendar, 1, 0, 1, 2);
+
+    m_timeEdit = new QTimeEdit();
+    m_timeEdit->setFont(ZelvoStyle::titleFont());
+    layout->addWidget(m_timeEdit, 2, 0, 1, 2, Qt::AlignCenter);
+
+    const int iconSize = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    m_resetButton = new QToolButton();
+    m_resetButton->setDefaultAction(m_time.resetAction());
+    m_resetButton->setIconSize(QSize(iconSize, iconSize));
+    // Back to now also ends the editing.
+    connect(m_resetButton, &QToolButton::clicked, this, [this] { PopoverWidget::closePopovers(this); });
+    layout->addWidget(m_resetButton, 3, 0, Qt::AlignLeft);
+
+    m_commitButton = new QToolButton();
+    m_commitButton->setDefaultAction(m_commit);
+    m_commitButton->setIconSize(QSize(iconSize, iconSize));
+    layout->addWidget(m_commitButton, 3, 1, Qt::AlignRight);
+}
+
+// Square cells that hold the widest day number or a line of text, with 8 pixels around.
+void SimulatedDateTimeEdit::updateCellSize()
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (int day = 20; day <= 30; ++day)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(day)));
+    const int side = int(std::ceil(std::max(widest, metrics.height()) + 2 * 8));
+    m_calendar->setMinimumCellSize(QSize(side, side));
+}
+
+void SimulatedDateTimeEdit::updateIcons()
+{
+    const int iconSize = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    if (Scheduling::Calendar::NavigationBar* bar = m_calendar->navigationBar()) {
+        bar->previousAction()->setIcon(
+            ZelvoStyle::tintedIcon(ZelvoStyle::ArrowLeft, iconSize, devicePixelRatioF(), palette()));
+        bar->nextAction()->setIcon(
+            ZelvoStyle::tintedIcon(ZelvoStyle::ArrowRight, iconSize, devicePixelRatioF(), palette()));
+    }
+    m_commit->setIcon(ZelvoAppTheme::icon(QStringLiteral("commit")));
+}
+
+// The long time format without its time-zone fields: the simulated time has no zone.
+void SimulatedDateTimeEdit::updateTimeFormat()
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    m_timeEdit->setDisplayFormat(format.trimmed());
+}
+
+void SimulatedDateTimeEdit::retranslateUi()
+{
+    m_label->setText(tr("Set the date and time to simulate"));
+    setActionTextAndToolTip(m_commit, tr("Commit"), tr("Set the simulated date and time"));
+}
+
+void SimulatedDateTimeEdit::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::LocaleChange:
+        updateTimeFormat();
+        break;
+    case QEvent::FontChange:
+        updateCellSize();
+        break;
+    case QEvent::StyleChange:
+        updateIcons();
+        break;
+    default:
+        break;
+    }
+    TranslatableWidget<QWidget>::changeEvent(event);
+}
+
+void SimulatedDateTimeEdit::showEvent(QShowEvent* event)
+{
+    const QDateTime now = m_time.currentDateTime();
+    m_calendar->dateSelection()->setSelectedDate(now.date());
+    m_calendar->monthAndYear()->setDate(now.date());
+    m_timeEdit->setTime(now.time());
+    m_timeEdit->setFocus();
+    TranslatableWidget<QWidget>::showEvent(event);
+}
+
+void SimulatedDateTimeEdit::commit()
+{
+    m_time.setDateTime(m_calendar->dateSelection()->selectedDate(), m_timeEdit->time());
+    PopoverWidget::closePopovers(this);
+}
