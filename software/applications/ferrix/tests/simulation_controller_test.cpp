@@ -13,6 +13,7 @@
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/simulation/timeline_simulator_strategy.h"
 #include "appengine/zelvo_mode_states.h"
+#include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "playback/playback_api.h"
 #include "scene_test_support.h"
