@@ -4,6 +4,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/simulation/live_output_manager.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_mode_states.h"
@@ -54,8 +55,10 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
         m_tabs->addTab(page, QString());
 
     // The simulation transport and the live output toggle belong between the tabs and the
-    // clock; until they exist one separator sets the tools apart from the tabs.
+    // clock; the transport goes after the first separator, with a separator of its own.
     m_tabs->addToolBarSeparator();
+    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+        m_tabs->addAction(liveOutput->liveOutputAction);
     m_clockSeparator = m_tabs->addToolBarSeparator();
     auto* clock = new QWidget();
     clock->setObjectName(QStringLiteral("simulatedAbsoluteTimeWidget"));
@@ -173,7 +176,10 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_empty = new QWidget();
     m_selectionContext = new SelectionContextWidget(engine);
     m_fixtureOrderContext = new FixtureOrderEditorContextWidget(engine);
-    m_sceneEditorContext = new SceneEditorContextWidget(engine);
+    auto* sceneEditorContext = new SceneEditorContextWidget(engine);
+    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+        sceneEditorContext->setLiveOutputAction(liveOutput->liveOutputAction);
+    m_sceneEditorContext = sceneEditorContext;
 
     m_stack = new QStackedWidget();
     m_stack->addWidget(m_empty);

@@ -55,6 +55,11 @@ void SceneEditorContextWidget::setPlaybackActions(const QList<QAction*>& simulat
     m_liveOutput = liveOutput;
 }
 
+void SceneEditorContextWidget::setLiveOutputAction(QAction* liveOutput)
+{
+    m_liveOutput = liveOutput;
+}
+
 void SceneEditorContextWidget::resetScroll()
 {
     m_static->resetView();

@@ -35,6 +35,8 @@ public:
     // order) and the live-output switch, which the tool bar offers beside the scene's own
     // tools; the actions stay their owners'. Taken from the next scene change on.
     void setPlaybackActions(const QList<QAction*>& simulation, QAction* liveOutput);
+    // The live-output switch alone, for an owner that has no transport to give.
+    void setLiveOutputAction(QAction* liveOutput);
     // The card row back to its left end, as the pane is reset.
     void resetScroll();
 

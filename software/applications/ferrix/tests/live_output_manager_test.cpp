@@ -1,0 +1,359 @@
+// The engine's live output manager: when the project's controller counts as ready, what
+// checking "Live Output" and "Highlight" does to the engine's output road and to the
+// highlighters, and what the patch view's highlight requests write. The controller table is
+// filled by hand, without a network.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QtGui/QAction>
+#include <QtTest/QSignalSpy>
+
+#include "appengine/simulation/live_output_manager.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "comms/channel_highlighter.h"
+#include "comms/node_controller.h"
+#include "comms/node_entry.h"
+#include "comms/remote_site_node_record.h"
+#include "korvel_widgets/state/korvel_state.h"
+#include "output/controller.h"
+#include "output/universe.h"
+#include "output/universe_address.h"
+#include "playback/output_live.h"
+#include "property_model_test_support.h"
+
+namespace live_output_manager_test {
+namespace {
+
+const QString SERIAL = QStringLiteral("LIVE0001");
+
+class LiveOutputManagerTest : public property_model_test::EngineModelTest
+{
+protected:
+    LiveOutputManagerTest()
+    {
+        // A scratch database has no file identity of its own; a project always has one.
+        Archive::setDatabaseUuid(QUuid::createUuid());
+        // The test's record replaces what the table would learn of the node.
+        QObject::connect(&nodes(), &NodeController::nodeFound, &nodes(), [this](const NodeKey& key) {
+            const auto found = pending.find(key);
+            if (found != pending.end())
+                nodes().entry(key)->info() = found->second;
+        });
+        manager().setHelperRunner([this](LiveOutputManager::HelperKind kind, const NodeKey& key) {
+            helperRuns.push_back({kind, key});
+            return helperAccepts;
+        });
+    }
+    ~LiveOutputManagerTest() override { OutputLive::setReceiver(nullptr); }
+
+    NodeController& nodes() { return *engine.nodeController(); }
+    LiveOutputManager& manager() { return *engine.liveOutputManager(); }
+    NodeKey key() const { return NodeKey::ownModel(7, SERIAL); }
+
+    void assignController(const QString& serial = SERIAL)
+    {
+        inContext([&] {
+            auto controller = Archive::get<Controller>(0) ? Archive::edit<Controller>(0) : Archive::create<Controller>();
+            controller->setKind(7);
+            controller->setSerialNumber(serial, 0);
+        });
+        manager().onControllerChanged();
+    }
+
+    // A controller heard on the local network, initialised, on our network and firmware,
+    // with no session (so no login stands in the way), running the project given.
+    NodeInfo readyInfo(const QUuid& project) const
+    {
+        NodeInfo info;
+        info.model = key().type();
+        info.senderAddress.setIp(QHostAddress(QStringLiteral("127.0.0.1")));
+        info.version = SoftwareVersion(3, 2, 1);
+        info.status.projectId = project;
+        return info;
+    }
+    void addNode(const NodeInfo& info)
+    {
+        pending[key()] = info;
+        if (!nodes().entry(key()))
+            nodes().onRemoteSiteNodeAdded(key(), info.variant, info.version, 0, RemoteSiteNodeRecord{});
+        // The engine's watchers heard of the node before the record above was put in.
+        nodes().entry(key())->info() = info;
+        emit nodes().nodeConfigChanged(key());
+    }
+    void makeReady()
+    {
+        assignController();
+        manager().activate();
+        addNode(readyInfo(Archive::databaseUuid()));
+        ASSERT_EQ(manager().readiness(), LiveOutputManager::Ready);
+    }
+
+    Archive::ObjectId addUniverse(uint16_t kind, uint32_t value = 0)
+    {
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        inContext([&] {
+            auto universe = Archive::create<Universe>();
+            *universe = Universe(0, UniverseAddress(kind, value));
+            id = universe->objectId();
+        });
+        return id;
+    }
+    void showUniverse(Archive::ObjectId id)
+    {
+        emit engine.patchModel()->universeAboutToChange();
+        emit engine.patchModel()->universeChanged(id);
+    }
+
+    std::map<NodeKey, NodeInfo> pending;
+    std::vector<std::pair<LiveOutputManager::HelperKind, NodeKey>> helperRuns;
+    bool helperAccepts = false;
+};
+
+TEST_F(LiveOutputManagerTest, StartsIdleWatchingAnEmptyControllerSerial)
+{
+    EXPECT_EQ(manager().mode(), LiveOutputManager::None);
+    EXPECT_EQ(manager().readiness(), LiveOutputManager::NotReady);
+    EXPECT_EQ(manager().watchedKey(), NodeKey::ownModel(7, QString()));
+    EXPECT_EQ(manager().universeId(), -1);
+    EXPECT_EQ(manager().universeKind(), 0);
+    EXPECT_EQ(manager().liveOutputAction->text(), QStringLiteral("Live Output"));
+    EXPECT_TRUE(manager().liveOutputAction->toolTip().contains(QStringLiteral("Playback simulation on connected fixtures")));
+    EXPECT_EQ(manager().highlightAction->text(), QStringLiteral("Highlight"));
+    EXPECT_TRUE(manager().highlightAction->toolTip().contains(
+        QStringLiteral("Identify fixtures by setting selected channels to full")));
+    EXPECT_TRUE(manager().liveOutputAction->isCheckable());
+    EXPECT_TRUE(manager().highlightAction->isCheckable());
+    EXPECT_EQ(manager().liveOutputAction->parent(), &manager());
+}
+
+TEST_F(LiveOutputManagerTest, ReadinessNeedsEveryConditionOfTheAssignedController)
+{
+    manager().activate();
+    EXPECT_EQ(manager().readiness(), LiveOutputManager::NotReady) << "no controller assigned";
+    assignController();
+    EXPECT_EQ(manager().watchedKey(), key());
+    EXPECT_EQ(manager().dmxHighlighter()->nodeKey(), key());
+    EXPECT_EQ(manager().daliHighlighter()->nodeKey(), key());
+    EXPECT_EQ(manager().readiness(), LiveOutputManager::NotReady) << "assigned but not heard";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(NodeInfo&)> spoil;
+        int32_t readiness;
+    };
+    const Case cases[] = {
+        {"ready", [](NodeInfo&) {}, LiveOutputManager::Ready},
+        {"another project", [](NodeInfo& info) { info.status.projectId = QUuid::createUuid(); },
+         LiveOutputManager::NotReady},
+        {"no project", [](NodeInfo& info) { info.status.projectId = QUuid(); }, LiveOutputManager::NotReady},
+        {"wrong network", [](NodeInfo& info) { info.setFlag(NodeInfo::WrongNetwork, true); },
+         LiveOutputManager::NotReady},
+        {"other firmware", [](NodeInfo& info) { info.setFlag(NodeInfo::FirmwareMismatch, true); },
+         LiveOutputManager::NotReady},
+        {"uninitialised", [](NodeInfo& info) { info.setFlag(NodeInfo::Uninitialised, true); },
+         LiveOutputManager::NotReady},
+        {"only on the remote site", [](NodeInfo& info) { info.senderAddress.setIp(QHostAddress()); },
+         LiveOutputManager::NotReady},
+    };
+    for (const Case& c : cases) {
+        NodeInfo info = readyInfo(Archive::databaseUuid());
+        c.spoil(info);
+        addNode(info);
+        EXPECT_EQ(manager().readiness(), c.readiness) << c.what;
+    }
+}
+
+TEST_F(LiveOutputManagerTest, ACancelledHelperLeavesBothOffWithoutAToggle)
+{
+    assignController();
+    manager().activate();
+    NodeInfo info = readyInfo(QUuid::createUuid()); // the controller runs another project
+    addNode(info);
+    QSignalSpy toggles(manager().liveOutputAction, &QAction::toggled);
+    manager().liveOutputAction->setChecked(true);
+    ASSERT_EQ(helperRuns.size(), 1u);
+    EXPECT_EQ(helperRuns[0].first, LiveOutputManager::LiveOutputHelper);
+    EXPECT_EQ(helperRuns[0].second, key());
+    EXPECT_FALSE(manager().liveOutputAction->isChecked());
+    EXPECT_FALSE(manager().highlightAction->isChecked());
+    EXPECT_EQ(toggles.size(), 1) << "only the user's check; the return to unchecked is silent";
+    EXPECT_EQ(manager().mode(), LiveOutputManager::None);
+    EXPECT_FALSE(OutputLive::hasReceiver());
+
+    manager().highlightAction->setChecked(true);
+    ASSERT_EQ(helperRuns.size(), 2u);
+    EXPECT_EQ(helperRuns[1].first, LiveOutputManager::HighlightHelper);
+    EXPECT_FALSE(manager().highlightAction->isChecked());
+
+    // A finished helper switches the function on.
+    helperAccepts = true;
+    manager().liveOutputAction->setChecked(true);
+    EXPECT_TRUE(manager().liveOutputAction->isChecked());
+    EXPECT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+}
+
+TEST_F(LiveOutputManagerTest, TheTwoModesExcludeEachOther)
+{
+    makeReady();
+    const Archive::ObjectId dmx = addUniverse(UniverseAddress::Dmx);
+    showUniverse(dmx);
+    manager().liveOutputAction->setChecked(true);
+    EXPECT_TRUE(helperRuns.empty()) << "a ready controller needs no helper";
+    EXPECT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+    EXPECT_TRUE(OutputLive::hasReceiver());
+    OutputLive::releaseReceiver(&nodes());
+    EXPECT_FALSE(OutputLive::hasReceiver()) << "the receiver is the controller table";
+    OutputLive::setReceiver(&nodes());
+
+    manager().highlightAction->setChecked(true);
+    EXPECT_EQ(manager().mode(), LiveOutputManager::Highlight);
+    EXPECT_FALSE(OutputLive::hasReceiver());
+    EXPECT_FALSE(manager().liveOutputAction->isChecked());
+    EXPECT_TRUE(manager().highlightAction->isChecked());
+    EXPECT_TRUE(manager().dmxHighlighter()->isActive());
+    EXPECT_FALSE(manager().daliHighlighter()->isActive());
+
+    manager().liveOutputAction->setChecked(true);
+    EXPECT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+    EXPECT_FALSE(manager().highlightAction->isChecked());
+    EXPECT_FALSE(manager().dmxHighlighter()->isActive());
+    EXPECT_TRUE(OutputLive::hasReceiver());
+
+    manager().liveOutputAction->setChecked(false);
+    EXPECT_EQ(manager().mode(), LiveOutputManager::None);
+    EXPECT_FALSE(OutputLive::hasReceiver());
+}
+
+TEST_F(LiveOutputManagerTest, TheUniverseKindChoosesTheHighlighter)
+{
+    makeReady();
+    struct Case
+    {
+        uint16_t kind;
+        bool dmx;
+        bool dali;
+    };
+    const Case cases[] = {
+        {UniverseAddress::Dmx, true, false},
+        {UniverseAddress::Kinet, true, false},
+        {0x0600, true, false},
+        {UniverseAddress::KVessaQuibbet, false, false},
+        {UniverseAddress::Dali, false, true},
+    };
+    manager().highlightAction->setChecked(true);
+    for (const Case& c : cases) {
+        showUniverse(addUniverse(c.kind, 1));
+        EXPECT_EQ(manager().universeKind(), c.kind);
+        EXPECT_EQ(manager().dmxHighlighter()->isActive(), c.dmx) << c.kind;
+        EXPECT_EQ(manager().daliHighlighter()->isActive(), c.dali) << c.kind;
+    }
+    // A universe id that names nothing: kind 0, neither highlighter.
+    showUniverse(Archive::ObjectId(4000));
+    EXPECT_EQ(manager().universeId(), 4000);
+    EXPECT_EQ(manager().universeKind(), 0);
+    EXPECT_FALSE(manager().dmxHighlighter()->isActive());
+    EXPECT_FALSE(manager().daliHighlighter()->isActive());
+}
+
+TEST_F(LiveOutputManagerTest, PatchRecordsAreHighlightedInTheCurrentUniverse)
+{
+    PatchModel::Record record;
+    record.start = 10;
+    record.count = 3;
+    record.channelValues = {200, 100, 50};
+    manager().setHighlighted(record, true); // no universe: nothing
+    EXPECT_TRUE(manager().daliHighlightBuffer()->isEmpty());
+
+    showUniverse(addUniverse(UniverseAddress::Dmx));
+    manager().setHighlighted(record, true);
+    const LiveOutputRecord& dmx = manager().dmxHighlightBuffer()->record();
+    const int offset = LiveOutputRecord::levelOffset(UniverseAddress::Dmx);
+    EXPECT_EQ(dmx.bytes[offset + 10], 200);
+    EXPECT_EQ(dmx.bytes[offset + 12], 50);
+    EXPECT_TRUE(manager().daliHighlightBuffer()->isEmpty());
+    manager().setHighlighted(record, false);
+    EXPECT_EQ(dmx.bytes[offset + 10], 0);
+    manager().setHighlighted(record, true);
+    manager().clearHighlights();
+    EXPECT_EQ(dmx.bytes[offset + 12], 0);
+
+    // A DALI universe sets the record's short address; leaving it clears the bits first.
+    showUniverse(addUniverse(UniverseAddress::Dali, 3));
+    record.start = 5;
+    manager().setHighlighted(record, true);
+    EXPECT_TRUE(manager().daliHighlightBuffer()->isChannelSet(5));
+    manager().setHighlighted(record, false);
+    EXPECT_FALSE(manager().daliHighlightBuffer()->isChannelSet(5));
+    manager().setHighlighted(record, true);
+    QSignalSpy cleared(manager().daliHighlightBuffer(), &ChannelHighlightBuffer::bufferCleared);
+    emit engine.patchModel()->universeAboutToChange();
+    EXPECT_EQ(cleared.size(), 1);
+    EXPECT_TRUE(manager().daliHighlightBuffer()->isEmpty());
+}
+
+TEST_F(LiveOutputManagerTest, ADaliUniverseWithoutAProviderTargetsNoBus)
+{
+    showUniverse(addUniverse(UniverseAddress::Dali, 7));
+    EXPECT_EQ(manager().daliHighlighter()->bus()[0], NodeController::NO_DALI_BUS);
+    EXPECT_EQ(manager().daliHighlighter()->line(), -1);
+}
+
+TEST_F(LiveOutputManagerTest, LosingReadinessEndsEitherMode)
+{
+    makeReady();
+    manager().liveOutputAction->setChecked(true);
+    ASSERT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+    addNode(readyInfo(QUuid::createUuid())); // another project uploaded
+    EXPECT_EQ(manager().readiness(), LiveOutputManager::NotReady);
+    EXPECT_FALSE(manager().liveOutputAction->isChecked());
+    EXPECT_EQ(manager().mode(), LiveOutputManager::None);
+    EXPECT_FALSE(OutputLive::hasReceiver());
+}
+
+TEST_F(LiveOutputManagerTest, DeactivatingEndsLiveOutputAndForgetsTheController)
+{
+    makeReady();
+    showUniverse(addUniverse(UniverseAddress::Dmx));
+    manager().liveOutputAction->setChecked(true);
+    manager().deactivate();
+    EXPECT_EQ(manager().mode(), LiveOutputManager::None);
+    EXPECT_FALSE(OutputLive::hasReceiver());
+    EXPECT_FALSE(manager().liveOutputAction->isChecked());
+    EXPECT_EQ(manager().readiness(), LiveOutputManager::NotReady);
+    EXPECT_EQ(manager().universeId(), -1);
+    EXPECT_EQ(manager().universeKind(), 0);
+    EXPECT_EQ(manager().watchedKey(), NodeKey::ownModel(7, QString()));
+    // The watcher no longer drives readiness.
+    addNode(readyInfo(Archive::databaseUuid()));
+    EXPECT_EQ(manager().readiness(), LiveOutputManager::NotReady);
+}
+
+TEST_F(LiveOutputManagerTest, LeavingArrangeEndsHighlightButNotLiveOutput)
+{
+    ZelvoStateMachine* machine = engine.stateMachine();
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    ASSERT_TRUE(machine->arrange()->active());
+    makeReady();
+    manager().highlightAction->setChecked(true);
+    machine->postCloseProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    ASSERT_FALSE(machine->arrange()->active());
+    EXPECT_FALSE(manager().highlightAction->isChecked());
+    EXPECT_EQ(manager().mode(), LiveOutputManager::None);
+
+    machine->postOpenProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    manager().liveOutputAction->setChecked(true);
+    machine->postCloseProject();
+    ZelvoStateMachine::flushQueuedCalls(machine);
+    EXPECT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+}
+
+} // namespace
+} // namespace live_output_manager_test
