@@ -1,5 +1,7 @@
 #include "appengine/simulation/live_output_manager.h"
 
+#include <memory>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
@@ -10,6 +12,7 @@
 #include "archive/typed_access.h"
 #include "comms/channel_highlighter.h"
 #include "comms/node_controller.h"
+#include "helpers/live_output/enable_live_output_helper.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "output/controller.h"
 #include "output/universe.h"
@@ -63,7 +66,14 @@ LiveOutputManager::LiveOutputManager(NodeController& nodeController, ZelvoStateM
     if (QAbstractState* arrange = stateMachine.arrange())
         connect(arrange, &QAbstractState::exited, this, &LiveOutputManager::onArrangeExited);
 
-    m_helperRunner = [](HelperKind, const NodeKey&) { return false; };
+    m_helperRunner = [this](HelperKind kind, const NodeKey& key) {
+        std::unique_ptr<EnableOutputHelper> helper;
+        if (kind == LiveOutputHelper)
+            helper = std::make_unique<EnableLiveOutputHelper>(&m_nodeController, this, key);
+        else
+            helper = std::make_unique<EnablePatchHighlightHelper>(&m_nodeController, this, key);
+        return helper->exec() == QDialog::Accepted;
+    };
     retranslate();
     updateIcons();
 }
@@ -166,12 +176,13 @@ void LiveOutputManager::onToggled(QAction* action, QAction* other, Mode target, 
     if (m_readiness != Ready) {
         const NodeKey key = m_watcher.nodeKey();
         const bool accepted = m_helperRunner(helper, key);
-        if (!accepted) {
-            // Back to unchecked without a second toggle: the mode never changed.
-            const QSignalBlocker blocker(action);
-            action->setChecked(false);
+        // Back to unchecked without a second toggle when cancelled: the mode never changed.
+        // A controller that was lost while the helper ran unchecked the action on its way;
+        // Finish is only reached once it is back, and the action must show the mode again.
+        const QSignalBlocker blocker(action);
+        action->setChecked(accepted);
+        if (!accepted)
             return;
-        }
     }
     if (m_mode != target)
         setMode(target);

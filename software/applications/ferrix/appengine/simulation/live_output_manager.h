@@ -86,7 +86,7 @@ public:
     ChannelHighlightBuffer* daliHighlightBuffer() const { return m_daliBuffer; }
     DaliBallastHighlighter* daliHighlighter() const { return m_daliHighlighter; }
 
-    // The helper the toggles run; the default builds the enable helpers. Tests put a
+    // The helper the toggles run; the default runs the enable helpers modally. Tests put a
     // stand-in here, as a modal dialog has no place in them.
     void setHelperRunner(HelperRunner runner) { m_helperRunner = std::move(runner); }
 
