@@ -19,6 +19,8 @@
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
 #include "korvel_widgets/state/korvel_state.h"
+#include "widgets/context_widget.h"
+#include "widgets/zelvo_tab_widget.h"
 #include "output/controller.h"
 #include "output/universe.h"
 #include "output/universe_address.h"
@@ -291,6 +293,18 @@ TEST_F(LiveOutputManagerTest, LeavingArrangeEndsHighlightButNotLiveOutput)
     machine->postCloseProject();
     ZelvoStateMachine::flushQueuedCalls(machine);
     EXPECT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+}
+
+TEST_F(LiveOutputManagerTest, TheSelectionToolBarOffersLiveOutputBeforeTheClock)
+{
+    SelectionContextWidget context(&engine);
+    const QList<QAction*> tools = context.tabWidget()->toolBar()->actions();
+    const qsizetype at = tools.indexOf(manager().liveOutputAction);
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(tools[at - 1]->isSeparator());
+    ASSERT_LT(at + 1, tools.size());
+    EXPECT_EQ(tools[at + 1], context.clockSeparator());
+    EXPECT_FALSE(tools.contains(manager().highlightAction)) << "highlighting belongs to the patch view";
 }
 
 } // namespace

@@ -344,6 +344,21 @@ TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsVa
     }
 }
 
+// The engine's context pane gets the live output manager's switch without any transport:
+// a static scene shows it alone, a timeline after the transport's separator.
+TEST_F(SceneEditorPanelsTest, TheLiveOutputSwitchCanComeWithoutTheTransport)
+{
+    auto* live = new QAction(QStringLiteral("Live Output"), machine());
+    SceneEditorContextWidget pane(engine.get());
+    pane.setLiveOutputAction(live);
+    open(makeStatic(root));
+    EXPECT_EQ(toolsOf(*pane.toolBar()), QStringList{"Live Output"});
+    open(makeTimelineScene(root));
+    const QStringList tools = toolsOf(*pane.toolBar());
+    ASSERT_GE(tools.size(), 2);
+    EXPECT_EQ(tools.mid(0, 2), (QStringList{"|", "Live Output"}));
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // The review pictures: both panels over a timeline with a selected element and over a
