@@ -11,6 +11,7 @@
 #include <QtTest/QSignalSpy>
 
 #include "appengine/simulation/live_output_manager.h"
+#include "appengine/usage_tracker.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/archive_access.h"
 #include "archive/typed_access.h"
@@ -18,7 +19,11 @@
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
+#include "event_loop_wait.h"
+#include "fake_controller.h"
 #include "korvel_widgets/state/korvel_state.h"
+#include "loopback_comms.h"
+#include "comms/net_frame.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
 #include "output/controller.h"
@@ -243,6 +248,15 @@ TEST_F(LiveOutputManagerTest, ADaliUniverseWithoutAProviderTargetsNoBus)
     EXPECT_EQ(manager().daliHighlighter()->line(), -1);
 }
 
+TEST_F(LiveOutputManagerTest, ADaliUniverseTargetsTheBusAndLineOfItsInterface)
+{
+    assignController();
+    inContext([] { UsageTracker::addDaliInterfaceProvider(3, DaliInterfaceProvider{19, 0, 2}); });
+    showUniverse(addUniverse(UniverseAddress::Dali, 3));
+    EXPECT_EQ(manager().daliHighlighter()->bus(), nodes().daliBusOf(19, 0).second);
+    EXPECT_EQ(manager().daliHighlighter()->line(), 2);
+}
+
 TEST_F(LiveOutputManagerTest, LosingReadinessEndsEitherMode)
 {
     makeReady();
@@ -305,6 +319,82 @@ TEST_F(LiveOutputManagerTest, TheSelectionToolBarOffersLiveOutputBeforeTheClock)
     ASSERT_LT(at + 1, tools.size());
     EXPECT_EQ(tools[at + 1], context.clockSeparator());
     EXPECT_FALSE(tools.contains(manager().highlightAction)) << "highlighting belongs to the patch view";
+}
+
+// The road itself, to the stand-in controller on loop-back: while live output is on, the
+// engine's records reach the controller; switching it off releases the controller.
+class LiveOutputOnControllerTest : public property_model_test::EngineModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fake.listenForSessions());
+        ASSERT_TRUE(fake.listenForDatagrams());
+        ASSERT_TRUE(fake.listenForDiscovery());
+        nodes().setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
+        nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
+        Archive::setDatabaseUuid(QUuid::createUuid());
+        inContext([this] {
+            auto controller = Archive::create<Controller>();
+            controller->setKind(7);
+            controller->setSerialNumber(fake.key().identifier(), 0);
+            controllerId = controller->objectId();
+        });
+        nodes().start();
+        ASSERT_TRUE(comms_test::waitFor([&] { return nodes().isConnected(fake.key()); }));
+        manager().setHelperRunner([](LiveOutputManager::HelperKind, const NodeKey&) { return true; });
+        manager().activate();
+    }
+    void TearDown() override
+    {
+        OutputLive::setReceiver(nullptr);
+        nodes().stop();
+    }
+
+    NodeController& nodes() { return *engine.nodeController(); }
+    LiveOutputManager& manager() { return *engine.liveOutputManager(); }
+    QList<QByteArray> liveFrames() const
+    {
+        QList<QByteArray> frames;
+        for (const QByteArray& frame : fake.receivedFrames()) {
+            if (NetFrame::isKind(frame, NetMessage::LIVE_OUTPUT))
+                frames.append(frame);
+        }
+        return frames;
+    }
+
+    FakeController fake;
+    Archive::ObjectId controllerId = Archive::INVALID_OBJECT;
+};
+
+TEST_F(LiveOutputOnControllerTest, RecordsGoOutWhileLiveAndTheControllerIsReleasedAfter)
+{
+    ASSERT_EQ(manager().watchedKey(), fake.key());
+    LiveOutputRecord record;
+    OutputLive::initRecord(record, UniverseAddress::Dmx, true);
+    OutputLive::fillAddress(record, -1, 0);
+    record.bytes[size_t(LiveOutputRecord::levelOffset(UniverseAddress::Dmx))] = 77;
+    EXPECT_FALSE(OutputLive::postDmxOutput(int32_t(controllerId), record)) << "nothing is sent before";
+
+    manager().liveOutputAction->setChecked(true);
+    ASSERT_EQ(manager().mode(), LiveOutputManager::LiveOutput);
+    ASSERT_TRUE(OutputLive::postDmxOutput(int32_t(controllerId), record));
+    ASSERT_TRUE(comms_test::waitFor([&] { return !liveFrames().isEmpty(); }));
+    const QByteArray sent = liveFrames().first();
+    // After the 12-byte header and the 16-byte project id, the record as posted.
+    ASSERT_GT(sent.size(), 28 + LiveOutputRecord::levelOffset(UniverseAddress::Dmx));
+    EXPECT_EQ(sent.mid(12, 16), Archive::databaseUuid().toRfc4122());
+    EXPECT_EQ(uint8_t(sent[28 + LiveOutputRecord::levelOffset(UniverseAddress::Dmx)]), 77);
+
+    const qsizetype before = liveFrames().size();
+    manager().deactivate();
+    EXPECT_FALSE(OutputLive::hasReceiver());
+    ASSERT_TRUE(comms_test::waitFor([&] { return liveFrames().size() > before; }));
+    const QByteArray release = liveFrames().last();
+    ASSERT_EQ(release.size(), 30);
+    EXPECT_EQ(uint8_t(release[28]), 0xFF);
+    EXPECT_EQ(uint8_t(release[29]), 0xFF);
+    EXPECT_FALSE(OutputLive::postDmxOutput(int32_t(controllerId), record));
 }
 
 } // namespace
