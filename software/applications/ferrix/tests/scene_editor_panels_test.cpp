@@ -344,7 +344,7 @@ TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsVa
     }
 }
 
-// The engine's context pane gets the live output manager's switch without any transport:
+// The engine's context pane gets the live output manager's switch apart from the transport:
 // a static scene shows it alone, a timeline after the transport's separator.
 TEST_F(SceneEditorPanelsTest, TheLiveOutputSwitchCanComeWithoutTheTransport)
 {
@@ -354,9 +354,17 @@ TEST_F(SceneEditorPanelsTest, TheLiveOutputSwitchCanComeWithoutTheTransport)
     open(makeStatic(root));
     EXPECT_EQ(toolsOf(*pane.toolBar()), QStringList{"Live Output"});
     open(makeTimelineScene(root));
-    const QStringList tools = toolsOf(*pane.toolBar());
+    QStringList tools = toolsOf(*pane.toolBar());
     ASSERT_GE(tools.size(), 2);
     EXPECT_EQ(tools.mid(0, 2), (QStringList{"|", "Live Output"}));
+
+    // The transport's owner gives no switch: the one set alone stays.
+    pane.setPlaybackActions({new QAction(QStringLiteral("Play"), machine())}, nullptr);
+    open(makeStatic(root));
+    open(makeTimelineScene(root));
+    tools = toolsOf(*pane.toolBar());
+    ASSERT_GE(tools.size(), 3);
+    EXPECT_EQ(tools.mid(0, 3), (QStringList{"Play", "|", "Live Output"}));
 }
 
 // --- Pictures -------------------------------------------------------------------------------
