@@ -110,8 +110,9 @@ void NodeController::start()
     });
     if (m_timerId == 0)
         m_timerId = startTimer(SWEEP_INTERVAL_MS, Qt::CoarseTimer);
-    // The playback side's live output and DALI output come here while the table runs.
-    OutputLive::setReceiver(this);
+    // The playback side's live output is not taken here: it reaches the controllers only
+    // while the user has switched it on, and the live output manager registers the table
+    // as its receiver for that time.
 }
 
 void NodeController::stop()

@@ -41,6 +41,8 @@ protected:
     {
         DaliProjectFixture::SetUp();
         startAndConnect();
+        // As the live output manager does while live output is on.
+        OutputLive::setReceiver(&controller);
         key = fake.key();
     }
     void TearDown() override { controller.stop(); }
@@ -260,7 +262,7 @@ TEST_F(NodePassThrough, LiveOutputGoesOutUntilItIsReleased)
     record.bytes[0] = 0x00;
     record.bytes[1] = 0x01;
     record.bytes[100] = 0x5A;
-    ASSERT_TRUE(OutputLive::hasReceiver()) << "the running table receives live output";
+    ASSERT_TRUE(OutputLive::hasReceiver());
     ASSERT_TRUE(OutputLive::postDmxOutput(int32_t(controllerId), record));
     ASSERT_TRUE(waitFor([&] { return !framesOfKind(fake, NetMessage::LIVE_OUTPUT).isEmpty(); }));
     const QByteArray live = framesOfKind(fake, NetMessage::LIVE_OUTPUT).front();

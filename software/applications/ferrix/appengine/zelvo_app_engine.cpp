@@ -19,6 +19,7 @@
 #include "appengine/integration_meta_data.h"
 #include "appengine/patch_usage.h"
 #include "appengine/scene_state_monitor.h"
+#include "appengine/simulation/live_output_manager.h"
 #include "appengine/suggestion_library.h"
 #include "appengine/universe_name_cache.h"
 #include "appengine/usage_tracker.h"
@@ -65,6 +66,7 @@
 #include "models/discovered_devices_model.h"
 #include "output/direct_connect_addresses.h"
 #include "kinet_library/kinet_power_supply_library.h"
+#include "output/kinet_power_supply.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/property/abstract_property_model.h"
 #include "korvel_widgets/settings/versioned_settings.h"
@@ -250,6 +252,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_controllerPropertyModel = addSelectionModel(std::make_unique<ControllerPropertyModel>(this));
     m_controllerPropertyModel->setSharedActions(m_selectedNodeBeacon->action(), nullptr);
     m_patchModel = std::make_unique<PatchModel>(*m_selectionManager);
+    m_liveOutputManager = std::make_unique<LiveOutputManager>(*m_nodeController, *m_stateMachine, *m_patchModel);
     m_fixturePainter = std::make_unique<FixturePainter>(this);
     m_arrayCreationToolPropertyModel = std::make_unique<ArrayCreationToolPropertyModel>(this);
     m_universeModel = std::make_unique<UniverseModel>(PatchCache::instance(), 0);
@@ -390,6 +393,7 @@ void ZelvoAppEngine::retranslate()
     m_cloudFacade->retranslate();
     m_preferences->retranslate();
     m_stateMachine->retranslate();
+    m_liveOutputManager->retranslate();
     m_universeNameCache->retranslate();
     m_fixtureOrderEditor->retranslate();
     m_sceneEditor->retranslate();
@@ -423,6 +427,7 @@ void ZelvoAppEngine::updateIcons()
     m_fixtureSamplerEditor->updateIcons();
     m_sceneEditor->updateIcons();
     m_selectedNodeBeacon->updateIcon();
+    m_liveOutputManager->updateIcons();
     m_timelineElementPainter->updateIcons();
     m_fixtureSamplerPropertyModel->updateIcons();
     m_controllerPropertyModel->updateIcons();
@@ -515,6 +520,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
             m_propertyModels->activateProject();
             m_controllerPropertyModel->onProjectActivated();
         },
+        [this] { m_liveOutputManager->activate(); },
         [this] {
             m_helperLaunchActions->showProjectActions();
             if (m_mainWindow)
@@ -554,6 +560,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectDeactivated();
+            m_liveOutputManager->deactivate();
             m_helperLaunchActions->hideProjectActions();
         },
         [this] { m_suggestionLibrary->deactivate(); },
@@ -675,6 +682,7 @@ void ZelvoAppEngine::onControllerChanged(const Archive::ObjectChangeSignal& sign
     m_patchUsage->onControllerChanged();
     m_daliController->onControllerChanged(signal);
     m_selectedNodeBeacon->onControllerChanged();
+    m_liveOutputManager->onControllerChanged();
     m_propertyModels->onObjectChanged(signal);
     m_controllerPropertyModel->refreshFromProject();
 }
@@ -1048,6 +1056,7 @@ void ZelvoAppEngine::onKinetPowerSupplyArrayChanged(const Archive::ArrayChangeSi
 {
     m_discoveredKinetPowerSupplies->refreshInUse();
     m_applicationModels->onArrayChanged(signal);
+    m_liveOutputManager->onKinetPowerSuppliesChanged(Archive::ArrayChange<KinetPowerSupply>(signal));
 }
 
 void ZelvoAppEngine::onLayoutArrayChanged(const Archive::ArrayChangeSignal& signal)
@@ -1072,6 +1081,7 @@ void ZelvoAppEngine::onRemoteDeviceArrayChanged(const Archive::ArrayChangeSignal
     m_daliController->onRemoteDevicesChanged(change);
     m_networkModel->onRemoteDeviceArrayChanged(change);
     m_selectedNodeBeacon->onRemoteDevicesChanged();
+    m_liveOutputManager->onRemoteDevicesChanged();
     m_propertyModels->onArrayChanged(signal);
 }
 

@@ -72,6 +72,7 @@ class IntegrationMetaData;
 class InteractionTransformLibrary;
 class KinetDiscoverySearcher;
 class KinetPowerSupplyLibrary;
+class LiveOutputManager;
 class MediaMetaDataProvider;
 class NodeBeacon;
 class NodeController;
@@ -156,6 +157,8 @@ public:
     // controller or remote device selected in the project.
     NodeBeacon* nodeBeacon() const { return m_nodeBeacon.get(); }
     SelectedNodeBeacon* selectedNodeBeacon() const { return m_selectedNodeBeacon.get(); }
+    // The simulation's road to the project's controller: live output and highlighting.
+    LiveOutputManager* liveOutputManager() const { return m_liveOutputManager.get(); }
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
     // The reachable controllers and devices, for the commissioning helpers.
@@ -494,6 +497,7 @@ private:
     // hand out the toggle.
     std::unique_ptr<NodeBeacon> m_nodeBeacon;
     std::unique_ptr<SelectedNodeBeacon> m_selectedNodeBeacon;
+    std::unique_ptr<LiveOutputManager> m_liveOutputManager;
     // The look editor's view of the selection.
     std::unique_ptr<EditorSelectionSource> m_editorSelection;
     uint32_t m_nextSpaceColour = 0;

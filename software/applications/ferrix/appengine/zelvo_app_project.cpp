@@ -10,6 +10,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app.h"
+#include "appengine/simulation/live_output_manager.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_project_initialiser.h"
@@ -284,10 +285,14 @@ bool ZelvoApp::beforeSave(int kind, const QString& path, ArchiveProject& project
 // UUID), after Save As New, and with no folder when the project closes.
 void ZelvoApp::projectLocationChanged(const QString& workingFolder, const QUuid& projectUuid)
 {
-    if (workingFolder.isEmpty())
+    if (workingFolder.isEmpty()) {
         updateCrashInfo(QString(), QUuid());
-    else
-        updateCrashInfo(projectFilePath(), projectUuid);
+        return;
+    }
+    updateCrashInfo(projectFilePath(), projectUuid);
+    // A project saved as new is no longer the one the controller runs.
+    if (m_engine && m_engine->liveOutputManager())
+        m_engine->liveOutputManager()->updateReadiness();
 }
 
 // --- Activation -------------------------------------------------------------------------------

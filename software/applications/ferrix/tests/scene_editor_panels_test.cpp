@@ -344,6 +344,29 @@ TEST_F(SceneEditorPanelsTest, NameAndLengthEditsGoToTheModelAndRefusalsShowItsVa
     }
 }
 
+// The engine's context pane gets the live output manager's switch apart from the transport:
+// a static scene shows it alone, a timeline after the transport's separator.
+TEST_F(SceneEditorPanelsTest, TheLiveOutputSwitchCanComeWithoutTheTransport)
+{
+    auto* live = new QAction(QStringLiteral("Live Output"), machine());
+    SceneEditorContextWidget pane(engine.get());
+    pane.setLiveOutputAction(live);
+    open(makeStatic(root));
+    EXPECT_EQ(toolsOf(*pane.toolBar()), QStringList{"Live Output"});
+    open(makeTimelineScene(root));
+    QStringList tools = toolsOf(*pane.toolBar());
+    ASSERT_GE(tools.size(), 2);
+    EXPECT_EQ(tools.mid(0, 2), (QStringList{"|", "Live Output"}));
+
+    // The transport's owner gives no switch: the one set alone stays.
+    pane.setPlaybackActions({new QAction(QStringLiteral("Play"), machine())}, nullptr);
+    open(makeStatic(root));
+    open(makeTimelineScene(root));
+    tools = toolsOf(*pane.toolBar());
+    ASSERT_GE(tools.size(), 3);
+    EXPECT_EQ(tools.mid(0, 3), (QStringList{"Play", "|", "Live Output"}));
+}
+
 // --- Pictures -------------------------------------------------------------------------------
 
 // The review pictures: both panels over a timeline with a selected element and over a

@@ -4,6 +4,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
+#include "appengine/simulation/live_output_manager.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -56,13 +57,16 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
         m_tabs->addTab(page, QString());
 
     // The simulation transport sets itself apart from the tabs; the backward jump belongs
-    // to the scene editor's timelines only.
+    // to the scene editor's timelines only. The live output toggle follows on its own.
     m_tabs->addToolBarSeparator();
     if (SimulationController* simulation = engine->simulationController()) {
         for (const int kind : {SimulatorActions::Play, SimulatorActions::Pause, SimulatorActions::Forward,
                                SimulatorActions::Stop})
             simulation->actions().addToWidget(kind, m_tabs);
     }
+    m_tabs->addToolBarSeparator();
+    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+        m_tabs->addAction(liveOutput->liveOutputAction);
     m_clockSeparator = m_tabs->addToolBarSeparator();
     QWidget* clock = engine->simulationController()
                          ? static_cast<QWidget*>(new SimulatedAbsoluteTimeWidget(engine->simulationController()->simulatedTime()))
@@ -190,6 +194,8 @@ ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)
             transport.append(simulation->actions().action(kind));
         sceneEditorContext->setPlaybackActions(transport, nullptr);
     }
+    if (LiveOutputManager* liveOutput = engine->liveOutputManager())
+        sceneEditorContext->setLiveOutputAction(liveOutput->liveOutputAction);
 
     m_stack = new QStackedWidget();
     m_stack->addWidget(m_empty);

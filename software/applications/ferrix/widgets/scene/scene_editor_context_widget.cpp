@@ -52,6 +52,13 @@ void SceneEditorContextWidget::setPlaybackActions(const QList<QAction*>& simulat
     m_simulation.clear();
     for (QAction* action : simulation)
         m_simulation.append(action);
+    // The owner of the transport may have no switch to give; the one set alone stays.
+    if (liveOutput)
+        m_liveOutput = liveOutput;
+}
+
+void SceneEditorContextWidget::setLiveOutputAction(QAction* liveOutput)
+{
     m_liveOutput = liveOutput;
 }
 

@@ -33,8 +33,11 @@ public:
 
     // The transport of the simulation (play, pause, jump back, jump forward, stop, in that
     // order) and the live-output switch, which the tool bar offers beside the scene's own
-    // tools; the actions stay their owners'. Taken from the next scene change on.
+    // tools; the actions stay their owners'. Taken from the next scene change on; a null
+    // switch keeps the one given before.
     void setPlaybackActions(const QList<QAction*>& simulation, QAction* liveOutput);
+    // The live-output switch alone, for an owner that has no transport to give.
+    void setLiveOutputAction(QAction* liveOutput);
     // The card row back to its left end, as the pane is reset.
     void resetScroll();
 
