@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QtGui/QPalette>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
