@@ -304,12 +304,16 @@ TEST_F(PainterPanelTest, StationLibraryClicksArmAndDisarmThePainterAndMarkItsRow
             QStyleOptionViewItem option;
             option.initFrom(view);
             option.state |= QStyle::State_HasFocus;
+            // The list's delegate draws from the painter alone: a probe over the same
+            // painter shows what it draws.
+            EXPECT_NE(qobject_cast<StationLibraryDelegate*>(view->itemDelegate()), nullptr);
             struct Open : StationLibraryDelegate
             {
+                using StationLibraryDelegate::StationLibraryDelegate;
                 using StationLibraryDelegate::initStyleOption;
             };
-            static_cast<Open*>(static_cast<StationLibraryDelegate*>(view->itemDelegate()))
-                ->initStyleOption(&option, rows->index(row, 0));
+            const Open probe(painter);
+            probe.initStyleOption(&option, rows->index(row, 0));
             EXPECT_FALSE(option.state & QStyle::State_HasFocus) << "no focus frame";
             if (option.state & QStyle::State_Selected)
                 selected.push_back(row);

@@ -74,13 +74,18 @@ protected:
     }
     bool drawnSelected(const QString& text)
     {
+        // The library's delegate draws from the painter alone: a probe over the same painter
+        // shows what it draws.
+        EXPECT_NE(qobject_cast<SceneLibraryDelegate*>(library->view()->itemDelegate()), nullptr);
         struct Probe : SceneLibraryDelegate
         {
+            using SceneLibraryDelegate::SceneLibraryDelegate;
             using SceneLibraryDelegate::initStyleOption;
         };
+        const Probe probe(engine->scenePainter());
         QStyleOptionViewItem option;
         option.state |= QStyle::State_HasFocus;
-        static_cast<Probe*>(library->view()->itemDelegate())->initStyleOption(&option, rowOf(text));
+        probe.initStyleOption(&option, rowOf(text));
         EXPECT_FALSE(option.state & QStyle::State_HasFocus) << "no row shows a focus frame";
         return option.state & QStyle::State_Selected;
     }
