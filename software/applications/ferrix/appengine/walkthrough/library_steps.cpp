@@ -11,6 +11,7 @@
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 
+#include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
 #include "appengine/zelvo_gui.h"
@@ -606,10 +607,11 @@ HighlightSimulation::HighlightSimulation(ZelvoAppEngine* engine)
                     QT_TRANSLATE_NOOP("HighlightSimulation", "Simulation"),
                     QT_TRANSLATE_NOOP("HighlightSimulation", "Simulate your project."))
 {
-    // The transport (Play to Stop) joins the selection context's tool bar with the
-    // simulation controller; while it has no actions there the whole tools panel is shown.
-    QAction* play = nullptr;
-    QAction* stop = nullptr;
+    // The transport, Play to Stop, on the selection context's tool bar; without it there the
+    // whole tools panel is shown.
+    SimulationController* simulation = engine ? engine->simulationController() : nullptr;
+    QAction* play = simulation ? simulation->actions().action(SimulatorActions::Play) : nullptr;
+    QAction* stop = simulation ? simulation->actions().action(SimulatorActions::Stop) : nullptr;
     const auto [toolBar, rect] = spanOf(ls::named<ZelvoTabWidget>(ls::windowOf(engine), "selectionContextTabWidget"), play, stop);
     if (toolBar) {
         setTarget(toolBar);

@@ -308,8 +308,9 @@ TEST_F(LibraryWalkthroughsGuiTest, TheTourShowsTheHiddenPanelsSelectsTheFirstSpa
         {window().findChild<Browser*>(), "Browser"},
         {window().findChild<PropertiesWidget*>(), "Properties"},
         {context, "Tools"},
-        // The simulation transport is not on the tool bar: the whole tools panel is shown.
-        {context, "Simulation"},
+        // The transport on the selection context's tool bar.
+        {context->findChild<ZelvoTabWidget*>(QStringLiteral("selectionContextTabWidget"))->findChild<QToolBar*>(),
+         "Simulation"},
         {context, "Walkthroughs and help"},
     };
     for (size_t i = 0; i < std::size(places); ++i) {
@@ -917,10 +918,14 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
     EXPECT_EQ(HighlightSimulation::spanOf(&area, play, elsewhere).first, nullptr) << "not on the tool bar";
     EXPECT_EQ(HighlightSimulation::spanOf(&area, nullptr, stop).first, nullptr);
 
-    // Without those controls the step shows the whole tools panel.
+    // In the window the step spans the simulation controller's Play to Stop on the selection
+    // context's tool bar.
     HighlightSimulation step(&library_walkthroughs_gui_test::engine());
-    EXPECT_EQ(step.targetWidget(), library_walkthroughs_gui_test::window().contextWidget());
-    EXPECT_TRUE(step.targetRect().isNull());
+    auto* tabs = library_walkthroughs_gui_test::window().findChild<ZelvoTabWidget*>(
+        QStringLiteral("selectionContextTabWidget"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(step.targetWidget(), tabs->findChild<QToolBar*>());
+    EXPECT_FALSE(step.targetRect().isNull());
 }
 
 TEST(LibrarySteps, ConfiguringATagSetWithoutItsHelperNamesNoButton)
