@@ -182,6 +182,9 @@ SceneEditor::SceneEditor(ZelvoAppEngine* engine)
 
 SceneEditor::~SceneEditor()
 {
+    // The stack outlives the look editors it refreshes (it is declared before them) and
+    // empties itself when it goes, which would refresh editors already destroyed.
+    QObject::disconnect(m_indexConnection);
     // Gone in the middle of an edit: neither the undo manager nor the database may keep
     // what the edit pushed.
     if (m_editing && m_engine && m_engine->undoManager()->activeStack() == &m_stack)
