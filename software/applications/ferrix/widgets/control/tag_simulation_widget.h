@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QtWidgets/QWidget>
+
+#include "widgets/style/tagging_item_delegate.h"
+
+class TagsView;
+class ZelvoAppEngine;
+
+// Paints the simulation's tag tree: tag sets as side headers, tags as chips, the tags the
+// playback engine has active in the highlight colours. A click, or Space or Select, on a
+// tag activates it in the playback engine.
+class TagSimulationDelegate : public TaggingItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using TaggingItemDelegate::TaggingItemDelegate;
+
+    // 46 for a tag set (a top-level row), 47 for a tag.
+    int arrayIdOf(const QModelIndex& index) const override;
+    void updateCard(CardStyle& card, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+};
+
+// The tag sets and tags of the project whose activation the user simulates by hand.
+class TagSimulationWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TagSimulationWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~TagSimulationWidget() override;
+
+    TagsView* view() const { return m_view; }
+    TagSimulationDelegate* delegate() const { return m_delegate; }
+
+private:
+    ZelvoAppEngine* m_engine;
+    TagsView* m_view;
+    TagSimulationDelegate* m_delegate;
+};
