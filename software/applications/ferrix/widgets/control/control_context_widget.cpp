@@ -142,8 +142,11 @@ void ControlContextWidget::equaliseColumns()
     int width = 0;
     for (const int id : {TagsCard, TagScenesCard, ScheduleCard, LocationCard})
         width = std::max(width, m_cards[size_t(id)]->sizeHint().width());
-    m_grid->setColumnMinimumWidth(0, width);
-    m_grid->setColumnMinimumWidth(1, width);
+    // Each setting invalidates the layout, which asks for layout again: set only a change.
+    for (const int column : {0, 1}) {
+        if (m_grid->columnMinimumWidth(column) != width)
+            m_grid->setColumnMinimumWidth(column, width);
+    }
 }
 
 bool ControlContextWidget::event(QEvent* event)

@@ -10,6 +10,11 @@
 #include "ru_dev/models/tag_filter_models.h"
 #include "widgets/tags_view.h"
 
+TagSimulationDelegate::TagSimulationDelegate(QObject* parent)
+    : TaggingItemDelegate(parent), m_activate([](int32_t tagId, int64_t time) { PlaybackAPI::activateTag(tagId, time); })
+{
+}
+
 int TagSimulationDelegate::arrayIdOf(const QModelIndex& index) const
 {
     return index.parent().isValid() ? TAG_ARRAY : TAG_SET_ARRAY;
@@ -51,7 +56,8 @@ bool TagSimulationDelegate::editorEvent(QEvent* event, QAbstractItemModel* model
     }
     if (!activates)
         return TaggingItemDelegate::editorEvent(event, model, option, index);
-    PlaybackAPI::activateTag(int32_t(index.data(Qt::UserRole).toUInt()), PlaybackAPI::engineTime());
+    if (m_activate)
+        m_activate(int32_t(index.data(Qt::UserRole).toUInt()), PlaybackAPI::engineTime());
     event->accept();
     return true;
 }

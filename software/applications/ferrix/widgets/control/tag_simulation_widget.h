@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include <QtWidgets/QWidget>
 
 #include "widgets/style/tagging_item_delegate.h"
@@ -15,13 +18,22 @@ class TagSimulationDelegate : public TaggingItemDelegate
     Q_OBJECT
 
 public:
-    using TaggingItemDelegate::TaggingItemDelegate;
+    // Activates a tag at an engine time.
+    using Activation = std::function<void(int32_t tagId, int64_t engineTime)>;
+
+    explicit TagSimulationDelegate(QObject* parent = nullptr);
+
+    // The playback engine's activation at first; a test puts a recorder in its place.
+    void setActivation(Activation activation) { m_activate = std::move(activation); }
 
     // 46 for a tag set (a top-level row), 47 for a tag.
     int arrayIdOf(const QModelIndex& index) const override;
     void updateCard(CardStyle& card, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+
+private:
+    Activation m_activate;
 };
 
 // The tag sets and tags of the project whose activation the user simulates by hand.
