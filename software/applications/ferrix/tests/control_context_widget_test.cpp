@@ -425,6 +425,9 @@ TEST_F(ControlContextWidgetTest, ActiveTagsAreHighlighted)
 
 TEST_F(ControlContextWidgetTest, ReviewPicture)
 {
+    Archive::ArrayTransponder transponder(InteractionBinding::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+        engine->onInteractionBindingArrayChanged(signal);
+    });
     inContext([] {
         auto binding = Archive::create<InteractionBinding>();
         binding->setSourceKey(InteractionPropertyKey(intensityMasterPropertyId, 45, 1));
