@@ -15,6 +15,7 @@
 #include "property_models/controller_property_model.h"
 #include "korvel_widgets/state/korvel_state.h"
 #include "widgets/action_texts.h"
+#include "widgets/control/control_context_widget.h"
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/home_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
@@ -46,11 +47,11 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     setObjectName(QStringLiteral("selectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
 
-    // The Patch and Control pages come with their own tools; until then each tab holds an
-    // empty page under the page's name.
+    // The Patch page comes with its own tools; until then its tab holds an empty page under
+    // the page's name.
     m_home = new HomeWidget(engine);
     m_patch = placeholderPage(QStringLiteral("patchWidget"));
-    m_control = placeholderPage(QStringLiteral("controlContextWidget"));
+    m_control = new ControlContextWidget(engine);
     m_networkContext = new NetworkContextWidget(engine);
     m_network = m_networkContext;
     for (QWidget* page : {m_home, m_patch, m_control, m_network})

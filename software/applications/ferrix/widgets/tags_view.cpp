@@ -55,6 +55,15 @@ void TagsView::setLayoutMode(int mode)
     markLayoutDirty();
 }
 
+void TagsView::setChipSpacing(int spacing)
+{
+    if (spacing == m_chipSpacing)
+        return;
+    m_chipSpacing = spacing;
+    markLayoutDirty();
+    viewport()->update();
+}
+
 void TagsView::setModel(QAbstractItemModel* model)
 {
     for (const QMetaObject::Connection& connection : m_modelConnections)
@@ -189,7 +198,7 @@ double TagsView::layoutChips(Group& group, const QList<QSize>& hints, double ava
             x = 0;
         }
         group.tagRects.append(QRectF(QPointF(origin.x() + x, origin.y() + lineOffset), QSizeF(hint)));
-        x += hint.width();
+        x += hint.width() + m_chipSpacing;
     }
     return hints.isEmpty() ? 0.0 : lineOffset + lineHeight;
 }
@@ -492,6 +501,17 @@ QModelIndex TagsView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 void TagsView::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex current = currentIndex();
+    // A delegate that acts on a tag's Space or Select key (the simulation's tags) comes first.
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && current.isValid() && taggingDelegate) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = visualRect(current);
+        auto* delegate = static_cast<QAbstractItemDelegate*>(taggingDelegate);
+        if (delegate->editorEvent(event, model(), option, current)) {
+            event->accept();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Space && current.isValid() && current.parent().isValid()) {
         emit activated(current);
         event->accept();

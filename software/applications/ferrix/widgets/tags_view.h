@@ -45,6 +45,10 @@ public:
     int layoutMode() const { return m_layoutMode; }
     void setLayoutMode(int mode);
 
+    // The gap between neighbouring chips of a line; none at first.
+    int chipSpacing() const { return m_chipSpacing; }
+    void setChipSpacing(int spacing);
+
     void setModel(QAbstractItemModel* model) override;
 
     QModelIndex indexAt(const QPoint& point) const override;
@@ -117,6 +121,7 @@ private:
     std::vector<QMetaObject::Connection> m_modelConnections;
     QPersistentModelIndex m_hoverIndex;
     int m_layoutMode = SideHeaders;
+    int m_chipSpacing = 0;
     mutable bool m_layoutDirty = true;
     mutable bool m_geometryDirty = false;
     mutable int m_contentWidth = 0;
