@@ -6,6 +6,7 @@
 
 #include <QtGui/QAction>
 
+#include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
 #include "comms/node_beacon.h"
 #include "comms/node_controller.h"
