@@ -2,6 +2,8 @@
 
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QProgressBar>
@@ -148,4 +150,18 @@ TEST_F(StyleHelperTest, TheBusyBarStaysBusyWhateverItReceives)
     EXPECT_EQ(bars[2]->maximum(), 0);
     EXPECT_FALSE(bars[0]->isTextVisible());
     EXPECT_TRUE(bars[1]->isTextVisible());
+}
+
+// The gallery's non-blocking sample lays its content out in the framed panel, as every
+// overlay does; the overlay's own layout only centres that panel.
+TEST(StyleHelperOverlaySample, ShowsItsContentInsideTheFramedPanel)
+{
+    QWidget host;
+    host.resize(480, 320);
+    TestNonBlockingOverlayDialog dialog(&host);
+    ASSERT_NE(dialog.frame()->layout(), nullptr);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(dialog.frame()->isAncestorOf(buttons));
+    EXPECT_GE(dialog.frame()->layout()->indexOf(buttons), 0);
 }

@@ -149,15 +149,17 @@ bool CardTestItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 
 TestNonBlockingOverlayDialog::TestNonBlockingOverlayDialog(QWidget* host) : ZelvoOverlayDialog(host)
 {
-    auto* header = new ZelvoHeaderLabel(this);
+    // The content goes into the framed panel, as every overlay lays it out; the overlay
+    // itself already has the layout that centres the panel.
+    auto* header = new ZelvoHeaderLabel(frame());
     header->setTitle(tr("This is a non-blocking overlay dialog"));
     header->setSubtitle(tr("Press any button."));
-    auto* buttons = new QDialogButtonBox(this);
+    auto* buttons = new QDialogButtonBox(frame());
     buttons->addButton(tr("Accept"), QDialogButtonBox::AcceptRole);
     buttons->addButton(tr("Reject"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &ZelvoOverlayDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ZelvoOverlayDialog::reject);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(frame());
     layout->addWidget(header);
     layout->addWidget(buttons);
 }
