@@ -12,6 +12,8 @@
 
 #include "appengine/editable_fixture_selector.h"
 #include "appengine/scene_editor.h"
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/simulation/simulator_state_machine.h"
 #include "appengine/timeline_element_painter.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
@@ -166,7 +168,11 @@ TEST_F(TimelineWidgetsTest, TheTimeScaleHandlesScrollAndZoomTheWindow)
     EXPECT_EQ(model->end().count(), LENGTH);
     EXPECT_EQ(model->end().count() - model->start().count(), 10000);
 
-    // Clicking the ruler moves the cursor; the release leaves the stored position only.
+    // Clicking the ruler moves the cursor; the release leaves the stored position only. The
+    // edited timeline's simulation is stopped first: on a loaded machine its tick would
+    // otherwise show the playback position, which wins over the selected time.
+    engine->simulationController()->stateMachine().stop(true);
+    engine->timeCursor()->clearTime(TimeCursor::PlaybackTime);
     model->setRange(0, LENGTH);
     scenes->elementEditor()->snapAction()->setChecked(false);
     QTest::mouseClick(&ruler, Qt::LeftButton, {}, QPoint(300, ruler.height() - 2));
