@@ -56,6 +56,12 @@ std::optional<GlobalFixtureModelKey> fixtureKeyOfIndex(const QModelIndex& index)
 FixtureModelHelperModel::FixtureModelHelperModel(const FixtureLibrary* library, QObject* parent)
     : QAbstractListModel(parent), m_library(library)
 {
+    // The key travels in the rows' data under its own name.
+    static const bool registered = [] {
+        registerFixtureLibraryTypes();
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 FixtureModelHelperModel::~FixtureModelHelperModel() = default;
@@ -207,7 +213,8 @@ void FixtureModelHelperModel::loadFromSettings(const QString& group)
     VersionedSettings& settings = VersionedSettings::instance();
     const QStringList keys = settings.childKeys(name, VersionedSettings::OlderVersionsIfEmpty);
     for (const QString& settingsKey : keys) {
-        const QString text = settings.value(name + QLatin1Char('/') + settingsKey, QVariant(), true).toString();
+        // Listed as paths below the root: the group, a slash and the index.
+        const QString text = settings.value(settingsKey, QVariant(), true).toString();
         if (text.startsWith(QLatin1Char('{'))) {
             const QUuid uuid(text);
             if (!uuid.isNull() && m_library && m_library->findFixtureModelByUuid(uuid))
