@@ -763,15 +763,24 @@ TEST_F(FixtureModelHelperTest, ReviewPicturesOfEveryPage)
         save("search_online");
         QTest::mouseClick(selectPage(*helper).onlineButton(), Qt::LeftButton);
         onlinePage(*helper).setSearchText(QStringLiteral("acme"));
-        clickOnline(*helper, QStringLiteral("Flood"));
+        clickOnline(*helper, QStringLiteral("Slow"));
         save("online");
-        auto* download = static_cast<HelperProgressPage*>(pageOf(*helper, FixtureModelHelperModule::Download));
-        helper->pageStack()->setCurrentWidget(download);
-        download->setTitle(QStringLiteral("Downloading flood.txt"));
-        download->progressBar()->setRange(0, 2);
-        download->progressBar()->setValue(1);
-        save("download");
-        helper->pageStack()->setCurrentWidget(&onlinePage(*helper));
+        // The slow file never comes: the page is pictured while it waits, then cancelled.
+        HelperPage* download = pageOf(*helper, FixtureModelHelperModule::Download);
+        const int before = server.count();
+        bool pictured = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (pictured || server.count() <= before || helper->currentPage() != download)
+                return;
+            pictured = true;
+            save("download");
+            QTest::mouseClick(helper->cancelButton(), Qt::LeftButton);
+        });
+        poll.start(5);
+        QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return pictured && helper->currentPage() == &onlinePage(*helper); }));
+        poll.stop();
         QTest::mouseClick(helper->cancelButton(), Qt::LeftButton);
         chooseSegment(*helper, SelectFixtureModelsPage::SelectedSegment);
         QTest::mouseClick(selectPage(*helper).errorsButton(), Qt::LeftButton);
