@@ -710,6 +710,23 @@ TEST_F(FixtureModelHelperTest, DeletingTheLastSelectedTypeShowsTheEmptyNote)
     EXPECT_EQ(view->stack()->currentWidget(), view->view());
 }
 
+TEST_F(FixtureModelHelperTest, AChainedPageGivesTheSelectPageBackAndNext)
+{
+    auto helper = openHelper();
+    SelectFixtureModelsPage& page = selectPage(*helper);
+    EXPECT_EQ(page.buttonMask(), HelperNavigationMask(12));
+    int nexts = 0;
+    helper->module()->setNextAction([&nexts] { ++nexts; });
+    EXPECT_EQ(page.buttonMask(), HelperNavigationMask(15));
+    EXPECT_TRUE(helper->nextButton()->isVisible());
+    QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
+    EXPECT_EQ(nexts, 1);
+    helper->module()->setNextAction({});
+    EXPECT_EQ(page.buttonMask(), HelperNavigationMask(12));
+    EXPECT_FALSE(page.nextAction());
+    EXPECT_FALSE(helper->nextButton()->isVisible());
+}
+
 TEST_F(FixtureModelHelperTest, TheLaunchActionOpensTheHelperAfterTheTriggeringEvent)
 {
     QAction* launch = engine->helperLaunchActions()->action(HelperLaunchActions::ConfigureFixtureLibrary);
