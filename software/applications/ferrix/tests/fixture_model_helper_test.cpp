@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -628,6 +629,15 @@ TEST_F(FixtureModelHelperTest, TheDaliFeatureDecidesWhetherDaliTypesAreListed)
         ASSERT_TRUE(ballast.isValid());
         helper->module()->onlineLibraryModel()->setData(ballast, int(Qt::Checked), Qt::CheckStateRole);
         EXPECT_EQ(helper->module()->keysToDownload().size(), row.listed ? 1u : 0u);
+        // Ticking the maker queues each of its types once, the one queued already included.
+        helper->module()->onlineLibraryModel()->setData(ballast.parent(), int(Qt::Checked), Qt::CheckStateRole);
+        std::vector<FixtureModelKey> queued = helper->module()->keysToDownload();
+        std::sort(queued.begin(), queued.end());
+        std::vector<FixtureModelKey> expected{FLOOD_KEY, TWIN_KEY, SLOW_KEY};
+        if (row.listed)
+            expected.push_back(ONLINE_DALI_KEY);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(queued, expected);
     }
 }
 
