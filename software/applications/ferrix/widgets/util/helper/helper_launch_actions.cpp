@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/fixture_library/fixture_model_helper.h"
 #include "project/gui_features.h"
 #include "widgets/gui_feature_helper.h"
 #include "widgets/action_texts.h"
@@ -71,11 +72,16 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
     retranslate();
     updateIcons();
     hideProjectActions();
-    if (engine)
+    if (engine) {
         connectLaunch(ProjectFeatures, [engine] {
             GuiFeatureHelper helper(*engine, nullptr);
             helper.exec();
         });
+        connectLaunch(ConfigureFixtureLibrary, [engine] {
+            FixtureModelHelper helper(*engine, nullptr);
+            helper.exec();
+        });
+    }
 }
 
 HelperLaunchActions::~HelperLaunchActions() = default;

@@ -1,0 +1,83 @@
+#include "helpers/fixture_library/fixture_library_errors_page.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QStyle>
+
+#include "models/fixture_library_errors_model.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/zelvo_app_theme.h"
+#include "widgets/zelvo_header_label.h"
+
+// --- FixtureLibraryErrorItemDelegate ---------------------------------------------------------
+
+FixtureLibraryErrorItemDelegate::FixtureLibraryErrorItemDelegate(QObject* parent) : AbstractZelvoItemDelegate(parent)
+{
+    card.flags |= CardStyle::DetailedText;
+    secondTextRole = FixtureLibraryErrorsModel::MessageRole;
+    loadIcons();
+}
+
+void FixtureLibraryErrorItemDelegate::loadIcons()
+{
+    m_editIcon = ZelvoAppTheme::icon(QStringLiteral("edit"));
+}
+
+void FixtureLibraryErrorItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& index) const
+{
+    // Paths differ at their ends: keep both.
+    row.elideMode = Qt::ElideMiddle;
+    if (!index.data(FixtureLibraryErrorsModel::InternalRole).toBool())
+        row.actions.append({EDIT_ACTION, m_editIcon, int(QStyle::State_Enabled)});
+}
+
+bool FixtureLibraryErrorItemDelegate::onActionTriggered(const QModelIndex& index)
+{
+    const QString path = index.data(FixtureLibraryErrorsModel::FileRole).toString();
+    // A file deleted or moved since the library loaded is passed over.
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return true;
+}
+
+bool FixtureLibraryErrorItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                                  const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return AbstractZelvoItemDelegate::editorEvent(event, model, option, index);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const CardStyle row = rowOptions(option, index);
+    const int id = ZelvoStyle::hitTestRowAction(row, mouse->position().toPoint()).first;
+    for (const CardStyle::Action& action : row.actions) {
+        if (action.id == id && (action.state & QStyle::State_Enabled))
+            return onActionTriggered(index);
+    }
+    return false;
+}
+
+// --- FixtureLibraryErrorsPage ----------------------------------------------------------------
+
+FixtureLibraryErrorsPage::FixtureLibraryErrorsPage(HelperWidget* helper, FixtureLibraryErrorsModel* model)
+    : HelperListPage(helper), m_model(model), m_delegate(new FixtureLibraryErrorItemDelegate(this))
+{
+    setModel(model);
+    activatedRole = FixtureLibraryErrorsModel::FileRole;
+    setItemDelegate(m_delegate);
+}
+
+void FixtureLibraryErrorsPage::retranslateUi()
+{
+    setTitle(tr("Fixture library errors"));
+    const int errors = m_model ? m_model->rowCount() : 0;
+    setSubtitle(tr("There are %n error(s) in the fixture library.", nullptr, errors));
+}
+
+void FixtureLibraryErrorsPage::updateIcons()
+{
+    m_delegate->loadIcons();
+}
