@@ -14,6 +14,7 @@
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/theme_library.h"
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_transponder.h"
 #include "models/station_library.h"
@@ -114,7 +115,7 @@ protected:
     {
         const auto model = StationLibrary::readModelFile(QStringLiteral(":/station_models/") + QLatin1String(modelFile));
         EXPECT_TRUE(model.has_value());
-        Archive::ObjectId id = 0;
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
         commit([&] {
             std::unique_ptr<TouchStation> station = TouchStation::create(*model);
             station->location.spaceId = space < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(space);

@@ -63,7 +63,9 @@ OffscreenDeviceWindowDriver::~OffscreenDeviceWindowDriver()
 
 bool OffscreenDeviceWindowDriver::usesSoftwareRendering() const
 {
-    return QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
+    QSGRendererInterface* renderer = m_window->rendererInterface();
+    return QQuickWindow::sceneGraphBackend() == QLatin1String("software") ||
+           (renderer && renderer->graphicsApi() == QSGRendererInterface::Software);
 }
 
 void OffscreenDeviceWindowDriver::attachEngine(QQmlEngine* engine)
@@ -87,7 +89,9 @@ bool OffscreenDeviceWindowDriver::isInitialised() const
 void OffscreenDeviceWindowDriver::initialise()
 {
     if (usesSoftwareRendering()) {
-        if (!m_softwareReady && m_renderControl->initialize()) {
+        // The software scene graph needs no graphics device: the render control paints
+        // straight into the image.
+        if (!m_softwareReady) {
             m_softwareReady = true;
             createRenderTarget();
         }
@@ -261,9 +265,9 @@ void OffscreenDeviceWindowDriver::updateRootItemSize()
 void OffscreenDeviceWindowDriver::render()
 {
     if (usesSoftwareRendering()) {
+        // The software renderer repaints only what changed: the image keeps the rest.
         if (!m_softwareReady || m_image.isNull())
             return;
-        m_image.fill(Qt::transparent);
         m_renderControl->polishItems();
         m_renderControl->sync();
         m_renderControl->render();
