@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
 #include "appengine/simulation/simulated_station_comms_interface.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_state_change_event.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/station_property_model.h"
 #include "appengine/app_engine.h"
 #include "appengine/project_manager.h"
 #include "models/scene_object_model.h"
@@ -287,6 +291,25 @@ TEST_F(StationSimulationManagerTest, TheEnginesEventsReachEveryRunningStation)
     ASSERT_EQ(scenes.count(), 1);
     EXPECT_EQ(scenes[0][0].toUInt(), 11u);
     EXPECT_EQ(scenes[0][1].toInt(), int(Touch::Overridden));
+}
+
+TEST_F(StationSimulationManagerTest, TheStationModelsPreviewActionOpensTheSimulation)
+{
+    const Archive::ObjectId station = addStation(root);
+    linkDevice(station);
+    // The station with its device, as a click on the plan selects them.
+    ZelvoSelectionManager& selection = *engine->selectionManager();
+    selection.lock();
+    selection.selectObject(Station::ARRAY_ID, station, SelectionManager::Select);
+    selection.selectObject(RemoteDevice::ARRAY_ID, Archive::ObjectId(UsageTracker::remoteDeviceOfStation(int32_t(station))),
+                           SelectionManager::Select);
+    selection.unlock();
+    QAction* preview = engine->propertyModels()->stationPropertyModel()->action(StationPropertyModel::PreviewInterfaceAction);
+    ASSERT_TRUE(preview->isEnabled());
+    preview->trigger();
+    flush();
+    ASSERT_NE(manager()->window(int(station)), nullptr);
+    EXPECT_TRUE(manager()->window(int(station))->isVisible());
 }
 
 } // namespace

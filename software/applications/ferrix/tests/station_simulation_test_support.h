@@ -17,6 +17,10 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
 #include "archive/array_transponder.h"
+#include "comms/node_controller.h"
+#include "comms/node_entry.h"
+#include "comms/remote_site_node_record.h"
+#include "output/remote_device.h"
 #include "models/station_library.h"
 #include "playback/playback_api.h"
 #include "scene_test_support.h"
@@ -124,6 +128,36 @@ protected:
             Archive::add(TouchStation::ARRAY_ID, id, handle);
         });
         return id;
+    }
+
+    // A station link device of the station, whose serial names it on the network.
+    void linkDevice(Archive::ObjectId station)
+    {
+        inContext([&] {
+            auto* link = new RemoteDevice(RDKey('o', uint8_t(20 + station)));
+            link->setPrimaryValue(station);
+            link->setSerialNumber(serialOf(station));
+            auto device = Archive::ObjectPtr<RemoteDevice>::fromNewObject(link);
+            Archive::ObjectId deviceId = Archive::INVALID_OBJECT;
+            Archive::add(RemoteDevice::ARRAY_ID, deviceId, device);
+            UsageTracker::updateRemoteDevice(*device);
+        });
+    }
+    static QString serialOf(Archive::ObjectId station) { return QStringLiteral("LINK%1").arg(station); }
+    // The station's device as the network reports it: at an address (or without one) and
+    // showing the orientation.
+    void report(Archive::ObjectId station, bool online, Touch::Orientation orientation)
+    {
+        NodeController& nodes = *engine->nodeController();
+        const NodeKey key = NodeKey::ownModel('o', serialOf(station));
+        if (!nodes.isNodeKnown(key))
+            nodes.onRemoteSiteNodeAdded(key, 0, SoftwareVersion(), 0, RemoteSiteNodeRecord{});
+        NodeInfo info;
+        info.model = key.type();
+        if (online)
+            info.senderAddress.setIp(QHostAddress(QStringLiteral("127.0.0.1")));
+        info.deviceSettings.orientation = orientation;
+        nodes.entry(key)->info() = info;
     }
 
     void play()

@@ -89,7 +89,8 @@ protected:
     }
     static QColor frameColourAt(StationSimulationWidget* window, const QPoint& viewPoint)
     {
-        return window->view()->frame().pixelColor(viewPoint);
+        const QImage& frame = window->view()->frame();
+        return frame.pixelColor((QPointF(viewPoint) * frame.devicePixelRatio()).toPoint());
     }
 };
 
@@ -229,6 +230,37 @@ TEST_F(StationSimulationWindowTest, ChoosingAnotherDeviceResizesTheSimulatedScre
     EXPECT_EQ(window->view()->size(), window->view()->displaySize());
     frame.wait(500);
     korvel::test::saveReviewPicture(window, QStringLiteral("station_simulation_phone_portrait"));
+}
+
+TEST_F(StationSimulationWindowTest, AReachableControllersOrientationLocksThePanelsOrientation)
+{
+    const Archive::ObjectId known = addStation(root);
+    const Archive::ObjectId unknown = addStation(root);
+    for (const Archive::ObjectId station : {known, unknown}) {
+        linkDevice(station);
+        commit([&] {
+            auto touch = Archive::edit<TouchStation>(station);
+            touch->simulationFollowsDevice = true;
+            touch->simulationOrientation = Touch::Landscape;
+        });
+    }
+    report(known, true, Touch::Portrait);
+    report(unknown, false, Touch::Portrait);
+
+    StationSimulationWidget* portrait = open(known);
+    ASSERT_EQ(portrait->physicalOrientation(), std::optional<Touch::Orientation>(Touch::Portrait));
+    EXPECT_EQ(portrait->view()->orientation(), Touch::Portrait);
+    EXPECT_EQ(portrait->view()->driver()->size(), QSize(480, 800));
+    EXPECT_FALSE(portrait->deviceTypeBar()->rotateAction()->isEnabled());
+    // A phone is turned with the tool bar's own orientation.
+    portrait->deviceTypeBar()->deviceCombo()->setCurrentIndex(0);
+    EXPECT_TRUE(portrait->deviceTypeBar()->rotateAction()->isEnabled());
+    EXPECT_EQ(portrait->view()->orientation(), portrait->deviceTypeBar()->orientation());
+
+    StationSimulationWidget* own = open(unknown);
+    EXPECT_FALSE(own->physicalOrientation().has_value()) << "no address: unknown";
+    EXPECT_EQ(own->view()->orientation(), Touch::Landscape);
+    EXPECT_TRUE(own->deviceTypeBar()->rotateAction()->isEnabled());
 }
 
 // The tool bar alone over the library's devices.

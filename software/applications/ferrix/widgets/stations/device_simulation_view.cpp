@@ -154,8 +154,10 @@ void DeviceSimulationView::updateFrame()
     const QImage image = m_driver->frameImage();
     if (image.isNull())
         return;
-    m_frame = image.scaled(m_displaySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_frame.setDevicePixelRatio(1.0);
+    // At the monitor's own density, so that a high-density monitor shows it sharp.
+    const double ratio = devicePixelRatioF();
+    m_frame = image.scaled(QSizeF(m_displaySize * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_frame.setDevicePixelRatio(ratio);
     update();
 }
 

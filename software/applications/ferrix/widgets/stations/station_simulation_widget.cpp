@@ -46,7 +46,8 @@ StationSimulationWidget::StationSimulationWidget(int stationId, std::shared_ptr<
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_deviceTypeBar);
-    layout->addWidget(m_view);
+    // Centred under a tool bar that is wider than a narrow phone.
+    layout->addWidget(m_view, 0, Qt::AlignHCenter);
 
     QQmlContext* root = m_view->engine()->rootContext();
     root->setContextProperty(QStringLiteral("application"), this);
