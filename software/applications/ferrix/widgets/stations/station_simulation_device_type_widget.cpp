@@ -88,8 +88,9 @@ StationSimulationDeviceTypeWidget::StationSimulationDeviceTypeWidget(QAbstractIt
 
 StationSimulationDeviceTypeWidget::~StationSimulationDeviceTypeWidget()
 {
-    // The combo box lets go of the model before the model goes.
-    m_deviceCombo->setModel(nullptr);
+    // The combo box goes before the model it shows.
+    delete m_deviceCombo;
+    m_deviceCombo = nullptr;
 }
 
 void StationSimulationDeviceTypeWidget::retranslateUi()
