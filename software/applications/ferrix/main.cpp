@@ -9,6 +9,7 @@
 #include "appengine/compiled_resources.h"
 #include "appengine/zelvo_app.h"
 #include "lx_engine_registration.h"
+#include "touch_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "models/zelvo_universe_owner.h"
 #include "os/crash/crash_client.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     registerKorvelCoreTypes();
     registerLxObjectsTypes();
     registerLxEngineTypes();
+    // What the simulated touch stations' comms signals carry.
+    registerTouchEngineTypes();
     // Universe lists group by owner and show the group as text from a QVariant.
     ZelvoUniverseOwner::registerMetaType();
     PellixOperations::installFrameArrayInvalidation();

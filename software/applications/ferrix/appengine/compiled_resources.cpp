@@ -11,4 +11,6 @@ void registerCompiledResources()
     Q_INIT_RESOURCE(ferrix_resources);
     Q_INIT_RESOURCE(ferrix_fonts);
     Q_INIT_RESOURCE(ferrix_station_models);
+    // The documents of the simulated station windows.
+    Q_INIT_RESOURCE(ferrix_qml);
 }

@@ -3,14 +3,26 @@
 #include <array>
 #include <cstdint>
 
+#include <QtCore/QMetaObject>
 #include <QtCore/QObject>
 
 #include "archive/archive_ids.h"
 #include "playback/engine_events.h"
 
-// The last playback state of every scene id, for the scene lists and canvas items that
-// show which scenes play. One state byte per id; a scene never reported is inactive (0).
-// The engine owns one and reports the states it learns. GUI thread only.
+namespace Archive {
+template <class T>
+struct ArrayChange;
+} // namespace Archive
+
+class Scene;
+class ZelvoAppEngine;
+
+// Which scenes are "on" now, for the scene lists and canvas items that show it. In the
+// project simulation it mirrors the playback engine (each space's current scene, active,
+// modified or overridden); in the scene editor it marks the scene being edited; in every
+// other editor state all scenes are off. One state byte per scene id below SCENE_COUNT;
+// higher ids are never reported. The engine owns one and feeds it the engine's
+// space-state events and the scene array's changes. GUI thread only.
 class SceneStateMonitor : public QObject
 {
     Q_OBJECT
@@ -18,7 +30,21 @@ class SceneStateMonitor : public QObject
 public:
     static constexpr size_t SCENE_COUNT = 500;
 
-    explicit SceneStateMonitor(QObject* parent = nullptr);
+    enum Mode : int32_t
+    {
+        NoMode = 0,
+        ProjectSimulationMode = 1,
+        SceneEditorMode = 2,
+    };
+
+    // With an engine, the mode follows its editor states ("ProjectSimulationActive" and
+    // "SceneEditor"); without one (models tested alone) it stays NoMode.
+    explicit SceneStateMonitor(ZelvoAppEngine* engine = nullptr);
+
+    Mode mode() const { return m_mode; }
+    // Every scene goes off (announced in ascending id order), then the table is filled
+    // for the new mode. Nothing happens when the mode is unchanged.
+    void setMode(Mode mode);
 
     // Inactive for an id outside the table.
     PlaybackAPI::SceneState sceneState(Archive::ObjectId sceneId) const;
@@ -28,9 +54,21 @@ public:
     // Every scene back to inactive, each one that was not announced.
     void reset();
 
+    // The engine's space states, in the project simulation only.
+    void onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent& event);
+    // A removed scene that was on goes off.
+    void onScenesChanged(const Archive::ArrayChange<Scene>& changes);
+    // The scene editor's scene is the one scene on.
+    void onEditedSceneChanged(Archive::ObjectId sceneId);
+
 signals:
     void sceneStateChanged(Archive::ObjectId sceneId, PlaybackAPI::SceneState state);
 
 private:
+    void readSpaceStates();
+
+    ZelvoAppEngine* m_engine;
+    Mode m_mode = NoMode;
     std::array<uint8_t, SCENE_COUNT> m_states{};
+    QMetaObject::Connection m_editorConnection;
 };

@@ -146,6 +146,7 @@
 #include "tags/tag_set.h"
 #include "schedule/schedule_engine.h"
 #include "simulation/mobile_devices.h"
+#include "appengine/simulation/station_simulation_manager.h"
 #include "util/astronomical_event_calculator.h"
 #include "view_states/project_view_states.h"
 #include "widgets/rebuild_progress_action.h"
@@ -239,7 +240,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_geometryCache = std::make_unique<GeometryCache>();
     m_spaceGroupCache = std::make_unique<SpaceGroupCache>();
     m_itemUnderMouse = std::make_unique<ItemUnderMouse>();
-    m_sceneStateMonitor = std::make_unique<SceneStateMonitor>();
+    m_sceneStateMonitor = std::make_unique<SceneStateMonitor>(this);
     m_spaceMetaData = std::make_unique<SpaceMetaData>();
     m_goboPixmapCache = std::make_unique<PellixOperations::GoboPixmapCache>();
     m_planFeedback = std::make_unique<PlanFeedback>(m_goboPixmapCache.get());
@@ -298,7 +299,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_guiFeaturesManager = std::make_unique<GuiFeaturesManager>();
     m_helperLaunchActions = std::make_unique<HelperLaunchActions>(this);
     m_simulationController = std::make_unique<SimulationController>(*this);
+    m_stationSimulationManager = std::make_unique<StationSimulationManager>(*this);
     m_propertyModels = std::make_unique<EnginePropertyModels>(*this);
+    m_propertyModels->stationPropertyModel()->setInterfacePreview(
+        [](ZelvoAppEngine& engine, int32_t stationId) { engine.stationSimulationManager()->openStation(stationId); });
     m_propertyModels->remoteDevicePropertyModel()->setBeaconAction(m_selectedNodeBeacon->action());
     // The fixture properties' RDM UIDs action opens the helper on that fixture.
     m_propertyModels->fixturePropertyModel()->setRdmDeviceIdEditor([](ZelvoAppEngine& engine, int32_t fixtureId) {
@@ -560,6 +564,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] {
             if (m_mainWindow)
                 m_mainWindow->onProjectDeactivated();
+            m_stationSimulationManager->closeAll();
             m_liveOutputManager->deactivate();
             m_helperLaunchActions->hideProjectActions();
         },
@@ -1090,6 +1095,8 @@ void ZelvoAppEngine::onSceneArrayChanged(const Archive::ArrayChangeSignal& signa
     m_applicationModels->onArrayChanged(signal);
     m_presetLibrary->onScenesChanged(Archive::ArrayChange<Scene>(signal));
     m_planScene->onScenesChanged(Archive::ArrayChange<Scene>(signal));
+    m_sceneStateMonitor->onScenesChanged(Archive::ArrayChange<Scene>(signal));
+    m_stationSimulationManager->onScenesChanged();
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
 }
@@ -1105,6 +1112,7 @@ void ZelvoAppEngine::onSpaceArrayChanged(const Archive::ArrayChangeSignal& signa
     m_patchModel->onSpacesChanged(change);
     m_applicationModels->onArrayChanged(signal);
     m_planScene->onSpacesChanged(change);
+    m_stationSimulationManager->markAllStationsChanged();
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
 }
@@ -1119,6 +1127,7 @@ void ZelvoAppEngine::onStationArrayChanged(const Archive::ArrayChangeSignal& sig
 {
     m_applicationModels->onArrayChanged(signal);
     m_planScene->onStationsChanged(Archive::ArrayChange<Station>(signal));
+    m_stationSimulationManager->onStationsChanged(Archive::ArrayChange<Station>(signal));
     m_propertyModels->onArrayChanged(signal);
 }
 
@@ -1141,6 +1150,7 @@ void ZelvoAppEngine::onUniverseArrayChanged(const Archive::ArrayChangeSignal& si
 void ZelvoAppEngine::onTagArrayChanged(const Archive::ArrayChangeSignal& signal)
 {
     m_applicationModels->onArrayChanged(signal);
+    m_stationSimulationManager->markTagsChanged();
     PlaybackAPI::queueArchiveChanges(signal);
     m_propertyModels->onArrayChanged(signal);
 }
@@ -1149,6 +1159,7 @@ void ZelvoAppEngine::onTagSetArrayChanged(const Archive::ArrayChangeSignal& sign
 {
     m_applicationModels->onArrayChanged(signal);
     m_openingTimesModel->onTagSetArrayChanged(Archive::ArrayChange<TagSet>(signal));
+    m_stationSimulationManager->markTagsChanged();
     PlaybackAPI::queueArchiveChanges(signal);
 }
 
@@ -1166,18 +1177,33 @@ void ZelvoAppEngine::onArchiveEdited()
     PlaybackAPI::syncArchiveChanges();
     m_applicationModels->onArchiveEdited();
     m_planScene->afterEdit();
+    m_stationSimulationManager->onArchiveEdited();
 }
 
 // --- Playback events ------------------------------------------------------------------------
 
-void ZelvoAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent&) {}
-void ZelvoAppEngine::onSpaceOverrideChanged(const PlaybackAPI::SpaceOverrideChangeEvent&) {}
+void ZelvoAppEngine::onSpaceStatesChanged(const PlaybackAPI::SpaceStatesChangeEvent& event)
+{
+    m_sceneStateMonitor->onSpaceStatesChanged(event);
+    m_stationSimulationManager->onSpaceStatesChanged(event);
+}
+void ZelvoAppEngine::onSpaceOverrideChanged(const PlaybackAPI::SpaceOverrideChangeEvent& event)
+{
+    m_stationSimulationManager->onSpaceOverrideChanged(event);
+}
 void ZelvoAppEngine::onActiveTagsChanged(const PlaybackAPI::ActiveTagsChangeEvent& event)
 {
     m_applicationModels->tagSimulation()->setActiveTags(event.activeTags);
+    m_stationSimulationManager->onActiveTagsChanged(event);
 }
-void ZelvoAppEngine::onGroupFaderChanged(const PlaybackAPI::GroupFaderChangeEvent&) {}
-void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSuppressedChangeEvent&) {}
+void ZelvoAppEngine::onGroupFaderChanged(const PlaybackAPI::GroupFaderChangeEvent& event)
+{
+    m_stationSimulationManager->onGroupFaderChanged(event);
+}
+void ZelvoAppEngine::onScheduleSuppressedChanged(const PlaybackAPI::ScheduleSuppressedChangeEvent& event)
+{
+    m_stationSimulationManager->onScheduleSuppressedChanged(event);
+}
 
 void ZelvoAppEngine::setRebuildBusy(const TimelineBuilder::QueueEvent& event)
 {

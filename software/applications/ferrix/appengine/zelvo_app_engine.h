@@ -92,6 +92,7 @@ class SceneEditScope;
 class SpaceMetaData;
 class SceneEditor;
 class SimulationController;
+class StationSimulationManager;
 class SceneEditingHooks;
 class TimelineElementPainter;
 class EditableFixtureSelector;
@@ -231,6 +232,8 @@ public:
     // The object the pointer is over, on the canvas or in a list, for every view to highlight.
     ItemUnderMouse* itemUnderMouse() const { return m_itemUnderMouse.get(); }
     SceneStateMonitor* sceneStateMonitor() const { return m_sceneStateMonitor.get(); }
+    // The preview windows of the simulated touch stations.
+    StationSimulationManager* stationSimulationManager() const { return m_stationSimulationManager.get(); }
     // The live output of every fixture element as the plan draws it; running while a
     // project is active.
     PlanFeedback* planFeedback() const { return m_planFeedback.get(); }
@@ -569,6 +572,8 @@ private:
     // Over the state machine, the scene editor, the time cursor and the helper actions;
     // before the window, which places its actions and clock.
     std::unique_ptr<SimulationController> m_simulationController;
+    // Over the simulation controller, which its first window starts.
+    std::unique_ptr<StationSimulationManager> m_stationSimulationManager;
     // Over some of the selection models, so it goes before them.
     std::unique_ptr<EnginePropertyModels> m_propertyModels;
     // Last of all: the window shows what every member above holds.

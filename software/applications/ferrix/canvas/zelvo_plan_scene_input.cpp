@@ -10,6 +10,7 @@
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 
 #include "appengine/scene_editor.h"
+#include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/zelvo_mode_states.h"
 #include "property_models/engine_property_models.h"
 #include "ru_dev/commands/fixture_instance_position_commands.h"
@@ -128,8 +129,8 @@ void ZelvoPlanScene::leftButtonPressed(QGraphicsSceneMouseEvent* event, int clic
             return;
         }
         case StationItem:
-            // The station's simulation window opens from the station simulation manager,
-            // which this application does not have yet; the double click does nothing more.
+            if (StationSimulationManager* stations = m_engine.stationSimulationManager())
+                stations->openStation(static_cast<ZelvoPlanStationItem*>(item)->stationId());
             return;
         default:
             break;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QMimeData>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
+#include <QtGui/QStyleHints>
 #include <QtWidgets/QLineEdit>
 
 #include "appengine/zelvo_state_change_event.h"
@@ -31,6 +33,10 @@
 #include "plan_scene_test_support.h"
 #include "review_pictures.h"
 #include "widgets/zelvo_plan_view.h"
+#include "appengine/simulation/station_simulation_manager.h"
+#include "models/station_library.h"
+#include "stations/touch_station.h"
+#include "widgets/stations/station_simulation_widget.h"
 
 namespace canvas_input_test {
 
@@ -569,6 +575,44 @@ TEST_F(CanvasInputTest, ThePixelGridOfASpaceIsDraggedOnTheCanvasWhileItIsEdited)
     editor.cancelAction()->trigger();
     flush();
     EXPECT_EQ(mode(), ZelvoPlanScene::Idle);
+}
+
+TEST_F(CanvasInputTest, DoubleClickingAStationOpensItsSimulation)
+{
+    const auto model = StationLibrary::readModelFile(QStringLiteral(":/station_models/touch5.json"));
+    ASSERT_TRUE(model.has_value());
+    Archive::ObjectId stationId = Archive::INVALID_OBJECT;
+    inContext([&] {
+        std::unique_ptr<TouchStation> station = TouchStation::create(*model);
+        station->location = SpaceLocation(room, QPointF(1500, 1500));
+        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(station.release());
+        Archive::add(TouchStation::ARRAY_ID, stationId, handle);
+    });
+    ZelvoPlanStationItem* item = engine->planScene()->stationItem(int32_t(stationId));
+    ASSERT_NE(item, nullptr);
+    const QPointF onStation = item->sceneBoundingRect().center();
+    StationSimulationManager* stations = engine->stationSimulationManager();
+
+    // One click selects; it opens nothing.
+    QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
+    EXPECT_EQ(stations->window(int(stationId)), nullptr);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
+    QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
+    QCoreApplication::processEvents();
+    StationSimulationWidget* window = stations->window(int(stationId));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(stations->simulationCount(), 1u);
+
+    // Again on the same station: the one window, raised.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
+    QTest::mouseClick(port(), Qt::LeftButton, Qt::NoModifier, at(onStation));
+    EXPECT_EQ(stations->window(int(stationId)), window);
+    EXPECT_EQ(stations->simulationCount(), 1u);
+    stations->closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace canvas_input_test

@@ -1,3 +1,4 @@
+#include <QtCore/QPointer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,10 @@
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
 
+#include "appengine/simulation/station_simulation_manager.h"
+#include "models/station_library.h"
+#include "stations/touch_station.h"
+#include "widgets/stations/station_simulation_widget.h"
 #include "cloud/cloud_connection.h"
 #include "cloud/cloud_device_discovery.h"
 #include "cloud/online_cloud_provider_library.h"
@@ -323,6 +328,29 @@ TEST_F(ActiveProjectTest, AfterAnUpgradeTheProjectCarriesInitialisationDataThatA
     engine->activateProject(project, projectFolder(), progress);
     EXPECT_EQ(project.takeInitialisationData(), nullptr);
     engine->deactivateProject(progress);
+}
+
+TEST_F(ActiveProjectTest, DeactivationClosesEveryStationSimulation)
+{
+    ProgressHandler progress(nullptr, nullptr, nullptr);
+    engine->activateProject(project, projectFolder(), progress);
+    const auto model = StationLibrary::readModelFile(QStringLiteral(":/station_models/touch5.json"));
+    ASSERT_TRUE(model.has_value());
+    Archive::ObjectId stationId = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto handle = Archive::ObjectPtr<TouchStation>::fromNewObject(TouchStation::create(*model).release());
+        Archive::add(TouchStation::ARRAY_ID, stationId, handle);
+        context.commit();
+    }
+    StationSimulationManager* stations = engine->stationSimulationManager();
+    stations->openStation(int(stationId));
+    QPointer<QWidget> window = stations->window(int(stationId));
+    ASSERT_TRUE(window);
+    engine->deactivateProject(progress);
+    EXPECT_EQ(stations->simulationCount(), 0u);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 // Counts the builder's "busy" announcements that reach the application.

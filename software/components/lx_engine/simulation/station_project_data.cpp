@@ -101,27 +101,6 @@ void addGroups(Touch::ProjectData& data, const std::set<uint32_t>& covered)
     }
 }
 
-void addTagSets(Touch::ProjectData& data)
-{
-    for (auto it = Archive::iterate<TagSet>(); it.advance();) {
-        if (!it->enabled)
-            continue;
-        const uint32_t id = it.current().objectId();
-        Touch::ProjectData::TagSetEntry entry;
-        entry.objectId = asId(id);
-        entry.displayName = ObjectNames::tagSetName(id).text;
-        entry.userNumber = it->userObjectId.number();
-        entry.colour = static_cast<int32_t>(it->colour);
-        entry.listed = it->allowManualOverride;
-        for (const Archive::ObjectId tagId : it->tags) {
-            const auto tag = Archive::get<Tag>(tagId);
-            if (tag)
-                entry.tags.push_back({asId(tagId), ObjectNames::tagName(tagId), tag->userObjectId.number()});
-        }
-        data.tagSets.push_back(std::move(entry));
-    }
-}
-
 void addEvents(Touch::ProjectData& data)
 {
     for (auto it = Archive::iterate<Zelvo::SchedulingEvent>(); it.advance();) {
@@ -153,6 +132,29 @@ void addImages(Touch::ProjectData& data, const TouchStation& station)
 }
 
 } // namespace
+
+std::vector<Touch::ProjectData::TagSetEntry> buildTouchTagData()
+{
+    std::vector<Touch::ProjectData::TagSetEntry> tagSets;
+    for (auto it = Archive::iterate<TagSet>(); it.advance();) {
+        if (!it->enabled)
+            continue;
+        const uint32_t id = it.current().objectId();
+        Touch::ProjectData::TagSetEntry entry;
+        entry.objectId = asId(id);
+        entry.displayName = ObjectNames::tagSetName(id).text;
+        entry.userNumber = it->userObjectId.number();
+        entry.colour = static_cast<int32_t>(it->colour);
+        entry.listed = it->allowManualOverride;
+        for (const Archive::ObjectId tagId : it->tags) {
+            const auto tag = Archive::get<Tag>(tagId);
+            if (tag)
+                entry.tags.push_back({asId(tagId), ObjectNames::tagName(tagId), tag->userObjectId.number()});
+        }
+        tagSets.push_back(std::move(entry));
+    }
+    return tagSets;
+}
 
 bool stationCoversSpace(int32_t stationSpace, int32_t spaceId)
 {
@@ -195,7 +197,7 @@ std::unique_ptr<Touch::ProjectData> buildStationProjectData(uint32_t stationId)
     addSpaces(*data, data->stationSpace, covered);
     addScenes(*data, covered);
     addGroups(*data, covered);
-    addTagSets(*data);
+    data->tagSets = buildTouchTagData();
     addEvents(*data);
 
     data->theme = {station->theme.first, static_cast<int32_t>(station->theme.second)};
