@@ -272,6 +272,15 @@ void PatchView::onPatchChanged()
 
 void PatchView::onUniverseChanged()
 {
+    // A switch to no universe, or to one without records, need not bring a patch change;
+    // the grid follows the universe all the same.
+    const int channels = m_engine->patchModel()->channelCount();
+    if (channels != m_layout.channelCount) {
+        m_layout.channelCount = channels;
+        m_layout.updateContentSize();
+        layoutView();
+        m_renderer.resetCaches();
+    }
     m_existingFixturePainter.refreshReadiness();
     constexpr Archive::ArrayId FIXTURES = 2;
     m_selectionHandler.selectByFixtures(m_engine->selectionManager()->selection(FIXTURES), true);
