@@ -47,6 +47,7 @@ PatchUniverseListView::PatchUniverseListView(ZelvoAppEngine* engine, QWidget* pa
             selectUniverseOf(m_hoveredDropIndex);
         m_hoveredDropIndex = QPersistentModelIndex();
     });
+    onUniverseChanged(engine->patchModel()->universeId());
 }
 
 void PatchUniverseListView::selectUniverseOf(const QModelIndex& index)

@@ -121,6 +121,7 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
     connect(engine->universeNameCache(), &UniverseNameCache::universeNameChanged, this,
             &PatchWidget::onUniverseNameChanged);
     m_discoverAction->setIcon(ZelvoAppTheme::icon(QStringLiteral("discover_fixtures")));
+    onUniverseChanged(engine->patchModel()->universeId());
 }
 
 PatchWidget::~PatchWidget() = default;
