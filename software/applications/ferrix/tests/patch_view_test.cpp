@@ -4,7 +4,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
+#include "appengine/simulation/live_output_manager.h"
 #include "canvas/item_under_mouse.h"
+#include "comms/channel_highlighter.h"
+#include <QtTest/QSignalSpy>
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "patch_view_test_support.h"
@@ -24,6 +27,9 @@ TEST_F(PatchViewTest, TheGridLaysOutTheUniversesChannelsAndHitTestsItsCells)
     EXPECT_EQ(layout.cellWidth, layout.cellHeight * 4 / 3);
     EXPECT_EQ(view->sizeHint(), QSize(layout.cellWidth * 4, layout.cellHeight * 4));
     EXPECT_EQ(view->minimumSizeHint(), view->sizeHint());
+    EXPECT_EQ(view->font().pointSizeF(), 7.949999999999999);
+    EXPECT_EQ(view->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(view->acceptDrops());
     EXPECT_EQ(layout.channelCount, 512);
     // 52 rows: the last holds channels 511 and 512 (0-based 510 and 511).
     EXPECT_EQ(layout.contentSize, QSize(layout.cellWidth * 10, layout.cellHeight * 52));
@@ -114,7 +120,9 @@ TEST_F(PatchViewSelectionTest, ClicksSelectRecordsAndTheApplicationSelectsTheirF
 {
     EXPECT_TRUE(view->selectAllAction()->isEnabled()) << "records to select";
     EXPECT_FALSE(view->unpatchAction()->isEnabled());
+    QSignalSpy lit(engine->liveOutputManager()->dmxHighlightBuffer(), &DmxChannelHighlightBuffer::bufferChanged);
     click(11);
+    EXPECT_EQ(lit.count(), 1) << "the selected record's channels are lit for highlighting";
     EXPECT_EQ(selectedRecords(), QStringList{"10"});
     EXPECT_TRUE(view->unpatchAction()->isEnabled());
     EXPECT_EQ(selectedFixtures().count(), 1u);
@@ -467,6 +475,34 @@ TEST_F(PatchViewTest, DroppingADraggedFixturePatchesItAtThePointerThroughRealDra
                                       QStringLiteral("%1:100+4").arg(bar)}));
     EXPECT_EQ(selectedRecords(), (QStringList{"19", "23"}));
     EXPECT_EQ(view->activeHandler(), &view->selectionHandler()) << "the drag's end ends the painter";
+
+    // Data the view does not take is refused at once.
+    QMimeData text;
+    text.setText(QStringLiteral("20"));
+    EXPECT_FALSE(sendEnter(&text, cell(0)));
+}
+
+TEST_F(PatchViewPainterTest, DroppingAFixtureTypeFromTheLibraryCreatesItWhereItLands)
+{
+    const Archive::ObjectId spot = addPatchedFixture(spotType, 1, 40);
+    selectUniverse(Archive::ObjectId(universe));
+    bool accepted = false;
+    painter->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction, QObject*) {
+        std::unique_ptr<QMimeData> owned(data);
+        flush();
+        EXPECT_TRUE(sendEnter(data, cell(0)));
+        accepted = sendMove(data, cell(39)).first;
+        sendDrop(data, cell(39));
+        return true;
+    });
+    painter->dragFromLibrary(QUAD_KEY, port());
+    flush();
+    EXPECT_TRUE(accepted);
+    // One quad from 39 on, replacing the spot it overlaps.
+    ASSERT_EQ(records().size(), 1) << records().join(' ').toStdString();
+    EXPECT_TRUE(records()[0].endsWith(QStringLiteral(":39+4")));
+    EXPECT_FALSE(records()[0].startsWith(QStringLiteral("%1:").arg(spot)));
+    EXPECT_EQ(selectedRecords(), QStringList{"39"});
 }
 
 // --- Record drags ---------------------------------------------------------------------------
