@@ -86,12 +86,12 @@ public:
         DropPreview = 0x200,
     };
 
-    // The part of one record drawn within one row.
+    // The part of one record drawn within one row. Its label is read from the record when
+    // the segment's texts are first built.
     struct RecordSegment
     {
         QRect rect; // content coordinates
         QColor colour;
-        QString label;
         int cacheIndex = 0; // the segment's first channel
         int flags = 0;
     };

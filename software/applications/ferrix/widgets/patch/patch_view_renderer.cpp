@@ -84,7 +84,6 @@ void PatchView::Renderer::drawGrid()
     m_grid.fill(Qt::transparent);
     QPainter painter(&m_grid);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(m_context->view->font());
     const int inset = int(dpi(6));
     const qreal radius = dpi(4);
     for (int channel = 0; channel < m_layout->channelCount; ++channel) {
@@ -164,7 +163,6 @@ std::vector<PatchView::RecordSegment> PatchView::Renderer::segmentsOf(const Patc
     int channel = int(record.start);
     int remaining = int(record.count);
     bool first = true;
-    const QString label = PatchModel::recordLabel(record);
     while (remaining > 0 && channel < layout.channelCount) {
         const int cells = std::min(remaining, layout.columns - channel % layout.columns);
         RecordSegment segment;
@@ -172,7 +170,6 @@ std::vector<PatchView::RecordSegment> PatchView::Renderer::segmentsOf(const Patc
         if (record.count > 1)
             segment.rect.setRight(layout.cellRect(channel + cells - 1).right());
         segment.colour = record.colour;
-        segment.label = label;
         segment.cacheIndex = channel;
         segment.flags = baseFlags;
         if (first)
