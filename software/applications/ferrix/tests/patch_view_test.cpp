@@ -8,6 +8,7 @@
 #include "canvas/item_under_mouse.h"
 #include "comms/channel_highlighter.h"
 #include <QtTest/QSignalSpy>
+#include "korvel_widgets/canvas/auto_scroll_controller.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "korvel_widgets/selection/id_change_set.h"
 #include "patch_view_test_support.h"
@@ -56,6 +57,8 @@ TEST_F(PatchViewTest, TheGridLaysOutTheUniversesChannelsAndHitTestsItsCells)
     EXPECT_EQ(view->channelAt(QPoint(1, 1)), 20);
     EXPECT_EQ(view->verticalScrollBar()->maximum(), layout.contentSize.height() - view->viewport()->height());
     EXPECT_EQ(view->verticalScrollBar()->singleStep(), h);
+    EXPECT_EQ(view->horizontalScrollBar()->singleStep(), w);
+    EXPECT_EQ(view->viewContext().autoScroll->interval(), 100);
 
     // Narrower than a cell: still one column.
     view->resize(w / 2, 200);
