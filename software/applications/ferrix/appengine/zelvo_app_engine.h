@@ -452,11 +452,13 @@ protected:
     // Starts the walkthrough a StartWalkthroughEvent names.
     bool event(QEvent* event) override;
 
+public:
+    // Runs a menu through the menu runner, unless it has no entry but separators.
+    void runContextMenu(QMenu& menu, const QPoint& screenPosition);
+
 private:
     void createFixtureLibraries();
     bool isStateActive(const char* name) const;
-    // Runs a menu through the menu runner, unless it has no entry but separators.
-    void runContextMenu(QMenu& menu, const QPoint& screenPosition);
 
     ZelvoApp* m_application;
     const FlavourDefinition& m_flavour;

@@ -18,6 +18,8 @@
 #include "widgets/control/control_context_widget.h"
 #include "widgets/fixture_order_widgets.h"
 #include "widgets/home_widget.h"
+#include "widgets/patch/patch_view.h"
+#include "widgets/patch/patch_widget.h"
 #include "widgets/scene/scene_editor_context_widget.h"
 #include "widgets/simulation/simulated_absolute_time_widget.h"
 #include "widgets/properties/network_context_widget.h"
@@ -27,13 +29,6 @@ namespace context_panel {
 
 constexpr Archive::ArrayId MEDIA_CLIP_ARRAY = 7;
 constexpr Archive::ArrayId SPACE_ARRAY = 45;
-
-QWidget* placeholderPage(const QString& objectName)
-{
-    auto* page = new QWidget();
-    page->setObjectName(objectName);
-    return page;
-}
 
 } // namespace context_panel
 
@@ -47,10 +42,9 @@ SelectionContextWidget::SelectionContextWidget(ZelvoAppEngine* engine, QWidget* 
     setObjectName(QStringLiteral("selectionContextWidget"));
     m_tabs->setObjectName(QStringLiteral("selectionContextTabWidget"));
 
-    // The Patch page comes with its own tools; until then its tab holds an empty page under
-    // the page's name.
     m_home = new HomeWidget(engine);
-    m_patch = placeholderPage(QStringLiteral("patchWidget"));
+    m_patchWidget = new PatchWidget(engine);
+    m_patch = m_patchWidget;
     m_control = new ControlContextWidget(engine);
     m_networkContext = new NetworkContextWidget(engine);
     m_network = m_networkContext;
@@ -169,14 +163,14 @@ void SelectionContextWidget::onContextChanged()
 
 void SelectionContextWidget::selectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected)
 {
-    // The Patch page follows the selection once it is built.
+    m_patchWidget->onSelectionChanged(deselected, selected);
     m_networkContext->selectFromManager(deselected, selected);
     m_networkContext->scrollToSelection(selected);
 }
 
 void SelectionContextWidget::projectClosed()
 {
-    // The Patch tab's view resets itself for a closed project once it is built.
+    m_patchWidget->patchView()->resetForClosedProject();
 }
 
 ContextWidget::ContextWidget(ZelvoAppEngine* engine, QWidget* parent)

@@ -6,6 +6,7 @@
 
 class IdChangeSet;
 class NetworkContextWidget;
+class PatchWidget;
 class QAction;
 class QStackedWidget;
 class ZelvoAppEngine;
@@ -32,6 +33,7 @@ public:
     ZelvoTabWidget* tabWidget() const { return m_tabs; }
     QWidget* homePage() const { return m_home; }
     QWidget* patchPage() const { return m_patch; }
+    PatchWidget* patchWidget() const { return m_patchWidget; }
     QWidget* controlPage() const { return m_control; }
     QWidget* networkPage() const { return m_network; }
     NetworkContextWidget* networkContext() const { return m_networkContext; }
@@ -50,6 +52,7 @@ private:
     QWidget* m_control = nullptr;
     QWidget* m_network = nullptr;
     NetworkContextWidget* m_networkContext = nullptr;
+    PatchWidget* m_patchWidget = nullptr;
     QAction* m_clockSeparator = nullptr;
     QAction* m_clockAction = nullptr;
 };

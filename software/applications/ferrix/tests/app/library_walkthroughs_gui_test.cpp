@@ -39,6 +39,9 @@
 #include "output/fixture_instance.h"
 #include "plan_tools/fixture_painter.h"
 #include "output/fixture_model.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
 #include "tests/kit_test_support.h"
@@ -47,6 +50,7 @@
 #include "widgets/fixture_library_widget.h"
 #include "widgets/home_widget.h"
 #include "widgets/painter_widget.h"
+#include "widgets/patch/patch_view.h"
 #include "widgets/properties_widget.h"
 #include "widgets/scene/scene_library_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -793,29 +797,61 @@ TEST_F(LibraryWalkthroughsGuiTest, ARightClickOnAPlacedFixtureOpensTheCanvasFixt
     korvel::test::saveReviewPicture(shot, QStringLiteral("canvas_fixture_menu"));
 }
 
-// The patch view is not in the window yet: the drag of a placed fixture completes the first
-// step, the drop step points at nothing, and the end of the drag ends the run.
-TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStepWithNoPatchViewToPointAt)
+// The whole run: the drag of a placed fixture completes the first step, the drop step points
+// at the Patch tab's grid, and a real drop of the dragged fixture on the grid patches it
+// where it lands and ends the run.
+TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropOnThePatchView)
 {
     const Archive::ObjectId instance = placeFixtureOnCanvas();
     ASSERT_NE(instance, Archive::INVALID_OBJECT) << "a fixture on the canvas";
+    const auto fixture = int32_t(Archive::get<FixtureInstance>(instance)->fixtureId);
+    // The grid shows the project's first DMX universe.
+    Archive::ObjectId dmx = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance();) {
+        if (it->address().kind() == UniverseAddress::Dmx && dmx == Archive::INVALID_OBJECT)
+            dmx = it.current().objectId();
+    }
+    ASSERT_NE(dmx, Archive::INVALID_OBJECT);
+    engine().selectionManager()->selectUniverse(dmx, SelectionManager::SelectExclusive);
+    deliverPosted();
+    ASSERT_EQ(engine().patchModel()->universeId(), dmx);
     auto* canvas = window().findChild<PlanView*>();
     QWidget* port = canvas->viewport();
+    auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+    ASSERT_NE(patchView, nullptr);
     ASSERT_TRUE(library().isAvailable(patchFixtureWalkthroughId));
 
+    QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
     start(patchFixtureWalkthroughId);
     ASSERT_TRUE(executor().isRunning());
     EXPECT_EQ(executor().targetWidget(), canvas);
     EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag the fixture(s) you want to patch."));
     QString stepDuringDrag;
-    QWidget* targetDuringDrag = canvas;
+    QWidget* targetDuringDrag = nullptr;
+    bool gridShown = false;
+    bool acceptedOverGrid = false;
+    bool dropped = false;
     int drags = 0;
-    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions, Qt::DropAction, QObject*) {
+    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
         std::unique_ptr<QMimeData> owned(data);
         ++drags;
         deliverPosted();
         stepDuringDrag = executor().stepText();
         targetDuringDrag = executor().targetWidget();
+        QWidget* grid = patchView->viewport();
+        gridShown = grid->isVisible();
+        saveForReview(QStringLiteral("walkthrough_patch_drop"));
+        // What the drag delivers over the grid: it comes in, moves to channel 21, drops.
+        const QPoint at = patchView->cellRect(20).center() - patchView->viewContext().scrollOffset;
+        QDragEnterEvent enter(at, actions, data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid, &enter);
+        QDragMoveEvent move(at, actions, data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid, &move);
+        acceptedOverGrid = enter.isAccepted() && move.isAccepted();
+        QDropEvent drop(QPointF(at), actions, data, Qt::LeftButton, {});
+        QApplication::sendEvent(grid, &drop);
+        dropped = drop.isAccepted();
+        deliverPosted();
         return false;
     });
     struct RestoreDrags
@@ -835,8 +871,17 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropStep
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(stepDuringDrag, QStringLiteral("Drop the fixture(s) at the desired address."));
-    EXPECT_EQ(targetDuringDrag, nullptr) << "no widget named patchView";
-    EXPECT_FALSE(executor().isRunning()) << "the drag ended without a drop on the patch";
+    EXPECT_EQ(targetDuringDrag, patchView->viewport());
+    EXPECT_TRUE(gridShown) << "the Patch tab is raised for the fixtures' context";
+    EXPECT_TRUE(acceptedOverGrid);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(finished.count(), 1) << "the drop was the last step";
+    EXPECT_FALSE(executor().isRunning());
+    const PatchIndex patched = PatchCache::instance()->index().selectFixture(fixture);
+    ASSERT_FALSE(patched.empty());
+    EXPECT_EQ(patched.begin()->universeId, int32_t(dmx));
+    EXPECT_EQ(patched.begin()->firstChannel, 20);
+    saveForReview(QStringLiteral("walkthrough_patch_done"));
 }
 
 // Once a painter is armed the next click belongs on the canvas, which the walkthroughs
@@ -881,8 +926,12 @@ TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
     AddTagSet add(&engine);
     SelectScene select(&engine);
     OpenSceneTaggingHelper open(&engine);
-    for (WalkthroughStep* step : std::initializer_list<WalkthroughStep*>{&drop, &add, &select})
+    for (WalkthroughStep* step : std::initializer_list<WalkthroughStep*>{&add, &select})
         EXPECT_EQ(step->targetWidget(), nullptr) << step->text().toStdString();
+    // The patch view is in the window: the drop step points at its grid.
+    auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+    ASSERT_NE(patchView, nullptr);
+    EXPECT_EQ(drop.targetWidget(), patchView->viewport());
     EXPECT_EQ(drop.bubbleAnchor(), 0x0200);
     EXPECT_EQ(add.bubbleAnchor(), 0x0001);
     EXPECT_EQ(add.targetAnchor(), 0x0201);

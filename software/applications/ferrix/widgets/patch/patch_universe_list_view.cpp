@@ -1,0 +1,103 @@
+#include "widgets/patch/patch_universe_list_view.h"
+
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "korvel_widgets/models/archive_object_model.h"
+#include "models/patch_model.h"
+#include "models/zelvo_universe_patch_model.h"
+#include "models/zelvo_universe_proxy_model.h"
+#include "widgets/style/grouped_universe_item_delegate.h"
+#include "widgets/zelvo_mime_data.h"
+
+PatchUniverseListView::PatchUniverseListView(ZelvoAppEngine* engine, QWidget* parent)
+    : GroupingListView(parent)
+    , m_engine(engine)
+    , m_sortModel(new ZelvoUniverseSortFilterModel(this))
+    , m_patchModel(new ZelvoUniversePatchModel(engine->fixturePainter(), this))
+{
+    setObjectName(QStringLiteral("patchUniverseList"));
+    // The engine's universe list carries the owner groups and the names.
+    m_sortModel->setSourceModel(engine->universeProxyModel());
+    m_sortModel->sort(0);
+    m_patchModel->setSourceModel(m_sortModel);
+    setModel(m_patchModel);
+
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setGroupRole(GROUP_ROLE);
+    setItemDelegate(new GroupedUniverseItemDelegate(this));
+
+    m_hoverTimer.setSingleShot(true);
+    m_hoverTimer.setInterval(HOVER_DELAY);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList selected = selectionModel()->selectedIndexes();
+        if (selected.size() == 1)
+            selectUniverseOf(selected.front());
+    });
+    connect(engine->patchModel(), &PatchModel::universeChanged, this, &PatchUniverseListView::onUniverseChanged);
+    connect(&m_hoverTimer, &QTimer::timeout, this, [this] {
+        if (m_hoveredDropIndex.isValid())
+            selectUniverseOf(m_hoveredDropIndex);
+        m_hoveredDropIndex = QPersistentModelIndex();
+    });
+    onUniverseChanged(engine->patchModel()->universeId());
+}
+
+void PatchUniverseListView::selectUniverseOf(const QModelIndex& index)
+{
+    const auto universe = Archive::ObjectId(index.data(UNIVERSE_INDEX_ROLE).toUInt());
+    m_engine->selectionManager()->selectUniverse(universe, SelectionManager::SelectExclusive);
+}
+
+void PatchUniverseListView::onUniverseChanged(Archive::ObjectId universeId)
+{
+    const QModelIndex index = ArchiveObjectModel::indexForObject(model(), universeId);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void PatchUniverseListView::forgetHover()
+{
+    m_hoverTimer.stop();
+    m_hoveredDropIndex = QPersistentModelIndex();
+}
+
+void PatchUniverseListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    const bool fixtures = data
+                          && (data->hasFormat(QLatin1String(ZelvoMimeTypes::FixtureId))
+                              || data->hasFormat(QLatin1String(ZelvoMimeTypes::FixtureInstanceSelection))
+                              || data->hasFormat(QLatin1String(ZelvoMimeTypes::FixtureType)));
+    event->setAccepted(fixtures);
+}
+
+void PatchUniverseListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && (index.flags() & Qt::ItemIsEnabled) && !selectionModel()->isSelected(index)) {
+        m_hoveredDropIndex = index;
+        m_hoverTimer.start();
+    }
+    GroupingListView::dragMoveEvent(event);
+}
+
+void PatchUniverseListView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    forgetHover();
+    GroupingListView::dragLeaveEvent(event);
+}
+
+void PatchUniverseListView::dropEvent(QDropEvent* event)
+{
+    forgetHover();
+    GroupingListView::dropEvent(event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QTimer>
+
+#include "archive/archive_ids.h"
+#include "widgets/grouping_list_view.h"
+
+class ZelvoAppEngine;
+class ZelvoUniversePatchModel;
+class ZelvoUniverseSortFilterModel;
+
+// The universes of the patch pane, grouped by owner. Choosing one makes it the current
+// universe of the patch view; while fixtures are dragged, resting on another universe for
+// a moment switches to it, so the drop can land on any universe.
+class PatchUniverseListView : public GroupingListView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int UNIVERSE_INDEX_ROLE = Qt::UserRole + 1; // 257
+    static constexpr int GROUP_ROLE = Qt::UserRole + 11;         // 267
+    static constexpr int HOVER_DELAY = 250;
+
+    explicit PatchUniverseListView(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    ZelvoUniversePatchModel* patchModel() const { return m_patchModel; }
+    const QTimer& hoverTimer() const { return m_hoverTimer; }
+    QPersistentModelIndex hoveredDropIndex() const { return m_hoveredDropIndex; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void selectUniverseOf(const QModelIndex& index);
+    void onUniverseChanged(Archive::ObjectId universeId);
+    void forgetHover();
+
+    ZelvoAppEngine* m_engine;
+    ZelvoUniverseSortFilterModel* m_sortModel;
+    ZelvoUniversePatchModel* m_patchModel;
+    QTimer m_hoverTimer;
+    QPersistentModelIndex m_hoveredDropIndex;
+};

@@ -1,0 +1,318 @@
+#include <algorithm>
+#include <cmath>
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
+
+#include "appengine/zelvo_app_engine.h"
+#include "canvas/item_under_mouse.h"
+#include "core/bit_range.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/patch/patch_view.h"
+#include "widgets/style/zelvo_style.h"
+
+namespace patch_view_renderer_detail {
+
+double dpi(double length)
+{
+    return Korvel::dpiScaled(length);
+}
+
+bool anyInRange(const bitvector& bits, uint32_t start, uint32_t count)
+{
+    if (start >= bits.size() || count == 0)
+        return false;
+    return anyBitInRange(bits, start, std::min<uint64_t>(count, bits.size() - start));
+}
+
+} // namespace patch_view_renderer_detail
+
+using namespace patch_view_renderer_detail;
+
+PatchView::Renderer::Renderer(ZelvoAppEngine* engine, SelectionHandler* selection, PatchLayout* layout,
+                              ViewContext* context)
+    : m_engine(engine)
+    , m_selection(selection)
+    , m_layout(layout)
+    , m_context(context)
+{
+}
+
+void PatchView::Renderer::rebuild()
+{
+    m_devicePixelRatio = m_context->view->devicePixelRatioF();
+    drawGrid();
+    resizeCaches();
+}
+
+void PatchView::Renderer::paletteChanged()
+{
+    m_palette = m_context->view->palette();
+    m_conflictPen = QPen(ZelvoStyle::colour(ZelvoStyle::Negative));
+    m_hoverPen = QPen(ZelvoStyle::colour(ZelvoStyle::Positive));
+    drawGrid();
+}
+
+void PatchView::Renderer::resetCaches()
+{
+    resizeCaches();
+}
+
+void PatchView::Renderer::resizeCaches()
+{
+    const auto count = size_t(std::max(0, m_layout->channelCount));
+    m_outlines.assign(count, QPainterPath());
+    m_fills.assign(count, QPainterPath());
+    m_texts.assign(count, CellTexts());
+}
+
+QPainterPath PatchView::Renderer::fillPath(int cacheIndex) const
+{
+    if (cacheIndex < 0 || size_t(cacheIndex) >= m_fills.size())
+        return {};
+    return m_fills[size_t(cacheIndex)];
+}
+
+void PatchView::Renderer::drawGrid()
+{
+    const QSize content = m_layout->contentSize;
+    const QSize pixels(int(std::lround(content.width() * m_devicePixelRatio)),
+                       int(std::lround(content.height() * m_devicePixelRatio)));
+    m_grid = QPixmap(pixels.expandedTo(QSize(1, 1)));
+    m_grid.setDevicePixelRatio(m_devicePixelRatio);
+    m_grid.fill(Qt::transparent);
+    QPainter painter(&m_grid);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int inset = int(dpi(6));
+    const qreal radius = dpi(4);
+    for (int channel = 0; channel < m_layout->channelCount; ++channel) {
+        const QRect cell = m_layout->cellRect(channel).adjusted(inset, inset, -inset, -inset);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_palette.brush(QPalette::AlternateBase));
+        painter.drawRoundedRect(cell, radius, radius, Qt::AbsoluteSize);
+        painter.setPen(m_palette.color(QPalette::WindowText));
+        painter.drawText(cell, Qt::AlignCenter, QString::number(channel + 1));
+    }
+}
+
+bool PatchView::Renderer::painterCannotPlace() const
+{
+    return m_activePainter && !m_activePainter->canPlace();
+}
+
+void PatchView::Renderer::paint(QPainter& painter)
+{
+    const QWidget* viewport = m_context->view->viewport();
+    painter.fillRect(viewport->rect(), m_palette.color(QPalette::Window));
+    const bool disabled = painterCannotPlace();
+    if (disabled)
+        painter.setOpacity(0.5);
+    painter.drawPixmap(-m_context->scrollOffset, m_grid);
+    painter.setOpacity(1);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-m_context->scrollOffset);
+    for (const PatchModel::Record& record : m_engine->patchModel()->records())
+        drawRecord(painter, record, recordFlags(record, disabled));
+    if (m_activePainter && m_activePainter->highlightShown()) {
+        for (const PatchModel::Record& record : m_activePainter->previewRecords())
+            drawRecord(painter, record, Preview);
+    }
+    if (m_activeDragHandler) {
+        for (const PatchModel::Record& record : m_activeDragHandler->previewRecords())
+            drawRecord(painter, record, DropPreview);
+    }
+    painter.restore();
+}
+
+int PatchView::Renderer::recordFlags(const PatchModel::Record& record, bool disabled) const
+{
+    int flags = disabled ? Disabled : 0;
+    if (m_activeDragHandler && m_activeDragHandler->isDragged(record))
+        flags |= m_activeDragHandler->dropAction() == Qt::MoveAction ? DragSource | Ghost : DragSource;
+    else if (m_engine->itemUnderMouse()->isFixtureHovered(record.fixture))
+        flags |= Hovered;
+    return flags;
+}
+
+void PatchView::Renderer::drawRecord(QPainter& painter, const PatchModel::Record& record, int flags)
+{
+    const bool keptAsIs = (flags & Preview) || (flags & DropPreview)
+                          || ((flags & DragSource) && !(m_activeDragHandler
+                                                        && m_activeDragHandler->dropAction() == Qt::CopyAction));
+    if (!keptAsIs) {
+        const bool painted = m_activePainter && m_activePainter->highlightShown()
+                             && anyInRange(m_activePainter->highlight(), record.start, record.count);
+        const bool dropped = m_activeDragHandler
+                             && anyInRange(m_activeDragHandler->dropSet(), record.start, record.count);
+        if (painted || dropped)
+            flags |= Conflict;
+    }
+    if ((m_selection->isSelected(record) && !(flags & DragSource)) || (flags & DropPreview))
+        flags |= Selected;
+    for (const RecordSegment& segment : segmentsOf(*m_layout, record, flags))
+        drawSegment(painter, record, segment);
+}
+
+std::vector<PatchView::RecordSegment> PatchView::Renderer::segmentsOf(const PatchLayout& layout,
+                                                                      const PatchModel::Record& record, int baseFlags)
+{
+    std::vector<RecordSegment> segments;
+    int channel = int(record.start);
+    int remaining = int(record.count);
+    bool first = true;
+    while (remaining > 0 && channel < layout.channelCount) {
+        const int cells = std::min(remaining, layout.columns - channel % layout.columns);
+        RecordSegment segment;
+        segment.rect = layout.cellRect(channel);
+        if (record.count > 1)
+            segment.rect.setRight(layout.cellRect(channel + cells - 1).right());
+        segment.colour = record.colour;
+        segment.cacheIndex = channel;
+        segment.flags = baseFlags;
+        if (first)
+            segment.flags |= FirstSegment;
+        remaining -= cells;
+        if (remaining == 0)
+            segment.flags |= LastSegment;
+        segments.push_back(segment);
+        channel += cells;
+        first = false;
+    }
+    return segments;
+}
+
+QPainterPath PatchView::Renderer::segmentPath(const QRect& rect, int flags, int inset, bool closed)
+{
+    const bool first = flags & FirstSegment;
+    const bool last = flags & LastSegment;
+    const qreal e = dpi(inset) + dpi(1) / 2;
+    const qreal r = dpi(10 - inset);
+    const QRectF outer(rect);
+    const qreal left = outer.left() + (first ? e : 0);
+    const qreal right = outer.left() + outer.width() - (last ? e : 0);
+    const qreal top = outer.top() + e;
+    const qreal bottom = outer.top() + outer.height() - e;
+    const qreal d = 2 * r;
+
+    QPainterPath path;
+    path.moveTo(first ? left + r : left, top);
+    path.lineTo(last ? right - r : right, top);
+    if (last) {
+        path.arcTo(QRectF(right - d, top, d, d), 90, -90);
+        path.lineTo(right, bottom - r);
+        path.arcTo(QRectF(right - d, bottom - d, d, d), 0, -90);
+    } else if (closed) {
+        path.lineTo(right, bottom);
+    } else {
+        path.moveTo(right, bottom);
+    }
+    path.lineTo(first ? left + r : left, bottom);
+    if (first) {
+        path.arcTo(QRectF(left, bottom - d, d, d), 270, -90);
+        path.lineTo(left, top + r);
+        path.arcTo(QRectF(left, top, d, d), 180, -90);
+        if (closed)
+            path.closeSubpath();
+    } else if (closed) {
+        path.lineTo(left, top);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+QPainterPath PatchView::Renderer::uncachedPath(const RecordSegment& segment, int inset, bool closed) const
+{
+    return segmentPath(segment.rect, segment.flags, inset, closed);
+}
+
+const QPainterPath& PatchView::Renderer::cachedPath(std::vector<QPainterPath>& cache, const RecordSegment& segment,
+                                                    int inset, bool closed)
+{
+    static const QPainterPath none;
+    if (segment.cacheIndex < 0 || size_t(segment.cacheIndex) >= cache.size())
+        return none;
+    QPainterPath& path = cache[size_t(segment.cacheIndex)];
+    if (path.isEmpty())
+        path = uncachedPath(segment, inset, closed);
+    return path;
+}
+
+void PatchView::Renderer::drawSegment(QPainter& painter, const PatchModel::Record& record,
+                                      const RecordSegment& segment)
+{
+    const int flags = segment.flags;
+    // Previews are placed anywhere and drawn without the caches, which belong to the
+    // records the model holds.
+    const bool cached = !(flags & (Preview | DropPreview));
+    const QPainterPath fill = cached ? cachedPath(m_fills, segment, 4, true) : uncachedPath(segment, 4, true);
+    if (flags & Preview) {
+        const qreal opacity = painter.opacity();
+        painter.setOpacity(0.75);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_palette.color(QPalette::WindowText));
+        painter.drawPath(fill);
+        painter.setOpacity(opacity);
+        return;
+    }
+    if (flags & (Conflict | Hovered)) {
+        const QPainterPath outline = cached ? cachedPath(m_outlines, segment, 0, false)
+                                            : uncachedPath(segment, 0, false);
+        painter.setPen((flags & Conflict) ? m_conflictPen : m_hoverPen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+    }
+    const bool selected = flags & Selected;
+    QColor brush = m_palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    if (flags & Ghost)
+        brush.setAlphaF(0.5);
+    painter.setPen(m_palette.color(selected ? QPalette::Highlight : QPalette::AlternateBase));
+    painter.setBrush(brush);
+    painter.drawPath(fill);
+    if ((flags & Ghost) || !(flags & FirstSegment))
+        return;
+    if (segment.colour.isValid()) {
+        painter.save();
+        painter.setClipRect(QRectF(segment.rect.left(), segment.rect.top(), dpi(14), segment.rect.height()));
+        painter.setPen(segment.colour);
+        painter.setBrush(segment.colour);
+        painter.drawPath(fill);
+        painter.restore();
+    }
+    drawTexts(painter, record, segment);
+}
+
+void PatchView::Renderer::drawTexts(QPainter& painter, const PatchModel::Record& record,
+                                    const RecordSegment& segment)
+{
+    CellTexts built;
+    CellTexts* texts = &built;
+    if (!(segment.flags & DropPreview) && segment.cacheIndex >= 0 && size_t(segment.cacheIndex) < m_texts.size())
+        texts = &m_texts[size_t(segment.cacheIndex)];
+    if (!texts->built) {
+        QRectF area(segment.rect);
+        area.adjust(dpi(14) + dpi(4), 0, -(dpi(6) + ((segment.flags & LastSegment) ? dpi(4) : 0)), 0);
+        const QFontMetrics metrics(painter.font());
+        const int width = std::max(0, int(area.width()));
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::NoWrap);
+        const auto prepare = [&](QStaticText& text, const QString& content) {
+            text.setTextFormat(Qt::PlainText);
+            text.setTextOption(option);
+            text.setText(metrics.elidedText(content, Qt::ElideRight, width));
+            text.prepare(QTransform(), painter.font());
+        };
+        prepare(texts->address, QString::number(segment.cacheIndex + 1));
+        prepare(texts->label, PatchModel::recordLabel(record));
+        const qreal centre = area.center().y();
+        texts->addressPosition = QPointF(area.left(), centre - texts->address.size().height());
+        texts->labelPosition = QPointF(area.left(), centre);
+        texts->built = true;
+    }
+    const QPalette::ColorGroup group = (segment.flags & Disabled) ? QPalette::Disabled : QPalette::Active;
+    painter.setPen(m_palette.color(group, (segment.flags & Selected) ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawStaticText(texts->addressPosition, texts->address);
+    painter.drawStaticText(texts->labelPosition, texts->label);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+
+#include <QtWidgets/QWidget>
+
+#include "archive/archive_ids.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class ElidedLabel;
+class IdChangeSet;
+class PatchUniverseListView;
+class PatchUsageWidget;
+class PatchView;
+class QAction;
+class QSplitter;
+class ZelvoAppEngine;
+
+// The Patch tab: the universe list on the left and the channel grid of the current
+// universe on the right, under a tool bar that names the universe, shows the controller's
+// channel usage and offers highlighting, discovery and unpatching.
+class PatchWidget : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    enum HelperKind
+    {
+        AssignControllerHelper,
+        RdmDiscoveryHelper,
+        DaliDiscoveryHelper,
+    };
+    // Runs one of the discovery flow's helpers modally for the current universe.
+    using HelperRunner = std::function<void(HelperKind kind, Archive::ObjectId universeId)>;
+
+    explicit PatchWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~PatchWidget() override;
+
+    void retranslateUi() override;
+    void onSelectionChanged(const IdChangeSet& deselected, const IdChangeSet& selected);
+
+    PatchView* patchView() const { return m_view; }
+    PatchUniverseListView* universeList() const { return m_universes; }
+    ElidedLabel* nameLabel() const { return m_nameLabel; }
+    PatchUsageWidget* usageLabel() const { return m_usageLabel; }
+    QAction* discoverAction() const { return m_discoverAction; }
+    QSplitter* splitter() const { return m_splitter; }
+
+    // The title and subtitle of the assign-controller helper's welcome page.
+    static QString assignControllerTitle();
+    static QString assignControllerSubtitle();
+
+    // The helpers the discover action runs; the commissioning helpers plug in here.
+    void setHelperRunner(HelperRunner runner) { m_helperRunner = std::move(runner); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onUniverseChanged(Archive::ObjectId universeId);
+    void onUniverseNameChanged(Archive::ObjectId universeId);
+    void updateDiscoverTexts(Archive::ObjectId universeId);
+    void discover();
+    // True when the project's controller has a device assigned, after offering to assign one.
+    bool ensureControllerAssigned(Archive::ObjectId universeId);
+    void runHelper(HelperKind kind, Archive::ObjectId universeId);
+
+    ZelvoAppEngine* m_engine;
+    PatchView* m_view;
+    ElidedLabel* m_nameLabel;
+    PatchUsageWidget* m_usageLabel;
+    QAction* m_discoverAction;
+    PatchUniverseListView* m_universes;
+    QSplitter* m_splitter;
+    HelperRunner m_helperRunner;
+};
