@@ -136,7 +136,10 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
         ASSERT_TRUE(pages->properties()->isVisible());
         pages->properties()->row(Touch::SceneRecall).switchControl->clickSegment(1);
         EXPECT_TRUE(pages->properties()->row(Touch::SceneRecall).options->isEnabled());
-        QTest::mouseClick(pages->properties()->row(Touch::SceneRecall).optionBoxes.at(2), Qt::LeftButton);
+        QCheckBox* offScene = pages->properties()->row(Touch::SceneRecall).optionBoxes.at(2);
+        // On the box's mark, at its left end.
+        QTest::mouseClick(offScene, Qt::LeftButton, {}, QPoint(offScene->height() / 2, offScene->height() / 2));
+        EXPECT_TRUE(offScene->isChecked());
         shoot(*helper, QStringLiteral("2_pages"));
         click(helper->nextButton());
 

@@ -70,7 +70,7 @@ protected:
         engine.applicationModels()->populate();
         engine.spaceGroupCache()->rebuild();
         engine.spaceMetaData()->rebuild();
-        host.resize(1000, 700);
+        host.resize(1280, 800);
         host.show();
     }
 

@@ -139,6 +139,8 @@ FixturePagePropertyWidget::FixturePagePropertyWidget(FixturePagePropertyModel* m
     const auto addRow = [&](Touch::PageTemplateType type) {
         Row row;
         row.title = fpd::label(content, ZelvoStyle::subtitleFont(), false);
+        // The page's name is never cut short by its switch.
+        row.title->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         row.description = fpd::label(content, ZelvoStyle::smallFont(), true);
         row.switchControl = new ZelvoSegmentedControl(content);
         row.switchControl->addSegment(QString(), 0);
@@ -269,8 +271,8 @@ ConfigureFixturePagesPage::ConfigureFixturePagesPage(HelperWidget* helper, PageM
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);
     auto* row = new QHBoxLayout();
-    row->addWidget(m_tree, 1);
-    row->addWidget(m_properties, 1);
+    row->addWidget(m_tree, 2);
+    row->addWidget(m_properties, 3);
     layout->addLayout(row, 1);
 
     connect(m_tree, &SelectFixturePageWidget::selectionChanged, this, [this](const Touch::FixturePageKeys& keys) {

@@ -338,7 +338,9 @@ StationSettingsPage::StationSettingsPage(HelperWidget* helper, AbstractPropertyM
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
     layout->addWidget(m_accessCodeArea);
+    layout->addSpacing(sspd::SPACER);
     layout->addWidget(m_shortcutArea);
+    layout->addSpacing(sspd::SPACER);
     layout->addWidget(m_defaultPage);
     layout->addStretch(1);
 

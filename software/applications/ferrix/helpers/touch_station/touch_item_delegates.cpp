@@ -96,7 +96,8 @@ bool ProjectPageCardDelegate::actionReleased(int actionId, const QModelIndex& in
 SpaceItemDelegate::SpaceItemDelegate(SpaceMetaData* spaceMetaData, SpaceGroupCache* groups, QObject* parent)
     : AbstractZelvoItemDelegate(parent), m_spaceMetaData(spaceMetaData), m_groups(groups)
 {
-    card.flags |= CardStyle::LeftColourTag;
+    // The second line is filled for every row; rows without pages drop it again.
+    card.flags |= CardStyle::LeftColourTag | CardStyle::DetailedText;
     secondTextRole = FixturePageModel::SummaryRole;
 }
 
