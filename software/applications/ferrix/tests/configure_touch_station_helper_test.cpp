@@ -19,6 +19,9 @@
 #include <QtWidgets/QTreeView>
 
 #include "appengine/usage_tracker.h"
+#include "canvas/station_painter.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/station_property_model.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/archive_exception.h"
 #include "korvel_widgets/commands/archive_command.h"
@@ -708,6 +711,110 @@ TEST_F(StationSettingsTest, TheCarouselWrapsAndAnEmptyModelShowsThePlaceholder)
     skins.setTheme(QUuid());
     EXPECT_EQ(skins.carousel()->placeholderText(), QStringLiteral("Multiple themes selected"));
     EXPECT_FALSE(skins.carousel()->isEnabled());
+}
+
+} // namespace
+} // namespace configure_touch_station_helper_test
+
+namespace configure_touch_station_helper_test {
+namespace {
+
+// The painter and the station list's "Edit interface..." run the helper once it is
+// installed, and nothing of theirs after it is removed.
+TEST_F(ConfigureTouchStationHelperTest, ThePainterAndEditInterfaceRunTheHelperOnceInstalled)
+{
+    installConfigureTouchStationHelper(&engine, &host);
+    const auto finishFromSettings = [this](bool expectCreating) {
+        QTimer::singleShot(0, &host, [this, expectCreating] {
+            auto* helper = host.findChild<ConfigureTouchStationHelper*>();
+            ASSERT_NE(helper, nullptr);
+            ASSERT_TRUE(helper->isVisible());
+            EXPECT_EQ(helper->isCreating(), expectCreating);
+            helper->goToCheckpoint(Helper::SettingsPage);
+            EXPECT_EQ(current(*helper), Helper::SettingsPage);
+            click(helper->finishButton());
+        });
+    };
+    StationPainter* painter = engine.stationPainter();
+    painter->selectModel(REZAR5);
+    finishFromSettings(true);
+    painter->createAt(SpaceLocation(cafe, QPointF(3, 4)), true);
+    ASSERT_EQ(count(50), 1u) << "the helper made the device";
+    Archive::ObjectId made = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Station>(); it.advance();)
+        made = it.current().objectId();
+    EXPECT_TRUE(station(made));
+    EXPECT_EQ(stack().count(), 1);
+    painter->deactivate();
+
+    engine.selectionManager()->selectStation(made, SelectionManager::SelectExclusive);
+    StationPropertyModel* stations = engine.propertyModels()->stationPropertyModel();
+    QAction* edit = stations->action(StationPropertyModel::EditInterfaceAction);
+    ASSERT_NE(edit, nullptr);
+    finishFromSettings(false);
+    edit->trigger();
+    EXPECT_EQ(host.findChild<ConfigureTouchStationHelper*>(), nullptr) << "the caller deletes the helper";
+
+    uninstallConfigureTouchStationHelper(&engine);
+    painter->selectModel(REZAR5);
+    painter->createAt(SpaceLocation(cafe, QPointF(6, 6)), true);
+    EXPECT_EQ(count(50), 2u) << "without the helper the painter creates the device directly";
+    painter->deactivate();
+}
+
+TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
+{
+    const Archive::ObjectId a = addStation();
+    PageModelCoordinator coordinator(ids({a}), &engine);
+    ProjectPageTemplatesModel* pages = coordinator.projectPagesModel();
+    ProjectPageCardDelegate cards;
+    const auto actionsOf = [&](Touch::PageTemplateType type) {
+        CardStyle card;
+        cards.updateStyleOption(card, pages->indexOfPageTemplate(type));
+        return card.actions.size();
+    };
+    const struct {
+        Touch::PageTemplateType type;
+        bool checked;
+        qsizetype actions;
+    } rows[] = {{Touch::Tags, false, 0},    {Touch::Tags, true, 1},    {Touch::Welcome, true, 1},
+                {Touch::Schedule, true, 0}, {Touch::Spaces, true, 0}, {Touch::Welcome, false, 0}};
+    for (const auto& row : rows) {
+        pages->setData(pages->indexOfPageTemplate(row.type), int(row.checked ? Qt::Checked : Qt::Unchecked),
+                       Qt::CheckStateRole);
+        EXPECT_EQ(actionsOf(row.type), row.actions) << int(row.type) << " checked " << row.checked;
+    }
+
+    SpaceItemDelegate spaces(engine.spaceMetaData(), engine.spaceGroupCache());
+    FixturePageModel* tree = coordinator.fixturePageModel();
+    const QModelIndex lobbyRow = tree->index(0, 0);
+    const QModelIndex desksRow = tree->index(0, 0, lobbyRow);
+    CardStyle lobbyCard = spaces.card;
+    spaces.updateStyleOption(lobbyCard, lobbyRow);
+    EXPECT_EQ(lobbyCard.leftBrush.color(), engine.spaceMetaData()->colour(lobby));
+    EXPECT_FALSE(lobbyCard.has(CardStyle::DetailedText)) << "no pages: one line";
+    coordinator.activeTemplates()->setPageTemplateActive(Key{1, desks}, Touch::ColourOverride, true);
+    CardStyle desksCard = spaces.card;
+    spaces.updateStyleOption(desksCard, desksRow);
+    EXPECT_TRUE(desksCard.has(CardStyle::DetailedText));
+    const QBrush striped = engine.spaceGroupCache()->spaceBrush(desks, desksCard.devicePixelRatio, desksCard.palette);
+    EXPECT_EQ(desksCard.leftBrush.style(), striped.style()) << "the group's brush, not a plain colour";
+    EXPECT_EQ(desksCard.leftBrush.texture().toImage(), striped.texture().toImage());
+
+    TagSetItemDelegate tagSets;
+    tagSets.colourRole = Qt::UserRole;
+    QStandardItemModel rowsModel;
+    auto* item = new QStandardItem(QStringLiteral("set"));
+    item->setData(int(tagSet), Qt::UserRole);
+    rowsModel.appendRow(item);
+    for (const auto& [stored, expected] : {std::pair<uint32_t, QColor>{0xff112233u, QColor(0x11, 0x22, 0x33)},
+                                           {0u, QPalette().color(QPalette::AlternateBase)}}) {
+        inContext([&, value = stored] { Archive::edit<TagSet>(tagSet)->colour = value; });
+        CardStyle card;
+        tagSets.updateStyleOption(card, rowsModel.index(0, 0));
+        EXPECT_TRUE(card.has(CardStyle::LeftColourTag));
+        EXPECT_EQ(card.leftBrush.color(), expected) << stored;
+    }
 }
 
 } // namespace
