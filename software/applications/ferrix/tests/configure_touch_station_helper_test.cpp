@@ -819,3 +819,50 @@ TEST_F(ConfigureTouchStationHelperTest, TheDelegatesColourAndEquipTheirRows)
 
 } // namespace
 } // namespace configure_touch_station_helper_test
+
+namespace configure_touch_station_helper_test {
+namespace {
+
+TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWhileItIsCurrent)
+{
+    const Archive::ObjectId a = addStation();
+    auto helper = Helper::forStations(ids({a}), &engine, &host);
+    run(*helper, [&] {
+        ConfigureFixturePagesPage* pages = helper->fixturePagesPage();
+        ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
+        EXPECT_EQ(engine.undoManager()->activeStack(), pages->undoStack());
+        QTreeView* tree = pages->tree()->view();
+        const QModelIndex lobbyRow = tree->model()->index(0, 0);
+        clickRow(tree, lobbyRow);
+        pages->properties()->row(Touch::IntensityMaster).switchControl->clickSegment(1);
+        const Key lobbyKey{0, lobby};
+        EXPECT_TRUE(helper->pageCoordinator()->activeTemplates()->activePageTemplates(lobbyKey).contains(Touch::IntensityMaster));
+        // The application's Undo acts on the page's edit.
+        engine.undoManager()->undoAction()->trigger();
+        EXPECT_TRUE(helper->pageCoordinator()->activeTemplates()->activePageTemplates(lobbyKey).empty());
+        engine.undoManager()->activeStack()->redo();
+
+        // Collapsing the lobby deselects what lies below it, not the lobby.
+        const QModelIndex cafeRow = tree->model()->index(1, 0, lobbyRow);
+        tree->selectionModel()->select(cafeRow, QItemSelectionModel::Select);
+        ASSERT_EQ(pages->propertyModel()->selection().size(), 2u);
+        tree->collapse(lobbyRow);
+        EXPECT_EQ(pages->propertyModel()->selection(), (Touch::FixturePageKeys{lobbyKey}));
+
+        click(helper->backButton());
+        EXPECT_EQ(engine.undoManager()->activeStack(), helper->undoManager()->stack()) << "off the manager when left";
+        EXPECT_EQ(pages->undoStack()->count(), 0);
+        EXPECT_EQ(helper->pageCoordinator()->storedPageSets().front().fixturePages.at(lobbyKey),
+                  (PageSet::PageList{{Touch::IntensityMaster, 0}}))
+            << "Back hands the pages over as Next does";
+        click(helper->nextButton());
+        click(helper->nextButton());
+        ASSERT_EQ(current(*helper), Helper::FixturePagesPage);
+        EXPECT_EQ(pages->undoStack()->count(), 0) << "a fresh history on return";
+        QTest::keyClick(helper.get(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(station(a)->pageSets.front().fixturePages.empty()) << "Cancel wrote nothing";
+}
+
+} // namespace
+} // namespace configure_touch_station_helper_test

@@ -74,7 +74,12 @@ ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& statio
     setSizeFactor(0.6);
 }
 
-ConfigureTouchStationHelper::~ConfigureTouchStationHelper() = default;
+ConfigureTouchStationHelper::~ConfigureTouchStationHelper()
+{
+    // The page's stack lies above the helper's own, which goes first.
+    if (m_fixturePagesPage)
+        m_fixturePagesPage->releaseUndoStack();
+}
 
 bool ConfigureTouchStationHelper::initialise()
 {

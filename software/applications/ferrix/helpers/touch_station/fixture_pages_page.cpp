@@ -283,8 +283,14 @@ ConfigureFixturePagesPage::ConfigureFixturePagesPage(HelperWidget* helper, PageM
 
 ConfigureFixturePagesPage::~ConfigureFixturePagesPage()
 {
+    releaseUndoStack();
+}
+
+void ConfigureFixturePagesPage::releaseUndoStack()
+{
     if (m_stackPushed && m_undoManager)
         m_undoManager->popStack();
+    m_stackPushed = false;
 }
 
 void ConfigureFixturePagesPage::pageEntered()
@@ -297,10 +303,7 @@ void ConfigureFixturePagesPage::pageEntered()
 
 bool ConfigureFixturePagesPage::pageLeft(HelperLeaveReason reason)
 {
-    if (m_stackPushed && m_undoManager) {
-        m_undoManager->popStack();
-        m_stackPushed = false;
-    }
+    releaseUndoStack();
     m_undoStack->clear();
     if (reason == HelperLeaveReason::Back || reason == HelperLeaveReason::Forward)
         m_coordinator->storePageSet();

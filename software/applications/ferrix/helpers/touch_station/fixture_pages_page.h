@@ -91,6 +91,8 @@ public:
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
     void retranslateUi() override;
+    // Takes the page's stack off the undo manager when it is still on it.
+    void releaseUndoStack();
 
     QUndoStack* undoStack() const { return m_undoStack.get(); }
     FixturePagePropertyModel* propertyModel() const { return m_propertyModel; }
