@@ -20,6 +20,7 @@
 
 #include "appengine/usage_tracker.h"
 #include "canvas/station_painter.h"
+#include "commands/object_created_event.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/station_property_model.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -56,6 +57,24 @@ using touch_station_helper_test::GALLERY_THEME;
 using touch_station_helper_test::LOBBY_THEME;
 using touch_station_helper_test::REZAR5;
 using Key = Touch::FixturePageKey;
+
+// Notes the arrays and objects of the created-object events posted to the application.
+class CreatedEvents : public QObject
+{
+public:
+    CreatedEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CreatedEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == ObjectCreatedEvent::eventType()) {
+            const auto* created = static_cast<ObjectCreatedEvent*>(event);
+            const size_t first = created->objectIds.find_first();
+            rows << QStringLiteral("%1:%2").arg(created->arrayId).arg(qlonglong(first));
+        }
+        return false;
+    }
+    QStringList rows;
+};
 
 void click(QAbstractButton* button)
 {
@@ -107,6 +126,7 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
 {
     auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)), &engine, &host);
     EXPECT_EQ(count(50), 0u) << "nothing before the helper runs";
+    CreatedEvents events;
     Archive::ObjectId created = Archive::INVALID_OBJECT;
     const int result = run(*helper, [&] {
         ASSERT_EQ(current(*helper), Helper::ThemePage) << "a new device starts on the Theme page";
@@ -186,6 +206,11 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
     EXPECT_TRUE(made->accessCodeRequired);
     EXPECT_EQ(made->accessCode(), QStringLiteral("98765"));
 
+    Archive::ObjectId device = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<RemoteDevice>(); it.advance();)
+        device = it.current().objectId();
+    EXPECT_EQ(events.rows, (QStringList{QStringLiteral("50:%1").arg(created), QStringLiteral("20:%1").arg(device)}))
+        << "the station, then its device";
     ASSERT_EQ(stack().count(), 1) << "the whole walk is one step";
     stack().undo();
     EXPECT_EQ(count(50), 0u);
@@ -862,6 +887,34 @@ TEST_F(ConfigureTouchStationHelperTest, ThePagesCheckpointHasItsOwnUndoHistoryWh
         QTest::keyClick(helper.get(), Qt::Key_Escape);
     });
     EXPECT_TRUE(station(a)->pageSets.front().fixturePages.empty()) << "Cancel wrote nothing";
+}
+
+} // namespace
+} // namespace configure_touch_station_helper_test
+
+namespace configure_touch_station_helper_test {
+namespace {
+
+TEST_F(ConfigureTouchStationHelperTest, ADisabledTagSetLinksNoSkins)
+{
+    const Archive::ObjectId a = addStation();
+    editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
+    inContext([this] { Archive::edit<TagSet>(tagSet)->enabled = false; });
+    auto helper = Helper::forStations(ids({a}), &engine, &host);
+    run(*helper, [&] {
+        helper->goToCheckpoint(Helper::SkinPage);
+        click(helper->skinPage()->linkButton());
+        ASSERT_EQ(current(*helper), Helper::TagSetPage);
+        QSignalSpy pressed(helper->tagSetPage(), &SelectTagsetPage::tagSetPressed);
+        QListView* sets = helper->tagSetPage()->view();
+        clickRow(sets, sets->model()->index(0, 0));
+        EXPECT_EQ(pressed.count(), 0);
+        EXPECT_EQ(current(*helper), Helper::TagSetPage);
+        // Cancel on a side page closes the helper.
+        click(helper->cancelButton());
+        EXPECT_FALSE(helper->isVisible());
+    });
+    EXPECT_EQ(station(a)->skinTagSet, Archive::INVALID_OBJECT);
 }
 
 } // namespace

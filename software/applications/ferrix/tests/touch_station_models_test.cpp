@@ -31,6 +31,22 @@ QString entriesText(const PageSet::PageList& list)
     return parts.join(QLatin1Char(' '));
 }
 
+TEST(PageTemplateModelTypes, KeysAndTypeSetsTravelInVariantsByNameAndCompare)
+{
+    Touch::registerPageTemplateModelTypes();
+    for (const char* name : {"Touch::FixturePageKey", "std::vector<Touch::FixturePageKey>",
+                             "std::set<Touch::PageTemplateType>", "Touch::PageTemplateType"})
+        EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
+    EXPECT_EQ(QVariant::fromValue(SPACE_2), QVariant::fromValue(Key{0, 2}));
+    EXPECT_NE(QVariant::fromValue(SPACE_2), QVariant::fromValue(GROUP_3));
+    EXPECT_EQ(QVariant::compare(QVariant::fromValue(SPACE_5), QVariant::fromValue(Key{1, 0})), QPartialOrdering::Less)
+        << "by kind first";
+    EXPECT_EQ(QVariant::fromValue(Touch::PageTemplateTypes{Touch::Tags, Touch::SceneRecall}),
+              QVariant::fromValue(Touch::PageTemplateTypes{Touch::SceneRecall, Touch::Tags}));
+    EXPECT_EQ(QVariant::fromValue(Touch::FixturePageKeys{SPACE_2, GROUP_3}),
+              QVariant::fromValue(Touch::FixturePageKeys{SPACE_2, GROUP_3}));
+}
+
 TEST(ActiveFixturePageTemplates, TemplatesAndOptionsChangeOnlyWhereTheyApply)
 {
     Touch::registerPageTemplateModelTypes();
