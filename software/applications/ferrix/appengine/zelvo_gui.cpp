@@ -31,6 +31,7 @@
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_state_machine.h"
+#include "helpers/touch_station/configure_touch_station_helper.h"
 #include "core/progress_handler.h"
 #include "io/archive_project.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -129,6 +130,7 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
     setAttribute(Qt::WA_AlwaysShowToolTips);
     createActions();
     connectStates();
+    installConfigureTouchStationHelper(m_engine, this);
     if (m_application)
         connect(m_application, &KorvelApp::projectPathChanged, this, [this] { updateTitle(); });
     if (m_engine && m_engine->preferences())
@@ -138,6 +140,7 @@ ZelvoGui::ZelvoGui(ZelvoApp* application, ZelvoAppEngine* engine)
 
 ZelvoGui::~ZelvoGui()
 {
+    uninstallConfigureTouchStationHelper(m_engine);
     if (m_built)
         SplitterGeometryManager::instance().saveGeometry();
     // The painter pane may be inside an open popover rather than our child.

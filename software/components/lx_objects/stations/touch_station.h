@@ -211,7 +211,8 @@ public:
     bool simulationFollowsDevice = true;
     bool settingsShortcutVisible = true;
     int32_t tagSetDisplayMode = Touch::Popover;
-    // One bit per tag-set object id: the tag sets shown on the device.
+    // One bit per tag-set object id: a set bit hides that tag set on the device, as the
+    // touch engine reads it.
     bitvector visibleTagSets;
 
 private:

@@ -533,6 +533,12 @@ void HelperWidget::onCheckpointClicked(HelperPageHandle target)
         showPage(id->second);
 }
 
+void HelperWidget::goToCheckpoint(HelperPageId id)
+{
+    if (HelperPage* target = page(id))
+        onCheckpointClicked(target);
+}
+
 void HelperWidget::setCheckpoints(std::vector<HelperCheckpoint> checkpoints)
 {
     const bool any = !checkpoints.empty();

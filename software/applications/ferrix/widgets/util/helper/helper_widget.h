@@ -71,6 +71,8 @@ public:
     void back();
     void home();
     void setCheckpoints(std::vector<HelperCheckpoint> checkpoints);
+    // Goes to the checkpoint of the page as a click on the checkpoint column does.
+    void goToCheckpoint(HelperPageId id);
     void setTitle(const QString& title);
     void setSizeFactor(double factor);
     // The id a helper module's next page takes; module pages count -1, -2, -3 ...

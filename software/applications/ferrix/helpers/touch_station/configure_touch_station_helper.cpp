@@ -1,0 +1,335 @@
+#include "helpers/touch_station/configure_touch_station_helper.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtGui/QKeyEvent>
+
+#include "appengine/theme_library.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "archive/archive_exception.h"
+#include "archive/edit_context.h"
+#include "canvas/station_painter.h"
+#include "commands/object_created_event.h"
+#include "helpers/touch_station/fixture_pages_page.h"
+#include "helpers/touch_station/page_template_models.h"
+#include "helpers/touch_station/project_pages_pages.h"
+#include "helpers/touch_station/station_settings_page.h"
+#include "helpers/touch_station/theme_models.h"
+#include "helpers/touch_station/theme_pages.h"
+#include "helpers/touch_station/touch_item_delegates.h"
+#include "helpers/touch_station/welcome_options_page.h"
+#include "korvel_widgets/commands/archive_command.h"
+#include "models/theme_library_model.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/station_property_model.h"
+#include "property_models/touch_station_property_model.h"
+#include "ru_dev/operations/station_operations.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+
+namespace configure_touch_station_helper_detail {
+
+constexpr Archive::ArrayId STATION_ARRAY = 50;
+constexpr Archive::ArrayId REMOTE_DEVICE_ARRAY = 20;
+
+HelperNavigationMask mask(std::initializer_list<HelperNavigation> buttons)
+{
+    HelperNavigationMask result;
+    for (const HelperNavigation button : buttons)
+        result |= button;
+    return result;
+}
+
+} // namespace configure_touch_station_helper_detail
+
+namespace ctsh = configure_touch_station_helper_detail;
+
+// --- Construction -----------------------------------------------------------------------------
+
+std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forStations(const bitvector& stations,
+                                                                                      ZelvoAppEngine* engine,
+                                                                                      QWidget* parent)
+{
+    return std::make_unique<ConfigureTouchStationHelper>(stations, engine, parent);
+}
+
+std::unique_ptr<ConfigureTouchStationHelper> ConfigureTouchStationHelper::forNewStation(const StationModel& model,
+                                                                                        const SpaceLocation& placement,
+                                                                                        ZelvoAppEngine* engine,
+                                                                                        QWidget* parent)
+{
+    auto helper = std::make_unique<ConfigureTouchStationHelper>(bitvector(), engine, parent);
+    helper->m_placement = placement;
+    helper->m_hasPlacement = true;
+    helper->m_stationModel = model;
+    return helper;
+}
+
+ConfigureTouchStationHelper::ConfigureTouchStationHelper(const bitvector& stations, ZelvoAppEngine* engine,
+                                                         QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine), m_stations(stations)
+{
+    Touch::registerPageTemplateModelTypes();
+    setSizeFactor(0.6);
+}
+
+ConfigureTouchStationHelper::~ConfigureTouchStationHelper()
+{
+    // The page's stack lies above the helper's own, which goes first.
+    if (m_fixturePagesPage)
+        m_fixturePagesPage->releaseUndoStack();
+}
+
+bool ConfigureTouchStationHelper::initialise()
+{
+    if (isCreating()) {
+        const int32_t stationId = createStation();
+        if (stationId < 0)
+            return false;
+        ZelvoSelectionManager* selection = m_engine->selectionManager();
+        if (selection)
+            selection->selectStation(Archive::ObjectId(stationId), SelectionManager::SelectExclusive);
+        // Undoing or redoing the whole walk later adds or removes the station: it must not
+        // stay selected while it is gone.
+        undoManager()->beforeEditHook = [selection, stationId](const Archive::EditUndoData&) {
+            if (selection)
+                selection->selectStation(Archive::ObjectId(stationId), SelectionManager::Deselect);
+        };
+        m_stations.resize(STATION_BITS);
+        m_stations.set(size_t(stationId));
+    }
+    m_propertyModel = new TouchStationPropertyModel(m_stations, m_engine, this);
+    m_themeCoordinator = new ThemeModelCoordinator(m_stations, m_propertyModel, m_engine, this);
+    m_pageCoordinator = new PageModelCoordinator(m_stations, m_engine, this);
+    createPages();
+    initialiseCheckpoints();
+    if (!isCreating())
+        goToCheckpoint(FixturePagesPage);
+    return true;
+}
+
+int32_t ConfigureTouchStationHelper::createStation()
+{
+    const QString errorText = tr("Error creating new device");
+    try {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        PellixOperations::StationDescription description;
+        description.model = *m_stationModel;
+        description.number = int32_t(UsageTracker::nextFreeNumber(ctsh::STATION_ARRAY, 0, true, -1));
+        description.location = m_placement;
+        description.pageSets = {PageSet()};
+        const uint32_t stationId = PellixOperations::createStation(description);
+        if (const ThemeLibrary* themes = m_engine->touchThemeLibrary())
+            PellixOperations::applyDefaultTheme(stationId, *themes);
+        const int32_t deviceId = PellixOperations::createStationRemoteDevice(description, stationId);
+        UsageTracker::commitWithUsage(context);
+        QCoreApplication::postEvent(QCoreApplication::instance(),
+                                    new ObjectCreatedEvent(ctsh::STATION_ARRAY, Archive::ObjectId(stationId)));
+        QCoreApplication::postEvent(QCoreApplication::instance(),
+                                    new ObjectCreatedEvent(ctsh::REMOTE_DEVICE_ARRAY, Archive::ObjectId(deviceId)));
+        return int32_t(stationId);
+    } catch (const Archive::archive_exception& error) {
+        if (Korvel::archiveErrorHook)
+            Korvel::archiveErrorHook(errorText, error);
+    } catch (...) {
+        if (Korvel::unknownErrorHook)
+            Korvel::unknownErrorHook(errorText);
+    }
+    return -1;
+}
+
+void ConfigureTouchStationHelper::createPages()
+{
+    using Nav = HelperNavigation;
+    const auto add = [this](HelperPageId id, HelperPage* page, HelperNavigationMask buttons, bool side) {
+        page->setButtonMask(buttons);
+        if (side)
+            page->flags |= HelperPage::DisableCheckpoints;
+        addPage(id, page);
+    };
+    SpaceGroupCache* groups = m_engine->spaceGroupCache();
+
+    m_themePage = new SelectThemePage(this, m_themeCoordinator);
+    add(ThemePage, m_themePage, ctsh::mask({Nav::Next, Nav::Cancel}), false);
+    m_skinPage = new SetSkinMainPage(this, m_themeCoordinator);
+    add(SkinPage, m_skinPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
+    m_fixturePagesPage = new ConfigureFixturePagesPage(this, m_pageCoordinator, m_engine->spaceMetaData(), groups,
+                                                       m_engine->undoManager());
+    add(FixturePagesPage, m_fixturePagesPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
+    m_projectPagesPage = new SelectProjectPagesPage(this, m_pageCoordinator);
+    add(ProjectPagesPage, m_projectPagesPage, ctsh::mask({Nav::Back, Nav::Next, Nav::Cancel}), false);
+    m_renamePage = new RenameProjectPagesPage(this, m_pageCoordinator->projectPagesModel());
+    add(RenamePage, m_renamePage, ctsh::mask({Nav::Finish, Nav::Cancel}), true);
+    m_welcomePage = new WelcomeOptionsPage(this, m_pageCoordinator, m_propertyModel, m_engine);
+    add(WelcomePage, m_welcomePage, ctsh::mask({Nav::Finish, Nav::Cancel}), true);
+    m_tagSettingsPage = new TagSettingsPage(this, m_propertyModel, m_pageCoordinator->hiddenTagSetModel());
+    add(TagSettingsPageId, m_tagSettingsPage, ctsh::mask({Nav::Finish, Nav::Cancel}), true);
+    m_settingsPage = new StationSettingsPage(this, m_propertyModel, m_pageCoordinator);
+    add(SettingsPage, m_settingsPage, ctsh::mask({Nav::Back, Nav::Finish, Nav::Cancel}), false);
+    m_tagSetPage = new SelectTagsetPage(this, m_themeCoordinator);
+    add(TagSetPage, m_tagSetPage, ctsh::mask({Nav::Back, Nav::Cancel}), true);
+    m_defaultSkinPage = new SetDefaultSkinPage(this, m_themeCoordinator);
+    add(DefaultSkinPage, m_defaultSkinPage, ctsh::mask({Nav::Back, Nav::Finish, Nav::Cancel}), true);
+    m_skinForTagPage = new SelectSkinForTagPage(this, m_engine, m_themeCoordinator);
+    add(SkinForTagPage, m_skinForTagPage, ctsh::mask({Nav::Back, Nav::Finish, Nav::Cancel}), true);
+
+    connect(m_skinPage, &SetSkinMainPage::tagPressed, this, [this](const QModelIndex& index) {
+        m_themeCoordinator->setCurrentTag(Archive::ObjectId(index.data(Qt::UserRole).toInt()));
+        showPage(SkinForTagPage);
+    });
+    connect(m_skinPage, &SetSkinMainPage::stateChangeRequested, this, [this](SetSkinMainPage::PageState state) {
+        if (state == SetSkinMainPage::TaggedSkins)
+            showPage(TagSetPage);
+        else if (state == SetSkinMainPage::SingleSkin)
+            m_themeCoordinator->setCurrentSkinTagset(Archive::INVALID_OBJECT);
+    });
+    connect(m_skinPage, &SetSkinMainPage::defaultSkinChangeRequested, this, [this] { showPage(DefaultSkinPage); });
+    connect(m_tagSetPage, &SelectTagsetPage::tagSetPressed, this, [this](Archive::ObjectId tagSet) {
+        m_themeCoordinator->setCurrentSkinTagset(tagSet);
+        showPage(DefaultSkinPage);
+    });
+    m_projectPagesPage->setNextAction([this] { showPage(SettingsPage); });
+    connect(m_projectPagesPage, &SelectProjectPagesPage::renamePagesRequested, this, [this] { showPage(RenamePage); });
+    connect(m_projectPagesPage, &SelectProjectPagesPage::pageSettingsRequested, this,
+            &ConfigureTouchStationHelper::onPageSettingsRequested);
+    // Finish and Cancel on the side pages of the project pages lead back there.
+    for (HelperPage* side : std::initializer_list<HelperPage*>{m_welcomePage, m_tagSettingsPage, m_renamePage}) {
+        const auto backToProjectPages = [this] {
+            backToPage(ProjectPagesPage);
+            return false;
+        };
+        side->setAcceptAction(backToProjectPages);
+        side->setRejectAction(backToProjectPages);
+    }
+}
+
+void ConfigureTouchStationHelper::initialiseCheckpoints()
+{
+    std::vector<HelperCheckpoint> checkpoints;
+    checkpoints.reserve(5);
+    checkpoints.push_back({m_themePage, [] { return tr("Theme"); }, [] { return tr("Select page layout"); }});
+    checkpoints.push_back({m_skinPage, [] { return tr("Skin"); }, [] { return tr("Select appearance"); }});
+    checkpoints.push_back(
+        {m_fixturePagesPage, [] { return tr("Pages"); }, [] { return tr("Enable fixture pages and controls"); }});
+    checkpoints.push_back({m_projectPagesPage, [] { return tr("Project"); }, [] { return tr("Enable additional pages"); }});
+    checkpoints.push_back({m_settingsPage, [] { return tr("Settings"); }, [] { return tr("Configure interface"); }});
+    setCheckpoints(std::move(checkpoints));
+}
+
+// --- Navigation -------------------------------------------------------------------------------
+
+void ConfigureTouchStationHelper::nextPage(HelperPageId id)
+{
+    switch (id) {
+    case ThemePage: {
+        const QVariant theme = m_themePage->currentIndex().data(ThemeLibraryModel::ThemeUuidRole);
+        if (theme.typeId() == QMetaType::QUuid)
+            m_themeCoordinator->setCurrentThemeId(theme.toUuid());
+        showPage(SkinPage);
+        break;
+    }
+    case SkinPage:
+        if (m_skinPage->state() == SetSkinMainPage::SingleSkin)
+            m_themeCoordinator->setCurrentDefaultSkin(m_skinPage->chosenSkin());
+        m_pageCoordinator->reloadPageSet();
+        showPage(FixturePagesPage);
+        break;
+    case FixturePagesPage:
+        showPage(ProjectPagesPage);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ConfigureTouchStationHelper::canAccept()
+{
+    const std::optional<HelperPageId> current = currentPageId();
+    if (current == DefaultSkinPage) {
+        m_themeCoordinator->setCurrentDefaultSkin(m_defaultSkinPage->chosenSkin());
+        backToPage(SkinPage);
+        return false;
+    }
+    if (current == SkinForTagPage) {
+        if (m_skinForTagPage->chosenSkin() != Touch::NO_SKIN_ID)
+            m_themeCoordinator->taggedSkinsModel()->setSkinForTag(m_themeCoordinator->currentTag(),
+                                                                  m_skinForTagPage->chosenSkin());
+        backToPage(SkinPage);
+        return false;
+    }
+    m_themeCoordinator->applyToStations();
+    m_pageCoordinator->applyToStations();
+    m_propertyModel->commit();
+    return true;
+}
+
+bool ConfigureTouchStationHelper::canReject()
+{
+    if (isCreating() && m_stations.find_first() != bitvector::npos) {
+        if (ZelvoSelectionManager* selection = m_engine->selectionManager())
+            selection->selectStation(Archive::ObjectId(m_stations.find_first()), SelectionManager::Deselect);
+    }
+    return true;
+}
+
+void ConfigureTouchStationHelper::onPageSettingsRequested(Touch::PageTemplateType type)
+{
+    if (type == Touch::Tags)
+        showPage(TagSettingsPageId);
+    else if (type == Touch::Welcome)
+        showPage(WelcomePage);
+}
+
+void ConfigureTouchStationHelper::retranslateUi()
+{
+    HelperWidget::retranslateUi();
+    setTitle(tr("Configure Device Interface"));
+}
+
+bool ConfigureTouchStationHelper::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // The helper's line edits and lists take these keys themselves.
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            event->accept();
+            return true;
+        }
+    }
+    return HelperWidget::event(event);
+}
+
+// --- Hooks ------------------------------------------------------------------------------------
+
+void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent)
+{
+    if (!engine)
+        return;
+    QPointer<QWidget> host(parent);
+    if (StationPainter* painter = engine->stationPainter()) {
+        painter->setConfigureHelperRunner([engine, host](const StationModel& model, const SpaceLocation& location) {
+            auto helper = ConfigureTouchStationHelper::forNewStation(model, location, engine, host.data());
+            helper->exec();
+        });
+    }
+    if (EnginePropertyModels* models = engine->propertyModels()) {
+        if (StationPropertyModel* stations = models->stationPropertyModel()) {
+            stations->setInterfaceEditor([host](ZelvoAppEngine& owner, const bitvector& selected) {
+                auto helper = ConfigureTouchStationHelper::forStations(selected, &owner, host.data());
+                helper->exec();
+            });
+        }
+    }
+}
+
+void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine)
+{
+    if (!engine)
+        return;
+    if (StationPainter* painter = engine->stationPainter())
+        painter->setConfigureHelperRunner({});
+    if (EnginePropertyModels* models = engine->propertyModels())
+        if (StationPropertyModel* stations = models->stationPropertyModel())
+            stations->setInterfaceEditor({});
+}

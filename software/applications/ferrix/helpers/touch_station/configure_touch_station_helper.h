@@ -1,0 +1,127 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "output/space_location.h"
+#include "stations/station.h"
+#include "stations/touch_types.h"
+#include "stream/bitvector.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class ConfigureFixturePagesPage;
+class PageModelCoordinator;
+class RenameProjectPagesPage;
+class SelectProjectPagesPage;
+class SelectSkinForTagPage;
+class SelectTagsetPage;
+class SelectThemePage;
+class SetDefaultSkinPage;
+class SetSkinMainPage;
+class StationSettingsPage;
+class TagSettingsPage;
+class ThemeModelCoordinator;
+class TouchStationPropertyModel;
+class WelcomeOptionsPage;
+class ZelvoAppEngine;
+
+// "Configure Device Interface": sets up the theme, skins, fixture pages, project pages and
+// settings of touch stations, or creates a new touch station and sets it up. The choices
+// live in the helper's models until Finish, which writes them as one undoable edit;
+// Cancel takes back everything, a created station included. Run modally with exec and
+// deleted by the caller. GUI thread only.
+class ConfigureTouchStationHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum Page : HelperPageId
+    {
+        ThemePage = 0,
+        SkinPage = 1,
+        FixturePagesPage = 2,
+        ProjectPagesPage = 3,
+        WelcomePage = 4,
+        TagSettingsPageId = 5,
+        RenamePage = 6,
+        SettingsPage = 7,
+        TagSetPage = 8,
+        DefaultSkinPage = 9,
+        SkinForTagPage = 10,
+    };
+
+    // The station object ids lie below this.
+    static constexpr size_t STATION_BITS = 100;
+
+    static std::unique_ptr<ConfigureTouchStationHelper> forStations(const bitvector& stations, ZelvoAppEngine* engine,
+                                                                    QWidget* parent = nullptr);
+    static std::unique_ptr<ConfigureTouchStationHelper> forNewStation(const StationModel& model,
+                                                                      const SpaceLocation& placement,
+                                                                      ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    ConfigureTouchStationHelper(const bitvector& stations, ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~ConfigureTouchStationHelper() override;
+
+    bool initialise() override;
+    void nextPage(HelperPageId id) override;
+    bool canAccept() override;
+    bool canReject() override;
+    void retranslateUi() override;
+
+    bool isCreating() const { return m_stationModel.has_value() && m_hasPlacement; }
+    const bitvector& stations() const { return m_stations; }
+    TouchStationPropertyModel* propertyModel() const { return m_propertyModel; }
+    ThemeModelCoordinator* themeCoordinator() const { return m_themeCoordinator; }
+    PageModelCoordinator* pageCoordinator() const { return m_pageCoordinator; }
+
+    SelectThemePage* themePage() const { return m_themePage; }
+    SetSkinMainPage* skinPage() const { return m_skinPage; }
+    ConfigureFixturePagesPage* fixturePagesPage() const { return m_fixturePagesPage; }
+    SelectProjectPagesPage* projectPagesPage() const { return m_projectPagesPage; }
+    WelcomeOptionsPage* welcomePage() const { return m_welcomePage; }
+    TagSettingsPage* tagSettingsPage() const { return m_tagSettingsPage; }
+    RenameProjectPagesPage* renamePage() const { return m_renamePage; }
+    StationSettingsPage* settingsPage() const { return m_settingsPage; }
+    SelectTagsetPage* tagSetPage() const { return m_tagSetPage; }
+    SetDefaultSkinPage* defaultSkinPage() const { return m_defaultSkinPage; }
+    SelectSkinForTagPage* skinForTagPage() const { return m_skinForTagPage; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private slots:
+    void onPageSettingsRequested(Touch::PageTemplateType type);
+
+private:
+    // The new station's id; -1 when it could not be made (reported, nothing kept).
+    int32_t createStation();
+    void createPages();
+    void initialiseCheckpoints();
+
+    ZelvoAppEngine* m_engine;
+    SpaceLocation m_placement;
+    bool m_hasPlacement = false;
+    std::optional<StationModel> m_stationModel;
+    bitvector m_stations;
+    TouchStationPropertyModel* m_propertyModel = nullptr;
+    ThemeModelCoordinator* m_themeCoordinator = nullptr;
+    PageModelCoordinator* m_pageCoordinator = nullptr;
+
+    SelectThemePage* m_themePage = nullptr;
+    SetSkinMainPage* m_skinPage = nullptr;
+    ConfigureFixturePagesPage* m_fixturePagesPage = nullptr;
+    SelectProjectPagesPage* m_projectPagesPage = nullptr;
+    WelcomeOptionsPage* m_welcomePage = nullptr;
+    TagSettingsPage* m_tagSettingsPage = nullptr;
+    RenameProjectPagesPage* m_renamePage = nullptr;
+    StationSettingsPage* m_settingsPage = nullptr;
+    SelectTagsetPage* m_tagSetPage = nullptr;
+    SetDefaultSkinPage* m_defaultSkinPage = nullptr;
+    SelectSkinForTagPage* m_skinForTagPage = nullptr;
+};
+
+// Makes the station painter run the helper for a newly placed touch station and the
+// station property model's "Edit interface..." open it for the selected stations; the
+// helpers cover the window of the parent. Null engine: nothing.
+void installConfigureTouchStationHelper(ZelvoAppEngine* engine, QWidget* parent);
+void uninstallConfigureTouchStationHelper(ZelvoAppEngine* engine);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <map>
+
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "stations/touch_station.h"
+#include "widgets/util/helper/helper_page.h"
+
+class AbstractPropertyModel;
+class FilePathWidget;
+class PageModelCoordinator;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class ZelvoAppEngine;
+class ZelvoHeaderLabel;
+
+// What one zone of the welcome page shows: a kind of content and the editor it needs.
+class WelcomeZoneEditWidget : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    enum Editor
+    {
+        NoEditor = 0,
+        TextEditor = 1,
+        ImageEditor = 2,
+        TagSetEditor = 3,
+        SpaceEditor = 4,
+    };
+
+    explicit WelcomeZoneEditWidget(PageModelCoordinator* coordinator, QWidget* parent = nullptr);
+
+    WelcomePageZoneSettings zoneSettings() const;
+    void setZoneSettings(const WelcomePageZoneSettings& settings);
+    void removeTextAndTimeMode();
+    void retranslateUi() override;
+
+    QComboBox* modeBox() const { return m_modeBox; }
+    QLineEdit* textEdit() const { return m_text; }
+    FilePathWidget* imagePath() const { return m_image; }
+    QComboBox* spaceBox() const { return m_spaces; }
+    QComboBox* tagSetBox() const { return m_tagSets; }
+    QStackedWidget* editors() const { return m_stack; }
+    QWidget* editor(Editor editor) const { return m_editors.at(editor); }
+
+signals:
+    void zoneSettingsChanged();
+
+private:
+    static Editor editorOf(uint8_t mode);
+    uint8_t currentMode() const;
+    void showEditor(uint8_t mode);
+
+    QComboBox* m_modeBox;
+    QLineEdit* m_text;
+    FilePathWidget* m_image;
+    QComboBox* m_spaces;
+    QComboBox* m_tagSets;
+    QLabel* m_forSpace;
+    QStackedWidget* m_stack;
+    std::map<Editor, QWidget*> m_editors;
+};
+
+// The welcome page's two zones.
+class WelcomeOptionsPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    WelcomeOptionsPage(HelperWidget* helper, PageModelCoordinator* coordinator, AbstractPropertyModel* propertyModel,
+                       ZelvoAppEngine* engine);
+
+    void pageEntered() override;
+    void retranslateUi() override;
+
+    WelcomeZoneEditWidget* zoneA() const { return m_zoneA; }
+    WelcomeZoneEditWidget* zoneB() const { return m_zoneB; }
+
+private:
+    void takeZone(bool zoneA);
+
+    PageModelCoordinator* m_coordinator;
+    AbstractPropertyModel* m_propertyModel;
+    ZelvoHeaderLabel* m_header;
+    QLabel* m_zoneAQuestion;
+    QLabel* m_zoneBQuestion;
+    WelcomeZoneEditWidget* m_zoneA;
+    WelcomeZoneEditWidget* m_zoneB;
+};

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
+
+#include "appengine/theme_library.h"
+#include "canvas/space_meta_data.h"
+#include "commands/operations/tag_set_builder.h"
+#include "groups/group.h"
+#include "groups/space.h"
+#include "models/station_library.h"
+#include "models/theme_library_model.h"
+#include "models/zelvo_application_models.h"
+#include "plan_tools/space_group_cache.h"
+#include "property_model_test_support.h"
+#include "ru_dev/operations/space_operations.h"
+#include "ru_dev/operations/station_operations.h"
+#include "stations/touch_station.h"
+#include "tags/tag_set.h"
+#include "tags/tag_set_kinds.h"
+
+namespace touch_station_helper_test {
+
+const QUuid REZAR5 = QUuid::fromString(QStringLiteral("62CDCAC9-4AB5-4735-9FCE-38C456163194"));
+const QUuid DEZOD_URO = QUuid::fromString(QStringLiteral("F841592A-8796-40E8-9B11-23E4B75294DA"));
+const QUuid LOBBY_THEME = QUuid::fromString(QStringLiteral("{0a000000-0000-4000-8000-00000000000a}"));
+const QUuid GALLERY_THEME = QUuid::fromString(QStringLiteral("{0b000000-0000-4000-8000-00000000000b}"));
+
+// A project with the spaces "Building" > "Lobby" (with the space group "Desks") and
+// "Lobby" > "Cafe", one custom tag set of two tags, and two installed touch themes:
+// "Lobby" (revision 3, skins 1 "Day" and 2 "Night") and "Gallery" (revision 7, skin 4
+// "Mono"). The application's tag, space and theme lists are filled as an activation
+// fills them.
+class TouchStationProjectTest : public property_model_test::EngineModelTest
+{
+protected:
+    void SetUp() override
+    {
+        inContext([this] {
+            building = Archive::ObjectId(PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 400, 400)), -1));
+            Archive::edit<Space>(building)->userId.setName(QStringLiteral("Building"));
+            lobby = Archive::ObjectId(
+                PellixOperations::createSpace({10, 10}, QPolygonF(QRectF(0, 0, 200, 200)), int32_t(building)));
+            Archive::edit<Space>(lobby)->userId.setName(QStringLiteral("Lobby"));
+            cafe = Archive::ObjectId(
+                PellixOperations::createSpace({20, 20}, QPolygonF(QRectF(0, 0, 50, 50)), int32_t(lobby)));
+            Archive::edit<Space>(cafe)->userId.setName(QStringLiteral("Cafe"));
+            auto* group = new Group();
+            group->userId = UserObjectId(7, QStringLiteral("Desks"));
+            group->makeSpaceGroup(int32_t(lobby));
+            desks = 40;
+            addGroup(desks, group);
+            tagSet = Archive::ObjectId(ZelvoOperations::createTagSet(uint8_t(TagSet::Type::Custom), property_model_test::unreadFlavour()));
+            tags = Archive::getCurrent<TagSet>(tagSet)->tags;
+        });
+        writeTheme(QStringLiteral("lobby"), LOBBY_THEME, QStringLiteral("Lobby"), 3,
+                   {{1, QStringLiteral("Day"), Qt::yellow}, {2, QStringLiteral("Night"), Qt::darkBlue}}, Qt::darkCyan);
+        writeTheme(QStringLiteral("gallery"), GALLERY_THEME, QStringLiteral("Gallery"), 7,
+                   {{4, QStringLiteral("Mono"), Qt::gray}}, Qt::darkMagenta);
+        loadThemes();
+        engine.applicationModels()->populate();
+        engine.spaceGroupCache()->rebuild();
+        engine.spaceMetaData()->rebuild();
+        host.resize(1280, 800);
+        host.show();
+    }
+
+    void TearDown() override
+    {
+        host.hide();
+        engine.touchThemeLibrary()->clear();
+        engine.themeLibraryModel()->clear();
+    }
+
+    static void addGroup(Archive::ObjectId id, Group* group)
+    {
+        auto handle = Archive::ObjectPtr<Group>::fromNewObject(group);
+        Archive::add(Group::ARRAY_ID, id, handle);
+    }
+
+    struct SkinPicture
+    {
+        int id;
+        QString name;
+        QColor colour;
+    };
+
+    void writeTheme(const QString& folderName, const QUuid& uuid, const QString& name, int revision,
+                    const std::vector<SkinPicture>& skins, const QColor& previewColour)
+    {
+        const QString folder = themes.filePath(folderName);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QJsonArray skinList;
+        for (const SkinPicture& skin : skins) {
+            const QString file = QStringLiteral("skin%1.png").arg(skin.id);
+            skinList.append(QJsonObject{{"id", skin.id}, {"name", skin.name}, {"preview", file}});
+            writePicture(folder + "/" + file, skin.colour, skin.name);
+        }
+        writePicture(folder + "/preview.png", previewColour, name);
+        const QJsonObject manifest{{"uuid", uuid.toString()},
+                                   {"name", name},
+                                   {"revision", revision},
+                                   {"preview", "preview.png"},
+                                   {"skins", skinList}};
+        QFile json(folder + "/theme.json");
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+        json.write(QJsonDocument(manifest).toJson());
+        QFile rcc(folder + "/theme.rcc");
+        ASSERT_TRUE(rcc.open(QIODevice::WriteOnly));
+        themeFolders << folder;
+    }
+
+    static void writePicture(const QString& path, const QColor& colour, const QString& text)
+    {
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(colour);
+        QPainter painter(&image);
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(28);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignCenter, text);
+        painter.end();
+        EXPECT_TRUE(image.save(path, "PNG"));
+    }
+
+    void loadThemes()
+    {
+        engine.touchThemeLibrary()->clear();
+        for (const QString& folder : themeFolders)
+            EXPECT_TRUE(engine.touchThemeLibrary()->addFolder(folder));
+        engine.themeLibraryModel()->clear();
+        loadThemeLibrary(*engine.themeLibraryModel(), *engine.touchThemeLibrary());
+    }
+
+    const StationModel& stationModel(const QUuid& key) { return *engine.stationLibrary()->findModel(key); }
+
+    // A touch station of the model in the space, with its remote device.
+    Archive::ObjectId addStation(const QUuid& model = REZAR5, Archive::ObjectId spaceId = Archive::INVALID_OBJECT)
+    {
+        Archive::ObjectId id = Archive::INVALID_OBJECT;
+        inContext([&] {
+            PellixOperations::StationDescription description;
+            description.model = stationModel(model);
+            description.number = int32_t(UsageTracker::nextFreeNumber(50, 0, true, -1));
+            description.location = SpaceLocation(spaceId == Archive::INVALID_OBJECT ? lobby : spaceId, QPointF(5, 5));
+            description.pageSets = {PageSet()};
+            id = PellixOperations::createStation(description);
+            PellixOperations::createStationRemoteDevice(description, id);
+        });
+        return id;
+    }
+
+    template <class Edit>
+    void editStation(Archive::ObjectId id, Edit&& edit)
+    {
+        inContext([&] { edit(*Archive::edit<TouchStation>(id)); });
+    }
+
+    static Archive::ConstObjectPtr<TouchStation> station(Archive::ObjectId id) { return Archive::get<TouchStation>(id); }
+
+    static bitvector ids(std::initializer_list<Archive::ObjectId> list)
+    {
+        bitvector set(100);
+        for (const Archive::ObjectId id : list)
+            set.set(id);
+        return set;
+    }
+
+    QTemporaryDir themes;
+    QStringList themeFolders;
+    QWidget host;
+    Archive::ObjectId building = 0;
+    Archive::ObjectId lobby = 0;
+    Archive::ObjectId cafe = 0;
+    Archive::ObjectId desks = 0;
+    Archive::ObjectId tagSet = 0;
+    std::vector<Archive::ObjectId> tags;
+};
+
+} // namespace touch_station_helper_test
