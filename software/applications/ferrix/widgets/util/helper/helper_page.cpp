@@ -4,6 +4,11 @@
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/util/helper/helper_widget.h"
 
+HelperWidget* HelperPage::helper() const
+{
+    return m_helper.data();
+}
+
 HelperPage::HelperPage(HelperWidget* helper) : TranslatableWidget<QWidget, Ui::NoForm>(helper), m_helper(helper) {}
 
 HelperPage::HelperPage(std::unique_ptr<HelperUndoManager> undoManager, HelperWidget* helper) : HelperPage(helper)

@@ -53,7 +53,8 @@ public:
     const std::function<bool()>& acceptAction() const { return m_acceptAction; }
     const std::function<bool()>& rejectAction() const { return m_rejectAction; }
     HelperUndoManager* undoManager() const { return m_undoManager.get(); }
-    HelperWidget* helper() const { return m_helper.data(); }
+    // Out of line: the pointer's cast needs the whole helper class, which this header only names.
+    HelperWidget* helper() const;
 
     // --- For page authors ---------------------------------------------------------------------
     void setButtonMask(HelperNavigationMask mask);
