@@ -301,8 +301,8 @@ private:
 
 // A square's outline is the one the painter strokes for it, to the pixel, at zooms where the
 // painter draws it as a one-pixel line and where it strokes it as a shape, on plain and
-// double-density images, at many sub-pixel positions, in the first frame and in later
-// frames that paint the outline kept from the first.
+// double-density images, at many sub-pixel positions, in the first frame at a zoom (stroked
+// by the painter), the second (which makes the kept outline) and the third (which paints it).
 TEST_F(PlanFixtureItem, SquareOutlineIsThePaintersOwnStroke)
 {
     const Archive::ObjectId square = addType(ModelClassSpot, 1);
@@ -331,7 +331,7 @@ TEST_F(PlanFixtureItem, SquareOutlineIsThePaintersOwnStroke)
                 scene.render(&painter, QRectF(QPointF(0, 0), shown.size() * zoom), shown);
             };
             render(own, expected);
-            for (int frame = 0; frame < 2; ++frame) {
+            for (int frame = 0; frame < 3; ++frame) {
                 QImage image = blank;
                 render(fixtures, image);
                 EXPECT_EQ(image, expected) << "zoom " << zoom << " ratio " << ratio << " frame " << frame;

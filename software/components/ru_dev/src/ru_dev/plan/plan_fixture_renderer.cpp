@@ -221,22 +221,26 @@ const QPainterPath* ZelvoPlanFixture::outlineStroke(const QRectF& rect, double w
         m_outlineStrokes.clear();
         m_outlineStrokeWidth = width;
     }
-    for (const OutlineStroke& kept : m_outlineStrokes) {
-        if (planRendererSameRect(kept.rect, rect))
-            return &kept.path;
-    }
-    if (m_outlineStrokes.size() >= PLAN_RENDERER_KEPT_OUTLINES || rect.isNull())
+    auto kept = std::find_if(m_outlineStrokes.begin(), m_outlineStrokes.end(),
+                             [&](const OutlineStroke& stroke) { return planRendererSameRect(stroke.rect, rect); });
+    if (kept == m_outlineStrokes.end()) {
+        if (m_outlineStrokes.size() < PLAN_RENDERER_KEPT_OUTLINES && !rect.isNull())
+            m_outlineStrokes.push_back({rect, QPainterPath(), false});
         return nullptr;
-    // The same corners in the same order as the painter's own rectangle, stroked with the
-    // same pen, give the outline the painter would make.
-    QPainterPath outline;
-    outline.moveTo(rect.x(), rect.y());
-    outline.lineTo(rect.x() + rect.width(), rect.y());
-    outline.lineTo(rect.x() + rect.width(), rect.y() + rect.height());
-    outline.lineTo(rect.x(), rect.y() + rect.height());
-    outline.lineTo(rect.x(), rect.y());
-    m_outlineStrokes.push_back({rect, QPainterPathStroker(m_outlinePen).createStroke(outline)});
-    return &m_outlineStrokes.back().path;
+    }
+    if (!kept->made) {
+        // The same corners in the same order as the painter's own rectangle, stroked with
+        // the same pen, give the outline the painter would make.
+        QPainterPath outline;
+        outline.moveTo(rect.x(), rect.y());
+        outline.lineTo(rect.x() + rect.width(), rect.y());
+        outline.lineTo(rect.x() + rect.width(), rect.y() + rect.height());
+        outline.lineTo(rect.x(), rect.y() + rect.height());
+        outline.lineTo(rect.x(), rect.y());
+        kept->path = QPainterPathStroker(m_outlinePen).createStroke(outline);
+        kept->made = true;
+    }
+    return &kept->path;
 }
 
 void ZelvoPlanFixture::drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options,

@@ -111,11 +111,13 @@ private:
 
     // The outline of a square as the painter's general stroker makes it, kept for each
     // rectangle and pen width painted: the stroker is most of a plan's frame, and a shape
-    // of one size at one zoom gives the same outline every time.
+    // of one size at one zoom gives the same outline every time. It is made at the second
+    // paint at one zoom, so that a running zoom, which paints each zoom once, makes none.
     struct OutlineStroke
     {
         QRectF rect;
         QPainterPath path;
+        bool made = false;
     };
 
     int m_shape = SQUARE;
