@@ -110,9 +110,10 @@ private:
     const QPainterPath* outlineStroke(const QRectF& rect, double width);
 
     // The outline of a square as the painter's general stroker makes it, kept for each
-    // rectangle and pen width painted: the stroker is most of a plan's frame, and a shape
-    // of one size at one zoom gives the same outline every time. It is made at the second
-    // paint at one zoom, so that a running zoom, which paints each zoom once, makes none.
+    // rectangle and pen width painted: stroking is a large part of a plan's frame, and a
+    // shape of one size at one zoom gives the same outline every time. It is made at the
+    // second paint at one zoom, so that a running zoom, which paints each zoom once, makes
+    // none.
     struct OutlineStroke
     {
         QRectF rect;
