@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -180,6 +182,17 @@ void BM_PlanCanvasLiveColourTick(benchmark::State& state)
         scene.render(&painter, QRectF(frame.rect()), shown, Qt::KeepAspectRatio);
         painter.end();
         benchmark::DoNotOptimize(frame.constBits());
+    }
+    // A frame for comparing what is painted before and after a change of the painting: the
+    // live colours move with every tick, so it is drawn with them off.
+    const QByteArray folder = qgetenv("KORVEL_BENCHMARK_PICTURES");
+    if (!folder.isEmpty()) {
+        scene.fixtureStore().setFeedbackEnabled(false);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        scene.render(&painter, QRectF(frame.rect()), shown, Qt::KeepAspectRatio);
+        painter.end();
+        frame.save(QStringLiteral("%1/plan_canvas_tick_%2.png").arg(QString::fromLocal8Bit(folder)).arg(state.range(0)));
     }
     scene.clear();
     feedback.stop();

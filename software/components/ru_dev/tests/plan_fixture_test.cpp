@@ -8,6 +8,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "output/fixture.h"
 #include "output/fixture_element.h"
 #include "output/fixture_instance.h"
@@ -276,6 +277,68 @@ TEST_F(PlanFixtureItem, NewTypeKeepsLiveColoursShowing)
     ASSERT_TRUE(fixture->renderer()->isComposite());
     EXPECT_TRUE(fixture->renderer()->feedbackEnabled());
     EXPECT_EQ(fixture->renderer()->highlightMode(), PlanFixtureRenderer::HIGHLIGHT_HOVERED);
+}
+
+// A square drawn with the painter's own stroke: a white fill and a one-device-pixel black
+// outline, as the plan's fixtures look.
+class OwnStrokeSquare : public QGraphicsItem
+{
+public:
+    QRectF boundingRect() const override { return QRectF(-5, -5, 10, 10); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+        painter->fillRect(boundingRect(), Qt::white);
+        m_pen.setWidthF(Korvel::dpiScaled(1) / lod);
+        painter->setPen(m_pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(boundingRect());
+    }
+
+private:
+    QPen m_pen{QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin};
+};
+
+// A square's outline is the one the painter strokes for it, to the pixel, at zooms where the
+// painter draws it as a one-pixel line and where it strokes it as a shape, on plain and
+// double-density images, at many sub-pixel positions, in the first frame at a zoom (stroked
+// by the painter), the second (which makes the kept outline) and the third (which paints it).
+TEST_F(PlanFixtureItem, SquareOutlineIsThePaintersOwnStroke)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    QGraphicsScene fixtures;
+    QGraphicsScene own;
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(7.37 + (i % 10) * 19.13, 8.71 + (i / 10) * 17.97);
+        auto* fixture = new PlanFixture(nullptr);
+        fixture->setFixtureModel(*Archive::get<FixtureModel>(square));
+        ASSERT_EQ(fixture->boundingRect(), QRectF(-5, -5, 10, 10));
+        fixture->setPos(at);
+        fixtures.addItem(fixture);
+        auto* reference = new OwnStrokeSquare;
+        reference->setPos(at);
+        own.addItem(reference);
+    }
+    for (const int ratio : {1, 2}) {
+        for (const double zoom : {0.24, 0.5, 1.0, 1.5, 3.0, 4.0, 7.5}) {
+            const QRectF shown(0, 0, 200, 120);
+            QImage expected((shown.size() * zoom * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(ratio);
+            expected.fill(Qt::lightGray);
+            const QImage blank = expected;
+            const auto render = [&](QGraphicsScene& scene, QImage& image) {
+                QPainter painter(&image);
+                scene.render(&painter, QRectF(QPointF(0, 0), shown.size() * zoom), shown);
+            };
+            render(own, expected);
+            for (int frame = 0; frame < 3; ++frame) {
+                QImage image = blank;
+                render(fixtures, image);
+                EXPECT_EQ(image, expected) << "zoom " << zoom << " ratio " << ratio << " frame " << frame;
+            }
+            EXPECT_NE(expected, blank) << "the squares show at zoom " << zoom;
+        }
+    }
 }
 
 // The look of the plan's fixtures: plain, tinted, circular, a strip, selected, hovered,

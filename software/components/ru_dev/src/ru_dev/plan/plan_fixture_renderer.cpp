@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPathStroker>
 #include <QtGui/QPolygonF>
 #include <QtWidgets/QStyleOptionGraphicsItem>
 
@@ -14,6 +16,12 @@
 #include "output/fixture_model.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture.h"
+
+QT_BEGIN_NAMESPACE
+// QtGui's own measure of a transformation's scale, the one its raster engine chooses a
+// stroker by; exported, though not in a public header.
+Q_GUI_EXPORT bool qt_scaleForTransform(const QTransform& transform, qreal* scale);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -74,6 +82,33 @@ void planRendererSetPen(QPen& pen, const QColor& colour, double width)
         pen.setColor(colour);
     if (pen.widthF() != width)
         pen.setWidthF(width);
+}
+
+// At most this many outlines are kept for one brush: a composite fixture keeps one for each
+// cell; a larger matrix strokes the rest as it always did.
+constexpr size_t PLAN_RENDERER_KEPT_OUTLINES = 16;
+
+bool planRendererSameRect(const QRectF& a, const QRectF& b)
+{
+    // QRectF's == forgives small differences; a kept outline is only the same for the
+    // very same rectangle.
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// Whether the raster engine strokes a pen of this width through its general stroker (and
+// fills the outline that makes) rather than through its one-pixel line drawer. Answered
+// only for an unturned square on an image or a window: a turned one, or another engine
+// (a printer, a picture), keeps the painter's own stroke.
+bool planRendererGeneralStroke(QPainter* painter, double width)
+{
+    if (width <= 0 || !painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform& device = painter->deviceTransform();
+    if (device.type() > QTransform::TxScale)
+        return false;
+    qreal scale = 1;
+    const bool uniform = qt_scaleForTransform(device, &scale);
+    return uniform && width * scale > 1;
 }
 
 } // namespace
@@ -180,10 +215,47 @@ void ZelvoPlanFixture::drawInnerHighlight(QPainter* painter, const QRectF& rect,
         painter->drawRect(inner);
 }
 
+const QPainterPath* ZelvoPlanFixture::outlineStroke(const QRectF& rect, double width)
+{
+    if (width != m_outlineStrokeWidth) {
+        m_outlineStrokes.clear();
+        m_outlineStrokeWidth = width;
+    }
+    auto kept = std::find_if(m_outlineStrokes.begin(), m_outlineStrokes.end(),
+                             [&](const OutlineStroke& stroke) { return planRendererSameRect(stroke.rect, rect); });
+    if (kept == m_outlineStrokes.end()) {
+        if (m_outlineStrokes.size() < PLAN_RENDERER_KEPT_OUTLINES && !rect.isNull())
+            m_outlineStrokes.push_back({rect, QPainterPath(), false});
+        return nullptr;
+    }
+    if (!kept->made) {
+        // The same corners in the same order as the painter's own rectangle, stroked with
+        // the same pen, give the outline the painter would make.
+        QPainterPath outline;
+        outline.moveTo(rect.x(), rect.y());
+        outline.lineTo(rect.x() + rect.width(), rect.y());
+        outline.lineTo(rect.x() + rect.width(), rect.y() + rect.height());
+        outline.lineTo(rect.x(), rect.y() + rect.height());
+        outline.lineTo(rect.x(), rect.y());
+        kept->path = QPainterPathStroker(m_outlinePen).createStroke(outline);
+        kept->made = true;
+    }
+    return &kept->path;
+}
+
 void ZelvoPlanFixture::drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options,
                                    bool circular, const QColor& colour)
 {
-    planRendererSetPen(m_outlinePen, colour, Korvel::dpiScaled(1) / options.levelOfDetail);
+    const double width = Korvel::dpiScaled(1) / options.levelOfDetail;
+    planRendererSetPen(m_outlinePen, colour, width);
+    if (!circular && planRendererGeneralStroke(painter, width)) {
+        if (const QPainterPath* stroke = outlineStroke(rect, width)) {
+            if (m_outlineBrush.style() != Qt::SolidPattern || m_outlineBrush.color() != colour)
+                m_outlineBrush = QBrush(colour);
+            painter->fillPath(*stroke, m_outlineBrush);
+            return;
+        }
+    }
     painter->setPen(m_outlinePen);
     painter->setBrush(Qt::NoBrush);
     if (circular)

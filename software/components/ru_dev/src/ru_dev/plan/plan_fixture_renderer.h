@@ -107,6 +107,19 @@ private:
     void drawInnerHighlight(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options, bool circular);
     void drawOutline(QPainter* painter, const QRectF& rect, const PlanFixtureOptions& options, bool circular,
                      const QColor& colour);
+    const QPainterPath* outlineStroke(const QRectF& rect, double width);
+
+    // The outline of a square as the painter's general stroker makes it, kept for each
+    // rectangle and pen width painted: stroking is a large part of a plan's frame, and a
+    // shape of one size at one zoom gives the same outline every time. It is made at the
+    // second paint at one zoom, so that a running zoom, which paints each zoom once, makes
+    // none.
+    struct OutlineStroke
+    {
+        QRectF rect;
+        QPainterPath path;
+        bool made = false;
+    };
 
     int m_shape = SQUARE;
     QColor m_fill;
@@ -114,6 +127,9 @@ private:
     QPen m_outlinePen;
     QPen m_highlightPen;
     QBrush m_fillBrush;
+    QBrush m_outlineBrush;
+    double m_outlineStrokeWidth = 0;
+    std::vector<OutlineStroke> m_outlineStrokes;
 };
 
 // Geometry, hit testing and painting of one fixture item, with its live colours.
