@@ -131,6 +131,11 @@ void AbstractRenderer::paintItem(QPainter& painter, const QRectF& rect, uint8_t 
     painter.drawRect(rect.adjusted(inset, 0, -inset, 0));
 }
 
+void AbstractRenderer::paintItemPiece(QPainter& painter, const QRectF& rect, const Views::Item& item)
+{
+    paintItem(painter, rect, item.paintState, item.instance ? &*item.instance : nullptr);
+}
+
 void AbstractRenderer::paintPreview(QPainter& painter, const QRectF& rect, bool)
 {
     PenBrushKeeper keep(painter);
@@ -278,7 +283,7 @@ void AbstractRenderer::paintItems(QPainter& painter, const QRectF& rect, const V
         }
         r.translate(origin);
         if (r.intersects(rect))
-            paintItem(painter, r, item.paintState, item.instance ? &*item.instance : nullptr);
+            paintItemPiece(painter, r, item);
     }
     painter.restore();
 }

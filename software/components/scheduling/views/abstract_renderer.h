@@ -21,6 +21,7 @@ class ViewTransform;
 
 namespace Views {
 class GuideGeometry;
+class Item;
 class ItemCache;
 class SpanGeometry;
 } // namespace Views
@@ -53,6 +54,10 @@ public:
     virtual void paintHeaderSection(QPainter& painter, const std::vector<ViewHeader::Label>& labels, const QRectF& rect,
                                     int orientation);
     virtual void paintItem(QPainter& painter, const QRectF& rect, uint8_t paintState, const Instance* instance);
+    // One piece of an instance; renderers that draw a piece cut at the edge of what is
+    // shown differently from a whole one read the piece kind here. The default paints it as
+    // paintItem does.
+    virtual void paintItemPiece(QPainter& painter, const QRectF& rect, const Views::Item& item);
     virtual void paintPreview(QPainter& painter, const QRectF& rect, bool accepted);
     virtual void paintGuide(QPainter&, const QLineF&, QStyle::State) {}
     virtual void paletteChanged() {}
