@@ -21,7 +21,9 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"
+#include "archive/array_transponder.h"
 #include "archive/edit_context.h"
+#include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
 #include "groups/space.h"
@@ -87,10 +89,30 @@ protected:
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
         engine->stateMachine()->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        routeChanges();
+    }
+
+    // The engine hears of commits as the application's change fan-out would tell it.
+    void routeChanges()
+    {
+        ZelvoAppEngine* target = engine.get();
+        viewStateRoute = std::make_unique<Archive::ObjectTransponder>(
+            35, 12, [target](const Archive::ObjectChangeSignal& signal) { target->onScheduleViewStateChanged(signal); });
+        auto route = [&](Archive::ArrayId array, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&)) {
+            arrayRoutes.push_back(std::make_unique<Archive::ArrayTransponder>(
+                array, [target, handler](const Archive::ArrayChangeSignal& signal) { (target->*handler)(signal); }));
+        };
+        route(52, &ZelvoAppEngine::onSchedulingEventArrayChanged);
+        route(46, &ZelvoAppEngine::onTagSetArrayChanged);
+        route(47, &ZelvoAppEngine::onTagArrayChanged);
+        route(45, &ZelvoAppEngine::onSpaceArrayChanged);
+        route(48, &ZelvoAppEngine::onSceneArrayChanged);
     }
 
     void TearDown() override
     {
+        arrayRoutes.clear();
+        viewStateRoute.reset();
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->deactivateProject(progress);
         engine.reset();
@@ -153,6 +175,8 @@ protected:
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<Archive::ObjectTransponder> viewStateRoute;
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> arrayRoutes;
 };
 
 } // namespace schedule_test
