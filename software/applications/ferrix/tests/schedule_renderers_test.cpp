@@ -286,6 +286,26 @@ TEST_F(ScheduleRendererTest, FontsPensAndPreviewFollowTheStyle)
     EXPECT_EQ(painter.brush().color().rgb(), ZelvoStyle::colour(ZelvoStyle::Negative).rgb());
 }
 
+TEST_F(ScheduleRendererTest, HeaderSeparatorsOfMinorSectionsAreDashed)
+{
+    // The pixels a separator of the kind lights along a line 200 pixels long.
+    auto lit = [&](int kind) {
+        QImage image(210, 5, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.paintHeaderSeparator(painter, QLineF(0, 2, 200, 2), kind);
+        painter.end();
+        int count = 0;
+        for (int x = 0; x < 200; ++x)
+            count += image.pixelColor(x, 2).alpha() > 0 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GE(lit(0), 199);
+    EXPECT_GT(lit(1), 40);
+    EXPECT_LT(lit(1), 160) << "dashed";
+    EXPECT_EQ(lit(2), 0);
+}
+
 TEST_F(ScheduleRendererTest, SmallCalendarColoursDayNumbersByKind)
 {
     ZelvoCalendarWidgetRenderer calendar;

@@ -101,6 +101,11 @@ void AbstractRenderer::paintCustomLabel(QPainter& painter, const ViewLayout::Lab
     paintLabel0(painter, label, point);
 }
 
+void AbstractRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line, int)
+{
+    paintHeaderSeparator(painter, line);
+}
+
 void AbstractRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line)
 {
     PenBrushKeeper keep(painter);
@@ -335,7 +340,9 @@ void AbstractRenderer::paintHeader(QPainter& painter, const QRectF& area, const 
         const bool last = i + 1 == sections.size();
         const double to = last ? (top ? band.right() : band.bottom()) : startOf(sections[i + 1]);
         if (!last && bandContains(to))
-            paintHeaderSeparator(painter, top ? QLineF(to, band.top(), to, band.bottom()) : QLineF(band.left(), to, band.right(), to));
+            paintHeaderSeparator(painter,
+                                 top ? QLineF(to, band.top(), to, band.bottom()) : QLineF(band.left(), to, band.right(), to),
+                                 sections[i + 1].minor ? 1 : 0);
         if (bandContains(from))
             paintHeaderSection(painter, sections[i].labels, band.intersected(sectionRect(from, to)), header.orientation());
     }

@@ -51,6 +51,9 @@ public:
     virtual void paintCustomLabel(QPainter& painter, const ViewLayout::Label& label, int kind, const QPointF& point);
     virtual double labelMargin() const { return 0.0; }
     virtual void paintHeaderSeparator(QPainter& painter, const QLineF& line);
+    // The same with the line kind of the section that starts there: 1 for a minor
+    // section, 0 otherwise. The default paints it as the plain separator.
+    virtual void paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind);
     virtual void paintHeaderSection(QPainter& painter, const std::vector<ViewHeader::Label>& labels, const QRectF& rect,
                                     int orientation);
     virtual void paintItem(QPainter& painter, const QRectF& rect, uint8_t paintState, const Instance* instance);

@@ -162,8 +162,13 @@ double ZelvoScheduleRenderer::labelMargin() const
 
 void ZelvoScheduleRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line)
 {
+    paintHeaderSeparator(painter, line, 0);
+}
+
+void ZelvoScheduleRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind)
+{
     PainterKeeper keep(painter);
-    painter.setPen(guidePen(0));
+    painter.setPen(guidePen(kind));
     painter.drawLine(line);
 }
 

@@ -37,6 +37,7 @@ public:
     void paintLabel0(QPainter& painter, const Scheduling::ViewLayout::Label& label, const QPointF& point) override;
     double labelMargin() const override;
     void paintHeaderSeparator(QPainter& painter, const QLineF& line) override;
+    void paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind) override;
     void paintHeaderSection(QPainter& painter, const std::vector<Scheduling::ViewHeader::Label>& labels,
                             const QRectF& rect, int orientation) override;
     void paintItemPiece(QPainter& painter, const QRectF& rect, const Scheduling::Views::Item& item) override;
@@ -92,6 +93,7 @@ public:
                           const QPointF& point) override;
     double labelMargin() const override { return 0.0; }
     void paintHeaderSeparator(QPainter&, const QLineF&) override {}
+    void paintHeaderSeparator(QPainter&, const QLineF&, int) override {}
     void paintHeaderSection(QPainter& painter, const std::vector<Scheduling::ViewHeader::Label>& labels,
                             const QRectF& rect, int orientation) override;
     void paintItem(QPainter&, const QRectF&, uint8_t, const Scheduling::Instance*) override {}
