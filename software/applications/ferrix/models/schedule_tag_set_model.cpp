@@ -9,6 +9,7 @@
 #include "tags/tag_set.h"
 #include "util/scheduling_event.h"
 #include "view_states/project_view_states.h"
+#include "widgets/schedule/tag_rule_event_test.h"
 
 namespace schedule_tag_set_model_detail {
 
@@ -150,5 +151,5 @@ void ScheduleTagSetModel::decorateInstance(Scheduling::Instance& instance, const
     const auto tagSet = tagSetOfTagEvent(*projectEvent);
     if (!tagSet)
         return;
-    instance.editable = !projectEvent->isGeneratedBy(*tagSet) && tagSet->allowsScheduling();
+    instance.editable = !isGeneratedFromTagRules(*projectEvent) && tagSet->allowsScheduling();
 }

@@ -101,6 +101,11 @@ void AbstractRenderer::paintCustomLabel(QPainter& painter, const ViewLayout::Lab
     paintLabel0(painter, label, point);
 }
 
+void AbstractRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line, int)
+{
+    paintHeaderSeparator(painter, line);
+}
+
 void AbstractRenderer::paintHeaderSeparator(QPainter& painter, const QLineF& line)
 {
     PenBrushKeeper keep(painter);
@@ -129,6 +134,11 @@ void AbstractRenderer::paintItem(QPainter& painter, const QRectF& rect, uint8_t 
     painter.setPen(strokePen(m_palette.color(QPalette::Highlight), 2));
     painter.setBrush(fill);
     painter.drawRect(rect.adjusted(inset, 0, -inset, 0));
+}
+
+void AbstractRenderer::paintItemPiece(QPainter& painter, const QRectF& rect, const Views::Item& item)
+{
+    paintItem(painter, rect, item.paintState, item.instance ? &*item.instance : nullptr);
 }
 
 void AbstractRenderer::paintPreview(QPainter& painter, const QRectF& rect, bool)
@@ -278,7 +288,7 @@ void AbstractRenderer::paintItems(QPainter& painter, const QRectF& rect, const V
         }
         r.translate(origin);
         if (r.intersects(rect))
-            paintItem(painter, r, item.paintState, item.instance ? &*item.instance : nullptr);
+            paintItemPiece(painter, r, item);
     }
     painter.restore();
 }
@@ -330,7 +340,9 @@ void AbstractRenderer::paintHeader(QPainter& painter, const QRectF& area, const 
         const bool last = i + 1 == sections.size();
         const double to = last ? (top ? band.right() : band.bottom()) : startOf(sections[i + 1]);
         if (!last && bandContains(to))
-            paintHeaderSeparator(painter, top ? QLineF(to, band.top(), to, band.bottom()) : QLineF(band.left(), to, band.right(), to));
+            paintHeaderSeparator(painter,
+                                 top ? QLineF(to, band.top(), to, band.bottom()) : QLineF(band.left(), to, band.right(), to),
+                                 sections[i + 1].minor ? 1 : 0);
         if (bandContains(from))
             paintHeaderSection(painter, sections[i].labels, band.intersected(sectionRect(from, to)), header.orientation());
     }

@@ -21,6 +21,7 @@ class ViewTransform;
 
 namespace Views {
 class GuideGeometry;
+class Item;
 class ItemCache;
 class SpanGeometry;
 } // namespace Views
@@ -50,9 +51,16 @@ public:
     virtual void paintCustomLabel(QPainter& painter, const ViewLayout::Label& label, int kind, const QPointF& point);
     virtual double labelMargin() const { return 0.0; }
     virtual void paintHeaderSeparator(QPainter& painter, const QLineF& line);
+    // The same with the line kind of the section that starts there: 1 for a minor
+    // section, 0 otherwise. The default paints it as the plain separator.
+    virtual void paintHeaderSeparator(QPainter& painter, const QLineF& line, int kind);
     virtual void paintHeaderSection(QPainter& painter, const std::vector<ViewHeader::Label>& labels, const QRectF& rect,
                                     int orientation);
     virtual void paintItem(QPainter& painter, const QRectF& rect, uint8_t paintState, const Instance* instance);
+    // One piece of an instance; renderers that draw a piece cut at the edge of what is
+    // shown differently from a whole one read the piece kind here. The default paints it as
+    // paintItem does.
+    virtual void paintItemPiece(QPainter& painter, const QRectF& rect, const Views::Item& item);
     virtual void paintPreview(QPainter& painter, const QRectF& rect, bool accepted);
     virtual void paintGuide(QPainter&, const QLineF&, QStyle::State) {}
     virtual void paletteChanged() {}

@@ -17,6 +17,7 @@
 #include "views/calendar/days_layout.h"
 #include "views/calendar/navigation_bar.h"
 #include "widgets/action_texts.h"
+#include "widgets/schedule/schedule_renderers.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_app_theme.h"
 
@@ -45,6 +46,7 @@ void SimulatedDateTimeEdit::buildLayout()
 
     m_calendar = new Scheduling::CalendarWidget(std::make_unique<Scheduling::Calendar::MonthSelectNavigationBar>());
     m_calendar->setContentsMargins(0, 0, 0, 0);
+    m_calendar->setRenderer(std::make_unique<ZelvoCalendarWidgetRenderer>());
     m_calendar->setMouseTracking(true);
     m_calendar->setHoverEnabled(true);
     m_calendar->setShowToday(false);

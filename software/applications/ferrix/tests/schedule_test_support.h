@@ -1,0 +1,182 @@
+#pragma once
+
+// A small project for the calendar's widgets, activated in an engine: tag sets 0 custom
+// "Moods" {Calm 0, Lively 1} and 1 day or night {Night 2, Day 3}, space 1 "Lobby" with
+// scene 0, and events that tests add with addEvent. Events, tag sets and spaces are shown
+// in the engine's schedule model only once the test ticks them.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QTime>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "appengine/orvane_flavour_definition.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_state_machine.h"
+#include "appengine_test_support.h"
+#include "archive/array_transponder.h"
+#include "archive/edit_context.h"
+#include "archive/object_transponder.h"
+#include "archive/typed_access.h"
+#include "core/progress_handler.h"
+#include "groups/space.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "models/schedule_tag_set_model.h"
+#include "project/project_defaults.h"
+#include "project/zelvo_project.h"
+#include "scenes/scene.h"
+#include "tags/tag.h"
+#include "tags/tag_set_kinds.h"
+#include "theme_test_support.h"
+#include "util/scheduling_event.h"
+
+namespace schedule_test {
+
+// Monday.
+inline const QDate DAY(2024, 6, 3);
+
+inline const FlavourDefinition& flavour()
+{
+    static const OrvaneFlavourDefinition definition;
+    return definition;
+}
+
+inline bitvector bits(std::initializer_list<size_t> ids, size_t size = 64)
+{
+    bitvector set(size);
+    for (size_t id : ids)
+        set.set(id);
+    return set;
+}
+
+class ScheduleProjectFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir::setSearchPaths(QStringLiteral("ovnr"), {QStringLiteral(":/light"), QStringLiteral(":/")});
+        project.attachDatabase(database.id(), false);
+        {
+            Archive::EditContext context;
+            ProjectDefaults::ensureDefaults(database.id());
+            UsageTracker::getOrCreateAll();
+            auto* moods = new CustomTagSet();
+            moods->userObjectId = UserObjectId(1, QStringLiteral("Moods"));
+            addSet(0, moods, {{0, "Calm"}, {1, "Lively"}}, false);
+            auto* sun = new DayNightTagSet();
+            sun->userObjectId = UserObjectId(2, QStringLiteral("Sun"));
+            addSet(1, sun, {{2, "Night"}, {3, "Day"}}, true);
+            auto* space = new Space();
+            space->userId = UserObjectId(1, QStringLiteral("Lobby"));
+            addNewObject<Space>(1, space);
+            auto* scene = new Scene();
+            scene->userId = UserObjectId(1, QStringLiteral("Welcome"));
+            scene->location.spaceId = 1;
+            addNewObject<Scene>(0, scene);
+            context.commit();
+        }
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
+        engine->stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        routeChanges();
+    }
+
+    // The engine hears of commits as the application's change fan-out would tell it.
+    void routeChanges()
+    {
+        ZelvoAppEngine* target = engine.get();
+        viewStateRoute = std::make_unique<Archive::ObjectTransponder>(
+            35, 12, [target](const Archive::ObjectChangeSignal& signal) { target->onScheduleViewStateChanged(signal); });
+        auto route = [&](Archive::ArrayId array, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&)) {
+            arrayRoutes.push_back(std::make_unique<Archive::ArrayTransponder>(
+                array, [target, handler](const Archive::ArrayChangeSignal& signal) { (target->*handler)(signal); }));
+        };
+        route(52, &ZelvoAppEngine::onSchedulingEventArrayChanged);
+        route(46, &ZelvoAppEngine::onTagSetArrayChanged);
+        route(47, &ZelvoAppEngine::onTagArrayChanged);
+        route(45, &ZelvoAppEngine::onSpaceArrayChanged);
+        route(48, &ZelvoAppEngine::onSceneArrayChanged);
+    }
+
+    void TearDown() override
+    {
+        arrayRoutes.clear();
+        viewStateRoute.reset();
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->deactivateProject(progress);
+        engine.reset();
+        Korvel::setMessageBoxRunner({});
+        QDir::setSearchPaths(QStringLiteral("ovnr"), iconPaths);
+    }
+
+    struct TagEntry
+    {
+        Archive::ObjectId id;
+        const char* name;
+    };
+
+    static void addSet(Archive::ObjectId id, TagSet* set, std::initializer_list<TagEntry> tags, bool timed)
+    {
+        for (const TagEntry& entry : tags)
+            set->tags.push_back(entry.id);
+        addNewObject<TagSet>(id, set);
+        UsageTracker::addTagSet(*set);
+        for (const TagEntry& entry : tags) {
+            Tag* tag = timed ? new AstroOrActualTimeTag() : new Tag();
+            tag->userObjectId = UserObjectId(int32_t(entry.id) + 1, QString::fromLatin1(entry.name));
+            addNewObject<Tag>(entry.id, tag);
+            UsageTracker::setTagValue(*tag, int32_t(id));
+        }
+    }
+
+    // A new event in a committed context of its own; its id.
+    static Archive::ObjectId addEvent(uint32_t array, uint32_t target, const QDate& date, QTime start, int64_t seconds,
+                                      bool daily = false)
+    {
+        Archive::EditContext context;
+        auto event = Archive::create<Zelvo::SchedulingEvent>();
+        event->baseExtent.setStartDate(date);
+        event->baseExtent.setStartTime(start);
+        event->baseExtent.setDuration(seconds);
+        event->targetArrayId = array;
+        event->targetObjectId = target;
+        if (daily)
+            event->rule.setType(Scheduling::RecurrenceType::Daily);
+        const Archive::ObjectId id = event->objectId();
+        context.commit();
+        return id;
+    }
+
+    template <class F>
+    static void inContext(F&& f)
+    {
+        Archive::EditContext context;
+        f();
+        context.commit();
+    }
+
+    ScheduleTagSetModel& model() const { return *engine->scheduleTagSetModel(); }
+    QUndoStack* undoStack() const { return engine->undoManager()->activeStack(); }
+
+    const QStringList iconPaths = QDir::searchPaths(QStringLiteral("ovnr"));
+    theme_test::ThemeStateGuard themeGuard;
+    appengine_test::ScratchUserFolders folders;
+    ScratchProjectDatabase database;
+    ZelvoProject project{1, false};
+    std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<Archive::ObjectTransponder> viewStateRoute;
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> arrayRoutes;
+};
+
+} // namespace schedule_test
