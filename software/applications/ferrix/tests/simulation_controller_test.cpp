@@ -10,12 +10,14 @@
 #include <QtWidgets/QToolBar>
 
 #include "appengine/scene_editor.h"
+#include "appengine/simulation/forceable_timer.h"
 #include "appengine/simulation/simulation_controller.h"
 #include "appengine/simulation/timeline_simulator_strategy.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "appengine/zelvo_state_machine.h"
 #include "playback/playback_api.h"
+#include "ru_dev/timeline/time_cursor.h"
 #include "scene_test_support.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "korvel_widgets/popover/popover_widget.h"

@@ -26,6 +26,7 @@ class IdChangeSet;
 class LiveOutputManager;
 class PatchIndex;
 class QAction;
+class QHelpEvent;
 class QMimeData;
 class QMouseEvent;
 class QPainter;
