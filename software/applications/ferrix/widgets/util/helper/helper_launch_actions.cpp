@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/scene_tagging/scene_tagging_helper.h"
 #include "project/gui_features.h"
 #include "widgets/gui_feature_helper.h"
 #include "widgets/action_texts.h"
@@ -76,6 +77,15 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             GuiFeatureHelper helper(*engine, nullptr);
             helper.exec();
         });
+    // The three scene tagging actions differ in the context they pass: the scenes, the
+    // spaces or none, which decides the space the helper shows first.
+    const std::pair<int, Archive::ArrayId> tagScenes[] = {{TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
+    for (const auto& [index, context] : tagScenes)
+        if (engine)
+            connectLaunch(index, [engine, context = context] {
+                SceneTaggingHelper helper(context, engine, nullptr);
+                helper.exec();
+            });
 }
 
 HelperLaunchActions::~HelperLaunchActions() = default;
