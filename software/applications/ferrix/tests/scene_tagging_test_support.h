@@ -23,6 +23,7 @@
 #include "core/progress_handler.h"
 #include "groups/space.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "models/gui_features_manager.h"
 #include "project/gui_features.h"
 #include "project/project_defaults.h"
 #include "project/zelvo_project.h"

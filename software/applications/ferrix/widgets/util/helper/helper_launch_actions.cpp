@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/location/set_location_helper.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
 #include "project/gui_features.h"
 #include "widgets/gui_feature_helper.h"
@@ -77,6 +78,8 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             GuiFeatureHelper helper(*engine, nullptr);
             helper.exec();
         });
+    if (engine)
+        connectHelper<SetLocationHelper>(SetLocation);
     // The three scene tagging actions differ in the context they pass: the scenes, the
     // spaces or none, which decides the space the helper shows first.
     const std::pair<int, Archive::ArrayId> tagScenes[] = {{TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
