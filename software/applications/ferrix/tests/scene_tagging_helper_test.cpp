@@ -211,7 +211,7 @@ TEST_F(SceneTaggingHelperTest, ChoosingTagsPerSceneSpaceBySpaceAndCommittingLeav
     EXPECT_EQ(listed(), QStringList{QStringLiteral("Warm")});
     clickScene(Warm);
     pressTag(Lively);
-    EXPECT_TRUE(carries(Warm, Lively));
+    EXPECT_EQ(carriers(Lively), "001") << "the Lobby's scenes left the selection with their space";
     EXPECT_EQ(history().count(), stepsBefore) << "the presses stay on the helper's own stack";
 
     QTest::mouseClick(helper->finishButton(), Qt::LeftButton);

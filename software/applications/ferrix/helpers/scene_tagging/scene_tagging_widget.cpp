@@ -1,5 +1,7 @@
 #include "helpers/scene_tagging/scene_tagging_widget.h"
 
+#include <type_traits>
+
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
