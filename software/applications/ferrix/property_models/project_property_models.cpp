@@ -160,6 +160,24 @@ void LocationPropertyModel::setLocation(const GeoCoord& latitude, const GeoCoord
     setTimeZone(timeZone);
 }
 
+void LocationPropertyModel::setLocation(const LocationData& location)
+{
+    setLocation(location.latitude, location.longitude, TimeZoneKey{location.utcOffset, location.placeName});
+}
+
+LocationData LocationPropertyModel::location() const
+{
+    LocationData location;
+    location.latitude = m_latitude;
+    location.longitude = m_longitude;
+    location.utcOffset = m_timeZone.offset;
+    location.placeName = m_timeZone.name;
+    location.dstStart = m_rules.start;
+    location.dstEnd = m_rules.end;
+    location.dstEnabled = !m_timeZone.name.isEmpty();
+    return location;
+}
+
 bool LocationPropertyModel::setTimeZone(const TimeZoneKey& key)
 {
     if (key == m_timeZone)

@@ -79,7 +79,12 @@ public:
     QList<int> propertyIds() const override;
 
     void setLocation(const GeoCoord& latitude, const GeoCoord& longitude, const TimeZoneKey& timeZone);
+    // The coordinates, then the offset and rules key as property 2 takes them (the rules
+    // come from the tables).
+    void setLocation(const LocationData& location);
     bool setTimeZone(const TimeZoneKey& key);
+    // What the model holds, as the project keeps it.
+    LocationData location() const;
 
 private:
     bool setCoordinate(GeoCoord& coordinate, const GeoCoord& value, int propertyId);

@@ -1,15 +1,40 @@
 #include "tagging/display_data_cache.h"
 
-#include "archive/archive_access.h"
-#include "tags/taggable_object.h"
+#include <QtCore/QStringList>
+
+#include "naming/object_names.h"
 
 namespace Tagging {
 
-DisplayDataCache::DisplayDataCache(Archive::ArrayId arrayId, QObject* parent) : QObject(parent), m_arrayId(arrayId) {}
-
-void DisplayDataCache::setSelectedObjects(const bitvector& selected)
+DisplayDataCache::DisplayDataCache(Archive::ArrayId arrayId, QObject* parent)
+    : QObject(parent), m_arrayId(arrayId), m_data(std::make_unique<Data>(arrayId))
 {
-    m_selectedObjects = selected;
+    // The same size as every vector of carriers the data hands out, so the two compare.
+    m_selection.resize(m_data->objectCapacity());
+    connect(m_data.get(), &Data::tagAdded, this, &DisplayDataCache::tagsChanged);
+    connect(m_data.get(), &Data::tagRemoved, this, &DisplayDataCache::tagsChanged);
+}
+
+DisplayDataCache::~DisplayDataCache() = default;
+
+bool DisplayDataCache::testBit(const bitvector& bits, Archive::ObjectId id)
+{
+    return id != Archive::INVALID_OBJECT && size_t(id) < bits.size() && bits.test(size_t(id));
+}
+
+void DisplayDataCache::setObjectSelected(Archive::ObjectId objectId, bool selected)
+{
+    if (objectId == Archive::INVALID_OBJECT || size_t(objectId) >= m_selection.size())
+        return;
+    if (m_selection.test(size_t(objectId)) == selected)
+        return;
+    m_selection.set(size_t(objectId), selected);
+    emit objectSelectionChanged(objectId, m_data->tagsOf(objectId));
+}
+
+bool DisplayDataCache::isObjectSelected(Archive::ObjectId objectId) const
+{
+    return testBit(m_selection, objectId);
 }
 
 void DisplayDataCache::setHoveredTag(Archive::ObjectId tagId)
@@ -21,30 +46,48 @@ void DisplayDataCache::setHoveredTag(Archive::ObjectId tagId)
     emit hoveredTagChanged(old, tagId);
 }
 
-bool DisplayDataCache::objectHasTag(Archive::ObjectId objectId, Archive::ObjectId tagId) const
+bool DisplayDataCache::isTaggedWithHoveredTag(Archive::ObjectId objectId) const
 {
-    if (objectId == Archive::INVALID_OBJECT || tagId == Archive::INVALID_OBJECT)
-        return false;
-    const auto object = Archive::get(m_arrayId, objectId);
-    const auto* taggable = dynamic_cast<const TaggableObject*>(object.baseObject());
-    if (!taggable)
-        return false;
-    const auto bit = static_cast<bitvector::size_type>(tagId);
-    return bit < taggable->tags.size() && taggable->tags.test(bit);
+    return m_hoveredTag != Archive::INVALID_OBJECT && isTagged(objectId, m_hoveredTag);
 }
 
-int DisplayDataCache::tagState(Archive::ObjectId tagId) const
+bool DisplayDataCache::isTagged(Archive::ObjectId objectId, Archive::ObjectId tagId) const
 {
-    size_t selected = 0;
-    size_t tagged = 0;
-    for (auto i = m_selectedObjects.find_first(); i != bitvector::npos; i = m_selectedObjects.find_next(i)) {
-        ++selected;
-        if (objectHasTag(Archive::ObjectId(i), tagId))
-            ++tagged;
-    }
-    if (tagged == 0)
-        return 0;
-    return tagged == selected ? 2 : 1;
+    return testBit(m_data->objectsWithTag(tagId), objectId);
+}
+
+Qt::CheckState DisplayDataCache::stateOf(const bitvector& carriers) const
+{
+    if (m_selection.none() || carriers.size() != m_selection.size())
+        return Qt::Unchecked;
+    const bitvector lacking = m_selection - carriers;
+    if (lacking.none())
+        return Qt::Checked;
+    return lacking == m_selection ? Qt::Unchecked : Qt::PartiallyChecked;
+}
+
+Qt::CheckState DisplayDataCache::tagStateOfTag(Archive::ObjectId tagId) const
+{
+    return stateOf(m_data->objectsWithTag(tagId));
+}
+
+Qt::CheckState DisplayDataCache::tagStateOfTagSet(Archive::ObjectId tagSetId) const
+{
+    return stateOf(m_data->objectsWithTagSet(tagSetId));
+}
+
+QString DisplayDataCache::tagNames(Archive::ObjectId objectId) const
+{
+    QStringList names;
+    const bitvector tags = m_data->tagsOf(objectId);
+    for (size_t tag = tags.find_first(); tag != bitvector::npos; tag = tags.find_next(tag))
+        names << ObjectNames::tagName(Archive::ObjectId(tag));
+    return names.join(QStringLiteral(", "));
+}
+
+void DisplayDataCache::updateObjects(const bitvector& objectIds)
+{
+    m_data->updateObjects(objectIds);
 }
 
 } // namespace Tagging

@@ -2,24 +2,9 @@
 
 #include <optional>
 
+#include "tagging/tagging_proxy_model.h"
 #include "widgets/style/tagging_item_delegate.h"
 
-namespace Tagging {
-
-// The roles the tagging proxy model adds to its source model's, read by the delegate.
-enum ProxyRole
-{
-    // The item's array id as an unsigned number: 46 a tag set, 47 a tag, else an object.
-    ArrayIdRole = 512,
-    // A tag: it is the hovered tag; an object: it carries the hovered tag.
-    HoverRole = 513,
-    // A Qt::CheckState: none, some or all of the selected objects carry the tag or set.
-    TagStateRole = 514,
-    // An object's tag names, joined with ", ".
-    TagNamesRole = 515,
-};
-
-} // namespace Tagging
 
 // Paints both sides of the tagging panel as cards: the tag sets as headers, the tags as
 // chips, filled in the highlight colour when every selected object carries them and

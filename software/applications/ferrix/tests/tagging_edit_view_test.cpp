@@ -52,8 +52,11 @@ protected:
             set->appendRow(tag);
         }
         model.appendRow(set);
-        cache.setSelectedObjects(scene_test::bits(500, {0, 1}));
-        view = std::make_unique<TaggingEditView>(engine.get(), &model, &cache);
+        // Made after the scenes, whose tags it reads once.
+        cache = std::make_unique<Tagging::DisplayDataCache>(Scene::ARRAY_ID);
+        cache->setObjectSelected(0, true);
+        cache->setObjectSelected(1, true);
+        view = std::make_unique<TaggingEditView>(engine.get(), &model, cache.get());
         view->resize(400, 200);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -62,12 +65,19 @@ protected:
     void TearDown() override
     {
         view.reset();
+        cache.reset();
         SceneTest::TearDown();
     }
 
     QModelIndex chip(int row) const { return model.index(row, 0, model.index(0, 0)); }
     QPoint centre(const QModelIndex& index) const { return view->visualRect(index).center(); }
-    void press(const QModelIndex& index) { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(index)); }
+    // The cache hears of the scenes' new tags from its owner, as the helper tells it.
+    void rereadScenes() { cache->updateObjects(scene_test::bits(500, {0, 1, 2})); }
+    void press(const QModelIndex& index)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(index));
+        rereadScenes();
+    }
     static bool carries(Archive::ObjectId scene, int tag)
     {
         const bitvector& tags = Archive::get<Scene>(scene)->tags;
@@ -86,7 +96,7 @@ protected:
     int setId = -1;
     std::vector<int> t;
     QStandardItemModel model;
-    Tagging::DisplayDataCache cache{Scene::ARRAY_ID};
+    std::unique_ptr<Tagging::DisplayDataCache> cache;
     std::unique_ptr<TaggingEditView> view;
 };
 
@@ -109,7 +119,7 @@ TEST_F(TaggingEditViewTest, IsAFramelessTopHeaderViewWithoutSelectionThatTheWalk
 TEST_F(TaggingEditViewTest, PressingAChipTogglesItForTheSelectedScenes)
 {
     ASSERT_EQ(carriers(t[0]), "100");
-    ASSERT_EQ(cache.tagState(Archive::ObjectId(t[0])), 1);
+    ASSERT_EQ(cache->tagStateOfTag(Archive::ObjectId(t[0])), Qt::PartiallyChecked);
     press(chip(0));
     EXPECT_EQ(carriers(t[0]), "110");
     ASSERT_EQ(history().count(), 1);
@@ -124,6 +134,7 @@ TEST_F(TaggingEditViewTest, PressingAChipTogglesItForTheSelectedScenes)
     EXPECT_EQ(carriers(t[0]), "000");
     EXPECT_EQ(view->currentIndex(), chip(0)) << "the pressed chip is current";
     QTest::keyClick(view.get(), Qt::Key_Space);
+    rereadScenes();
     EXPECT_EQ(carriers(t[0]), "110") << "activated toggles once more";
     EXPECT_EQ(history().count(), 3);
 
@@ -138,7 +149,8 @@ TEST_F(TaggingEditViewTest, HeadersAndAnEmptySelectionToggleNothing)
 {
     press(model.index(0, 0));
     EXPECT_EQ(history().count(), 0) << "a tag-set header";
-    cache.setSelectedObjects(bitvector(500));
+    cache->setObjectSelected(0, false);
+    cache->setObjectSelected(1, false);
     press(chip(1));
     EXPECT_EQ(history().count(), 0) << "no scene selected: the command is refused";
     EXPECT_EQ(carriers(t[1]), "000");
@@ -152,15 +164,15 @@ TEST_F(TaggingEditViewTest, TheTagUnderTheMouseIsTheHoveredTag)
         QCoreApplication::sendEvent(view->viewport(), &move);
     };
     moveTo(centre(chip(1)));
-    EXPECT_EQ(cache.hoveredTag(), Archive::ObjectId(t[1]));
+    EXPECT_EQ(cache->hoveredTag(), Archive::ObjectId(t[1]));
     moveTo(centre(chip(0)));
-    EXPECT_EQ(cache.hoveredTag(), Archive::ObjectId(t[0]));
+    EXPECT_EQ(cache->hoveredTag(), Archive::ObjectId(t[0]));
     moveTo(centre(model.index(0, 0)));
-    EXPECT_EQ(cache.hoveredTag(), Archive::INVALID_OBJECT) << "a header is no tag";
+    EXPECT_EQ(cache->hoveredTag(), Archive::INVALID_OBJECT) << "a header is no tag";
     moveTo(centre(chip(1)));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(view.get(), &leave);
-    EXPECT_EQ(cache.hoveredTag(), Archive::INVALID_OBJECT);
+    EXPECT_EQ(cache->hoveredTag(), Archive::INVALID_OBJECT);
 }
 
 } // namespace

@@ -43,10 +43,10 @@ void TaggingEditView::toggleTag(const QModelIndex& index)
     bitvector objects = m_cache->selectedObjects();
     // Where only some selected objects carry the tag, it goes onto the others and stays on
     // those; otherwise every selected object flips (all gain it, or all lose it).
-    if (m_cache->tagState(Archive::ObjectId(tagId)) == 1) {
+    if (m_cache->tagStateOfTag(Archive::ObjectId(tagId)) == Qt::PartiallyChecked) {
         const bitvector& selected = m_cache->selectedObjects();
         for (size_t id = selected.find_first(); id != bitvector::npos; id = selected.find_next(id))
-            if (m_cache->objectHasTag(Archive::ObjectId(id), Archive::ObjectId(tagId)))
+            if (m_cache->isTagged(Archive::ObjectId(id), Archive::ObjectId(tagId)))
                 objects.reset(id);
     }
     m_engine->undoManager()->push(

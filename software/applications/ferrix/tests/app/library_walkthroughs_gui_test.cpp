@@ -7,7 +7,11 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <QListView>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QtTest/QSignalSpy>
 
 #include "appengine/walkthrough/library_steps.h"
@@ -35,6 +39,12 @@
 #include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
+#include "helpers/scene_tagging/scene_tagging_helper.h"
+#include "helpers/scene_tagging/scene_tagging_model.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "ru_dev/operations/tag_operations.h"
+#include "tags/tag_set_kinds.h"
+#include "widgets/tagging_edit_view.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "plan_tools/fixture_painter.h"
@@ -723,6 +733,95 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelAD
     EXPECT_FALSE(engine().stateMachine()->spacePainter()->active());
     EXPECT_FALSE(executor().isRunning());
     EXPECT_EQ(end.first(), QStringLiteral("completed")) << end.said.join(QLatin1Char(' ')).toStdString();
+}
+
+// The whole "Tag scenes" run: the Control tab, its Tag Scenes button, the real helper's
+// scene list and tag view, each found by the object name its step uses; the helper runs
+// modally, so the steps inside it are taken from within its event loop.
+TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndTheSceneTaggingHelper)
+{
+    Archive::ObjectId tag = Archive::INVALID_OBJECT;
+    {
+        Archive::EditContext context;
+        auto set = Archive::create<CustomTagSet>();
+        set->userObjectId = UserObjectId(1, QStringLiteral("Moods"));
+        UsageTracker::addTagSet(*set);
+        auto created = Archive::create<Tag>();
+        created->userObjectId = UserObjectId(1, QStringLiteral("Calm"));
+        PellixOperations::addTagToTagSet(*created, set->objectId());
+        tag = created->objectId();
+        context.commit();
+    }
+    const Archive::ObjectId scene = createScene(Scene::Static);
+    const auto carries = [&] {
+        const bitvector& tags = Archive::get<Scene>(scene)->tags;
+        return size_t(tag) < tags.size() && tags.test(size_t(tag));
+    };
+    QUndoStack& history = *engine().undoManager()->baseStack();
+    const int stepsBefore = history.count();
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    window().contextWidget()->stack()->setCurrentWidget(selection);
+    selection->tabWidget()->setCurrentWidget(selection->homePage());
+
+    start(tagSceneWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
+    QTabBar* bar = selection->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Tag Scenes."));
+    QWidget* button = expectTarget("tagScenesButton");
+    saveForReview(QStringLiteral("walkthrough_tag_scenes_button"));
+
+    bool drove = false;
+    QString endedBy;
+    // The click's own event processing comes before the queued launch: wait for the helper.
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
+        auto* helper = window().findChild<SceneTaggingHelper*>();
+        if (!helper || !helper->isVisible())
+            return;
+        driver.stop();
+        deliverPosted();
+        ASSERT_TRUE(executor().isRunning()) << "the helper's showing completed the opening step";
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Select a scene."));
+        auto* list = qobject_cast<QListView*>(expectTarget("sceneView"));
+        ASSERT_NE(list, nullptr);
+        const QModelIndex row = helper->engine().sceneTaggingModel()->indexForScene(scene);
+        ASSERT_TRUE(row.isValid());
+        saveForReview(QStringLiteral("walkthrough_tag_scenes_select"));
+        clickCentre(list->viewport(), list->visualRect(row).center());
+
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Select a tag for the scene."));
+        auto* tags = qobject_cast<TaggingEditView*>(expectTarget("tagsView"));
+        ASSERT_NE(tags, nullptr);
+        const QModelIndex set = tags->model()->index(0, 0);
+        const QModelIndex chip = tags->model()->index(0, 0, set);
+        ASSERT_TRUE(chip.isValid());
+        saveForReview(QStringLiteral("walkthrough_tag_scenes_tag"));
+        StepEnd end;
+        clickCentre(tags->viewport(), tags->visualRect(chip).center());
+        QCoreApplication::processEvents();
+        endedBy = end.first();
+        EXPECT_TRUE(carries());
+        EXPECT_FALSE(executor().isRunning());
+        clickCentre(helper->finishButton());
+        drove = true;
+    });
+    driver.start();
+    clickCentre(button);
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(endedBy, QStringLiteral("completed"));
+    EXPECT_EQ(window().findChild<SceneTaggingHelper*>(), nullptr) << "gone once it closed";
+    EXPECT_TRUE(carries());
+    ASSERT_EQ(history.count(), stepsBefore + 1) << "Commit leaves one step";
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Tag Scenes"));
+    history.undo();
+    EXPECT_FALSE(carries());
 }
 
 // A fixture of a new type placed by a click on the fitted canvas, as the fixture painter

@@ -4,6 +4,8 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
+#include "helpers/location/set_location_helper.h"
+#include "helpers/scene_tagging/scene_tagging_helper.h"
 #include "project/gui_features.h"
 #include "widgets/gui_feature_helper.h"
 #include "widgets/action_texts.h"
@@ -81,6 +83,16 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             FixtureModelHelper helper(*engine, nullptr);
             helper.exec();
         });
+        connectHelper<SetLocationHelper>(SetLocation);
+        // The three scene tagging actions differ in the context they pass: the scenes, the
+        // spaces or none, which decides the space the helper shows first.
+        const std::pair<int, Archive::ArrayId> tagScenes[] = {
+            {TagScenesOfScenes, 48}, {TagScenesOfSpaces, 45}, {TagScenes, -1}};
+        for (const auto& [index, context] : tagScenes)
+            connectLaunch(index, [engine, context = context] {
+                SceneTaggingHelper helper(context, engine, nullptr);
+                helper.exec();
+            });
     }
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "korvel_widgets/property/abstract_property_widget.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class GeoCoordEditWidget;
+class QComboBox;
+class QLabel;
+class ZelvoAppEngine;
+
+// The form of a location: latitude and longitude (typed in degrees, minutes and seconds or
+// in decimal degrees), the time zone, and the daylight-saving rules that come with the
+// zone, shown in plain words. Bound to a location property model; edits go to the model.
+class LocationPropertyWidget : public TranslatableWidget<AbstractPropertyWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit LocationPropertyWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~LocationPropertyWidget() override;
+
+    void updateEditor(int propertyId, const QVariant& value) override;
+    void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
+    void retranslateUi() override;
+
+    GeoCoordEditWidget* latitudeEdit() const { return m_latitude; }
+    GeoCoordEditWidget* longitudeEdit() const { return m_longitude; }
+    QComboBox* timeZoneCombo() const { return m_timeZone; }
+    QLabel* dstStartHeading() const { return m_dstStartHeading; }
+    QLabel* dstStartText() const { return m_dstStartText; }
+    QLabel* dstEndHeading() const { return m_dstEndHeading; }
+    QLabel* dstEndText() const { return m_dstEndText; }
+
+private:
+    ZelvoAppEngine* m_engine;
+    QLabel* m_latitudeLabel;
+    GeoCoordEditWidget* m_latitude;
+    QLabel* m_longitudeLabel;
+    GeoCoordEditWidget* m_longitude;
+    QLabel* m_timeZoneLabel;
+    QComboBox* m_timeZone;
+    QLabel* m_dstStartHeading;
+    QLabel* m_dstStartText;
+    QLabel* m_dstEndHeading;
+    QLabel* m_dstEndText;
+};

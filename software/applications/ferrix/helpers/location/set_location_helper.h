@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/util/helper/helper_widget.h"
+
+class ArchiveCommand;
+class LocationPropertyModel;
+class ZelvoAppEngine;
+struct LocationData;
+
+// "Set the location of the project": a city from the tables or a location typed by hand,
+// edited as a copy and written to the project on Finish as one "Set Location" step.
+class SetLocationHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr HelperPageId MENU_PAGE_ID = 0;
+    static constexpr HelperPageId CITY_PAGE_ID = 1;
+    static constexpr HelperPageId PROPERTIES_PAGE_ID = 2;
+
+    explicit SetLocationHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~SetLocationHelper() override;
+
+    LocationPropertyModel* model() const { return m_model; }
+
+    void retranslateUi() override;
+    void nextPage(HelperPageId id) override;
+    QString finishButtonText() const override;
+    bool canAccept() override;
+    bool canReject() override;
+
+    // The command that stores the location in the project properties; refused by its
+    // preparation when the project holds that location already.
+    static ArchiveCommand* createSetLocationCommand(const LocationData& location);
+
+private:
+    ZelvoAppEngine* m_engine;
+    LocationPropertyModel* m_model;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtCore/QItemSelection>
+#include <QtWidgets/QWidget>
+
+#include "archive/archive_ids.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class QComboBox;
+class QLabel;
+class QListView;
+class SceneTaggingHelperEngine;
+class SceneTaggingSpaceModel;
+class TaggingEditView;
+class ZelvoAppEngine;
+
+// The scene tagging page's content: on the left a space chooser over the scene cards of
+// that space, on the right every enabled tag set with its tags. Selecting scenes shows
+// which tags they carry; pressing a tag gives it to, or takes it from, all of them.
+class SceneTaggingWidget : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    // The engines outlive the widget.
+    SceneTaggingWidget(ZelvoAppEngine* appEngine, SceneTaggingHelperEngine* engine, QWidget* parent = nullptr);
+    ~SceneTaggingWidget() override;
+
+    void retranslateUi() override;
+
+    QComboBox* spaceCombo() const { return m_spaceCombo; }
+    QListView* sceneList() const { return m_sceneList; }
+    QLabel* instructionLabel() const { return m_instructionLabel; }
+    TaggingEditView* tagView() const { return m_tagView; }
+
+private:
+    void showSpace(Archive::ObjectId spaceId);
+    void onSceneSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void selectApplicationSelection();
+
+    SceneTaggingHelperEngine* m_engine;
+    SceneTaggingSpaceModel* m_spaceModel = nullptr;
+    QComboBox* m_spaceCombo = nullptr;
+    QListView* m_sceneList = nullptr;
+    QLabel* m_instructionLabel = nullptr;
+    TaggingEditView* m_tagView = nullptr;
+};

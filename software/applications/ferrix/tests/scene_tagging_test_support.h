@@ -1,0 +1,196 @@
+#pragma once
+
+// A small activated project for the scene tagging tests: three spaces, two enabled tag
+// sets and one disabled, and scenes in two of the spaces, one of them the "Off" scene.
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+
+#include "appengine/orvane_flavour_definition.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_state_machine.h"
+#include "appengine_test_support.h"
+#include "archive/array_transponder.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "core/progress_handler.h"
+#include "groups/space.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "models/gui_features_manager.h"
+#include "project/gui_features.h"
+#include "project/project_defaults.h"
+#include "project/zelvo_project.h"
+#include "scenes/scene.h"
+#include "tags/tag.h"
+#include "tags/tag_set_kinds.h"
+#include "theme_test_support.h"
+
+namespace scene_tagging_test {
+
+inline const FlavourDefinition& flavour()
+{
+    static const OrvaneFlavourDefinition definition;
+    return definition;
+}
+
+template <class F>
+void inContext(F&& f)
+{
+    Archive::EditContext context;
+    f();
+    context.commit();
+}
+
+// Spaces 1 "Lobby", 2 "Atrium", 3 "Store" (no scenes). Tag sets 0 "Seasons" {Summer 0,
+// Winter 1} and 1 "Moods" {Calm 2, Lively 3}, enabled; 2 "Alarm" {Siren 4}, disabled.
+// Scenes: 0 the "Off" scene and 1 "Bright" {Summer} and 2 "Dim" {} in the Lobby; 3 "Warm"
+// {Summer, Calm} in the Atrium.
+class SceneTaggingProject : public ::testing::Test
+{
+protected:
+    enum : Archive::ObjectId
+    {
+        Lobby = 1,
+        Atrium = 2,
+        Store = 3,
+        Seasons = 0,
+        Moods = 1,
+        Alarm = 2,
+        Summer = 0,
+        Winter = 1,
+        Calm = 2,
+        Lively = 3,
+        Siren = 4,
+        OffScene = 0,
+        Bright = 1,
+        Dim = 2,
+        Warm = 3,
+    };
+
+    void SetUp() override { build(true, true); }
+
+    // Without scenes only the "Off" scene is made; without tags no tag set is enabled.
+    void build(bool playableScenes, bool enabledTags)
+    {
+        project.attachDatabase(database.id(), false);
+        inContext([&] {
+            ProjectDefaults::ensureDefaults(database.id());
+            UsageTracker::getOrCreateAll();
+            addSpace(Lobby, "Lobby");
+            addSpace(Atrium, "Atrium");
+            addSpace(Store, "Store");
+            addSet(Seasons, "Seasons", enabledTags, {{Summer, "Summer"}, {Winter, "Winter"}});
+            addSet(Moods, "Moods", enabledTags, {{Calm, "Calm"}, {Lively, "Lively"}});
+            addSet(Alarm, "Alarm", false, {{Siren, "Siren"}});
+            addScene(OffScene, "Off", 3, Lobby, {});
+            if (playableScenes) {
+                addScene(Bright, "Bright", Scene::Static, Lobby, {Summer});
+                addScene(Dim, "Dim", Scene::Static, Lobby, {});
+                addScene(Warm, "Warm", Scene::Dynamic, Atrium, {Summer, Calm});
+            }
+        });
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        engine = std::make_unique<ZelvoAppEngine>(nullptr, flavour());
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
+        engine->stateMachine()->postOpenProject();
+        ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        inContext([] {
+            Archive::edit<GuiFeatures>(GuiFeatures::OBJECT_ID)->setState(int(GuiFeature::Tags), GuiFeatures::Enabled);
+        });
+        engine->guiFeaturesManager()->updateFromProject();
+        // The engine hears of scene and tag commits as the application's change fan-out
+        // tells it.
+        const std::pair<Archive::ArrayId, void (ZelvoAppEngine::*)(const Archive::ArrayChangeSignal&)> routes[] = {
+            {48, &ZelvoAppEngine::onSceneArrayChanged},
+            {47, &ZelvoAppEngine::onTagArrayChanged},
+            {46, &ZelvoAppEngine::onTagSetArrayChanged},
+        };
+        for (const auto& [array, handler] : routes)
+            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
+                array, [this, handler = handler](const Archive::ArrayChangeSignal& signal) { (engine.get()->*handler)(signal); }));
+    }
+
+    void TearDown() override
+    {
+        transponders.clear();
+        ProgressHandler progress(nullptr, nullptr, nullptr);
+        engine->deactivateProject(progress);
+        engine.reset();
+        Korvel::setMessageBoxRunner({});
+    }
+
+    struct TagEntry
+    {
+        Archive::ObjectId id;
+        const char* name;
+    };
+
+    static void addSpace(Archive::ObjectId id, const char* name)
+    {
+        auto* space = new Space();
+        space->userId = UserObjectId(id, QString::fromLatin1(name));
+        addNewObject<Space>(id, space);
+    }
+
+    static void addSet(Archive::ObjectId id, const char* name, bool enabled, std::initializer_list<TagEntry> tags)
+    {
+        auto* set = new CustomTagSet();
+        set->userObjectId = UserObjectId(id + 1, QString::fromLatin1(name));
+        set->enabled = enabled;
+        for (const TagEntry& entry : tags)
+            set->tags.push_back(entry.id);
+        addNewObject<TagSet>(id, set);
+        UsageTracker::addTagSet(*set);
+        for (const TagEntry& entry : tags) {
+            auto* tag = new Tag();
+            tag->userObjectId = UserObjectId(entry.id + 1, QString::fromLatin1(entry.name));
+            addNewObject<Tag>(entry.id, tag);
+            UsageTracker::setTagValue(*tag, int32_t(id));
+        }
+    }
+
+    static void addScene(Archive::ObjectId id, const char* name, uint8_t type, Archive::ObjectId space,
+                         std::initializer_list<Archive::ObjectId> tags)
+    {
+        auto* scene = new Scene();
+        scene->userId = UserObjectId(id + 1, QString::fromLatin1(name));
+        scene->type = type;
+        scene->location = SpaceLocation(space, QPointF(10.0 * id, 10.0));
+        for (const Archive::ObjectId tag : tags)
+            scene->setTagged(tag, true);
+        addNewObject<Scene>(id, scene);
+        UsageTracker::updateScene(*scene);
+    }
+
+    // Scene ids, as the 500 bits of the scene array.
+    static bitvector bitsOf(std::initializer_list<Archive::ObjectId> ids)
+    {
+        bitvector bits(500);
+        for (const Archive::ObjectId id : ids)
+            bits.set(id);
+        return bits;
+    }
+
+    static bool carries(Archive::ObjectId scene, Archive::ObjectId tag)
+    {
+        const auto stored = Archive::get<Scene>(scene);
+        return stored && size_t(tag) < stored->tags.size() && stored->tags.test(size_t(tag));
+    }
+
+    theme_test::ThemeStateGuard themeGuard;
+    appengine_test::ScratchUserFolders folders;
+    ScratchProjectDatabase database;
+    ZelvoProject project{1, false};
+    std::unique_ptr<ZelvoAppEngine> engine;
+    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
+};
+
+} // namespace scene_tagging_test

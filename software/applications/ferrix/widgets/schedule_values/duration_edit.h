@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+
+#include <QtWidgets/QWidget>
+
+#include "korvel_widgets/widgets/translatable_widget.h"
+
+class QSpinBox;
+class QTimeEdit;
+
+// A duration as whole days and a time of day. The time of day is in UTC, so no
+// daylight-saving shift of the local zone touches it.
+class DurationEdit : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit DurationEdit(QWidget* parent = nullptr);
+
+    // Shows the duration without announcing it.
+    void setValue(std::chrono::seconds value);
+    std::chrono::seconds value() const;
+    void setDaysHidden(bool hidden);
+
+    void retranslateUi() override;
+
+    QSpinBox* daysSpin() const { return m_days; }
+    QTimeEdit* timeEdit() const { return m_time; }
+
+signals:
+    void editingFinished(std::chrono::seconds value);
+    void valueChanged(std::chrono::seconds value);
+
+private:
+    QSpinBox* m_days;
+    QTimeEdit* m_time;
+};
