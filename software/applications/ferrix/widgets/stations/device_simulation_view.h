@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QtCore/QEvent>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRect>
 #include <QtCore/QSize>
