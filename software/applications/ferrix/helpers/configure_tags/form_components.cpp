@@ -15,6 +15,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "archive/typed_access.h"
+#include "helpers/configure_tags/translated_text.h"
 #include "helpers/configure_tags/tag_property_commands.h"
 #include "korvel_widgets/colour/colour_button.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -29,11 +30,6 @@
 #include "widgets/user_number_spin_box.h"
 
 namespace form_components_detail {
-
-QString translated(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
 
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int MAX_OCCUPANCY_MINUTES = 60;
@@ -143,7 +139,7 @@ QVariant NameComponent::value() const
 
 void NameComponent::retranslate()
 {
-    label->setText(translated("NameComponent", "Name"));
+    label->setText(ConfigureTagsTexts::translated("NameComponent", "Name"));
 }
 
 void NameComponent::selectAll()
@@ -194,7 +190,7 @@ QVariant NumberComponent::value() const
 
 void NumberComponent::retranslate()
 {
-    label->setText(translated("NumberComponent", "Number"));
+    label->setText(ConfigureTagsTexts::translated("NumberComponent", "Number"));
 }
 
 void NumberComponent::setNumberArray(Archive::ArrayId array)
@@ -282,7 +278,7 @@ std::chrono::seconds wholeSeconds(millisecs time)
 
 void TimeoutComponent::retranslate()
 {
-    label->setText(translated("TimeoutComponent", "Length of time after which the active tag returns to the default tag"));
+    label->setText(ConfigureTagsTexts::translated("TimeoutComponent", "Length of time after which the active tag returns to the default tag"));
 }
 
 void TimeoutComponent::commit(millisecs time)
@@ -292,7 +288,7 @@ void TimeoutComponent::commit(millisecs time)
 
 void FadeTimeComponent::retranslate()
 {
-    label->setText(translated("FadeTimeComponent", "Fade time for lighting changes when the active tag changes"));
+    label->setText(ConfigureTagsTexts::translated("FadeTimeComponent", "Fade time for lighting changes when the active tag changes"));
 }
 
 void FadeTimeComponent::commit(millisecs time)
@@ -302,7 +298,7 @@ void FadeTimeComponent::commit(millisecs time)
 
 void EnteringEmergencyFadeTimeComponent::retranslate()
 {
-    label->setText(translated("EnteringEmergencyFadeTimeComponent", "Fade time when entering emergency"));
+    label->setText(ConfigureTagsTexts::translated("EnteringEmergencyFadeTimeComponent", "Fade time when entering emergency"));
 }
 
 void EnteringEmergencyFadeTimeComponent::commit(millisecs time)
@@ -312,7 +308,7 @@ void EnteringEmergencyFadeTimeComponent::commit(millisecs time)
 
 void ExitingEmergencyFadeTimeComponent::retranslate()
 {
-    label->setText(translated("ExitingEmergencyFadeTimeComponent", "Fade time when exiting emergency"));
+    label->setText(ConfigureTagsTexts::translated("ExitingEmergencyFadeTimeComponent", "Fade time when exiting emergency"));
 }
 
 void ExitingEmergencyFadeTimeComponent::commit(millisecs time)
@@ -349,7 +345,7 @@ void EnableComponent::commit(bool on)
 
 void EnableComponent::retranslateQuestion()
 {
-    label->setText(translated("EnableComponent", "Enable tag set?"));
+    label->setText(ConfigureTagsTexts::translated("EnableComponent", "Enable tag set?"));
 }
 
 void AllowManualOverridesComponent::commit(bool on)
@@ -359,7 +355,7 @@ void AllowManualOverridesComponent::commit(bool on)
 
 void AllowManualOverridesComponent::retranslateQuestion()
 {
-    label->setText(translated("AllowManualOverridesComponent", "Allow manual override of the active tag from control panels?"));
+    label->setText(ConfigureTagsTexts::translated("AllowManualOverridesComponent", "Allow manual override of the active tag from control panels?"));
 }
 
 void AllowScheduleEditsComponent::commit(bool on)
@@ -369,7 +365,7 @@ void AllowScheduleEditsComponent::commit(bool on)
 
 void AllowScheduleEditsComponent::retranslateQuestion()
 {
-    label->setText(translated("AllowScheduleEditsComponent", "Allow tag changes to be scheduled?"));
+    label->setText(ConfigureTagsTexts::translated("AllowScheduleEditsComponent", "Allow tag changes to be scheduled?"));
 }
 
 void BlinkWarningQuestionComponent::commit(bool on)
@@ -379,7 +375,7 @@ void BlinkWarningQuestionComponent::commit(bool on)
 
 void BlinkWarningQuestionComponent::retranslateQuestion()
 {
-    label->setText(translated("BlinkWarningQuestionComponent", "Blink warning before going unoccupied?"));
+    label->setText(ConfigureTagsTexts::translated("BlinkWarningQuestionComponent", "Blink warning before going unoccupied?"));
 }
 
 void ScheduleDefaultTagComponent::commit(bool on)
@@ -389,7 +385,7 @@ void ScheduleDefaultTagComponent::commit(bool on)
 
 void ScheduleDefaultTagComponent::retranslateQuestion()
 {
-    label->setText(translated("ScheduleDefaultTagComponent", "Allow default tag to be scheduled?"));
+    label->setText(ConfigureTagsTexts::translated("ScheduleDefaultTagComponent", "Allow default tag to be scheduled?"));
 }
 
 // --- Description -----------------------------------------------------------------------------
@@ -401,8 +397,8 @@ QVariant DescriptionComponent::value() const
 
 void DescriptionComponent::retranslate()
 {
-    label->setText(translated("DescriptionComponent", "Description"));
-    textEdit->setPlaceholderText(translated("DescriptionComponent", "Enter description"));
+    label->setText(ConfigureTagsTexts::translated("DescriptionComponent", "Description"));
+    textEdit->setPlaceholderText(ConfigureTagsTexts::translated("DescriptionComponent", "Enter description"));
 }
 
 QWidget* DescriptionComponent::createEditor()
@@ -438,8 +434,8 @@ QVariant OccupancyTimeoutComponent::value() const
 
 void OccupancyTimeoutComponent::retranslate()
 {
-    label->setText(translated("OccupancyTimeoutComponent", "Switch to unoccupied after how many minutes of inactivity?"));
-    spinBox->setSuffix(QStringLiteral(" ") + translated("OccupancyTimeoutComponent", "mins"));
+    label->setText(ConfigureTagsTexts::translated("OccupancyTimeoutComponent", "Switch to unoccupied after how many minutes of inactivity?"));
+    spinBox->setSuffix(QStringLiteral(" ") + ConfigureTagsTexts::translated("OccupancyTimeoutComponent", "mins"));
 }
 
 QWidget* OccupancyTimeoutComponent::createEditor()
@@ -478,7 +474,7 @@ QVariant TagSetColourComponent::value() const
 
 void TagSetColourComponent::retranslate()
 {
-    label->setText(translated("TagSetColourComponent", "Colour"));
+    label->setText(ConfigureTagsTexts::translated("TagSetColourComponent", "Colour"));
 }
 
 QWidget* TagSetColourComponent::createEditor()
@@ -500,7 +496,7 @@ QVariant TimeOfDayComponent::value() const
 
 void TimeOfDayComponent::retranslate()
 {
-    label->setText(translated("TimeOfDayComponent", "Time of day to update the current tag"));
+    label->setText(ConfigureTagsTexts::translated("TimeOfDayComponent", "Time of day to update the current tag"));
 }
 
 QWidget* TimeOfDayComponent::createEditor()
