@@ -14,6 +14,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"
+#include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "commands/operations/tag_set_builder.h"
@@ -53,10 +54,17 @@ protected:
         engine->activateProject(project, folders.path(QStringLiteral("project")), progress);
         engine->stateMachine()->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
+        // The engine hears of the tag commits as the application's change fan-out tells it.
+        tagTransponder = std::make_unique<Archive::ArrayTransponder>(
+            Tag::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { engine->onTagArrayChanged(signal); });
+        tagSetTransponder = std::make_unique<Archive::ArrayTransponder>(
+            TagSet::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { engine->onTagSetArrayChanged(signal); });
     }
 
     void TearDown() override
     {
+        tagTransponder.reset();
+        tagSetTransponder.reset();
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->deactivateProject(progress);
         engine.reset();
@@ -96,6 +104,8 @@ protected:
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
+    std::unique_ptr<Archive::ArrayTransponder> tagTransponder;
+    std::unique_ptr<Archive::ArrayTransponder> tagSetTransponder;
 };
 
 } // namespace configure_tags_test
