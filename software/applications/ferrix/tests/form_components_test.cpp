@@ -1,0 +1,327 @@
+// The tag forms' property editors as real widgets: each shows what the host gives it
+// without an undo step, and turns the user's edits into commands with the stored units.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <QtCore/QTime>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/orvane_flavour_definition.h"
+#include "archive/typed_access.h"
+#include "command_test_support.h"
+#include "commands/operations/tag_set_builder.h"
+#include "helpers/configure_tags/form_components.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "korvel_widgets/widgets/shrink_wrapped_views.h"
+#include "review_pictures.h"
+#include "tags/tag.h"
+#include "tags/tag_set_kinds.h"
+#include "widgets/switch_control.h"
+#include "widgets/user_number_spin_box.h"
+
+namespace form_components_test {
+namespace {
+
+const FlavourDefinition& flavour()
+{
+    static const OrvaneFlavourDefinition definition;
+    return definition;
+}
+
+// A host widget with a column layout, a custom, an occupancy and an emergency set.
+class FormComponentsTest : public command_test::CommandTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        custom = makeSet(TagSet::Type::Custom);
+        occupancy = makeSet(TagSet::Type::Occupancy);
+        emergency = makeSet(TagSet::Type::Emergency);
+        host.resize(420, 300);
+        column = new QVBoxLayout(&host);
+    }
+
+    Archive::ObjectId makeSet(TagSet::Type kind)
+    {
+        int32_t id = -1;
+        inContext([&] { id = ZelvoOperations::createTagSet(uint8_t(kind), flavour()); });
+        return Archive::ObjectId(id);
+    }
+
+    // Places the component in the host's column, bound to the object, as the pages do.
+    template <class C>
+    C* place(std::unique_ptr<C>& component, Archive::ObjectId objectId)
+    {
+        component = std::make_unique<C>();
+        component->addToColumn(column);
+        component->undoManager = &undo;
+        component->retranslate();
+        component->objectId = objectId;
+        return component.get();
+    }
+
+    void showHost()
+    {
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QApplication::processEvents();
+    }
+
+    static Archive::ConstObjectPtr<TagSet> set(Archive::ObjectId id) { return Archive::get<TagSet>(id); }
+    int steps() { return stack().count(); }
+
+    Archive::ObjectId custom = 0;
+    Archive::ObjectId occupancy = 0;
+    Archive::ObjectId emergency = 0;
+    QWidget host;
+    QVBoxLayout* column = nullptr;
+};
+
+TEST_F(FormComponentsTest, ShowingAStoredValueNeverMakesAnUndoStep)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<std::unique_ptr<FormComponent>()> make;
+        QVariant value;
+    };
+    const std::vector<Row> rows = {
+        {"name", [] { return std::make_unique<TagSetNameComponent>(); }, QStringLiteral("Lobby")},
+        {"number", [] { return std::make_unique<TagSetNumberComponent>(); }, 17u},
+        {"description", [] { return std::make_unique<DescriptionComponent>(); }, QStringLiteral("Text")},
+        {"timeout", [] { return std::make_unique<TimeoutComponent>(); }, qlonglong(30000)},
+        {"fade", [] { return std::make_unique<FadeTimeComponent>(); }, qlonglong(1500)},
+        {"occupancy timeout", [] { return std::make_unique<OccupancyTimeoutComponent>(); }, 7},
+        {"enable", [] { return std::make_unique<EnableComponent>(); }, false},
+        {"manual override", [] { return std::make_unique<AllowManualOverridesComponent>(); }, false},
+        {"time of day", [] { return std::make_unique<TimeOfDayComponent>(); }, QTime(4, 30)},
+        {"colour", [] { return std::make_unique<TagSetColourComponent>(); }, 0xFF102030u},
+    };
+    for (const Row& row : rows) {
+        auto component = row.make();
+        component->addToColumn(column);
+        component->undoManager = &undo;
+        component->retranslate();
+        component->objectId = custom;
+        component->setValue(row.value);
+        EXPECT_EQ(component->value(), row.value) << row.what;
+        EXPECT_EQ(steps(), 0) << row.what;
+    }
+}
+
+TEST_F(FormComponentsTest, AnUnboundComponentChangesNothing)
+{
+    std::unique_ptr<EnableComponent> enable;
+    std::unique_ptr<AllowManualOverridesComponent> manual;
+    std::unique_ptr<TimeOfDayComponent> timeOfDay;
+    place(enable, Archive::INVALID_OBJECT);
+    place(manual, Archive::INVALID_OBJECT);
+    place(timeOfDay, Archive::INVALID_OBJECT);
+    showHost();
+    QTest::mouseClick(enable->switchControl, Qt::LeftButton);
+    QTest::mouseClick(manual->switchControl, Qt::LeftButton);
+    timeOfDay->timeEdit->setTime(QTime(5, 0));
+    EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(FormComponentsTest, ANameIsStoredWhenEditingFinishesWithANewText)
+{
+    std::unique_ptr<TagSetNameComponent> name;
+    place(name, custom)->setValue(set(custom)->userObjectId.name());
+    showHost();
+    name->lineEdit->setFocus();
+    QTest::keyClick(name->lineEdit, Qt::Key_Return);
+    EXPECT_EQ(steps(), 0) << "the text was not changed";
+    name->lineEdit->selectAll();
+    QTest::keyClicks(name->lineEdit, QStringLiteral("Lobby"));
+    QTest::keyClick(name->lineEdit, Qt::Key_Return);
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set tags name"));
+    EXPECT_EQ(set(custom)->userObjectId.name(), QStringLiteral("Lobby"));
+}
+
+TEST_F(FormComponentsTest, ANumberInUseIsPutBackOnLeavingAndRefusedOnReturn)
+{
+    std::unique_ptr<TagSetNumberComponent> number;
+    std::unique_ptr<TagSetNameComponent> name;
+    place(number, custom);
+    place(name, custom);
+    number->setNumberArray(TagSet::ARRAY_ID);
+    number->setNumberScope(-1);
+    const int32_t own = set(custom)->userObjectId.number();
+    const int32_t used = set(occupancy)->userObjectId.number();
+    number->setValue(uint(own));
+    showHost();
+
+    number->spinBox->setFocus();
+    number->spinBox->selectAll();
+    QTest::keyClicks(number->spinBox, QString::number(used));
+    name->lineEdit->setFocus();
+    EXPECT_EQ(number->spinBox->value(), own) << "focus out puts the own number back";
+    EXPECT_EQ(steps(), 0);
+
+    number->spinBox->setFocus();
+    number->spinBox->selectAll();
+    QTest::keyClicks(number->spinBox, QString::number(used));
+    QTest::keyClick(number->spinBox, Qt::Key_Return);
+    EXPECT_EQ(steps(), 0) << "the used number is refused";
+    EXPECT_EQ(number->spinBox->value(), used) << "the refused number stays shown";
+
+    number->spinBox->selectAll();
+    QTest::keyClicks(number->spinBox, QStringLiteral("12"));
+    QTest::keyClick(number->spinBox, Qt::Key_Return);
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set Tag Set Number"));
+    EXPECT_EQ(set(custom)->userObjectId.number(), 12);
+}
+
+TEST_F(FormComponentsTest, TypingADurationKeystrokeByKeystrokeIsOneUndoStep)
+{
+    std::unique_ptr<TimeoutComponent> timeout;
+    place(timeout, custom)->setValue(qlonglong(0));
+    showHost();
+    timeout->timeEdit->setFocus();
+    timeout->timeEdit->selectAll();
+    QTest::keyClicks(timeout->timeEdit, QStringLiteral("45s"));
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set tag timeout"));
+    EXPECT_EQ(set(custom)->timeout, 45u);
+    stack().undo();
+    EXPECT_EQ(set(custom)->timeout, 0u);
+}
+
+TEST_F(FormComponentsTest, AnEmptiedDurationFieldStoresNothing)
+{
+    std::unique_ptr<TimeoutComponent> timeout;
+    place(timeout, custom)->setValue(qlonglong(30000));
+    showHost();
+    timeout->timeEdit->setFocus();
+    timeout->timeEdit->selectAll();
+    QTest::keyClick(timeout->timeEdit, Qt::Key_Backspace);
+    EXPECT_EQ(steps(), 0);
+    EXPECT_EQ(set(custom)->timeout, 0u);
+}
+
+TEST_F(FormComponentsTest, TheEnteringEmergencyFadeIsEditedInWholeSeconds)
+{
+    inContext([&] { Archive::edit<EmergencyTagSet>(emergency)->fadeTime = 250; });
+    std::unique_ptr<EnteringEmergencyFadeTimeComponent> entering;
+    place(entering, emergency)->setValue(qlonglong(2000));
+    showHost();
+    EXPECT_EQ(entering->timeEdit->text(), QStringLiteral("2"));
+    entering->timeEdit->setFocus();
+    entering->timeEdit->selectAll();
+    QTest::keyClicks(entering->timeEdit, QStringLiteral("3.7s"));
+    EXPECT_EQ(set(emergency)->fadeTime, 300u);
+    EXPECT_EQ(steps(), 1);
+}
+
+TEST_F(FormComponentsTest, ASwitchToggledTwiceLeavesTwoUndoSteps)
+{
+    std::unique_ptr<AllowManualOverridesComponent> manual;
+    std::unique_ptr<EnableComponent> enable;
+    place(manual, custom)->setValue(set(custom)->allowManualOverride);
+    place(enable, custom)->setValue(set(custom)->enabled);
+    showHost();
+    QTest::mouseClick(manual->switchControl, Qt::LeftButton);
+    QTest::mouseClick(manual->switchControl, Qt::LeftButton);
+    EXPECT_EQ(steps(), 2);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set manual override of active tag"));
+    QTest::mouseClick(enable->switchControl, Qt::LeftButton);
+    EXPECT_FALSE(set(custom)->enabled);
+    EXPECT_EQ(steps(), 3);
+}
+
+TEST_F(FormComponentsTest, TheDescriptionIsStoredWhenTheFieldLosesTheFocus)
+{
+    std::unique_ptr<DescriptionComponent> description;
+    std::unique_ptr<TagSetNameComponent> name;
+    place(description, custom)->setValue(QString());
+    place(name, custom);
+    showHost();
+    description->textEdit->setFocus();
+    name->lineEdit->setFocus();
+    EXPECT_EQ(steps(), 0) << "left unchanged";
+
+    description->textEdit->setFocus();
+    QTest::keyClicks(description->textEdit, QStringLiteral("Front"));
+    name->lineEdit->setFocus();
+    description->textEdit->setFocus();
+    QTest::keyClicks(description->textEdit, QStringLiteral(" of house"));
+    name->lineEdit->setFocus();
+    ASSERT_EQ(steps(), 1);
+    EXPECT_EQ(Archive::get<CustomTagSet>(custom)->description, QStringLiteral("Front of house"));
+    stack().undo();
+    EXPECT_EQ(Archive::get<CustomTagSet>(custom)->description, QString());
+}
+
+TEST_F(FormComponentsTest, TheOccupancyTimeoutIsEditedInMinutes)
+{
+    std::unique_ptr<OccupancyTimeoutComponent> timeout;
+    place(timeout, occupancy)->setValue(1);
+    EXPECT_EQ(timeout->spinBox->minimum(), 1);
+    EXPECT_EQ(timeout->spinBox->maximum(), 60);
+    showHost();
+    timeout->spinBox->setFocus();
+    timeout->spinBox->selectAll();
+    QTest::keyClicks(timeout->spinBox, QStringLiteral("7"));
+    EXPECT_EQ(set(occupancy)->timeout, 420u);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set occupancy timeout"));
+}
+
+TEST_F(FormComponentsTest, VisibilityLeavesTheErrorLabelAloneAndARowPlacesNone)
+{
+    std::unique_ptr<TimeoutComponent> timeout;
+    place(timeout, custom)->setErrorText(QStringLiteral("Too long"));
+    timeout->setErrorVisible(true);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
+    TagSetNameComponent name;
+    name.addToRow(row);
+    name.retranslate();
+    showHost();
+    timeout->setVisible(false);
+    EXPECT_FALSE(timeout->label->isVisible());
+    EXPECT_FALSE(timeout->editor->isVisible());
+    EXPECT_TRUE(timeout->errorLabel->isVisible());
+    EXPECT_EQ(name.errorLabel->parent(), nullptr);
+    delete name.errorLabel;
+}
+
+TEST_F(FormComponentsTest, ReviewPicture)
+{
+    std::unique_ptr<TagSetNameComponent> name;
+    std::unique_ptr<DescriptionComponent> description;
+    std::unique_ptr<FadeTimeComponent> fade;
+    std::unique_ptr<OccupancyTimeoutComponent> minutes;
+    std::unique_ptr<EnableComponent> enable;
+    std::unique_ptr<TimeOfDayComponent> timeOfDay;
+    std::unique_ptr<TagSetColourComponent> colour;
+    place(name, custom)->setValue(QStringLiteral("Lobby"));
+    place(description, custom)->setValue(QStringLiteral("Front of house moods"));
+    place(fade, custom)->setValue(qlonglong(1500));
+    fade->setErrorText(QStringLiteral("An error"));
+    fade->setErrorVisible(true);
+    place(minutes, occupancy)->setValue(7);
+    place(enable, custom)->setValue(true);
+    place(timeOfDay, custom)->setValue(QTime(4, 30));
+    place(colour, custom)->setValue(0xFF03A45Eu);
+    column->addStretch(1);
+    host.resize(460, 560);
+    showHost();
+    korvel::test::saveReviewPicture(&host, QStringLiteral("form_components"));
+}
+
+} // namespace
+} // namespace form_components_test
