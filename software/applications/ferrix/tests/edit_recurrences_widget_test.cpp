@@ -5,10 +5,12 @@
 
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 #include "helpers/schedule/edit_recurrences_widget.h"
 #include "helpers/schedule/scheduled_event_editor.h"

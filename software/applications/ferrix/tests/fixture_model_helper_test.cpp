@@ -26,6 +26,7 @@
 
 #include "fixture_commands_test_support.h"
 #include "fixture_library/fixture_library.h"
+#include "fixture_library/fixture_library_model.h"
 #include "fixture_library/online_fixture_library.h"
 #include "helpers/fixture_library/fixture_library_errors_page.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
