@@ -481,6 +481,40 @@ TEST_F(ZelvoStyleTest, PolishAdjustsPalettesAndFlags)
     EXPECT_EQ(combo.palette().color(QPalette::PlaceholderText).alpha(), 128);
 }
 
+TEST_F(ZelvoStyleTest, AComboBoxLabelTakesTheTextColourItsPaletteHasNow)
+{
+    // A box polished before its window took the theme keeps the button text of the palette
+    // it had then: the label must follow the text colour instead, or it reads dark on dark.
+    QStyleOptionComboBox option;
+    option.rect = QRect(0, 0, 200, 40);
+    option.state = QStyle::State_Enabled;
+    option.currentText = QStringLiteral("MMMM");
+    option.palette = QApplication::palette();
+    option.palette.setColor(QPalette::ButtonText, Qt::black);
+    option.palette.setColor(QPalette::Text, Qt::white);
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        style().drawControl(QStyle::CE_ComboBoxLabel, &option, &painter);
+    }
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128)
+                continue;
+            const int grey = qGray(c.rgb());
+            if (grey > 200)
+                ++light;
+            else if (grey < 60)
+                ++dark;
+        }
+    EXPECT_GT(light, 0);
+    EXPECT_EQ(dark, 0);
+}
+
 TEST_F(ZelvoStyleTest, DialogButtonsTakeTheirMeaningsColours)
 {
     for (const char* theme : {"dark", "light"}) {

@@ -900,10 +900,12 @@ void ZelvoStyle::drawComboBoxLabel(const QStyleOption* option, QPainter* painter
         proxy()->drawItemPixmap(painter, iconRect, Qt::AlignCenter, pixmap);
     }
     if (!combo->currentText.isEmpty() && !combo->editable) {
+        // In the text colour as it stands now: a box polished before its window took the
+        // theme's palette keeps an explicit button text colour of the palette it had then.
         QRect textRect = r;
         textRect.setLeft(r.left() + iconSpace);
         proxy()->drawItemText(painter, textRect, visualAlignment(combo->direction, Qt::AlignLeft | Qt::AlignVCenter),
-                              combo->palette, styleEnabled(combo), combo->currentText, QPalette::ButtonText);
+                              combo->palette, styleEnabled(combo), combo->currentText, QPalette::Text);
     }
 }
 
