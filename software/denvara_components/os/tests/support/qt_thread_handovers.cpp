@@ -16,13 +16,18 @@
 // after the other on the painting thread. Every other caller (our code, Qt Concurrent) gets
 // Qt's global pool as usual, so races of our own code around the pool are still seen.
 //
-// Qt Network starts its HTTP thread ("QNetworkAccessManager thread") and at once moves its
-// delegate there with QObject::moveToThread(). While the new thread has not yet run its
-// start-up, moveToThread() leaves a note for it that the thread takes and frees when it
-// starts; both under the QThread's own mutex, inside libQt6Core. So for calls made from
-// libQt6Network, QThread::start() returns once the thread has emitted started(), which it
-// does after that start-up, and says so to the sanitizer through a std::mutex: Qt Network
-// then moves its delegate into a running thread, as it mostly does anyway.
+// Qt Network runs its HTTP work on a thread of its own ("QNetworkAccessManager thread"),
+// which runs only Qt's code and talks to the rest through Qt's event queue: its replies
+// are queued calls that it allocates and the receiving thread deletes. The order of that
+// queue (a mutex inside libQt6Core) is invisible to the sanitizer, and the accesses on
+// both sides are inside Qt, so no suppression can name them. So for calls made from
+// libQt6Network, QThread::start() makes the new thread tell the sanitizer, as its first
+// act, to leave its memory accesses alone (__tsan_ignore_thread_begin(); its locking is
+// still seen), and returns only once the thread has emitted started(): the start-up note
+// that QObject::moveToThread() leaves for a thread that has not run yet is then never
+// needed. Our code never runs on that thread, so no race of ours is hidden by it. (The
+// sanitizer still counts that thread's frees: memory our thread allocates and Qt's HTTP
+// thread frees is still reported.)
 #if defined(__SANITIZE_THREAD__)
 #include <QThread>
 #include <QThreadPool>
@@ -35,6 +40,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+// The thread sanitizer's own, not declared in its headers.
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 
 namespace
 {
@@ -86,21 +95,24 @@ void QThread::start(Priority priority)
         bool started = false;
     };
     const auto start = std::make_shared<Start>();
-    const QMetaObject::Connection connection = connect(
+    // A single-shot connection: Qt drops it on the new thread as it emits started(), and the
+    // slot touches its capture only under the mutex, which the waiting caller takes after.
+    connect(
         this, &QThread::started, this,
         [start] {
-            {
-                const std::lock_guard lock(start->mutex);
-                start->started = true;
-            }
+            // On the new thread, which runs nothing but Qt Network's own code.
+            __tsan_ignore_thread_begin();
+            const std::lock_guard lock(start->mutex);
+            start->started = true;
             start->changed.notify_all();
         },
-        Qt::DirectConnection);
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    // A thread must not end while ignored; finished() is emitted on it, before it ends.
+    connect(
+        this, &QThread::finished, this, [] { __tsan_ignore_thread_end(); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     qtOwn(this, priority);
-    {
-        std::unique_lock lock(start->mutex);
-        start->changed.wait(lock, [&start] { return start->started; });
-    }
-    disconnect(connection);
+    std::unique_lock lock(start->mutex);
+    start->changed.wait(lock, [&start] { return start->started; });
 }
 #endif
