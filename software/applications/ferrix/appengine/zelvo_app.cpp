@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QSettings>
+#include <QThread>
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
@@ -214,6 +215,12 @@ bool ZelvoApp::event(QEvent* event)
 
 bool ZelvoApp::notify(QObject* receiver, QEvent* event)
 {
+    // The engine, the popovers and the wheel target are the GUI thread's: an event for an
+    // object of a worker thread (the IO modules' runtime, Qt's network thread) is delivered
+    // as it is, without reading them, since the GUI thread may be replacing or destroying
+    // them meanwhile.
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
     if (m_engine && m_engine->interceptEvent(receiver, event))
         return true;
     if (receiver->isWidgetType() && PopoverWidget::handleOutsideClick(static_cast<QWidget*>(receiver), event))

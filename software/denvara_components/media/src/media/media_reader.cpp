@@ -163,7 +163,15 @@ int openDecoder(AVCodecContext* context, const AVCodec* decoder)
 {
     // Frames are always reference counted since FFmpeg 5, so only the thread count is set.
     AVDictionary* options = nullptr;
+#if defined(__SANITIZE_THREAD__)
+    // Debian's FFmpeg is not built with the thread sanitizer, and its frame threads hand
+    // packets and pictures to each other through atomics of their own, which it cannot see:
+    // a thread-sanitizer build decodes on the calling thread, to the same pictures, so that
+    // what it reports is this program's.
+    av_dict_set(&options, "threads", "1", 0);
+#else
     av_dict_set(&options, "threads", "auto", 0);
+#endif
     const int result = avcodec_open2(context, decoder, &options);
     av_dict_free(&options);
     return result;
