@@ -31,21 +31,6 @@ namespace page_template_models_detail {
 constexpr uint8_t SPACE_KIND = 0;
 constexpr uint8_t GROUP_KIND = 1;
 
-bool isFixtureType(uint8_t type)
-{
-    return type < Touch::FixtureTemplatesEnd;
-}
-
-bool isProjectType(uint8_t type)
-{
-    return type >= Touch::FirstProjectTemplate && type < Touch::ProjectTemplatesEnd;
-}
-
-bool contains(const PageSet::PageList& list, uint8_t type)
-{
-    return std::any_of(list.begin(), list.end(), [type](const PageEntry& entry) { return entry.pageTemplate == type; });
-}
-
 // The ids of the set in (user number, id) order.
 template <class Object>
 std::vector<Archive::ObjectId> byUserNumber(const bitvector& ids)
@@ -72,6 +57,21 @@ namespace ptm = page_template_models_detail;
 
 namespace Touch {
 
+bool isFixturePageType(uint8_t type)
+{
+    return type < FixtureTemplatesEnd;
+}
+
+bool isProjectPageType(uint8_t type)
+{
+    return type >= FirstProjectTemplate && type < ProjectTemplatesEnd;
+}
+
+bool pageListHolds(const PageSet::PageList& list, uint8_t type)
+{
+    return std::any_of(list.begin(), list.end(), [type](const PageEntry& entry) { return entry.pageTemplate == type; });
+}
+
 void registerPageTemplateModelTypes()
 {
     qRegisterMetaType<FixturePageKey>("Touch::FixturePageKey");
@@ -84,18 +84,18 @@ void registerPageTemplateModelTypes()
 bool isSpaceDefaultPage(const PageIdentifier& page)
 {
     return page.target && page.target->kind == ptm::SPACE_KIND && page.target->id != Archive::INVALID_OBJECT
-           && ptm::isFixtureType(page.pageTemplate);
+           && Touch::isFixturePageType(page.pageTemplate);
 }
 
 bool isGroupDefaultPage(const PageIdentifier& page)
 {
     return page.target && page.target->kind == ptm::GROUP_KIND && page.target->id != Archive::INVALID_OBJECT
-           && ptm::isFixtureType(page.pageTemplate);
+           && Touch::isFixturePageType(page.pageTemplate);
 }
 
 bool isProjectDefaultPage(const PageIdentifier& page)
 {
-    return !page.target && ptm::isProjectType(page.pageTemplate);
+    return !page.target && Touch::isProjectPageType(page.pageTemplate);
 }
 
 PageIdentifier themeDefaultPage()
@@ -105,7 +105,7 @@ PageIdentifier themeDefaultPage()
 
 PageIdentifier fixtureDefaultPage(uint8_t type, const FixturePageKey& key)
 {
-    if (!ptm::isFixtureType(type) || key.id == Archive::INVALID_OBJECT)
+    if (!Touch::isFixturePageType(type) || key.id == Archive::INVALID_OBJECT)
         return themeDefaultPage();
     PageIdentifier page;
     page.pageTemplate = type;
@@ -115,7 +115,7 @@ PageIdentifier fixtureDefaultPage(uint8_t type, const FixturePageKey& key)
 
 PageIdentifier projectDefaultPage(uint8_t type)
 {
-    if (!ptm::isProjectType(type))
+    if (!Touch::isProjectPageType(type))
         return themeDefaultPage();
     PageIdentifier page;
     page.pageTemplate = type;
@@ -147,7 +147,7 @@ ActiveFixturePageTemplates::pageTemplateOptions(const Touch::FixturePageKey& key
     for (uint8_t type = Touch::FirstFixtureTemplate; type < Touch::FixtureTemplatesEnd; ++type)
         options[Touch::PageTemplateType(type)] = 0;
     for (const PageEntry& entry : pageTemplateEntries(key))
-        if (ptm::isFixtureType(entry.pageTemplate))
+        if (Touch::isFixturePageType(entry.pageTemplate))
             options[Touch::PageTemplateType(entry.pageTemplate)] = entry.options;
     return options;
 }
@@ -485,7 +485,7 @@ bool ProjectPageTemplatesModel::setData(const QModelIndex& index, const QVariant
     if (!index.isValid())
         return false;
     const auto type = QStandardItemModel::data(index, TypeRole).value<Touch::PageTemplateType>();
-    if (!ptm::isProjectType(type))
+    if (!Touch::isProjectPageType(type))
         return false;
     m_names[type] = value.toString();
     emit dataChanged(index, index, {Qt::DisplayRole});
@@ -532,7 +532,7 @@ void ProjectPageTemplatesModel::loadFromStation(const TouchStation& station)
             continue;
         const auto name = names.find(type);
         setData(row, name == names.end() ? QVariant() : QVariant(name->second), Qt::DisplayRole);
-        setData(row, int(ptm::contains(enabled, type) ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
+        setData(row, int(Touch::pageListHolds(enabled, type) ? Qt::Checked : Qt::Unchecked), Qt::CheckStateRole);
     }
 }
 
@@ -630,7 +630,7 @@ void PageModelCoordinator::checkDefaultPage()
 {
     const PageIdentifier& page = m_pageSet.defaultPage;
     if (Touch::isProjectDefaultPage(page)) {
-        if (!ptm::contains(m_pageSet.projectPages, page.pageTemplate))
+        if (!Touch::pageListHolds(m_pageSet.projectPages, page.pageTemplate))
             m_pageSet.defaultPage = Touch::themeDefaultPage();
     } else if (Touch::isSpaceDefaultPage(page) || Touch::isGroupDefaultPage(page)) {
         if (!keysWithPageTemplate(page.pageTemplate).contains(*page.target))
@@ -642,7 +642,7 @@ std::set<Touch::FixturePageKey> PageModelCoordinator::keysWithPageTemplate(uint8
 {
     std::set<Touch::FixturePageKey> keys;
     for (const auto& [key, list] : m_pageSet.fixturePages)
-        if (ptm::contains(list, type))
+        if (Touch::pageListHolds(list, type))
             keys.insert(key);
     return keys;
 }

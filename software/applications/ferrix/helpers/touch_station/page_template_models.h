@@ -32,6 +32,12 @@ using PageTemplateTypes = std::set<PageTemplateType>;
 // that they travel in QVariants and through signals. Idempotent.
 void registerPageTemplateModelTypes();
 
+// Whether a page type is one of the fixture (space or group) pages or of the project pages,
+// and whether a page list holds a page of the type.
+bool isFixturePageType(uint8_t type);
+bool isProjectPageType(uint8_t type);
+bool pageListHolds(const PageSet::PageList& list, uint8_t type);
+
 // The page set's default page when it is a fixture page: the page type and the object.
 bool isSpaceDefaultPage(const PageIdentifier& page);
 bool isGroupDefaultPage(const PageIdentifier& page);

@@ -1,4 +1,5 @@
 #include "helpers/touch_station/station_settings_page.h"
+#include "helpers/touch_station/page_template_models.h"
 
 #include <algorithm>
 #include <functional>
@@ -24,20 +25,6 @@ namespace station_settings_page_detail {
 
 constexpr int SPACER = 12;
 
-bool isFixtureType(uint8_t type)
-{
-    return type < Touch::FixtureTemplatesEnd;
-}
-
-bool isProjectType(uint8_t type)
-{
-    return type >= Touch::FirstProjectTemplate && type < Touch::ProjectTemplatesEnd;
-}
-
-bool contains(const PageSet::PageList& list, uint8_t type)
-{
-    return std::any_of(list.begin(), list.end(), [type](const PageEntry& entry) { return entry.pageTemplate == type; });
-}
 
 uint8_t typeOf(const QModelIndex& index)
 {
@@ -66,11 +53,11 @@ bool PageTemplateFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&
     const uint8_t type = sspd::typeOf(sourceModel()->index(sourceRow, 0, sourceParent));
     if (type == Touch::Invalid)
         return true;
-    if (sspd::isProjectType(type))
-        return sspd::contains(m_pageSet.projectPages, type);
-    if (sspd::isFixtureType(type))
+    if (Touch::isProjectPageType(type))
+        return Touch::pageListHolds(m_pageSet.projectPages, type);
+    if (Touch::isFixturePageType(type))
         return std::any_of(m_pageSet.fixturePages.begin(), m_pageSet.fixturePages.end(),
-                           [type](const auto& entry) { return sspd::contains(entry.second, type); });
+                           [type](const auto& entry) { return Touch::pageListHolds(entry.second, type); });
     return false;
 }
 
@@ -84,7 +71,7 @@ bool ObjectFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourc
 {
     const Touch::FixturePageKey key = sspd::keyOf(sourceModel()->index(sourceRow, 0, sourceParent));
     const auto pages = m_pageSet.fixturePages.find(key);
-    return pages != m_pageSet.fixturePages.end() && sspd::contains(pages->second, m_pageSet.defaultPage.pageTemplate);
+    return pages != m_pageSet.fixturePages.end() && Touch::pageListHolds(pages->second, m_pageSet.defaultPage.pageTemplate);
 }
 
 // --- Default page -----------------------------------------------------------------------------
@@ -181,9 +168,9 @@ void SelectDefaultPageWidget::onKindChosen(int row)
     const uint8_t type = sspd::typeOf(m_kindsFilter->index(row, 0));
     if (type == Touch::Invalid) {
         page = Touch::themeDefaultPage();
-    } else if (sspd::isProjectType(type)) {
+    } else if (Touch::isProjectPageType(type)) {
         page = Touch::projectDefaultPage(type);
-    } else if (sspd::isFixtureType(type)) {
+    } else if (Touch::isFixturePageType(type)) {
         const QModelIndex current = m_objectsFilter->index(m_objectBox->currentIndex(), 0);
         const std::set<Touch::FixturePageKey> keys = m_coordinator->keysWithPageTemplate(type);
         if (current.isValid() && keys.contains(sspd::keyOf(current)))
