@@ -1,26 +1,16 @@
 // The change routing of the application: which objects and arrays of the open project the
 // application listens to, and which engine handler hears each change.
 
+#include "appengine/engine_change_routes.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 
 namespace {
 
-using ObjectHandler = void (ZelvoAppEngine::*)(const Archive::ObjectChangeSignal&);
-using ArrayHandler = void (ZelvoAppEngine::*)(const Archive::ArrayChangeSignal&);
-
-struct ObjectRoute
-{
-    Archive::ArrayId array;
-    Archive::ObjectId object;
-    ObjectHandler handler;
-};
-
-struct ArrayRoute
-{
-    Archive::ArrayId array;
-    ArrayHandler handler;
-};
+using EngineChangeRoutes::ArrayHandler;
+using EngineChangeRoutes::ArrayRoute;
+using EngineChangeRoutes::ObjectHandler;
+using EngineChangeRoutes::ObjectRoute;
 
 // The watched objects, in registration order.
 const ObjectRoute kObjectRoutes[] = {
@@ -72,6 +62,26 @@ const ArrayRoute kArrayRoutes[] = {
 };
 
 } // namespace
+
+namespace EngineChangeRoutes {
+
+ArrayHandler arrayHandler(Archive::ArrayId array)
+{
+    for (const ArrayRoute& route : kArrayRoutes)
+        if (route.array == array)
+            return route.handler;
+    return nullptr;
+}
+
+ObjectHandler objectHandler(Archive::ArrayId array, Archive::ObjectId object)
+{
+    for (const ObjectRoute& route : kObjectRoutes)
+        if (route.array == array && route.object == object)
+            return route.handler;
+    return nullptr;
+}
+
+} // namespace EngineChangeRoutes
 
 void ZelvoApp::initialiseTransponders()
 {

@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -55,16 +56,12 @@ protected:
         engine->stateMachine()->postOpenProject();
         ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
         // The engine hears of the tag commits as the application's change fan-out tells it.
-        tagTransponder = std::make_unique<Archive::ArrayTransponder>(
-            Tag::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { engine->onTagArrayChanged(signal); });
-        tagSetTransponder = std::make_unique<Archive::ArrayTransponder>(
-            TagSet::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { engine->onTagSetArrayChanged(signal); });
+        routing = std::make_unique<EngineChangeRouting>(*engine, std::initializer_list<Archive::ArrayId>{Tag::ARRAY_ID, TagSet::ARRAY_ID});
     }
 
     void TearDown() override
     {
-        tagTransponder.reset();
-        tagSetTransponder.reset();
+        routing.reset();
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->deactivateProject(progress);
         engine.reset();
@@ -104,8 +101,7 @@ protected:
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
-    std::unique_ptr<Archive::ArrayTransponder> tagTransponder;
-    std::unique_ptr<Archive::ArrayTransponder> tagSetTransponder;
+    std::unique_ptr<EngineChangeRouting> routing;
 };
 
 } // namespace configure_tags_test

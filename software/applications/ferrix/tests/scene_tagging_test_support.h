@@ -12,6 +12,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -108,19 +109,12 @@ protected:
         engine->guiFeaturesManager()->updateFromProject();
         // The engine hears of scene and tag commits as the application's change fan-out
         // tells it.
-        const std::pair<Archive::ArrayId, void (ZelvoAppEngine::*)(const Archive::ArrayChangeSignal&)> routes[] = {
-            {48, &ZelvoAppEngine::onSceneArrayChanged},
-            {47, &ZelvoAppEngine::onTagArrayChanged},
-            {46, &ZelvoAppEngine::onTagSetArrayChanged},
-        };
-        for (const auto& [array, handler] : routes)
-            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
-                array, [this, handler = handler](const Archive::ArrayChangeSignal& signal) { (engine.get()->*handler)(signal); }));
+        routing = std::make_unique<EngineChangeRouting>(*engine, std::initializer_list<Archive::ArrayId>{48, 47, 46});
     }
 
     void TearDown() override
     {
-        transponders.clear();
+        routing.reset();
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->deactivateProject(progress);
         engine.reset();
@@ -190,7 +184,7 @@ protected:
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
-    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
+    std::unique_ptr<EngineChangeRouting> routing;
 };
 
 } // namespace scene_tagging_test

@@ -16,6 +16,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include "engine_change_routing.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
@@ -95,24 +96,13 @@ protected:
     // The engine hears of commits as the application's change fan-out would tell it.
     void routeChanges()
     {
-        ZelvoAppEngine* target = engine.get();
-        viewStateRoute = std::make_unique<Archive::ObjectTransponder>(
-            35, 12, [target](const Archive::ObjectChangeSignal& signal) { target->onScheduleViewStateChanged(signal); });
-        auto route = [&](Archive::ArrayId array, void (ZelvoAppEngine::*handler)(const Archive::ArrayChangeSignal&)) {
-            arrayRoutes.push_back(std::make_unique<Archive::ArrayTransponder>(
-                array, [target, handler](const Archive::ArrayChangeSignal& signal) { (target->*handler)(signal); }));
-        };
-        route(52, &ZelvoAppEngine::onSchedulingEventArrayChanged);
-        route(46, &ZelvoAppEngine::onTagSetArrayChanged);
-        route(47, &ZelvoAppEngine::onTagArrayChanged);
-        route(45, &ZelvoAppEngine::onSpaceArrayChanged);
-        route(48, &ZelvoAppEngine::onSceneArrayChanged);
+        routing = std::make_unique<EngineChangeRouting>(*engine, std::initializer_list<Archive::ArrayId>{52, 46, 47, 45, 48},
+                                                        std::initializer_list<std::pair<Archive::ArrayId, Archive::ObjectId>>{{35, 12}});
     }
 
     void TearDown() override
     {
-        arrayRoutes.clear();
-        viewStateRoute.reset();
+        routing.reset();
         ProgressHandler progress(nullptr, nullptr, nullptr);
         engine->deactivateProject(progress);
         engine.reset();
@@ -175,8 +165,7 @@ protected:
     ScratchProjectDatabase database;
     ZelvoProject project{1, false};
     std::unique_ptr<ZelvoAppEngine> engine;
-    std::unique_ptr<Archive::ObjectTransponder> viewStateRoute;
-    std::vector<std::unique_ptr<Archive::ArrayTransponder>> arrayRoutes;
+    std::unique_ptr<EngineChangeRouting> routing;
 };
 
 } // namespace schedule_test
