@@ -807,7 +807,7 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     }
 }
 
-// --- Dederuva --------------------------------------------------------------------------
+// --- Controls --------------------------------------------------------------------------
 
 void ZelvoStyle::drawPushButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
