@@ -122,6 +122,15 @@ protected:
         ConfigureTagsTest::SetUp();
         locale = std::make_unique<ScopedLocale>(QLocale(QLocale::English, QLocale::UnitedKingdom));
         setId = makeSet(TagSet::Type::OpeningTimes);
+        // A new set comes with the usual hours; the tests start from an empty week.
+        std::vector<int32_t> events;
+        for (const OpenPeriod& p : Archive::get<OpeningTimesTagSet>(setId)->periods)
+            events.push_back(int32_t(p.eventId));
+        inContext([&] {
+            for (const int32_t id : events)
+                ZelvoOperations::deleteOpenPeriod(id, int32_t(setId));
+        });
+        ASSERT_TRUE(engine->openingTimesModel()->items().empty());
     }
 
     void TearDown() override
@@ -331,7 +340,12 @@ TEST_F(OpeningTimesEditorTest, GesturesBeforeASetIsLoadedChangeNothing)
     ASSERT_TRUE(period(id));
     EXPECT_EQ(weekdayOf(period(id)->start.date()), TUE);
 
-    EXPECT_FALSE(widget->deleteAction->isEnabled()) << "nothing selected";
+    // The pressed period is selected, but a delete without a set is refused as well.
+    ASSERT_TRUE(widget->deleteAction->isEnabled());
+    widget->deleteAction->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(stack().count(), steps);
+    EXPECT_TRUE(period(id));
 }
 
 TEST_F(OpeningTimesEditorTest, TwoSelectedPeriodsAreDeletedInOneStepAndOnlyOneCanBeEdited)

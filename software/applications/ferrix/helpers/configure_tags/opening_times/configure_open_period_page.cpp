@@ -173,11 +173,9 @@ void ConfigureOpenPeriodWidget::setSameDayMode(bool sameDayMode)
 {
     labelStack->setCurrentWidget(sameDayMode ? closesSameDayLabel : closesLabel);
     editorStack->setCurrentWidget(sameDayMode ? static_cast<QWidget*>(sameDay) : endDay);
-    if (sameDayMode) {
-        const bool wasBlocked = sameDay->blockSignals(true);
-        sameDay->setChecked(true);
-        sameDay->blockSignals(wasBlocked);
-    }
+    const bool wasBlocked = sameDay->blockSignals(true);
+    sameDay->setChecked(sameDayMode);
+    sameDay->blockSignals(wasBlocked);
 }
 
 void ConfigureOpenPeriodWidget::loadEditors()
