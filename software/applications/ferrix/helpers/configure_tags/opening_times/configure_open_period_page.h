@@ -1,0 +1,120 @@
+#pragma once
+
+#include <optional>
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QWidget>
+
+#include "archive/archive_ids.h"
+#include "event/instance.h"
+#include "helpers/configure_tags/opening_times/time_range_in_week.h"
+#include "korvel_widgets/widgets/translatable_widget.h"
+#include "widgets/util/helper/helper_page.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QStackedWidget;
+class QTimeEdit;
+class ZelvoAppEngine;
+class ZelvoTitleLabel;
+
+// A weekday chooser, Monday first and Sunday last; each item's data is the weekday
+// (0 Sunday to 6 Saturday).
+class DaySelect : public TranslatableWidget<QComboBox, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit DaySelect(QWidget* parent = nullptr);
+
+    void retranslateUi() override { retranslate(); }
+    void retranslate();
+    // No item is selected for a day the list does not hold, such as none (7).
+    void setDay(int day);
+    // The selected weekday, 7 when none is selected.
+    int day() const;
+};
+
+// The weekdays and times of one open period. A period that closes on its opening day is
+// shown with a "Closes on same day" box until the box is cleared, which offers the closing
+// day too. Every change is one command on the engine's undo manager.
+class ConfigureOpenPeriodWidget : public TranslatableWidget<QWidget, Ui::NoForm>
+{
+    Q_OBJECT
+
+public:
+    explicit ConfigureOpenPeriodWidget(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+
+    void retranslateUi() override { retranslate(); }
+    void retranslate();
+    // Shows the period of that event when the opening-times model holds it.
+    void setOpenPeriod(Archive::ObjectId eventId);
+    // Forgets the period and the set.
+    void clear();
+    bool hasPeriod() const { return currentEventInstance.has_value(); }
+    bool isSameDayMode() const;
+
+    Archive::ObjectId tagSetId = Archive::INVALID_OBJECT;
+    std::optional<Scheduling::Instance> currentEventInstance;
+
+    QLabel* opensLabel = nullptr;
+    QLabel* startTimeLabel = nullptr;
+    QLabel* closesLabel = nullptr;
+    QLabel* closesSameDayLabel = nullptr;
+    QLabel* endTimeLabel = nullptr;
+    QStackedWidget* labelStack = nullptr;
+    QStackedWidget* editorStack = nullptr;
+    DaySelect* startDay = nullptr;
+    QTimeEdit* startTime = nullptr;
+    DaySelect* endDay = nullptr;
+    QCheckBox* sameDay = nullptr;
+    QTimeEdit* endTime = nullptr;
+
+signals:
+    void startDayChanged();
+
+private:
+    void showPeriod();
+    void setSameDayMode(bool sameDayMode);
+    void loadEditors();
+    void onModelChanged();
+    void onStartDayChanged();
+    void onStartTimeChanged();
+    void onEndChanged();
+
+    ZelvoAppEngine* m_engine;
+    QGridLayout* m_grid = nullptr;
+};
+
+// The helper page on which one open period is created or edited.
+class ConfigureOpenPeriodPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    ConfigureOpenPeriodPage(HelperWidget* parent, ZelvoAppEngine* engine);
+
+    // Adds the period to the set tagSetId with its scheduled event, in one commit; the
+    // event's id, or -1 when it could not be made (reported through the error hooks).
+    Archive::ObjectId createOpenPeriod(const TimeRangeInWeek& range);
+    void setOpenPeriod(Archive::ObjectId eventId);
+
+    void retranslateUi() override { retranslate(); }
+    void retranslate();
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
+
+    ZelvoTitleLabel* titleLabel() const { return m_title; }
+    ConfigureOpenPeriodWidget* periodWidget() const { return m_widget; }
+
+    Archive::ObjectId tagSetId = Archive::INVALID_OBJECT;
+    bool isCreating = false;
+
+private:
+    void updateTitle();
+
+    ZelvoAppEngine* m_engine;
+    ZelvoTitleLabel* m_title = nullptr;
+    ConfigureOpenPeriodWidget* m_widget = nullptr;
+};
