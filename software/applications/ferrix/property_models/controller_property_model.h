@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
+#include <QtGui/QIcon>
 #include <QtNetwork/QHostAddress>
 
 #include "cloud/cloud_types.h"
