@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QtGui/QIcon>
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QUrl>

@@ -39,7 +39,11 @@
 #include "canvas/station_painter.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "groups/space.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
+#include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
+#include "widgets/object_view_widget.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "helpers/scene_tagging/scene_tagging_model.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "ru_dev/operations/tag_operations.h"
@@ -822,6 +826,83 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndT
     EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Tag Scenes"));
     history.undo();
     EXPECT_FALSE(carries());
+}
+
+// The whole "Add a tag set" run: the Control tab, its Configure Tags button, the real
+// helper's tag-set list, its kind menu and the tag-set page, each found by the object name
+// or class its step uses; the helper runs modally, so its steps are taken from within its
+// event loop.
+TEST_F(LibraryWalkthroughsGuiTest, AddATagSetRunsToItsEndThroughTheControlTabAndTheTagHelper)
+{
+    const int setsBefore = Archive::objectCount(TagSet::ARRAY_ID);
+    QUndoStack& history = *engine().undoManager()->baseStack();
+    const int stepsBefore = history.count();
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    window().contextWidget()->stack()->setCurrentWidget(selection);
+    selection->tabWidget()->setCurrentWidget(selection->homePage());
+
+    start(addTagWalkthroughId);
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
+    QTabBar* bar = selection->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Configure Tags."));
+    QWidget* button = expectTarget("configureTagsButton");
+
+    bool drove = false;
+    QString endedBy;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
+        auto* helper = window().findChild<ConfigureTagsHelper*>();
+        if (!helper || !helper->isVisible())
+            return;
+        driver.stop();
+        deliverPosted();
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Click Add."));
+        auto* list = helper->findChild<ObjectViewWidget*>(QStringLiteral("tagSetList"));
+        ASSERT_NE(list, nullptr);
+        QWidget* add = executor().targetWidget();
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(list->isAncestorOf(add));
+        saveForReview(QStringLiteral("walkthrough_add_tag_set_add"));
+        clickCentre(add);
+
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Select a behaviour for the tag set."));
+        auto* menu = qobject_cast<SelectBehaviourPage*>(executor().targetWidget());
+        ASSERT_NE(menu, nullptr);
+        saveForReview(QStringLiteral("walkthrough_add_tag_set_behaviour"));
+        clickCentre(menu->button(QVariant::fromValue(TagSet::Type::Custom)));
+
+        ASSERT_TRUE(executor().isRunning());
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Configure the tag set."));
+        expectTarget("helperWidgetContent");
+        EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore + 1);
+        saveForReview(QStringLiteral("walkthrough_add_tag_set_configure"));
+        StepEnd end;
+        clickCentre(helper->finishButton());
+        QCoreApplication::processEvents();
+        endedBy = end.first();
+        EXPECT_FALSE(executor().isRunning());
+        EXPECT_EQ(helper->currentPageId().value_or(-1), ConfigureTagsHelper::TagSets);
+        clickCentre(helper->finishButton());
+        drove = true;
+    });
+    driver.start();
+    clickCentre(button);
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(endedBy, QStringLiteral("completed"));
+    EXPECT_EQ(window().findChild<ConfigureTagsHelper*>(), nullptr) << "gone once it closed";
+    EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore + 1);
+    ASSERT_EQ(history.count(), stepsBefore + 1);
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure tag sets"));
+    history.undo();
+    EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore);
 }
 
 // A fixture of a new type placed by a click on the fitted canvas, as the fixture painter

@@ -5,6 +5,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
+#include "helpers/configure_tags/configure_tags_helper.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
 #include "project/gui_features.h"
 #include "widgets/gui_feature_helper.h"
@@ -84,6 +85,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             helper.exec();
         });
         connectHelper<SetLocationHelper>(SetLocation);
+        connectHelper<ConfigureTagsHelper>(ConfigureTags);
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {

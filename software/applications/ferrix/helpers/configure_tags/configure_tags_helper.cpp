@@ -1,0 +1,241 @@
+#include "helpers/configure_tags/configure_tags_helper.h"
+
+#include <memory>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "commands/operations/tag_set_builder.h"
+#include "helpers/configure_tags/configure_tag_set_page.h"
+#include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/select_behaviour_page.h"
+#include "helpers/configure_tags/tag_set_kind_widgets.h"
+#include "helpers/configure_tags/translated_text.h"
+#include "korvel_widgets/commands/archive_command.h"
+#include "ru_dev/operations/capacity_checks.h"
+#include "ru_dev/operations/tag_operations.h"
+#include "tags/tag.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+
+namespace {
+
+QString helperText(const char* text, int n = -1)
+{
+    return ConfigureTagsTexts::translated("ConfigureTagsHelper", text, n);
+}
+
+constexpr HelperNavigationMask finishAndCancel()
+{
+    return HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel;
+}
+
+} // namespace
+
+ConfigureTagsHelper::ConfigureTagsHelper(ZelvoAppEngine* engine, QWidget* parent)
+    : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("ConfigureTagsHelper"));
+    createPages();
+    addTagSetWidgets();
+    showPage(TagSets);
+    retranslateUi();
+}
+
+ConfigureTagsHelper::~ConfigureTagsHelper() = default;
+
+void ConfigureTagsHelper::createPages()
+{
+    auto* tagSets = new TagSetsPage(this, m_engine);
+    addPage(TagSets, tagSets);
+    tagSets->setButtonMask(finishAndCancel());
+    connect(tagSets, &TagSetsPage::createNewTagSet, this, &ConfigureTagsHelper::onCreateNewTagSet);
+    connect(tagSets, &TagSetsPage::editTagSet, this, &ConfigureTagsHelper::onEditTagSet);
+
+    auto* behaviour = new SelectBehaviourPage(this);
+    addPage(SelectBehaviour, behaviour);
+    connect(behaviour, &HelperMenuPage::activated, this, &ConfigureTagsHelper::onBehaviourSelected);
+    behaviour->setButtonMask(HelperNavigationMask(HelperNavigation::Back));
+
+    m_tagSetPage = new ConfigureTagSetPage(this, m_engine);
+    addPage(ConfigureTagSet, m_tagSetPage);
+    m_tagSetPage->setButtonMask(finishAndCancel());
+    m_tagPage = new ConfigureTagPage(this, m_engine);
+    addPage(ConfigureTag, m_tagPage);
+    m_tagPage->setButtonMask(finishAndCancel());
+}
+
+template <class Widget>
+Widget* ConfigureTagsHelper::addTagListWidget(bool canCreate)
+{
+    auto* widget = new Widget(m_engine);
+    if (canCreate)
+        connect(widget, &TagListTagsWidget::createNewTag, this, &ConfigureTagsHelper::onCreateNewTag);
+    connect(widget, &TagListTagsWidget::editTag, this, &ConfigureTagsHelper::onEditTag);
+    m_tagSetPage->addTagsWidget(widget);
+    return widget;
+}
+
+void ConfigureTagsHelper::addTagSetWidgets()
+{
+    addTagListWidget<CustomTagsWidget>(true);
+    m_tagSetPage->addTagsWidget(new DayOrNightTagsWidget(m_engine));
+    addOpeningTimesWidgets();
+    addTagListWidget<TwentyFourHourRhythmTagsWidget>(true);
+    addTagListWidget<TypeOfDayTagsWidget>(true);
+    addTagListWidget<SeasonTagsWidget>(true);
+    // The dial's positions are fixed: they are edited, never added.
+    addTagListWidget<RotaryDialTagsWidget>(false);
+
+    m_tagSetPage->addPropertiesWidget(new CustomTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new DayOrNightTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new EmergencyTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new OccupancyTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new OpeningTimesTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new RotaryDialTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new SeasonTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new TwentyFourHourRhythmTagsPropertiesWidget(m_engine));
+    m_tagSetPage->addPropertiesWidget(new TypeOfDayTagsPropertiesWidget(m_engine));
+}
+
+void ConfigureTagsHelper::addOpeningTimesWidgets()
+{
+    // The opening-times editor (its tags widget with add and edit of open periods, and the
+    // open-period page registered as ConfigureOpenPeriod) is not part of the application
+    // yet; the tag-set page shows no tags for such a set until it is.
+}
+
+void ConfigureTagsHelper::retranslateUi()
+{
+    setTitle(helperText("Configure Tag Sets"));
+    if (HelperUndoManager* scope = undoManager())
+        scope->text = helperText("Configure tag sets");
+    HelperWidget::retranslateUi();
+}
+
+bool ConfigureTagsHelper::canAccept()
+{
+    switch (currentPageId().value_or(TagSets)) {
+    case TagSets:
+    case SelectBehaviour:
+        return true;
+    case ConfigureTagSet:
+        backToPage(TagSets);
+        return false;
+    case ConfigureTag:
+        return returnToTagSetPage();
+    default:
+        return false;
+    }
+}
+
+bool ConfigureTagsHelper::canReject()
+{
+    switch (currentPageId().value_or(TagSets)) {
+    case TagSets:
+        if (undoManager() && undoManager()->canUndo())
+            return confirmDiscardChanges(this);
+        return true;
+    case SelectBehaviour:
+        return true;
+    case ConfigureTagSet:
+        backToPage(TagSets);
+        return false;
+    case ConfigureTag:
+        return returnToTagSetPage();
+    default:
+        return false;
+    }
+}
+
+bool ConfigureTagsHelper::returnToTagSetPage()
+{
+    m_tagSetPage->setTagSet(m_tagPage->parentTagSetId);
+    backToPage(ConfigureTagSet);
+    return false;
+}
+
+Archive::ObjectId ConfigureTagsHelper::createTagSet(TagSet::Type kind)
+{
+    const QString operation = helperText("Create tags");
+    try {
+        Archive::EditContext context;
+        const int32_t id = ZelvoOperations::createTagSet(uint8_t(kind), m_engine->flavour());
+        if (id < 0)
+            return Archive::INVALID_OBJECT;
+        context.commit();
+        return Archive::ObjectId(id);
+    } catch (const Archive::archive_exception& error) {
+        if (Korvel::archiveErrorHook)
+            Korvel::archiveErrorHook(operation, error);
+    } catch (...) {
+        if (Korvel::unknownErrorHook)
+            Korvel::unknownErrorHook(operation);
+    }
+    return Archive::INVALID_OBJECT;
+}
+
+void ConfigureTagsHelper::onCreateNewTagSet()
+{
+    const int32_t capacity = Archive::arrayCapacity(TagSet::ARRAY_ID);
+    if (int64_t(Archive::objectCount(TagSet::ARRAY_ID)) < int64_t(capacity)) {
+        showPage(SelectBehaviour);
+        return;
+    }
+    showMessage(this, helperText("The tags couldn't be created."),
+                helperText("The maximum number of %n set(s) of tags have already been created.", capacity),
+                helperText("Ok"));
+}
+
+void ConfigureTagsHelper::onEditTagSet(Archive::ObjectId tagSetId)
+{
+    m_tagSetPage->setTagSet(tagSetId);
+    showPage(ConfigureTagSet);
+}
+
+void ConfigureTagsHelper::onBehaviourSelected(const QVariant& data)
+{
+    const auto kind = data.value<TagSet::Type>();
+    // Entered first, so that the creation is recorded in the tag-set page's own scope and
+    // Cancel there takes the new set away again.
+    showPage(ConfigureTagSet);
+    const Archive::ObjectId created = createTagSet(kind);
+    if (created == Archive::INVALID_OBJECT) {
+        backToPage(TagSets);
+        return;
+    }
+    m_tagSetPage->setTagSet(created);
+}
+
+void ConfigureTagsHelper::onCreateNewTag()
+{
+    if (!m_tagSetPage->isCurrentPage())
+        return;
+    if (!PellixOperations::hasCapacityForTags(1)) {
+        showMessage(this, helperText("The tag couldn't be created."),
+                    helperText("The maximum number of %n tag(s) have already been created.",
+                               Archive::arrayCapacity(Tag::ARRAY_ID)),
+                    helperText("Ok"));
+        return;
+    }
+    const Archive::ObjectId tagSetId = m_tagSetPage->tagSetId;
+    if (PellixOperations::canAddTagsToTagSet(tagSetId, 1)) {
+        m_tagSetPage->setUndoPaused(true);
+        m_tagPage->prepareNewTag(tagSetId);
+        showPage(ConfigureTag);
+        return;
+    }
+    const auto tagSet = Archive::get<TagSet>(tagSetId);
+    const int limit = PellixOperations::maxTagsInTagSet(tagSet ? uint8_t(tagSet->type()) : 0);
+    showMessage(this, helperText("The tag couldn't be created."),
+                helperText("The maximum number of %n tag(s) have already been created in the tag set.", limit),
+                helperText("Ok"));
+}
+
+void ConfigureTagsHelper::onEditTag(Archive::ObjectId tagId)
+{
+    if (!m_tagSetPage->isCurrentPage())
+        return;
+    m_tagSetPage->setUndoPaused(true);
+    m_tagPage->setTag(tagId);
+    showPage(ConfigureTag);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QtCore/QVariant>
+
+#include "archive/archive_ids.h"
+#include "tags/tag_set.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class ConfigureTagPage;
+class ConfigureTagSetPage;
+class ConfigureTagSetWidget;
+class ZelvoAppEngine;
+
+// "Configure Tag Sets": creates, configures and deletes the project's tag sets and their
+// tags. The helper, the tag-set page and the tag page each record into an undo scope of
+// their own, nested in that order; Finish on the list leaves one project step "Configure
+// tag sets", Cancel rolls everything back. Finish and Cancel on an inner page keep or drop
+// that page's work and return to the page it came from.
+class ConfigureTagsHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum Page : HelperPageId
+    {
+        TagSets = 0,
+        SelectBehaviour = 1,
+        ConfigureTagSet = 2,
+        ConfigureTag = 3,
+        // The open periods of an opening-times set get a page of their own; it is
+        // registered with the opening-times editor (see addOpeningTimesWidgets).
+        ConfigureOpenPeriod = 4,
+    };
+
+    explicit ConfigureTagsHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~ConfigureTagsHelper() override;
+
+    void retranslateUi() override;
+    bool canAccept() override;
+    bool canReject() override;
+
+    // The new set's id, or -1 when it could not be built (the error hooks were told).
+    Archive::ObjectId createTagSet(TagSet::Type kind);
+
+    ConfigureTagSetPage* tagSetPage() const { return m_tagSetPage; }
+    ConfigureTagPage* tagPage() const { return m_tagPage; }
+
+private:
+    void createPages();
+    void addTagSetWidgets();
+    // Where the opening-times kind's tags widget and its open-period page are added; until
+    // that editor exists an opening-times set shows its properties and no tags.
+    void addOpeningTimesWidgets();
+    template <class Widget>
+    Widget* addTagListWidget(bool canCreate);
+
+    void onCreateNewTagSet();
+    void onEditTagSet(Archive::ObjectId tagSetId);
+    void onBehaviourSelected(const QVariant& data);
+    void onCreateNewTag();
+    void onEditTag(Archive::ObjectId tagId);
+    // Back to the tag-set page from the tag page, keeping or dropping its work.
+    bool returnToTagSetPage();
+
+    ZelvoAppEngine* m_engine;
+    ConfigureTagSetPage* m_tagSetPage = nullptr;
+    ConfigureTagPage* m_tagPage = nullptr;
+};
