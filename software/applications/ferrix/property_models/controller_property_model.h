@@ -9,7 +9,6 @@
 #include <QtCore/QString>
 #include <QtCore/QUrl>
 #include <QtCore/QUuid>
-#include <QtGui/QIcon>
 #include <QtNetwork/QHostAddress>
 
 #include "cloud/cloud_types.h"
