@@ -12,6 +12,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTimeEdit>
 
+#include "pointer_input.h"
 #include "configure_tags_test_support.h"
 #include "core/calendar.h"
 #include "helpers/configure_tags/opening_times/configure_open_period_page.h"
@@ -184,22 +185,11 @@ protected:
             .toPoint();
     }
 
-    void hover(const QPoint& point)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(viewport()->mapToGlobal(point)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &move);
-    }
+    void hover(const QPoint& point) { pointer_input::hover(viewport(), point); }
 
     void drag(const QPoint& from, const QPoint& to)
     {
-        hover(from);
-        hover(from);
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 8; ++i)
-            QTest::mouseMove(viewport(), from + (to - from) * i / 8);
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
-        QApplication::processEvents();
+        pointer_input::drag(viewport(), from, to);
         QTest::qWait(QApplication::doubleClickInterval() + 50);
     }
 

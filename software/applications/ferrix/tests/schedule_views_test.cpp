@@ -14,6 +14,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
+#include "pointer_input.h"
 #include "model/date_mapper.h"
 #include "review_pictures.h"
 #include "schedule_test_support.h"
@@ -93,25 +94,11 @@ protected:
         QApplication::processEvents();
     }
 
-    // The pointer moved over the view without a button, as before every press.
-    void hover(const QPoint& point)
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(viewport()->mapToGlobal(point)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &move);
-    }
+    void hover(const QPoint& point) { pointer_input::hover(viewport(), point); }
 
-    // A drag with the left button from one point to another, in steps.
     void drag(const QPoint& from, const QPoint& to)
     {
-        // Twice: the view finds the item under the pointer first, then the edge of it.
-        hover(from);
-        hover(from);
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 8; ++i)
-            QTest::mouseMove(viewport(), from + (to - from) * i / 8);
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, to);
-        QApplication::processEvents();
+        pointer_input::drag(viewport(), from, to);
     }
 
     std::optional<Scheduling::Instance> shownOn(Archive::ObjectId eventId, const QDate& date) const
