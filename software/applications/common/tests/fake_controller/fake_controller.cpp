@@ -139,6 +139,7 @@ bool FakeController::listenForSessions(uint16_t port, const QHostAddress& addres
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &FakeController::acceptSessions);
     }
+    m_requestedSessionPort = port;
     return m_server->listen(address, port);
 }
 
@@ -303,10 +304,22 @@ bool FakeController::listenForDatagrams()
     if (m_datagramSocket || sessionPort() == 0)
         return false;
     m_datagramSocket = new QUdpSocket(this);
-    if (!m_datagramSocket->bind(m_server->serverAddress(), sessionPort())) {
-        delete m_datagramSocket;
-        m_datagramSocket = nullptr;
-        return false;
+    // Datagrams use the session port's number. When the system chose that port for the
+    // sessions, the same number may already be taken for datagrams by another program (tests
+    // running side by side): the sessions then move to another free port until both are had.
+    constexpr int ATTEMPTS = 50;
+    for (int attempt = 1; !m_datagramSocket->bind(m_server->serverAddress(), sessionPort()); ++attempt) {
+        bool moved = false;
+        if (m_requestedSessionPort == 0 && attempt < ATTEMPTS) {
+            const QHostAddress address = m_server->serverAddress();
+            m_server->close();
+            moved = m_server->listen(address, 0);
+        }
+        if (!moved) {
+            delete m_datagramSocket;
+            m_datagramSocket = nullptr;
+            return false;
+        }
     }
     connect(m_datagramSocket, &QUdpSocket::readyRead, this, &FakeController::readDatagrams);
     return true;

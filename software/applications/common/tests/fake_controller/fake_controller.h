@@ -185,6 +185,8 @@ private:
     QList<QUdpSocket*> m_discoverySockets;
 
     QTcpServer* m_server = nullptr;
+    // The session port the test asked for; 0 when the system chose it.
+    uint16_t m_requestedSessionPort = 0;
     std::vector<std::unique_ptr<Session>> m_sessions;
     QList<QByteArray> m_receivedFrames;
     TickSource m_tickSource;
