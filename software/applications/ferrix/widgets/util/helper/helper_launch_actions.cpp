@@ -7,6 +7,7 @@
 #include "helpers/location/set_location_helper.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
+#include "helpers/schedule/schedule_helper.h"
 #include "project/gui_features.h"
 #include "widgets/gui_feature_helper.h"
 #include "widgets/action_texts.h"
@@ -86,6 +87,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         });
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
+        connectHelper<ScheduleHelper>(ConfigureSchedule);
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {

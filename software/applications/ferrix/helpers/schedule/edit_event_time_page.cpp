@@ -1,0 +1,377 @@
+#include "helpers/schedule/edit_event_time_page.h"
+
+#include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolBar>
+
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "helpers/schedule/date_move_actions.h"
+#include "helpers/schedule/edit_recurrences_widget.h"
+#include "helpers/schedule/event_time_editors.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "model/date_mapper.h"
+#include "models/schedule_tag_set_model.h"
+#include "scenes/scene.h"
+#include "util/astronomical_event_calculator.h"
+#include "util/scheduling_event.h"
+#include "views/model_view_helper.h"
+#include "widgets/schedule/schedule_colours.h"
+#include "widgets/schedule/schedule_renderers.h"
+#include "widgets/schedule/schedule_views.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+#include "widgets/zelvo_app_theme.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace edit_event_time_page_detail {
+
+bool isZoomIn(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::ZoomIn)
+        || (key->key() == Qt::Key_Equal && (key->modifiers() & Qt::ControlModifier));
+}
+
+bool isZoomOut(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::ZoomOut);
+}
+
+Archive::ConstObjectPtr<Zelvo::SchedulingEvent> eventOf(Archive::ObjectId id)
+{
+    return id == Archive::INVALID_OBJECT ? Archive::ConstObjectPtr<Zelvo::SchedulingEvent>()
+                                         : Archive::get<Zelvo::SchedulingEvent>(id);
+}
+
+bool testBit(const bitvector& bits, int32_t id)
+{
+    return id >= 0 && size_t(id) < bits.size() && bits.test(size_t(id));
+}
+
+} // namespace edit_event_time_page_detail
+
+using edit_event_time_page_detail::eventOf;
+
+EditEventTimePage::EditEventTimePage(HelperWidget* helper, ZelvoAppEngine& engine)
+    : HelperPage(std::make_unique<HelperUndoManager>(engine), helper), m_engine(engine)
+{
+    setObjectName(QStringLiteral("editEventTimePage"));
+
+    // 1. The date actions and the go-to actions.
+    m_dateActions = std::make_unique<DateMoveActions>();
+    m_dateActions->setStep(DateMoveActions::Day);
+    connect(m_dateActions.get(), &DateMoveActions::dateSelected, this, &EditEventTimePage::goToDate);
+    m_goToStart = new QAction(this);
+    m_goToStart->setObjectName(QStringLiteral("goToEventStartAction"));
+    connect(m_goToStart, &QAction::triggered, this, &EditEventTimePage::goToEventStart);
+    m_goToEnd = new QAction(this);
+    m_goToEnd->setObjectName(QStringLiteral("goToEventEndAction"));
+    connect(m_goToEnd, &QAction::triggered, this, &EditEventTimePage::goToEventEnd);
+
+    // 2. The title and the editors in a vertical scroll area whose content is at least as
+    // tall as the viewport, so that the closing stretch takes the spare room.
+    auto* content = new QWidget();
+    m_title = new ZelvoTitleLabel(content);
+    m_startEditor = new EditStartTimeWidget(&engine, content);
+    m_startEditor->setObjectName(QStringLiteral("editStartTimeWidget"));
+    m_endEditor = new EditEndTimeWidget(&engine, content);
+    m_endEditor->setObjectName(QStringLiteral("editEndTimeWidget"));
+    m_recurrenceEditor = new EditRecurrencesWidget(&engine, content);
+    m_recurrenceEditor->setObjectName(QStringLiteral("editRecurrencesWidget"));
+    auto* editors = new QVBoxLayout(content);
+    editors->setContentsMargins(0, 0, 0, 0);
+    const int gap = int(Korvel::dpiScaled(10));
+    editors->addWidget(m_title);
+    editors->addWidget(m_startEditor);
+    editors->addSpacing(gap);
+    editors->addWidget(m_endEditor);
+    editors->addSpacing(gap);
+    editors->addWidget(m_recurrenceEditor);
+    editors->addStretch(1);
+    m_scrollArea = new SemiScrollArea(Qt::Vertical);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setFillViewport(true);
+    m_scrollArea->setWidget(content);
+    setFocusProxy(m_startEditor);
+
+    // 3. The day of the schedule.
+    createScheduleView();
+
+    // 4. The tool bar over the view.
+    m_toolBar = new QToolBar();
+    m_toolBar->addAction(m_zoom->zoomInAction());
+    m_toolBar->addAction(m_zoom->zoomOutAction());
+    auto* spacer = new QWidget();
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_toolBar->addWidget(spacer);
+    m_dateActions->addActionTo(m_toolBar, DateMoveActions::PreviousAction);
+    m_toolBar->addAction(m_goToStart);
+    m_toolBar->addAction(m_goToEnd);
+    m_dateActions->addActionTo(m_toolBar, DateMoveActions::NextAction);
+    auto* right = new QVBoxLayout();
+    right->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(m_toolBar);
+    right->addWidget(m_view);
+
+    // 5. The page.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollArea, 2);
+    layout->addLayout(right, 1);
+
+    // 6. Icons, and the selection kept over every reload of the schedule.
+    updateIcons();
+    connect(m_engine.scheduleTagSetModel(), &Scheduling::AbstractModel::scheduleChanged, this,
+            &EditEventTimePage::selectEventInView);
+    retranslateUi();
+}
+
+EditEventTimePage::~EditEventTimePage()
+{
+    // The view goes before the colours it draws with and the helper that fills it.
+    delete m_view;
+    m_view = nullptr;
+    m_modelViewHelper.reset();
+    m_colours.reset();
+    m_zoom.reset();
+}
+
+void EditEventTimePage::createScheduleView()
+{
+    m_zoom = std::make_unique<PlanTransformController>();
+    m_zoom->setZoomRange(0, 400);
+    m_zoom->setZoom(0);
+    m_zoom->setZoomStep(25);
+    m_colours = std::make_unique<ScheduleColours>(m_engine.spaceMetaData());
+    m_view = new ZelvoScheduleColumnView();
+    m_view->setObjectName(QStringLiteral("eventTimeScheduleView"));
+    m_view->setDateMapper(std::make_unique<Scheduling::DayDateMapper>(QDate::currentDate()));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setContentsMargins(0, 0, 0, 0);
+    m_view->setRowHeight(2.0);
+    m_view->useDayAndDateHeader();
+    // Only a view of the event: nothing is drawn, moved or resized here.
+    m_view->setInputIgnored(true);
+    m_view->setZoomController(m_zoom.get());
+    m_view->setRenderer(std::make_unique<ZelvoScheduleRenderer>(*m_colours));
+    m_modelViewHelper = std::make_unique<Scheduling::ModelViewHelper>(m_engine.scheduleTagSetModel());
+    m_modelViewHelper->addView(m_view);
+}
+
+// --- The event ------------------------------------------------------------------------------
+
+void EditEventTimePage::setEvent(Archive::ObjectId eventId, uint8_t generatingKind, const QDate& instanceDate)
+{
+    m_eventId = eventId;
+    m_instanceDate = instanceDate;
+    m_startEditor->setEvent(eventId, generatingKind, instanceDate);
+    m_endEditor->setEvent(eventId, generatingKind, instanceDate);
+    m_recurrenceEditor->setEvent(eventId, generatingKind, instanceDate);
+    goToEventStart();
+}
+
+void EditEventTimePage::focusSection(int section)
+{
+    QWidget* editor = nullptr;
+    switch (section) {
+    case StartSection: editor = m_startEditor; break;
+    case EndSection: editor = m_endEditor; break;
+    case RecurrenceSection: editor = m_recurrenceEditor; break;
+    default: return;
+    }
+    editor->setFocus(Qt::OtherFocusReason);
+    m_scrollArea->ensureWidgetVisible(editor, -1);
+}
+
+void EditEventTimePage::refreshEditors()
+{
+    for (ScheduledEventEditor* editor : {static_cast<ScheduledEventEditor*>(m_startEditor),
+                                         static_cast<ScheduledEventEditor*>(m_endEditor),
+                                         static_cast<ScheduledEventEditor*>(m_recurrenceEditor)}) {
+        if (editor->eventId != Archive::INVALID_OBJECT)
+            editor->refresh(editor->eventId);
+    }
+    selectEventInView();
+    emit validityChanged();
+}
+
+void EditEventTimePage::selectEventInView()
+{
+    if (m_instanceDate.isNull())
+        m_modelViewHelper->selectEvent(int32_t(m_eventId));
+    else
+        m_modelViewHelper->selectInstance(int32_t(m_eventId), m_instanceDate);
+}
+
+void EditEventTimePage::goToDate(const QDate& date)
+{
+    {
+        const QSignalBlocker blocker(m_dateActions.get());
+        m_dateActions->setDate(date);
+    }
+    m_modelViewHelper->setCurrentDate(date);
+    if (m_instanceDate.isValid())
+        m_modelViewHelper->selectInstance(int32_t(m_eventId), m_instanceDate);
+    else
+        m_modelViewHelper->selectEvent(int32_t(m_eventId));
+}
+
+void EditEventTimePage::goToEventStart()
+{
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return;
+    const Scheduling::Extent extent = m_instanceDate.isValid() ? event->extentOn(m_instanceDate) : event->baseExtent;
+    // An occurrence on an excluded date has no start to go to: the view stays.
+    if (extent.getStartDate().isValid())
+        goToDate(extent.getStartDate());
+}
+
+void EditEventTimePage::goToEventEnd()
+{
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return;
+    const Scheduling::Extent extent = m_instanceDate.isValid() ? event->extentOn(m_instanceDate) : event->baseExtent;
+    // An automatic end has no date of its own.
+    if (extent.getEndDate().isValid())
+        goToDate(extent.getEndDate());
+}
+
+bool EditEventTimePage::isTargetVisible() const
+{
+    using edit_event_time_page_detail::testBit;
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return false;
+    ScheduleTagSetModel& model = *m_engine.scheduleTagSetModel();
+    if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray)
+        return testBit(model.visibleTagSets(), UsageTracker::tagSetOfTag(int32_t(event->targetObjectId)));
+    if (event->targetArrayId == Zelvo::SchedulingEvent::SceneArray) {
+        const auto scene = Archive::get<Scene>(event->targetObjectId);
+        return scene && testBit(model.visibleSpaces(), int32_t(scene->location.spaceId));
+    }
+    return false;
+}
+
+void EditEventTimePage::setTargetVisible(bool visible)
+{
+    const auto event = eventOf(m_eventId);
+    if (!event)
+        return;
+    ScheduleTagSetModel& model = *m_engine.scheduleTagSetModel();
+    if (event->targetArrayId == Zelvo::SchedulingEvent::TagArray) {
+        const int32_t tagSetId = UsageTracker::tagSetOfTag(int32_t(event->targetObjectId));
+        if (tagSetId >= 0)
+            model.setTagSetVisible(tagSetId, visible);
+    } else if (event->targetArrayId == Zelvo::SchedulingEvent::SceneArray) {
+        if (const auto scene = Archive::get<Scene>(event->targetObjectId))
+            model.setSpaceVisible(int32_t(scene->location.spaceId), visible);
+    }
+}
+
+// --- Page --------------------------------------------------------------------------------
+
+void EditEventTimePage::pageEntered()
+{
+    refreshEditors();
+    m_targetWasVisible = isTargetVisible();
+    setTargetVisible(true);
+    m_validationRequested = false;
+}
+
+bool EditEventTimePage::pageLeft(HelperLeaveReason reason)
+{
+    if (reason == HelperLeaveReason::Finish) {
+        m_validationRequested = true;
+        emit validityChanged();
+        if (!isValid())
+            return false;
+    }
+    setTargetVisible(m_targetWasVisible);
+    m_startEditor->startError()->hide();
+    m_endEditor->showEndError(false);
+    return true;
+}
+
+bool EditEventTimePage::isValid() const
+{
+    if (!m_validationRequested)
+        return true;
+    const auto event = eventOf(m_eventId);
+    // An event gone from the project (a rollback elsewhere) has nothing left to refuse.
+    if (!event)
+        return true;
+    AstronomicalEventCalculator calculator;
+    calculator.setLocationFromProject();
+    if (!m_instanceDate.isValid()) {
+        const bool ok = event->isOccurrenceResolvable(event->firstDate(), calculator);
+        m_endEditor->showEndError(!ok);
+        return event->isSeriesValid(calculator) && event->rule.isValid();
+    }
+    const bool excluded = event->isExcluded(m_instanceDate);
+    m_startEditor->startError()->setVisible(excluded);
+    if (excluded)
+        m_startEditor->startDateField()->setFocus(Qt::OtherFocusReason);
+    const bool ok = event->isOccurrenceResolvable(m_instanceDate, calculator);
+    m_endEditor->showEndError(!ok);
+    return !excluded && ok;
+}
+
+void EditEventTimePage::retranslateUi()
+{
+    m_title->setText(tr("Set the event's time"));
+    m_goToStart->setToolTip(tr("Go to start of event"));
+    m_goToStart->setText(tr("Go to start of event"));
+    m_goToEnd->setToolTip(tr("Go to end of event"));
+    m_goToEnd->setText(tr("Go to end of event"));
+    m_dateActions->retranslate();
+    m_zoom->retranslate();
+}
+
+void EditEventTimePage::updateIcons()
+{
+    m_zoom->zoomInAction()->setIcon(ZelvoAppTheme::icon(QStringLiteral("zoom_in")));
+    m_zoom->zoomOutAction()->setIcon(ZelvoAppTheme::icon(QStringLiteral("zoom_out")));
+    m_goToStart->setIcon(ZelvoAppTheme::icon(QStringLiteral("go_to_schedule_start")));
+    m_goToEnd->setIcon(ZelvoAppTheme::icon(QStringLiteral("go_to_schedule_end")));
+    m_dateActions->updateIcons(devicePixelRatioF(), style());
+}
+
+bool EditEventTimePage::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (edit_event_time_page_detail::isZoomIn(key) || edit_event_time_page_detail::isZoomOut(key)) {
+            event->accept();
+            return true;
+        }
+    }
+    return HelperPage::event(event);
+}
+
+void EditEventTimePage::keyPressEvent(QKeyEvent* event)
+{
+    if (edit_event_time_page_detail::isZoomIn(event)) {
+        if (m_zoom->zoomInAction()->isEnabled())
+            m_zoom->zoomInAction()->trigger();
+        return;
+    }
+    if (edit_event_time_page_detail::isZoomOut(event)) {
+        if (m_zoom->zoomOutAction()->isEnabled())
+            m_zoom->zoomOutAction()->trigger();
+        return;
+    }
+    HelperPage::keyPressEvent(event);
+}
+
+void EditEventTimePage::showEvent(QShowEvent* event)
+{
+    HelperPage::showEvent(event);
+    selectEventInView();
+}
