@@ -207,8 +207,10 @@ SelectEventObjectPage::~SelectEventObjectPage()
 void SelectEventObjectPage::clearSelections(std::initializer_list<QListView*> lists)
 {
     ++m_quiet;
+    // The current row goes too: a list would otherwise choose it again when it takes the
+    // focus.
     for (QListView* list : lists)
-        list->selectionModel()->clearSelection();
+        list->selectionModel()->clear();
     --m_quiet;
 }
 
