@@ -63,8 +63,11 @@ public:
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override
     {
         ZelvoItemDelegate::updateStyleOption(card, index);
-        if (!(index.flags() & Qt::ItemIsEnabled) && !index.data(secondTextRole).toString().isEmpty())
+        const QString why = index.data(secondTextRole).toString();
+        if (!(index.flags() & Qt::ItemIsEnabled) && !why.isEmpty()) {
             card.flags |= CardStyle::DetailedText;
+            card.subtitle = why;
+        }
     }
 };
 

@@ -1,0 +1,204 @@
+// The "Schedule an event" walkthrough over the running main window: the Control tab, its
+// Configure Schedule button and the real schedule helper's Add button, each found by the
+// object name its step uses and pressed with real mouse input; the event it adds is then
+// committed through the helper's pages. The helper runs modally,
+// so its part of the run is driven from within its event loop.
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/walkthrough/library_walkthroughs.h"
+#include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/walkthrough/walkthrough_library.h"
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_preferences.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/schedule_helper.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "tests/kit_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace schedule_walkthrough_gui_test {
+namespace {
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+ZelvoAppEngine& engine()
+{
+    return *app().engine();
+}
+
+WalkthroughExecutor& executor()
+{
+    return *engine().walkthroughExecutor();
+}
+
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void saveForReview(const QString& name)
+{
+    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
+}
+
+void clickCentre(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    deliverPosted();
+}
+
+// Whether the current step said it completed or was cancelled, the first word counting.
+struct StepEnd
+{
+    StepEnd() : step(executor().sequence() ? executor().sequence()->currentStep() : nullptr)
+    {
+        if (!step)
+            return;
+        QObject::connect(step, &WalkthroughStep::completed, &listener, [this] { said << QStringLiteral("completed"); });
+        QObject::connect(step, &WalkthroughStep::cancelled, &listener, [this] { said << QStringLiteral("cancelled"); });
+    }
+    QString first() const { return said.value(0); }
+    WalkthroughStep* step;
+    QStringList said;
+    QObject listener;
+};
+
+class ScheduleWalkthroughGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        window().resize(1024, 768);
+        window().show();
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        executor().stop();
+    }
+    void TearDown() override
+    {
+        executor().stop();
+        PopoverWidget::closePopovers();
+        resetWalkthroughsSeen(*engine().walkthroughSettings());
+        markWalkthroughSeen(*engine().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
+        engine().contextManager()->setContext(ZelvoContext::Spaces);
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+};
+
+TEST_F(ScheduleWalkthroughGuiTest, ScheduleAnEventRunsToItsEndThroughTheControlTabAndTheScheduleHelper)
+{
+    const uint32_t eventsBefore = Archive::objectCount(52);
+    QUndoStack& history = *engine().undoManager()->baseStack();
+    const int stepsBefore = history.count();
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    window().contextWidget()->stack()->setCurrentWidget(selection);
+    selection->tabWidget()->setCurrentWidget(selection->homePage());
+
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(InterfaceConstants::scheduleEventWalkthroughId));
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
+    QTabBar* bar = selection->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
+    deliverPosted();
+    ASSERT_TRUE(executor().isRunning());
+    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Configure Schedule."));
+    QWidget* button = executor().targetWidget();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->objectName(), QStringLiteral("scheduleButton"));
+    saveForReview(QStringLiteral("walkthrough_schedule_button"));
+
+    bool drove = false;
+    QString endedBy;
+    // The click's own event processing comes before the queued launch: wait for the helper.
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
+        auto* helper = window().findChild<ScheduleHelper*>();
+        if (!helper || !helper->isVisible())
+            return;
+        driver.stop();
+        deliverPosted();
+        ASSERT_TRUE(executor().isRunning()) << "the helper's showing completed the opening step";
+        EXPECT_EQ(executor().stepText(), QStringLiteral("Click Add."));
+        EXPECT_EQ(helper->currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        auto* add = qobject_cast<QToolButton*>(executor().targetWidget());
+        ASSERT_NE(add, nullptr);
+        EXPECT_EQ(add->defaultAction(), helper->calendarPage()->addAction());
+        EXPECT_TRUE(helper->isAncestorOf(add));
+        saveForReview(QStringLiteral("walkthrough_schedule_add"));
+        StepEnd end;
+        clickCentre(add);
+        QCoreApplication::processEvents();
+        endedBy = end.first();
+        EXPECT_FALSE(executor().isRunning());
+        EXPECT_EQ(helper->currentPageId().value_or(-1), ScheduleHelper::SelectObject) << "the new event's target";
+        EXPECT_EQ(Archive::objectCount(52), eventsBefore + 1);
+        saveForReview(QStringLiteral("walkthrough_schedule_target"));
+        // The new project's one space and its one scene choose themselves: Next, then Add
+        // Event commits the addition and Finish closes the helper.
+        ASSERT_TRUE(helper->nextButton()->isEnabled());
+        clickCentre(helper->nextButton());
+        ASSERT_EQ(helper->currentPageId().value_or(-1), ScheduleHelper::EventTime);
+        EXPECT_EQ(helper->finishButton()->text(), QStringLiteral("Add Event"));
+        clickCentre(helper->finishButton());
+        EXPECT_EQ(helper->currentPageId().value_or(-1), ScheduleHelper::Calendar);
+        clickCentre(helper->finishButton());
+        drove = true;
+    });
+    driver.start();
+    clickCentre(button);
+    EXPECT_TRUE(drove);
+    EXPECT_EQ(endedBy, QStringLiteral("completed"));
+    EXPECT_EQ(window().findChild<ScheduleHelper*>(), nullptr) << "gone once it closed";
+    EXPECT_EQ(Archive::objectCount(52), eventsBefore + 1);
+    ASSERT_EQ(history.count(), stepsBefore + 1) << "the helper leaves one step";
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure schedule"));
+    history.undo();
+    EXPECT_EQ(Archive::objectCount(52), eventsBefore);
+}
+
+} // namespace
+} // namespace schedule_walkthrough_gui_test
