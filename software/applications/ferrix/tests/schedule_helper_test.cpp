@@ -21,6 +21,7 @@
 #include <QtWidgets/QToolBar>
 
 #include "helpers/schedule/calendar_page.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "helpers/schedule/delete_recurring_event_page.h"
 #include "helpers/schedule/edit_event_time_page.h"
 #include "helpers/schedule/edit_recurrences_widget.h"
@@ -345,6 +346,13 @@ TEST_F(ScheduleHelperTest, EditingASeriesFromTheCalendarFocusesTheAskedSectionAn
     EXPECT_TRUE(model().visibleTagSets().test(0)) << "the event's tag set shows while the page is current";
     picture("schedule_helper_time_editing");
 
+    // Ctrl+= zooms the page's day, as the zoom-in key does; the dialog's shortcuts keep out.
+    const double zoomBefore = page->zoom().zoom();
+    QTest::keyClick(page, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_GT(page->zoom().zoom(), zoomBefore);
+    QTest::keyClick(page, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(page->zoom().zoom(), zoomBefore);
+
     page->startEditor()->startTimeField()->setTime(QTime(8, 0));
     page->startEditor()->startTimeField()->setTime(QTime(8, 30));
     QApplication::processEvents();
@@ -517,7 +525,12 @@ TEST_F(ScheduleHelperTest, FinishingTimesThatDoNotResolveIsRefusedUntilTheyAreMe
     click(helper->cancelButton());
     EXPECT_EQ(current(), ScheduleHelper::Summary);
     EXPECT_FALSE(page->startEditor()->startError()->isVisible());
-    EXPECT_FALSE(page->isValidating() && !page->isValid());
+    // Entering again starts without the refusal: Finish is offered until it is tried.
+    clickRow(helper->summaryPage()->view(), helper->summaryPage()->model().index(int(Property::End)));
+    ASSERT_EQ(current(), ScheduleHelper::EventTime);
+    EXPECT_FALSE(page->isValidating());
+    EXPECT_TRUE(helper->finishButton()->isEnabled());
+    EXPECT_FALSE(page->startEditor()->startError()->isVisible());
 }
 
 TEST_F(ScheduleHelperTest, TheTimePageShowsTheEventsTargetWhileCurrentAndRestoresTheFilter)

@@ -279,10 +279,11 @@ void EditEventTimePage::setTargetVisible(bool visible)
 
 void EditEventTimePage::pageEntered()
 {
+    // A refused Finish of an earlier visit asks nothing of this one.
+    m_validationRequested = false;
     refreshEditors();
     m_targetWasVisible = isTargetVisible();
     setTargetVisible(true);
-    m_validationRequested = false;
 }
 
 bool EditEventTimePage::pageLeft(HelperLeaveReason reason)
