@@ -20,6 +20,7 @@
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QToolBar>
 
+#include "archive/archive_access.h"
 #include "helpers/schedule/calendar_page.h"
 #include "korvel_widgets/canvas/plan_transform_controller.h"
 #include "helpers/schedule/delete_recurring_event_page.h"
@@ -531,6 +532,22 @@ TEST_F(ScheduleHelperTest, FinishingTimesThatDoNotResolveIsRefusedUntilTheyAreMe
     EXPECT_FALSE(page->isValidating());
     EXPECT_TRUE(helper->finishButton()->isEnabled());
     EXPECT_FALSE(page->startEditor()->startError()->isVisible());
+}
+
+TEST_F(ScheduleHelperTest, AnEventGoneWhileItsTimesShowHasNothingLeftToRefuse)
+{
+    open();
+    helper->calendarPage()->editEventProperty(once, Property::End);
+    QApplication::processEvents();
+    ASSERT_EQ(current(), ScheduleHelper::EventTime);
+    inContext([&] { Archive::remove(52, Archive::get<Zelvo::SchedulingEvent>(once)); });
+    ASSERT_FALSE(event(once));
+    EXPECT_TRUE(helper->finishButton()->isEnabled());
+    click(helper->finishButton());
+    EXPECT_EQ(current(), ScheduleHelper::Summary);
+    EXPECT_FALSE(helper->timePage()->endEditor()->endError()->isVisible());
+    click(helper->finishButton());
+    EXPECT_EQ(current(), ScheduleHelper::Calendar);
 }
 
 TEST_F(ScheduleHelperTest, TheTimePageShowsTheEventsTargetWhileCurrentAndRestoresTheFilter)
