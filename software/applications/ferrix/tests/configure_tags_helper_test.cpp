@@ -1,24 +1,33 @@
 // The whole tag helper over an activated project, driven through its real widgets: a set
 // of a kind is created, named and given a tag, another set is deleted, and Finish leaves
 // one project step; Cancel and Escape leave the project alone; the project's capacities
-// and a set's own tag limit refuse with the helper's messages.
+// and a set's own tag limit refuse with the helper's messages; an opening-times set shows
+// its week, whose periods are created and edited on a page of their own.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTimeEdit>
+#include <QtWidgets/QToolBar>
 
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
 #include "helpers/configure_tags/form_components.h"
+#include "helpers/configure_tags/opening_times/configure_open_period_page.h"
+#include "helpers/configure_tags/opening_times/opening_times_tags_widget.h"
+#include "models/opening_times_model.h"
 #include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/configure_tags/tag_list_widget.h"
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
@@ -26,7 +35,9 @@
 #include "ru_dev/operations/tag_operations.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
+#include "util/scheduling_event.h"
 #include "widgets/object_view_widget.h"
+#include "widgets/schedule/schedule_views.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_undo_manager.h"
@@ -296,6 +307,278 @@ TEST_F(ConfigureTagsHelperTest, AFullTagSetRefusesANewTagWithItsKindsLimit)
         EXPECT_EQ(PellixOperations::tagCount(full), c.limit);
         helper.reset();
     }
+}
+
+// --- Opening times ------------------------------------------------------------------------
+
+class ConfigureOpeningTimesTest : public ConfigureTagsHelperTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfigureTagsHelperTest::SetUp();
+        locale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        setId = makeSet(TagSet::Type::OpeningTimes);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        ConfigureTagsHelperTest::TearDown();
+        QLocale::setDefault(locale);
+    }
+
+    // The helper open on the opening-times set's page.
+    OpeningTimesTagsWidget* openSet()
+    {
+        open();
+        listPage()->editTagSet(setId);
+        QApplication::processEvents();
+        EXPECT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+        return qobject_cast<OpeningTimesTagsWidget*>(helper->tagSetPage()->currentTagsWidget);
+    }
+    void press(OpeningTimesTagsWidget* week, QAction* action)
+    {
+        ASSERT_TRUE(action->isEnabled());
+        click(qobject_cast<QAbstractButton*>(week->toolBar->widgetForAction(action)));
+    }
+    ConfigureOpenPeriodWidget& form() const { return *helper->openPeriodPage()->periodWidget(); }
+    // Types the hours into a time field as the user does.
+    static void typeHours(QTimeEdit* edit, const QString& hours)
+    {
+        edit->setFocus();
+        edit->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(edit, hours);
+        QApplication::processEvents();
+    }
+
+    // How many of the set's periods the week shows.
+    size_t shown(OpeningTimesTagsWidget* week) const
+    {
+        const auto items = week->view->firstItemsOf(periods());
+        return size_t(std::count_if(items.begin(), items.end(), [](const auto* item) { return item != nullptr; }));
+    }
+    const std::vector<Scheduling::Instance>& periods() const { return engine->openingTimesModel()->items(); }
+    int scopeSteps() const { return helper->tagSetPage()->undoManager()->stack()->count(); }
+
+    QLocale locale;
+    Archive::ObjectId setId = Archive::INVALID_OBJECT;
+};
+
+TEST_F(ConfigureOpeningTimesTest, AddOnTheWeekCreatesAPeriodThatFinishKeepsAndCancelTakesAway)
+{
+    const size_t before = periods().size();
+    const int stepsBefore = undo().baseStack()->count();
+    OpeningTimesTagsWidget* week = openSet();
+    ASSERT_NE(week, nullptr) << "an opening-times set shows its week";
+    EXPECT_TRUE(week->isVisible());
+    EXPECT_EQ(week->mouseHandler->tagSetId, setId);
+    EXPECT_EQ(shown(week), before) << "the week shows the set's periods";
+    EXPECT_GT(before, 0u);
+
+    press(week, week->addAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
+    ConfigureOpenPeriodPage* page = helper->openPeriodPage();
+    EXPECT_TRUE(page->isCreating);
+    EXPECT_EQ(page->tagSetId, setId);
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Create open period"));
+    EXPECT_EQ(helper->finishButton()->text(), QStringLiteral("Create"));
+    EXPECT_TRUE(helper->cancelButton()->isVisible());
+    EXPECT_FALSE(helper->backButton()->isVisible());
+    ASSERT_EQ(periods().size(), before + 1) << "entering the page made the period";
+    EXPECT_EQ(form().startDay->currentText(), QStringLiteral("Monday"));
+    EXPECT_EQ(form().startTime->time(), QTime(9, 0));
+    EXPECT_EQ(form().endTime->time(), QTime(17, 0));
+    EXPECT_TRUE(form().isSameDayMode());
+
+    // Finish keeps the period as one step of the tag-set page and returns there.
+    const int steps = scopeSteps();
+    typeHours(form().endTime, QStringLiteral("18"));
+    click(helper->finishButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_EQ(helper->tagSetPage()->tagSetId, setId);
+    EXPECT_EQ(helper->tagSetPage()->currentTagsWidget, week);
+    EXPECT_EQ(scopeSteps(), steps + 1) << "the new period and its edit are one step";
+    EXPECT_EQ(helper->tagSetPage()->undoManager()->stack()->text(steps), QStringLiteral("Create open period"));
+    ASSERT_EQ(periods().size(), before + 1);
+    EXPECT_EQ(shown(week), before + 1);
+    const auto longest = std::max_element(periods().begin(), periods().end(), [](const auto& a, const auto& b) {
+        return a.duration < b.duration;
+    });
+    EXPECT_EQ(longest->duration, 9 * 3600) << "Monday 09:00 to 18:00";
+
+    // Cancel after an edit asks, then takes the new period away again.
+    press(week, week->addAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
+    ASSERT_EQ(periods().size(), before + 2);
+    typeHours(form().startTime, QStringLiteral("10"));
+    answerWith(QStringLiteral("Discard"));
+    click(helper->cancelButton());
+    EXPECT_TRUE(messages.contains(QStringLiteral("Discard all changes made?")));
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_EQ(periods().size(), before + 1);
+    EXPECT_EQ(scopeSteps(), steps + 1);
+
+    // Without an edit Cancel does not ask.
+    messages.clear();
+    press(week, week->addAction);
+    click(helper->cancelButton());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_EQ(periods().size(), before + 1);
+
+    // Requests from the week count only while its page is shown.
+    click(helper->finishButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::TagSets);
+    emit week->addPeriod(TimeRangeInWeek{2, QTime(8, 0), 2, QTime(9, 0)});
+    emit week->editPeriod(Archive::ObjectId(periods().front().eventId));
+    QApplication::processEvents();
+    EXPECT_EQ(current(), ConfigureTagsHelper::TagSets);
+    EXPECT_EQ(periods().size(), before + 1);
+
+    click(helper->finishButton());
+    QUndoStack& history = *undo().baseStack();
+    ASSERT_EQ(history.count(), stepsBefore + 1);
+    EXPECT_EQ(history.text(history.count() - 1), QStringLiteral("Configure tag sets"));
+    history.undo();
+    QApplication::processEvents();
+    EXPECT_EQ(periods().size(), before);
+}
+
+TEST_F(ConfigureOpeningTimesTest, EditingAPeriodCommitsOneStepAndCancelLeavesTheProjectUnchanged)
+{
+    OpeningTimesTagsWidget* week = openSet();
+    ASSERT_NE(week, nullptr);
+    ASSERT_FALSE(periods().empty());
+    const Scheduling::Instance chosen = periods().front();
+    const std::vector<Scheduling::Instance> original = periods();
+    week->view->selectInstances({chosen});
+    QApplication::processEvents();
+
+    press(week, week->editAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
+    ConfigureOpenPeriodPage* page = helper->openPeriodPage();
+    EXPECT_FALSE(page->isCreating);
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Edit open period"));
+    EXPECT_EQ(helper->finishButton()->text(), QStringLiteral("Commit"));
+    EXPECT_EQ(form().startTime->time(), chosen.start.time());
+    korvel::test::saveReviewPicture(
+        helper.get(), QStringLiteral("configure_tags_helper_open_period_x%1").arg(helper->devicePixelRatioF()));
+
+    // Two edits, one step.
+    const int steps = scopeSteps();
+    form().startDay->setFocus();
+    QTest::keyClick(form().startDay, Qt::Key_Down);
+    typeHours(form().startTime, QStringLiteral("07"));
+    QApplication::processEvents();
+    const auto edited = engine->openingTimesModel()->findItem(chosen.eventId);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->start.date(), chosen.start.date().addDays(1)) << "a day later";
+    EXPECT_EQ(edited->start.time(), QTime(7, 0));
+    click(helper->finishButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_EQ(scopeSteps(), steps + 1);
+    EXPECT_EQ(helper->tagSetPage()->undoManager()->stack()->text(steps), QStringLiteral("Edit open period"));
+    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
+
+    // Cancel on the period page drops its edits; Cancel on the set page drops the commit.
+    week->view->selectInstances({*engine->openingTimesModel()->findItem(chosen.eventId)});
+    QApplication::processEvents();
+    press(week, week->editAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
+    typeHours(form().endTime, QStringLiteral("20"));
+    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->end().time(), QTime(20, 0));
+    answerWith(QStringLiteral("Discard"));
+    click(helper->cancelButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->end().time(), chosen.end().time());
+    EXPECT_EQ(engine->openingTimesModel()->findItem(chosen.eventId)->start.time(), QTime(7, 0));
+
+    click(helper->cancelButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::TagSets);
+    ASSERT_EQ(periods().size(), original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        EXPECT_EQ(periods()[i].eventId, original[i].eventId);
+        EXPECT_EQ(periods()[i].start, original[i].start);
+        EXPECT_EQ(periods()[i].duration, original[i].duration);
+    }
+}
+
+TEST_F(ConfigureOpeningTimesTest, AFullScheduleRefusesANewPeriodWithItsCapacity)
+{
+    const int capacity = Archive::arrayCapacity(Zelvo::SchedulingEvent::ARRAY_ID);
+    ASSERT_EQ(capacity, 1000);
+    // Counted before: the count is of what is committed.
+    const int missing = capacity - 1 - int(Archive::objectCount(Zelvo::SchedulingEvent::ARRAY_ID));
+    inContext([&] {
+        for (int i = 0; i < missing; ++i)
+            Archive::create<Zelvo::SchedulingEvent>();
+    });
+    ASSERT_EQ(int(Archive::objectCount(Zelvo::SchedulingEvent::ARRAY_ID)), capacity - 1);
+    const size_t before = periods().size();
+    OpeningTimesTagsWidget* week = openSet();
+    ASSERT_NE(week, nullptr);
+    press(week, week->addAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod) << "the thousandth still fits";
+    EXPECT_EQ(int(Archive::objectCount(Zelvo::SchedulingEvent::ARRAY_ID)), capacity);
+    click(helper->finishButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+
+    answerWith(QStringLiteral("Ok"));
+    press(week, week->addAction);
+    EXPECT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Not enough capacity to add new open period")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("The maximum number of 1000 scheduled event(s) have already been created.")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(periods().size(), before + 1);
+    EXPECT_EQ(int(Archive::objectCount(Zelvo::SchedulingEvent::ARRAY_ID)), capacity);
+}
+
+TEST_F(ConfigureOpeningTimesTest, TheWeekAndThePeriodPageAreDrawnForReview)
+{
+    OpeningTimesTagsWidget* week = openSet();
+    ASSERT_NE(week, nullptr);
+    korvel::test::saveReviewPicture(
+        helper.get(), QStringLiteral("configure_tags_helper_opening_times_x%1").arg(helper->devicePixelRatioF()));
+    press(week, week->addAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureOpenPeriod);
+    form().sameDay->click();
+    QApplication::processEvents();
+    korvel::test::saveReviewPicture(
+        helper.get(), QStringLiteral("configure_tags_helper_new_period_x%1").arg(helper->devicePixelRatioF()));
+}
+
+TEST_F(ConfigureTagsHelperTest, TheProjectHoldsEightHundredTagsAndTheHelperRefusesAnotherWithItsMessage)
+{
+    const int capacity = Archive::arrayCapacity(Tag::ARRAY_ID);
+    ASSERT_EQ(capacity, 800);
+    const auto custom = makeSet(TagSet::Type::Custom);
+    const int missing = capacity - 1 - int(Archive::objectCount(Tag::ARRAY_ID));
+    inContext([&] {
+        for (int i = 0; i < missing; ++i)
+            Archive::create<Tag>();
+    });
+    ASSERT_EQ(int(Archive::objectCount(Tag::ARRAY_ID)), capacity - 1);
+    const int inSet = PellixOperations::tagCount(custom);
+    open();
+    listPage()->editTagSet(custom);
+    QApplication::processEvents();
+    auto* tags = qobject_cast<CustomTagsWidget*>(helper->tagSetPage()->currentTagsWidget);
+    ASSERT_NE(tags, nullptr);
+    clickAction(tags->tagList, ObjectViewWidget::AddAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTag) << "the eight hundredth still fits";
+    click(helper->finishButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    EXPECT_EQ(int(Archive::objectCount(Tag::ARRAY_ID)), capacity);
+
+    answerWith(QStringLiteral("Ok"));
+    clickAction(tags->tagList, ObjectViewWidget::AddAction);
+    EXPECT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet) << "no tag page";
+    EXPECT_TRUE(messages.contains(QStringLiteral("The tag couldn't be created.")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("The maximum number of 800 tag(s) have already been created.")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(int(Archive::objectCount(Tag::ARRAY_ID)), capacity);
+    EXPECT_EQ(PellixOperations::tagCount(custom), inSet + 1);
 }
 
 } // namespace

@@ -528,6 +528,43 @@ TEST_F(OpenPeriodPageTest, ClearingTheSameDayBoxOffersTheClosingDay)
                                     QStringLiteral("open_period_page_x%1").arg(page->devicePixelRatioF()));
 }
 
+TEST_F(OpenPeriodPageTest, ASameDayPeriodClosesOnItsOpeningDayWhateverDayItWasLoadedWith)
+{
+    struct Case
+    {
+        const char* what;
+        TimeRangeInWeek period;
+        const char* typed;
+        int endDay;
+        QTime end;
+        int64_t hours;
+    };
+    const Case cases[] = {
+        {"from midnight to the evening", range(MON, QTime(18, 0), TUE, QTime(0, 0)), "23", MON, QTime(23, 0), 5},
+        {"within the day", range(WED, QTime(9, 0), WED, QTime(17, 0)), "12", WED, QTime(12, 0), 3},
+        {"to midnight", range(FRI, QTime(9, 0), FRI, QTime(17, 0)), "00", SAT, QTime(0, 0), 15},
+    };
+    for (const Case& c : cases) {
+        const Archive::ObjectId id = addPeriod(c.period);
+        open(id);
+        ASSERT_TRUE(form().isSameDayMode()) << c.what;
+        form().endTime->setFocus();
+        form().endTime->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(form().endTime, QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        const auto shown = period(id);
+        ASSERT_TRUE(shown) << c.what;
+        EXPECT_EQ(weekdayOf(shown->start.date()), c.period.startDay) << c.what;
+        EXPECT_EQ(shown->start.time(), c.period.startTime) << c.what;
+        EXPECT_EQ(weekdayOf(shown->end().date()), c.endDay) << c.what;
+        EXPECT_EQ(shown->end().time(), c.end) << c.what;
+        EXPECT_EQ(shown->duration, c.hours * 3600) << c.what;
+        EXPECT_TRUE(form().isSameDayMode()) << c.what;
+        ASSERT_TRUE(page->leave(HelperLeaveReason::Back));
+        page->tagSetId = setId;
+    }
+}
+
 TEST_F(OpenPeriodPageTest, CreatingGivesTheNewEventAndReportsAFailure)
 {
     open(addPeriod(range(MON, QTime(9, 0), MON, QTime(12, 0))), true);

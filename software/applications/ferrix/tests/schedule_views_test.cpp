@@ -326,9 +326,21 @@ TEST_F(ScheduleGridViewTest, ACellWithMoreEventsThanItShowsSaysSoAndTheDayListFr
     month->setRenderer(std::make_unique<ZelvoScheduleRenderer>(colours));
     month->setCurrentDate(DAY);
     month->show();
-    // Room for one row of items below the day numbers.
-    month->resize(700, month->headerSize().height() + 62);
+    // Room for one row of items below the day numbers in every week.
+    const int weeks = month->gridSize().height();
+    ASSERT_EQ(weeks, 5);
+    month->resize(700, month->headerSize().height() + weeks * 62 + 2 * month->frameWidth());
     QApplication::processEvents();
+    // The lanes that are shown fit in one week's row, and one more would not.
+    const auto& transform = *month->viewTransform();
+    const QMarginsF margins = transform.scaledMargins();
+    const double inner = double(month->contentRect().height()) / weeks - margins.top() - margins.bottom();
+    const double spacing = transform.scaledLaneSpacing();
+    const double per = transform.scaledLaneExtent() + spacing;
+    const int lanes = transform.lanesThatFit();
+    EXPECT_EQ(lanes, 1);
+    EXPECT_LE(lanes * per - spacing, inner);
+    EXPECT_GT((lanes + 1) * per - spacing, inner);
     for (int i = 0; i < 8; ++i)
         month->addInstance(Scheduling::Instance(40 + i, QDateTime(DAY, QTime(8 + i, 0), Qt::UTC), 1800, DAY));
     month->itemsChanged();

@@ -434,8 +434,12 @@ void AbstractView::fitLanes()
         const bool lanesAlongWidth = m_transform->orientation() == 2;
         const QSize visible = visibleSize();
         const QMarginsF margins = m_transform->scaledMargins();
-        const double length = lanesAlongWidth ? visible.width() - margins.left() - margins.right()
-                                              : visible.height() - margins.top() - margins.bottom();
+        // Lanes stack inside one cell: a month of five weeks gives each week a fifth of the
+        // height, and the margins are every cell's own.
+        const QSize cells = logicalSize();
+        const int across = std::max(1, lanesAlongWidth ? cells.width() : cells.height());
+        const double length = lanesAlongWidth ? double(visible.width()) / across - margins.left() - margins.right()
+                                              : double(visible.height()) / across - margins.top() - margins.bottom();
         const double spacing = m_transform->scaledLaneSpacing();
         const double per = m_transform->scaledLaneExtent() + spacing;
         const int count = per > 0 ? std::max(0, int(std::floor((length + spacing) / per))) : 0;

@@ -8,6 +8,9 @@
 #include "commands/operations/tag_set_builder.h"
 #include "helpers/configure_tags/configure_tag_set_page.h"
 #include "helpers/configure_tags/configure_tags_helper_pages.h"
+#include "helpers/configure_tags/opening_times/configure_open_period_page.h"
+#include "helpers/configure_tags/opening_times/opening_times_tags_widget.h"
+#include "helpers/configure_tags/opening_times/time_range_in_week.h"
 #include "helpers/configure_tags/select_behaviour_page.h"
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
 #include "helpers/configure_tags/translated_text.h"
@@ -15,6 +18,7 @@
 #include "ru_dev/operations/capacity_checks.h"
 #include "ru_dev/operations/tag_operations.h"
 #include "tags/tag.h"
+#include "util/scheduling_event.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
 namespace {
@@ -62,6 +66,9 @@ void ConfigureTagsHelper::createPages()
     m_tagPage = new ConfigureTagPage(this, m_engine);
     addPage(ConfigureTag, m_tagPage);
     m_tagPage->setButtonMask(finishAndCancel());
+    m_openPeriodPage = new ConfigureOpenPeriodPage(this, m_engine);
+    addPage(ConfigureOpenPeriod, m_openPeriodPage);
+    m_openPeriodPage->setButtonMask(finishAndCancel());
 }
 
 template <class Widget>
@@ -99,9 +106,10 @@ void ConfigureTagsHelper::addTagSetWidgets()
 
 void ConfigureTagsHelper::addOpeningTimesWidgets()
 {
-    // The opening-times editor (its tags widget with add and edit of open periods, and the
-    // open-period page registered as ConfigureOpenPeriod) is not part of the application
-    // yet; the tag-set page shows no tags for such a set until it is.
+    auto* week = new OpeningTimesTagsWidget(m_engine);
+    connect(week, &OpeningTimesTagsWidget::editPeriod, this, &ConfigureTagsHelper::onEditOpenPeriod);
+    connect(week, &OpeningTimesTagsWidget::addPeriod, this, &ConfigureTagsHelper::onAddOpenPeriod);
+    m_tagSetPage->addTagsWidget(week);
 }
 
 void ConfigureTagsHelper::retranslateUi()
@@ -122,7 +130,9 @@ bool ConfigureTagsHelper::canAccept()
         backToPage(TagSets);
         return false;
     case ConfigureTag:
-        return returnToTagSetPage();
+        return returnToTagSetPage(m_tagPage->parentTagSetId);
+    case ConfigureOpenPeriod:
+        return returnToTagSetPage(m_openPeriodPage->tagSetId);
     default:
         return false;
     }
@@ -141,15 +151,17 @@ bool ConfigureTagsHelper::canReject()
         backToPage(TagSets);
         return false;
     case ConfigureTag:
-        return returnToTagSetPage();
+        return returnToTagSetPage(m_tagPage->parentTagSetId);
+    case ConfigureOpenPeriod:
+        return returnToTagSetPage(m_openPeriodPage->tagSetId);
     default:
         return false;
     }
 }
 
-bool ConfigureTagsHelper::returnToTagSetPage()
+bool ConfigureTagsHelper::returnToTagSetPage(Archive::ObjectId tagSetId)
 {
-    m_tagSetPage->setTagSet(m_tagPage->parentTagSetId);
+    m_tagSetPage->setTagSet(tagSetId);
     backToPage(ConfigureTagSet);
     return false;
 }
@@ -238,4 +250,44 @@ void ConfigureTagsHelper::onEditTag(Archive::ObjectId tagId)
     m_tagSetPage->setUndoPaused(true);
     m_tagPage->setTag(tagId);
     showPage(ConfigureTag);
+}
+
+void ConfigureTagsHelper::onAddOpenPeriod(const TimeRangeInWeek& range)
+{
+    if (!m_tagSetPage->isCurrentPage())
+        return;
+    const int32_t capacity = Archive::arrayCapacity(Zelvo::SchedulingEvent::ARRAY_ID);
+    if (int64_t(capacity) - int64_t(Archive::objectCount(Zelvo::SchedulingEvent::ARRAY_ID)) < 1) {
+        showMessage(this, helperText("Not enough capacity to add new open period"),
+                    helperText("The maximum number of %n scheduled event(s) have already been created.", capacity),
+                    helperText("Ok"));
+        return;
+    }
+    const Archive::ObjectId tagSetId = m_tagSetPage->tagSetId;
+    m_openPeriodPage->tagSetId = tagSetId;
+    m_openPeriodPage->isCreating = true;
+    m_tagSetPage->setUndoPaused(true);
+    // Entered first, so that the new period is recorded in the open-period page's own scope
+    // and Cancel there takes it away again.
+    if (!showPage(ConfigureOpenPeriod)) {
+        m_tagSetPage->setUndoPaused(false);
+        return;
+    }
+    const Archive::ObjectId eventId = m_openPeriodPage->createOpenPeriod(range);
+    if (eventId == Archive::INVALID_OBJECT) {
+        returnToTagSetPage(tagSetId);
+        return;
+    }
+    m_openPeriodPage->setOpenPeriod(eventId);
+}
+
+void ConfigureTagsHelper::onEditOpenPeriod(Archive::ObjectId eventId)
+{
+    if (!m_tagSetPage->isCurrentPage())
+        return;
+    m_tagSetPage->setUndoPaused(true);
+    m_openPeriodPage->tagSetId = m_tagSetPage->tagSetId;
+    m_openPeriodPage->setOpenPeriod(eventId);
+    m_openPeriodPage->isCreating = false;
+    showPage(ConfigureOpenPeriod);
 }

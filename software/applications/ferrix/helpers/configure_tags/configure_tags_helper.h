@@ -6,16 +6,19 @@
 #include "tags/tag_set.h"
 #include "widgets/util/helper/helper_widget.h"
 
+class ConfigureOpenPeriodPage;
 class ConfigureTagPage;
 class ConfigureTagSetPage;
 class ConfigureTagSetWidget;
 class ZelvoAppEngine;
+struct TimeRangeInWeek;
 
-// "Configure Tag Sets": creates, configures and deletes the project's tag sets and their
-// tags. The helper, the tag-set page and the tag page each record into an undo scope of
-// their own, nested in that order; Finish on the list leaves one project step "Configure
-// tag sets", Cancel rolls everything back. Finish and Cancel on an inner page keep or drop
-// that page's work and return to the page it came from.
+// "Configure Tag Sets": creates, configures and deletes the project's tag sets, their tags
+// and the open periods of an opening-times set. The helper, the tag-set page and the tag or
+// open-period page each record into an undo scope of their own, nested in that order; Finish
+// on the list leaves one project step "Configure tag sets", Cancel rolls everything back.
+// Finish and Cancel on an inner page keep or drop that page's work and return to the page it
+// came from.
 class ConfigureTagsHelper : public HelperWidget
 {
     Q_OBJECT
@@ -27,8 +30,6 @@ public:
         SelectBehaviour = 1,
         ConfigureTagSet = 2,
         ConfigureTag = 3,
-        // The open periods of an opening-times set get a page of their own; it is
-        // registered with the opening-times editor (see addOpeningTimesWidgets).
         ConfigureOpenPeriod = 4,
     };
 
@@ -44,12 +45,12 @@ public:
 
     ConfigureTagSetPage* tagSetPage() const { return m_tagSetPage; }
     ConfigureTagPage* tagPage() const { return m_tagPage; }
+    ConfigureOpenPeriodPage* openPeriodPage() const { return m_openPeriodPage; }
 
 private:
     void createPages();
     void addTagSetWidgets();
-    // Where the opening-times kind's tags widget and its open-period page are added; until
-    // that editor exists an opening-times set shows its properties and no tags.
+    // The opening-times week, whose add and edit requests lead to the open-period page.
     void addOpeningTimesWidgets();
     template <class Widget>
     Widget* addTagListWidget(bool canCreate);
@@ -59,10 +60,13 @@ private:
     void onBehaviourSelected(const QVariant& data);
     void onCreateNewTag();
     void onEditTag(Archive::ObjectId tagId);
-    // Back to the tag-set page from the tag page, keeping or dropping its work.
-    bool returnToTagSetPage();
+    void onAddOpenPeriod(const TimeRangeInWeek& range);
+    void onEditOpenPeriod(Archive::ObjectId eventId);
+    // Back to the tag-set page showing the set, keeping or dropping the inner page's work.
+    bool returnToTagSetPage(Archive::ObjectId tagSetId);
 
     ZelvoAppEngine* m_engine;
     ConfigureTagSetPage* m_tagSetPage = nullptr;
     ConfigureTagPage* m_tagPage = nullptr;
+    ConfigureOpenPeriodPage* m_openPeriodPage = nullptr;
 };

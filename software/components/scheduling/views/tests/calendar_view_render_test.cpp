@@ -133,8 +133,9 @@ TEST(CalendarViewRenderTest, LanesBeyondTheFittingOnesAreNotPaintedButMarked)
     view.setLaneSpacing(2);
     view.setCurrentDate(QDate(2024, 6, 12));
     view.show();
-    // Room for exactly two lanes of 16 pixels with a spacing of 2 below the headers.
-    view.resize(700, 75 + view.headerSize().height() + 2 * view.frameWidth());
+    // Room for exactly two lanes of 16 pixels with a spacing of 2 in each week's row.
+    ASSERT_EQ(view.weeks(), 5);
+    view.resize(700, 5 * 75 + view.headerSize().height() + 2 * view.frameWidth());
     QCoreApplication::processEvents();
     ASSERT_EQ(view.viewTransform()->lanesThatFit(), 2);
     for (int hour : {9, 12, 15})

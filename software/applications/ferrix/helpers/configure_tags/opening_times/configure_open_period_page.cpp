@@ -230,11 +230,21 @@ void ConfigureOpenPeriodWidget::onStartTimeChanged()
                                                                 startTime->time(), int32_t(tagSetId)));
 }
 
+int ConfigureOpenPeriodWidget::closingDay() const
+{
+    if (!isSameDayMode())
+        return endDay->day();
+    // A period that closes on its opening day ends on that day, whatever day the hidden
+    // selector was loaded with; closing at midnight is the end of that day.
+    const int opening = startDay->day();
+    return endTime->time() == QTime(0, 0) ? addDaysToWeekday(opening, 1) : opening;
+}
+
 void ConfigureOpenPeriodWidget::onEndChanged()
 {
     if (!currentEventInstance)
         return;
-    m_engine->undoManager()->push(new SetOpenPeriodEndCommand(currentEventInstance->eventId, endDay->day(),
+    m_engine->undoManager()->push(new SetOpenPeriodEndCommand(currentEventInstance->eventId, closingDay(),
                                                               endTime->time(), int32_t(tagSetId)));
 }
 

@@ -82,6 +82,8 @@ private:
     void onStartDayChanged();
     void onStartTimeChanged();
     void onEndChanged();
+    // The weekday the period closes on as the editors give it.
+    int closingDay() const;
 
     ZelvoAppEngine* m_engine;
     QGridLayout* m_grid = nullptr;
