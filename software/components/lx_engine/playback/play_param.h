@@ -108,13 +108,17 @@ public:
         if (m_elements.onHeap())
             __builtin_prefetch(m_elements.data());
     }
+    // An element spans two cache lines wherever its pool put it (the common ones are a
+    // little over one line long), so both are asked for; a crossfade walks three.
     void prefetchTop() const
     {
-        const size_t count = m_elements.size();
-        if (count > 0)
-            __builtin_prefetch(m_elements[0].get());
-        if (count > 1)
-            __builtin_prefetch(m_elements[1].get());
+        const size_t count = m_elements.size() < 3 ? m_elements.size() : 3;
+        const PlayElPtr* items = m_elements.data();
+        for (size_t i = 0; i < count; ++i) {
+            const char* element = reinterpret_cast<const char*>(items[i].get());
+            __builtin_prefetch(element);
+            __builtin_prefetch(element + 64);
+        }
     }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();
