@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "archive/archive_access.h"
@@ -336,8 +337,15 @@ bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry,
                                            LiveOutputRecord::LEVEL_COUNT);
     uint8_t* out = record.bytes.data() + levelOffset;
     const OutputChannel* in = entry.channels.data() + first;
-    for (size_t c = 0; c < levels; ++c)
+    // The levels sit in the players' parameters all over memory, and at the start of a
+    // frame mostly out of cache: the source a few elements ahead is asked for while this
+    // channel is read, so that the misses overlap instead of coming one after another.
+    constexpr size_t AHEAD = 24;
+    for (size_t c = 0; c < levels; ++c) {
+        if (c + AHEAD < levels && (in[c + AHEAD].flags & OutputChannel::SourceIsAddress))
+            __builtin_prefetch(reinterpret_cast<const void*>(static_cast<uintptr_t>(in[c + AHEAD].source)));
         out[c] = in[c].level();
+    }
     return OutputLive::postDmxOutput(controllerId(), record);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "playback/play_el.h"
+#include "playback/play_el_list.h"
 
 class PlayCurves;
 class PlayFixElement;
@@ -94,21 +95,30 @@ public:
     // Releases, with its own start and fade, the elements below `element` of its playback
     // and source id that are not releasing (a transparency layer starting).
     void releaseOlderSiblings(const PlayEl& element);
-    const std::vector<PlayElPtr>& elements() const { return m_elements; }
+    const PlayElList& elements() const { return m_elements; }
     // The element at which the last refresh walk stopped.
     const PlayEl* currentElement() const { return m_current; }
 
     // --- Frame --------------------------------------------------------------------------
     // Asks the memory system for what the next refreshes read: the element list of this
-    // parameter, or its top element once the list is at hand.
-    void prefetchList() const { __builtin_prefetch(m_elements.data()); }
+    // parameter (when it outgrew the parameter), or its top element once the list is at
+    // hand.
+    void prefetchList() const
+    {
+        if (m_elements.onHeap())
+            __builtin_prefetch(m_elements.data());
+    }
+    // An element spans two cache lines wherever its pool put it (the common ones are a
+    // little over one line long), so both are asked for; a crossfade walks three.
     void prefetchTop() const
     {
-        const size_t count = m_elements.size();
-        if (count > 0)
-            __builtin_prefetch(m_elements[0].get());
-        if (count > 1)
-            __builtin_prefetch(m_elements[1].get());
+        const size_t count = m_elements.size() < 3 ? m_elements.size() : 3;
+        const PlayElPtr* items = m_elements.data();
+        for (size_t i = 0; i < count; ++i) {
+            const char* element = reinterpret_cast<const char*>(items[i].get());
+            __builtin_prefetch(element);
+            __builtin_prefetch(element + 64);
+        }
     }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();
@@ -146,6 +156,23 @@ public:
     // The parameter's dimmer curve applied in its width.
     int32_t curve(int32_t value) const;
 
+private:
+    // What every frame's walk reads, ahead of the state it writes: the elements (the
+    // first of them inline) and the set-up the output computation needs, so that one
+    // parameter's frame touches as few cache lines as it can.
+    PlayElList m_elements;
+    PlayEl* m_current = nullptr;
+    const PlayCurves* m_curves = nullptr;
+    int32_t m_kind;
+    uint16_t m_dimmerCurve = 0;
+    uint16_t m_defaultValue = 0;
+    bool m_inverted = false;
+    Class m_class;
+    bool m_is16Bit = false;
+    bool m_scaled = false;
+    bool m_virtual = false;
+
+public:
     // --- State (read and written by the play elements) ----------------------------------
     uint16_t output = 0;
     uint16_t lastBase = 0;
@@ -158,7 +185,6 @@ public:
     PlaybackBase* winningPlayback = nullptr;
     PlayEl* winningElement = nullptr;
     PlayEl* pendingElement = nullptr;
-    PlayEl* modifiers[MAX_MODIFIERS] = {};
 
     // Change reporting.
     uint16_t notifiedOutput = 0;
@@ -187,6 +213,8 @@ public:
         int32_t fxWidth = 0;
     };
     WinnerSnapshot winner;
+    // Filled only by the walks that pass modifying elements.
+    PlayEl* modifiers[MAX_MODIFIERS] = {};
 
 private:
     void refreshGeneral(PlayFixElement& fixture);
@@ -206,22 +234,12 @@ private:
     template <class Match>
     void releaseMatching(int32_t time, int32_t fade, Match match);
 
-    std::vector<PlayElPtr> m_elements;
-    PlayEl* m_current = nullptr;
-    int32_t m_kind;
+    // Set up when the parameter is laid out; not read by the frame's walk.
     const Parameter* m_parameter = nullptr;
     const ParamRange* m_defaultRange = nullptr;
     PlayParam* m_source = this;
     PlayFixElement* m_player = nullptr;
-    const PlayCurves* m_curves = nullptr;
-    uint16_t m_dimmerCurve = 0;
-    bool m_inverted = false;
-    Class m_class;
-    bool m_is16Bit = false;
-    bool m_scaled = false;
-    bool m_virtual = false;
     uint8_t m_defaultPath = 0;
-    uint16_t m_defaultValue = 0;
     int32_t m_defaultSpan = 0;
 
     static std::atomic<const ChangeHook*> s_changeHook;

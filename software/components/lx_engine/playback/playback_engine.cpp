@@ -297,16 +297,17 @@ void PlaybackEngine::advance(uint64_t rawTime)
     const size_t count = players.size();
     for (size_t i = 0; i < count; ++i) {
         // The next players' memory is asked for while this one refreshes, one level of
-        // the chain player, parameters, element lists, top elements per player ahead, so
-        // that a frame after a pause (caches cold) does not wait on each level in turn.
-        if (i + 4 < count)
-            __builtin_prefetch(players[i + 4]);
+        // the chain player, parameters (their first elements inline), top elements per
+        // player ahead, so that a frame after a pause (caches cold) does not wait on each
+        // level in turn. Only lists that outgrew their parameter add a level.
         if (i + 3 < count)
-            players[i + 3]->prefetch();
+            __builtin_prefetch(players[i + 3]);
         if (i + 2 < count)
-            players[i + 2]->prefetchLists();
-        if (i + 1 < count)
+            players[i + 2]->prefetch();
+        if (i + 1 < count) {
+            players[i + 1]->prefetchLists();
             players[i + 1]->prefetchTops();
+        }
         players[i]->refresh();
     }
 }

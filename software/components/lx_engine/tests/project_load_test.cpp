@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
 #include "output/pixel_matrix.h"
 #include "playback/output_drivers.h"
+#include "playback/output_live.h"
 #include "playback/play_fix_element.h"
 #include "playback/playback_base.h"
 #include "project_load_test_support.h"
@@ -75,6 +84,73 @@ TEST(ProjectLoad, ALoadedStaticScenePlaysIntoTheHandCheckedRecord)
     EXPECT_EQ(engine.elementPlayer(element), nullptr);
     EXPECT_EQ(engine.driverSet(project.controller), nullptr);
     EXPECT_EQ(engine.sceneIndex(7), -1);
+}
+
+namespace {
+
+// A receiver that, like the controller link, keeps the record it took until it takes the
+// next one, and notes where each record it was handed lives.
+class HoldingReceiver : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != OutputLive::DmxOutputEvent::eventType())
+            return QObject::event(event);
+        if (OutputLive::RecordPtr record = static_cast<OutputLive::DmxOutputEvent*>(event)->takeRecord()) {
+            addresses.push_back(record.get());
+            last = record->bytes;
+            held = std::move(record);
+        }
+        return true;
+    }
+
+    OutputLive::RecordPtr held;
+    std::vector<const LiveOutputRecord*> addresses;
+    std::array<uint8_t, LiveOutputRecord::SIZE> last{};
+};
+
+} // namespace
+
+// Frame after frame of live output, the engine's drivers and the receiver pass the same
+// few records back and forth: no record is made once the universe has its own, and every
+// record still carries the frame's levels.
+TEST(ProjectLoad, LiveOutputFramesReuseTheirRecords)
+{
+    SmallProject project;
+    const auto element = project.elements[0];
+    const auto sceneId = project.addStaticScene(7, {project.value(element, load_test::kPan, 0x1234)});
+    PlaybackEngine engine;
+    engine.loadProject(QStringLiteral("/tmp/project"), false);
+    engine.setSuspended(false);
+    engine.scenePlayback(sceneId)->start(0, 0);
+
+    HoldingReceiver receiver;
+    OutputLive::setReceiver(&receiver);
+    Frames frames{engine};
+    for (int i = 0; i < 4; ++i) { // the universe gets its records
+        frames.run(1);
+        QCoreApplication::sendPostedEvents(&receiver);
+    }
+    const uint64_t made = OutputLive::recordsMade();
+    receiver.addresses.clear();
+    constexpr int kFrames = 60;
+    for (int i = 0; i < kFrames; ++i) {
+        frames.run(1);
+        QCoreApplication::sendPostedEvents(&receiver);
+    }
+    EXPECT_EQ(OutputLive::recordsMade(), made);
+    ASSERT_EQ(receiver.addresses.size(), static_cast<size_t>(kFrames)) << "one record a frame";
+    std::vector<const LiveOutputRecord*> distinct = receiver.addresses;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_LE(distinct.size(), 3u) << "the pending, the held and at most one spare";
+    EXPECT_EQ(receiver.last[68 + 10], 0x12);
+    EXPECT_EQ(receiver.last[68 + 11], 0x34);
+
+    receiver.held.reset();
+    OutputLive::setReceiver(nullptr);
+    engine.unloadProject();
 }
 
 TEST(ProjectLoad, ATimelineFromItsStoredCueListPlaysItsCues)
