@@ -53,6 +53,13 @@ Command* make(Archive::ObjectId objectId, const Value& value, typename Command::
                        &Command::classArray, mergeable, NO_KEY);
 }
 
+// The same for a property whose getter and setter are those of the accessor type.
+template <class Command, class Property, class Value>
+Command* make(Archive::ObjectId objectId, const Value& value, const char* context, const char* text, bool mergeable)
+{
+    return make<Command>(objectId, value, &Property::get, &Property::set, context, text, mergeable);
+}
+
 } // namespace
 
 SetTagSetNameCommand* tagSetName(Archive::ObjectId tagSetId, const QString& name)
@@ -69,30 +76,26 @@ SetTagNameCommand* tagName(Archive::ObjectId tagId, const QString& name)
 
 SetTagSetDescriptionCommand* description(Archive::ObjectId tagSetId, const QString& value)
 {
-    using Property = Stored<&CustomTagSet::description>;
-    return make<SetTagSetDescriptionCommand>(tagSetId, value, &Property::get, &Property::set, "DescriptionComponent",
-                                             "Set tag description", MERGING);
+    return make<SetTagSetDescriptionCommand, Stored<&CustomTagSet::description>>(
+        tagSetId, value, "DescriptionComponent", "Set tag description", MERGING);
 }
 
 SetTagSetColourCommand* colour(Archive::ObjectId tagSetId, unsigned int value)
 {
-    using Property = Stored<&TagSet::colour>;
-    return make<SetTagSetColourCommand>(tagSetId, value, &Property::get, &Property::set, "TagSetColourComponent",
-                                        "Set tag colour", MERGING);
+    return make<SetTagSetColourCommand, Stored<&TagSet::colour>>(tagSetId, value, "TagSetColourComponent",
+                                                                 "Set tag colour", MERGING);
 }
 
 SetTagSetSecondsCommand* timeout(Archive::ObjectId tagSetId, seconds value)
 {
-    using Property = StoredSeconds<&TagSet::timeout>;
-    return make<SetTagSetSecondsCommand>(tagSetId, value, &Property::get, &Property::set, "TimeoutComponent",
-                                         "Set tag timeout", MERGING);
+    return make<SetTagSetSecondsCommand, StoredSeconds<&TagSet::timeout>>(tagSetId, value, "TimeoutComponent",
+                                                                          "Set tag timeout", MERGING);
 }
 
 SetTagSetSecondsCommand* occupancyTimeout(Archive::ObjectId tagSetId, seconds value)
 {
-    using Property = StoredSeconds<&TagSet::timeout>;
-    return make<SetTagSetSecondsCommand>(tagSetId, value, &Property::get, &Property::set, "OccupancyTimeoutComponent",
-                                         "Set occupancy timeout", MERGING);
+    return make<SetTagSetSecondsCommand, StoredSeconds<&TagSet::timeout>>(tagSetId, value, "OccupancyTimeoutComponent",
+                                                                          "Set occupancy timeout", MERGING);
 }
 
 SetTagSetMillisecondsCommand* fadeTime(Archive::ObjectId tagSetId, milliseconds value)
@@ -111,44 +114,37 @@ SetEmergencySecondsCommand* enteringEmergencyFadeTime(Archive::ObjectId tagSetId
 
 SetEmergencySecondsCommand* exitingEmergencyFadeTime(Archive::ObjectId tagSetId, seconds value)
 {
-    using Property = StoredSeconds<&EmergencyTagSet::exitFadeSeconds>;
-    return make<SetEmergencySecondsCommand>(tagSetId, value, &Property::get, &Property::set,
-                                            "ExitingEmergencyFadeTimeComponent", "Set exit emergency fade time",
-                                            MERGING);
+    return make<SetEmergencySecondsCommand, StoredSeconds<&EmergencyTagSet::exitFadeSeconds>>(
+        tagSetId, value, "ExitingEmergencyFadeTimeComponent", "Set exit emergency fade time", MERGING);
 }
 
 SetTagSetFlagCommand* allowManualOverride(Archive::ObjectId tagSetId, bool value)
 {
-    using Property = Stored<&TagSet::allowManualOverride>;
-    return make<SetTagSetFlagCommand>(tagSetId, value, &Property::get, &Property::set, "AllowManualOverridesComponent",
-                                      "Set manual override of active tag", SINGLE);
+    return make<SetTagSetFlagCommand, Stored<&TagSet::allowManualOverride>>(
+        tagSetId, value, "AllowManualOverridesComponent", "Set manual override of active tag", SINGLE);
 }
 
 SetTagSetFlagCommand* allowScheduleEdits(Archive::ObjectId tagSetId, bool value)
 {
-    using Property = Stored<&TagSet::allowScheduleEdits>;
-    return make<SetTagSetFlagCommand>(tagSetId, value, &Property::get, &Property::set, "AllowScheduleEditsComponent",
-                                      "Set tag changes schedulable", SINGLE);
+    return make<SetTagSetFlagCommand, Stored<&TagSet::allowScheduleEdits>>(
+        tagSetId, value, "AllowScheduleEditsComponent", "Set tag changes schedulable", SINGLE);
 }
 
 SetTagSetFlagCommand* scheduleDefaultTag(Archive::ObjectId tagSetId, bool value)
 {
-    using Property = Stored<&TagSet::allowDefaultTagScheduling>;
-    return make<SetTagSetFlagCommand>(tagSetId, value, &Property::get, &Property::set, "ScheduleDefaultTagComponent",
-                                      "Set default tag schedulable", SINGLE);
+    return make<SetTagSetFlagCommand, Stored<&TagSet::allowDefaultTagScheduling>>(
+        tagSetId, value, "ScheduleDefaultTagComponent", "Set default tag schedulable", SINGLE);
 }
 
 SetOccupancyFlagCommand* blinkWarning(Archive::ObjectId tagSetId, bool value)
 {
-    using Property = Stored<&OccupancyTagSet::blinkWarning>;
-    return make<SetOccupancyFlagCommand>(tagSetId, value, &Property::get, &Property::set,
-                                         "BlinkWarningQuestionComponent", "Set occupancy blink warning", SINGLE);
+    return make<SetOccupancyFlagCommand, Stored<&OccupancyTagSet::blinkWarning>>(
+        tagSetId, value, "BlinkWarningQuestionComponent", "Set occupancy blink warning", SINGLE);
 }
 
 } // namespace TagPropertyCommands
 
-SetTagSetUserNumberCommand::SetTagSetUserNumberCommand(Archive::ObjectId tagSetId, uint32_t number,
-                                                       const QString& text)
+SetTagSetUserNumberCommand::SetTagSetUserNumberCommand(Archive::ObjectId tagSetId, uint32_t number, const QString& text)
     : RenumberObjectsCommand<TagSet>(tagSetId, number, text)
 {
 }
