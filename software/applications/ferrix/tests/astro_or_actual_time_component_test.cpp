@@ -20,7 +20,7 @@
 #include "commands/operations/tag_set_builder.h"
 #include "commands/operations/time_id.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
-#include "review_pictures.h"
+#include "kit_test_support.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 
@@ -246,7 +246,10 @@ TEST_F(AstroOrActualTimeComponentTest, TheCaptionCanNameTheTag)
     inContext([&] { Archive::edit<Tag>(morning)->userObjectId.setName(QString()); });
     component->refresh();
     EXPECT_EQ(component->label->text(), QStringLiteral("Tag 1 starts at"));
-    korvel::test::saveReviewPicture(&host, QStringLiteral("astro_or_actual_time_component"));
+    kit_test::forEachTheme([&](const QString& theme) {
+        QApplication::processEvents();
+        kit_test::saveWidgetPicture(&host, QStringLiteral("astro_or_actual_time_component"), theme);
+    });
 }
 
 } // namespace

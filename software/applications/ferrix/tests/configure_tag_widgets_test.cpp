@@ -19,7 +19,7 @@
 #include "helpers/configure_tags/form_components.h"
 #include "korvel_widgets/input/day_in_month_spin_box.h"
 #include "korvel_widgets/input/month_combo_box.h"
-#include "review_pictures.h"
+#include "kit_test_support.h"
 #include "ru_dev/commands/tag_commands.h"
 #include "tags/tag_set_kinds.h"
 #include "widgets/user_number_spin_box.h"
@@ -28,6 +28,17 @@ namespace configure_tag_widgets_test {
 namespace {
 
 using configure_tags_test::ConfigureTagsTest;
+
+// The widget as it shows now, in the dark and in the light theme; then laid out again in
+// the look it had, where the test goes on.
+void saveInBothThemes(QWidget* widget, const QString& name)
+{
+    kit_test::forEachTheme([&](const QString& theme) {
+        QApplication::processEvents();
+        kit_test::saveWidgetPicture(widget, name, theme);
+    });
+    QApplication::processEvents();
+}
 
 class ConfigureTagWidgetsTest : public ConfigureTagsTest
 {
@@ -83,7 +94,8 @@ TEST_F(ConfigureTagWidgetsTest, ASeasonCannotStartOnAnotherSeasonsDay)
     EXPECT_EQ(widget->errorLabel->text(), QStringLiteral("A tag is already configured for the selected date."));
     EXPECT_EQ(validity.count(), 1);
     EXPECT_NE(dateOf(summer), std::make_pair(21, 2)) << "an invalid date is never stored";
-    korvel::test::saveReviewPicture(widget.get(), QStringLiteral("annual_event_tag_widget"));
+    EXPECT_LE(widget->minimumSizeHint().width(), 480) << "the message does not widen the page";
+    saveInBothThemes(widget.get(), QStringLiteral("annual_event_tag_widget"));
 
     typeDay(*widget->dayMonth, 22);
     EXPECT_TRUE(widget->isValid());
@@ -140,7 +152,10 @@ TEST_F(ConfigureTagWidgetsTest, AClearedDayGoesBackToTheTagThatHeldIt)
     EXPECT_TRUE(saturday->holderLabel->isVisible());
     EXPECT_TRUE(sunday->notSetLabel->isVisible());
     EXPECT_EQ(sunday->notSetLabel->text(), QStringLiteral("Not set"));
-    korvel::test::saveReviewPicture(widget.get(), QStringLiteral("days_of_week_tag_widget"));
+    EXPECT_EQ(sunday->mapTo(widget.get(), sunday->notSetLabel->pos()).x(),
+              saturday->mapTo(widget.get(), saturday->holderLabel->pos()).x())
+        << "the rows' labels start in one column";
+    saveInBothThemes(widget.get(), QStringLiteral("days_of_week_tag_widget"));
 
     QTest::mouseClick(saturday->checkBox, Qt::LeftButton);
     EXPECT_TRUE(Archive::get<DaysOfWeekTag>(working)->hasDay(6));
@@ -163,7 +178,7 @@ TEST_F(ConfigureTagWidgetsTest, TheDefaultTagOfACustomSetSaysSo)
     EXPECT_FALSE(widget->setAsDefaultButton->isVisible());
     EXPECT_TRUE(widget->defaultLabel->isVisible());
     EXPECT_EQ(widget->defaultLabel->text(), QStringLiteral("Calm is the default tag"));
-    korvel::test::saveReviewPicture(widget.get(), QStringLiteral("custom_tag_widget_default"));
+    saveInBothThemes(widget.get(), QStringLiteral("custom_tag_widget_default"));
 
     widget->setTag(tagOf(custom, 1));
     EXPECT_TRUE(widget->setAsDefaultButton->isVisible());
@@ -203,7 +218,7 @@ TEST_F(ConfigureTagWidgetsTest, AWidgetTakesOnlyTagsOfItsKind)
     EXPECT_EQ(widget->nameComponent->lineEdit->text(), QStringLiteral("Afternoon"));
     widget->setTag(tagOf(rhythm, 0));
     EXPECT_EQ(widget->timeComponent->pages->currentIndex(), 1);
-    korvel::test::saveReviewPicture(widget.get(), QStringLiteral("astro_or_actual_tag_widget"));
+    saveInBothThemes(widget.get(), QStringLiteral("astro_or_actual_tag_widget"));
 
     auto dialWidget = make<RotaryDialTagWidget>(tagOf(dial, 1));
     EXPECT_EQ(dialWidget->tagId, tagOf(dial, 1));

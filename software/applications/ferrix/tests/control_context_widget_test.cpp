@@ -23,10 +23,10 @@
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_state_machine.h"
 #include "appengine_test_support.h"
-#include "archive/array_transponder.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "core/progress_handler.h"
+#include "engine_change_routing.h"
 #include "groups/space.h"
 #include "interactions/interaction_binding.h"
 #include "interactions/interaction_property_registry.h"
@@ -266,9 +266,7 @@ TEST_F(ControlContextWidgetTest, TheInteractionsMarkFollowsTheBindingErrors)
         return InteractionPropertyKey(intensityMasterPropertyId, 45, space);
     };
     // The engine hears of the bindings' commits as the application's change fan-out tells it.
-    Archive::ArrayTransponder transponder(InteractionBinding::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-        engine->onInteractionBindingArrayChanged(signal);
-    });
+    const EngineChangeRouting routing(*engine, {InteractionBinding::ARRAY_ID});
     Archive::ObjectId broken = 0;
     inContext([&] {
         auto binding = Archive::create<InteractionBinding>();
@@ -425,9 +423,7 @@ TEST_F(ControlContextWidgetTest, ActiveTagsAreHighlighted)
 
 TEST_F(ControlContextWidgetTest, ReviewPicture)
 {
-    Archive::ArrayTransponder transponder(InteractionBinding::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
-        engine->onInteractionBindingArrayChanged(signal);
-    });
+    const EngineChangeRouting routing(*engine, {InteractionBinding::ARRAY_ID});
     inContext([] {
         auto binding = Archive::create<InteractionBinding>();
         binding->setSourceKey(InteractionPropertyKey(intensityMasterPropertyId, 45, 1));

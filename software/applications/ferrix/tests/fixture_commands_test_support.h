@@ -108,6 +108,9 @@ protected:
     {
         Korvel::setMessageBoxRunner({});
         PatchCache::instance()->clear();
+        // The commands announce what they created to the application, whose loop these
+        // tests never run: dropped here, the announcements cannot reach a later test.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), ObjectCreatedEvent::eventType());
     }
 
     static Archive::ObjectId addType(FixtureModelKey key, const QString& name, int32_t modelClass,

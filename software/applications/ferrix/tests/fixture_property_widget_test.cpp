@@ -12,6 +12,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 
+#include "engine_change_routing.h"
 #include "fixture_property_test_support.h"
 #include "korvel_widgets/input/delta_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
@@ -130,8 +131,7 @@ TEST_F(FixturePropertyWidgetTest, OneFixtureIsShownAndItsGroupsFollowTheSpaceOfT
 TEST_F(FixturePropertyWidgetTest, TheGroupListFollowsTheMembershipAndAClickTakesTheFixturesOut)
 {
     // The group array reaches the engine as the application routes it.
-    Archive::ArrayTransponder groups(Group::ARRAY_ID,
-                                     [this](const Archive::ArrayChangeSignal& signal) { engine->onGroupArrayChanged(signal); });
+    const EngineChangeRouting routing(*engine, {Group::ARRAY_ID});
     const Archive::ObjectId spot = place({40, 60});
     selectFixtures({spot});
     ASSERT_TRUE(model().action(Model::CreateGroupAction)->isEnabled());

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <QtWidgets/QGraphicsSceneMouseEvent>
 #include <gtest/gtest.h>
 
 #include "appengine/zelvo_state_machine.h"
-#include "archive/array_transponder.h"
-#include "archive/object_transponder.h"
 #include "canvas/plan_item_masks.h"
 #include "canvas/space_meta_data.h"
 #include "canvas/zelvo_plan_scene.h"
+#include "engine_change_routing.h"
 #include "fixture_commands_test_support.h"
 #include "groups/space.h"
 #include "scenes/scene.h"
@@ -28,45 +26,13 @@ protected:
     void SetUp() override
     {
         FixtureCommandsTest::SetUp();
-        for (const Archive::ArrayId array : {4, 45, 48, 50, 23, 51}) {
-            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
-                array, [this](const Archive::ArrayChangeSignal& signal) { route(signal); }));
-        }
-        maskState = std::make_unique<Archive::ObjectTransponder>(
-            35, 14, [this](const Archive::ObjectChangeSignal& signal) { engine->onPlanItemMaskStateChanged(signal); });
+        routing.reset(new EngineChangeRouting(*engine, {4, 45, 48, 50, 23, 51}, {{35, 14}}));
     }
 
     void TearDown() override
     {
-        transponders.clear();
-        maskState.reset();
+        routing.reset();
         FixtureCommandsTest::TearDown();
-    }
-
-    void route(const Archive::ArrayChangeSignal& signal)
-    {
-        switch (signal.arrayId) {
-        case 4:
-            engine->onFixtureInstanceArrayChanged(signal);
-            break;
-        case 45:
-            engine->onSpaceArrayChanged(signal);
-            break;
-        case 48:
-            engine->onSceneArrayChanged(signal);
-            break;
-        case 50:
-            engine->onStationArrayChanged(signal);
-            break;
-        case 23:
-            engine->onLayoutArrayChanged(signal);
-            break;
-        case 51:
-            engine->onBackgroundElementArrayChanged(signal);
-            break;
-        default:
-            break;
-        }
     }
 
     // The canvas of the project as an activation builds it.
@@ -122,8 +88,7 @@ protected:
         ZelvoStateMachine::flushQueuedCalls(engine->stateMachine());
     }
 
-    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
-    std::unique_ptr<Archive::ObjectTransponder> maskState;
+    std::unique_ptr<EngineChangeRouting> routing;
 };
 
 } // namespace plan_scene_test

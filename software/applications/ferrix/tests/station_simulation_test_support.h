@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -16,10 +15,10 @@
 #include "appengine/theme_library.h"
 #include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_machine.h"
-#include "archive/array_transponder.h"
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
+#include "engine_change_routing.h"
 #include "output/remote_device.h"
 #include "models/station_library.h"
 #include "playback/playback_api.h"
@@ -46,10 +45,7 @@ protected:
         machine()->postOpenProject();
         flush();
         installTheme();
-        for (const Archive::ArrayId array : {45, 46, 47, 48, 50}) {
-            transponders.push_back(std::make_unique<Archive::ArrayTransponder>(
-                array, [this](const Archive::ArrayChangeSignal& signal) { route(signal); }));
-        }
+        routing.reset(new EngineChangeRouting(*engine, {45, 46, 47, 48, 50}));
         PlaybackAPI::loadProject(projectFolder.path(), false);
         simulation()->activate();
     }
@@ -60,33 +56,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         simulation()->stateMachine().clear();
         flush();
-        transponders.clear();
+        routing.reset();
         // The playback engine is the process's: it goes back to holding no project.
         PlaybackAPI::unloadProject();
         SceneTest::TearDown();
-    }
-
-    void route(const Archive::ArrayChangeSignal& signal)
-    {
-        switch (signal.arrayId) {
-        case 45:
-            engine->onSpaceArrayChanged(signal);
-            break;
-        case 46:
-            engine->onTagSetArrayChanged(signal);
-            break;
-        case 47:
-            engine->onTagArrayChanged(signal);
-            break;
-        case 48:
-            engine->onSceneArrayChanged(signal);
-            break;
-        case 50:
-            engine->onStationArrayChanged(signal);
-            break;
-        default:
-            break;
-        }
     }
 
     // A committed edit, then what the application runs after every commit.
@@ -179,7 +152,7 @@ protected:
 
     QTemporaryDir projectFolder;
     QTemporaryDir themes;
-    std::vector<std::unique_ptr<Archive::ArrayTransponder>> transponders;
+    std::unique_ptr<EngineChangeRouting> routing;
 };
 
 } // namespace station_simulation_test

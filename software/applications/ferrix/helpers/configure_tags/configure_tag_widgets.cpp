@@ -1,7 +1,10 @@
 #include "helpers/configure_tags/configure_tag_widgets.h"
 
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
+#include <QtCore/QEvent>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
@@ -63,10 +66,10 @@ DayCheckBoxWidget::DayCheckBoxWidget(QWidget* parent) : QWidget(parent)
     connect(checkBox, &QCheckBox::toggled, this, [this](bool checked) { emit dayToggled(m_day, checked); });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(checkBox, 1);
+    layout->addWidget(checkBox);
     layout->addWidget(holderLabel);
     layout->addWidget(notSetLabel);
-    layout->addStretch(2);
+    layout->addStretch(1);
 }
 
 void DayCheckBoxWidget::setDay(int day)
@@ -227,12 +230,15 @@ AnnualEventTagWidget::AnnualEventTagWidget(ZelvoAppEngine* engine, QWidget* pare
     addComponents(true);
     captionLabel = new QLabel();
     errorLabel = new QLabel();
-    errorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Beside the caption the message wraps rather than widening the page; its first line
+    // stays level with the caption.
+    errorLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    errorLabel->setWordWrap(true);
     errorLabel->hide();
     useWarningColour(errorLabel);
     auto* captionRow = new QHBoxLayout();
     captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addWidget(captionLabel);
+    captionRow->addWidget(captionLabel, 0, Qt::AlignTop);
     captionRow->addWidget(errorLabel);
     m_layout->addLayout(captionRow);
     dayMonth = new DayMonthWidget();
@@ -412,6 +418,7 @@ DaysOfWeekTagWidget::DaysOfWeekTagWidget(ZelvoAppEngine* engine, QWidget* parent
         m_layout->addWidget(row);
         dayRows.push_back(row);
     }
+    alignDayRows();
     m_layout->addStretch(1);
     setFocusProxy(nameComponent->editor);
     setTabOrder(nameComponent->lineEdit, numberComponent->spinBox);
@@ -423,6 +430,25 @@ void DaysOfWeekTagWidget::retranslate()
     questionLabel->setText(ConfigureTagsTexts::translated("DaysOfWeekTagWidget", "On which days of the week is this tag active?"));
     for (DayCheckBoxWidget* row : dayRows)
         row->updateDayName();
+    alignDayRows();
+}
+
+void DaysOfWeekTagWidget::changeEvent(QEvent* event)
+{
+    ConfigureTagWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        alignDayRows();
+}
+
+void DaysOfWeekTagWidget::alignDayRows()
+{
+    int widest = 0;
+    for (DayCheckBoxWidget* row : dayRows) {
+        row->checkBox->setMinimumWidth(0);
+        widest = std::max(widest, row->checkBox->sizeHint().width());
+    }
+    for (DayCheckBoxWidget* row : dayRows)
+        row->checkBox->setMinimumWidth(widest);
 }
 
 void DaysOfWeekTagWidget::bindTag(Archive::ObjectId id)

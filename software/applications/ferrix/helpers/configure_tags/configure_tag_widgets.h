@@ -210,9 +210,13 @@ public:
 protected:
     void bindTag(Archive::ObjectId id) override;
     void updateFromTag(Archive::ObjectId id) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onDayToggled(int day, bool checked);
+    // Gives every day's check box the width of the widest, so that the holder labels
+    // beside them start in one column.
+    void alignDayRows();
 };
 
 // A rotary-dial tag: its name only.

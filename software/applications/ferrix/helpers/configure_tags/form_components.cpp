@@ -42,7 +42,19 @@ using namespace form_components_detail;
 // --- FormComponent ---------------------------------------------------------------------------
 
 FormComponent::FormComponent() = default;
+
+FormComponent::FormComponent(const char* captionContext, const char* caption)
+    : m_captionContext(captionContext), m_caption(caption)
+{
+}
+
 FormComponent::~FormComponent() = default;
+
+void FormComponent::retranslate()
+{
+    if (m_caption)
+        label->setText(ConfigureTagsTexts::translated(m_captionContext, m_caption));
+}
 
 void FormComponent::createWidgets()
 {
@@ -137,10 +149,7 @@ QVariant NameComponent::value() const
     return lineEdit ? lineEdit->text() : QString();
 }
 
-void NameComponent::retranslate()
-{
-    label->setText(ConfigureTagsTexts::translated("NameComponent", "Name"));
-}
+NameComponent::NameComponent() : FormComponent("NameComponent", "Name") {}
 
 void NameComponent::selectAll()
 {
@@ -165,22 +174,6 @@ void NameComponent::updateEditor(const QVariant& value)
     lineEdit->setText(value.toString());
 }
 
-void TagSetNameComponent::commit()
-{
-    const QString text = value().toString();
-    const auto tagSet = Archive::get<TagSet>(objectId);
-    if (tagSet && tagSet->userObjectId.name() != text)
-        pushCommand(TagPropertyCommands::tagSetName(objectId, text));
-}
-
-void TagNameComponent::commit()
-{
-    const QString text = value().toString();
-    const auto tag = Archive::get<Tag>(objectId);
-    if (tag && tag->userObjectId.name() != text)
-        pushCommand(TagPropertyCommands::tagName(objectId, text));
-}
-
 // --- Numbers ---------------------------------------------------------------------------------
 
 QVariant NumberComponent::value() const
@@ -188,10 +181,7 @@ QVariant NumberComponent::value() const
     return uint(spinBox->value());
 }
 
-void NumberComponent::retranslate()
-{
-    label->setText(ConfigureTagsTexts::translated("NumberComponent", "Number"));
-}
+NumberComponent::NumberComponent() : FormComponent("NumberComponent", "Number") {}
 
 void NumberComponent::setNumberArray(Archive::ArrayId array)
 {
@@ -267,53 +257,24 @@ void EditTimeComponent::updateEditor(const QVariant& value)
     timeEdit->setTime(millisecs(value.toLongLong()));
 }
 
-namespace form_components_detail {
-
-std::chrono::seconds wholeSeconds(millisecs time)
+TimeoutComponent::TimeoutComponent()
+    : PropertyTimeComponent("TimeoutComponent", "Length of time after which the active tag returns to the default tag")
 {
-    return std::chrono::seconds(time / 1000);
 }
 
-} // namespace form_components_detail
-
-void TimeoutComponent::retranslate()
+FadeTimeComponent::FadeTimeComponent()
+    : PropertyTimeComponent("FadeTimeComponent", "Fade time for lighting changes when the active tag changes")
 {
-    label->setText(ConfigureTagsTexts::translated("TimeoutComponent", "Length of time after which the active tag returns to the default tag"));
 }
 
-void TimeoutComponent::commit(millisecs time)
+EnteringEmergencyFadeTimeComponent::EnteringEmergencyFadeTimeComponent()
+    : PropertyTimeComponent("EnteringEmergencyFadeTimeComponent", "Fade time when entering emergency")
 {
-    pushCommand(TagPropertyCommands::timeout(objectId, wholeSeconds(time)));
 }
 
-void FadeTimeComponent::retranslate()
+ExitingEmergencyFadeTimeComponent::ExitingEmergencyFadeTimeComponent()
+    : PropertyTimeComponent("ExitingEmergencyFadeTimeComponent", "Fade time when exiting emergency")
 {
-    label->setText(ConfigureTagsTexts::translated("FadeTimeComponent", "Fade time for lighting changes when the active tag changes"));
-}
-
-void FadeTimeComponent::commit(millisecs time)
-{
-    pushCommand(TagPropertyCommands::fadeTime(objectId, std::chrono::milliseconds(time)));
-}
-
-void EnteringEmergencyFadeTimeComponent::retranslate()
-{
-    label->setText(ConfigureTagsTexts::translated("EnteringEmergencyFadeTimeComponent", "Fade time when entering emergency"));
-}
-
-void EnteringEmergencyFadeTimeComponent::commit(millisecs time)
-{
-    pushCommand(TagPropertyCommands::enteringEmergencyFadeTime(objectId, wholeSeconds(time)));
-}
-
-void ExitingEmergencyFadeTimeComponent::retranslate()
-{
-    label->setText(ConfigureTagsTexts::translated("ExitingEmergencyFadeTimeComponent", "Fade time when exiting emergency"));
-}
-
-void ExitingEmergencyFadeTimeComponent::commit(millisecs time)
-{
-    pushCommand(TagPropertyCommands::exitingEmergencyFadeTime(objectId, wholeSeconds(time)));
 }
 
 // --- Switches --------------------------------------------------------------------------------
@@ -336,6 +297,8 @@ void YesNoChoiceComponent::updateEditor(const QVariant& value)
     switchControl->setChecked(value.toBool());
 }
 
+EnableComponent::EnableComponent() : YesNoChoiceComponent("EnableComponent", "Enable tag set?") {}
+
 void EnableComponent::commit(bool on)
 {
     // Unbound, the command would refuse with a message about a missing tag set.
@@ -343,49 +306,25 @@ void EnableComponent::commit(bool on)
         pushCommand(new SetTagSetEnabledCommand(int32_t(objectId), on));
 }
 
-void EnableComponent::retranslateQuestion()
+AllowManualOverridesComponent::AllowManualOverridesComponent()
+    : PropertySwitchComponent("AllowManualOverridesComponent",
+                              "Allow manual override of the active tag from control panels?")
 {
-    label->setText(ConfigureTagsTexts::translated("EnableComponent", "Enable tag set?"));
 }
 
-void AllowManualOverridesComponent::commit(bool on)
+AllowScheduleEditsComponent::AllowScheduleEditsComponent()
+    : PropertySwitchComponent("AllowScheduleEditsComponent", "Allow tag changes to be scheduled?")
 {
-    pushCommand(TagPropertyCommands::allowManualOverride(objectId, on));
 }
 
-void AllowManualOverridesComponent::retranslateQuestion()
+BlinkWarningQuestionComponent::BlinkWarningQuestionComponent()
+    : PropertySwitchComponent("BlinkWarningQuestionComponent", "Blink warning before going unoccupied?")
 {
-    label->setText(ConfigureTagsTexts::translated("AllowManualOverridesComponent", "Allow manual override of the active tag from control panels?"));
 }
 
-void AllowScheduleEditsComponent::commit(bool on)
+ScheduleDefaultTagComponent::ScheduleDefaultTagComponent()
+    : PropertySwitchComponent("ScheduleDefaultTagComponent", "Allow default tag to be scheduled?")
 {
-    pushCommand(TagPropertyCommands::allowScheduleEdits(objectId, on));
-}
-
-void AllowScheduleEditsComponent::retranslateQuestion()
-{
-    label->setText(ConfigureTagsTexts::translated("AllowScheduleEditsComponent", "Allow tag changes to be scheduled?"));
-}
-
-void BlinkWarningQuestionComponent::commit(bool on)
-{
-    pushCommand(TagPropertyCommands::blinkWarning(objectId, on));
-}
-
-void BlinkWarningQuestionComponent::retranslateQuestion()
-{
-    label->setText(ConfigureTagsTexts::translated("BlinkWarningQuestionComponent", "Blink warning before going unoccupied?"));
-}
-
-void ScheduleDefaultTagComponent::commit(bool on)
-{
-    pushCommand(TagPropertyCommands::scheduleDefaultTag(objectId, on));
-}
-
-void ScheduleDefaultTagComponent::retranslateQuestion()
-{
-    label->setText(ConfigureTagsTexts::translated("ScheduleDefaultTagComponent", "Allow default tag to be scheduled?"));
 }
 
 // --- Description -----------------------------------------------------------------------------
@@ -395,9 +334,11 @@ QVariant DescriptionComponent::value() const
     return textEdit->toPlainText();
 }
 
+DescriptionComponent::DescriptionComponent() : FormComponent("DescriptionComponent", "Description") {}
+
 void DescriptionComponent::retranslate()
 {
-    label->setText(ConfigureTagsTexts::translated("DescriptionComponent", "Description"));
+    FormComponent::retranslate();
     textEdit->setPlaceholderText(ConfigureTagsTexts::translated("DescriptionComponent", "Enter description"));
 }
 
@@ -432,9 +373,14 @@ QVariant OccupancyTimeoutComponent::value() const
     return uint(spinBox->value());
 }
 
+OccupancyTimeoutComponent::OccupancyTimeoutComponent()
+    : FormComponent("OccupancyTimeoutComponent", "Switch to unoccupied after how many minutes of inactivity?")
+{
+}
+
 void OccupancyTimeoutComponent::retranslate()
 {
-    label->setText(ConfigureTagsTexts::translated("OccupancyTimeoutComponent", "Switch to unoccupied after how many minutes of inactivity?"));
+    FormComponent::retranslate();
     spinBox->setSuffix(QStringLiteral(" ") + ConfigureTagsTexts::translated("OccupancyTimeoutComponent", "mins"));
 }
 
@@ -456,7 +402,8 @@ void OccupancyTimeoutComponent::updateEditor(const QVariant& value)
 
 // --- Colour ----------------------------------------------------------------------------------
 
-TagSetColourComponent::TagSetColourComponent() : handler(new ColourPopoverHandler())
+TagSetColourComponent::TagSetColourComponent()
+    : FormComponent("TagSetColourComponent", "Colour"), handler(new ColourPopoverHandler())
 {
     connect(handler, &ColourPopoverHandler::colourChanged, this,
             [this](QRgb colour) { pushCommand(TagPropertyCommands::colour(objectId, colour)); });
@@ -470,11 +417,6 @@ TagSetColourComponent::~TagSetColourComponent()
 QVariant TagSetColourComponent::value() const
 {
     return uint(handler->colour());
-}
-
-void TagSetColourComponent::retranslate()
-{
-    label->setText(ConfigureTagsTexts::translated("TagSetColourComponent", "Colour"));
 }
 
 QWidget* TagSetColourComponent::createEditor()
@@ -494,10 +436,7 @@ QVariant TimeOfDayComponent::value() const
     return timeEdit->time();
 }
 
-void TimeOfDayComponent::retranslate()
-{
-    label->setText(ConfigureTagsTexts::translated("TimeOfDayComponent", "Time of day to update the current tag"));
-}
+TimeOfDayComponent::TimeOfDayComponent() : FormComponent("TimeOfDayComponent", "Time of day to update the current tag") {}
 
 QWidget* TimeOfDayComponent::createEditor()
 {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <type_traits>
+
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 
 #include "archive/archive_ids.h"
+#include "archive/typed_access.h"
+#include "helpers/configure_tags/tag_property_commands.h"
 #include "korvel_widgets/input/natural_time_validator.h"
 
 class ColourPopoverHandler;
@@ -49,7 +54,8 @@ public:
     void setValue(const QVariant& value);
     // The value the control shows now.
     virtual QVariant value() const = 0;
-    virtual void retranslate() = 0;
+    // Shows the caption given at construction; components with more texts add theirs.
+    virtual void retranslate();
 
     // Caption and editor; the error label keeps its own visibility.
     void setVisible(bool visible);
@@ -71,6 +77,9 @@ signals:
     void valueChanged();
 
 protected:
+    // A component whose caption is the text, translated in the context.
+    FormComponent(const char* captionContext, const char* caption);
+
     virtual QWidget* createEditor() = 0;
     virtual void updateEditor(const QVariant& value) = 0;
 
@@ -80,15 +89,33 @@ protected:
 
 private:
     void createWidgets();
+
+    const char* m_captionContext = nullptr;
+    const char* m_caption = nullptr;
 };
+
+namespace form_components_detail {
+
+// The value type a command maker of TagPropertyCommands takes.
+template <class Maker>
+struct MadeValue;
+
+template <class Command, class Value>
+struct MadeValue<Command* (*)(Archive::ObjectId, Value)>
+{
+    using type = std::remove_cvref_t<Value>;
+};
+
+} // namespace form_components_detail
 
 // --- Names and numbers ---------------------------------------------------------------------
 
 class NameComponent : public FormComponent
 {
 public:
+    NameComponent();
+
     QVariant value() const override;
-    void retranslate() override;
 
     void selectAll();
     void setPlaceholderText(const QString& text);
@@ -101,23 +128,34 @@ protected:
     virtual void commit() = 0;
 };
 
-class TagSetNameComponent : public NameComponent
+// The name of an Object, pushed by Make when the text differs from the stored name.
+template <class Object, auto Make>
+class PropertyNameComponent : public NameComponent
 {
 protected:
-    void commit() override;
+    void commit() override
+    {
+        const QString text = value().toString();
+        const auto object = Archive::get<Object>(objectId);
+        if (object && TagPropertyAccess::userName(object.get()) != text)
+            pushCommand(Make(objectId, text));
+    }
 };
 
-class TagNameComponent : public NameComponent
+class TagSetNameComponent : public PropertyNameComponent<TagSet, &TagPropertyCommands::tagSetName>
 {
-protected:
-    void commit() override;
+};
+
+class TagNameComponent : public PropertyNameComponent<Tag, &TagPropertyCommands::tagName>
+{
 };
 
 class NumberComponent : public FormComponent
 {
 public:
+    NumberComponent();
+
     QVariant value() const override;
-    void retranslate() override;
 
     // The array whose numbers the box checks.
     void setNumberArray(Archive::ArrayId array);
@@ -157,6 +195,8 @@ public:
     NaturalTimeEditWidget* timeEdit = nullptr;
 
 protected:
+    using FormComponent::FormComponent;
+
     QWidget* createEditor() override;
     void updateEditor(const QVariant& value) override;
     virtual void commit(millisecs time) = 0;
@@ -164,94 +204,106 @@ protected:
     virtual int decimals() const { return 0; }
 };
 
-class TimeoutComponent : public EditTimeComponent
+// A duration pushed by Make in the unit Make takes, truncated to it.
+template <auto Make>
+class PropertyTimeComponent : public EditTimeComponent
 {
-public:
-    void retranslate() override;
-
 protected:
-    void commit(millisecs time) override;
+    using EditTimeComponent::EditTimeComponent;
+
+    void commit(millisecs time) override
+    {
+        using Duration = typename form_components_detail::MadeValue<decltype(Make)>::type;
+        pushCommand(Make(objectId, std::chrono::duration_cast<Duration>(std::chrono::milliseconds(time))));
+    }
 };
 
-class FadeTimeComponent : public EditTimeComponent
+class TimeoutComponent : public PropertyTimeComponent<&TagPropertyCommands::timeout>
 {
 public:
-    void retranslate() override;
+    TimeoutComponent();
+};
+
+class FadeTimeComponent : public PropertyTimeComponent<&TagPropertyCommands::fadeTime>
+{
+public:
+    FadeTimeComponent();
 
 protected:
-    void commit(millisecs time) override;
     int decimals() const override { return 2; }
 };
 
-class EnteringEmergencyFadeTimeComponent : public EditTimeComponent
+class EnteringEmergencyFadeTimeComponent : public PropertyTimeComponent<&TagPropertyCommands::enteringEmergencyFadeTime>
 {
 public:
-    void retranslate() override;
-
-protected:
-    void commit(millisecs time) override;
+    EnteringEmergencyFadeTimeComponent();
 };
 
-class ExitingEmergencyFadeTimeComponent : public EditTimeComponent
+class ExitingEmergencyFadeTimeComponent : public PropertyTimeComponent<&TagPropertyCommands::exitingEmergencyFadeTime>
 {
 public:
-    void retranslate() override;
-
-protected:
-    void commit(millisecs time) override;
+    ExitingEmergencyFadeTimeComponent();
 };
 
 // --- Switches --------------------------------------------------------------------------------
 
+// The question is the caption.
 class YesNoChoiceComponent : public FormComponent
 {
 public:
     QVariant value() const override;
-    void retranslate() override { retranslateQuestion(); }
 
     SwitchControl* switchControl = nullptr;
 
 protected:
+    using FormComponent::FormComponent;
+
     QWidget* createEditor() override;
     void updateEditor(const QVariant& value) override;
     virtual void commit(bool on) = 0;
-    // The question is the caption.
-    virtual void retranslateQuestion() = 0;
+};
+
+// A flag pushed by Make at every toggle.
+template <auto Make>
+class PropertySwitchComponent : public YesNoChoiceComponent
+{
+protected:
+    using YesNoChoiceComponent::YesNoChoiceComponent;
+
+    void commit(bool on) override { pushCommand(Make(objectId, on)); }
 };
 
 class EnableComponent : public YesNoChoiceComponent
 {
+public:
+    EnableComponent();
+
 protected:
     void commit(bool on) override;
-    void retranslateQuestion() override;
 };
 
-class AllowManualOverridesComponent : public YesNoChoiceComponent
+class AllowManualOverridesComponent : public PropertySwitchComponent<&TagPropertyCommands::allowManualOverride>
 {
-protected:
-    void commit(bool on) override;
-    void retranslateQuestion() override;
+public:
+    AllowManualOverridesComponent();
 };
 
-class AllowScheduleEditsComponent : public YesNoChoiceComponent
+class AllowScheduleEditsComponent : public PropertySwitchComponent<&TagPropertyCommands::allowScheduleEdits>
 {
-protected:
-    void commit(bool on) override;
-    void retranslateQuestion() override;
+public:
+    AllowScheduleEditsComponent();
 };
 
-class BlinkWarningQuestionComponent : public YesNoChoiceComponent
+class BlinkWarningQuestionComponent : public PropertySwitchComponent<&TagPropertyCommands::blinkWarning>
 {
-protected:
-    void commit(bool on) override;
-    void retranslateQuestion() override;
+public:
+    BlinkWarningQuestionComponent();
 };
 
-class ScheduleDefaultTagComponent : public YesNoChoiceComponent
+class ScheduleDefaultTagComponent : public PropertySwitchComponent<&TagPropertyCommands::scheduleDefaultTag>
 {
-protected:
-    void commit(bool on) override;
-    void retranslateQuestion() override;
+public:
+    ScheduleDefaultTagComponent();
 };
 
 // --- The rest --------------------------------------------------------------------------------
@@ -260,6 +312,8 @@ protected:
 class DescriptionComponent : public FormComponent
 {
 public:
+    DescriptionComponent();
+
     QVariant value() const override;
     void retranslate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -275,6 +329,8 @@ protected:
 class OccupancyTimeoutComponent : public FormComponent
 {
 public:
+    OccupancyTimeoutComponent();
+
     QVariant value() const override;
     void retranslate() override;
 
@@ -292,7 +348,6 @@ public:
     ~TagSetColourComponent() override;
 
     QVariant value() const override;
-    void retranslate() override;
 
     ColourPopoverHandler* handler = nullptr;
 
@@ -307,8 +362,9 @@ class TimeOfDayComponent : public FormComponent
     Q_OBJECT
 
 public:
+    TimeOfDayComponent();
+
     QVariant value() const override;
-    void retranslate() override;
 
     QTimeEdit* timeEdit = nullptr;
 

@@ -12,56 +12,6 @@ constexpr int64_t STORED_UNITS_PER_SECOND = 100;
 
 } // namespace
 
-QString tagSetName(const TagSet* tagSet)
-{
-    return tagSet->userObjectId.name();
-}
-
-void setTagSetName(TagSet* tagSet, const QString& name)
-{
-    tagSet->userObjectId.setName(name);
-}
-
-QString tagName(const Tag* tag)
-{
-    return tag->userObjectId.name();
-}
-
-void setTagName(Tag* tag, const QString& name)
-{
-    tag->userObjectId.setName(name);
-}
-
-QString description(const CustomTagSet* tagSet)
-{
-    return tagSet->description;
-}
-
-void setDescription(CustomTagSet* tagSet, const QString& text)
-{
-    tagSet->description = text;
-}
-
-unsigned int colour(const TagSet* tagSet)
-{
-    return tagSet->colour;
-}
-
-void setColour(TagSet* tagSet, unsigned int colour)
-{
-    tagSet->colour = colour;
-}
-
-seconds timeout(const TagSet* tagSet)
-{
-    return seconds(tagSet->timeout);
-}
-
-void setTimeout(TagSet* tagSet, seconds timeout)
-{
-    tagSet->timeout = uint32_t(timeout.count());
-}
-
 milliseconds fadeTime(const TagSet* tagSet)
 {
     return milliseconds(int64_t(tagSet->fadeTime) * MS_PER_STORED_UNIT);
@@ -82,81 +32,6 @@ void setEnteringFadeTime(EmergencyTagSet* tagSet, seconds fade)
     tagSet->fadeTime = uint32_t(fade.count() * STORED_UNITS_PER_SECOND);
 }
 
-seconds exitFadeTime(const EmergencyTagSet* tagSet)
-{
-    return seconds(tagSet->exitFadeSeconds);
-}
-
-void setExitFadeTime(EmergencyTagSet* tagSet, seconds fade)
-{
-    tagSet->exitFadeSeconds = uint32_t(fade.count());
-}
-
-bool allowManualOverride(const TagSet* tagSet)
-{
-    return tagSet->allowManualOverride;
-}
-
-void setAllowManualOverride(TagSet* tagSet, bool allow)
-{
-    tagSet->allowManualOverride = allow;
-}
-
-bool allowScheduleEdits(const TagSet* tagSet)
-{
-    return tagSet->allowScheduleEdits;
-}
-
-void setAllowScheduleEdits(TagSet* tagSet, bool allow)
-{
-    tagSet->allowScheduleEdits = allow;
-}
-
-bool allowDefaultTagScheduling(const TagSet* tagSet)
-{
-    return tagSet->allowDefaultTagScheduling;
-}
-
-void setAllowDefaultTagScheduling(TagSet* tagSet, bool allow)
-{
-    tagSet->allowDefaultTagScheduling = allow;
-}
-
-bool blinkWarning(const OccupancyTagSet* tagSet)
-{
-    return tagSet->blinkWarning;
-}
-
-void setBlinkWarning(OccupancyTagSet* tagSet, bool warn)
-{
-    tagSet->blinkWarning = warn;
-}
-
-unsigned tagSetArray(const TagSet*)
-{
-    return unsigned(TagSet::ARRAY_ID);
-}
-
-unsigned emergencyTagSetArray(const EmergencyTagSet*)
-{
-    return unsigned(TagSet::ARRAY_ID);
-}
-
-unsigned occupancyTagSetArray(const OccupancyTagSet*)
-{
-    return unsigned(TagSet::ARRAY_ID);
-}
-
-unsigned customTagSetArray(const CustomTagSet*)
-{
-    return unsigned(TagSet::ARRAY_ID);
-}
-
-unsigned tagArray(const Tag*)
-{
-    return unsigned(Tag::ARRAY_ID);
-}
-
 } // namespace TagPropertyAccess
 
 namespace TagPropertyCommands {
@@ -165,108 +40,111 @@ namespace {
 
 using namespace TagPropertyAccess;
 
-QString text(const char* context, const char* source)
-{
-    return QCoreApplication::translate(context, source);
-}
-
 constexpr bool MERGING = true;
 constexpr bool SINGLE = false;
 constexpr int32_t NO_KEY = -1;
+
+// The text is translated in the context of the form component that pushes the command.
+template <class Command, class Value>
+Command* make(Archive::ObjectId objectId, const Value& value, typename Command::Getter getter,
+              typename Command::Setter setter, const char* context, const char* text, bool mergeable)
+{
+    return new Command(objectId, value, getter, setter, QCoreApplication::translate(context, text),
+                       &Command::classArray, mergeable, NO_KEY);
+}
+
+// The same for a property whose getter and setter are those of the accessor type.
+template <class Command, class Property, class Value>
+Command* make(Archive::ObjectId objectId, const Value& value, const char* context, const char* text, bool mergeable)
+{
+    return make<Command>(objectId, value, &Property::get, &Property::set, context, text, mergeable);
+}
 
 } // namespace
 
 SetTagSetNameCommand* tagSetName(Archive::ObjectId tagSetId, const QString& name)
 {
-    return new SetTagSetNameCommand(tagSetId, name, &TagPropertyAccess::tagSetName, &setTagSetName,
-                                    text("TagSetNameComponent", "Set tags name"), &tagSetArray, SINGLE, NO_KEY);
+    return make<SetTagSetNameCommand>(tagSetId, name, &userName<TagSet>, &setUserName<TagSet>, "TagSetNameComponent",
+                                      "Set tags name", SINGLE);
 }
 
 SetTagNameCommand* tagName(Archive::ObjectId tagId, const QString& name)
 {
-    return new SetTagNameCommand(tagId, name, &TagPropertyAccess::tagName, &setTagName,
-                                 text("TagNameComponent", "Set tag name"), &tagArray, SINGLE, NO_KEY);
+    return make<SetTagNameCommand>(tagId, name, &userName<Tag>, &setUserName<Tag>, "TagNameComponent", "Set tag name",
+                                   SINGLE);
 }
 
 SetTagSetDescriptionCommand* description(Archive::ObjectId tagSetId, const QString& value)
 {
-    return new SetTagSetDescriptionCommand(tagSetId, value, &TagPropertyAccess::description, &setDescription,
-                                           text("DescriptionComponent", "Set tag description"), &customTagSetArray,
-                                           MERGING, NO_KEY);
+    return make<SetTagSetDescriptionCommand, Stored<&CustomTagSet::description>>(
+        tagSetId, value, "DescriptionComponent", "Set tag description", MERGING);
 }
 
 SetTagSetColourCommand* colour(Archive::ObjectId tagSetId, unsigned int value)
 {
-    return new SetTagSetColourCommand(tagSetId, value, &TagPropertyAccess::colour, &setColour,
-                                      text("TagSetColourComponent", "Set tag colour"), &tagSetArray, MERGING, NO_KEY);
+    return make<SetTagSetColourCommand, Stored<&TagSet::colour>>(tagSetId, value, "TagSetColourComponent",
+                                                                 "Set tag colour", MERGING);
 }
 
 SetTagSetSecondsCommand* timeout(Archive::ObjectId tagSetId, seconds value)
 {
-    return new SetTagSetSecondsCommand(tagSetId, value, &TagPropertyAccess::timeout, &setTimeout,
-                                       text("TimeoutComponent", "Set tag timeout"), &tagSetArray, MERGING, NO_KEY);
+    return make<SetTagSetSecondsCommand, StoredSeconds<&TagSet::timeout>>(tagSetId, value, "TimeoutComponent",
+                                                                          "Set tag timeout", MERGING);
 }
 
 SetTagSetSecondsCommand* occupancyTimeout(Archive::ObjectId tagSetId, seconds value)
 {
-    return new SetTagSetSecondsCommand(tagSetId, value, &TagPropertyAccess::timeout, &setTimeout,
-                                       text("OccupancyTimeoutComponent", "Set occupancy timeout"), &tagSetArray,
-                                       MERGING, NO_KEY);
+    return make<SetTagSetSecondsCommand, StoredSeconds<&TagSet::timeout>>(tagSetId, value, "OccupancyTimeoutComponent",
+                                                                          "Set occupancy timeout", MERGING);
 }
 
 SetTagSetMillisecondsCommand* fadeTime(Archive::ObjectId tagSetId, milliseconds value)
 {
-    return new SetTagSetMillisecondsCommand(tagSetId, value, &TagPropertyAccess::fadeTime, &setFadeTime,
-                                            text("FadeTimeComponent", "Set fade time when the active tag changes"),
-                                            &tagSetArray, MERGING, NO_KEY);
+    return make<SetTagSetMillisecondsCommand>(tagSetId, value, &TagPropertyAccess::fadeTime, &setFadeTime,
+                                              "FadeTimeComponent", "Set fade time when the active tag changes",
+                                              MERGING);
 }
 
 SetEmergencySecondsCommand* enteringEmergencyFadeTime(Archive::ObjectId tagSetId, seconds value)
 {
-    return new SetEmergencySecondsCommand(tagSetId, value, &enteringFadeTime, &setEnteringFadeTime,
-                                          text("EnteringEmergencyFadeTimeComponent", "Set entered emergency fade time"),
-                                          &emergencyTagSetArray, MERGING, NO_KEY);
+    return make<SetEmergencySecondsCommand>(tagSetId, value, &enteringFadeTime, &setEnteringFadeTime,
+                                            "EnteringEmergencyFadeTimeComponent", "Set entered emergency fade time",
+                                            MERGING);
 }
 
 SetEmergencySecondsCommand* exitingEmergencyFadeTime(Archive::ObjectId tagSetId, seconds value)
 {
-    return new SetEmergencySecondsCommand(tagSetId, value, &exitFadeTime, &setExitFadeTime,
-                                          text("ExitingEmergencyFadeTimeComponent", "Set exit emergency fade time"),
-                                          &emergencyTagSetArray, MERGING, NO_KEY);
+    return make<SetEmergencySecondsCommand, StoredSeconds<&EmergencyTagSet::exitFadeSeconds>>(
+        tagSetId, value, "ExitingEmergencyFadeTimeComponent", "Set exit emergency fade time", MERGING);
 }
 
 SetTagSetFlagCommand* allowManualOverride(Archive::ObjectId tagSetId, bool value)
 {
-    return new SetTagSetFlagCommand(tagSetId, value, &TagPropertyAccess::allowManualOverride, &setAllowManualOverride,
-                                    text("AllowManualOverridesComponent", "Set manual override of active tag"),
-                                    &tagSetArray, SINGLE, NO_KEY);
+    return make<SetTagSetFlagCommand, Stored<&TagSet::allowManualOverride>>(
+        tagSetId, value, "AllowManualOverridesComponent", "Set manual override of active tag", SINGLE);
 }
 
 SetTagSetFlagCommand* allowScheduleEdits(Archive::ObjectId tagSetId, bool value)
 {
-    return new SetTagSetFlagCommand(tagSetId, value, &TagPropertyAccess::allowScheduleEdits, &setAllowScheduleEdits,
-                                    text("AllowScheduleEditsComponent", "Set tag changes schedulable"), &tagSetArray,
-                                    SINGLE, NO_KEY);
+    return make<SetTagSetFlagCommand, Stored<&TagSet::allowScheduleEdits>>(
+        tagSetId, value, "AllowScheduleEditsComponent", "Set tag changes schedulable", SINGLE);
 }
 
 SetTagSetFlagCommand* scheduleDefaultTag(Archive::ObjectId tagSetId, bool value)
 {
-    return new SetTagSetFlagCommand(tagSetId, value, &allowDefaultTagScheduling, &setAllowDefaultTagScheduling,
-                                    text("ScheduleDefaultTagComponent", "Set default tag schedulable"), &tagSetArray,
-                                    SINGLE, NO_KEY);
+    return make<SetTagSetFlagCommand, Stored<&TagSet::allowDefaultTagScheduling>>(
+        tagSetId, value, "ScheduleDefaultTagComponent", "Set default tag schedulable", SINGLE);
 }
 
 SetOccupancyFlagCommand* blinkWarning(Archive::ObjectId tagSetId, bool value)
 {
-    return new SetOccupancyFlagCommand(tagSetId, value, &TagPropertyAccess::blinkWarning, &setBlinkWarning,
-                                       text("BlinkWarningQuestionComponent", "Set occupancy blink warning"),
-                                       &occupancyTagSetArray, SINGLE, NO_KEY);
+    return make<SetOccupancyFlagCommand, Stored<&OccupancyTagSet::blinkWarning>>(
+        tagSetId, value, "BlinkWarningQuestionComponent", "Set occupancy blink warning", SINGLE);
 }
 
 } // namespace TagPropertyCommands
 
-SetTagSetUserNumberCommand::SetTagSetUserNumberCommand(Archive::ObjectId tagSetId, uint32_t number,
-                                                       const QString& text)
+SetTagSetUserNumberCommand::SetTagSetUserNumberCommand(Archive::ObjectId tagSetId, uint32_t number, const QString& text)
     : RenumberObjectsCommand<TagSet>(tagSetId, number, text)
 {
 }

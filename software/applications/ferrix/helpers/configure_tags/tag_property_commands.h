@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <type_traits>
 
 #include <QtCore/QString>
 
@@ -21,39 +22,58 @@ namespace TagPropertyAccess {
 using seconds = std::chrono::seconds;
 using milliseconds = std::chrono::milliseconds;
 
-QString tagSetName(const TagSet* tagSet);
-void setTagSetName(TagSet* tagSet, const QString& name);
-QString tagName(const Tag* tag);
-void setTagName(Tag* tag, const QString& name);
-QString description(const CustomTagSet* tagSet);
-void setDescription(CustomTagSet* tagSet, const QString& text);
-unsigned int colour(const TagSet* tagSet);
-void setColour(TagSet* tagSet, unsigned int colour);
-seconds timeout(const TagSet* tagSet);
-void setTimeout(TagSet* tagSet, seconds timeout);
+template <class Member>
+struct MemberTraits;
+
+template <class Class, class Type>
+struct MemberTraits<Type Class::*>
+{
+    using Object = Class;
+    using Value = Type;
+};
+
+// The getter and setter of a property kept in the member just as the form edits it.
+template <auto Member>
+struct Stored
+{
+    using Object = typename MemberTraits<decltype(Member)>::Object;
+    using Value = typename MemberTraits<decltype(Member)>::Value;
+    using Arg = std::conditional_t<std::is_scalar_v<Value>, Value, const Value&>;
+
+    static Value get(const Object* object) { return object->*Member; }
+    static void set(Object* object, Arg value) { object->*Member = value; }
+};
+
+// The getter and setter of a duration kept in the member in whole seconds.
+template <auto Member>
+struct StoredSeconds
+{
+    using Object = typename MemberTraits<decltype(Member)>::Object;
+    using Value = typename MemberTraits<decltype(Member)>::Value;
+
+    static seconds get(const Object* object) { return seconds(object->*Member); }
+    static void set(Object* object, seconds value) { object->*Member = Value(value.count()); }
+};
+
+// The name of a tag's or a tag set's user id.
+template <class Object>
+QString userName(const Object* object)
+{
+    return object->userObjectId.name();
+}
+
+template <class Object>
+void setUserName(Object* object, const QString& name)
+{
+    object->userObjectId.setName(name);
+}
+
 // The fade time is stored in hundredths of a second: milliseconds are truncated to them.
 milliseconds fadeTime(const TagSet* tagSet);
 void setFadeTime(TagSet* tagSet, milliseconds fade);
 // The emergency set's entering fade is its general fade time, edited in whole seconds.
 seconds enteringFadeTime(const EmergencyTagSet* tagSet);
 void setEnteringFadeTime(EmergencyTagSet* tagSet, seconds fade);
-seconds exitFadeTime(const EmergencyTagSet* tagSet);
-void setExitFadeTime(EmergencyTagSet* tagSet, seconds fade);
-bool allowManualOverride(const TagSet* tagSet);
-void setAllowManualOverride(TagSet* tagSet, bool allow);
-bool allowScheduleEdits(const TagSet* tagSet);
-void setAllowScheduleEdits(TagSet* tagSet, bool allow);
-bool allowDefaultTagScheduling(const TagSet* tagSet);
-void setAllowDefaultTagScheduling(TagSet* tagSet, bool allow);
-bool blinkWarning(const OccupancyTagSet* tagSet);
-void setBlinkWarning(OccupancyTagSet* tagSet, bool warn);
-
-// The array of every tag-set kind, and of tags.
-unsigned tagSetArray(const TagSet*);
-unsigned emergencyTagSetArray(const EmergencyTagSet*);
-unsigned occupancyTagSetArray(const OccupancyTagSet*);
-unsigned customTagSetArray(const CustomTagSet*);
-unsigned tagArray(const Tag*);
 
 } // namespace TagPropertyAccess
 

@@ -3,17 +3,15 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
-#include <QtGui/QMouseEvent>
 #include <QtWidgets/QStyle>
 
 #include "models/fixture_library_errors_model.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 
 // --- FixtureLibraryErrorItemDelegate ---------------------------------------------------------
 
-FixtureLibraryErrorItemDelegate::FixtureLibraryErrorItemDelegate(QObject* parent) : AbstractZelvoItemDelegate(parent)
+FixtureLibraryErrorItemDelegate::FixtureLibraryErrorItemDelegate(QObject* parent) : RowActionDelegate(parent)
 {
     card.flags |= CardStyle::DetailedText;
     secondTextRole = FixtureLibraryErrorsModel::MessageRole;
@@ -40,24 +38,6 @@ bool FixtureLibraryErrorItemDelegate::onActionTriggered(const QModelIndex& index
     if (!path.isEmpty() && QFileInfo(path).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return true;
-}
-
-bool FixtureLibraryErrorItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                                  const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
-        return AbstractZelvoItemDelegate::editorEvent(event, model, option, index);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const CardStyle row = rowOptions(option, index);
-    const int id = ZelvoStyle::hitTestRowAction(row, mouse->position().toPoint()).first;
-    for (const CardStyle::Action& action : row.actions) {
-        if (action.id == id && (action.state & QStyle::State_Enabled))
-            return onActionTriggered(index);
-    }
-    return false;
 }
 
 // --- FixtureLibraryErrorsPage ----------------------------------------------------------------

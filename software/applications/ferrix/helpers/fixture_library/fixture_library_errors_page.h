@@ -2,6 +2,7 @@
 
 #include <QtGui/QIcon>
 
+#include "helpers/fixture_library/row_action_delegate.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/util/helper/helper_pages.h"
 
@@ -9,7 +10,7 @@ class FixtureLibraryErrorsModel;
 
 // Rows of the library's load errors: where, and the message below; a row of a broken
 // file carries an edit button that opens the file.
-class FixtureLibraryErrorItemDelegate : public AbstractZelvoItemDelegate
+class FixtureLibraryErrorItemDelegate : public RowActionDelegate<AbstractZelvoItemDelegate>
 {
     Q_OBJECT
 
@@ -21,11 +22,7 @@ public:
     void loadIcons();
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
     // The edit button of a row: opens the file when it still exists.
-    bool onActionTriggered(const QModelIndex& index);
-
-protected:
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    bool onActionTriggered(const QModelIndex& index) override;
 
 private:
     QIcon m_editIcon;

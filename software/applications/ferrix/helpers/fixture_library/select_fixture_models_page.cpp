@@ -2,7 +2,6 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QMouseEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
@@ -17,7 +16,6 @@
 #include "models/fixture_library_errors_model.h"
 #include "models/fixture_library_tree_model.h"
 #include "models/zelvo_fixture_library_proxy_model.h"
-#include "widgets/style/zelvo_style.h"
 #include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_header_label.h"
 #include "widgets/zelvo_segmented_control.h"
@@ -90,7 +88,7 @@ bool SelectedFixtureModelProxyModel::lessThan(const QModelIndex& left, const QMo
 // --- SelectedFixtureModelDelegate ------------------------------------------------------------
 
 SelectedFixtureModelDelegate::SelectedFixtureModelDelegate(FixtureModelHelperModel& selection, QObject* parent)
-    : ZelvoItemDelegate(parent), m_selection(selection)
+    : RowActionDelegate(parent), m_selection(selection)
 {
     loadIcons();
 }
@@ -117,24 +115,6 @@ bool SelectedFixtureModelDelegate::onActionTriggered(const QModelIndex& index)
     if (key.canConvert<GlobalFixtureModelKey>())
         m_selection.setSelected(key.value<GlobalFixtureModelKey>(), false);
     return true;
-}
-
-bool SelectedFixtureModelDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                               const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
-        return ZelvoItemDelegate::editorEvent(event, model, option, index);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const CardStyle row = rowOptions(option, index);
-    const int id = ZelvoStyle::hitTestRowAction(row, mouse->position().toPoint()).first;
-    for (const CardStyle::Action& action : row.actions) {
-        if (action.id == id && (action.state & QStyle::State_Enabled))
-            return onActionTriggered(index);
-    }
-    return false;
 }
 
 // --- SelectedFixtureModelsView ---------------------------------------------------------------

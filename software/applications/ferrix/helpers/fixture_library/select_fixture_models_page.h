@@ -4,6 +4,7 @@
 #include <QtCore/QSortFilterProxyModel>
 #include <QtGui/QIcon>
 
+#include "helpers/fixture_library/row_action_delegate.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "widgets/style/checked_item_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
@@ -61,7 +62,7 @@ protected:
 
 // Rows of the selected types: "Used in project" under a type the project uses, a delete
 // button on every other row.
-class SelectedFixtureModelDelegate : public ZelvoItemDelegate
+class SelectedFixtureModelDelegate : public RowActionDelegate<ZelvoItemDelegate>
 {
     Q_OBJECT
 
@@ -73,11 +74,7 @@ public:
     void loadIcons();
     void updateStyleOption(CardStyle& card, const QModelIndex& index) const override;
     // The delete button of a row: deselects its type.
-    bool onActionTriggered(const QModelIndex& index);
-
-protected:
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    bool onActionTriggered(const QModelIndex& index) override;
 
 private:
     FixtureModelHelperModel& m_selection;

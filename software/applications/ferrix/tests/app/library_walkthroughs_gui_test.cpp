@@ -58,6 +58,7 @@
 #include "patch/patch_index.h"
 #include "scenes/scene.h"
 #include "tags/tag.h"
+#include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/browser.h"
 #include "widgets/context_widget.h"
@@ -74,40 +75,11 @@ namespace {
 
 using namespace InterfaceConstants;
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-WalkthroughExecutor& executor()
-{
-    return *engine().walkthroughExecutor();
-}
+using namespace walkthrough_gui_driver;
 
 WalkthroughLibrary& library()
 {
     return *engine().walkthroughLibrary();
-}
-
-void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void saveForReview(const QString& name)
-{
-    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
 }
 
 template <class T>
@@ -175,11 +147,7 @@ protected:
         deliverPosted();
     }
 
-    static void start(const QUuid& id)
-    {
-        QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
-        deliverPosted();
-    }
+    static void start(const QUuid& id) { startWalkthrough(id); }
 
 private:
     int m_doubleClickInterval = 0;
@@ -265,14 +233,12 @@ TEST_F(LibraryWalkthroughsGuiTest, ClosingThePainterPanelEndsAPaintingWalkthroug
         SCOPED_TRACE(c.secondStep);
         QSignalSpy finished(&executor(), &WalkthroughExecutor::finished);
         start(c.id);
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Click to open the library."));
+        ASSERT_TRUE(atStep(QStringLiteral("Click to open the library.")));
         EXPECT_EQ(executor().targetWidget(), painterButton());
 
         QTest::mouseClick(painterButton(), Qt::LeftButton);
         deliverPosted();
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QLatin1String(c.secondStep));
+        ASSERT_TRUE(atStep(QLatin1String(c.secondStep)));
         saveForReview(QStringLiteral("walkthrough_%1_library").arg(c.id.toString(QUuid::Id128).left(8)));
 
         PopoverWidget::closePopovers();
@@ -352,8 +318,6 @@ TEST_F(LibraryWalkthroughsGuiTest, TheHelperWalkthroughsRaiseTheControlTabFirst)
 {
     createCommitted<Tag>();
     createScene(Scene::Static);
-    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
-    window().contextWidget()->stack()->setCurrentWidget(selection);
     struct Case
     {
         QUuid id;
@@ -363,16 +327,11 @@ TEST_F(LibraryWalkthroughsGuiTest, TheHelperWalkthroughsRaiseTheControlTabFirst)
                           Case{scheduleEventWalkthroughId, "Click Configure Schedule."},
                           Case{tagSceneWalkthroughId, "Click Tag Scenes."}}) {
         SCOPED_TRACE(c.secondStep);
-        selection->tabWidget()->setCurrentWidget(selection->homePage());
+        showSelectionHome();
         start(c.id);
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
-        QTabBar* bar = selection->tabWidget()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
-        deliverPosted();
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QLatin1String(c.secondStep));
+        ASSERT_TRUE(atStep(QStringLiteral("Click Control.")));
+        clickControlTab();
+        ASSERT_TRUE(atStep(QLatin1String(c.secondStep)));
         executor().stop();
     }
 }
@@ -554,53 +513,6 @@ TEST_F(LibraryWalkthroughsGuiTest, TheSpacePainterTakesEveryWalkthroughAwayAndTh
 
 // --- Whole runs ---------------------------------------------------------------------------------
 
-// How the current step ended: the run ends with its sequence, so the last step is the one
-// that tells a completed run from a cancelled one.
-// A step may say both (placing a scene disarms the scene painter); the first one counts.
-struct StepEnd
-{
-    StepEnd() : step(executor().sequence() ? executor().sequence()->currentStep() : nullptr)
-    {
-        if (!step)
-            return;
-        QObject::connect(step, &WalkthroughStep::completed, &listener, [this] { said << QStringLiteral("completed"); });
-        QObject::connect(step, &WalkthroughStep::cancelled, &listener, [this] { said << QStringLiteral("cancelled"); });
-    }
-    QString first() const { return said.value(0); }
-    WalkthroughStep* step;
-    QStringList said;
-    // Ends the connections with this.
-    QObject listener;
-};
-
-// The widget the current step points at, with the object name the step looks it up by.
-QWidget* expectTarget(const char* objectName)
-{
-    QWidget* target = executor().targetWidget();
-    EXPECT_NE(target, nullptr) << objectName;
-    if (target)
-        EXPECT_EQ(target->objectName(), QLatin1String(objectName));
-    return target;
-}
-
-void clickCentre(QWidget* widget, const QPoint& at = QPoint())
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
-    deliverPosted();
-}
-
-// The pointer over the canvas point, as a hand moves there: the painters place at the
-// hover position, and Qt drops a move to where the pointer already is.
-void hover(QWidget* port, const QPoint& at)
-{
-    QTest::mouseMove(port, at + QPoint(1, 1));
-    QTest::mouseMove(port, at);
-}
-
 // A one-element fixture type of three channels in the project.
 void addFixtureType()
 {
@@ -627,27 +539,21 @@ TEST_F(LibraryWalkthroughsGuiTest, AddAFixtureRunsToItsEndThroughThePainterPanel
     addFixtureType();
     const uint32_t fixturesBefore = Archive::objectCount(2);
     start(addFixtureWalkthroughId);
-    ASSERT_TRUE(executor().isRunning());
 
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to open the library."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click to open the library.")));
     clickCentre(expectTarget("painterToolButton"));
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Fixtures."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click Fixtures.")));
     clickCentre(expectTarget("fixturePainterButton"));
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Select a fixture type."));
+    ASSERT_TRUE(atStep(QStringLiteral("Select a fixture type.")));
     auto* library = qobject_cast<FixtureLibraryWidget*>(expectTarget("fixtureLibraryWidget"));
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(library->isVisible());
     saveForReview(QStringLiteral("walkthrough_fixture_select_type"));
-    FixtureLibraryView* view = library->view();
-    ASSERT_GE(view->model()->rowCount(), 1);
-    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+    clickFirstRow(library->view());
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a fixture."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click on the canvas to add a fixture.")));
     auto* canvas = window().findChild<PlanView*>();
     EXPECT_EQ(executor().targetWidget(), canvas);
     EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
@@ -656,8 +562,7 @@ TEST_F(LibraryWalkthroughsGuiTest, AddAFixtureRunsToItsEndThroughThePainterPanel
     clickCentre(canvas->viewport(), at);
     EXPECT_EQ(Archive::objectCount(2), fixturesBefore + 1);
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to finish."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click to finish.")));
     saveForReview(QStringLiteral("walkthrough_fixture_finish"));
     StepEnd end;
     clickFinish();
@@ -673,21 +578,16 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASceneRunsToItsEndThroughThePainterPanelTh
     ASSERT_TRUE(executor().isRunning());
 
     clickCentre(expectTarget("painterToolButton"));
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Scenes."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click Scenes.")));
     clickCentre(expectTarget("scenePainterButton"));
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Select a scene type."));
+    ASSERT_TRUE(atStep(QStringLiteral("Select a scene type.")));
     auto* library = qobject_cast<SceneLibraryWidget*>(expectTarget("sceneLibraryWidget"));
     ASSERT_NE(library, nullptr);
     saveForReview(QStringLiteral("walkthrough_scene_select_type"));
-    SceneLibraryView* view = library->view();
-    ASSERT_GE(view->model()->rowCount(), 1);
-    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+    clickFirstRow(library->view());
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click on the canvas to add a scene."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click on the canvas to add a scene.")));
     auto* canvas = window().findChild<PlanView*>();
     EXPECT_EQ(executor().targetWidget(), canvas);
     EXPECT_FALSE(window().painterWidget()->isVisible()) << "the panel made way for the canvas";
@@ -708,30 +608,21 @@ TEST_F(LibraryWalkthroughsGuiTest, AddASpaceRunsToItsEndThroughThePainterPanelAD
     ASSERT_TRUE(executor().isRunning());
 
     clickCentre(expectTarget("painterToolButton"));
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Space."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click Space.")));
     saveForReview(QStringLiteral("walkthrough_space_card"));
     clickCentre(expectTarget("spacePainterButton"));
     ASSERT_TRUE(engine().stateMachine()->spacePainter()->active());
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click and drag to add a rectangular space."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click and drag to add a rectangular space.")));
     auto* canvas = window().findChild<PlanView*>();
     EXPECT_EQ(executor().targetWidget(), canvas);
     QWidget* port = canvas->viewport();
     const QPoint from = port->rect().center() - QPoint(60, 40);
     const QPoint to = port->rect().center() + QPoint(60, 40);
-    hover(port, from);
-    QTest::mousePress(port, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(port, from + (to - from) * i / 4);
-    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    drag(port, from, to);
     EXPECT_EQ(Archive::objectCount(45), spacesBefore + 1);
 
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click to finish."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click to finish.")));
     StepEnd end;
     clickFinish();
     EXPECT_FALSE(engine().stateMachine()->spacePainter()->active());
@@ -763,44 +654,26 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndT
     };
     QUndoStack& history = *engine().undoManager()->baseStack();
     const int stepsBefore = history.count();
-    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
-    window().contextWidget()->stack()->setCurrentWidget(selection);
-    selection->tabWidget()->setCurrentWidget(selection->homePage());
+    showSelectionHome();
 
     start(tagSceneWalkthroughId);
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
-    QTabBar* bar = selection->tabWidget()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
-    deliverPosted();
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Tag Scenes."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click Control.")));
+    clickControlTab();
+    ASSERT_TRUE(atStep(QStringLiteral("Click Tag Scenes.")));
     QWidget* button = expectTarget("tagScenesButton");
     saveForReview(QStringLiteral("walkthrough_tag_scenes_button"));
 
-    bool drove = false;
     QString endedBy;
-    // The click's own event processing comes before the queued launch: wait for the helper.
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
-        auto* helper = window().findChild<SceneTaggingHelper*>();
-        if (!helper || !helper->isVisible())
-            return;
-        driver.stop();
-        deliverPosted();
-        ASSERT_TRUE(executor().isRunning()) << "the helper's showing completed the opening step";
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Select a scene."));
+    const bool drove = driveModalHelper<SceneTaggingHelper>(button, [&](SceneTaggingHelper& helper) {
+        ASSERT_TRUE(atStep(QStringLiteral("Select a scene."))) << "the helper's showing completed the opening step";
         auto* list = qobject_cast<QListView*>(expectTarget("sceneView"));
         ASSERT_NE(list, nullptr);
-        const QModelIndex row = helper->engine().sceneTaggingModel()->indexForScene(scene);
+        const QModelIndex row = helper.engine().sceneTaggingModel()->indexForScene(scene);
         ASSERT_TRUE(row.isValid());
         saveForReview(QStringLiteral("walkthrough_tag_scenes_select"));
         clickCentre(list->viewport(), list->visualRect(row).center());
 
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Select a tag for the scene."));
+        ASSERT_TRUE(atStep(QStringLiteral("Select a tag for the scene.")));
         auto* tags = qobject_cast<TaggingEditView*>(expectTarget("tagsView"));
         ASSERT_NE(tags, nullptr);
         const QModelIndex set = tags->model()->index(0, 0);
@@ -813,11 +686,8 @@ TEST_F(LibraryWalkthroughsGuiTest, TagScenesRunsToItsEndThroughTheControlTabAndT
         endedBy = end.first();
         EXPECT_TRUE(carries());
         EXPECT_FALSE(executor().isRunning());
-        clickCentre(helper->finishButton());
-        drove = true;
+        clickCentre(helper.finishButton());
     });
-    driver.start();
-    clickCentre(button);
     EXPECT_TRUE(drove);
     EXPECT_EQ(endedBy, QStringLiteral("completed"));
     EXPECT_EQ(window().findChild<SceneTaggingHelper*>(), nullptr) << "gone once it closed";
@@ -837,34 +707,18 @@ TEST_F(LibraryWalkthroughsGuiTest, AddATagSetRunsToItsEndThroughTheControlTabAnd
     const int setsBefore = Archive::objectCount(TagSet::ARRAY_ID);
     QUndoStack& history = *engine().undoManager()->baseStack();
     const int stepsBefore = history.count();
-    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
-    window().contextWidget()->stack()->setCurrentWidget(selection);
-    selection->tabWidget()->setCurrentWidget(selection->homePage());
+    showSelectionHome();
 
     start(addTagWalkthroughId);
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
-    QTabBar* bar = selection->tabWidget()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
-    deliverPosted();
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Configure Tags."));
+    ASSERT_TRUE(atStep(QStringLiteral("Click Control.")));
+    clickControlTab();
+    ASSERT_TRUE(atStep(QStringLiteral("Click Configure Tags.")));
     QWidget* button = expectTarget("configureTagsButton");
 
-    bool drove = false;
     QString endedBy;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
-        auto* helper = window().findChild<ConfigureTagsHelper*>();
-        if (!helper || !helper->isVisible())
-            return;
-        driver.stop();
-        deliverPosted();
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Click Add."));
-        auto* list = helper->findChild<ObjectViewWidget*>(QStringLiteral("tagSetList"));
+    const bool drove = driveModalHelper<ConfigureTagsHelper>(button, [&](ConfigureTagsHelper& helper) {
+        ASSERT_TRUE(atStep(QStringLiteral("Click Add.")));
+        auto* list = helper.findChild<ObjectViewWidget*>(QStringLiteral("tagSetList"));
         ASSERT_NE(list, nullptr);
         QWidget* add = executor().targetWidget();
         ASSERT_NE(add, nullptr);
@@ -872,29 +726,24 @@ TEST_F(LibraryWalkthroughsGuiTest, AddATagSetRunsToItsEndThroughTheControlTabAnd
         saveForReview(QStringLiteral("walkthrough_add_tag_set_add"));
         clickCentre(add);
 
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Select a behaviour for the tag set."));
+        ASSERT_TRUE(atStep(QStringLiteral("Select a behaviour for the tag set.")));
         auto* menu = qobject_cast<SelectBehaviourPage*>(executor().targetWidget());
         ASSERT_NE(menu, nullptr);
         saveForReview(QStringLiteral("walkthrough_add_tag_set_behaviour"));
         clickCentre(menu->button(QVariant::fromValue(TagSet::Type::Custom)));
 
-        ASSERT_TRUE(executor().isRunning());
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Configure the tag set."));
+        ASSERT_TRUE(atStep(QStringLiteral("Configure the tag set.")));
         expectTarget("helperWidgetContent");
         EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore + 1);
         saveForReview(QStringLiteral("walkthrough_add_tag_set_configure"));
         StepEnd end;
-        clickCentre(helper->finishButton());
+        clickCentre(helper.finishButton());
         QCoreApplication::processEvents();
         endedBy = end.first();
         EXPECT_FALSE(executor().isRunning());
-        EXPECT_EQ(helper->currentPageId().value_or(-1), ConfigureTagsHelper::TagSets);
-        clickCentre(helper->finishButton());
-        drove = true;
+        EXPECT_EQ(helper.currentPageId().value_or(-1), ConfigureTagsHelper::TagSets);
+        clickCentre(helper.finishButton());
     });
-    driver.start();
-    clickCentre(button);
     EXPECT_TRUE(drove);
     EXPECT_EQ(endedBy, QStringLiteral("completed"));
     EXPECT_EQ(window().findChild<ConfigureTagsHelper*>(), nullptr) << "gone once it closed";
@@ -1042,13 +891,7 @@ TEST_F(LibraryWalkthroughsGuiTest, PatchAFixtureRunsFromTheCanvasDragToADropOnTh
     // The canvas fitted itself when the run began: the fixture is found where it is now.
     const QPoint from = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
     const QPoint to = from + QPoint(80, 60);
-    hover(port, from);
-    QTest::mousePress(port, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(port, from + (to - from) * i / 4);
-    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    drag(port, from, to);
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(stepDuringDrag, QStringLiteral("Drop the fixture(s) at the desired address."));
     EXPECT_EQ(targetDuringDrag, patchView->viewport());
@@ -1101,7 +944,7 @@ TEST_F(LibraryWalkthroughsGuiTest, TheAddPanelClosesWhenAPainterIsArmedAndStaysW
 
 TEST(LibrarySteps, AStepWhoseWidgetIsMissingPointsAtNothingAndWaits)
 {
-    ZelvoAppEngine& engine = library_walkthroughs_gui_test::engine();
+    ZelvoAppEngine& engine = walkthrough_gui_driver::engine();
     DropFixturesOnPatch drop(&engine);
     AddTagSet add(&engine);
     SelectScene select(&engine);
@@ -1149,8 +992,8 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
 
     // In the window the step spans the simulation controller's Play to Stop on the selection
     // context's tool bar.
-    HighlightSimulation step(&library_walkthroughs_gui_test::engine());
-    auto* tabs = library_walkthroughs_gui_test::window().findChild<ZelvoTabWidget*>(
+    HighlightSimulation step(&walkthrough_gui_driver::engine());
+    auto* tabs = walkthrough_gui_driver::window().findChild<ZelvoTabWidget*>(
         QStringLiteral("selectionContextTabWidget"));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(step.targetWidget(), tabs->findChild<QToolBar*>());
@@ -1159,7 +1002,7 @@ TEST(LibrarySteps, TheSimulationSpanRunsFromTheFirstControlToTheLast)
 
 TEST(LibrarySteps, ConfiguringATagSetWithoutItsHelperNamesNoButton)
 {
-    ConfigureTagSet step(&library_walkthroughs_gui_test::engine());
+    ConfigureTagSet step(&walkthrough_gui_driver::engine());
     EXPECT_EQ(step.targetWidget(), nullptr);
     EXPECT_EQ(step.text(), QStringLiteral("Configure the tag set."));
     EXPECT_EQ(step.description(), QStringLiteral("Press  to save the changes."));

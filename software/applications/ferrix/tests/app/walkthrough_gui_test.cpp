@@ -27,6 +27,7 @@
 #include "korvel_widgets/popover/popover_widget.h"
 #include "korvel_widgets/settings/recent_files.h"
 #include "korvel_widgets/settings/versioned_settings.h"
+#include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "tests/walkthrough_test_support.h"
 #include "widgets/context_widget.h"
@@ -44,36 +45,7 @@ using walkthrough_test::FakeStep;
 using walkthrough_test::FakeWalkthrough;
 using walkthrough_test::SwitchableAvailability;
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-WalkthroughExecutor& executor()
-{
-    return *engine().walkthroughExecutor();
-}
-
-void saveForReview(const QString& name)
-{
-    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
-}
-
-void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using namespace walkthrough_gui_driver;
 
 // A run made of steps the test builds, with the engine, one for each index.
 class StepsSequence : public WalkthroughSequence
@@ -191,11 +163,7 @@ protected:
         return walkthrough;
     }
 
-    void start(const QUuid& id)
-    {
-        QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
-        deliverPosted();
-    }
+    void start(const QUuid& id) { startWalkthrough(id); }
 
     WalkthroughOverlay& overlay() { return *window().walkthroughOverlay(); }
     WalkthroughToolTip& tip() { return *overlay().toolTip(); }

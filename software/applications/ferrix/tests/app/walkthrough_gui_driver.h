@@ -1,0 +1,195 @@
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QObject>
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QTimer>
+#include <QtCore/QUuid>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QWidget>
+#include <gtest/gtest.h>
+
+#include "appengine/walkthrough/walkthrough.h"
+#include "appengine/walkthrough/walkthrough_executor.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_state_machine.h"
+#include "tests/kit_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/zelvo_tab_widget.h"
+
+// Drives the guidance walkthroughs over the running main window as a user does: each step
+// is taken on the widget it points at, found by the object name the step uses, and the
+// steps inside a modal helper are taken from within the helper's event loop.
+namespace walkthrough_gui_driver {
+
+inline ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+inline ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+inline ZelvoAppEngine& engine()
+{
+    return *app().engine();
+}
+
+inline WalkthroughExecutor& executor()
+{
+    return *engine().walkthroughExecutor();
+}
+
+inline void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline void saveForReview(const QString& name)
+{
+    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
+}
+
+// Starts a walkthrough as the Home tab starts it.
+inline void startWalkthrough(const QUuid& id)
+{
+    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(id));
+    deliverPosted();
+}
+
+// The run goes on and its current step says the text.
+inline ::testing::AssertionResult atStep(const QString& text)
+{
+    if (!executor().isRunning())
+        return ::testing::AssertionFailure() << "no walkthrough runs; expected the step \"" << text.toStdString() << '"';
+    if (executor().stepText() != text) {
+        return ::testing::AssertionFailure() << "the step says \"" << executor().stepText().toStdString()
+                                             << "\", expected \"" << text.toStdString() << '"';
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How the current step ended: the run ends with its sequence, so the last step is the one
+// that tells a completed run from a cancelled one.
+// A step may say both (placing a scene disarms the scene painter); the first one counts.
+struct StepEnd
+{
+    StepEnd() : step(executor().sequence() ? executor().sequence()->currentStep() : nullptr)
+    {
+        if (!step)
+            return;
+        QObject::connect(step, &WalkthroughStep::completed, &listener, [this] { said << QStringLiteral("completed"); });
+        QObject::connect(step, &WalkthroughStep::cancelled, &listener, [this] { said << QStringLiteral("cancelled"); });
+    }
+    QString first() const { return said.value(0); }
+    WalkthroughStep* step;
+    QStringList said;
+    // Ends the connections with this.
+    QObject listener;
+};
+
+// The widget the current step points at, with the object name the step looks it up by.
+inline QWidget* expectTarget(const char* objectName)
+{
+    QWidget* target = executor().targetWidget();
+    EXPECT_NE(target, nullptr) << objectName;
+    if (target)
+        EXPECT_EQ(target->objectName(), QLatin1String(objectName));
+    return target;
+}
+
+// A click, then what the window and the engine's state machine run after it.
+inline void clickCentre(QWidget* widget, const QPoint& at = QPoint())
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    deliverPosted();
+}
+
+// A click on the view's first row.
+inline void clickFirstRow(QAbstractItemView* view)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->model()->rowCount(), 1);
+    clickCentre(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+}
+
+// The pointer over the canvas point, as a hand moves there: the painters place at the
+// hover position, and Qt drops a move to where the pointer already is.
+inline void hover(QWidget* port, const QPoint& at)
+{
+    QTest::mouseMove(port, at + QPoint(1, 1));
+    QTest::mouseMove(port, at);
+}
+
+// A drag with the left button across the canvas, in four moves.
+inline void drag(QWidget* port, const QPoint& from, const QPoint& to)
+{
+    hover(port, from);
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(port, from + (to - from) * i / 4);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+    deliverPosted();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+}
+
+// The selection context with its Home tab forward, as the helper walkthroughs begin.
+inline SelectionContextWidget* showSelectionHome()
+{
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    window().contextWidget()->stack()->setCurrentWidget(selection);
+    selection->tabWidget()->setCurrentWidget(selection->homePage());
+    return selection;
+}
+
+// A click on the Control tab, which the helper walkthroughs ask for first.
+inline void clickControlTab()
+{
+    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
+    QTabBar* bar = selection->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
+    deliverPosted();
+}
+
+// Clicks the button that opens a modal helper of the class and, once the helper shows,
+// takes the steps inside it from its event loop; they must close the helper. True when
+// the steps ran through without a fatal failure.
+template <class Helper>
+bool driveModalHelper(QWidget* opener, const std::function<void(Helper&)>& steps)
+{
+    bool drove = false;
+    // The click's own event processing comes before the queued launch: wait for the helper.
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
+        auto* helper = window().findChild<Helper*>();
+        if (!helper || !helper->isVisible())
+            return;
+        driver.stop();
+        deliverPosted();
+        steps(*helper);
+        drove = !::testing::Test::HasFatalFailure();
+    });
+    driver.start();
+    clickCentre(opener);
+    return drove;
+}
+
+} // namespace walkthrough_gui_driver
