@@ -25,16 +25,29 @@
 // act, to leave its memory accesses alone (__tsan_ignore_thread_begin(); its locking is
 // still seen), and returns only once the thread has emitted started(): the start-up note
 // that QObject::moveToThread() leaves for a thread that has not run yet is then never
-// needed. Our code never runs on that thread, so no race of ours is hidden by it. (The
-// sanitizer still counts that thread's frees: memory our thread allocates and Qt's HTTP
-// thread frees is still reported.)
+// needed. Our code never runs on that thread, so no race of ours is hidden by it. The
+// ignoring lasts until the thread has ended QThread's own clean-up, which deletes the
+// objects living in it after finished(). (An ignored thread's frees are not counted.)
+//
+// QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
+// runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
+// clone that is no thread for a fork: it raises the calling thread's ignore counts before,
+// lowers them in the child (the parent's own, in that shared memory) and again in the
+// parent after. The calling thread is then left ignoring its interceptors, so none of its
+// later locking is seen and every hand-over it makes under a mutex is reported as a race.
+// So such a clone is made a plain fork-like one here (the child gets a copy of the memory
+// and the parent goes on at once); QProcess learns about the child's start through its
+// pipe either way, as it does where it forks.
 #if defined(__SANITIZE_THREAD__)
 #include <QThread>
 #include <QThreadPool>
 
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
 
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +84,26 @@ Function qtCoreFunction(const char* mangledName)
     return reinterpret_cast<Function>(symbol);
 }
 
+// A thread must not end while ignored, but Qt's HTTP thread frees the objects that lived
+// in it (its HTTP delegates and connection cache, deleted later) after it emitted
+// finished(), when QThread's own clean-up sends the deferred deletes. C++ destructors of
+// thread-local objects run once the thread's function has returned, so after all of that,
+// and before the sanitizer's own end of the thread (a thread-specific-data destructor).
+void endIgnoringAtThreadExit()
+{
+    struct EndIgnore
+    {
+        bool armed = false;
+        ~EndIgnore()
+        {
+            if (armed)
+                __tsan_ignore_thread_end();
+        }
+    };
+    thread_local EndIgnore endIgnore;
+    endIgnore.armed = true;
+}
+
 } // namespace
 
 QThreadPool* QThreadPool::globalInstance()
@@ -102,17 +135,35 @@ void QThread::start(Priority priority)
         [start] {
             // On the new thread, which runs nothing but Qt Network's own code.
             __tsan_ignore_thread_begin();
+            endIgnoringAtThreadExit();
             const std::lock_guard lock(start->mutex);
             start->started = true;
             start->changed.notify_all();
         },
         Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
-    // A thread must not end while ignored; finished() is emitted on it, before it ends.
-    connect(
-        this, &QThread::finished, this, [] { __tsan_ignore_thread_end(); },
-        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     qtOwn(this, priority);
     std::unique_lock lock(start->mutex);
     start->changed.wait(lock, [&start] { return start->started; });
+}
+
+extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argument, ...)
+{
+    // The optional arguments, passed on as they came (the callee reads only those its
+    // flags name).
+    va_list more;
+    va_start(more, argument);
+    pid_t* parentTid = va_arg(more, pid_t*);
+    void* tls = va_arg(more, void*);
+    pid_t* childTid = va_arg(more, pid_t*);
+    va_end(more);
+    using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+    static const auto next = reinterpret_cast<Clone>(dlsym(RTLD_NEXT, "clone"));
+    if (!next) {
+        std::fprintf(stderr, "qt_thread_handovers: clone is missing\n");
+        std::abort();
+    }
+    if ((flags & (CLONE_VM | CLONE_VFORK)) == (CLONE_VM | CLONE_VFORK) && !(flags & CLONE_THREAD))
+        flags &= ~(CLONE_VM | CLONE_VFORK);
+    return next(function, stack, flags, argument, parentTid, tls, childTid);
 }
 #endif
