@@ -27,7 +27,21 @@
 // that QObject::moveToThread() leaves for a thread that has not run yet is then never
 // needed. Our code never runs on that thread, so no race of ours is hidden by it. The
 // ignoring lasts until the thread has ended QThread's own clean-up, which deletes the
-// objects living in it after finished(). (An ignored thread's frees are not counted.)
+// objects living in it after finished(). (An ignored thread's frees are not counted, and
+// what it allocates is not taken for a write.) Qt GUI's file-system model (the file dialog
+// uses one) has a thread of the same kind, QFileInfoGatherer, which reads file facts and
+// sends them as queued calls: it is started, and ignored, the same way. (We set no icon
+// provider, the one thing of ours that thread could run.)
+//
+// Every thread posts to the GUI thread's objects through QCoreApplication::postEvent(),
+// which inserts the event into that thread's posted-event list under the list's mutex
+// (inside libQt6Core, unseen). Two threads posting at once (the playback thread's state
+// events while the GUI thread's own widgets post theirs) are then reported as a race on
+// the list's storage, with only Qt's unnamed insertion and our callers on the stacks. So
+// for the calls that come through the symbol (our code and the other Qt libraries; Qt
+// Core's own calls go straight to its definition), the accesses made inside postEvent()
+// are ignored: it runs none of our code, and the event's hand-over itself (made by us
+// before the call, deleted by the receiving thread after) is still seen.
 //
 // QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
 // runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
@@ -39,6 +53,7 @@
 // and the parent goes on at once); QProcess learns about the child's start through its
 // pipe either way, as it does where it forks.
 #if defined(__SANITIZE_THREAD__)
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -117,7 +132,10 @@ QThreadPool* QThreadPool::globalInstance()
 void QThread::start(Priority priority)
 {
     static const auto qtOwn = qtCoreFunction<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
-    if (!isIn(__builtin_return_address(0), "libQt6Network.so") || isRunning()) {
+    const void* caller = __builtin_return_address(0);
+    const bool qtsOwnThread = isIn(caller, "libQt6Network.so")
+        || (isIn(caller, "libQt6Gui.so") && std::strcmp(metaObject()->className(), "QFileInfoGatherer") == 0);
+    if (!qtsOwnThread || isRunning()) {
         qtOwn(this, priority);
         return;
     }
@@ -133,7 +151,7 @@ void QThread::start(Priority priority)
     connect(
         this, &QThread::started, this,
         [start] {
-            // On the new thread, which runs nothing but Qt Network's own code.
+            // On the new thread, which runs nothing but Qt's own code.
             __tsan_ignore_thread_begin();
             endIgnoringAtThreadExit();
             const std::lock_guard lock(start->mutex);
@@ -144,6 +162,15 @@ void QThread::start(Priority priority)
     qtOwn(this, priority);
     std::unique_lock lock(start->mutex);
     start->changed.wait(lock, [&start] { return start->started; });
+}
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    static const auto qtOwn =
+        qtCoreFunction<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_ignore_thread_begin();
+    qtOwn(receiver, event, priority);
+    __tsan_ignore_thread_end();
 }
 
 extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argument, ...)
