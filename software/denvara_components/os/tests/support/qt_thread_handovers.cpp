@@ -40,8 +40,12 @@
 // the list's storage, with only Qt's unnamed insertion and our callers on the stacks. So
 // for the calls that come through the symbol (our code and the other Qt libraries; Qt
 // Core's own calls go straight to its definition), the accesses made inside postEvent()
-// are ignored: it runs none of our code, and the event's hand-over itself (made by us
-// before the call, deleted by the receiving thread after) is still seen.
+// are ignored: it runs none of our code. The event's own hand-over is made visible
+// instead: the poster releases the event's address before the call, and the receiving
+// thread acquires it as Qt delivers the event (Qt's event-notify callback, which
+// QCoreApplication runs for every event before the receiver gets it). Without that, only
+// Qt's wake-up of the receiving thread (a write to its event descriptor, which the
+// sanitizer does see) ordered the two, and Qt writes none while that thread is awake.
 //
 // QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
 // runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
@@ -72,6 +76,8 @@
 // The thread sanitizer's own, not declared in its headers.
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
 
 namespace
 {
@@ -118,6 +124,16 @@ void endIgnoringAtThreadExit()
     thread_local EndIgnore endIgnore;
     endIgnore.armed = true;
 }
+
+// On the receiving thread, for every event Qt delivers: what the poster did before posting
+// it happened before (a no-op for events that were sent, not posted).
+bool acquireDeliveredEvent(void** data)
+{
+    __tsan_acquire(data[1]);
+    return false;
+}
+
+const bool deliveredEventsAcquired = QInternal::registerCallback(QInternal::EventNotifyCallback, &acquireDeliveredEvent);
 
 } // namespace
 
@@ -168,6 +184,7 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
 {
     static const auto qtOwn =
         qtCoreFunction<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(event);
     __tsan_ignore_thread_begin();
     qtOwn(receiver, event, priority);
     __tsan_ignore_thread_end();
