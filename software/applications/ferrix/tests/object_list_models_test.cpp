@@ -10,6 +10,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include "appengine/usage_tracker.h"
 #include "archive/array_transponder.h"
@@ -478,7 +479,13 @@ TEST_F(MediaClipListTest, AThumbnailIsNeverWaitedForAndItsRowChangesWhenItArrive
     ZelvoItemModels::MediaClips list(services);
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.populate();
-    QSignalSpy announced(&provider, &MediaMetaDataProvider::metaDataChanged);
+    // The provider announces from its pool thread; a spy connects directly and would count
+    // there while this thread reads it, so the announcements are counted here, queued.
+    int announced = 0;
+    QObject receiver;
+    QObject::connect(
+        &provider, &MediaMetaDataProvider::metaDataChanged, &receiver, [&announced] { ++announced; },
+        Qt::QueuedConnection);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
     const QVariant first = list.index(0, 0).data(Qt::DecorationRole);
@@ -489,7 +496,7 @@ TEST_F(MediaClipListTest, AThumbnailIsNeverWaitedForAndItsRowChangesWhenItArrive
         ASSERT_TRUE(first.isValid());
         EXPECT_EQ(first.value<QIcon>().cacheKey(), list.placeholderIcon().cacheKey());
     }
-    ASSERT_TRUE(announced.count() > 0 || announced.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&announced] { return announced > 0; }, 10000));
     if (changed.isEmpty())
         ASSERT_TRUE(changed.wait(10000));
     ASSERT_EQ(changed.count(), 1);

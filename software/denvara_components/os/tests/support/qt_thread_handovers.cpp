@@ -25,16 +25,48 @@
 // act, to leave its memory accesses alone (__tsan_ignore_thread_begin(); its locking is
 // still seen), and returns only once the thread has emitted started(): the start-up note
 // that QObject::moveToThread() leaves for a thread that has not run yet is then never
-// needed. Our code never runs on that thread, so no race of ours is hidden by it. (The
-// sanitizer still counts that thread's frees: memory our thread allocates and Qt's HTTP
-// thread frees is still reported.)
+// needed. Our code never runs on that thread, so no race of ours is hidden by it. The
+// ignoring lasts until the thread has ended QThread's own clean-up, which deletes the
+// objects living in it after finished(). (An ignored thread's frees are not counted, and
+// what it allocates is not taken for a write.) Qt GUI's file-system model (the file dialog
+// uses one) has a thread of the same kind, QFileInfoGatherer, which reads file facts and
+// sends them as queued calls: it is started, and ignored, the same way. (We set no icon
+// provider, the one thing of ours that thread could run.)
+//
+// Every thread posts to the GUI thread's objects through QCoreApplication::postEvent(),
+// which inserts the event into that thread's posted-event list under the list's mutex
+// (inside libQt6Core, unseen). Two threads posting at once (the playback thread's state
+// events while the GUI thread's own widgets post theirs) are then reported as a race on
+// the list's storage, with only Qt's unnamed insertion and our callers on the stacks. So
+// for the calls that come through the symbol (our code and the other Qt libraries; Qt
+// Core's own calls go straight to its definition), the accesses made inside postEvent()
+// are ignored: it runs none of our code. The event's own hand-over is made visible
+// instead: the poster releases the event's address before the call, and the receiving
+// thread acquires it as Qt delivers the event (Qt's event-notify callback, which
+// QCoreApplication runs for every event before the receiver gets it). Without that, only
+// Qt's wake-up of the receiving thread (a write to its event descriptor, which the
+// sanitizer does see) ordered the two, and Qt writes none while that thread is awake.
+//
+// QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
+// runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
+// clone that is no thread for a fork: it raises the calling thread's ignore counts before,
+// lowers them in the child (the parent's own, in that shared memory) and again in the
+// parent after. The calling thread is then left ignoring its interceptors, so none of its
+// later locking is seen and every hand-over it makes under a mutex is reported as a race.
+// So such a clone is made a plain fork-like one here (the child gets a copy of the memory
+// and the parent goes on at once); QProcess learns about the child's start through its
+// pipe either way, as it does where it forks.
 #if defined(__SANITIZE_THREAD__)
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/types.h>
 
 #include <condition_variable>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +76,8 @@
 // The thread sanitizer's own, not declared in its headers.
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
 
 namespace
 {
@@ -71,6 +105,36 @@ Function qtCoreFunction(const char* mangledName)
     return reinterpret_cast<Function>(symbol);
 }
 
+// A thread must not end while ignored, but Qt's HTTP thread frees the objects that lived
+// in it (its HTTP delegates and connection cache, deleted later) after it emitted
+// finished(), when QThread's own clean-up sends the deferred deletes. C++ destructors of
+// thread-local objects run once the thread's function has returned, so after all of that,
+// and before the sanitizer's own end of the thread (a thread-specific-data destructor).
+void endIgnoringAtThreadExit()
+{
+    struct EndIgnore
+    {
+        bool armed = false;
+        ~EndIgnore()
+        {
+            if (armed)
+                __tsan_ignore_thread_end();
+        }
+    };
+    thread_local EndIgnore endIgnore;
+    endIgnore.armed = true;
+}
+
+// On the receiving thread, for every event Qt delivers: what the poster did before posting
+// it happened before (a no-op for events that were sent, not posted).
+bool acquireDeliveredEvent(void** data)
+{
+    __tsan_acquire(data[1]);
+    return false;
+}
+
+const bool deliveredEventsAcquired = QInternal::registerCallback(QInternal::EventNotifyCallback, &acquireDeliveredEvent);
+
 } // namespace
 
 QThreadPool* QThreadPool::globalInstance()
@@ -84,7 +148,10 @@ QThreadPool* QThreadPool::globalInstance()
 void QThread::start(Priority priority)
 {
     static const auto qtOwn = qtCoreFunction<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
-    if (!isIn(__builtin_return_address(0), "libQt6Network.so") || isRunning()) {
+    const void* caller = __builtin_return_address(0);
+    const bool qtsOwnThread = isIn(caller, "libQt6Network.so")
+        || (isIn(caller, "libQt6Gui.so") && std::strcmp(metaObject()->className(), "QFileInfoGatherer") == 0);
+    if (!qtsOwnThread || isRunning()) {
         qtOwn(this, priority);
         return;
     }
@@ -100,19 +167,47 @@ void QThread::start(Priority priority)
     connect(
         this, &QThread::started, this,
         [start] {
-            // On the new thread, which runs nothing but Qt Network's own code.
+            // On the new thread, which runs nothing but Qt's own code.
             __tsan_ignore_thread_begin();
+            endIgnoringAtThreadExit();
             const std::lock_guard lock(start->mutex);
             start->started = true;
             start->changed.notify_all();
         },
         Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
-    // A thread must not end while ignored; finished() is emitted on it, before it ends.
-    connect(
-        this, &QThread::finished, this, [] { __tsan_ignore_thread_end(); },
-        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
     qtOwn(this, priority);
     std::unique_lock lock(start->mutex);
     start->changed.wait(lock, [&start] { return start->started; });
+}
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    static const auto qtOwn =
+        qtCoreFunction<void (*)(QObject*, QEvent*, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(event);
+    __tsan_ignore_thread_begin();
+    qtOwn(receiver, event, priority);
+    __tsan_ignore_thread_end();
+}
+
+extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argument, ...)
+{
+    // The optional arguments, passed on as they came (the callee reads only those its
+    // flags name).
+    va_list more;
+    va_start(more, argument);
+    pid_t* parentTid = va_arg(more, pid_t*);
+    void* tls = va_arg(more, void*);
+    pid_t* childTid = va_arg(more, pid_t*);
+    va_end(more);
+    using Clone = int (*)(int (*)(void*), void*, int, void*, ...);
+    static const auto next = reinterpret_cast<Clone>(dlsym(RTLD_NEXT, "clone"));
+    if (!next) {
+        std::fprintf(stderr, "qt_thread_handovers: clone is missing\n");
+        std::abort();
+    }
+    if ((flags & (CLONE_VM | CLONE_VFORK)) == (CLONE_VM | CLONE_VFORK) && !(flags & CLONE_THREAD))
+        flags &= ~(CLONE_VM | CLONE_VFORK);
+    return next(function, stack, flags, argument, parentTid, tls, childTid);
 }
 #endif
