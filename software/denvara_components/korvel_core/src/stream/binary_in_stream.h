@@ -64,6 +64,9 @@ public:
     int peekTag() override;
     qint64 bytesLeft() const override;
 
+    // From a file: the offset in it of the next byte to be read; -1 on a device.
+    qint64 position() const { return inMemory() ? m_position : -1; }
+
 private:
     void requireGood() const;
     // A plain number in the data stream's big-endian form.
