@@ -64,7 +64,7 @@ public:
         struct stat info {};
         void* data = MAP_FAILED;
         if (::fstat(fd, &info) == 0 && info.st_size == length)
-            data = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, fd, 0);
+            data = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         ::close(fd);
         if (data == MAP_FAILED)
             return false;
