@@ -255,12 +255,37 @@ struct OpenProject
         project.reset();
     }
 
-    // What Save does: the database's changed files, then the project file.
+    // What Save does: the database's changed files, then the project file. Adds the
+    // time of each step on the clock and in CPU to the totals.
     bool save()
     {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = processCpuSeconds();
         Archive::saveDatabase(database, 0);
-        return project->save(file, nullptr);
+        databaseSeconds += secondsSince(start);
+        databaseCpu += processCpuSeconds() - startCpu;
+        const auto packStart = std::chrono::steady_clock::now();
+        const double packStartCpu = processCpuSeconds();
+        const bool saved = project->save(file, nullptr);
+        packSeconds += secondsSince(packStart);
+        packCpu += processCpuSeconds() - packStartCpu;
+        return saved;
     }
+
+    void resetTimes() { databaseSeconds = databaseCpu = packSeconds = packCpu = 0; }
+    void reportTimes(benchmark::State& state) const
+    {
+        const double runs = double(state.iterations());
+        state.counters["db_save_s"] = databaseSeconds / runs;
+        state.counters["db_save_cpu_s"] = databaseCpu / runs;
+        state.counters["pack_s"] = packSeconds / runs;
+        state.counters["pack_cpu_s"] = packCpu / runs;
+    }
+
+    double databaseSeconds = 0;
+    double databaseCpu = 0;
+    double packSeconds = 0;
+    double packCpu = 0;
 
     QTemporaryDir dir;
     std::unique_ptr<BenchProject> project;
@@ -271,6 +296,10 @@ struct OpenProject
 // The first save of a project: every array is written and packed.
 void BM_FirstSaveLargeProject(benchmark::State& state)
 {
+    double databaseSeconds = 0;
+    double databaseCpu = 0;
+    double packSeconds = 0;
+    double packCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto open = std::make_unique<OpenProject>();
@@ -278,9 +307,18 @@ void BM_FirstSaveLargeProject(benchmark::State& state)
         if (!open->save())
             state.SkipWithError("save failed");
         state.PauseTiming();
+        databaseSeconds += open->databaseSeconds;
+        databaseCpu += open->databaseCpu;
+        packSeconds += open->packSeconds;
+        packCpu += open->packCpu;
         open.reset();
         state.ResumeTiming();
     }
+    const double runs = double(state.iterations());
+    state.counters["db_save_s"] = databaseSeconds / runs;
+    state.counters["db_save_cpu_s"] = databaseCpu / runs;
+    state.counters["pack_s"] = packSeconds / runs;
+    state.counters["pack_cpu_s"] = packCpu / runs;
 }
 BENCHMARK(BM_FirstSaveLargeProject)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -290,6 +328,7 @@ void BM_SaveAfterOneEdit(benchmark::State& state)
 {
     OpenProject open;
     open.save();
+    open.resetTimes();
     uint16_t level = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -308,6 +347,7 @@ void BM_SaveAfterOneEdit(benchmark::State& state)
         if (!open.save())
             state.SkipWithError("save failed");
     }
+    open.reportTimes(state);
 }
 BENCHMARK(BM_SaveAfterOneEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -317,10 +357,12 @@ void BM_RepackUnchangedProject(benchmark::State& state)
 {
     OpenProject open;
     open.save();
+    open.resetTimes();
     for (auto _ : state) {
         if (!open.save())
             state.SkipWithError("save failed");
     }
+    open.reportTimes(state);
 }
 BENCHMARK(BM_RepackUnchangedProject)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include <QtCore/QtEndian>
+
+#include "stream/binary_in_stream.h"
 #include "stream/in_stream.h"
 #include "stream/out_stream.h"
+#include "stream/stream_containers.h"
+#include "stream/stream_tags.h"
 
 namespace {
 
@@ -109,9 +114,9 @@ void Lkel::write(OutStream& out) const
     out << exponent() << smallBits() << nibbleBits() << subIndexLowNibble() << timeACode << timeBCode;
 }
 
-void Lkel::read(InStream& in)
+template <class Source>
+void Lkel::readFields(Source& in, uint16_t version)
 {
-    const uint16_t version = in.version();
     uint16_t u16 = 0;
     uint8_t u8 = 0;
     clear();
@@ -208,4 +213,73 @@ void Lkel::read(InStream& in)
         setSmallBits(oldNibble & 0x7);
         setExponent(0);
     }
+}
+
+void Lkel::read(InStream& in)
+{
+    readFields(in, in.version());
+}
+
+namespace {
+
+// Big-endian numbers from bytes that are known to hold all of them.
+struct LkelBytes
+{
+    const char* at;
+    LkelBytes& operator>>(uint8_t& value)
+    {
+        value = static_cast<uint8_t>(*at);
+        at += 1;
+        return *this;
+    }
+    LkelBytes& operator>>(uint16_t& value)
+    {
+        value = qFromBigEndian<quint16>(at);
+        at += 2;
+        return *this;
+    }
+    LkelBytes& operator>>(uint32_t& value)
+    {
+        value = qFromBigEndian<quint32>(at);
+        at += 4;
+        return *this;
+    }
+};
+
+// The most bytes one framed element takes: its tag, eleven bytes of common fields, at most
+// seven of the kind's, four of options and the two time codes.
+constexpr qint64 MostFramedLkelBytes = 2 + 11 + 7 + 4 + 4;
+
+} // namespace
+
+void Lkel::readElements(InStream& in, std::vector<Lkel>& elements)
+{
+    auto* binary = dynamic_cast<BinaryInStream*>(&in);
+    if (!binary || binary->position() < 0) {
+        in >> elements;
+        return;
+    }
+    // What readSequence does for a vector, with each element that lies wholly in the
+    // file's bytes taken from there; the others (near the end of the bytes, or with
+    // another tag) go the ordinary way and fail as it does.
+    const uint16_t version = in.version();
+    in.openTag(StreamTag::Vector);
+    elements.clear();
+    quint32 count = 0;
+    in >> count;
+    in.checkCount(count, StreamDetail::minStreamBytes<Lkel>());
+    elements.reserve(std::min(count, StreamDetail::kReserveLimit));
+    for (quint32 i = 0; i < count; ++i) {
+        Lkel element {};
+        const char* bytes = binary->peekBytes(MostFramedLkelBytes);
+        if (bytes && qFromBigEndian<quint16>(bytes) == quint16(TYPE_NUMBER)) {
+            LkelBytes source{bytes + 2};
+            element.readFields(source, version);
+            binary->skipBytes(qint64(source.at - bytes));
+        } else {
+            readStreamValue(in, element);
+        }
+        elements.push_back(element);
+    }
+    in.closeTag(StreamTag::Vector);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "archive/persistent_class.h"
 #include "os/failed_check.h"
@@ -146,6 +147,10 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     // of older streams.
     void read(InStream& in);
     void write(OutStream& out) const;
+    // Reads a look's elements as `in >> elements` does. From a binary file in memory the
+    // elements are taken from its bytes directly: a large project holds millions of them,
+    // and a call per field is most of its load.
+    static void readElements(InStream& in, std::vector<Lkel>& elements);
 
     bool operator==(const Lkel&) const = default;
 
@@ -154,6 +159,10 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     uint16_t timeBCode = 0;   // the delay; kinds 11 and 12 a frame-array object id
 
 private:
+    // The fields from any source of big-endian numbers, as the given stream version laid them out.
+    template <class Source>
+    void readFields(Source& in, uint16_t version);
+
     template <int Word, int Shift, int Width>
     uint32_t bits() const
     {

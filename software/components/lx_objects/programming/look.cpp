@@ -306,7 +306,7 @@ void Look::read(InStream& in)
 {
     using namespace LookStream;
     const uint16_t version = in.version();
-    in >> elements;
+    Lkel::readElements(in, elements);
     in >> fadeCode >> spreadMode >> spreadOrder;
     if (version > SPREAD_SIZES_AFTER)
         in >> spreadSteps >> spreadGroupSize;

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <QtCore/QTemporaryDir>
+
 #include "programming/lkel.h"
+#include "stream/binary_in_stream.h"
+#include "stream/binary_out_stream.h"
+#include "stream/stream_containers.h"
 #include "stream_version_test_support.h"
 
 namespace lkel_test {
@@ -301,6 +310,113 @@ TEST(Lkel, OlderStreamsConvertTheirLayouts)
         {"404 in place", 404, text, keptText},
     };
     stream_version_test::expectVersionRows(stream_version_test::bodyForm<Lkel>(), rows);
+}
+
+// A look's element vector as a stream of the version lays it out: `repeat` rounds of one
+// element of every payload shape, each with other values.
+QByteArray framedElements(uint16_t version, int repeat)
+{
+    const bool withNibble = !(version <= 56 || version == 62);
+    const uint8_t types[] = {0, 1, 4, 6, 9, 10, 11, 12};
+    StreamBytes b;
+    b.tag(6).u32(uint32_t(repeat) * std::size(types));
+    for (int r = 0; r < repeat; ++r) {
+        for (const uint8_t type : types) {
+            b.tag(171).append(head(uint16_t(r), type, uint16_t(0x100 + r), type, uint16_t(0x1234 + r)));
+            switch (type) {
+            case 4:
+            case 9:
+            case 10:
+                b.u16(0x321).u16(uint32_t(r)).u16(0xbeef);
+                break;
+            case 6:
+                b.u16(0x321).u8(1).u8(2).u8(uint32_t(r)).u8(4);
+                break;
+            case 12:
+                b.u16(0x321).u32(0x10000u + uint32_t(r));
+                break;
+            default:
+                b.u8(uint32_t(r)).u16(1000).u16(2000).u16(uint32_t(r));
+                break;
+            }
+            b.u8(1).u8(5).u8(6);
+            if (withNibble)
+                b.u8(0xc);
+            b.u16(150).u16(uint32_t(300 + r));
+        }
+    }
+    return b;
+}
+
+TEST(Lkel, ElementsReadFromAFileAsFromAnyStream)
+{
+    struct Row
+    {
+        const char* what;
+        uint16_t version;
+        // Bytes cut off the end, and the round whose first element's tag is replaced (-1: none).
+        int cut;
+        int wrongTagAt;
+    };
+    const Row rows[] = {
+        {"every payload shape", currentStreamVersion, 0, -1},
+        {"without the nibble byte", 56, 0, -1},
+        {"pixel matrix swapped", 145, 0, -1},
+        {"text sub-index moved", 388, 0, -1},
+        {"the data end inside the last element", currentStreamVersion, 7, -1},
+        {"the data end far before the count", currentStreamVersion, 2000, -1},
+        {"an element with another tag", currentStreamVersion, 0, 20},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("elements.dolk"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QByteArray bytes = framedElements(row.version, 40);
+        if (row.wrongTagAt >= 0) {
+            // The first element of that round: its tag and then its fixel, the round's number
+            // (no value of the elements holds the tag's byte 0xab).
+            const qsizetype at = bytes.indexOf(StreamBytes().tag(171).u16(uint32_t(row.wrongTagAt)).bytes(), 6);
+            ASSERT_GT(at, 0);
+            bytes[at + 1] = char(0xac);
+        }
+        bytes.chop(row.cut);
+        {
+            BinaryOutStream out(row.version);
+            out.open(path);
+            out.writeRaw(bytes.constData(), bytes.size());
+            out.close();
+        }
+        // The elements taken from the file's bytes, and the same file read value by value.
+        BinaryInStream direct;
+        BinaryInStream plain;
+        direct.open(path, currentStreamVersion);
+        plain.open(path, currentStreamVersion);
+        std::vector<Lkel> directElements;
+        std::vector<Lkel> plainElements;
+        std::string directError = "none";
+        std::string plainError = "none";
+        try {
+            Lkel::readElements(direct, directElements);
+        } catch (const std::exception& error) {
+            directError = error.what();
+        }
+        try {
+            plain >> plainElements;
+        } catch (const std::exception& error) {
+            plainError = error.what();
+        }
+        EXPECT_EQ(directError, plainError);
+        EXPECT_EQ(directElements, plainElements);
+        if (row.cut == 0 && row.wrongTagAt < 0) {
+            EXPECT_EQ(directError, "none");
+            EXPECT_EQ(directElements.size(), 320u);
+            EXPECT_EQ(direct.position(), plain.position());
+            EXPECT_EQ(direct.bytesLeft(), 0);
+        } else {
+            EXPECT_NE(directError, "none");
+        }
+    }
 }
 
 } // namespace lkel_test

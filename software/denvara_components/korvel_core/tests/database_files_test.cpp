@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <climits>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,15 @@ protected:
         for (const QString& file : filesUnder(folder))
             files.emplace_back(file, fileBytes(folder + QLatin1Char('/') + file));
         return files;
+    }
+
+    // Every file under the folder with the identity it has on disk (a rewritten file has another).
+    static std::map<QString, Archive::Array::FileIdentity> fileIdentities(const QString& folder)
+    {
+        std::map<QString, Archive::Array::FileIdentity> identities;
+        for (const QString& file : filesUnder(folder))
+            identities[file] = Archive::Array::FileIdentity::of(folder + QLatin1Char('/') + file);
+        return identities;
     }
 
     static QByteArray headerFile(const QByteArray& header, const QUuid& fileUuid, const QByteArray& tail)
@@ -485,6 +495,142 @@ TEST_F(DatabaseFilesTest, AProcessThatDiesMidSaveLeavesThePreviousDatabase)
     auto expected = after;
     std::erase_if(expected, [](const files_test::SlotRecord& r) { return std::get<0>(r) == ScratchArray; });
     EXPECT_EQ(contents(loadCopy(path())), expected);
+}
+
+TEST_F(DatabaseFilesTest, ASaveRewritesOnlyWhatChangedAndCopiesTheUnchangedObjects)
+{
+    enum Edit
+    {
+        ChangeOne,
+        RemoveOne,
+        ChangeFirstAndLast,
+        AddPastTheEnd,
+    };
+    struct Row
+    {
+        const char* what;
+        Edit edit;
+        // The database is read back from its files before the edit, instead of kept from the save.
+        bool reloaded;
+        // Slots written anew rather than copied from the previous file.
+        int written;
+    };
+    const Row rows[] = {
+        {"one object changed", ChangeOne, false, 1},
+        {"one object changed after loading", ChangeOne, true, 1},
+        {"one object removed", RemoveOne, false, 1},
+        {"the first and the last object changed after loading", ChangeFirstAndLast, true, 2},
+        {"objects added past the end", AddPastTheEnd, false, 101},
+    };
+    constexpr int Lamps = 300;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        prepareNew(path());
+        for (int i = 0; i < Lamps; ++i)
+            add<Lamp>(1000 + i * 7);
+        for (int i = 0; i < 130; ++i)
+            add<Block>(i);
+        add<Note>(5);
+        Archive::saveDatabase(m_databaseId);
+        EXPECT_EQ(database().requireArray(LampArray).copiedSlots(), 0) << "nothing to copy from yet";
+        if (row.reloaded) {
+            Archive::destroyDatabase(m_databaseId);
+            m_databaseId = loadCopy(path());
+        }
+        const auto before = fileIdentities(path());
+
+        switch (row.edit) {
+        case ChangeOne:
+            change<Lamp>(150, -1);
+            break;
+        case RemoveOne:
+            removeObject<Lamp>(3);
+            break;
+        case ChangeFirstAndLast:
+            change<Lamp>(0, -1);
+            change<Lamp>(Lamps - 1, -2);
+            break;
+        case AddPastTheEnd:
+            add<Lamp>(-3, Archive::ObjectId(Lamps + 100));
+            break;
+        }
+        Archive::saveDatabase(m_databaseId);
+        const Archive::Array& lamps = database().requireArray(LampArray);
+        EXPECT_EQ(lamps.copiedSlots(), lamps.slotCount() - row.written);
+
+        // Only the changed array's file and the header file were replaced.
+        const auto after = fileIdentities(path());
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [file, identity] : after) {
+            const bool replaced = file == QStringLiteral("lamp.dolk") || file == QStringLiteral(".pellix_project");
+            EXPECT_EQ(identity != before.at(file), replaced) << file.toStdString();
+        }
+        // The file is exactly what writing the array whole gives, and reads back as the database.
+        const QString whole = path(QStringLiteral("whole"));
+        QDir().mkpath(whole);
+        Archive::saveArray(LampArray, whole, m_databaseId);
+        EXPECT_EQ(fileBytes(path() + QStringLiteral("/lamp.dolk")), fileBytes(whole + QStringLiteral("/lamp.dolk")));
+        auto expected = contents(m_databaseId);
+        std::erase_if(expected, [](const files_test::SlotRecord& r) { return std::get<0>(r) == ScratchArray; });
+        EXPECT_EQ(contents(loadCopy(path())), expected);
+
+        // A save with nothing changed replaces nothing.
+        Archive::saveDatabase(m_databaseId);
+        EXPECT_EQ(fileIdentities(path()), after);
+
+        TearDown();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_databaseId = createDatabase();
+    }
+}
+
+TEST_F(DatabaseFilesTest, ASaveCopiesNothingFromAFileItDidNotWriteOrRead)
+{
+    struct Row
+    {
+        const char* what;
+        // Done to the stored file, or to the save, after the first save.
+        bool replaceTheFile;
+        bool writeEverything;
+    };
+    const Row rows[] = {
+        {"the file was replaced by the same bytes", true, false},
+        {"every file is written", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        prepareNew(path());
+        for (int i = 0; i < 40; ++i)
+            add<Lamp>(i);
+        Archive::saveDatabase(m_databaseId);
+        const QString file = path() + QStringLiteral("/lamp.dolk");
+        if (row.replaceTheFile) {
+            const QByteArray bytes = fileBytes(file);
+            QFile::remove(file);
+            writeBytes(file, bytes);
+        }
+        change<Lamp>(7, 77);
+        Archive::saveDatabase(m_databaseId, row.writeEverything ? Archive::SaveOption::WriteEverything : 0);
+        EXPECT_EQ(database().requireArray(LampArray).copiedSlots(), 0);
+        auto expected = contents(m_databaseId);
+        std::erase_if(expected, [](const files_test::SlotRecord& r) { return std::get<0>(r) == ScratchArray; });
+        EXPECT_EQ(contents(loadCopy(path())), expected);
+
+        // What this save wrote is what the next one copies from (a save of everything keeps
+        // the dirty marks, so object 7 is written once more then).
+        change<Lamp>(8, 88);
+        Archive::saveDatabase(m_databaseId);
+        EXPECT_EQ(database().requireArray(LampArray).copiedSlots(), row.writeEverything ? 38 : 39);
+        expected = contents(m_databaseId);
+        std::erase_if(expected, [](const files_test::SlotRecord& r) { return std::get<0>(r) == ScratchArray; });
+        EXPECT_EQ(contents(loadCopy(path())), expected);
+
+        TearDown();
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_databaseId = createDatabase();
+    }
 }
 
 TEST_F(DatabaseFilesTest, SaveAsChecksItsTarget)

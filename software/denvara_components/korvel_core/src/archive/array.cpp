@@ -138,6 +138,8 @@ void Array::clear()
     m_ids.clear();
     m_dirty.clear();
     m_checksumStale = true;
+    m_storedLayout.reset();
+    m_writtenLayout.reset();
 }
 
 // --- Stored state ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "archive/transponder_list.h"
 #include "stream/bitvector.h"
 
+class BinaryInStream;
 class InStream;
 class OutStream;
 
@@ -197,6 +199,12 @@ public:
     QStringList otherFormatFiles(const QString& folder) const;
     // The array element over the slots first to end - 1.
     void writeObjects(OutStream& out, ObjectId first, ObjectId end, const DatabaseCallbacks* callbacks) const;
+    // After the files of a save are in place: the single file this array wrote in it
+    // becomes the one its next save may copy unchanged objects from.
+    void adoptWrittenFile();
+    // How many slots the last save of the array's single file copied from the previous
+    // file instead of writing them again.
+    int32_t copiedSlots() const { return m_copiedSlots; }
     // Reads one array element into the slots. Errors 9 for a second object in a
     // slot and for an ObjectId at or beyond the capacity.
     void readArray(InStream& in, uint16_t highestVersion);
@@ -206,11 +214,43 @@ public:
     // The block size that a block file's name implies; 1 for a name that is not a range.
     static uint32_t blockSizeFromFileName(const QString& fileName);
 
+    // Which file a stored layout describes: a file replaced or touched since has another.
+    struct FileIdentity
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t modified = 0;
+        int64_t changed = 0;
+        bool operator==(const FileIdentity&) const = default;
+        // Of the file at path; size -1 when there is none.
+        static FileIdentity of(const QString& path);
+    };
+    // Where each slot's element lies in a binary single file of the array: its offset
+    // and length, 0 for a slot the file does not hold.
+    struct StoredLayout
+    {
+        QString path;
+        FileIdentity identity;
+        uint16_t version = 0;
+        std::vector<uint64_t> offsets;
+        std::vector<uint32_t> lengths;
+    };
+
 private:
     void writeFile(const QString& path, uint16_t streamVersion, ObjectId first, ObjectId end,
                    const DatabaseCallbacks* callbacks) const;
+    // One slot's element.
+    void writeSlot(OutStream& out, ObjectId objectId, const DatabaseCallbacks* callbacks) const;
+    // The array's own binary single file at finalPath, written to path; the slots that are
+    // not dirty are copied from the file there now when it is the one last written or read
+    // (and `all` is clear), since an object that did not change streams to the same bytes.
+    void writeSingleBinaryFile(const QString& path, const QString& finalPath, uint16_t streamVersion, bool all,
+                               const DatabaseCallbacks* callbacks);
+    void readSlots(InStream& in, uint16_t highestVersion, const BinaryInStream* positions,
+                   StoredLayout* layout);
     void readFile(const QString& path, bool binary, uint16_t highestVersion, const QVariant& loadContext,
-                  uint16_t* highestVersionSeen);
+                  uint16_t* highestVersionSeen, bool singleFile = false);
     bool anyDirty(ObjectId first, ObjectId end) const;
 
     ConstObjectPtr<ObjectBase> nextStoredUnlocked(ObjectId after) const;
@@ -242,6 +282,11 @@ private:
     TransponderList m_arrayTransponders;
     mutable bool m_checksumStale = true;
     mutable uint32_t m_checksum = 0;
+    // The binary single file as last read or put in place, and as written by a save whose
+    // files are not yet in place.
+    std::unique_ptr<StoredLayout> m_storedLayout;
+    std::unique_ptr<StoredLayout> m_writtenLayout;
+    int32_t m_copiedSlots = 0;
 };
 
 } // namespace Archive

@@ -4,7 +4,14 @@
 #include <string>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "archive/archive_exception.h"
 #include "archive/array.h"
@@ -33,40 +40,184 @@ constexpr int LoadContext = 2;
 // tag, three words and the tag of an empty slot.
 constexpr quint64 MinimumSlotBytes = 16;
 
+// A whole file mapped read-only, unmapped when it goes.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(m_data, m_length);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // False unless the file is there with exactly `length` bytes.
+    bool map(const QString& path, int64_t length)
+    {
+        if (length <= 0)
+            return false;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat info {};
+        void* data = MAP_FAILED;
+        if (::fstat(fd, &info) == 0 && info.st_size == length)
+            data = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        ::close(fd);
+        if (data == MAP_FAILED)
+            return false;
+        m_data = data;
+        m_length = std::size_t(length);
+        return true;
+    }
+    const char* data() const { return static_cast<const char*>(m_data); }
+    std::size_t length() const { return m_length; }
+
+private:
+    void* m_data = nullptr;
+    std::size_t m_length = 0;
+};
+
+// The bytes of a slot's element begin with its tag and its ObjectId.
+constexpr std::size_t SlotHeadBytes = 6;
+
 } // namespace detail_array_files
 
+Array::FileIdentity Array::FileIdentity::of(const QString& path)
+{
+    FileIdentity identity;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return identity;
+    identity.device = uint64_t(info.st_dev);
+    identity.inode = uint64_t(info.st_ino);
+    identity.size = int64_t(info.st_size);
+    identity.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return identity;
+}
+
 // --- Writing ------------------------------------------------------------------------------
+
+void Array::writeSlot(OutStream& out, ObjectId objectId, const DatabaseCallbacks* callbacks) const
+{
+    const ConstObjectPtr<ObjectBase>& slot = m_slots[objectId];
+    out.openTag(StreamTag::ObjectBase, true);
+    if (callbacks && callbacks->slotWritten)
+        callbacks->slotWritten(databaseId(), m_arrayId, static_cast<int32_t>(objectId));
+    out << quint32(objectId) << quint32(slot.sequence()) << quint32(slot.stamp());
+    if (!slot.hasObject()) {
+        out.openTag(StreamTag::Null, false);
+        out.closeTag(StreamTag::Null);
+    } else {
+        const ObjectBase* object = slot.baseObject();
+        const int tag = object->typeNumber();
+        out.openTag(tag, true);
+        object->write(out);
+        out.closeTag(tag);
+    }
+    out.closeTag(StreamTag::ObjectBase);
+}
 
 void Array::writeObjects(OutStream& out, ObjectId first, ObjectId end, const DatabaseCallbacks* callbacks) const
 {
     end = std::min<ObjectId>(end, static_cast<ObjectId>(m_slots.size()));
     first = std::min(first, end);
-    const DatabaseId owner = databaseId();
     const uint32_t count = end - first;
 
     out.openTag(StreamTag::ArchiveArray, true);
     out << quint32(count);
     if (callbacks && callbacks->arrayWriteStarted)
-        callbacks->arrayWriteStarted(owner, m_arrayId, static_cast<int32_t>(count));
-    for (ObjectId objectId = first; objectId < end; ++objectId) {
-        const ConstObjectPtr<ObjectBase>& slot = m_slots[objectId];
-        out.openTag(StreamTag::ObjectBase, true);
-        if (callbacks && callbacks->slotWritten)
-            callbacks->slotWritten(owner, m_arrayId, static_cast<int32_t>(objectId));
-        out << quint32(objectId) << quint32(slot.sequence()) << quint32(slot.stamp());
-        if (!slot.hasObject()) {
-            out.openTag(StreamTag::Null, false);
-            out.closeTag(StreamTag::Null);
-        } else {
-            const ObjectBase* object = slot.baseObject();
-            const int tag = object->typeNumber();
-            out.openTag(tag, true);
-            object->write(out);
-            out.closeTag(tag);
-        }
-        out.closeTag(StreamTag::ObjectBase);
-    }
+        callbacks->arrayWriteStarted(databaseId(), m_arrayId, static_cast<int32_t>(count));
+    for (ObjectId objectId = first; objectId < end; ++objectId)
+        writeSlot(out, objectId, callbacks);
     out.closeTag(StreamTag::ArchiveArray);
+}
+
+void Array::writeSingleBinaryFile(const QString& path, const QString& finalPath, uint16_t streamVersion, bool all,
+                                  const DatabaseCallbacks* callbacks)
+{
+    using namespace detail_array_files;
+    const auto slotTotal = static_cast<ObjectId>(m_slots.size());
+    MappedFile previous;
+    const StoredLayout* source = nullptr;
+    if (!all && m_storedLayout && m_storedLayout->path == finalPath && m_storedLayout->version == streamVersion
+        && FileIdentity::of(finalPath) == m_storedLayout->identity
+        && previous.map(finalPath, m_storedLayout->identity.size))
+        source = m_storedLayout.get();
+    // The length of the slot's element in the previous file when it may be copied: the
+    // slot unchanged since that file, the file holding it where its layout says.
+    const auto copiable = [&](ObjectId objectId) -> uint64_t {
+        if (!source || objectId >= source->lengths.size() || isDirty(objectId))
+            return 0;
+        const uint64_t offset = source->offsets[objectId];
+        const uint64_t length = source->lengths[objectId];
+        if (length < SlotHeadBytes || offset > previous.length() || length > previous.length() - offset)
+            return 0;
+        const char* head = previous.data() + offset;
+        if (qFromBigEndian<quint16>(head) != quint16(StreamTag::ObjectBase) || qFromBigEndian<quint32>(head + 2) != objectId)
+            return 0;
+        return length;
+    };
+
+    auto layout = std::make_unique<StoredLayout>();
+    layout->path = finalPath;
+    layout->version = streamVersion;
+    layout->offsets.assign(slotTotal, 0);
+    layout->lengths.assign(slotTotal, 0);
+    m_copiedSlots = 0;
+
+    BinaryOutStream out(streamVersion);
+    out.open(path);
+    out.openTag(StreamTag::ArchiveArray, true);
+    out << quint32(slotTotal);
+    if (callbacks && callbacks->arrayWriteStarted)
+        callbacks->arrayWriteStarted(databaseId(), m_arrayId, static_cast<int32_t>(slotTotal));
+    // Copied slots that lie one after another in the previous file are copied at once.
+    uint64_t runStart = 0;
+    uint64_t runLength = 0;
+    const auto copyRun = [&] {
+        if (runLength > 0)
+            out.writeRaw(previous.data() + runStart, qint64(runLength));
+        runLength = 0;
+    };
+    for (ObjectId objectId = 0; objectId < slotTotal; ++objectId) {
+        const uint64_t start = uint64_t(out.position()) + runLength;
+        if (const uint64_t length = copiable(objectId)) {
+            if (callbacks && callbacks->slotWritten)
+                callbacks->slotWritten(databaseId(), m_arrayId, static_cast<int32_t>(objectId));
+            const uint64_t from = source->offsets[objectId];
+            if (runLength > 0 && runStart + runLength != from)
+                copyRun();
+            if (runLength == 0)
+                runStart = from;
+            runLength += length;
+            ++m_copiedSlots;
+        } else {
+            copyRun();
+            writeSlot(out, objectId, callbacks);
+        }
+        layout->offsets[objectId] = start;
+        layout->lengths[objectId] = uint64_t(out.position()) + runLength - start;
+    }
+    copyRun();
+    out.closeTag(StreamTag::ArchiveArray);
+    out.close();
+    m_writtenLayout = std::move(layout);
+}
+
+void Array::adoptWrittenFile()
+{
+    if (!m_writtenLayout)
+        return;
+    m_writtenLayout->identity = FileIdentity::of(m_writtenLayout->path);
+    if (m_writtenLayout->identity.size > 0)
+        m_storedLayout = std::move(m_writtenLayout);
+    else
+        m_storedLayout.reset();
+    m_writtenLayout.reset();
 }
 
 void Array::writeFile(const QString& path, uint16_t streamVersion, ObjectId first, ObjectId end,
@@ -122,6 +273,8 @@ void Array::save(OutStream* stream, uint16_t streamVersion, const QString& folde
 {
     if (isTransient())
         return;
+    // A file written by a save whose files never went in place describes nothing.
+    m_writtenLayout.reset();
     const auto slotTotal = static_cast<ObjectId>(m_slots.size());
     if (stream) {
         writeObjects(*stream, 0, slotTotal, callbacks);
@@ -137,7 +290,10 @@ void Array::save(OutStream* stream, uint16_t streamVersion, const QString& folde
     const uint32_t size = blockSize();
     if (size == 0) {
         const QString path = folder + QLatin1Char('/') + m_name + QLatin1Char('.') + extension;
-        writeFile(files.stage(path), streamVersion, 0, slotTotal, callbacks);
+        if (isBinary())
+            writeSingleBinaryFile(files.stage(path), path, streamVersion, all, callbacks);
+        else
+            writeFile(files.stage(path), streamVersion, 0, slotTotal, callbacks);
     } else {
         const QString blockFolder = folder + QLatin1Char('/') + m_name;
         if (!QDir().mkpath(blockFolder) || !QFileInfo(blockFolder).isDir())
@@ -153,6 +309,9 @@ void Array::save(OutStream* stream, uint16_t streamVersion, const QString& folde
     }
     if (!staging) {
         files.commit();
+        // A file written on its own (an export) is not the array's own file: the layout of
+        // that one stays.
+        m_writtenLayout.reset();
         if (!all)
             clearDirtyMarks();
     }
@@ -179,6 +338,11 @@ QStringList Array::otherFormatFiles(const QString& folder) const
 
 void Array::readArray(InStream& in, uint16_t highestVersion)
 {
+    readSlots(in, highestVersion, nullptr, nullptr);
+}
+
+void Array::readSlots(InStream& in, uint16_t highestVersion, const BinaryInStream* positions, StoredLayout* layout)
+{
     using namespace detail_array_files;
     // A reader may use context value 2 for its own purposes; every object starts
     // with the load context again.
@@ -189,6 +353,7 @@ void Array::readArray(InStream& in, uint16_t highestVersion)
     in >> count;
     in.checkCount(count, MinimumSlotBytes);
     for (quint32 i = 0; i < count; ++i) {
+        const qint64 start = positions ? positions->position() : -1;
         in.openTag(StreamTag::ObjectBase);
         quint32 objectId = 0;
         quint32 sequence = 0;
@@ -231,28 +396,48 @@ void Array::readArray(InStream& in, uint16_t highestVersion)
                 markDirty(objectId);
         }
         in.closeTag(StreamTag::ObjectBase);
+        if (layout && start >= 0) {
+            if (objectId >= layout->lengths.size()) {
+                layout->offsets.resize(std::size_t(objectId) + 1, 0);
+                layout->lengths.resize(std::size_t(objectId) + 1, 0);
+            }
+            layout->offsets[objectId] = uint64_t(start);
+            layout->lengths[objectId] = uint64_t(positions->position() - start);
+        }
     }
     in.closeTag(StreamTag::ArchiveArray);
     in.setContextValue(ArrayIdContext, QVariant());
 }
 
 void Array::readFile(const QString& path, bool binary, uint16_t highestVersion, const QVariant& loadContext,
-                     uint16_t* highestVersionSeen)
+                     uint16_t* highestVersionSeen, bool singleFile)
 {
-    const auto read = [&](auto& in) {
+    const auto read = [&](auto& in, const BinaryInStream* positions, StoredLayout* layout) {
         in.open(path, highestVersion);
         in.setContextValue(detail_array_files::LoadContext, loadContext);
-        readArray(in, highestVersion);
+        readSlots(in, highestVersion, positions, layout);
         if (highestVersionSeen && in.version() > *highestVersionSeen)
             *highestVersionSeen = in.version();
+        if (layout)
+            layout->version = in.version();
         in.close();
     };
     if (binary) {
+        // The array's own file, which its next save may copy unchanged objects from. Its
+        // identity is taken before it is read: a file replaced meanwhile then differs.
+        std::unique_ptr<StoredLayout> layout;
+        if (singleFile) {
+            layout = std::make_unique<StoredLayout>();
+            layout->path = path;
+            layout->identity = FileIdentity::of(path);
+        }
         BinaryInStream in;
-        read(in);
+        read(in, &in, layout.get());
+        if (layout && layout->identity.size > 0)
+            m_storedLayout = std::move(layout);
     } else {
         TextInStream in;
-        read(in);
+        read(in, nullptr, nullptr);
     }
 }
 
@@ -304,7 +489,7 @@ void Array::load(InStream* stream, const QString& folder, uint16_t highestVersio
     }
     if (QFileInfo(binaryPath).isFile()) {
         m_flags = (m_flags & BlockSizeMask) | BinaryFlag;
-        readFile(binaryPath, true, highestVersion, loadContext, highestVersionSeen);
+        readFile(binaryPath, true, highestVersion, loadContext, highestVersionSeen, true);
     } else if (QFileInfo(textPath).isFile()) {
         m_flags = (m_flags & BlockSizeMask) | TextFlag;
         readFile(textPath, false, highestVersion, loadContext, highestVersionSeen);

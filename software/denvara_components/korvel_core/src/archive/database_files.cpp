@@ -228,6 +228,8 @@ void writeDatabase(Database& database, const WriteRequest& request)
     }
 
     files.commit();
+    for (Array* array : arrays)
+        array->adoptWrittenFile();
     if (!request.all) {
         for (Array* array : arrays)
             array->clearDirtyMarks();

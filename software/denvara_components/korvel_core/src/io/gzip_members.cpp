@@ -124,6 +124,25 @@ struct GzipMemberWriter::State
     bool stopping = false;
     std::vector<std::thread> workers;
     std::size_t maximumInFlight = 8;
+    // Piece buffers the workers are done with, for the next pieces: a fresh buffer of a
+    // few mebibytes costs a page fault for every page it fills.
+    std::vector<QByteArray> spareBuffers;
+
+    QByteArray takeBuffer()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (!spareBuffers.empty()) {
+                QByteArray buffer = std::move(spareBuffers.back());
+                spareBuffers.pop_back();
+                buffer.resize(0);
+                return buffer;
+            }
+        }
+        QByteArray buffer;
+        buffer.reserve(qsizetype(GzipMemberWriter::MaximumPiece));
+        return buffer;
+    }
 
     void work()
     {
@@ -145,9 +164,10 @@ struct GzipMemberWriter::State
             } else {
                 job->output = gzip_members_detail::compressMember(job->input, level);
             }
-            job->input = QByteArray();
             {
                 const std::lock_guard lock(mutex);
+                spareBuffers.push_back(std::move(job->input));
+                job->input = QByteArray();
                 job->done = true;
             }
             jobDone.notify_all();
@@ -189,8 +209,7 @@ struct GzipMemberWriter::State
             return;
         auto job = std::make_shared<Job>();
         job->input = std::move(piece);
-        piece = QByteArray();
-        piece.reserve(qsizetype(GzipMemberWriter::MaximumPiece));
+        piece = takeBuffer();
         hash = 0;
         {
             const std::lock_guard lock(mutex);

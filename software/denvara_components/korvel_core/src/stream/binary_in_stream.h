@@ -64,6 +64,18 @@ public:
     int peekTag() override;
     qint64 bytesLeft() const override;
 
+    // From a file: the offset in it of the next byte to be read; -1 on a device.
+    qint64 position() const { return inMemory() ? m_position : -1; }
+    // From a file, while nothing has failed: the next count bytes in place, or null when
+    // fewer are left. Nothing is consumed; skipBytes then consumes at most that many.
+    const char* peekBytes(qint64 count) const
+    {
+        if (!inMemory() || m_stream.status() != QDataStream::Ok || m_position + count > m_bytes.size())
+            return nullptr;
+        return m_bytes.constData() + m_position;
+    }
+    void skipBytes(qint64 count) { m_position += count; }
+
 private:
     void requireGood() const;
     // A plain number in the data stream's big-endian form.

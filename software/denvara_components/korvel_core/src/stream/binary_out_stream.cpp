@@ -103,6 +103,13 @@ bool BinaryOutStream::finish()
     return written;
 }
 
+qint64 BinaryOutStream::position() const
+{
+    if (!m_file.isOpen())
+        return -1;
+    return m_file.pos() + qint64(m_pending.size());
+}
+
 bool BinaryOutStream::isOpen() const
 {
     return m_file.isOpen() && m_file.isWritable();
@@ -284,6 +291,14 @@ void BinaryOutStream::closeTag(int) {}
 
 void BinaryOutStream::writeRaw(const char* data, qint64 count)
 {
+    // Runs of stored bytes copied into a file (many small ones when a save copies the
+    // unchanged objects of an array) go through the gathering buffer like the numbers.
+    if (gathers() && count > 0 && std::size_t(count) < PendingLimit) {
+        m_pending.insert(m_pending.end(), data, data + count);
+        if (m_pending.size() >= PendingLimit)
+            flushPending();
+        return;
+    }
     flushPending();
     while (count > 0) {
         const int chunk = int(qMin<qint64>(count, 1 << 30));

@@ -69,6 +69,10 @@ public:
     void closeTag(int tag) override;
     void writeRaw(const char* data, qint64 count) override;
 
+    // Into a file: how many bytes of it the stream has written so far, header included;
+    // -1 on a device.
+    qint64 position() const;
+
 private:
     // Detaches and closes; true when everything was written.
     bool finish();
