@@ -32,6 +32,7 @@
 #include "helpers/configure_tags/tag_list_widget.h"
 #include "helpers/configure_tags/tag_set_kind_widgets.h"
 #include "review_pictures.h"
+#include "ru_dev/models/tag_model.h"
 #include "ru_dev/operations/tag_operations.h"
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
@@ -249,6 +250,41 @@ TEST_F(ConfigureTagsHelperTest, CancelAndEscapeLeaveTheProjectAsItWas)
     EXPECT_FALSE(helper->isVisible());
     EXPECT_EQ(Archive::objectCount(TagSet::ARRAY_ID), setsBefore);
     EXPECT_EQ(undo().baseStack()->count(), stepsBefore);
+}
+
+TEST_F(ConfigureTagsHelperTest, FinishingAfterDiscardingASetsChangesLeavesNoProjectStep)
+{
+    const auto season = makeSet(TagSet::Type::Season);
+    const QString name = set(season)->userObjectId.name();
+    const int stepsBefore = undo().baseStack()->count();
+    open();
+    QAbstractItemView* list = listPage()->listView()->view();
+    for (int row = 0; row < listPage()->model()->rowCount(); ++row) {
+        const QModelIndex index = listPage()->model()->index(row, 0);
+        if (index.data(TagModel::ObjectIdRole).toInt() == int(season))
+            list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+    clickAction(listPage()->listView(), ObjectViewWidget::EditAction);
+    ASSERT_EQ(current(), ConfigureTagsHelper::ConfigureTagSet);
+    ASSERT_EQ(helper->tagSetPage()->tagSetId, season);
+
+    QLineEdit* nameField = helper->tagSetPage()->nameComponent()->lineEdit;
+    nameField->selectAll();
+    QTest::keyClicks(nameField, QStringLiteral("Renamed"));
+    QTest::keyClick(nameField, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(set(season)->userObjectId.name(), QStringLiteral("Renamed"));
+
+    // Cancel on the set page drops its changes and returns to the list without a question.
+    click(helper->cancelButton());
+    ASSERT_EQ(current(), ConfigureTagsHelper::TagSets);
+    EXPECT_EQ(set(season)->userObjectId.name(), name);
+    EXPECT_FALSE(helper->undoManager()->canUndo());
+
+    click(helper->finishButton());
+    EXPECT_FALSE(helper->isVisible());
+    EXPECT_EQ(undo().baseStack()->count(), stepsBefore) << "a step that changes nothing";
+    EXPECT_EQ(set(season)->userObjectId.name(), name);
 }
 
 TEST_F(ConfigureTagsHelperTest, TheProjectHoldsFortyTagSetsAndTheHelperRefusesTheFortyFirst)

@@ -62,7 +62,12 @@ using Key = Touch::FixturePageKey;
 class CreatedEvents : public QObject
 {
 public:
-    CreatedEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    CreatedEvents()
+    {
+        // Events an earlier test posted and never delivered are not this test's.
+        QCoreApplication::sendPostedEvents(nullptr, ObjectCreatedEvent::eventType());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~CreatedEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {

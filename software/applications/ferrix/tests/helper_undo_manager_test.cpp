@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
 #include <QtWidgets/QWidget>
@@ -126,6 +128,79 @@ TEST_F(HelperUndoManagerTest, APageManagerFoldsIntoItsHelpersStepOrRollsBackOnly
     ASSERT_EQ(baseCount(), 1);
     undo.baseStack()->undo();
     EXPECT_EQ(names(), "a,b,c") << "the helper's step holds the page's too";
+}
+
+TEST_F(HelperUndoManagerTest, AHelperWhoseEditsAreAllTakenBackLeavesNoStep)
+{
+    // Each leaves the project as it was although the helper's record holds objects.
+    const struct
+    {
+        const char* name;
+        std::function<void(HelperUndoManager& helper)> takeBack;
+    } cases[] = {
+        {"a page cancelled",
+         [this](HelperUndoManager&) {
+             HelperUndoManager page(undo);
+             page.activate();
+             rename(b, QStringLiteral("y"));
+             addGroup(9, QStringLiteral("added"));
+             page.finish(Reason::Cancel);
+         }},
+        {"a page left with Back",
+         [this](HelperUndoManager&) {
+             HelperUndoManager page(undo);
+             page.activate();
+             rename(a, QStringLiteral("x"));
+             page.finish(Reason::Back);
+         }},
+        {"a folded page undone",
+         [this](HelperUndoManager& helper) {
+             HelperUndoManager page(undo);
+             page.activate();
+             rename(a, QStringLiteral("x"));
+             page.finish(Reason::Forward);
+             helper.stack()->undo();
+         }},
+        {"the helper's own commands undone",
+         [this](HelperUndoManager& helper) {
+             rename(a, QStringLiteral("x"));
+             rename(c, QStringLiteral("z"));
+             helper.stack()->undo();
+             helper.stack()->undo();
+         }},
+    };
+    rename(c, QStringLiteral("before"));
+    for (const auto& scenario : cases) {
+        for (Reason reason : {Reason::Finish, Reason::Forward}) {
+            HelperUndoManager helper(undo);
+            helper.text = QStringLiteral("Helper");
+            helper.activate();
+            scenario.takeBack(helper);
+            ASSERT_EQ(undo.activeStack(), helper.stack()) << scenario.name;
+            helper.finish(reason);
+            EXPECT_EQ(names(), "a,b,before") << scenario.name;
+            EXPECT_EQ(baseCount(), 1) << scenario.name << " " << int(reason) << ": no step that changes nothing";
+            EXPECT_EQ(undo.baseStack()->text(0), QStringLiteral("Rename group")) << scenario.name;
+        }
+    }
+    EXPECT_THROW(Archive::popUndoRecorder(), Archive::archive_exception) << "every record was taken";
+}
+
+TEST_F(HelperUndoManagerTest, AStepKeepsOnlyWhatTheHelperStillChanges)
+{
+    HelperUndoManager helper(undo);
+    helper.text = QStringLiteral("Helper");
+    helper.activate();
+    rename(b, QStringLiteral("y"));
+    rename(a, QStringLiteral("x"));
+    helper.stack()->undo();
+    helper.finish(Reason::Finish);
+    ASSERT_EQ(baseCount(), 1);
+    EXPECT_EQ(names(), "a,y,c");
+    undo.baseStack()->undo();
+    EXPECT_EQ(names(), "a,b,c");
+    undo.baseStack()->redo();
+    EXPECT_EQ(names(), "a,y,c");
 }
 
 TEST_F(HelperUndoManagerTest, APausedManagerIsNeitherFoldedNorRolledBackUntilItResumes)

@@ -135,6 +135,33 @@ std::shared_ptr<ViewHeader> TimeOfDayHeaderBuilder::build()
     return m_header;
 }
 
+QString timeFormatWithoutSeconds(const QString& format)
+{
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            result += c;
+            continue;
+        }
+        if (quoted || c != QLatin1Char('s')) {
+            result += c;
+            continue;
+        }
+        // The seconds go with the separator before them ("HH:mm:ss", "H.mm.ss") and any
+        // fraction after them; what follows (" AP") stays.
+        while (!result.isEmpty() && !result.back().isLetter() && result.back() != QLatin1Char('\''))
+            result.chop(1);
+        while (i + 1 < format.size() &&
+               (format.at(i + 1) == QLatin1Char('s') || format.at(i + 1) == QLatin1Char('z') ||
+                (format.at(i + 1) == QLatin1Char('.') && i + 2 < format.size() && format.at(i + 2) == QLatin1Char('z'))))
+            ++i;
+    }
+    return result;
+}
+
 void TimeOfDayHeaderBuilder::fill()
 {
     const double ratio = m_contentHeight / m_labelRowHeight;
@@ -148,13 +175,14 @@ void TimeOfDayHeaderBuilder::fill()
     const int step = 1440 / count;
     double widest = 0;
     const QLocale locale = QLocale::system();
+    const QString format = timeFormatWithoutSeconds(locale.timeFormat(QLocale::ShortFormat));
     for (int j = 0; j < count; ++j) {
         const QTime time = QTime(0, 0).addSecs(j * step * 60);
         ViewHeader::Section section;
         section.position = j * step;
         section.minor = time.minute() != 0;
         ViewHeader::Label label;
-        const QString text = locale.toString(time, QLocale::ShortFormat);
+        const QString text = locale.toString(time, format);
         label.text = QStaticText(text);
         label.alignment = Qt::Alignment(0x22);
         section.labels.push_back(label);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QLocale>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 
@@ -43,7 +44,14 @@ private:
     QFontMetricsF m_metrics;
 };
 
-// Times of day down the left side, as many labels as fit the content height.
+// A QLocale time format without its seconds (and their fraction). Every real locale's
+// short format is hours and minutes already; the C locale's, which a system without a
+// time locale reports, is the full time, and a header labelled every quarter hour would
+// read "00:15:00".
+QString timeFormatWithoutSeconds(const QString& format);
+
+// Times of day down the left side, as many labels as fit the content height, in the
+// system locale's short time format.
 class TimeOfDayHeaderBuilder : public ViewHeaderBuilder
 {
 public:

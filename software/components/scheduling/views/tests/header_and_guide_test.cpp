@@ -3,6 +3,7 @@
 #include <climits>
 
 #include <QtCore/QLocale>
+#include <QtCore/QTime>
 #include <QtGui/QFontMetricsF>
 #include <QtTest/QSignalSpy>
 
@@ -53,6 +54,56 @@ TEST(HeaderTest, TimeOfDayLabelsFollowTheContentHeight)
     EXPECT_GT(extent, 0);
     builder.setContentSize(QSizeF(100, 2 * row));
     EXPECT_GE(header->extent(), extent) << "the header never narrows";
+}
+
+TEST(HeaderTest, TimeFormatsLoseOnlyTheirSeconds)
+{
+    const struct
+    {
+        const char* format;
+        const char* expected;
+    } formats[] = {
+        {"HH:mm:ss", "HH:mm"},         {"h:mm:ss AP", "h:mm AP"}, {"HH:mm", "HH:mm"},
+        {"H.mm.ss", "H.mm"},           {"HH:mm:ss.zzz", "HH:mm"}, {"HH:mm:s", "HH:mm"},
+        {"HH'h'mm:ss", "HH'h'mm"},     {"H:mm 'os'", "H:mm 'os'"}, {"AP h:mm:ss", "AP h:mm"},
+    };
+    for (const auto& f : formats)
+        EXPECT_EQ(timeFormatWithoutSeconds(QString::fromLatin1(f.format)), QString::fromLatin1(f.expected)) << f.format;
+
+    const QTime time(13, 5, 42);
+    EXPECT_EQ(QLocale::c().toString(time, timeFormatWithoutSeconds(QLocale::c().timeFormat(QLocale::ShortFormat))),
+              QStringLiteral("13:05"));
+    // A real locale's short format is hours and minutes already and stays as it is.
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                  QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        const QString format = locale.timeFormat(QLocale::ShortFormat);
+        EXPECT_EQ(timeFormatWithoutSeconds(format), format) << locale.name().toStdString();
+    }
+}
+
+TEST(HeaderTest, TimeOfDayLabelsAreTheSystemLocalesHoursAndMinutes)
+{
+    // The labels follow the system's time locale, not the application's default locale.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    TimeOfDayHeaderBuilder builder(QFont(), 5);
+    const auto header = builder.build();
+    builder.setContentSize(QSizeF(100, 100 * builder.labelRowHeight()));
+    QLocale::setDefault(previous);
+    ASSERT_EQ(header->sections().size(), 96u);
+
+    const QLocale system = QLocale::system();
+    const QString format = timeFormatWithoutSeconds(system.timeFormat(QLocale::ShortFormat));
+    EXPECT_FALSE(format.contains(QLatin1Char('s'))) << format.toStdString();
+    for (std::size_t j : {std::size_t(0), std::size_t(1), std::size_t(54)}) {
+        const QTime time = QTime(0, 0).addSecs(int(j) * 15 * 60);
+        EXPECT_EQ(header->sections()[j].labels[0].text.text(), system.toString(time, format)) << j;
+    }
+    if (!system.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('s'))) {
+        EXPECT_EQ(header->sections()[54].labels[0].text.text(), system.toString(QTime(13, 30), QLocale::ShortFormat))
+            << "a real time locale's short format is used as it is";
+    }
 }
 
 TEST(HeaderTest, WeekdayNamesShortenWhenTheyDoNotFit)

@@ -1,7 +1,10 @@
 #include "widgets/util/helper/helper_undo_manager.h"
 
 #include <exception>
+#include <memory>
 
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
 #include <QtCore/QTimer>
 #include <QtGui/QUndoStack>
 #include <QtWidgets/QWidget>
@@ -15,6 +18,8 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "os/failed_check.h"
 #include "ru_dev/commands/edit_undo_command.h"
+#include "stream/binary_out_stream.h"
+#include "stream/version_exception.h"
 
 namespace helper_undo_manager_detail {
 
@@ -26,6 +31,54 @@ EditUndoCommand* foldedCommand(Archive::EditUndoDataPtr recorded, const QString&
     command->setBeforeHook(before);
     command->setAfterHook(after);
     return command;
+}
+
+// The object as the project file would hold it; empty when it cannot be written.
+QByteArray storedBytes(const Archive::ObjectBase& object)
+{
+    QByteArray bytes;
+    try {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        BinaryOutStream out(currentStreamVersion);
+        out.setDevice(&buffer);
+        object.write(out);
+        out.close();
+    } catch (...) {
+        return {};
+    }
+    return bytes;
+}
+
+bool sameState(const Archive::ConstObjectPtr<Archive::ObjectBase>& recorded,
+               const Archive::ConstObjectPtr<Archive::ObjectBase>& stored)
+{
+    if (!recorded.hasObject() || !stored.hasObject())
+        return recorded.hasObject() == stored.hasObject();
+    if (recorded.baseObject() == stored.baseObject())
+        return true;
+    // A command that undoes by editing again stores a new object with the old values.
+    if (recorded->typeNumber() != stored->typeNumber())
+        return false;
+    const QByteArray before = storedBytes(*recorded);
+    return !before.isEmpty() && before == storedBytes(*stored);
+}
+
+// The part of a record that still differs from what is stored. A page that was rolled
+// back, or commands the user undid, leave their objects in the record although the stored
+// state is the recorded one again; folding those would give a step whose undo does nothing.
+Archive::EditUndoDataPtr withoutUnchanged(Archive::EditUndoDataPtr recorded)
+{
+    if (Archive::isEmpty(recorded))
+        return recorded;
+    auto changed = std::make_unique<Archive::EditUndoData>();
+    for (const auto& [arrayId, objects] : recorded->arrays()) {
+        for (const auto& [objectId, state] : objects) {
+            if (!sameState(state, Archive::get(arrayId, objectId)))
+                changed->record(arrayId, objectId, state);
+        }
+    }
+    return changed;
 }
 
 // A command cannot run while the thread is inside an edit context or delivers change
@@ -94,8 +147,10 @@ void HelperUndoManager::finish(HelperLeaveReason reason)
         m_undoManager.popStack();
         m_stack->clear();
         setActive(false);
-        Archive::EditUndoDataPtr recorded = Archive::popUndoRecorder(Archive::CURRENT_DATABASE);
-        // An empty record is refused by the command's prepare, so nothing is pushed.
+        Archive::EditUndoDataPtr recorded =
+            helper_undo_manager_detail::withoutUnchanged(Archive::popUndoRecorder(Archive::CURRENT_DATABASE));
+        if (Archive::isEmpty(recorded))
+            return;
         m_undoManager.push(helper_undo_manager_detail::foldedCommand(std::move(recorded), text, beforeEditHook,
                                                                      afterEditHook));
         return;

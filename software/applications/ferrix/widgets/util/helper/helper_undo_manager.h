@@ -17,7 +17,8 @@ class ZelvoAppEngine;
 // undo stack lies on top of the engine's undo manager, so every command the helper pushes
 // lands there, and the object database records the stored state of every object the
 // thread's commits change. Folding throws the private commands away and pushes one
-// EditUndoCommand made from the record; rolling back throws them away and puts the record
+// EditUndoCommand made from the objects the record still differs from, none when nothing
+// differs any more (a page rolled back, commands undone); rolling back throws them away and puts the record
 // back in one commit.
 //
 // A page's manager nests inside its helper's: it is activated after the helper's and
