@@ -579,7 +579,7 @@ TEST_F(ScheduleHelperTest, TheTimePageShowsTheEventsTargetWhileCurrentAndRestore
     }
 }
 
-TEST_F(ScheduleHelperTest, TheObjectPageShowsAnEventsTargetAndLeavesOutSpacesWithoutScenes)
+TEST_F(ScheduleHelperTest, TheObjectPageShowsAnEventsTargetAndOffersNoSceneOfAnotherSpace)
 {
     // A second space, without scenes; no tag set takes the user's events.
     inContext([] {
