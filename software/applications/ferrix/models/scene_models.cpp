@@ -106,12 +106,14 @@ SceneFilterModel::SceneFilterModel(QObject* parent) : QSortFilterProxyModel(pare
 void SceneFilterModel::setSceneFilter(int32_t spaceId)
 {
     if (spaceId == -1) {
-        if (m_scenes.none())
+        if (!m_restricted)
             return;
+        m_restricted = false;
         m_scenes.reset();
         invalidateFilter();
         return;
     }
+    m_restricted = true;
     m_scenes.reset();
     if (spaceId >= 0 && size_t(spaceId) < SPACE_COUNT) {
         const bitvector scenes = UsageTracker::scenesInSpace(spaceId);
@@ -133,7 +135,7 @@ bool SceneFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& source
 {
     const QModelIndex source = sourceModel()->index(sourceRow, 0, sourceParent);
     const uint sceneId = source.data(ObjectIdRole).toUInt();
-    if (m_scenes.any() && (sceneId >= m_scenes.size() || !m_scenes.test(sceneId)))
+    if (m_restricted && (sceneId >= m_scenes.size() || !m_scenes.test(sceneId)))
         return false;
     if (m_showOffScene)
         return true;

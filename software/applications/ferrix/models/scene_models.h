@@ -63,7 +63,7 @@ public:
     explicit SceneFilterModel(QObject* parent = nullptr);
 
     // The scenes of one space; -1 lists the scenes of every space. A space without scenes
-    // lists every scene.
+    // lists none: a picker limited to it must not offer the scenes of other spaces.
     void setSceneFilter(int32_t spaceId);
     // True lists the off scene, false leaves it out.
     void setShowOnlyActive(bool showOffScene);
@@ -74,5 +74,7 @@ protected:
 
 private:
     boost::dynamic_bitset<> m_scenes = boost::dynamic_bitset<>(SCENE_COUNT);
+    // Limited to one space; m_scenes then holds exactly the scenes that pass.
+    bool m_restricted = false;
     bool m_showOffScene = true;
 };

@@ -2,6 +2,11 @@
 // actions over the selection, the deletion choices and the exception-date message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QUndoStack>
@@ -21,6 +26,7 @@
 #include "view_states/project_view_states.h"
 #include "views/calendar/calendar_widget.h"
 #include "views/calendar/days_layout.h"
+#include "views/calendar/month_and_year.h"
 #include "views/model_view_helper.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/schedule/event_filter_widget.h"
@@ -312,6 +318,61 @@ TEST_F(CalendarPageTest, RevealingAnEventTicksItsTagSetAndGoesToItOnlyWhenItIsOu
     EXPECT_TRUE(state()->isSpaceChecked(1));
     EXPECT_EQ(page->currentDate(), DAY.addDays(60));
     EXPECT_EQ(state()->date, DAY.addDays(60));
+}
+
+// The events of a view, by event id and start.
+static std::set<std::pair<int32_t, QDateTime>> shownInstances(const Scheduling::AbstractView& view)
+{
+    std::set<std::pair<int32_t, QDateTime>> shown;
+    for (const auto& item : view.items())
+        if (item->instance)
+            shown.emplace(item->instance->eventId, item->instance->start);
+    return shown;
+}
+
+TEST_F(CalendarPageTest, AStoredDateAndFilterOpenTheWeekWithItsEventsAndTheSmallCalendarOnItsMonth)
+{
+    const Archive::ObjectId sceneEvent = addEvent(48, 0, DAY, QTime(13, 30), 3600);
+    inContext([] {
+        auto state = Archive::edit<ScheduleViewState>(ScheduleViewState::OBJECT_ID);
+        state->date = DAY;
+        state->setTagSetChecked(0, true);
+        state->setSpaceChecked(1, true);
+    });
+    CalendarPage* page = open();
+    ASSERT_EQ(page->currentDate(), DAY);
+    const auto shown = shownInstances(*page->weekView());
+    EXPECT_TRUE(shown.count(std::make_pair(int32_t(sceneEvent), QDateTime(DAY, QTime(13, 30), Qt::UTC))))
+        << "the ticked space's event is drawn from the start";
+    EXPECT_TRUE(shown.count(std::make_pair(int32_t(once), QDateTime(DAY, QTime(9, 0), Qt::UTC))));
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [&](const auto& s) { return s.first == int32_t(generated); }))
+        << "the Sun set is not ticked";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> move;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"opened", [] {}, DAY},
+        {"four weeks on", [&] { for (int i = 0; i < 4; ++i) page->dateActions().next()->trigger(); }, DAY.addDays(28)},
+        {"back to today", [&] { page->dateActions().today()->trigger(); }, QDate::currentDate()},
+        {"chosen on the view's month grid",
+         [&] {
+             emit page->viewTypeControl()->clicked(CalendarPage::Month);
+             emit page->mouseHandlingOf(page->monthGrid())->dateSelected(DAY);
+         },
+         DAY},
+    };
+    for (const Case& c : cases) {
+        c.move();
+        QApplication::processEvents();
+        const Scheduling::CalendarWidget* small = page->calendarWidget();
+        EXPECT_EQ(small->dateSelection()->selectedDate(), c.date) << c.what;
+        EXPECT_EQ(int(small->monthAndYear()->month()) + 1, c.date.month()) << c.what << ": the small calendar's month";
+        EXPECT_EQ(small->monthAndYear()->year(), c.date.year()) << c.what;
+    }
 }
 
 TEST_F(CalendarPageTest, TheDateActionsStepByTheView)

@@ -184,10 +184,18 @@ TEST_F(SceneModelTest, TheFilterRestrictsToTheScenesOfOneSpace)
     filter.setSceneFilter(3);
     EXPECT_EQ(idsOf(filter), (std::vector<uint>{2, 7}));
     filter.setSceneFilter(5);
-    EXPECT_EQ(filter.rowCount(), 10) << "a space without scenes lists every scene";
+    EXPECT_EQ(filter.rowCount(), 0) << "a space without scenes offers none of another space";
+    filter.asked = 0;
+    filter.setSceneFilter(-1);
+    EXPECT_GT(filter.asked, 0) << "lifting the limit of an empty space filters anew";
+    EXPECT_EQ(filter.rowCount(), 10) << "no space chosen lists every scene";
+    filter.setSceneFilter(1);
+    EXPECT_EQ(idsOf(filter), (std::vector<uint>{0, 1, 3, 4, 5, 6, 8, 9}));
+    filter.setShowOnlyActive(false);
+    EXPECT_EQ(idsOf(filter), (std::vector<uint>{1, 3, 4, 5, 6, 8, 9})) << "both limits hold together";
     filter.setSceneFilter(3);
     filter.setSceneFilter(-1);
-    EXPECT_EQ(filter.rowCount(), 10);
+    EXPECT_EQ(filter.rowCount(), 9);
 }
 
 TEST_F(SceneModelTest, CommitsAddAndRemoveScenes)

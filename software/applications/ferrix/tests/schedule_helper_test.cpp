@@ -162,7 +162,6 @@ TEST_F(ScheduleHelperTest, AddingAnEventThroughItsPagesIsOneStepOfTheHelperAndOf
     EXPECT_EQ(current(), ScheduleHelper::Calendar);
     EXPECT_EQ(helper->finishButton()->text(), QStringLiteral("Finish"));
     EXPECT_FALSE(helper->nextButton()->isVisible());
-    picture("schedule_helper_calendar");
 
     helper->calendarPage()->addAction()->trigger();
     QApplication::processEvents();
@@ -213,6 +212,8 @@ TEST_F(ScheduleHelperTest, AddingAnEventThroughItsPagesIsOneStepOfTheHelperAndOf
     EXPECT_EQ(helper->mode(), ScheduleHelper::Browsing);
     EXPECT_EQ(helperSteps(), 1) << "the whole addition is one step of the helper";
     EXPECT_TRUE(state()->isSpaceChecked(1)) << "the calendar shows the new event's space";
+    // Nothing was ticked before; the calendar now shows the new event on Monday afternoon.
+    picture("schedule_helper_calendar");
 
     click(helper->finishButton());
     EXPECT_FALSE(helper->isVisible());
@@ -578,7 +579,7 @@ TEST_F(ScheduleHelperTest, TheTimePageShowsTheEventsTargetWhileCurrentAndRestore
     }
 }
 
-TEST_F(ScheduleHelperTest, TheObjectPageShowsAnEventsTargetAndLeavesOutSpacesWithoutScenes)
+TEST_F(ScheduleHelperTest, TheObjectPageShowsAnEventsTargetAndOffersNoSceneOfAnotherSpace)
 {
     // A second space, without scenes; no tag set takes the user's events.
     inContext([] {

@@ -180,5 +180,8 @@ void ZelvoSegmentedControl::Delegate::paintSegment(const SegmentedControl& contr
         role = enabled ? QPalette::ButtonText : QPalette::Button;
     painter.setPen(palette.color(group, role));
     painter.setFont(control.font());
-    painter.drawText(QRectF(textLeft, 0, segment.x + segment.width - textLeft, H), Qt::AlignCenter, segment.text);
+    // The segment is as wide as the text's truncated advance; clipping to it would cut the
+    // glyphs' edges. The gaps and the pill's rounded ends leave room for the overhang.
+    painter.drawText(QRectF(textLeft, 0, segment.x + segment.width - textLeft, H), Qt::AlignCenter | Qt::TextDontClip,
+                     segment.text);
 }

@@ -334,8 +334,9 @@ void CalendarPage::updateCellSize()
 void CalendarPage::refreshDateWidgets(const QDate& date)
 {
     editScheduleViewState([&](ScheduleViewState& state) { state.date = date; });
+    // Only the small calendar's own signal is held back: its month page hears the selection
+    // directly and must turn to the date's month.
     const QSignalBlocker calendarBlocker(m_calendarWidget);
-    const QSignalBlocker selectionBlocker(m_calendarWidget->dateSelection());
     const QSignalBlocker actionsBlocker(m_dateActions.get());
     m_calendarWidget->dateSelection()->setSelectedDate(date);
     m_dateActions->setDate(date);

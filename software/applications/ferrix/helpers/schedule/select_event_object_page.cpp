@@ -23,31 +23,6 @@
 #include "widgets/style/zelvo_item_delegate.h"
 #include "widgets/zelvo_header_label.h"
 
-// The scenes of the chosen space only. The general scene filter lists every scene for a
-// space that has none, which would offer (and, being the only row, choose) a scene of
-// another space; here such a space, or no space at all, lists nothing.
-class SpaceScenesFilterModel : public SceneFilterModel
-{
-public:
-    using SceneFilterModel::SceneFilterModel;
-
-    void setSpace(int32_t spaceId)
-    {
-        m_empty = spaceId < 0 || UsageTracker::scenesInSpace(spaceId).none();
-        setSceneFilter(spaceId);
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
-    {
-        return !m_empty && SceneFilterModel::filterAcceptsRow(sourceRow, sourceParent);
-    }
-
-private:
-    bool m_empty = true;
-};
-
 namespace select_event_object_page_detail {
 
 constexpr int kTagModelIdRole = Qt::UserRole;      // 256, tag model
@@ -117,7 +92,7 @@ SelectEventObjectPage::SelectEventObjectPage(HelperWidget* helper, ZelvoAppEngin
       m_sortedTags(std::make_unique<TagSortFilterModel>()),
       m_enabledTagSets(std::make_unique<EnabledTagSetFilterModel>()),
       m_tagSets(std::make_unique<SchedulableTagSetsFilterModel>()),
-      m_scenes(std::make_unique<SpaceScenesFilterModel>()),
+      m_scenes(std::make_unique<SceneFilterModel>()),
       m_engine(engine)
 {
     setObjectName(QStringLiteral("selectEventObjectPage"));
@@ -317,7 +292,7 @@ void SelectEventObjectPage::onSpaceSelectionChanged()
         const int32_t id = row.data(kObjectIdRole).toInt();
         if (id != m_selectedParent) {
             m_selectedParent = id;
-            m_scenes->setSpace(id);
+            m_scenes->setSceneFilter(id);
             m_selectedObject = -1;
         }
         if (m_scenes->rowCount() == 1)

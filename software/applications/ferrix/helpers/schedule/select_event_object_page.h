@@ -12,8 +12,8 @@ class QLabel;
 class QListView;
 class QStackedWidget;
 class QStandardItemModel;
+class SceneFilterModel;
 class SchedulableTagSetsFilterModel;
-class SpaceScenesFilterModel;
 class TagSortFilterModel;
 class ZelvoAppEngine;
 class ZelvoTitleLabel;
@@ -79,7 +79,7 @@ private:
     std::unique_ptr<TagSortFilterModel> m_sortedTags;
     std::unique_ptr<EnabledTagSetFilterModel> m_enabledTagSets;
     std::unique_ptr<SchedulableTagSetsFilterModel> m_tagSets;
-    std::unique_ptr<SpaceScenesFilterModel> m_scenes;
+    std::unique_ptr<SceneFilterModel> m_scenes;
     ZelvoTitleLabel* m_title = nullptr;
     QListView* m_kindList = nullptr;
     QListView* m_tagSetList = nullptr;
