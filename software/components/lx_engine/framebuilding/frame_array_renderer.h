@@ -116,7 +116,10 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
         uint8_t* level = levels.data();
         // A renderer that works out per frame what every pixel shares hands a frame that
         // only blends.
-        if constexpr (requires { renderer.frame(t).colourAt(colour, 0, 0); }) {
+        // A frame that colours many pixels in one call hands over the levels itself.
+        if constexpr (requires { renderer.frame(t).putLevels(target.positions.data(), count, level); }) {
+            renderer.frame(t).putLevels(target.positions.data(), count, level);
+        } else if constexpr (requires { renderer.frame(t).colourAt(colour, 0, 0); }) {
             const auto frame = renderer.frame(t);
             for (size_t j = 0; j < count; ++j, level += 3) {
                 const QPoint& p = target.positions[j];

@@ -217,6 +217,82 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
     return blendNodes(out, lit, factor);
 }
 
+void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* levels) const
+{
+    const Renderer& r = m_renderer;
+    if (m_nodes.empty()) {
+        RGBData colour;
+        for (size_t j = 0; j < count; ++j, levels += 3)
+            FrameArrayRendering::putLevels(levels, colourAt(colour, positions[j].x(), positions[j].y()));
+        return;
+    }
+    // The weighted sums of a block of pixels first, exactly as blendNodes adds them; then
+    // their quotients, which do not depend on one another.
+    constexpr size_t BLOCK = 64;
+    double sums[BLOCK];
+    double totals[3][BLOCK];
+    const size_t columns = r.parameters->firstU16;
+    const size_t tabledColumns = r.columnCells.size();
+    const size_t tabledRows = r.rowCells.size();
+    for (size_t from = 0; from < count; from += BLOCK) {
+        const size_t n = std::min(BLOCK, count - from);
+        for (size_t k = 0; k < n; ++k) {
+            const QPoint& p = positions[from + k];
+            const int x = p.x();
+            const int y = p.y();
+            const LitNode* lit[4];
+            double factor[4];
+            if (x < 0 || y < 0 || size_t(x) >= tabledColumns || size_t(y) >= tabledRows) {
+                const Corners corners = r.cornersOf(x, y);
+                for (int c = 0; c < 4; ++c) {
+                    lit[c] = &m_nodes[corners.node[c]];
+                    factor[c] = corners.factor[c];
+                }
+            } else {
+                const MeshCell& cx = r.columnCells[size_t(x)];
+                const MeshCell& cy = r.rowCells[size_t(y)];
+                const LitNode* const firstRow = m_nodes.data() + size_t(cy.first) * columns;
+                const LitNode* const secondRow = m_nodes.data() + size_t(cy.second) * columns;
+                const double fx = cx.fraction;
+                const double fy = cy.fraction;
+                lit[0] = firstRow + cx.first;
+                lit[1] = firstRow + cx.second;
+                lit[2] = secondRow + cx.first;
+                lit[3] = secondRow + cx.second;
+                factor[0] = (1 - fx) * (1 - fy);
+                factor[1] = fx * (1 - fy);
+                factor[2] = (1 - fx) * fy;
+                factor[3] = fx * fy;
+            }
+            double sum = 0.0;
+            double red = 0.0, green = 0.0, blue = 0.0;
+            for (int c = 0; c < 4; ++c) {
+                const double share = lit[c]->weight * factor[c];
+                sum += share;
+                red += lit[c]->red * share;
+                green += lit[c]->green * share;
+                blue += lit[c]->blue * share;
+            }
+            sums[k] = sum;
+            totals[0][k] = red;
+            totals[1][k] = green;
+            totals[2][k] = blue;
+        }
+        uint8_t* out = levels + from * 3;
+        for (size_t k = 0; k < n; ++k) {
+            const double sum = sums[k];
+            // No weight leaves the pixel black; a quotient past 255 is 255 and one below
+            // 0 is 0, as blendNodes takes them.
+            const bool lit = sum > 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double v = lit ? totals[c][k] / sum : 0.0;
+                const double clamped = v > 255.0 ? 255.0 : (v > 0.0 ? v : 0.0);
+                out[3 * k + size_t(c)] = uint8_t(255 - int(clamped));
+            }
+        }
+    }
+}
+
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
 {
     FrameArrayTarget target;

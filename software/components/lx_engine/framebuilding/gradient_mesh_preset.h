@@ -60,6 +60,10 @@ public:
     public:
         Frame(const Renderer& renderer, double t);
         RGBData& colourAt(RGBData& out, int x, int y) const;
+        // The frame writer's levels (255 less red, green and blue) of count pixels, three
+        // bytes each: what colourAt gives, the pixels blended a block at a time so that
+        // their divisions overlap rather than wait on one another.
+        void putLevels(const QPoint* positions, size_t count, uint8_t* levels) const;
 
     private:
         const Renderer& m_renderer;
