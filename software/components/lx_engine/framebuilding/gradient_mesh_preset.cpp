@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "framebuilding/renderer_random.h"
@@ -217,78 +218,82 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
     return blendNodes(out, lit, factor);
 }
 
+const std::vector<Renderer::Corners>& Renderer::cornersAt(const QPoint* positions, size_t count) const
+{
+    if (positionCorners.size() != count || cornersFor != positions) {
+        positionCorners.resize(count);
+        for (size_t j = 0; j < count; ++j)
+            positionCorners[j] = cornersOf(positions[j].x(), positions[j].y());
+        cornersFor = positions;
+    }
+    return positionCorners;
+}
+
 void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* levels) const
 {
-    const Renderer& r = m_renderer;
     if (m_nodes.empty()) {
         RGBData colour;
         for (size_t j = 0; j < count; ++j, levels += 3)
             FrameArrayRendering::putLevels(levels, colourAt(colour, positions[j].x(), positions[j].y()));
         return;
     }
+    // Every frame blends the same corners of each pixel: they are worked out once.
+    const std::vector<Corners>& corners = m_renderer.cornersAt(positions, count);
     // The weighted sums of a block of pixels first, exactly as blendNodes adds them; then
-    // their quotients, which do not depend on one another.
+    // their quotients, which do not depend on one another, two at a time.
+    using Double2 = double __attribute__((vector_size(16)));
     constexpr size_t BLOCK = 64;
-    double sums[BLOCK];
-    double totals[3][BLOCK];
-    const size_t columns = r.parameters->firstU16;
-    const size_t tabledColumns = r.columnCells.size();
-    const size_t tabledRows = r.rowCells.size();
+    alignas(16) double sums[BLOCK];
+    alignas(16) double totals[3][BLOCK];
+    alignas(16) int32_t channels[3][BLOCK];
     for (size_t from = 0; from < count; from += BLOCK) {
         const size_t n = std::min(BLOCK, count - from);
         for (size_t k = 0; k < n; ++k) {
-            const QPoint& p = positions[from + k];
-            const int x = p.x();
-            const int y = p.y();
-            const LitNode* lit[4];
-            double factor[4];
-            if (x < 0 || y < 0 || size_t(x) >= tabledColumns || size_t(y) >= tabledRows) {
-                const Corners corners = r.cornersOf(x, y);
-                for (int c = 0; c < 4; ++c) {
-                    lit[c] = &m_nodes[corners.node[c]];
-                    factor[c] = corners.factor[c];
-                }
-            } else {
-                const MeshCell& cx = r.columnCells[size_t(x)];
-                const MeshCell& cy = r.rowCells[size_t(y)];
-                const LitNode* const firstRow = m_nodes.data() + size_t(cy.first) * columns;
-                const LitNode* const secondRow = m_nodes.data() + size_t(cy.second) * columns;
-                const double fx = cx.fraction;
-                const double fy = cy.fraction;
-                lit[0] = firstRow + cx.first;
-                lit[1] = firstRow + cx.second;
-                lit[2] = secondRow + cx.first;
-                lit[3] = secondRow + cx.second;
-                factor[0] = (1 - fx) * (1 - fy);
-                factor[1] = fx * (1 - fy);
-                factor[2] = (1 - fx) * fy;
-                factor[3] = fx * fy;
-            }
+            const Corners& pixel = corners[from + k];
             double sum = 0.0;
             double red = 0.0, green = 0.0, blue = 0.0;
             for (int c = 0; c < 4; ++c) {
-                const double share = lit[c]->weight * factor[c];
+                const LitNode& node = m_nodes[pixel.node[c]];
+                const double share = node.weight * pixel.factor[c];
                 sum += share;
-                red += lit[c]->red * share;
-                green += lit[c]->green * share;
-                blue += lit[c]->blue * share;
+                red += node.red * share;
+                green += node.green * share;
+                blue += node.blue * share;
             }
             sums[k] = sum;
             totals[0][k] = red;
             totals[1][k] = green;
             totals[2][k] = blue;
         }
-        uint8_t* out = levels + from * 3;
-        for (size_t k = 0; k < n; ++k) {
-            const double sum = sums[k];
-            // No weight leaves the pixel black; a quotient past 255 is 255 and one below
-            // 0 is 0, as blendNodes takes them.
-            const bool lit = sum > 0.0;
-            for (int c = 0; c < 3; ++c) {
-                const double v = lit ? totals[c][k] / sum : 0.0;
-                const double clamped = v > 255.0 ? 255.0 : (v > 0.0 ? v : 0.0);
-                out[3 * k + size_t(c)] = uint8_t(255 - int(clamped));
+        // A short last block is padded with unlit pixels.
+        for (size_t k = n; k < BLOCK; ++k) {
+            sums[k] = 0.0;
+            totals[0][k] = totals[1][k] = totals[2][k] = 0.0;
+        }
+        const Double2 zero = {0.0, 0.0};
+        const Double2 one = {1.0, 1.0};
+        const Double2 full = {255.0, 255.0};
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < BLOCK; k += 2) {
+                // No weight leaves the pixel black; a quotient past 255 is 255 and one
+                // below 0 is 0, as blendNodes takes them. The quotient of an unlit pixel
+                // is taken over 1 and dropped.
+                Double2 sum;
+                Double2 total;
+                std::memcpy(&sum, sums + k, sizeof sum);
+                std::memcpy(&total, totals[c] + k, sizeof total);
+                const auto lit = sum > zero;
+                const Double2 quotient = total / (lit ? sum : one);
+                const Double2 v = lit ? quotient : zero;
+                const Double2 clamped = v > full ? full : (v > zero ? v : zero);
+                channels[c][k] = int32_t(clamped[0]);
+                channels[c][k + 1] = int32_t(clamped[1]);
             }
+        uint8_t* out = levels + from * 3;
+        for (size_t k = 0; k < n; ++k, out += 3) {
+            out[0] = uint8_t(255 - channels[0][k]);
+            out[1] = uint8_t(255 - channels[1][k]);
+            out[2] = uint8_t(255 - channels[2][k]);
         }
     }
 }

@@ -82,6 +82,8 @@ public:
 
 private:
     MeshCell cellOf(int position, int nodesAcross, int size) const;
+    // The corners of each of the positions, worked out on the first call for them.
+    const std::vector<Corners>& cornersAt(const QPoint* positions, size_t count) const;
     Corners cornersOf(int x, int y) const;
     LitNode litNode(const MeshNode& node, double t) const;
     static RGBData& blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners);
@@ -94,6 +96,10 @@ private:
     // The cells of the matrix's columns and rows, worked out once.
     std::vector<MeshCell> columnCells;
     std::vector<MeshCell> rowCells;
+    // The corners of the positions a render colours frame after frame (a renderer is one
+    // rebuild's, used by one thread).
+    mutable std::vector<Corners> positionCorners;
+    mutable const QPoint* cornersFor = nullptr;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
