@@ -453,7 +453,8 @@ RGBData ParticleSimulation::texel(int32_t sx, int32_t sy) const
     return RGBData(pixel[2], pixel[1], pixel[0], pixel[3], RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
 }
 
-void ParticleSimulation::fillTexelsAlong(int32_t* texels, int extent, double centre, float size, uint32_t textureExtent)
+std::pair<int, int> ParticleSimulation::fillTexelsAlong(int32_t* texels, int extent, double centre, float size,
+                                                        uint32_t textureExtent)
 {
     // texelAlong gives -1 but where the pixel lies within about half a pixel of the
     // sprite's span: only the pixels around the span are worked out, a pixel more on
@@ -465,7 +466,7 @@ void ParticleSimulation::fillTexelsAlong(int32_t* texels, int extent, double cen
     if (!std::isfinite(first) || !std::isfinite(last)) {
         for (int p = 0; p < extent; ++p)
             texels[p] = texelAlong(p, centre, size, textureExtent);
-        return;
+        return {0, extent};
     }
     const int from = int(std::clamp(first, 0.0, double(extent)));
     const int to = int(std::clamp(last + 1.0, 0.0, double(extent)));
@@ -473,12 +474,15 @@ void ParticleSimulation::fillTexelsAlong(int32_t* texels, int extent, double cen
     for (int p = from; p < to; ++p)
         texels[p] = texelAlong(p, centre, size, textureExtent);
     std::fill(texels + std::max(from, to), texels + extent, -1);
+    return {from, std::max(from, to)};
 }
 
 void ParticleSimulation::fillTexelTables()
 {
     texelColumns.clear();
     texelRows.clear();
+    texelColumnSpans.clear();
+    texelRowSpans.clear();
     // Tables past this many entries would cost more than rounding per pixel saves.
     constexpr uint64_t MOST_ENTRIES = uint64_t(1) << 22;
     if (!texture || textureWidth == 0 || textureHeight <= 0 || uint64_t(width) * height == 0
@@ -486,11 +490,14 @@ void ParticleSimulation::fillTexelTables()
         return;
     texelColumns.resize(size_t(count) * size_t(width));
     texelRows.resize(size_t(count) * size_t(height));
+    texelColumnSpans.resize(count);
+    texelRowSpans.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const ParticleState& particle = states[i];
-        fillTexelsAlong(texelColumns.data() + size_t(i) * size_t(width), width, particle.x, particle.size, textureWidth);
-        fillTexelsAlong(texelRows.data() + size_t(i) * size_t(height), height, particle.y, particle.size,
-                        uint32_t(textureHeight));
+        texelColumnSpans[i] = fillTexelsAlong(texelColumns.data() + size_t(i) * size_t(width), width, particle.x,
+                                              particle.size, textureWidth);
+        texelRowSpans[i] = fillTexelsAlong(texelRows.data() + size_t(i) * size_t(height), height, particle.y,
+                                           particle.size, uint32_t(textureHeight));
     }
 }
 
@@ -539,6 +546,51 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
     return out;
 }
 
+void ParticleSimulation::putLevels(const QPoint* positions, size_t pixels, uint8_t* levels)
+{
+    if (texelColumns.empty()) {
+        for (size_t j = 0; j < pixels; ++j, levels += 3)
+            FrameArrayRendering::putLevels(levels, colourAt(positions[j].x(), positions[j].y()));
+        return;
+    }
+    // The pixels where some particle has a texel in both directions; elsewhere every
+    // sample is transparent and colourAt gives the background.
+    reachedStamps.resize(size_t(width) * size_t(height), 0);
+    if (++reachedStamp == 0) {
+        std::fill(reachedStamps.begin(), reachedStamps.end(), 0);
+        reachedStamp = 1;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto [columnFrom, columnEnd] = texelColumnSpans[i];
+        const auto [rowFrom, rowEnd] = texelRowSpans[i];
+        const int32_t* columns = texelColumns.data() + size_t(i) * size_t(width);
+        const int32_t* rows = texelRows.data() + size_t(i) * size_t(height);
+        for (int y = rowFrom; y < rowEnd; ++y) {
+            if (rows[y] < 0)
+                continue;
+            uint32_t* stamps = reachedStamps.data() + size_t(y) * size_t(width);
+            for (int x = columnFrom; x < columnEnd; ++x)
+                if (columns[x] >= 0)
+                    stamps[x] = reachedStamp;
+        }
+    }
+    uint8_t background[3];
+    // A pixel outside every sprite's texels, as colourAt blends it: nothing.
+    FrameArrayRendering::putLevels(background, colourAt(-1, -1));
+    for (size_t j = 0; j < pixels; ++j, levels += 3) {
+        const int x = positions[j].x();
+        const int y = positions[j].y();
+        if (x >= 0 && y >= 0 && x < width && y < height
+            && reachedStamps[size_t(y) * size_t(width) + size_t(x)] != reachedStamp) {
+            levels[0] = background[0];
+            levels[1] = background[1];
+            levels[2] = background[2];
+        } else {
+            FrameArrayRendering::putLevels(levels, colourAt(x, y));
+        }
+    }
+}
+
 int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget& target,
                          const std::atomic<bool>* cancel)
 {
@@ -552,10 +604,7 @@ int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget&
     std::vector<uint8_t> levels(pixels * 3);
     for (uint32_t i = 0; i < frames; ++i) {
         simulation.advance(int64_t(settings.secondU32) + int64_t(i) * 1000 / FrameArrayRendering::FRAMES_PER_SECOND);
-        uint8_t* level = levels.data();
-        for (size_t j = 0; j < pixels; ++j, level += 3)
-            FrameArrayRendering::putLevels(level,
-                                           simulation.colourAt(target.positions[j].x(), target.positions[j].y()));
+        simulation.putLevels(target.positions.data(), pixels, levels.data());
         writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPoint>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QPixmap>
@@ -76,6 +77,10 @@ public:
     void advance(int64_t timeMs);
     // The premultiplied colour of matrix pixel (x, y).
     RGBData colourAt(int x, int y) const;
+    // The frame writer's levels (255 less red, green and blue) of colourAt at each of
+    // count positions, three bytes each. A pixel no sprite reaches shows the background:
+    // only the pixels within some sprite's texels are blended.
+    void putLevels(const QPoint* positions, size_t pixels, uint8_t* levels);
 
     uint32_t slotCount() const { return scheduleSlots; }
     uint32_t activeCount() const { return count; }
@@ -118,7 +123,8 @@ private:
     // reads its samples instead of rounding sprite coordinates for every particle.
     void fillTexelTables();
     // texelAlong of every pixel 0..extent - 1 along one axis into texels.
-    static void fillTexelsAlong(int32_t* texels, int extent, double centre, float size, uint32_t textureExtent);
+    static std::pair<int, int> fillTexelsAlong(int32_t* texels, int extent, double centre, float size,
+                                               uint32_t textureExtent);
 
     ParticleSystem settings;
     int width = 0;
@@ -136,6 +142,13 @@ private:
     // texture or a matrix).
     std::vector<int32_t> texelColumns;
     std::vector<int32_t> texelRows;
+    // Particle by particle, the columns and the rows (first, end) outside which its
+    // texels are all -1.
+    std::vector<std::pair<int, int>> texelColumnSpans;
+    std::vector<std::pair<int, int>> texelRowSpans;
+    // Which frame's sprites reach each matrix pixel (y x width + x), for putLevels.
+    std::vector<uint32_t> reachedStamps;
+    uint32_t reachedStamp = 0;
     // For each of the 16 cell bits, the active particles whose sprite touches the cell, in
     // the order a pixel draws them (last first), so that a pixel visits only those.
     std::array<std::vector<uint32_t>, 16> cellParticles;
