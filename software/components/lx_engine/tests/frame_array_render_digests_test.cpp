@@ -168,6 +168,10 @@ std::vector<DigestCase> digestCases()
         {"improved noise 1 octave phase", 16, 16, 10000, noiseRebuild, [] { return noise(0, 1, 2.5f, 7.0f, 90, 1000); }, "fa165d3c708cd47a30fab4eb6daa184f"},
         {"improved noise negative scale", 11, 7, 10000, noiseRebuild, [] { return noise(0, 2, -1.0f, 3.0f, 0, 1000); }, "30ac08a5c3270031ec5e338d9d45e120"},
         {"improved noise 25 octaves", 5, 3, 10000, noiseRebuild, [] { return noise(0, 25, 1.5f, 1.5f, 45, 500); }, "3008127ca4208838f699dc44686f6765"},
+        // Enough frames of pixels that the render works from its tables.
+        {"improved noise tabled 3 octaves", 17, 16, 10000, noiseRebuild, [] { return noise(0, 3, 4.0f, 4.0f, 0, 10000); }, "2001f17c05de182870df6a03f22ae0d9"},
+        {"improved noise tabled phase", 23, 13, 10000, noiseRebuild, [] { return noise(0, 2, 2.5f, 7.0f, 90, 9000); }, "ae5f151d4af6c8adf1894ce933604794"},
+        {"improved noise tabled negative scale", 16, 17, 10000, noiseRebuild, [] { return noise(0, 1, -1.0f, 3.0f, 0, 10000); }, "1faac778f6d29e07afa7a7e084a4b9c9"},
         {"simplex noise 3 octaves", 13, 9, 10000, noiseRebuild, [] { return noise(1, 3, 4.0f, 4.0f, 0, 2000); }, "bf69af0cf00ad5a67d3eadfbea0eb0b1"},
         {"simplex noise cycles per element", 9, 14, 10000, noiseRebuild, [] { return noise(1, 2, 3.0f, -2.0f, 200, 4, false); }, "73d5e0e94ddda57d191c740df6b64e31"},
         {"ripple rings by age", 31, 17, 10000, rippleRebuild, [] { return drops(12, 0, 0, 0, 0, 9.0f, 3); }, "5f8c9ff568f270e02ac728b1fe753a5d"},
