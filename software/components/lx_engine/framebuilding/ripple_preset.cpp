@@ -284,6 +284,14 @@ RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
         listRow(y);
     const bool masked = byRow && x >= 0 && size_t(x) < m_rowMasks.size();
     const uint64_t mask = masked ? m_rowMasks[size_t(x)] : 0;
+    if (masked && mask == 0) {
+        // No drop's ring can reach the pixel: every sample is the background, and so is
+        // their average.
+        out = m_renderer.background;
+        if (m_renderer.parameters->s == 1)
+            out.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT;
+        return out;
+    }
     const auto visit = [this, byRow, masked, mask](auto&& blend, float px) {
         if (!byRow) {
             for (const LiveDrop& live : m_drops)
