@@ -73,24 +73,6 @@ int Renderer::frameCount(int durationMs) const
     return int(FrameArrayRendering::periodicFrameCount(parameters->timeFlag, parameters->cycleValue, durationMs));
 }
 
-RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
-{
-    float age = t - drop.start;
-    if (age < 0)
-        age = t + 1 - drop.start;
-    if (age > dropLife)
-        return RippleDetail::UNSET_DROP;
-    const float reach = float(cycleMs) / 1000.0f * (age * parameters->value);
-    return ringColour(drop, age, reach, distanceTo(drop, px, py));
-}
-
-float Renderer::distanceTo(const Drop& drop, float px, float py)
-{
-    const float dx = px - float(drop.x);
-    const float dy = py - float(drop.y);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) const
 {
     using RippleDetail::UNSET_DROP;
@@ -130,6 +112,24 @@ RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) 
         colour.componentMask |= RGBData::ALPHA_BIT;
     }
     return colour;
+}
+
+RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
+{
+    float age = t - drop.start;
+    if (age < 0)
+        age = t + 1 - drop.start;
+    if (age > dropLife)
+        return RippleDetail::UNSET_DROP;
+    const float reach = float(cycleMs) / 1000.0f * (age * parameters->value);
+    return ringColour(drop, age, reach, distanceTo(drop, px, py));
+}
+
+float Renderer::distanceTo(const Drop& drop, float px, float py)
+{
+    const float dx = px - float(drop.x);
+    const float dy = py - float(drop.y);
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 RGBData Renderer::composite(float px, float py, float t) const
