@@ -41,6 +41,7 @@ StarField::StarField(const EscapeParameters& parameters, const QSize& matrixSize
 void StarField::renderFrame(uint32_t frame)
 {
     ++stamp;
+    lit.clear();
     for (Star& star : stars) {
         double o = double(frame) / double(FRAME_COUNT) * 4 + star.phase;
         if (o > 4)
@@ -66,6 +67,7 @@ void StarField::renderFrame(uint32_t frame)
                                                              channel(background.green, starColour.green),
                                                              channel(background.blue, starColour.blue));
         frameStamps[index] = stamp;
+        lit.push_back(uint32_t(index));
     }
 }
 
@@ -83,12 +85,28 @@ int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::a
         return result;
     StarField field(*parameters, target.matrixSize);
     const size_t count = target.positions.size();
+    // Most pixels show the background: a frame starts as a copy of the background's
+    // levels, and only the pixels a star wrote are set again.
+    const int width = std::max(target.matrixSize.width(), 0);
+    const int height = std::max(target.matrixSize.height(), 0);
+    std::vector<int32_t> slotOfIndex(size_t(width) * size_t(height), -1);
+    for (size_t j = 0; j < count; ++j) {
+        const QPoint& p = target.positions[j];
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height)
+            slotOfIndex[size_t(p.y()) * size_t(width) + size_t(p.x())] = int32_t(j);
+    }
+    std::vector<uint8_t> backgroundLevels(count * 3);
+    for (size_t j = 0; j < count; ++j)
+        FrameArrayRendering::putLevels(backgroundLevels.data() + 3 * j, field.backgroundColour());
     std::vector<uint8_t> levels(count * 3);
     for (uint32_t i = 0; i < FRAME_COUNT; ++i) {
         field.renderFrame(i);
-        uint8_t* level = levels.data();
-        for (size_t j = 0; j < count; ++j, level += 3)
-            FrameArrayRendering::putLevels(level, field.colourAt(target.positions[j].x(), target.positions[j].y()));
+        std::copy(backgroundLevels.begin(), backgroundLevels.end(), levels.begin());
+        for (const uint32_t index : field.litPixels()) {
+            const int32_t j = slotOfIndex[index];
+            if (j >= 0)
+                FrameArrayRendering::putLevels(levels.data() + 3 * size_t(j), field.colourOfIndex(index));
+        }
         writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;

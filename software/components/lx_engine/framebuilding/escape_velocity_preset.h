@@ -52,6 +52,12 @@ public:
         return frameStamps[index] == stamp ? frameColours[index] : background;
     }
 
+    // The pixel indexes the last frame wrote, in the order the stars wrote them (an index
+    // can come twice); every other pixel shows the background.
+    const std::vector<uint32_t>& litPixels() const { return lit; }
+    const RGBData& colourOfIndex(uint32_t index) const { return frameColours[index]; }
+    const RGBData& backgroundColour() const { return background; }
+
 private:
     RGBData background;
     RGBData starColour;
@@ -65,6 +71,7 @@ private:
     // Which frame wrote each pixel; others show the background.
     std::vector<uint32_t> frameStamps;
     uint32_t stamp = 0;
+    std::vector<uint32_t> lit;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

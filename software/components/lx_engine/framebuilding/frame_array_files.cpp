@@ -186,6 +186,11 @@ bool MappedFile::create(const QString& folder, const QUuid& uuid, uint32_t frame
     if (!staged)
         ::madvise(m_view, size_t(m_mappedSize), MADV_POPULATE_WRITE);
 #endif
+    // The frames of a staged file go in by writes; through the mapping go only the header
+    // and the odd frame end. Reading ahead around those pages would fill the cache with
+    // pages the writes then replace: the header's fault alone read in most of the file.
+    if (staged)
+        ::madvise(m_view, size_t(m_mappedSize), MADV_RANDOM);
     FrameArrayFormat::writeHeader(m_view, frameLength, frames);
     m_useCount = -1;
     if (staged)

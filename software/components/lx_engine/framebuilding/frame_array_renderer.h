@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <cstdint>
 #include <vector>
 
@@ -108,6 +110,25 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
         if (uint64_t(n) * count >= 65536)
             renderer.fillColourTable();
     }
+    // A renderer whose pixels share more from frame to frame than within one frame colours
+    // a few frames at once and hands them to the writer one after the other.
+    if constexpr (requires(std::vector<uint8_t>& v) {
+                      renderer.putFramesLevels(uint32_t(0), uint32_t(0), n, target.positions.data(), count, v.data());
+                  }) {
+        constexpr uint32_t AHEAD = std::decay_t<decltype(renderer)>::FRAMES_AHEAD;
+        std::vector<uint8_t> ahead(count * 3 * AHEAD);
+        for (uint32_t first = 0; first < n; first += AHEAD) {
+            const uint32_t frames = std::min(AHEAD, n - first);
+            renderer.putFramesLevels(first, frames, n, target.positions.data(), count, ahead.data());
+            for (uint32_t k = 0; k < frames; ++k) {
+                writer.setFrame(first + k, ahead.data() + size_t(k) * count * 3);
+                if (FrameArrayRendering::cancelled(cancel))
+                    return result;
+            }
+        }
+        writer.finish();
+        return result;
+    }
     // Each frame is coloured into the levels first and handed to the writer whole.
     std::vector<uint8_t> levels(count * 3);
     RGBData colour;
@@ -116,7 +137,10 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
         uint8_t* level = levels.data();
         // A renderer that works out per frame what every pixel shares hands a frame that
         // only blends.
-        if constexpr (requires { renderer.frame(t).colourAt(colour, 0, 0); }) {
+        // A frame that colours many pixels in one call hands over the levels itself.
+        if constexpr (requires { renderer.frame(t).putLevels(target.positions.data(), count, level); }) {
+            renderer.frame(t).putLevels(target.positions.data(), count, level);
+        } else if constexpr (requires { renderer.frame(t).colourAt(colour, 0, 0); }) {
             const auto frame = renderer.frame(t);
             for (size_t j = 0; j < count; ++j, level += 3) {
                 const QPoint& p = target.positions[j];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "framebuilding/renderer_random.h"
@@ -215,6 +216,86 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
                                    secondRow + cx.second};
     const double factor[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
     return blendNodes(out, lit, factor);
+}
+
+const std::vector<Renderer::Corners>& Renderer::cornersAt(const QPoint* positions, size_t count) const
+{
+    if (positionCorners.size() != count || cornersFor != positions) {
+        positionCorners.resize(count);
+        for (size_t j = 0; j < count; ++j)
+            positionCorners[j] = cornersOf(positions[j].x(), positions[j].y());
+        cornersFor = positions;
+    }
+    return positionCorners;
+}
+
+void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* levels) const
+{
+    if (m_nodes.empty()) {
+        RGBData colour;
+        for (size_t j = 0; j < count; ++j, levels += 3)
+            FrameArrayRendering::putLevels(levels, colourAt(colour, positions[j].x(), positions[j].y()));
+        return;
+    }
+    // Every frame blends the same corners of each pixel: they are worked out once.
+    const std::vector<Corners>& corners = m_renderer.cornersAt(positions, count);
+    // The weighted sums of a block of pixels first, exactly as blendNodes adds them; then
+    // their quotients, which do not depend on one another, two at a time.
+    using Double2 = double __attribute__((vector_size(16)));
+    constexpr size_t BLOCK = 64;
+    alignas(16) double sums[BLOCK];
+    alignas(16) double totals[3][BLOCK];
+    alignas(16) int32_t channels[3][BLOCK];
+    for (size_t from = 0; from < count; from += BLOCK) {
+        const size_t n = std::min(BLOCK, count - from);
+        for (size_t k = 0; k < n; ++k) {
+            const Corners& pixel = corners[from + k];
+            double sum = 0.0;
+            double red = 0.0, green = 0.0, blue = 0.0;
+            for (int c = 0; c < 4; ++c) {
+                const LitNode& node = m_nodes[pixel.node[c]];
+                const double share = node.weight * pixel.factor[c];
+                sum += share;
+                red += node.red * share;
+                green += node.green * share;
+                blue += node.blue * share;
+            }
+            sums[k] = sum;
+            totals[0][k] = red;
+            totals[1][k] = green;
+            totals[2][k] = blue;
+        }
+        // A short last block is padded with unlit pixels.
+        for (size_t k = n; k < BLOCK; ++k) {
+            sums[k] = 0.0;
+            totals[0][k] = totals[1][k] = totals[2][k] = 0.0;
+        }
+        const Double2 zero = {0.0, 0.0};
+        const Double2 one = {1.0, 1.0};
+        const Double2 full = {255.0, 255.0};
+        for (int c = 0; c < 3; ++c)
+            for (size_t k = 0; k < BLOCK; k += 2) {
+                // No weight leaves the pixel black; a quotient past 255 is 255 and one
+                // below 0 is 0, as blendNodes takes them. The quotient of an unlit pixel
+                // is taken over 1 and dropped.
+                Double2 sum;
+                Double2 total;
+                std::memcpy(&sum, sums + k, sizeof sum);
+                std::memcpy(&total, totals[c] + k, sizeof total);
+                const auto lit = sum > zero;
+                const Double2 quotient = total / (lit ? sum : one);
+                const Double2 v = lit ? quotient : zero;
+                const Double2 clamped = v > full ? full : (v > zero ? v : zero);
+                channels[c][k] = int32_t(clamped[0]);
+                channels[c][k + 1] = int32_t(clamped[1]);
+            }
+        uint8_t* out = levels + from * 3;
+        for (size_t k = 0; k < n; ++k, out += 3) {
+            out[0] = uint8_t(255 - channels[0][k]);
+            out[1] = uint8_t(255 - channels[1][k]);
+            out[2] = uint8_t(255 - channels[2][k]);
+        }
+    }
 }
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)

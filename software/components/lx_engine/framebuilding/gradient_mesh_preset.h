@@ -60,6 +60,10 @@ public:
     public:
         Frame(const Renderer& renderer, double t);
         RGBData& colourAt(RGBData& out, int x, int y) const;
+        // The frame writer's levels (255 less red, green and blue) of count pixels, three
+        // bytes each: what colourAt gives, the pixels blended a block at a time so that
+        // their divisions overlap rather than wait on one another.
+        void putLevels(const QPoint* positions, size_t count, uint8_t* levels) const;
 
     private:
         const Renderer& m_renderer;
@@ -78,6 +82,8 @@ public:
 
 private:
     MeshCell cellOf(int position, int nodesAcross, int size) const;
+    // The corners of each of the positions, worked out on the first call for them.
+    const std::vector<Corners>& cornersAt(const QPoint* positions, size_t count) const;
     Corners cornersOf(int x, int y) const;
     LitNode litNode(const MeshNode& node, double t) const;
     static RGBData& blend(RGBData& out, const LitNode (&corner)[4], const Corners& corners);
@@ -90,6 +96,10 @@ private:
     // The cells of the matrix's columns and rows, worked out once.
     std::vector<MeshCell> columnCells;
     std::vector<MeshCell> rowCells;
+    // The corners of the positions a render colours frame after frame (a renderer is one
+    // rebuild's, used by one thread).
+    mutable std::vector<Corners> positionCorners;
+    mutable const QPoint* cornersFor = nullptr;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "framebuilding/renderer_random.h"
 #include "presets/structured_parameter_records.h"
@@ -318,6 +319,157 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
     const uint16_t position = uint16_t(int(v * 65535));
     out = r.colours.empty() ? p.gradient.colourAt(position, false) : r.colours.at(position);
     return out;
+}
+
+} // namespace GradientNoisePreset
+
+namespace GradientNoiseDetail {
+
+using Float4 = float __attribute__((vector_size(16)));
+
+Float4 load4(const float* from)
+{
+    Float4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+// The depths of a few frames, padded by three so that they are read four at a time.
+struct FrameDepths
+{
+    static constexpr size_t MOST = GradientNoisePreset::Renderer::FRAMES_AHEAD + 3;
+    int cell[MOST] = {};
+    float offset[MOST] = {};
+    float offsetLess1[MOST] = {};
+    float fade[MOST] = {};
+};
+
+// improvedNoiseInline at the column and row axes over frames 0..frames - 1 of the depths,
+// into out (padded by three). The frames are taken in runs whose depth keeps its lattice
+// cell: within a run the hashes, and so which coordinate each gradient term takes, stay,
+// and each term is its constant part plus the depth (or the depth less 1) turned by its
+// sign, or plus nothing. The operations are improvedNoiseInline's, in its order.
+void noiseOverFrames(const NoiseLatticeAxis& ax, const NoiseLatticeAxis& ay, const FrameDepths& az, uint32_t frames,
+                     float* out)
+{
+    using namespace GradientNoiseDetail;
+    const int* p = DOUBLED.p;
+    const int X = ax.cell, Y = ay.cell;
+    const float x = ax.offset, y = ay.offset;
+    const float u = ax.fade, v = ay.fade;
+    const int A = p[X] + Y;
+    const int B = p[X + 1] + Y;
+    uint32_t k = 0;
+    while (k < frames) {
+        const int Z = az.cell[k];
+        uint32_t end = k + 1;
+        while (end < frames && az.cell[end] == Z)
+            ++end;
+        const int AA = p[A] + Z, AB = p[A + 1] + Z;
+        const int BA = p[B] + Z, BB = p[B + 1] + Z;
+        // Corner c: x less 1 with bit 0, y less 1 with bit 1, the depth less 1 with bit 2.
+        const int hashes[8] = {p[AA], p[BA], p[AB], p[BB], p[AA + 1], p[BA + 1], p[AB + 1], p[BB + 1]};
+        float constant[8];
+        float turn[8];
+        for (int c = 0; c < 8; ++c) {
+            const int h = hashes[c] & 15;
+            const float cx = (c & 1) ? x - 1 : x;
+            const float cy = (c & 2) ? y - 1 : y;
+            const float first = signTurned(GRAD_FIRST[h] == 0 ? cx : cy, h & 1);
+            if (GRAD_SECOND[h] == 2) {
+                constant[c] = first;
+                turn[c] = (h & 2) ? -1.0f : 1.0f;
+            } else {
+                constant[c] = first + signTurned(GRAD_SECOND[h] == 0 ? cx : cy, h & 2);
+                turn[c] = 0.0f;
+            }
+        }
+        const auto lerp4 = [](Float4 t, Float4 a, Float4 b) { return a + t * (b - a); };
+        const Float4 U = {u, u, u, u};
+        const Float4 V = {v, v, v, v};
+        for (uint32_t f = k; f < end; f += 4) {
+            const Float4 z = load4(az.offset + f);
+            const Float4 zLess1 = load4(az.offsetLess1 + f);
+            const Float4 w = load4(az.fade + f);
+            Float4 g[8];
+            for (int c = 0; c < 8; ++c)
+                g[c] = constant[c] + turn[c] * ((c & 4) ? zLess1 : z);
+            const Float4 noise = lerp4(w, lerp4(V, lerp4(U, g[0], g[1]), lerp4(U, g[2], g[3])),
+                                       lerp4(V, lerp4(U, g[4], g[5]), lerp4(U, g[6], g[7])));
+            std::memcpy(out + f, &noise, sizeof noise);
+        }
+        k = end;
+    }
+}
+
+} // namespace GradientNoiseDetail
+
+namespace GradientNoisePreset {
+
+void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
+                               uint8_t* levels) const
+{
+    using namespace GradientNoiseDetail;
+    frames = std::min(frames, FRAMES_AHEAD);
+    const auto frameAt = [&](uint32_t k) { return Frame(*this, double(first + k) / double(n)); };
+    if (columnAxes.empty() || !noise || !parameters || parameters->byte != 0) {
+        RGBData colour;
+        for (uint32_t k = 0; k < frames; ++k) {
+            const Frame frame = frameAt(k);
+            uint8_t* level = levels + size_t(k) * count * 3;
+            for (size_t j = 0; j < count; ++j, level += 3)
+                FrameArrayRendering::putLevels(level, frame.colourAt(colour, positions[j].x(), positions[j].y()));
+        }
+        return;
+    }
+    FrameDepths nears;
+    FrameDepths fars;
+    float zs[FrameDepths::MOST] = {};
+    for (uint32_t k = 0; k < frames; ++k) {
+        const Frame frame = frameAt(k);
+        zs[k] = frame.m_z;
+        for (auto [depths, axis] : {std::pair{&nears, &frame.m_near}, std::pair{&fars, &frame.m_far}}) {
+            depths->cell[k] = axis->cell;
+            depths->offset[k] = axis->offset;
+            depths->offsetLess1[k] = axis->offset - 1;
+            depths->fade[k] = axis->fade;
+        }
+    }
+    const float period = parameters->thirdFloat;
+    const uint32_t octaveCount = parameters->secondU16;
+    const int width = matrixSize.width();
+    const int height = matrixSize.height();
+    alignas(16) float sums[FrameDepths::MOST];
+    alignas(16) float near[FrameDepths::MOST];
+    alignas(16) float far[FrameDepths::MOST];
+    RGBData colour;
+    for (size_t j = 0; j < count; ++j) {
+        const int x = positions[j].x();
+        const int y = positions[j].y();
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            for (uint32_t k = 0; k < frames; ++k)
+                FrameArrayRendering::putLevels(levels + (size_t(k) * count + j) * 3, frameAt(k).colourAt(colour, x, y));
+            continue;
+        }
+        std::fill(sums, sums + frames, 0.0f);
+        float amplitude = 1.0f;
+        for (uint32_t o = 0; o < octaveCount; ++o) {
+            const NoiseLatticeAxis& column = columnAxes[size_t(o) * size_t(width) + size_t(x)];
+            const NoiseLatticeAxis& row = rowAxes[size_t(o) * size_t(height) + size_t(y)];
+            noiseOverFrames(column, row, nears, frames, near);
+            noiseOverFrames(column, row, fars, frames, far);
+            for (uint32_t k = 0; k < frames; ++k)
+                sums[k] += amplitude * loopBlend(period, zs[k], near[k], far[k]);
+            amplitude *= 0.5f;
+        }
+        for (uint32_t k = 0; k < frames; ++k) {
+            const float v = std::clamp((sums[k] + 1.0f) * 0.5f, 0.0f, 1.0f);
+            const uint16_t position = uint16_t(int(v * 65535));
+            FrameArrayRendering::putLevels(levels + (size_t(k) * count + j) * 3,
+                                           colours.empty() ? parameters->gradient.colourAt(position, false)
+                                                           : colours.at(position));
+        }
+    }
 }
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)

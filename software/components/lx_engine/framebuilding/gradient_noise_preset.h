@@ -53,6 +53,7 @@ public:
         // The octaves of improved noise at a matrix pixel, from the renderer's axis tables.
         float tabledOctaves(int x, int y) const;
 
+        friend class Renderer;
         const Renderer& m_renderer;
         float m_z = 0.0f;
         NoiseLatticeAxis m_near;
@@ -64,6 +65,14 @@ public:
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
+    // The frames a render colours at once.
+    static constexpr uint32_t FRAMES_AHEAD = 16;
+    // The frame writer's levels of frames first to first + frames - 1 of n (at most
+    // FRAMES_AHEAD), frame by frame, each count pixels of three bytes: what the frames'
+    // colourAt gives. Improved noise from the axis tables takes each pixel through the
+    // frames together: a pixel's lattice hashes stay while the depth keeps its cell.
+    void putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
+                         uint8_t* levels) const;
     // Works out once, for a render of many pixels, the gradient's colours and, for improved
     // noise, each octave's lattice axes of the matrix's columns and rows.
     void fillColourTable() const;

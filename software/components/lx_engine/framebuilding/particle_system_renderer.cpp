@@ -256,6 +256,18 @@ ParticleSimulation::ParticleSimulation(int width, int height, const ParticleSyst
     }
     active.resize(count);
     states.resize(count);
+    // At most this many stored positions over all paths.
+    constexpr uint64_t MOST_PATH_STEPS = uint64_t(1) << 21;
+    const uint64_t mostSteps = uint64_t(lifetimeMs) / 33 + 2;
+    keepPaths = uint64_t(scheduleSlots) * mostSteps <= MOST_PATH_STEPS;
+    if (keepPaths)
+        paths.resize(scheduleSlots);
+    if (halfWidth > 0 && halfHeight > 0) {
+        for (int x = 0; x < this->width; ++x)
+            cellColumns.push_back(floorClamped(2.0 * x / halfWidth));
+        for (int y = 0; y < this->height; ++y)
+            cellRows.push_back(floorClamped(2.0 * y / halfHeight));
+    }
     advance(0);
 }
 
@@ -270,8 +282,9 @@ void ParticleSimulation::advance(int64_t timeMs)
     const double k = std::floor(c);
     frac = float(c - k);
     for (uint32_t i = 0; i < count; ++i) {
-        active[i] = schedule[size_t((uint64_t(k) + i) % scheduleSlots)];
-        update(i);
+        const uint32_t slot = uint32_t((uint64_t(k) + i) % scheduleSlots);
+        active[i] = schedule[slot];
+        update(i, slot);
     }
     for (std::vector<uint32_t>& particles : cellParticles)
         particles.clear();
@@ -282,7 +295,46 @@ void ParticleSimulation::advance(int64_t timeMs)
     fillTexelTables();
 }
 
-void ParticleSimulation::update(uint32_t index)
+void ParticleSimulation::pathAt(uint32_t slot, uint32_t steps, double vx, double vy, float radial, float tangential,
+                                double& px, double& py)
+{
+    using namespace ParticleDetail;
+    Path& path = paths[slot];
+    if (!path.started) {
+        path.started = true;
+        path.vx = vx;
+        path.vy = vy;
+    }
+    const double dt = PHYSICS_STEP;
+    const float drag = settings.fiveFloats[0];
+    while (path.xs.size() < steps) {
+        // The step of update's loop, on the path's own state.
+        double ax = settings.thirdPoint.x();
+        double ay = settings.thirdPoint.y();
+        const double v = std::hypot(path.vx, path.vy);
+        if (v != 0) {
+            ax -= path.vx * drag * v;
+            ay -= path.vy * drag * v;
+        }
+        const double p = std::hypot(path.px, path.py);
+        if (p != 0) {
+            const double ux = path.px / p;
+            const double uy = path.py / p;
+            ax += radial * ux + tangential * -uy;
+            ay += radial * uy + tangential * ux;
+        }
+        path.vx += ax * dt;
+        path.vy += ay * dt;
+        path.px += path.vx * dt;
+        path.py += path.vy * dt;
+        path.xs.push_back(path.px);
+        path.ys.push_back(path.py);
+    }
+    px = path.xs[steps - 1];
+    py = path.ys[steps - 1];
+}
+
+void ParticleSimulation::update(uint32_t index, uint32_t slot)
 {
     using namespace ParticleDetail;
     const ParticleSeeds& seeds = active[index];
@@ -304,7 +356,16 @@ void ParticleSimulation::update(uint32_t index)
 
     const float seconds = float(int64_t(float(settings.secondU32) * state.age)) / 1000.0f;
     double px = 0, py = 0;
-    if (seconds > PHYSICS_STEP) {
+    if (seconds > PHYSICS_STEP && keepPaths) {
+        // The loop below runs the first step whose end is not below the seconds.
+        if (stepEnds.empty())
+            stepEnds.push_back(PHYSICS_STEP + PHYSICS_STEP);
+        while (stepEnds.back() < seconds)
+            stepEnds.push_back(stepEnds.back() + PHYSICS_STEP);
+        const auto last = std::lower_bound(stepEnds.begin(), stepEnds.end(), seconds,
+                                           [](float end, float s) { return end < s; });
+        pathAt(slot, uint32_t(last - stepEnds.begin()) + 1, vx, vy, radial, tangential, px, py);
+    } else if (seconds > PHYSICS_STEP) {
         const double dt = PHYSICS_STEP;
         float elapsed = PHYSICS_STEP;
         do {
@@ -392,10 +453,36 @@ RGBData ParticleSimulation::texel(int32_t sx, int32_t sy) const
     return RGBData(pixel[2], pixel[1], pixel[0], pixel[3], RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE);
 }
 
+std::pair<int, int> ParticleSimulation::fillTexelsAlong(int32_t* texels, int extent, double centre, float size,
+                                                        uint32_t textureExtent)
+{
+    // texelAlong gives -1 but where the pixel lies within about half a pixel of the
+    // sprite's span: only the pixels around the span are worked out, a pixel more on
+    // either side than rounding could ever reach.
+    const double half = size / 2.0;
+    const double side = double(std::llround(size));
+    const double first = std::floor(centre - half - 0.5) - 1.0;
+    const double last = std::ceil(centre - half + side + 0.5) + 1.0;
+    if (!std::isfinite(first) || !std::isfinite(last)) {
+        for (int p = 0; p < extent; ++p)
+            texels[p] = texelAlong(p, centre, size, textureExtent);
+        return {0, extent};
+    }
+    const int from = int(std::clamp(first, 0.0, double(extent)));
+    const int to = int(std::clamp(last + 1.0, 0.0, double(extent)));
+    std::fill(texels, texels + from, -1);
+    for (int p = from; p < to; ++p)
+        texels[p] = texelAlong(p, centre, size, textureExtent);
+    std::fill(texels + std::max(from, to), texels + extent, -1);
+    return {from, std::max(from, to)};
+}
+
 void ParticleSimulation::fillTexelTables()
 {
     texelColumns.clear();
     texelRows.clear();
+    texelColumnSpans.clear();
+    texelRowSpans.clear();
     // Tables past this many entries would cost more than rounding per pixel saves.
     constexpr uint64_t MOST_ENTRIES = uint64_t(1) << 22;
     if (!texture || textureWidth == 0 || textureHeight <= 0 || uint64_t(width) * height == 0
@@ -403,14 +490,14 @@ void ParticleSimulation::fillTexelTables()
         return;
     texelColumns.resize(size_t(count) * size_t(width));
     texelRows.resize(size_t(count) * size_t(height));
+    texelColumnSpans.resize(count);
+    texelRowSpans.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const ParticleState& particle = states[i];
-        int32_t* columns = texelColumns.data() + size_t(i) * size_t(width);
-        for (int x = 0; x < width; ++x)
-            columns[x] = texelAlong(x, particle.x, particle.size, textureWidth);
-        int32_t* rows = texelRows.data() + size_t(i) * size_t(height);
-        for (int y = 0; y < height; ++y)
-            rows[y] = texelAlong(y, particle.y, particle.size, uint32_t(textureHeight));
+        texelColumnSpans[i] = fillTexelsAlong(texelColumns.data() + size_t(i) * size_t(width), width, particle.x,
+                                              particle.size, textureWidth);
+        texelRowSpans[i] = fillTexelsAlong(texelRows.data() + size_t(i) * size_t(height), height, particle.y,
+                                           particle.size, uint32_t(textureHeight));
     }
 }
 
@@ -419,8 +506,9 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
     using namespace ParticleDetail;
     RGBData out = settings.firstColour;
     if (halfWidth > 0 && halfHeight > 0) {
-        const int64_t column = floorClamped(2.0 * x / halfWidth);
-        const int64_t row = floorClamped(2.0 * y / halfHeight);
+        const int64_t column =
+            x >= 0 && x < width ? cellColumns[size_t(x)] : floorClamped(2.0 * x / halfWidth);
+        const int64_t row = y >= 0 && y < height ? cellRows[size_t(y)] : floorClamped(2.0 * y / halfHeight);
         const uint32_t cell = cellIndex(column + 4 * row);
         const RGBData& start = settings.secondColour;
         const RGBData& end = settings.thirdColour;
@@ -458,6 +546,51 @@ RGBData ParticleSimulation::colourAt(int x, int y) const
     return out;
 }
 
+void ParticleSimulation::putLevels(const QPoint* positions, size_t pixels, uint8_t* levels)
+{
+    if (texelColumns.empty()) {
+        for (size_t j = 0; j < pixels; ++j, levels += 3)
+            FrameArrayRendering::putLevels(levels, colourAt(positions[j].x(), positions[j].y()));
+        return;
+    }
+    // The pixels where some particle has a texel in both directions; elsewhere every
+    // sample is transparent and colourAt gives the background.
+    reachedStamps.resize(size_t(width) * size_t(height), 0);
+    if (++reachedStamp == 0) {
+        std::fill(reachedStamps.begin(), reachedStamps.end(), 0);
+        reachedStamp = 1;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto [columnFrom, columnEnd] = texelColumnSpans[i];
+        const auto [rowFrom, rowEnd] = texelRowSpans[i];
+        const int32_t* columns = texelColumns.data() + size_t(i) * size_t(width);
+        const int32_t* rows = texelRows.data() + size_t(i) * size_t(height);
+        for (int y = rowFrom; y < rowEnd; ++y) {
+            if (rows[y] < 0)
+                continue;
+            uint32_t* stamps = reachedStamps.data() + size_t(y) * size_t(width);
+            for (int x = columnFrom; x < columnEnd; ++x)
+                if (columns[x] >= 0)
+                    stamps[x] = reachedStamp;
+        }
+    }
+    uint8_t background[3];
+    // A pixel outside every sprite's texels, as colourAt blends it: nothing.
+    FrameArrayRendering::putLevels(background, colourAt(-1, -1));
+    for (size_t j = 0; j < pixels; ++j, levels += 3) {
+        const int x = positions[j].x();
+        const int y = positions[j].y();
+        if (x >= 0 && y >= 0 && x < width && y < height
+            && reachedStamps[size_t(y) * size_t(width) + size_t(x)] != reachedStamp) {
+            levels[0] = background[0];
+            levels[1] = background[1];
+            levels[2] = background[2];
+        } else {
+            FrameArrayRendering::putLevels(levels, colourAt(x, y));
+        }
+    }
+}
+
 int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget& target,
                          const std::atomic<bool>* cancel)
 {
@@ -471,10 +604,7 @@ int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget&
     std::vector<uint8_t> levels(pixels * 3);
     for (uint32_t i = 0; i < frames; ++i) {
         simulation.advance(int64_t(settings.secondU32) + int64_t(i) * 1000 / FrameArrayRendering::FRAMES_PER_SECOND);
-        uint8_t* level = levels.data();
-        for (size_t j = 0; j < pixels; ++j, level += 3)
-            FrameArrayRendering::putLevels(level,
-                                           simulation.colourAt(target.positions[j].x(), target.positions[j].y()));
+        simulation.putLevels(target.positions.data(), pixels, levels.data());
         writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPoint>
 #include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QPixmap>
@@ -76,6 +77,10 @@ public:
     void advance(int64_t timeMs);
     // The premultiplied colour of matrix pixel (x, y).
     RGBData colourAt(int x, int y) const;
+    // The frame writer's levels (255 less red, green and blue) of colourAt at each of
+    // count positions, three bytes each. A pixel no sprite reaches shows the background:
+    // only the pixels within some sprite's texels are blended.
+    void putLevels(const QPoint* positions, size_t pixels, uint8_t* levels);
 
     uint32_t slotCount() const { return scheduleSlots; }
     uint32_t activeCount() const { return count; }
@@ -90,7 +95,25 @@ public:
 private:
     static constexpr RGBData TRANSPARENT_SAMPLE{0, 0, 0, 0, RGBData::NEUTRAL_LEVEL, RGBData::COMPLETE};
 
-    void update(uint32_t index);
+    void update(uint32_t index, uint32_t slot);
+    // The physics of a schedule slot's particle: where it is after each whole step. Every
+    // cycle replays the same seeds, and a particle's path depends on its seeds alone, so
+    // a path once stepped is read again rather than stepped anew every frame.
+    struct Path
+    {
+        bool started = false;
+        double vx = 0;
+        double vy = 0;
+        double px = 0;
+        double py = 0;
+        // Position after step m + 1 at m.
+        std::vector<double> xs;
+        std::vector<double> ys;
+    };
+    // The offset after `steps` steps of the slot's particle, stepping its path on as far
+    // as needed.
+    void pathAt(uint32_t slot, uint32_t steps, double vx, double vy, float radial, float tangential, double& px,
+                double& py);
     // The texel column (or row) of a sprite of that size centred there that covers the
     // pixel's column (or row); -1 outside the sprite.
     static int32_t texelAlong(int pixel, double centre, float size, uint32_t textureExtent);
@@ -99,6 +122,9 @@ private:
     // The texel of every matrix column and row for each active particle, so that a pixel
     // reads its samples instead of rounding sprite coordinates for every particle.
     void fillTexelTables();
+    // texelAlong of every pixel 0..extent - 1 along one axis into texels.
+    static std::pair<int, int> fillTexelsAlong(int32_t* texels, int extent, double centre, float size,
+                                               uint32_t textureExtent);
 
     ParticleSystem settings;
     int width = 0;
@@ -116,9 +142,24 @@ private:
     // texture or a matrix).
     std::vector<int32_t> texelColumns;
     std::vector<int32_t> texelRows;
+    // Particle by particle, the columns and the rows (first, end) outside which its
+    // texels are all -1.
+    std::vector<std::pair<int, int>> texelColumnSpans;
+    std::vector<std::pair<int, int>> texelRowSpans;
+    // Which frame's sprites reach each matrix pixel (y x width + x), for putLevels.
+    std::vector<uint32_t> reachedStamps;
+    uint32_t reachedStamp = 0;
     // For each of the 16 cell bits, the active particles whose sprite touches the cell, in
     // the order a pixel draws them (last first), so that a pixel visits only those.
     std::array<std::vector<uint32_t>, 16> cellParticles;
+    // The elapsed time the step loop reaches after step m + 1 at m, summed as the loop sums it.
+    std::vector<float> stepEnds;
+    std::vector<Path> paths;
+    // Paths are kept while slots x steps stay below a bound; longer schedules step anew.
+    bool keepPaths = false;
+    // The cell column of every matrix column and the cell row of every row.
+    std::vector<int64_t> cellColumns;
+    std::vector<int64_t> cellRows;
 
     uint32_t count = 0;
     const uint8_t* texture = nullptr;

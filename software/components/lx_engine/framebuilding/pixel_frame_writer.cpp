@@ -168,6 +168,13 @@ void PixelFrameWriter::layOutTriples()
                   && m_tripleTables[i] == m_tripleTables.front();
     }
     m_uniformTables = uniform ? m_tripleTables.front() : nullptr;
+    m_uniformIdentity = false;
+    if (m_uniformTables) {
+        m_uniformIdentity = true;
+        for (uint32_t level = 0; level < 256; ++level)
+            m_uniformIdentity = m_uniformIdentity && m_uniformTables->cyan[level] == level
+                                && m_uniformTables->magenta[level] == level && m_uniformTables->yellow[level] == level;
+    }
 }
 
 void PixelFrameWriter::setFrame(uint32_t frame, const uint8_t* levels)
@@ -181,6 +188,10 @@ void PixelFrameWriter::setFrame(uint32_t frame, const uint8_t* levels)
         return;
     }
     uint8_t* const out = m_buffer.data() + uint64_t(frame - m_bufferFirst) * m_frameBytes;
+    if (m_uniformIdentity) {
+        std::memcpy(out, levels, count * 3);
+        return;
+    }
     if (m_uniformTables) {
         const LevelTables& t = *m_uniformTables;
         for (size_t b = 0; b < count * 3; b += 3) {
@@ -272,6 +283,7 @@ void PixelFrameWriter::release()
     m_tripleTables.clear();
     m_runs.clear();
     m_uniformTables = nullptr;
+    m_uniformIdentity = false;
     m_tables.clear();
     m_pixels.clear();
     m_models.clear();

@@ -144,6 +144,9 @@ private:
     // in pixel order (as a matrix of one fixture type lays out): setFrame then maps the
     // levels straight through. Null otherwise.
     const LevelTables* m_uniformTables = nullptr;
+    // The uniform tables give every level itself (ranges 0 to 255, none inverted): a frame
+    // is then copied as it is.
+    bool m_uniformIdentity = false;
     uint8_t* m_data = nullptr;
     uint64_t m_dataSize = 0;
     uint64_t m_frameBytes = 0;

@@ -73,24 +73,6 @@ int Renderer::frameCount(int durationMs) const
     return int(FrameArrayRendering::periodicFrameCount(parameters->timeFlag, parameters->cycleValue, durationMs));
 }
 
-RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
-{
-    float age = t - drop.start;
-    if (age < 0)
-        age = t + 1 - drop.start;
-    if (age > dropLife)
-        return RippleDetail::UNSET_DROP;
-    const float reach = float(cycleMs) / 1000.0f * (age * parameters->value);
-    return ringColour(drop, age, reach, distanceTo(drop, px, py));
-}
-
-float Renderer::distanceTo(const Drop& drop, float px, float py)
-{
-    const float dx = px - float(drop.x);
-    const float dy = py - float(drop.y);
-    return std::sqrt(dx * dx + dy * dy);
-}
-
 RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) const
 {
     using RippleDetail::UNSET_DROP;
@@ -130,6 +112,24 @@ RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) 
         colour.componentMask |= RGBData::ALPHA_BIT;
     }
     return colour;
+}
+
+RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
+{
+    float age = t - drop.start;
+    if (age < 0)
+        age = t + 1 - drop.start;
+    if (age > dropLife)
+        return RippleDetail::UNSET_DROP;
+    const float reach = float(cycleMs) / 1000.0f * (age * parameters->value);
+    return ringColour(drop, age, reach, distanceTo(drop, px, py));
+}
+
+float Renderer::distanceTo(const Drop& drop, float px, float py)
+{
+    const float dx = px - float(drop.x);
+    const float dy = py - float(drop.y);
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 RGBData Renderer::composite(float px, float py, float t) const
@@ -284,6 +284,14 @@ RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
         listRow(y);
     const bool masked = byRow && x >= 0 && size_t(x) < m_rowMasks.size();
     const uint64_t mask = masked ? m_rowMasks[size_t(x)] : 0;
+    if (masked && mask == 0) {
+        // No drop's ring can reach the pixel: every sample is the background, and so is
+        // their average.
+        out = m_renderer.background;
+        if (m_renderer.parameters->s == 1)
+            out.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT;
+        return out;
+    }
     const auto visit = [this, byRow, masked, mask](auto&& blend, float px) {
         if (!byRow) {
             for (const LiveDrop& live : m_drops)

@@ -110,7 +110,9 @@ private:
     // A point's distance from the drop.
     static float distanceTo(const Drop& drop, float px, float py);
     // A drop of that age and reach at a point that distance away.
-    RGBData ringColour(const Drop& drop, float age, float reach, float d) const;
+    // Inline: the frames call it for every sample a ring reaches, and it is defined where
+    // they are.
+    inline RGBData ringColour(const Drop& drop, float age, float reach, float d) const;
 
     float ringWidth = 0.0f;
     float dropLife = 1.0f;

@@ -163,16 +163,22 @@ TEST_F(PixelFrameWriterTest, WholeFramesWriteWhatTheirPixelsWrite)
 {
     PixelMatrix::PixelMap mixed = layout();
     PixelMatrix::PixelMap uniform;
+    // One full-range type: its levels go into the file as they are.
+    PixelMatrix::PixelMap identity;
     {
         Archive::EditContext context;
-        for (uint32_t i = 0; i < 4; ++i)
+        for (uint32_t i = 0; i < 4; ++i) {
             addFixture(20 + i, 2, 120 + i);
+            addFixture(30 + i, 1, 130 + i);
+        }
         context.commit();
     }
-    for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t i = 0; i < 4; ++i) {
         uniform[QPoint(int(i), 1)] = {{20 + i, 120 + i}};
+        identity[QPoint(int(i), 2)] = {{30 + i, 130 + i}};
+    }
     constexpr uint32_t FRAMES = 3;
-    for (const PixelMatrix::PixelMap* pixels : {&mixed, &uniform}) {
+    for (const PixelMatrix::PixelMap* pixels : {&mixed, &uniform, &identity}) {
         std::vector<uint8_t> levels(pixels->size() * 3);
         const auto fill = [&](uint32_t frame) {
             for (size_t b = 0; b < levels.size(); ++b)
@@ -203,6 +209,10 @@ TEST_F(PixelFrameWriterTest, WholeFramesWriteWhatTheirPixelsWrite)
         const QByteArray byPixel = render(false);
         EXPECT_EQ(render(true).toHex(), byPixel.toHex());
         EXPECT_EQ(byPixel.size(), qsizetype(12 + FRAMES * (pixels == &mixed ? 9 : 12)));
+        if (pixels == &identity) {
+            // Frame 0: levels 0, 37, 74, ... as they are.
+            EXPECT_EQ(byPixel.mid(12, 6).toHex(), QByteArray("00254a6f94b9"));
+        }
         if (pixels == &uniform) {
             // Frame 0, pixel 0: levels 0, 37 and 74 in type 2's ranges. Cyan 10..200 at 0
             // -> 10; magenta inverted at fraction 9509 -> (56027 x 255 + 32768) >> 16 = 218;
