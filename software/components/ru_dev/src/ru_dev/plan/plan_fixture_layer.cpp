@@ -47,8 +47,7 @@ void PlanFixtureLayer::add(PlanFixture* fixture)
     fixture->m_layerSlot = m_entries.size();
     m_entries.push_back({fixture, QRectF()});
     // Moves must be reported to be repainted.
-    fixture->setFlag(ItemSendsGeometryChanges);
-    fixture->setFlag(ItemHasNoContents);
+    fixture->setFlags(fixture->flags() | ItemSendsGeometryChanges | ItemHasNoContents);
     fixtureChanged(fixture);
 }
 
