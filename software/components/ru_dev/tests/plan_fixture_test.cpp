@@ -557,6 +557,7 @@ TEST_F(PlanFixtureLayerTest, RepaintsWhereAFixtureWasAndIs)
         [&] { fixture->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED); },
         [&] { fixture->setSpaceColour(qRgba(0, 0, 255, 255)); },
         [&] { fixture->setDimmed(true); },
+        [&] { fixture->repaintLook(); },
         [&] { fixture->setVisible(false); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {

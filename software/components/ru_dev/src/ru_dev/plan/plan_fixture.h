@@ -61,6 +61,9 @@ public:
     void setHighlight(int mode);
     // Re-reads live state and repaints when it moved.
     void refreshFeedback();
+    // Repaints the item after a change of its look alone (say, of what isElementSelected
+    // answers). update() does not reach an item that its layer paints.
+    void repaintLook();
     // Hands the item's painting to the layer (null: the item paints itself again). The item
     // keeps its place in the scene for hit testing, selection, tool tips and menus.
     void setLayer(PlanFixtureLayer* layer);
@@ -97,8 +100,6 @@ private:
 
     // Schedules a repaint of the item where it is painted: by itself or by its layer.
     void repaint();
-    // The same when only its look changed, not its place or size.
-    void repaintLook();
 
     void buildRenderer(const FixtureModel& model, const QSize& size, const std::vector<uint32_t>* elementIds);
 
