@@ -38,6 +38,7 @@ ZelvoPlanFixtureItem* FixturePlanItemStore::createItem(const Archive::ConstObjec
     if (!instance)
         return nullptr;
     auto* item = new ZelvoPlanFixtureItem(*m_callback, m_engine, nullptr);
+    item->setLayer(m_layer);
     item->setFixtureInstance(*instance);
     enter(instance.objectId(), item);
     return item;

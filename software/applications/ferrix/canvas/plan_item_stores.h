@@ -17,6 +17,7 @@
 #include "playback/engine_events.h"
 
 class FixtureInstance;
+class PlanFixtureLayer;
 class Scene;
 class SceneEditor;
 class Space;
@@ -142,6 +143,9 @@ public:
     ~FixturePlanItemStore() override;
 
     ZelvoPlanFixtureItem* createItem(const Archive::ConstObjectPtr<FixtureInstance>& instance);
+    // The layer that paints the items made from now on (not owned; null: they paint themselves).
+    void setLayer(PlanFixtureLayer* layer) { m_layer = layer; }
+    PlanFixtureLayer* layer() const { return m_layer; }
 
     void refreshFeedback();
     void updateHoverStates();
@@ -151,6 +155,7 @@ public:
 private:
     ZelvoAppEngine& m_engine;
     std::unique_ptr<PlanItemCallback<ZelvoPlanFixtureItem>> m_callback;
+    PlanFixtureLayer* m_layer = nullptr;
 };
 
 class ScenePlanItemStore : public PlanItemStore<ZelvoPlanSceneItem>

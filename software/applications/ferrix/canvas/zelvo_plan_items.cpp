@@ -369,7 +369,7 @@ ZelvoPlanFixtureItem::ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, Zelv
 {
     // Moves are reported, for the canvas's grid of items.
     setFlag(ItemSendsGeometryChanges);
-    setZValue(1);
+    setZValue(Z_VALUE);
 }
 
 ZelvoPlanFixtureItem::~ZelvoPlanFixtureItem()

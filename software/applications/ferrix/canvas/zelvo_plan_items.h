@@ -180,6 +180,9 @@ private:
 class ZelvoPlanFixtureItem : public PlanFixture, public AbstractZelvoPlanItem
 {
 public:
+    // Above the spaces, below stations and scenes.
+    static constexpr qreal Z_VALUE = 1;
+
     ZelvoPlanFixtureItem(ZelvoPlanItemCallback& callback, ZelvoAppEngine& engine, QGraphicsItem* parent);
     ~ZelvoPlanFixtureItem() override;
 

@@ -41,6 +41,7 @@
 #include "plan_tools/geometry_cache.h"
 #include "project/pellix_project_resource_manager.h"
 #include "ru_dev/plan/plan_feedback.h"
+#include "ru_dev/plan/plan_fixture_layer.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scenes/scene.h"
 #include "stations/station.h"
@@ -135,6 +136,12 @@ ZelvoPlanScene::ZelvoPlanScene(ZelvoAppEngine& engine, QObject* parent)
 
     m_compositor = std::make_shared<LayerCompositor>();
     setCompositor(m_compositor);
+
+    // Every fixture item is painted by one layer that stands where the fixtures stand in the
+    // stacking order.
+    m_fixtureLayer = std::make_unique<PlanFixtureLayer>();
+    m_fixtureLayer->setZValue(ZelvoPlanFixtureItem::Z_VALUE);
+    m_fixtureStore.setLayer(m_fixtureLayer.get());
 }
 
 namespace {
@@ -159,6 +166,9 @@ ZelvoPlanScene::~ZelvoPlanScene()
     // Its tool tips are items of this scene.
     m_arrayTool.reset();
     clear();
+    // Owned here, never by the scene.
+    if (m_fixtureLayer->scene() == this)
+        removeItem(m_fixtureLayer.get());
 }
 
 void ZelvoPlanScene::wireEditorStates()
@@ -244,7 +254,7 @@ void ZelvoPlanScene::loadProject()
     }
     for (auto it = Archive::iterate<FixtureInstance>(); it.advance();) {
         if (ZelvoPlanFixtureItem* item = m_fixtureStore.createItem(Archive::get<FixtureInstance>(it.current().objectId())))
-            addItem(item);
+            addFixtureItem(item);
     }
     for (auto it = Archive::iterate<Scene>(); it.advance();) {
         if (ZelvoPlanSceneItem* item = m_sceneStore.createItem(Archive::get<Scene>(it.current().objectId())))
@@ -270,6 +280,13 @@ void ZelvoPlanScene::createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* paren
     }
 }
 
+void ZelvoPlanScene::addFixtureItem(ZelvoPlanFixtureItem* item)
+{
+    if (m_fixtureLayer->scene() != this)
+        addItem(m_fixtureLayer.get());
+    addItem(item);
+}
+
 void ZelvoPlanScene::clear()
 {
     m_itemIndex.invalidate();
@@ -277,6 +294,8 @@ void ZelvoPlanScene::clear()
     m_pressedStationItem = nullptr;
     m_activeEditHandle = nullptr;
     m_fixtureStore.deleteAll();
+    if (m_fixtureLayer->scene() == this)
+        removeItem(m_fixtureLayer.get());
     m_sceneStore.deleteAll();
     m_stationStore.deleteAll();
     // The root takes its nested spaces with it.
@@ -309,7 +328,7 @@ void ZelvoPlanScene::onFixtureInstancesChanged(const Archive::ArrayChange<Fixtur
     m_itemIndex.invalidate();
     for (const auto& added : change.added) {
         if (ZelvoPlanFixtureItem* item = m_fixtureStore.createItem(added))
-            addItem(item);
+            addFixtureItem(item);
     }
     for (const auto& removed : change.removed) {
         m_fixtureStore.remove(removed.objectId());

@@ -24,6 +24,7 @@ class IdChangeSet;
 class ImageLayer;
 class Layout;
 class LayerCompositor;
+class PlanFixtureLayer;
 class ResourceManager;
 class Scene;
 class Space;
@@ -193,6 +194,8 @@ private:
     static bool isDragging(const QGraphicsSceneMouseEvent* event);
     void wireEditorStates();
     void createSpaceTree(int32_t parentId, ZelvoPlanSpaceItem* parentItem);
+    // Adds a fixture item, with the layer that paints the fixtures when it is not there yet.
+    void addFixtureItem(ZelvoPlanFixtureItem* item);
     void updateSpaceItem(const Space& oldSpace, const Space& newSpace);
     bool isPreviewItem(const QGraphicsItem* item) const;
     QGraphicsItem* pick(const QList<QGraphicsItem*>& candidates, int kinds) const;
@@ -208,6 +211,8 @@ private:
     StationPlanItemStore m_stationStore;
     std::unique_ptr<FixtureOrderItems> m_fixtureOrderItems;
     std::unique_ptr<ArrayCreationTool> m_arrayTool;
+    // In the scene while it holds fixtures, so that a cleared canvas holds no items.
+    std::unique_ptr<PlanFixtureLayer> m_fixtureLayer;
     ZelvoPlanSceneItem* m_pressedSceneItem = nullptr;
     ZelvoPlanStationItem* m_pressedStationItem = nullptr;
     ZelvoPlanSpaceEditHandle* m_activeEditHandle = nullptr;

@@ -821,6 +821,7 @@ void ZelvoPlanScene::drawBackgroundAboveGrid(QPainter* painter, const QRectF&)
 
 void ZelvoPlanScene::drawForeground(QPainter* painter, const QRectF& exposed)
 {
+    PlanScene::drawForeground(painter, exposed);
     switch (interactionMode()) {
     case FixturePainting:
     case ArrayPainting:

@@ -287,7 +287,7 @@ void ZelvoPlanSelectionHandler::applyToItems(Archive::ArrayId arrayId, const IdC
             bitvector instances(4000);
             UsageTracker::addInstancesOfFixtures(fixtures, instances);
             for (PlanFixture* item : m_itemProvider->fixtureItems(instances))
-                item->update();
+                item->repaintLook();
             return;
         }
         for (size_t id = ids.find_first(); id != bitvector::npos; id = ids.find_next(id)) {

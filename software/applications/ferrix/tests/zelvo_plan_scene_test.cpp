@@ -26,10 +26,12 @@
 #include "io/working_folder.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 #include "output/background_element.h"
+#include "output/fixture_instance.h"
 #include "output/layout.h"
 #include "plan_tools/geometry_cache.h"
 #include "spaces/space_geometry.h"
 #include "review_pictures.h"
+#include "ru_dev/plan/plan_fixture_layer.h"
 #include "scenes/scene.h"
 #include "view_states/plan_item_mask_state.h"
 #include "widgets/plan_item_visibility_mask_widget.h"
@@ -261,6 +263,49 @@ TEST_F(PlanSceneTest, CommittedChangesReachTheItemsAndRemovedSpacesGoAfterTheCom
 
     inContext([&] { Archive::remove(Scene::ARRAY_ID, Archive::getCurrent(Scene::ARRAY_ID, scene)); });
     EXPECT_EQ(canvas.sceneItem(int32_t(scene)), nullptr);
+}
+
+// The canvas's fixture items are painted by its one fixture layer, stacked where fixtures
+// stand, and remain the items that are picked, selected and removed; a cleared canvas holds
+// neither the items nor the layer.
+TEST_F(PlanSceneTest, FixtureItemsArePaintedByTheFixtureLayerAndStayTheItemsPicked)
+{
+    ZelvoPlanScene& canvas = load();
+    Archive::ObjectId first = 0;
+    Archive::ObjectId second = 0;
+    placeFixture(spotType, QPoint(60, 60), &first);
+    placeFixture(spotType, QPoint(140, 120), &second);
+    const PlanFixtureLayer* layer = canvas.fixtureStore().layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->scene(), &canvas);
+    EXPECT_EQ(layer->zValue(), ZelvoPlanFixtureItem::Z_VALUE);
+    EXPECT_EQ(layer->fixtureCount(), 2u);
+    PlanFixture* item = canvas.fixtureItem(int32_t(first));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->flags() & QGraphicsItem::ItemHasNoContents);
+    EXPECT_EQ(canvas.itemAt(item->scenePos(), ZelvoPlanItemProvider::AllKinds), item);
+
+    const auto centre = [&] {
+        QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        canvas.render(&painter, QRectF(picture.rect()), QRectF(0, 0, 200, 200));
+        painter.end();
+        return picture.pixel(item->scenePos().toPoint());
+    };
+    const QRgb highlight = canvas.palette().color(QPalette::Highlight).rgb();
+    EXPECT_NE(centre(), highlight);
+    bitvector one(Archive::slotCount(4));
+    one.set(first);
+    selection().selectFixtureInstances(one, SelectionManager::SelectExclusive);
+    EXPECT_EQ(centre(), highlight) << "the layer paints the selected look";
+
+    inContext([&] { Archive::remove(FixtureInstance::ARRAY_ID, Archive::getCurrent(FixtureInstance::ARRAY_ID, second)); });
+    EXPECT_EQ(canvas.fixtureItem(int32_t(second)), nullptr);
+    EXPECT_EQ(layer->fixtureCount(), 1u);
+    canvas.clear();
+    EXPECT_EQ(layer->fixtureCount(), 0u);
+    EXPECT_EQ(layer->scene(), nullptr);
 }
 
 TEST_F(PlanSceneTest, ASpaceMadeBeforeItsParentsItemIsAttachedAfterTheCommit)

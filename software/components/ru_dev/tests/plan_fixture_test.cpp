@@ -1,3 +1,10 @@
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QGraphicsScene>
@@ -17,6 +24,7 @@
 #include "review_pictures.h"
 #include "ru_dev/plan/plan_feedback.h"
 #include "ru_dev/plan/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture_layer.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "scratch_project_database.h"
 
@@ -373,6 +381,235 @@ TEST_F(PlanFixtureItem, ReviewPicture)
         painter.end();
         korvel::test::saveReviewPicture(image, QStringLiteral("plan_fixtures_x%1").arg(int(scale)));
     }
+}
+
+// --- The layer that paints fixtures in one pass ---------------------------------------
+
+class PlanFixtureLayerTest : public PlanFixtureItem
+{
+protected:
+    // The same fixtures in two scenes: one painted by the scene item by item, one by a layer.
+    struct Pair
+    {
+        PlanFixture* own;
+        PlanFixture* layered;
+    };
+
+    Pair placeBoth(Archive::ObjectId instance, const QPointF& at)
+    {
+        Pair pair{item(instance), new PlanFixture(&m_feedback)};
+        pair.layered->setLayer(m_layer);
+        pair.layered->setFixtureInstance(*Archive::get<FixtureInstance>(instance));
+        m_layered.addItem(pair.layered);
+        pair.own->setPos(at);
+        pair.layered->setPos(at);
+        return pair;
+    }
+
+    static QImage renderOf(QGraphicsScene& scene, const QRectF& shown, double zoom)
+    {
+        QImage image((shown.size() * zoom).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::lightGray);
+        QPainter painter(&image);
+        scene.render(&painter, QRectF(image.rect()), shown);
+        return image;
+    }
+
+    // The scene areas the scene was asked to repaint since the last call.
+    QRectF repainted()
+    {
+        // The scene gathers the areas and announces them from the event loop, in two steps.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QRectF areas = m_repainted;
+        m_repainted = QRectF();
+        return areas;
+    }
+
+    void SetUp() override
+    {
+        m_layer = new PlanFixtureLayer();
+        m_layered.addItem(m_layer);
+        QObject::connect(&m_layered, &QGraphicsScene::changed, [this](const QList<QRectF>& areas) {
+            for (const QRectF& area : areas)
+                m_repainted = m_repainted.isNull() ? area : m_repainted.united(area);
+        });
+    }
+
+    QGraphicsScene m_layered;
+    PlanFixtureLayer* m_layer = nullptr;
+    QRectF m_repainted;
+};
+
+// Whether the pictures are the same but where an edge of the one lies a device pixel from
+// the edge of the other: unturned squares are filled and outlined by the layer as rectangles
+// of pixels, whose rounding differs from the painter's stroke where an edge falls exactly on
+// the middle of a pixel, and a faded outline is blended a unit differently. Every differing
+// pixel of each has its colour beside it in the other, and the outline colour covers about as
+// many pixels in both, so a missing fixture, a wrong fill or a lost outline still shows.
+bool sameButForEdgesShiftedByAPixel(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto alike = [](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= 1 && std::abs(qGreen(p) - qGreen(q)) <= 1 &&
+               std::abs(qBlue(p) - qBlue(q)) <= 1 && std::abs(qAlpha(p) - qAlpha(q)) <= 1;
+    };
+    const auto besideIn = [&](const QImage& image, int x, int y, QRgb colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.rect().contains(x + dx, y + dy) && alike(image.pixel(x + dx, y + dy), colour))
+                    return true;
+        return false;
+    };
+    int blackInA = 0;
+    int blackInB = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            blackInA += p == qRgb(0, 0, 0);
+            blackInB += q == qRgb(0, 0, 0);
+            if (!alike(p, q) && (!besideIn(b, x, y, p) || !besideIn(a, x, y, q)))
+                return false;
+        }
+    }
+    return std::abs(blackInA - blackInB) <= std::max(4, blackInB / 10);
+}
+
+// Square, turned, tinted, round, strip, selected, dimmed and selected, hovered, live and
+// hidden fixtures, overlapping in places, look the same whether the scene paints them one by
+// one or the layer paints them together, at zooms from far out to close up: to the pixel but
+// for edges of unturned squares a pixel apart.
+TEST_F(PlanFixtureLayerTest, PaintsFixturesAsTheyPaintThemselves)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    const Archive::ObjectId round = addType(ModelClassSpot, 1, FixtureModelSpec::Circular);
+    const Archive::ObjectId strip = addType(ModelClassLed, 6, FixtureModelSpec::Circular);
+    const Archive::ObjectId matrix = addType(ModelClassLed, 4);
+    std::vector<Pair> pairs;
+    const Archive::ObjectId placed[] = {place(square),
+                                        place(square, qRgba(200, 30, 30, 255), 30),
+                                        place(round, qRgba(30, 120, 220, 255)),
+                                        place(strip),
+                                        place(matrix, qRgba(30, 200, 30, 255), 90),
+                                        place(square, 0, 45),
+                                        place(round),
+                                        place(strip, 0, 15),
+                                        place(square),
+                                        place(square)};
+    for (size_t i = 0; i < std::size(placed); ++i)
+        pairs.push_back(placeBoth(placed[i], QPointF(13.3 + 23.7 * double(i % 4), 12.1 + 27.9 * double(i / 4))));
+    // Overlapping: the later one lies on top.
+    pairs[9].own->setPos(pairs[0].own->pos() + QPointF(4, 3));
+    pairs[9].layered->setPos(pairs[0].layered->pos() + QPointF(4, 3));
+    const auto both = [&](size_t i, const std::function<void(PlanFixture*)>& change) {
+        change(pairs[i].own);
+        change(pairs[i].layered);
+    };
+    both(1, [](PlanFixture* f) { f->setSelected(true); });
+    both(3, [](PlanFixture* f) { f->setSelected(true); });
+    both(4, [](PlanFixture* f) {
+        f->setSelected(true);
+        f->setDimmed(true);
+    });
+    both(5, [](PlanFixture* f) { f->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED); });
+    both(6, [](PlanFixture* f) { f->renderer()->setFeedbackEnabled(true); });
+    both(7, [](PlanFixture* f) {
+        f->renderer()->setFeedbackEnabled(true);
+        f->setSelected(true);
+    });
+    both(8, [](PlanFixture* f) { f->setVisible(false); });
+
+    const QRectF shown(0, 0, 110, 90);
+    for (const double zoom : {0.3, 0.45, 1.0, 2.5, 6.0}) {
+        const QImage expected = renderOf(m_scene, shown, zoom);
+        const QImage layered = renderOf(m_layered, shown, zoom);
+        EXPECT_TRUE(sameButForEdgesShiftedByAPixel(layered, expected)) << "zoom " << zoom;
+        // Only part of the plan exposed: the fixtures across its edge are cut where the
+        // scene's would be.
+        const QRectF part(20, 15, 50, 40);
+        EXPECT_TRUE(sameButForEdgesShiftedByAPixel(renderOf(m_layered, part, zoom), renderOf(m_scene, part, zoom)))
+            << "part at zoom " << zoom;
+        if (zoom == 2.5)
+            korvel::test::saveReviewPicture(layered, QStringLiteral("plan_fixture_layer"));
+    }
+    EXPECT_EQ(m_layer->fixtureCount(), std::size(placed));
+}
+
+// A fixture the layer paints is repainted where it was and where it is, after a move, a
+// change of its look or its visibility, and after it goes.
+TEST_F(PlanFixtureLayerTest, RepaintsWhereAFixtureWasAndIs)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    PlanFixture* fixture = placeBoth(place(square), QPointF(50, 50)).layered;
+    placeBoth(place(square), QPointF(300, 300));
+    repainted();
+    const QRectF at = fixture->sceneBoundingRect();
+    ASSERT_EQ(at, QRectF(45, 45, 10, 10));
+
+    fixture->setPos(80, 50);
+    EXPECT_EQ(repainted(), at.united(fixture->sceneBoundingRect()));
+
+    const QRectF now = fixture->sceneBoundingRect();
+    const std::function<void()> changes[] = {
+        [&] { fixture->setSelected(true); },
+        [&] { fixture->setHighlight(PlanFixtureRenderer::HIGHLIGHT_HOVERED); },
+        [&] { fixture->setSpaceColour(qRgba(0, 0, 255, 255)); },
+        [&] { fixture->setDimmed(true); },
+        [&] { fixture->repaintLook(); },
+        [&] { fixture->setVisible(false); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        EXPECT_EQ(repainted(), now) << "change " << i;
+    }
+    // Hidden, a change of its look repaints nothing; shown again, its area is.
+    fixture->setSpaceColour(qRgba(255, 0, 0, 255));
+    EXPECT_TRUE(repainted().isNull());
+    fixture->setVisible(true);
+    EXPECT_EQ(repainted(), now);
+
+    // Live colours grow the fixture by one unit. (The scene itself answers the change of the
+    // item's geometry, with more than the item without a view.)
+    fixture->renderer()->setFeedbackEnabled(true);
+    EXPECT_TRUE(repainted().contains(now.adjusted(-1, -1, 1, 1)));
+
+    delete fixture;
+    EXPECT_TRUE(repainted().contains(now.adjusted(-1, -1, 1, 1)));
+    EXPECT_EQ(m_layer->fixtureCount(), 1u);
+    const QImage after = renderOf(m_layered, QRectF(0, 0, 120, 120), 1);
+    EXPECT_EQ(after.pixel(80, 50), QColor(Qt::lightGray).rgb()) << "a deleted fixture is no longer painted";
+}
+
+// The fixtures stay the scene's items: found under the pointer (the layer never is),
+// selected by an area, and painting themselves again when they leave the layer or the layer
+// goes first.
+TEST_F(PlanFixtureLayerTest, FixturesStayItemsOfTheScene)
+{
+    const Archive::ObjectId square = addType(ModelClassSpot, 1);
+    const Pair first = placeBoth(place(square), QPointF(50, 50));
+    const Pair second = placeBoth(place(square), QPointF(80, 50));
+    first.layered->setFlag(QGraphicsItem::ItemIsSelectable);
+    EXPECT_EQ(m_layered.items(QPointF(50, 50)), QList<QGraphicsItem*>{first.layered});
+    EXPECT_EQ(m_layered.itemAt(QPointF(50, 50), QTransform()), first.layered);
+    EXPECT_TRUE(m_layered.items(QPointF(65, 50)).isEmpty()) << "between the fixtures lies nothing";
+    QPainterPath area;
+    area.addRect(QRectF(40, 40, 60, 20));
+    m_layered.setSelectionArea(area);
+    EXPECT_TRUE(first.layered->isSelected());
+    EXPECT_TRUE(second.layered->isSelected());
+    first.own->setSelected(true);
+    second.own->setSelected(true);
+
+    const QRectF shown(0, 0, 120, 100);
+    second.layered->setLayer(nullptr);
+    EXPECT_EQ(m_layer->fixtureCount(), 1u);
+    EXPECT_EQ(renderOf(m_layered, shown, 2), renderOf(m_scene, shown, 2)) << "one painted by the layer, one by itself";
+    delete m_layer;
+    m_layer = nullptr;
+    EXPECT_EQ(first.layered->layer(), nullptr);
+    EXPECT_EQ(renderOf(m_layered, shown, 2), renderOf(m_scene, shown, 2)) << "both painted by themselves";
 }
 
 } // namespace plan_fixture_test

@@ -1,6 +1,7 @@
 #include "ru_dev/plan/plan_fixture.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QTransform>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsScene>
 #include <QtWidgets/QGraphicsSceneContextMenuEvent>
@@ -10,6 +11,7 @@
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
+#include "ru_dev/plan/plan_fixture_layer.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 
 namespace {
@@ -32,7 +34,11 @@ PlanFixture::PlanFixture(PlanFeedback* feedback, QGraphicsItem* parent) : QGraph
     setFlags(ItemIsSelectable);
 }
 
-PlanFixture::~PlanFixture() = default;
+PlanFixture::~PlanFixture()
+{
+    if (m_layer)
+        m_layer->remove(this);
+}
 
 bool PlanFixture::isElementSelected(int32_t) const
 {
@@ -71,13 +77,13 @@ void PlanFixture::buildRenderer(const FixtureModel& model, const QSize& size, co
         break;
     default:
         // A type of unknown kind occupies no area and draws nothing.
-        update();
+        repaint();
         return;
     }
     m_renderer->setLayout(model, size, elementIds);
     m_renderer->setHighlightMode(highlight);
     m_renderer->setFeedbackEnabled(live);
-    update();
+    repaint();
 }
 
 void PlanFixture::setFixtureInstance(const FixtureInstance& instance)
@@ -99,6 +105,7 @@ void PlanFixture::setFixtureInstance(const FixtureInstance& instance)
         prepareGeometryChange();
         m_renderer.reset();
         m_size = planFixtureSize(QSize(instance.width, instance.height));
+        repaint();
     }
     setRotation(instance.angle);
     updatePosition();
@@ -123,7 +130,7 @@ void PlanFixture::updateInstance(const FixtureInstance& instance)
     setRotation(instance.angle);
     updatePosition();
     updateInstanceInfo(instance);
-    update();
+    repaint();
 }
 
 void PlanFixture::setPlanSize(const QSize& size)
@@ -133,7 +140,7 @@ void PlanFixture::setPlanSize(const QSize& size)
     if (m_renderer)
         m_renderer->resize(m_size);
     updatePosition();
-    update();
+    repaint();
 }
 
 void PlanFixture::setShape(int shape)
@@ -144,7 +151,7 @@ void PlanFixture::setShape(int shape)
     m_renderer->brush()->setShape(shape);
     // The outline follows the shape.
     m_renderer->resize(m_size);
-    update();
+    repaint();
 }
 
 void PlanFixture::setSpaceColour(QRgb colour)
@@ -152,14 +159,14 @@ void PlanFixture::setSpaceColour(QRgb colour)
     if (!m_renderer)
         return;
     m_renderer->brush()->setColour(colour == 0 ? QColor() : QColor::fromRgba(colour));
-    update();
+    repaintLook();
 }
 
 void PlanFixture::setDimmed(bool dimmed)
 {
     m_state = dimmed ? uint8_t(m_state | STATE_DIMMED) : uint8_t(m_state & ~STATE_DIMMED);
     setOpacity(dimmed ? DIMMED_OPACITY : 1.0);
-    update();
+    repaintLook();
 }
 
 void PlanFixture::setHighlight(int mode)
@@ -167,13 +174,13 @@ void PlanFixture::setHighlight(int mode)
     if (!m_renderer || m_renderer->highlightMode() == mode)
         return;
     m_renderer->setHighlightMode(mode);
-    update();
+    repaintLook();
 }
 
 void PlanFixture::refreshFeedback()
 {
     if (m_renderer && m_renderer->updateFeedback(false))
-        update();
+        repaintLook();
 }
 
 int PlanFixture::shapeKind() const
@@ -202,10 +209,81 @@ void PlanFixture::paint(QPainter* painter, const QStyleOptionGraphicsItem* optio
 {
     if (!m_renderer)
         return;
-    const bool selected = !isDimmed() && option && option->state.testFlag(QStyle::State_Selected);
-    const bool selectable = flags().testFlag(ItemIsSelectable);
-    const QPalette& palette = scene() ? scene()->palette() : QApplication::palette();
-    m_renderer->paintItem(painter, palette, selected, selectable);
+    paintFixture(painter, option && option->state.testFlag(QStyle::State_Selected),
+                 scene() ? scene()->palette() : QApplication::palette());
+}
+
+void PlanFixture::paintFixture(QPainter* painter, bool selected, const QPalette& palette)
+{
+    if (m_renderer)
+        m_renderer->paintItem(painter, palette, selected && !isDimmed(), flags().testFlag(ItemIsSelectable));
+}
+
+void PlanFixture::setLayer(PlanFixtureLayer* layer)
+{
+    if (layer == m_layer)
+        return;
+    if (m_layer) {
+        m_layer->remove(this);
+        setFlag(ItemHasNoContents, false);
+        update();
+    }
+    if (layer)
+        layer->add(this);
+}
+
+void PlanFixture::repaint()
+{
+    if (m_layer)
+        m_layer->fixtureChanged(this);
+    else
+        update();
+}
+
+void PlanFixture::repaintLook()
+{
+    if (m_layer)
+        m_layer->fixtureRepainted(this);
+    else
+        update();
+}
+
+bool PlanFixture::paintFixtureAligned(QPainter* painter, const QTransform& toDevice, bool selected,
+                                      const QPalette& palette)
+{
+    return m_renderer &&
+           m_renderer->paintItemAligned(painter, toDevice, palette, selected && !isDimmed(),
+                                        flags().testFlag(ItemIsSelectable));
+}
+
+QVariant PlanFixture::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    // An item its layer paints is not repainted by the scene: whatever changes how or where
+    // it shows is passed on.
+    if (m_layer) {
+        switch (change) {
+        case ItemSceneChange:
+            m_layer->fixtureLeaving(this);
+            break;
+        case ItemPositionHasChanged:
+        case ItemTransformHasChanged:
+        case ItemRotationHasChanged:
+        case ItemScaleHasChanged:
+        case ItemTransformOriginPointHasChanged:
+        case ItemSelectedHasChanged:
+        case ItemVisibleHasChanged:
+        case ItemOpacityHasChanged:
+        case ItemSceneHasChanged:
+        case ItemParentHasChanged:
+        case ItemZValueHasChanged:
+        case ItemEnabledHasChanged:
+            m_layer->fixtureChanged(this);
+            break;
+        default:
+            break;
+        }
+    }
+    return QGraphicsItem::itemChange(change, value);
 }
 
 void PlanFixture::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)

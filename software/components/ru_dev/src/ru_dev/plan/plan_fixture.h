@@ -12,6 +12,7 @@
 class FixtureInstance;
 class FixtureModel;
 class PlanFeedback;
+class PlanFixtureLayer;
 class PlanFixtureRenderer;
 
 // The graphics item of one fixture instance on the plan, centred on its position. It
@@ -60,6 +61,13 @@ public:
     void setHighlight(int mode);
     // Re-reads live state and repaints when it moved.
     void refreshFeedback();
+    // Repaints the item after a change of its look alone (say, of what isElementSelected
+    // answers). update() does not reach an item that its layer paints.
+    void repaintLook();
+    // Hands the item's painting to the layer (null: the item paints itself again). The item
+    // keeps its place in the scene for hit testing, selection, tool tips and menus.
+    void setLayer(PlanFixtureLayer* layer);
+    PlanFixtureLayer* layer() const { return m_layer; }
 
     int32_t fixtureId() const { return m_fixtureId; }
     int32_t instanceId() const { return m_instanceId; }
@@ -76,11 +84,22 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // What paint draws, with the selected look given: the layer's painting of the item.
+    void paintFixture(QPainter* painter, bool selected, const QPalette& palette);
+    // The same on a painter without a transformation, for an item that toDevice maps to the
+    // device without turning it; false (nothing painted) where only paintFixture can.
+    bool paintFixtureAligned(QPainter* painter, const QTransform& toDevice, bool selected, const QPalette& palette);
+
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
 
 private:
     friend class PlanFixtureRenderer;
+    friend class PlanFixtureLayer;
+
+    // Schedules a repaint of the item where it is painted: by itself or by its layer.
+    void repaint();
 
     void buildRenderer(const FixtureModel& model, const QSize& size, const std::vector<uint32_t>* elementIds);
 
@@ -90,4 +109,7 @@ private:
     std::unique_ptr<PlanFixtureRenderer> m_renderer;
     PlanFeedback* m_feedback = nullptr;
     QSize m_size;
+    PlanFixtureLayer* m_layer = nullptr;
+    // The item's entry in its layer.
+    size_t m_layerSlot = 0;
 };

@@ -305,6 +305,67 @@ void ZelvoPlanFixture::paintElement(QPainter* painter, const PlanFixtureOptions&
         painter->setRenderHint(QPainter::Antialiasing, wasAntialiased);
 }
 
+namespace {
+
+// The device rectangle the raster engine fills for a rectangle under a transformation that
+// only moves or scales: mapped the way the engine maps it, so that its rounding to pixels is
+// the engine's.
+QRectF planRendererDeviceRect(const QTransform& toDevice, const QRectF& rect)
+{
+    switch (toDevice.type()) {
+    case QTransform::TxNone:
+        return rect;
+    case QTransform::TxTranslate:
+        return rect.translated(toDevice.dx(), toDevice.dy());
+    default:
+        return toDevice.mapRect(rect);
+    }
+}
+
+} // namespace
+
+bool ZelvoPlanFixture::paintElementAligned(QPainter* painter, const QTransform& toDevice,
+                                           const PlanFixtureOptions& options, const ElementColourState& state)
+{
+    if (m_shape == CIRCULAR || (options.flags & PlanFixtureOptions::CompositeCell) ||
+        toDevice.type() > QTransform::TxScale)
+        return false;
+    if ((options.flags & PlanFixtureOptions::Selected) && (options.flags & PlanFixtureOptions::Live))
+        return false;
+    const double width = Korvel::dpiScaled(1) / options.levelOfDetail;
+    const QRectF rect(options.position, options.size);
+    qreal scale = 1;
+    // Only an outline the painter would stroke as a shape: its one-pixel lines fall on other
+    // pixels than rectangles do.
+    if (!qt_scaleForTransform(toDevice, &scale) || !(width * scale > 1) || rect.width() <= width ||
+        rect.height() <= width)
+        return false;
+
+    const QColor& fill = (options.flags & PlanFixtureOptions::Live)       ? state.displayColour
+                         : (options.flags & PlanFixtureOptions::Selected) ? options.palette.color(QPalette::Highlight)
+                         : (options.flags & PlanFixtureOptions::UseBrushFill) && m_fill.isValid()
+                             ? m_fill
+                             : QColor(Qt::white);
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->fillRect(planRendererDeviceRect(toDevice, rect), fill);
+    // The outline is the band between the square grown and shrunk by half the pen width, as
+    // the stroke of a square cap and mitered corners covers it, in four rectangles.
+    const QColor& outline =
+        (options.flags & PlanFixtureOptions::Hovered) ? planRendererHighlightColour() : QColor(Qt::black);
+    const double half = width / 2;
+    const QRectF outer = planRendererDeviceRect(toDevice, rect.adjusted(-half, -half, half, half));
+    const QRectF inner = planRendererDeviceRect(toDevice, rect.adjusted(half, half, -half, -half));
+    painter->fillRect(QRectF(outer.topLeft(), QPointF(outer.right(), inner.top())), outline);
+    painter->fillRect(QRectF(QPointF(outer.left(), inner.bottom()), outer.bottomRight()), outline);
+    painter->fillRect(QRectF(QPointF(outer.left(), inner.top()), inner.bottomLeft()), outline);
+    painter->fillRect(QRectF(inner.topRight(), QPointF(outer.right(), inner.bottom())), outline);
+    if (wasAntialiased)
+        painter->setRenderHint(QPainter::Antialiasing, true);
+    return true;
+}
+
 void ZelvoPlanFixture::paintDecoration(QPainter* painter, const PlanFixtureOptions& options)
 {
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
@@ -351,6 +412,25 @@ void PlanFixtureRenderer::paintItem(QPainter* painter, const QPalette& palette, 
     paint(painter, options);
 }
 
+bool PlanFixtureRenderer::paintItemAligned(QPainter* painter, const QTransform& toDevice, const QPalette& palette,
+                                           bool selected, bool selectable)
+{
+    PlanFixtureOptions options;
+    options.flags = PlanFixtureOptions::UseBrushFill;
+    if (selectable)
+        options.flags |= PlanFixtureOptions::Selectable;
+    if (selected)
+        options.flags |= PlanFixtureOptions::Selected;
+    if (m_live)
+        options.flags |= PlanFixtureOptions::Live;
+    if (m_highlight == HIGHLIGHT_HOVERED)
+        options.flags |= PlanFixtureOptions::Hovered;
+    options.rotation = m_owner ? m_owner->rotation() : 0.0;
+    options.levelOfDetail = 1;
+    options.palette = palette;
+    return paintAligned(painter, toDevice, options);
+}
+
 void PlanFixtureRenderer::setFeedbackEnabled(bool enabled)
 {
     if (enabled == m_live)
@@ -360,7 +440,7 @@ void PlanFixtureRenderer::setFeedbackEnabled(bool enabled)
     m_live = enabled;
     updateFeedback(true);
     if (m_owner)
-        m_owner->update();
+        m_owner->repaint();
 }
 
 void PlanFixtureRenderer::setInstance(const FixtureInstance& instance)
@@ -445,6 +525,19 @@ void SimplePlanFixture<Brush>::paint(QPainter* painter, const PlanFixtureOptions
     own.size = m_rect.size();
     own.levelOfDetail = planRendererLevelOfDetail(painter);
     m_ownBrush.paintElement(painter, own, m_state);
+}
+
+template <class Brush>
+bool SimplePlanFixture<Brush>::paintAligned(QPainter* painter, const QTransform& toDevice,
+                                            const PlanFixtureOptions& options)
+{
+    PlanFixtureOptions own = options;
+    own.rect = m_rect;
+    own.position = m_rect.topLeft();
+    own.size = m_rect.size();
+    const double lod = QStyleOptionGraphicsItem::levelOfDetailFromTransform(toDevice);
+    own.levelOfDetail = lod > 0 ? lod : 1.0;
+    return m_ownBrush.paintElementAligned(painter, toDevice, own, m_state);
 }
 
 // --- CompositePlanFixture ------------------------------------------------------------

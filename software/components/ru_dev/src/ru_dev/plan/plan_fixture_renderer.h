@@ -97,6 +97,12 @@ public:
     void setColour(const QColor& colour) override;
 
     void paintElement(QPainter* painter, const PlanFixtureOptions& options, const ElementColourState& state);
+    // paintElement for a whole unturned square on a painter without a transformation, where
+    // toDevice maps the element to device pixels: its fill and outline as rectangles of
+    // pixels. False (nothing painted) for what only paintElement draws: circles, cells,
+    // turned squares, a selected live one, and an outline the painter would draw as a line.
+    bool paintElementAligned(QPainter* painter, const QTransform& toDevice, const PlanFixtureOptions& options,
+                             const ElementColourState& state);
     void addShape(const QRectF& rect, QPainterPath& path) const;
     void setShapeFromType(const FixtureModel& model);
 
@@ -155,10 +161,15 @@ public:
                                                int mode) const = 0;
     virtual bool updateFeedback(bool force) = 0;
     virtual void paint(QPainter* painter, const PlanFixtureOptions& options) = 0;
+    // paint on a painter without a transformation, for a fixture that toDevice maps to the
+    // device unturned; false (nothing painted) where only paint can.
+    virtual bool paintAligned(QPainter*, const QTransform&, const PlanFixtureOptions&) { return false; }
 
     QRectF boundingRect() const { return m_live ? m_rect.adjusted(-1, -1, 1, 1) : m_rect; }
     const QPainterPath& outline() const { return m_outline; }
     void paintItem(QPainter* painter, const QPalette& palette, bool selected, bool selectable);
+    bool paintItemAligned(QPainter* painter, const QTransform& toDevice, const QPalette& palette, bool selected,
+                          bool selectable);
     void setFeedbackEnabled(bool enabled);
     void setInstance(const FixtureInstance& instance);
 
@@ -196,6 +207,7 @@ public:
                                        int mode) const override;
     bool updateFeedback(bool force) override;
     void paint(QPainter* painter, const PlanFixtureOptions& options) override;
+    bool paintAligned(QPainter* painter, const QTransform& toDevice, const PlanFixtureOptions& options) override;
 
     Brush& ownBrush() { return m_ownBrush; }
     int32_t elementId() const { return m_elementId; }

@@ -718,6 +718,7 @@ void PlanScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 
 void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
 {
+    m_paintingArea = exposed;
     const QRectF area = sceneRect();
     QPainterPath outside;
     outside.addRect(exposed);
@@ -743,6 +744,12 @@ void PlanScene::drawBackground(QPainter* painter, const QRectF& exposed)
             drawGridDots(painter, exposed);
     }
     drawBackgroundAboveGrid(painter, exposed);
+}
+
+void PlanScene::drawForeground(QPainter*, const QRectF&)
+{
+    // The paint's items are done.
+    m_paintingArea = QRectF();
 }
 
 namespace {

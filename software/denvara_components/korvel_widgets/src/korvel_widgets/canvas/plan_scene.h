@@ -126,6 +126,10 @@ public:
     bool viewEntered() const { return m_viewEntered; }
     int axisLock() const { return m_axisLock; }
     QGraphicsRectItem* rubberBandItem() const { return m_rubberBandItem; }
+    // The scene area that the paint in progress covers, from its background to its
+    // foreground; null outside a paint. An item that paints many others culls them by it,
+    // as the scene culls its items.
+    const QRectF& paintingArea() const { return m_paintingArea; }
 
     // --- Operations for subclasses and views --------------------------------------------
     // Puts point + offset on the nearest snap position (within the threshold).
@@ -158,6 +162,7 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
     void drawBackground(QPainter* painter, const QRectF& exposed) override;
+    void drawForeground(QPainter* painter, const QRectF& exposed) override;
 
 private:
     void changeMode(int mode);
@@ -216,4 +221,5 @@ private:
     QPointer<QWidget> m_currentView;
     QCursor m_sceneCursor;
     bool m_cursorSet = false;
+    QRectF m_paintingArea;
 };

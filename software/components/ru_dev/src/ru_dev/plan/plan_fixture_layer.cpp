@@ -1,0 +1,207 @@
+#include "ru_dev/plan/plan_fixture_layer.h"
+
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
+#include <QtGui/QPainter>
+#include <QtGui/QPalette>
+#include <QtGui/QTransform>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGraphicsScene>
+#include <QtWidgets/QStyleOptionGraphicsItem>
+
+#include "korvel_widgets/canvas/plan_scene.h"
+#include "ru_dev/plan/plan_fixture.h"
+
+namespace {
+
+// Below this the scene counts an item as fully transparent and paints nothing of it.
+constexpr double PLAN_LAYER_OPACITY_NULL = 0.001;
+
+} // namespace
+
+PlanFixtureLayer::PlanFixtureLayer(QGraphicsItem* parent) : QGraphicsItem(parent)
+{
+    // The exposed rectangle culls the fixtures.
+    setFlag(ItemUsesExtendedStyleOption);
+    setAcceptedMouseButtons(Qt::NoButton);
+}
+
+PlanFixtureLayer::~PlanFixtureLayer()
+{
+    // Fixtures that outlive their layer paint themselves again.
+    for (const Entry& entry : m_entries) {
+        if (entry.fixture) {
+            entry.fixture->m_layer = nullptr;
+            entry.fixture->setFlag(ItemHasNoContents, false);
+        }
+    }
+}
+
+void PlanFixtureLayer::add(PlanFixture* fixture)
+{
+    if (!fixture || fixture->m_layer == this)
+        return;
+    if (m_holes * 2 > m_entries.size())
+        compact();
+    fixture->m_layer = this;
+    fixture->m_layerSlot = m_entries.size();
+    m_entries.push_back({fixture, QRectF()});
+    // Moves must be reported to be repainted.
+    fixture->setFlags(fixture->flags() | ItemSendsGeometryChanges | ItemHasNoContents);
+    fixtureChanged(fixture);
+}
+
+void PlanFixtureLayer::remove(PlanFixture* fixture)
+{
+    if (!fixture || fixture->m_layer != this)
+        return;
+    Entry& entry = m_entries[fixture->m_layerSlot];
+    repaintArea(entry.shown);
+    entry = {nullptr, QRectF()};
+    ++m_holes;
+    fixture->m_layer = nullptr;
+    if (m_holes == m_entries.size()) {
+        // The last one went: the next plan starts from no area.
+        m_entries.clear();
+        m_holes = 0;
+        prepareGeometryChange();
+        m_bounds = QRectF();
+    }
+}
+
+QVariant PlanFixtureLayer::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    // Joining a scene after its fixtures: they show from now on.
+    if (change == ItemSceneHasChanged) {
+        for (const Entry& entry : m_entries) {
+            if (entry.fixture)
+                fixtureChanged(entry.fixture);
+        }
+    }
+    return QGraphicsItem::itemChange(change, value);
+}
+
+QRectF PlanFixtureLayer::shownArea(const PlanFixture* fixture) const
+{
+    if (!fixture->renderer() || !scene() || fixture->scene() != scene() || !fixture->isVisible())
+        return QRectF();
+    return fixture->sceneBoundingRect();
+}
+
+void PlanFixtureLayer::repaintArea(const QRectF& area)
+{
+    // Through the scene rather than this item: the views then repaint each small area on its
+    // own, where the item would gather every area of a tick into one rectangle.
+    if (!area.isNull())
+        if (QGraphicsScene* own = scene())
+            own->update(area);
+}
+
+void PlanFixtureLayer::fixtureChanged(PlanFixture* fixture)
+{
+    if (!fixture || fixture->m_layer != this)
+        return;
+    Entry& entry = m_entries[fixture->m_layerSlot];
+    const QRectF now = shownArea(fixture);
+    repaintArea(entry.shown);
+    if (now != entry.shown)
+        repaintArea(now);
+    entry.shown = now;
+    if (!now.isNull() && !m_bounds.contains(now)) {
+        prepareGeometryChange();
+        m_bounds = m_bounds.isNull() ? now : m_bounds.united(now);
+    }
+}
+
+void PlanFixtureLayer::fixtureRepainted(PlanFixture* fixture)
+{
+    if (fixture && fixture->m_layer == this)
+        repaintArea(m_entries[fixture->m_layerSlot].shown);
+}
+
+void PlanFixtureLayer::fixtureLeaving(PlanFixture* fixture)
+{
+    if (!fixture || fixture->m_layer != this)
+        return;
+    Entry& entry = m_entries[fixture->m_layerSlot];
+    repaintArea(entry.shown);
+    entry.shown = QRectF();
+}
+
+void PlanFixtureLayer::compact()
+{
+    size_t kept = 0;
+    for (Entry& entry : m_entries) {
+        if (!entry.fixture)
+            continue;
+        entry.fixture->m_layerSlot = kept;
+        m_entries[kept++] = entry;
+    }
+    m_entries.resize(kept);
+    m_holes = 0;
+}
+
+QRectF PlanFixtureLayer::boundingRect() const
+{
+    return m_bounds;
+}
+
+void PlanFixtureLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
+{
+    if (m_holes)
+        compact();
+    QGraphicsScene* own = scene();
+    if (!own || m_entries.empty())
+        return;
+    // The scene culls an item by the area it paints, which it does not always tell the item:
+    // the layer culls by the exposed rectangle, the area the plan scene paints, the painter's
+    // clip and the device.
+    QRectF exposed = option ? option->exposedRect : m_bounds;
+    if (const auto* plan = qobject_cast<const PlanScene*>(own); plan && !plan->paintingArea().isNull())
+        exposed &= plan->paintingArea();
+    if (painter->hasClipping())
+        exposed &= painter->clipBoundingRect();
+    if (const QPaintDevice* device = painter->device())
+        exposed &= painter->deviceTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    // The transformation and opacity the scene gives each item it paints: its own scene
+    // transformation after the view's, and its own opacity.
+    const QTransform view = painter->worldTransform();
+    const double viewOpacity = painter->opacity();
+    double opacity = viewOpacity;
+    const QPalette palette = own->palette();
+    // Fixtures that lie unturned on an image or a window are painted in device pixels, with
+    // no transformation, so the painter's transformation changes only for the others.
+    const bool aligned = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster &&
+                         painter->deviceTransform() == view;
+    bool identity = false;
+    for (const Entry& entry : m_entries) {
+        // Each fixture's area is kept up to date by the fixture's reports; null while hidden.
+        if (entry.shown.isNull() || !entry.shown.intersects(exposed))
+            continue;
+        PlanFixture* fixture = entry.fixture;
+        if (!fixture->renderer() || !fixture->isVisible())
+            continue;
+        const double fixtureOpacity = fixture->effectiveOpacity();
+        if (fixtureOpacity < PLAN_LAYER_OPACITY_NULL)
+            continue;
+        if (fixtureOpacity != opacity) {
+            painter->setOpacity(fixtureOpacity);
+            opacity = fixtureOpacity;
+        }
+        const QTransform toDevice = fixture->sceneTransform() * view;
+        if (aligned && toDevice.type() <= QTransform::TxScale) {
+            if (!identity) {
+                painter->setWorldTransform(QTransform());
+                identity = true;
+            }
+            if (fixture->paintFixtureAligned(painter, toDevice, fixture->isSelected(), palette))
+                continue;
+        }
+        painter->setWorldTransform(toDevice);
+        identity = false;
+        fixture->paintFixture(painter, fixture->isSelected(), palette);
+    }
+    painter->setWorldTransform(view);
+    if (opacity != viewOpacity)
+        painter->setOpacity(viewOpacity);
+}
