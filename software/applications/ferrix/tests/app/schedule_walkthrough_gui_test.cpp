@@ -32,6 +32,7 @@
 #include "interface/interface_constants.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/popover/popover_widget.h"
+#include "tests/app/walkthrough_gui_driver.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -39,62 +40,7 @@
 namespace schedule_walkthrough_gui_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-WalkthroughExecutor& executor()
-{
-    return *engine().walkthroughExecutor();
-}
-
-void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void saveForReview(const QString& name)
-{
-    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, QStringLiteral("window")));
-}
-
-void clickCentre(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    deliverPosted();
-    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
-    deliverPosted();
-}
-
-// Whether the current step said it completed or was cancelled, the first word counting.
-struct StepEnd
-{
-    StepEnd() : step(executor().sequence() ? executor().sequence()->currentStep() : nullptr)
-    {
-        if (!step)
-            return;
-        QObject::connect(step, &WalkthroughStep::completed, &listener, [this] { said << QStringLiteral("completed"); });
-        QObject::connect(step, &WalkthroughStep::cancelled, &listener, [this] { said << QStringLiteral("cancelled"); });
-    }
-    QString first() const { return said.value(0); }
-    WalkthroughStep* step;
-    QStringList said;
-    QObject listener;
-};
+using namespace walkthrough_gui_driver;
 
 class ScheduleWalkthroughGuiTest : public ::testing::Test
 {
@@ -131,38 +77,20 @@ TEST_F(ScheduleWalkthroughGuiTest, ScheduleAnEventRunsToItsEndThroughTheControlT
     const uint32_t eventsBefore = Archive::objectCount(52);
     QUndoStack& history = *engine().undoManager()->baseStack();
     const int stepsBefore = history.count();
-    SelectionContextWidget* selection = window().contextWidget()->selectionContext();
-    window().contextWidget()->stack()->setCurrentWidget(selection);
-    selection->tabWidget()->setCurrentWidget(selection->homePage());
+    showSelectionHome();
 
-    QCoreApplication::postEvent(&engine(), new StartWalkthroughEvent(InterfaceConstants::scheduleEventWalkthroughId));
-    deliverPosted();
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Control."));
-    QTabBar* bar = selection->tabWidget()->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->tabRect(selection->tabWidget()->indexOf(selection->controlPage())).center());
-    deliverPosted();
-    ASSERT_TRUE(executor().isRunning());
-    EXPECT_EQ(executor().stepText(), QStringLiteral("Click Configure Schedule."));
-    QWidget* button = executor().targetWidget();
+    startWalkthrough(InterfaceConstants::scheduleEventWalkthroughId);
+    ASSERT_TRUE(atStep(QStringLiteral("Click Control.")));
+    clickControlTab();
+    ASSERT_TRUE(atStep(QStringLiteral("Click Configure Schedule.")));
+    QWidget* button = expectTarget("scheduleButton");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->objectName(), QStringLiteral("scheduleButton"));
     saveForReview(QStringLiteral("walkthrough_schedule_button"));
 
-    bool drove = false;
     QString endedBy;
-    // The click's own event processing comes before the queued launch: wait for the helper.
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
-        auto* helper = window().findChild<ScheduleHelper*>();
-        if (!helper || !helper->isVisible())
-            return;
-        driver.stop();
-        deliverPosted();
-        ASSERT_TRUE(executor().isRunning()) << "the helper's showing completed the opening step";
-        EXPECT_EQ(executor().stepText(), QStringLiteral("Click Add."));
+    const bool drove = driveModalHelper<ScheduleHelper>(button, [&](ScheduleHelper& h) {
+        ScheduleHelper* helper = &h;
+        ASSERT_TRUE(atStep(QStringLiteral("Click Add."))) << "the helper's showing completed the opening step";
         EXPECT_EQ(helper->currentPageId().value_or(-1), ScheduleHelper::Calendar);
         auto* add = qobject_cast<QToolButton*>(executor().targetWidget());
         ASSERT_NE(add, nullptr);
@@ -186,10 +114,7 @@ TEST_F(ScheduleWalkthroughGuiTest, ScheduleAnEventRunsToItsEndThroughTheControlT
         clickCentre(helper->finishButton());
         EXPECT_EQ(helper->currentPageId().value_or(-1), ScheduleHelper::Calendar);
         clickCentre(helper->finishButton());
-        drove = true;
     });
-    driver.start();
-    clickCentre(button);
     EXPECT_TRUE(drove);
     EXPECT_EQ(endedBy, QStringLiteral("completed"));
     EXPECT_EQ(window().findChild<ScheduleHelper*>(), nullptr) << "gone once it closed";
