@@ -18,8 +18,10 @@ class AstroOrActualTimeComponent : public FormComponent
     Q_OBJECT
 
 public:
-    // Which sun events the selector offers besides "Fixed time".
-    enum EventSet
+    // Which sun events the selector offers besides "Fixed time". The set comes from the
+    // tag kind as a number, so every int is a value of the type: an unknown one offers
+    // only "Fixed time".
+    enum EventSet : int
     {
         AllEvents = 0,
         MorningEvents = 1,
