@@ -584,6 +584,26 @@ TEST_F(HelperWidgetTest, DestroyingARunningHelperRollsItsPageAndItselfBack)
     EXPECT_TRUE(host.entry->isEnabled()) << "the window takes input again";
 }
 
+TEST_F(HelperWidgetTest, APageDeletedBeforeItsHelperIsForgottenAndTheHelperGoesQuietly)
+{
+    auto helper = std::make_unique<TestHelper>(&host, undoManager(QStringLiteral("Helper")));
+    auto* editing = new TestPage(helper.get());
+    helper->addPage(6, editing);
+    helper->show();
+    helper->showPage(0);
+    helper->showPage(6);
+    ASSERT_EQ(helper->currentPage(), editing);
+    delete editing;
+    EXPECT_FALSE(helper->hasPage(6));
+    EXPECT_EQ(helper->page(6), nullptr);
+    EXPECT_EQ(helper->currentPage(), helper->at(0)) << "the history no longer holds it";
+    delete helper->at(3);
+    EXPECT_FALSE(helper->hasPage(3));
+    EXPECT_TRUE(helper->hasPage(2));
+    helper.reset();
+    EXPECT_EQ(undo.stacks().size(), 1);
+}
+
 TEST_F(HelperWidgetTest, AHelperWhoseInitialiseRefusesIsNeverShownAndGoesQuietly)
 {
     auto helper = std::make_unique<TestHelper>(&host, undoManager(QStringLiteral("Helper")));

@@ -169,6 +169,9 @@ void HelperWidget::buildLayout(QWidget* window)
 
 HelperWidget::~HelperWidget()
 {
+    for (const QMetaObject::Connection& connection : m_pageLifetimes)
+        disconnect(connection);
+    m_pageLifetimes.clear();
     if (isVisible())
         unblockWindowBeneath();
     for (const QMetaObject::Connection& connection : m_pageConnections)
@@ -210,6 +213,19 @@ void HelperWidget::addPage(HelperPageId id, HelperPage* page)
     m_pages[id] = page;
     m_pageIds[page] = id;
     m_pageStack->addWidget(page);
+    // A page its owner deletes before the helper leaves the helper's tables, history
+    // included; the pointer is only compared here, never called.
+    m_pageLifetimes.push_back(connect(page, &QObject::destroyed, this, [this, page] {
+        const auto known = m_pageIds.find(page);
+        if (known == m_pageIds.end())
+            return;
+        const HelperPageId id = known->second;
+        m_pageIds.erase(known);
+        const auto registered = m_pages.find(id);
+        if (registered != m_pages.end() && registered->second == page)
+            m_pages.erase(registered);
+        std::erase_if(m_history, [id](const HelperHistoryEntry& entry) { return entry.id == id; });
+    }));
 }
 
 bool HelperWidget::hasPage(HelperPageId id) const

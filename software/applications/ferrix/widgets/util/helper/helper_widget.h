@@ -174,6 +174,9 @@ private:
     std::unique_ptr<HelperUndoManager> m_undoManager;
     std::map<HelperPageId, HelperPage*> m_pages;
     std::map<const HelperPage*, HelperPageId> m_pageIds;
+    // Tells the helper when one of its pages goes before it does, so it never reaches the
+    // page again; ended before the helper's own members go.
+    std::vector<QMetaObject::Connection> m_pageLifetimes;
     int m_nextModulePageId = -1;
     HelperCheckpoints m_checkpoints;
     std::vector<HelperHistoryEntry> m_history;
