@@ -394,7 +394,7 @@ PlanFixtureRenderer::PlanFixtureRenderer(PlanFeedback* feedback, PlanFixture* ow
 {
 }
 
-void PlanFixtureRenderer::paintItem(QPainter* painter, const QPalette& palette, bool selected, bool selectable)
+PlanFixtureOptions PlanFixtureRenderer::itemOptions(const QPalette& palette, bool selected, bool selectable) const
 {
     PlanFixtureOptions options;
     options.flags = PlanFixtureOptions::UseBrushFill;
@@ -409,26 +409,18 @@ void PlanFixtureRenderer::paintItem(QPainter* painter, const QPalette& palette, 
     options.rotation = m_owner ? m_owner->rotation() : 0.0;
     options.levelOfDetail = 1;
     options.palette = palette;
-    paint(painter, options);
+    return options;
+}
+
+void PlanFixtureRenderer::paintItem(QPainter* painter, const QPalette& palette, bool selected, bool selectable)
+{
+    paint(painter, itemOptions(palette, selected, selectable));
 }
 
 bool PlanFixtureRenderer::paintItemAligned(QPainter* painter, const QTransform& toDevice, const QPalette& palette,
                                            bool selected, bool selectable)
 {
-    PlanFixtureOptions options;
-    options.flags = PlanFixtureOptions::UseBrushFill;
-    if (selectable)
-        options.flags |= PlanFixtureOptions::Selectable;
-    if (selected)
-        options.flags |= PlanFixtureOptions::Selected;
-    if (m_live)
-        options.flags |= PlanFixtureOptions::Live;
-    if (m_highlight == HIGHLIGHT_HOVERED)
-        options.flags |= PlanFixtureOptions::Hovered;
-    options.rotation = m_owner ? m_owner->rotation() : 0.0;
-    options.levelOfDetail = 1;
-    options.palette = palette;
-    return paintAligned(painter, toDevice, options);
+    return paintAligned(painter, toDevice, itemOptions(palette, selected, selectable));
 }
 
 void PlanFixtureRenderer::setFeedbackEnabled(bool enabled)

@@ -181,6 +181,9 @@ public:
     PlanFixture* owner() const { return m_owner; }
 
 protected:
+    // The options an item is painted with: its selection, live colour, hover and turn.
+    PlanFixtureOptions itemOptions(const QPalette& palette, bool selected, bool selectable) const;
+
     PlanFeedback* m_feedback = nullptr;
     int32_t m_kind = 0;
     QRectF m_rect;
