@@ -108,49 +108,10 @@ QToolButton* painterButton()
 
 // The guidance walkthroughs over the running main window, each started as the Home tab
 // starts it and driven by the widgets its steps point at.
-class LibraryWalkthroughsGuiTest : public ::testing::Test
+class LibraryWalkthroughsGuiTest : public WalkthroughWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        app().setQuitOnLastWindowClosed(false);
-        // The canvas counts a press near the last one, soon after it, as its second click;
-        // the runs press where they placed a moment before, and a slow machine must not
-        // turn that into a double click.
-        m_doubleClickInterval = QApplication::doubleClickInterval();
-        QApplication::setDoubleClickInterval(1);
-        window().resize(1024, 768);
-        window().show();
-        ASSERT_TRUE(app().onNewProject());
-        deliverPosted();
-        // A resize still on its way from the window system would close the painter panel
-        // as soon as it opens.
-        QCoreApplication::processEvents();
-        executor().stop();
-    }
-    void TearDown() override
-    {
-        QApplication::setDoubleClickInterval(m_doubleClickInterval);
-        executor().stop();
-        PopoverWidget::closePopovers();
-        resetWalkthroughsSeen(*engine().walkthroughSettings());
-        markWalkthroughSeen(*engine().walkthroughSettings(), guiTourWalkthroughId);
-        // The tour and some tests select; the panels follow only a published change, and
-        // the Home context (where the tour ends) keeps whatever page shows.
-        engine().contextManager()->setContext(ZelvoContext::Spaces);
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
-        deliverPosted();
-    }
-
     static void start(const QUuid& id) { startWalkthrough(id); }
-
-private:
-    int m_doubleClickInterval = 0;
 };
 
 TEST_F(LibraryWalkthroughsGuiTest, TheLibraryListsTheEightWalkthroughsWithTheirStepsInOrder)

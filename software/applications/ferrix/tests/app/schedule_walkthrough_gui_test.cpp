@@ -42,35 +42,7 @@ namespace {
 
 using namespace walkthrough_gui_driver;
 
-class ScheduleWalkthroughGuiTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        app().setQuitOnLastWindowClosed(false);
-        window().resize(1024, 768);
-        window().show();
-        ASSERT_TRUE(app().onNewProject());
-        deliverPosted();
-        QCoreApplication::processEvents();
-        executor().stop();
-    }
-    void TearDown() override
-    {
-        executor().stop();
-        PopoverWidget::closePopovers();
-        resetWalkthroughsSeen(*engine().walkthroughSettings());
-        markWalkthroughSeen(*engine().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
-        engine().contextManager()->setContext(ZelvoContext::Spaces);
-        engine().selectionManager()->clearArray(-1);
-        engine().selectionManager()->publishChanges();
-        if (app().project()) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
-        deliverPosted();
-    }
-};
+using ScheduleWalkthroughGuiTest = WalkthroughWindowTest;
 
 TEST_F(ScheduleWalkthroughGuiTest, ScheduleAnEventRunsToItsEndThroughTheControlTabAndTheScheduleHelper)
 {

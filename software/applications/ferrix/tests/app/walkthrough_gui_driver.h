@@ -11,6 +11,7 @@
 #include <QtCore/QUuid>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QWidget>
@@ -20,8 +21,12 @@
 #include "appengine/walkthrough/walkthrough_executor.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_context_manager.h"
+#include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
+#include "interface/interface_constants.h"
+#include "korvel_widgets/popover/popover_widget.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -191,5 +196,51 @@ bool driveModalHelper(QWidget* opener, const std::function<void(Helper&)>& steps
     clickCentre(opener);
     return drove;
 }
+
+// The running main window with a new project and no walkthrough, as the walkthrough tests
+// begin; each test leaves the window, the project and the walkthrough settings as it found
+// them.
+class WalkthroughWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        // The canvas counts a press near the last one, soon after it, as its second click;
+        // the runs press where they placed a moment before, and a slow machine must not
+        // turn that into a double click.
+        m_doubleClickInterval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(1);
+        window().resize(1024, 768);
+        window().show();
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        // A resize still on its way from the window system would close the painter panel
+        // as soon as it opens.
+        QCoreApplication::processEvents();
+        executor().stop();
+    }
+    void TearDown() override
+    {
+        QApplication::setDoubleClickInterval(m_doubleClickInterval);
+        executor().stop();
+        PopoverWidget::closePopovers();
+        resetWalkthroughsSeen(*engine().walkthroughSettings());
+        markWalkthroughSeen(*engine().walkthroughSettings(), InterfaceConstants::guiTourWalkthroughId);
+        // The tour and some tests select; the panels follow only a published change, and
+        // the Home context (where the tour ends) keeps whatever page shows.
+        engine().contextManager()->setContext(ZelvoContext::Spaces);
+        engine().selectionManager()->clearArray(-1);
+        engine().selectionManager()->publishChanges();
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+
+private:
+    int m_doubleClickInterval = 0;
+};
 
 } // namespace walkthrough_gui_driver
