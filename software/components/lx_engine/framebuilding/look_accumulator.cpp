@@ -227,6 +227,64 @@ void LookAccumulator::placeElement(const Lkel& element, int32_t duration)
     ++m_count;
 }
 
+void LookAccumulator::addElements(const Lkel* elements, uint32_t count, int32_t duration)
+{
+    if (count == 0)
+        return;
+    // The run goes in place when its keys ascend within one chain, nothing can take an
+    // element's place (no fixture sets), the last chunk has room for all of it and its
+    // chain holds nothing between the element placed last and the run's last key (or
+    // nothing at all).
+    const uint32_t firstKey = elementKey(elements[0]);
+    const uint32_t chain = chainOf(firstKey);
+    bool inPlace = m_fixtureSets.empty() && m_free == NONE && (m_used % CHUNK) + count <= CHUNK
+                   && m_used + count <= m_chunks.size() * CHUNK;
+    uint32_t keys[8];
+    if (inPlace && count <= 8) {
+        keys[0] = firstKey;
+        for (uint32_t i = 1; i < count && inPlace; ++i) {
+            keys[i] = elementKey(elements[i]);
+            inPlace = keys[i] > keys[i - 1] && chainOf(keys[i]) == chain;
+        }
+    } else {
+        inPlace = false;
+    }
+    uint32_t* link = nullptr;
+    if (inPlace) {
+        const uint32_t lastKey = keys[count - 1];
+        if (m_lastPlaced != NONE) {
+            Held& last = heldAt(m_lastPlaced);
+            if (last.key < firstKey && chainOf(last.key) == chain
+                && (last.next == NONE || heldAt(last.next).key > lastKey))
+                link = &last.next;
+        }
+        if (!link) {
+            uint32_t& head = headOf(firstKey);
+            if (head == NONE)
+                link = &head;
+        }
+    }
+    if (!link) {
+        for (uint32_t i = 0; i < count; ++i)
+            addElement(elements[i], duration);
+        return;
+    }
+    // Consecutive in one chunk: each links to the next, the last to what the link named.
+    const uint32_t first = m_used;
+    Held* held = &heldAt(first);
+    const uint32_t after = *link;
+    for (uint32_t i = 0; i < count; ++i) {
+        held[i].key = keys[i];
+        held[i].next = i + 1 < count ? first + i + 1 : after;
+        held[i].stored.element = elements[i];
+        held[i].stored.duration = duration;
+    }
+    *link = first;
+    m_used += count;
+    m_lastPlaced = first + count - 1;
+    m_count += int32_t(count);
+}
+
 void LookAccumulator::addElementIfFree(const Lkel& element)
 {
     const uint32_t key = elementKey(element);

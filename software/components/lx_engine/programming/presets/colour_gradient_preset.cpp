@@ -46,22 +46,25 @@ void ColourGradientPreset::addGradientChannels(Lkel& element, const GradientSpan
     // An empty gradient reports no brightness: it stays 0.
     uint32_t brightness = 0;
     const RGBData colour = gradient.colourAt(position, true, &brightness);
+    Lkel run[EntryChannels::FUNCTIONS];
+    uint32_t count = 0;
     element.setFuncId(FxElement::INTENSITY);
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, brightness));
-    accumulator.addElement(element, duration);
+    run[count++] = element;
     if (channels.mixesColour) {
         const uint8_t components[] = {colour.red, colour.green, colour.blue};
         for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
             element.setFuncId(function);
             element.setValueOrId(channels.valueAt(function, subtractiveFraction(components[function - FxElement::CYAN])));
-            accumulator.addElement(element, duration);
+            run[count++] = element;
         }
     }
     if (channels.hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
         element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
-        accumulator.addElement(element, duration);
+        run[count++] = element;
     }
+    accumulator.addElements(run, count, duration);
 }
 
 bool ColourGradientPreset::prepare(const TimelineFragment& fragment, const ElementTargetSet&, LookAccumulator&)

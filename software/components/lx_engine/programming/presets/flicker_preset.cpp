@@ -126,12 +126,15 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     if (!sharedSeed)
         seed = uint32_t(drawRandomInteger(random, 0, SEED_DRAW_MAX));
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, maximumBrightness));
-    accumulator.addElement(element, duration);
+    Lkel run[EntryChannels::FUNCTIONS];
+    uint32_t count = 0;
+    run[count++] = element;
 
     // The colour channels refer to the sequence; setting the values again clears the
     // profile bytes after the first and keeps the packed seed.
     element.setType(Lkel::LKEL_FLICKER_COLOUR);
     element.setValueOrId(uint16_t(sequenceIndex));
     element.setValues(uint32_t(firstFxValue), 0, 0);
-    SequenceElement::addColourReferences(element, channels, duration, accumulator);
+    SequenceElement::appendColourReferences(element, channels, run, count);
+    accumulator.addElements(run, count, duration);
 }

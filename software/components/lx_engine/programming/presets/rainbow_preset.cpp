@@ -29,18 +29,34 @@ int32_t durationOf(const TimelineFragment& fragment)
 
 // Cyan, magenta and yellow from their range starts with the wheel's FX codes; spanOf gives
 // each function's range span byte.
+// The wheel's elements are appended to run (count its length so far).
 template <class SpanOf>
-void addWheel(Lkel& element, const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator,
-              SpanOf spanOf)
+void appendWheel(Lkel& element, const EntryChannels& channels, Lkel* run, uint32_t& count, SpanOf spanOf)
 {
     for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
         element.setFuncId(function);
         element.setValueOrId(channels.valueAt(function, 0));
         element.setEffectType(uint8_t(WHEEL_FX_CODES[function - FxElement::CYAN]));
         element.setSubIndex(spanOf(function));
-        accumulator.addElement(element, duration);
+        run[count++] = element;
     }
 }
+
+// Intensity, the wheel (when there is one) and colour temperature (when the type has it)
+// go to the accumulator as one run, in ascending function order.
+struct RainbowRun
+{
+    Lkel elements[EntryChannels::FUNCTIONS];
+    uint32_t count = 1;
+    Lkel temperature;
+
+    void add(const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator)
+    {
+        if (channels.hasColourTemperature)
+            elements[count++] = temperature;
+        accumulator.addElements(elements, count, duration);
+    }
+};
 
 void setBit(Lkel& element, uint32_t bit, bool on)
 {
@@ -60,16 +76,16 @@ RainbowColour RainbowColour::of(const RGBData& colour)
     return c;
 }
 
-bool RainbowColour::addStaticChannels(Lkel& element, const EntryChannels& channels, int32_t duration,
-                                      LookAccumulator& accumulator) const
+bool RainbowColour::staticChannels(Lkel& element, const EntryChannels& channels, Lkel& intensity,
+                                   Lkel& temperature) const
 {
     element.setFuncId(FxElement::INTENSITY);
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, value));
-    accumulator.addElement(element, duration);
+    intensity = element;
     if (channels.hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
         element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperature));
-        accumulator.addElement(element, duration);
+        temperature = element;
     }
     return channels.mixesColour;
 }
@@ -114,8 +130,11 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    if (!colour.addStaticChannels(element, channels, duration, accumulator))
+    RainbowRun run;
+    if (!colour.staticChannels(element, channels, run.elements[0], run.temperature)) {
+        run.add(channels, duration, accumulator);
         return;
+    }
     const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
     const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
     element.setValues(uint32_t(period), wrappedPhase(offset + colour.hueOffset(period), period),
@@ -124,8 +143,9 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     setBit(element, FxElement::RAMP_BIT, ramp);
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
     const uint32_t span = colour.saturation / 2;
-    addWheel(element, channels, duration, accumulator,
-             [&](uint8_t function) { return channels.rangeSpan(function, span); });
+    appendWheel(element, channels, run.elements, run.count,
+                [&](uint8_t function) { return channels.rangeSpan(function, span); });
+    run.add(channels, duration, accumulator);
 }
 
 bool Rainbow2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
@@ -157,8 +177,11 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    if (!colour.addStaticChannels(element, channels, duration, accumulator))
+    RainbowRun run;
+    if (!colour.staticChannels(element, channels, run.elements[0], run.temperature)) {
+        run.add(channels, duration, accumulator);
         return;
+    }
     const int64_t a = int64_t(std::trunc(double(period) * field.valueAt(x, y)));
     const int64_t position = direct ? a : int64_t(period) - a;
     element.setValues(uint32_t(period), wrappedPhase(position + colour.hueOffset(period), period),
@@ -166,5 +189,6 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
     // One span for the three channels, taken from the cyan range.
     const uint8_t span = channels.rangeSpan(FxElement::CYAN, colour.saturation / 2);
-    addWheel(element, channels, duration, accumulator, [span](uint8_t) { return span; });
+    appendWheel(element, channels, run.elements, run.count, [span](uint8_t) { return span; });
+    run.add(channels, duration, accumulator);
 }

@@ -25,10 +25,10 @@ struct RainbowColour
 
     static RainbowColour of(const RGBData& colour);
 
-    // The static intensity and colour-temperature elements; true when the type mixes
-    // colour, so that the wheel follows.
-    bool addStaticChannels(Lkel& element, const EntryChannels& channels, int32_t duration,
-                           LookAccumulator& accumulator) const;
+    // The static intensity element into intensity and, when the type has colour
+    // temperature, its element into temperature; true when the type mixes colour, so that
+    // the wheel follows.
+    bool staticChannels(Lkel& element, const EntryChannels& channels, Lkel& intensity, Lkel& temperature) const;
     // (P x hue >> 16): where on the wheel the start colour lies, in ticks of a period P.
     int64_t hueOffset(int32_t period) const;
 
