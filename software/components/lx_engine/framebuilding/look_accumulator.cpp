@@ -259,7 +259,7 @@ void LookAccumulator::addElements(const Lkel* elements, uint32_t count, int32_t 
                 link = &last.next;
         }
         if (!link) {
-            uint32_t& head = headOf(firstKey);
+            uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
             if (head == NONE)
                 link = &head;
         }

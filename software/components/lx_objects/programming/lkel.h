@@ -59,8 +59,9 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     void setTimeB(uint32_t centiseconds) { timeBCode = encodeDuration(centiseconds); }
     // Stores a, b and c as mantissas with the smallest exponent that fits them; which of
     // them the kind keeps is in the .cpp.
-    // Inline: the renderers set them for every element they build.
-    void setValues(uint32_t a, uint32_t b, uint32_t c)
+    // Inline, always: the renderers set them for every element they build, and a call
+    // would keep the element in memory while it is built.
+    [[gnu::always_inline]] void setValues(uint32_t a, uint32_t b, uint32_t c)
     {
         uint8_t e = 0;
         switch (getType()) {
@@ -99,7 +100,7 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
         }
         setExponent(e);
     }
-    void setSubIndex(uint8_t n)
+    [[gnu::always_inline]] void setSubIndex(uint8_t n)
     {
         if (isText()) {
             setNibbleBits(n >> 4);

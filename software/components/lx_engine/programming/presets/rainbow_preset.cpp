@@ -19,6 +19,11 @@ constexpr int32_t WHEEL_FX_CODES[] = {RainbowColour::CYAN_FX_CODE, RainbowColour
 uint32_t wrappedPhase(int64_t v, int32_t period)
 {
     const int64_t p = std::max(period, 1);
+    // An offset and a hue offset within the period fall within two periods: no division.
+    if (v >= 0 && v < p)
+        return uint32_t(v);
+    if (v >= p && v < 2 * p)
+        return uint32_t(v - p);
     return uint32_t(((v % p) + p) % p);
 }
 
@@ -113,6 +118,7 @@ bool RainbowPreset::prepare(const TimelineFragment& fragment, const ElementTarge
         colour.hue = 0x10000 - colour.hue;
     direct = p->direction == 1;
     ramp = direct != anticlockwise;
+    m_spansKnown = false;
     return true;
 }
 
@@ -142,9 +148,19 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     element.setSmallBits(timing.stepped ? 1 : 0);
     setBit(element, FxElement::RAMP_BIT, ramp);
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
-    const uint32_t span = colour.saturation / 2;
+    std::array<SpanRange, 3> wheelRanges;
+    for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function)
+        if (const ParamRange* range = channels.ranges[function])
+            wheelRanges[function - FxElement::CYAN] = SpanRange{true, range->low, range->high, range->isInverted()};
+    if (!m_spansKnown || wheelRanges != m_spanRanges) {
+        const uint32_t span = colour.saturation / 2;
+        for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function)
+            m_spans[function - FxElement::CYAN] = channels.rangeSpan(function, span);
+        m_spanRanges = wheelRanges;
+        m_spansKnown = true;
+    }
     appendWheel(element, channels, run.elements, run.count,
-                [&](uint8_t function) { return channels.rangeSpan(function, span); });
+                [&](uint8_t function) { return m_spans[function - FxElement::CYAN]; });
     run.add(channels, duration, accumulator);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <QtCore/QSize>
@@ -61,6 +62,23 @@ public:
     RainbowColour colour;
     bool ramp = false;
     bool direct = false;
+
+private:
+    // The wheel's span bytes depend only on the colour and the ends of the cyan, magenta
+    // and yellow ranges: they are worked out for the first element and kept while the next
+    // ones' ranges have the same ends (compared by value: another fixture type's entry can
+    // lie where the last one did).
+    struct SpanRange
+    {
+        bool present = false;
+        uint16_t low = 0;
+        uint16_t high = 0;
+        bool inverted = false;
+        bool operator==(const SpanRange&) const = default;
+    };
+    std::array<SpanRange, 3> m_spanRanges{};
+    std::array<uint8_t, 3> m_spans{};
+    bool m_spansKnown = false;
 };
 
 // Kind 201 (RainbowHalo, RainbowWipe): the hue wheel through a pixel matrix along a shape.
