@@ -38,10 +38,13 @@ void ColourGradientPreset::addGradientChannels(Lkel& element, const ColourGradie
     addGradientChannels(element, GradientSpans(gradient), position, channels, duration, accumulator);
 }
 
-void ColourGradientPreset::addGradientChannels(Lkel& element, const GradientSpans& gradient, uint16_t position,
+void ColourGradientPreset::addGradientChannels(Lkel& target, const GradientSpans& gradient, uint16_t position,
                                                const EntryChannels& channels, int32_t duration,
                                                LookAccumulator& accumulator)
 {
+    // Built in a copy of its own, which can stay in registers: fields written to the
+    // caller's element in memory and read back whole at once would wait on each other.
+    Lkel element = target;
     using colour_gradient_preset_detail::subtractiveFraction;
     // An empty gradient reports no brightness: it stays 0.
     uint32_t brightness = 0;
@@ -65,6 +68,7 @@ void ColourGradientPreset::addGradientChannels(Lkel& element, const GradientSpan
         run[count++] = element;
     }
     accumulator.addElements(run, count, duration);
+    target = element;
 }
 
 bool ColourGradientPreset::prepare(const TimelineFragment& fragment, const ElementTargetSet&, LookAccumulator&)

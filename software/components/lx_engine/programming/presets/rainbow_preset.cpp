@@ -134,13 +134,15 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
                                   LookAccumulator& accumulator)
 {
     using namespace rainbow_preset_detail;
-    Lkel element;
-    FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
+    Lkel start;
+    FxElement::begin(start, elementId, slot, lookFlags, fade, delay);
     RainbowRun run;
-    if (!colour.staticChannels(element, channels, run.elements[0], run.temperature)) {
+    if (!colour.staticChannels(start, channels, run.elements[0], run.temperature)) {
         run.add(channels, duration, accumulator);
         return;
     }
+    // The wheel is built in a copy that can stay in registers.
+    Lkel element = start;
     const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
     const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
     element.setValues(uint32_t(period), wrappedPhase(offset + colour.hueOffset(period), period),

@@ -59,7 +59,8 @@ inline uint32_t closeAndRegister(LookSequence& sequence, LookAccumulator& accumu
 
 // Makes the element a reference to a sequence: the engine steps through the sequence's
 // values with the period, starting at the phase and holding each value for `hold` of 4095.
-inline void setReference(Lkel& element, uint32_t sequenceIndex, int32_t period, int32_t phase, int32_t hold)
+// Always inline: a call would keep the element in memory while it is built.
+[[gnu::always_inline]] inline void setReference(Lkel& element, uint32_t sequenceIndex, int32_t period, int32_t phase, int32_t hold)
 {
     element.setType(Lkel::LKEL_SEQUENCE_REF);
     element.setValueOrId(uint16_t(sequenceIndex));
