@@ -63,7 +63,7 @@ struct RainbowRun
     }
 };
 
-void setBit(Lkel& element, uint32_t bit, bool on)
+[[gnu::always_inline]] inline void setBit(Lkel& element, uint32_t bit, bool on)
 {
     if (on)
         element.words[2] |= bit;
