@@ -45,6 +45,8 @@ void ShapeField::init(const EffectShape& shape, uint32_t width, uint32_t height)
     m_shape = shape;
     m_width = width;
     m_height = height;
+    // In float, as the repetition has always been measured.
+    m_repeatPeriod = double(65536.0f / float(shape.repeat));
     const double w = width;
     const double h = height;
     switch (shape.kind) {
@@ -99,8 +101,7 @@ double ShapeField::line(double px, double py) const
 
 double ShapeField::repeated(double v) const
 {
-    const float period = 65536.0f / float(m_shape.repeat);
-    const double p = period;
+    const double p = m_repeatPeriod;
     const int64_t n = int64_t(v / p);
     double r = (v - double(n) * p) / p;
     if (m_shape.repeatMode == EffectShape::Mirror && (n & 1))

@@ -83,5 +83,7 @@ private:
     double m_twist = 0;
     double m_sine = 0;
     double m_cosine = 1;
+    // The length of one repetition (1 / repeats), worked out once.
+    double m_repeatPeriod = 0;
     Rand15 m_random;
 };

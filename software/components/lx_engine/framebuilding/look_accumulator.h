@@ -100,6 +100,11 @@ public:
         }
         placeElement(element, duration);
     }
+    // addElement for each of count elements in turn, all with the same duration. The
+    // renderers add a fixture element's functions this way: in ascending order into a
+    // chain that holds nothing of them yet, they are written in place one after another
+    // with one check for the whole run.
+    void addElements(const Lkel* elements, uint32_t count, int32_t duration);
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);

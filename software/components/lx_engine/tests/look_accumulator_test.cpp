@@ -292,4 +292,79 @@ TEST(LookAccumulatorTest, TargetsAndFixtureEntriesMerge)
     EXPECT_EQ(accumulator.fixtureEntries().at(5), (LookAccumulator::FixtureEntry{{3}, 3, 4}));
 }
 
+// A run of elements gives what adding them one at a time gives, whether it is written in
+// place (an empty chain, after the last placed, up to a chunk's end) or has to compete.
+TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
+{
+    using Run = std::vector<Lkel>;
+    struct Row
+    {
+        const char* what;
+        // Added one at a time before the run, then the runs; each with duration 10.
+        Run before;
+        std::vector<Run> runs;
+        bool fixtureSet = false;
+    };
+    const auto functions = [](uint16_t fixel, uint16_t slot, std::vector<uint8_t> ids) {
+        Run run;
+        for (const uint8_t id : ids)
+            run.push_back(makeElement(fixel, id, slot, Lkel::LKEL_VALUE, uint16_t(fixel * 10 + id)));
+        return run;
+    };
+    std::vector<Run> manyFixels;
+    for (uint16_t fixel = 0; fixel < 120; ++fixel)
+        manyFixels.push_back(functions(fixel, 7, {0, 1, 2, 3, 4}));
+    std::vector<Run> interleaved;
+    for (uint16_t fixel = 0; fixel < 60; ++fixel) {
+        interleaved.push_back(functions(fixel, 7, {0, 2, 4}));
+        interleaved.push_back(functions(fixel, 7, {1, 3}));
+    }
+    const Row rows[] = {
+        {"empty chains, across chunks", {}, manyFixels},
+        {"after the last placed", functions(3, 7, {0, 1}), {functions(3, 7, {2, 3, 4})}},
+        {"before what the chain holds", functions(3, 7, {4}), {functions(3, 7, {0, 1, 2})}},
+        {"between held keys", functions(3, 7, {0, 4}), {functions(3, 7, {1, 2, 3})}},
+        {"runs that interleave", {}, interleaved},
+        {"competing slots", functions(3, 9, {0, 1, 2}), {functions(3, 5, {0, 1, 2, 3}), functions(3, 12, {1, 2})}},
+        {"keys out of order", {}, {functions(3, 7, {2, 0, 1}), functions(4, 7, {1, 1})}},
+        {"an element-run element", {}, {Run{makeElement(3, 0, 7), makeElement(3, 1, 7, Lkel::LKEL_PIXEL_MATRIX)}}},
+        {"with a fixture set", {}, {functions(3, 7, {0, 1, 2}), functions(4, 7, {0, 1})}, true},
+        {"empty run", functions(3, 7, {0}), {Run{}}},
+    };
+    for (const Row& row : rows) {
+        LookAccumulator single;
+        LookAccumulator batched;
+        if (row.fixtureSet) {
+            bitvector set(8);
+            set.set(3);
+            set.set(5);
+            single.addFixtureSet(7, 2, set);
+            batched.addFixtureSet(7, 2, set);
+        }
+        for (const Lkel& element : row.before) {
+            single.addElement(element, 10);
+            batched.addElement(element, 10);
+        }
+        for (const Run& run : row.runs) {
+            for (const Lkel& element : run)
+                single.addElement(element, 10);
+            batched.addElements(run.data(), uint32_t(run.size()), 10);
+        }
+        Look expected;
+        Look actual;
+        single.toLook(expected, 0);
+        batched.toLook(actual, 0);
+        EXPECT_EQ(actual.elements, expected.elements) << row.what;
+        EXPECT_EQ(actual.releaseSets, expected.releaseSets) << row.what;
+        EXPECT_EQ(batched.count(), single.count()) << row.what;
+        // Both go on alike from there.
+        const Lkel later = makeElement(3, 3, 8, Lkel::LKEL_VALUE, 99);
+        single.addElement(later, 20);
+        batched.addElement(later, 20);
+        single.toLook(expected, 0);
+        batched.toLook(actual, 0);
+        EXPECT_EQ(actual.elements, expected.elements) << row.what << ", then one more";
+    }
+}
+
 } // namespace

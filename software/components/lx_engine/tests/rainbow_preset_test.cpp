@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/colour_conversion.h"
 #include "effect_renderer_test_support.h"
@@ -232,6 +233,40 @@ TEST_F(RainbowPresetTest, SpanBytesPerFunctionOrFromCyan)
     oneD = render(rainbow(colour(255, 0, 0), 0, 0, 0), 0, 1, mixing());
     for (uint8_t function = 1; function <= 3; ++function)
         EXPECT_EQ(oneD[function].subIndexByte(), 128);
+}
+
+// One renderer over the elements of several fixture types, in turn, gives each element
+// what a renderer of that element alone gives: the spans kept from one element are not
+// carried to a type with other ranges, even when its entry lies where the last one did.
+TEST_F(RainbowPresetTest, SpansFollowEachElementsType)
+{
+    const TimelineFragment element = rainbow(colour(255, 64, 0), 1, 1, 0);
+    FixtureModelElement narrow = mixing();
+    narrow.parameters[1].ranges = {ParamRange(20, 120, QString(), ParamRange::Proportional)};
+    narrow.parameters[3].ranges = {ParamRange(10, 200, QString(), ParamRange::Proportional | ParamRange::Inverted)};
+    const FixtureModelElement inverted = modelElement(FixtureModelElement::CmyMixing, false, true);
+    const FixtureModelElement* order[] = {&mixing(), &narrow, &narrow, &inverted, &mixing()};
+    RainbowPreset renderer;
+    LookAccumulator accumulator;
+    ASSERT_TRUE(renderer.prepare(element, listSet({}), accumulator));
+    FixtureModelElement reused;
+    std::vector<Lkel> expected;
+    for (uint32_t i = 0; i < 5; ++i) {
+        // The same entry object with the contents of each type in turn.
+        reused = *order[i];
+        renderer.renderElement(i, 5, 7 + i, reused, 0, 10000, 0, 0, accumulator);
+        RainbowPreset alone;
+        LookAccumulator own;
+        ASSERT_TRUE(alone.prepare(element, listSet({}), own));
+        alone.renderElement(i, 5, 7 + i, *order[i], 0, 10000, 0, 0, own);
+        const std::vector<Lkel> elements = elementsOf(own);
+        expected.insert(expected.end(), elements.begin(), elements.end());
+    }
+    const std::vector<Lkel> together = elementsOf(accumulator);
+    ASSERT_EQ(together.size(), expected.size());
+    for (size_t i = 0; i < together.size(); ++i)
+        EXPECT_EQ(std::memcmp(&together[i], &expected[i], sizeof(Lkel)), 0) << "element " << i;
+    EXPECT_NE(together[1].subIndexByte(), together[6].subIndexByte()) << "the types' spans differ";
 }
 
 TEST_F(RainbowPresetTest, KindsDispatchToTheirBuilders)

@@ -40,56 +40,6 @@ void Lkel::initReference(uint16_t staticSceneId)
     setFixelId(NO_FIXEL);
 }
 
-void Lkel::setValues(uint32_t a, uint32_t b, uint32_t c)
-{
-    uint8_t e = 0;
-    switch (getType()) {
-    case LKEL_FLICKER:
-    case LKEL_TEXT_TRANSPARENCY:
-    case LKEL_TEXT:
-    case LKEL_PIXEL_MATRIX:
-    case LKEL_DMX_RECORDING:
-        while (a > MANTISSA_MAX) {
-            a /= 10;
-            ++e;
-        }
-        setValueA(uint16_t(a));
-        break;
-    case LKEL_SEQUENCE_REF:
-        while (std::max(a, b) > MANTISSA_MAX) {
-            a /= 10;
-            b /= 10;
-            ++e;
-        }
-        setValueA(uint16_t(a));
-        setValueB(uint16_t(b));
-        setValueC(uint16_t(c));
-        break;
-    default:
-        while (std::max({a, b, c}) > MANTISSA_MAX) {
-            a /= 10;
-            b /= 10;
-            c /= 10;
-            ++e;
-        }
-        setValueA(uint16_t(a));
-        setValueB(uint16_t(b));
-        setValueC(uint16_t(c));
-        break;
-    }
-    setExponent(e);
-}
-
-void Lkel::setSubIndex(uint8_t n)
-{
-    if (isText()) {
-        setNibbleBits(n >> 4);
-        setSubIndexLowNibble(n & 0xf);
-    } else {
-        setSubIndexByte(n);
-    }
-}
-
 void Lkel::write(OutStream& out) const
 {
     out << fixelId() << funcId() << orderKey() << uint8_t(getType()) << valueOrId() << fadeCurve() << optionFlags()

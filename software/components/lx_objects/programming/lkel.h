@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -58,8 +59,56 @@ struct Lkel : Archive::PersistentValue<171, "Lkel">
     void setTimeB(uint32_t centiseconds) { timeBCode = encodeDuration(centiseconds); }
     // Stores a, b and c as mantissas with the smallest exponent that fits them; which of
     // them the kind keeps is in the .cpp.
-    void setValues(uint32_t a, uint32_t b, uint32_t c);
-    void setSubIndex(uint8_t n);
+    // Inline, always: the renderers set them for every element they build, and a call
+    // would keep the element in memory while it is built.
+    [[gnu::always_inline]] void setValues(uint32_t a, uint32_t b, uint32_t c)
+    {
+        uint8_t e = 0;
+        switch (getType()) {
+        case LKEL_FLICKER:
+        case LKEL_TEXT_TRANSPARENCY:
+        case LKEL_TEXT:
+        case LKEL_PIXEL_MATRIX:
+        case LKEL_DMX_RECORDING:
+            while (a > MANTISSA_MAX) {
+                a /= 10;
+                ++e;
+            }
+            setValueA(uint16_t(a));
+            break;
+        case LKEL_SEQUENCE_REF:
+            while (std::max(a, b) > MANTISSA_MAX) {
+                a /= 10;
+                b /= 10;
+                ++e;
+            }
+            setValueA(uint16_t(a));
+            setValueB(uint16_t(b));
+            setValueC(uint16_t(c));
+            break;
+        default:
+            while (std::max(a, std::max(b, c)) > MANTISSA_MAX) {
+                a /= 10;
+                b /= 10;
+                c /= 10;
+                ++e;
+            }
+            setValueA(uint16_t(a));
+            setValueB(uint16_t(b));
+            setValueC(uint16_t(c));
+            break;
+        }
+        setExponent(e);
+    }
+    [[gnu::always_inline]] void setSubIndex(uint8_t n)
+    {
+        if (isText()) {
+            setNibbleBits(n >> 4);
+            setSubIndexLowNibble(n & 0xf);
+        } else {
+            setSubIndexByte(n);
+        }
+    }
 
     // Queries.
     Type getType() const { return Type(bits<1, 8, 4>()); }

@@ -38,30 +38,37 @@ void ColourGradientPreset::addGradientChannels(Lkel& element, const ColourGradie
     addGradientChannels(element, GradientSpans(gradient), position, channels, duration, accumulator);
 }
 
-void ColourGradientPreset::addGradientChannels(Lkel& element, const GradientSpans& gradient, uint16_t position,
+void ColourGradientPreset::addGradientChannels(Lkel& target, const GradientSpans& gradient, uint16_t position,
                                                const EntryChannels& channels, int32_t duration,
                                                LookAccumulator& accumulator)
 {
+    // Built in a copy of its own, which can stay in registers: fields written to the
+    // caller's element in memory and read back whole at once would wait on each other.
+    Lkel element = target;
     using colour_gradient_preset_detail::subtractiveFraction;
     // An empty gradient reports no brightness: it stays 0.
     uint32_t brightness = 0;
     const RGBData colour = gradient.colourAt(position, true, &brightness);
+    Lkel run[EntryChannels::FUNCTIONS];
+    uint32_t count = 0;
     element.setFuncId(FxElement::INTENSITY);
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, brightness));
-    accumulator.addElement(element, duration);
+    run[count++] = element;
     if (channels.mixesColour) {
         const uint8_t components[] = {colour.red, colour.green, colour.blue};
         for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
             element.setFuncId(function);
             element.setValueOrId(channels.valueAt(function, subtractiveFraction(components[function - FxElement::CYAN])));
-            accumulator.addElement(element, duration);
+            run[count++] = element;
         }
     }
     if (channels.hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
         element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
-        accumulator.addElement(element, duration);
+        run[count++] = element;
     }
+    accumulator.addElements(run, count, duration);
+    target = element;
 }
 
 bool ColourGradientPreset::prepare(const TimelineFragment& fragment, const ElementTargetSet&, LookAccumulator&)

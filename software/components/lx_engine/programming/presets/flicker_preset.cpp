@@ -14,7 +14,6 @@
 namespace flicker_preset_detail {
 
 constexpr int32_t SEED_DRAW_MAX = 65536;
-constexpr uint32_t SEED_MIDDLE_MASK = 0xFFu << 5;
 
 // A colour byte rescaled by the brightest sample. The gradient interpolates brightness
 // apart from the colour, so a dim sample can come out above 255: it stays at full rather
@@ -61,17 +60,8 @@ LookSequence FlickerPreset::colourSequence(const ColourGradient& gradient, bool 
     return sequence;
 }
 
-void FlickerPreset::packSeed(Lkel& element, uint16_t seed)
-{
-    using flicker_preset_detail::SEED_MIDDLE_MASK;
-    element.setNibbleBits(uint8_t(seed & 0xFu));
-    element.words[2] = (element.words[2] & ~SEED_MIDDLE_MASK) | (uint32_t(seed >> 4) & 0xFFu) << 5;
-    element.setSubIndexLowNibble(uint8_t(seed >> 12));
-}
-
 uint16_t FlickerPreset::unpackSeed(const Lkel& element)
 {
-    using flicker_preset_detail::SEED_MIDDLE_MASK;
     return uint16_t(element.nibbleBits() | (element.words[2] & SEED_MIDDLE_MASK) >> 1
                     | uint32_t(element.subIndexLowNibble()) << 12);
 }
@@ -126,12 +116,15 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     if (!sharedSeed)
         seed = uint32_t(drawRandomInteger(random, 0, SEED_DRAW_MAX));
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, maximumBrightness));
-    accumulator.addElement(element, duration);
+    Lkel run[EntryChannels::FUNCTIONS];
+    uint32_t count = 0;
+    run[count++] = element;
 
     // The colour channels refer to the sequence; setting the values again clears the
     // profile bytes after the first and keeps the packed seed.
     element.setType(Lkel::LKEL_FLICKER_COLOUR);
     element.setValueOrId(uint16_t(sequenceIndex));
     element.setValues(uint32_t(firstFxValue), 0, 0);
-    SequenceElement::addColourReferences(element, channels, duration, accumulator);
+    SequenceElement::appendColourReferences(element, channels, run, count);
+    accumulator.addElements(run, count, duration);
 }

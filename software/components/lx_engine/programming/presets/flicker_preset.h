@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "programming/lkel.h"
 #include "programming/seeded_random.h"
 
 class ColourGradient;
@@ -11,7 +12,6 @@ class FixtureModelElement;
 struct EntryChannels;
 class LookAccumulator;
 class TimelineFragment;
-struct Lkel;
 struct LookSequence;
 
 // Kind 9 (Brimstone, Flicker, Nebula): every element flickers while its colour wanders
@@ -23,6 +23,8 @@ class FlickerPreset
 public:
     // How many colours the sequence samples from the gradient.
     static constexpr uint32_t COLOUR_SAMPLES = 20;
+    // Word 2 bits 5-12: the seed's bits 4-11.
+    static constexpr uint32_t SEED_MIDDLE_MASK = 0xFFu << 5;
 
     bool prepare(const TimelineFragment& fragment, const ElementTargetSet& set, LookAccumulator& accumulator);
     void renderElement(uint32_t index, uint32_t count, uint32_t elementId, const FixtureModelElement& entry,
@@ -40,7 +42,14 @@ public:
                                        uint32_t& maximumBrightness);
     // Bits 0-3 of the seed into word 1 bits 12-15, bits 4-11 into word 2 bits 5-12, bits
     // 12-15 into word 2 bits 16-19.
-    static void packSeed(Lkel& element, uint16_t seed);
+    // Inline: every flicker element packs one, and a call would keep the element in memory
+    // while it is built.
+    static void packSeed(Lkel& element, uint16_t seed)
+    {
+        element.setNibbleBits(uint8_t(seed & 0xFu));
+        element.words[2] = (element.words[2] & ~SEED_MIDDLE_MASK) | (uint32_t(seed >> 4) & 0xFFu) << 5;
+        element.setSubIndexLowNibble(uint8_t(seed >> 12));
+    }
     static uint16_t unpackSeed(const Lkel& element);
 
     uint32_t lookFlags = 0;

@@ -122,7 +122,10 @@ int32_t PomaricPattern::cellIndex(const PomaricPattern& pattern, int32_t x, int3
 
 int32_t PomaricPattern::phaseOf(int32_t slot) const
 {
-    return int32_t(int64_t(period) * valueAt(slot) / 65535 % period);
+    // Values up to 65535 give a product within the period: the division it needs only
+    // for larger ones is skipped.
+    const int64_t product = int64_t(period) * valueAt(slot) / 65535;
+    return int32_t(product >= 0 && product < period ? product : product % period);
 }
 
 void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accumulator)

@@ -19,6 +19,11 @@ constexpr int32_t WHEEL_FX_CODES[] = {RainbowColour::CYAN_FX_CODE, RainbowColour
 uint32_t wrappedPhase(int64_t v, int32_t period)
 {
     const int64_t p = std::max(period, 1);
+    // An offset and a hue offset within the period fall within two periods: no division.
+    if (v >= 0 && v < p)
+        return uint32_t(v);
+    if (v >= p && v < 2 * p)
+        return uint32_t(v - p);
     return uint32_t(((v % p) + p) % p);
 }
 
@@ -29,20 +34,36 @@ int32_t durationOf(const TimelineFragment& fragment)
 
 // Cyan, magenta and yellow from their range starts with the wheel's FX codes; spanOf gives
 // each function's range span byte.
+// The wheel's elements are appended to run (count its length so far).
 template <class SpanOf>
-void addWheel(Lkel& element, const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator,
-              SpanOf spanOf)
+void appendWheel(Lkel& element, const EntryChannels& channels, Lkel* run, uint32_t& count, SpanOf spanOf)
 {
     for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
         element.setFuncId(function);
         element.setValueOrId(channels.valueAt(function, 0));
         element.setEffectType(uint8_t(WHEEL_FX_CODES[function - FxElement::CYAN]));
         element.setSubIndex(spanOf(function));
-        accumulator.addElement(element, duration);
+        run[count++] = element;
     }
 }
 
-void setBit(Lkel& element, uint32_t bit, bool on)
+// Intensity, the wheel (when there is one) and colour temperature (when the type has it)
+// go to the accumulator as one run, in ascending function order.
+struct RainbowRun
+{
+    Lkel elements[EntryChannels::FUNCTIONS];
+    uint32_t count = 1;
+    Lkel temperature;
+
+    void add(const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator)
+    {
+        if (channels.hasColourTemperature)
+            elements[count++] = temperature;
+        accumulator.addElements(elements, count, duration);
+    }
+};
+
+[[gnu::always_inline]] inline void setBit(Lkel& element, uint32_t bit, bool on)
 {
     if (on)
         element.words[2] |= bit;
@@ -60,16 +81,16 @@ RainbowColour RainbowColour::of(const RGBData& colour)
     return c;
 }
 
-bool RainbowColour::addStaticChannels(Lkel& element, const EntryChannels& channels, int32_t duration,
-                                      LookAccumulator& accumulator) const
+bool RainbowColour::staticChannels(Lkel& element, const EntryChannels& channels, Lkel& intensity,
+                                   Lkel& temperature) const
 {
     element.setFuncId(FxElement::INTENSITY);
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, value));
-    accumulator.addElement(element, duration);
+    intensity = element;
     if (channels.hasColourTemperature) {
         element.setFuncId(FxElement::COLOUR_TEMPERATURE);
         element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperature));
-        accumulator.addElement(element, duration);
+        temperature = element;
     }
     return channels.mixesColour;
 }
@@ -97,6 +118,7 @@ bool RainbowPreset::prepare(const TimelineFragment& fragment, const ElementTarge
         colour.hue = 0x10000 - colour.hue;
     direct = p->direction == 1;
     ramp = direct != anticlockwise;
+    m_spansKnown = false;
     return true;
 }
 
@@ -112,10 +134,15 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
                                   LookAccumulator& accumulator)
 {
     using namespace rainbow_preset_detail;
-    Lkel element;
-    FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    if (!colour.addStaticChannels(element, channels, duration, accumulator))
+    Lkel start;
+    FxElement::begin(start, elementId, slot, lookFlags, fade, delay);
+    RainbowRun run;
+    if (!colour.staticChannels(start, channels, run.elements[0], run.temperature)) {
+        run.add(channels, duration, accumulator);
         return;
+    }
+    // The wheel is built in a copy that can stay in registers.
+    Lkel element = start;
     const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
     const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
     element.setValues(uint32_t(period), wrappedPhase(offset + colour.hueOffset(period), period),
@@ -123,9 +150,20 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     element.setSmallBits(timing.stepped ? 1 : 0);
     setBit(element, FxElement::RAMP_BIT, ramp);
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
-    const uint32_t span = colour.saturation / 2;
-    addWheel(element, channels, duration, accumulator,
-             [&](uint8_t function) { return channels.rangeSpan(function, span); });
+    std::array<SpanRange, 3> wheelRanges;
+    for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function)
+        if (const ParamRange* range = channels.ranges[function])
+            wheelRanges[function - FxElement::CYAN] = SpanRange{true, range->low, range->high, range->isInverted()};
+    if (!m_spansKnown || wheelRanges != m_spanRanges) {
+        const uint32_t span = colour.saturation / 2;
+        for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function)
+            m_spans[function - FxElement::CYAN] = channels.rangeSpan(function, span);
+        m_spanRanges = wheelRanges;
+        m_spansKnown = true;
+    }
+    appendWheel(element, channels, run.elements, run.count,
+                [&](uint8_t function) { return m_spans[function - FxElement::CYAN]; });
+    run.add(channels, duration, accumulator);
 }
 
 bool Rainbow2dPreset::prepare(const TimelineFragment& fragment, const QSize& matrixSize, LookAccumulator&)
@@ -157,8 +195,11 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    if (!colour.addStaticChannels(element, channels, duration, accumulator))
+    RainbowRun run;
+    if (!colour.staticChannels(element, channels, run.elements[0], run.temperature)) {
+        run.add(channels, duration, accumulator);
         return;
+    }
     const int64_t a = int64_t(std::trunc(double(period) * field.valueAt(x, y)));
     const int64_t position = direct ? a : int64_t(period) - a;
     element.setValues(uint32_t(period), wrappedPhase(position + colour.hueOffset(period), period),
@@ -166,5 +207,6 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
     // One span for the three channels, taken from the cyan range.
     const uint8_t span = channels.rangeSpan(FxElement::CYAN, colour.saturation / 2);
-    addWheel(element, channels, duration, accumulator, [span](uint8_t) { return span; });
+    appendWheel(element, channels, run.elements, run.count, [span](uint8_t) { return span; });
+    run.add(channels, duration, accumulator);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <QtCore/QSize>
@@ -25,10 +26,10 @@ struct RainbowColour
 
     static RainbowColour of(const RGBData& colour);
 
-    // The static intensity and colour-temperature elements; true when the type mixes
-    // colour, so that the wheel follows.
-    bool addStaticChannels(Lkel& element, const EntryChannels& channels, int32_t duration,
-                           LookAccumulator& accumulator) const;
+    // The static intensity element into intensity and, when the type has colour
+    // temperature, its element into temperature; true when the type mixes colour, so that
+    // the wheel follows.
+    bool staticChannels(Lkel& element, const EntryChannels& channels, Lkel& intensity, Lkel& temperature) const;
     // (P x hue >> 16): where on the wheel the start colour lies, in ticks of a period P.
     int64_t hueOffset(int32_t period) const;
 
@@ -61,6 +62,23 @@ public:
     RainbowColour colour;
     bool ramp = false;
     bool direct = false;
+
+private:
+    // The wheel's span bytes depend only on the colour and the ends of the cyan, magenta
+    // and yellow ranges: they are worked out for the first element and kept while the next
+    // ones' ranges have the same ends (compared by value: another fixture type's entry can
+    // lie where the last one did).
+    struct SpanRange
+    {
+        bool present = false;
+        uint16_t low = 0;
+        uint16_t high = 0;
+        bool inverted = false;
+        bool operator==(const SpanRange&) const = default;
+    };
+    std::array<SpanRange, 3> m_spanRanges{};
+    std::array<uint8_t, 3> m_spans{};
+    bool m_spansKnown = false;
 };
 
 // Kind 201 (RainbowHalo, RainbowWipe): the hue wheel through a pixel matrix along a shape.

@@ -59,7 +59,8 @@ inline uint32_t closeAndRegister(LookSequence& sequence, LookAccumulator& accumu
 
 // Makes the element a reference to a sequence: the engine steps through the sequence's
 // values with the period, starting at the phase and holding each value for `hold` of 4095.
-inline void setReference(Lkel& element, uint32_t sequenceIndex, int32_t period, int32_t phase, int32_t hold)
+// Always inline: a call would keep the element in memory while it is built.
+[[gnu::always_inline]] inline void setReference(Lkel& element, uint32_t sequenceIndex, int32_t period, int32_t phase, int32_t hold)
 {
     element.setType(Lkel::LKEL_SEQUENCE_REF);
     element.setValueOrId(uint16_t(sequenceIndex));
@@ -90,13 +91,40 @@ inline void addColourReferences(Lkel& element, const FixtureModelElement& entry,
                         accumulator);
 }
 
+// The colour references of the element's type appended to run (count its length so far).
+inline void appendColourReferences(Lkel& element, const EntryChannels& channels, Lkel* run, uint32_t& count)
+{
+    if (channels.mixesColour)
+        for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
+            element.setFuncId(function);
+            run[count++] = element;
+        }
+    if (channels.hasColourTemperature) {
+        element.setFuncId(FxElement::COLOUR_TEMPERATURE);
+        run[count++] = element;
+    }
+}
+
 inline void addColourReferences(Lkel& element, const EntryChannels& channels, int32_t duration,
                                 LookAccumulator& accumulator)
 {
-    addColourReferences(element, channels.mixesColour, channels.hasColourTemperature, duration, accumulator);
+    Lkel run[EntryChannels::FUNCTIONS];
+    uint32_t count = 0;
+    appendColourReferences(element, channels, run, count);
+    accumulator.addElements(run, count, duration);
 }
 
 // Intensity first, then the colour functions.
+inline void addReferences(Lkel& element, const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator)
+{
+    Lkel run[EntryChannels::FUNCTIONS];
+    uint32_t count = 0;
+    element.setFuncId(FxElement::INTENSITY);
+    run[count++] = element;
+    appendColourReferences(element, channels, run, count);
+    accumulator.addElements(run, count, duration);
+}
+
 template <class Entry>
 void addReferences(Lkel& element, const Entry& entry, int32_t duration, LookAccumulator& accumulator)
 {
