@@ -206,7 +206,15 @@ OpeningTimesTagsWidget::OpeningTimesTagsWidget(ZelvoAppEngine* engine, QWidget* 
     reloadView();
 }
 
-OpeningTimesTagsWidget::~OpeningTimesTagsWidget() = default;
+OpeningTimesTagsWidget::~OpeningTimesTagsWidget()
+{
+    // The week view is deleted with the children, after this part of the widget is gone;
+    // hiding it clears its selection, which must no longer reach this widget.
+    if (view)
+        view->disconnect(this);
+    if (mouseHandler)
+        mouseHandler->disconnect(this);
+}
 
 void OpeningTimesTagsWidget::retranslate()
 {
