@@ -262,6 +262,12 @@ ConfigureOpenPeriodPage::ConfigureOpenPeriodPage(HelperWidget* parent, ZelvoAppE
     connect(m_widget, &ConfigureOpenPeriodWidget::startDayChanged, this, &ConfigureOpenPeriodPage::updateTitle);
 }
 
+ConfigureOpenPeriodPage::~ConfigureOpenPeriodPage()
+{
+    if (m_widget)
+        m_widget->disconnect(this);
+}
+
 void ConfigureOpenPeriodPage::pageEntered()
 {
     m_widget->tagSetId = tagSetId;

@@ -102,6 +102,10 @@ public:
     Archive::ObjectId createOpenPeriod(const TimeRangeInWeek& range);
     void setOpenPeriod(Archive::ObjectId eventId);
 
+    // The base rolls its undo scope back after this part is gone, and the rolled-back
+    // changes reach the editors; they must no longer reach this page.
+    ~ConfigureOpenPeriodPage() override;
+
     void retranslateUi() override { retranslate(); }
     void retranslate();
     void pageEntered() override;
