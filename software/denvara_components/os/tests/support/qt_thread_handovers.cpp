@@ -47,6 +47,17 @@
 // Qt's wake-up of the receiving thread (a write to its event descriptor, which the
 // sanitizer does see) ordered the two, and Qt writes none while that thread is awake.
 //
+// QThreadPool::start(std::function) hands the function to a pool thread. A thread that is
+// new has it through pthread_create(), which the sanitizer sees; a thread that waits in the
+// pool for more work (one a test before left idle) is woken under the pool's mutex, inside
+// libQt6Core, and the function's captures, written by the starting thread, are then
+// reported as read without order by the pool thread. So for the calls that come through
+// the symbol, the function is wrapped in a runnable of this file: the starting thread
+// releases the runnable's address once it is built, and the pool thread acquires it as the
+// first act of its run(), before the captures are read (Qt deletes the runnable after
+// run() on that thread). Qt's own version does just this: it makes a runnable that deletes
+// itself and starts it with the priority given.
+//
 // QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
 // runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
 // clone that is no thread for a fork: it raises the calling thread's ignore counts before,
@@ -56,13 +67,24 @@
 // So such a clone is made a plain fork-like one here (the child gets a copy of the memory
 // and the parent goes on at once); QProcess learns about the child's start through its
 // pipe either way, as it does where it forks.
+//
+// Debian's Lua is C, built with _FORTIFY_SOURCE: a Lua error jumps back to its protected
+// call with __longjmp_chk(), which the sanitizer does not intercept (it does intercept the
+// _setjmp() that Lua calls first). The sanitizer's own stack of our functions is then not
+// unwound to the protected call: the frames of our functions that raised the error stay on
+// it, every later report of that thread shows them below its real frames, and a long run
+// with many script errors grows it without end. So Lua's jumps (and only Lua's) go through
+// longjmp(), which the sanitizer intercepts and unwinds; they lose only glibc's check that
+// the jump goes up the stack, which Lua's own protected calls keep anyway.
 #if defined(__SANITIZE_THREAD__)
 #include <QCoreApplication>
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
 #include <dlfcn.h>
 #include <sched.h>
+#include <setjmp.h>
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -70,8 +92,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // The thread sanitizer's own, not declared in its headers.
 extern "C" void __tsan_ignore_thread_begin();
@@ -135,6 +159,23 @@ bool acquireDeliveredEvent(void** data)
 
 const bool deliveredEventsAcquired = QInternal::registerCallback(QInternal::EventNotifyCallback, &acquireDeliveredEvent);
 
+// A function started on a QThreadPool; its address, released by the starting thread, is
+// acquired by the pool thread before anything else of it is read.
+class HandedOverFunction final : public QRunnable
+{
+public:
+    explicit HandedOverFunction(std::function<void()> function) : m_function(std::move(function)) {}
+
+    void run() override
+    {
+        __tsan_acquire(this);
+        m_function();
+    }
+
+private:
+    std::function<void()> m_function;
+};
+
 } // namespace
 
 QThreadPool* QThreadPool::globalInstance()
@@ -188,6 +229,29 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     __tsan_ignore_thread_begin();
     qtOwn(receiver, event, priority);
     __tsan_ignore_thread_end();
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (!functionToRun)
+        return;
+    auto* const runnable = new HandedOverFunction(std::move(functionToRun));
+    __tsan_release(runnable);
+    start(runnable, priority);
+}
+
+extern "C" __attribute__((noreturn)) void __longjmp_chk(jmp_buf environment, int value)
+{
+    using LongJmpChk = void (*)(jmp_buf, int);
+    static const auto glibcs = reinterpret_cast<LongJmpChk>(dlsym(RTLD_NEXT, "__longjmp_chk"));
+    if (isIn(__builtin_return_address(0), "liblua"))
+        longjmp(environment, value);
+    if (!glibcs) {
+        std::fprintf(stderr, "qt_thread_handovers: __longjmp_chk is missing\n");
+        std::abort();
+    }
+    glibcs(environment, value);
+    __builtin_unreachable();
 }
 
 extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argument, ...)
