@@ -31,7 +31,14 @@
 // what it allocates is not taken for a write.) Qt GUI's file-system model (the file dialog
 // uses one) has a thread of the same kind, QFileInfoGatherer, which reads file facts and
 // sends them as queued calls: it is started, and ignored, the same way. (We set no icon
-// provider, the one thing of ours that thread could run.)
+// provider, the one thing of ours that thread could run.) So is Qt QML's type loader
+// thread ("QQmlThread"), which reads and compiles QML for an engine: the engine's thread
+// hands it the documents to load, and it hands back what it compiled, as messages in a
+// list under a mutex of Qt QML's own; the thread is woken by a posted event only when the
+// list was empty, so a message added while it works is taken with no order the sanitizer
+// can see, and the documents' storage that it frees or fills is reported. It runs none of
+// our code (we install no URL interceptor, network factory or QML plugin; image providers
+// run on a thread of their own).
 //
 // Every thread posts to the GUI thread's objects through QCoreApplication::postEvent(),
 // which inserts the event into that thread's posted-event list under the list's mutex
@@ -191,7 +198,8 @@ void QThread::start(Priority priority)
     static const auto qtOwn = qtCoreFunction<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
     const void* caller = __builtin_return_address(0);
     const bool qtsOwnThread = isIn(caller, "libQt6Network.so")
-        || (isIn(caller, "libQt6Gui.so") && std::strcmp(metaObject()->className(), "QFileInfoGatherer") == 0);
+        || (isIn(caller, "libQt6Gui.so") && std::strcmp(metaObject()->className(), "QFileInfoGatherer") == 0)
+        || (isIn(caller, "libQt6Qml.so") && objectName() == QLatin1String("QQmlThread"));
     if (!qtsOwnThread || isRunning()) {
         qtOwn(this, priority);
         return;
