@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -85,6 +86,23 @@ void removeTemporariesIn(const QString& folder)
 
 } // namespace detail_staged_files
 
+ReplacedFiles::~ReplacedFiles()
+{
+    if (m_descriptors.empty())
+        return;
+    std::thread([descriptors = std::move(m_descriptors)] {
+        for (const int fd : descriptors)
+            ::close(fd);
+    }).detach();
+}
+
+void ReplacedFiles::keep(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0)
+        m_descriptors.push_back(fd);
+}
+
 std::function<void(std::size_t)> StagedFiles::afterRenameForTesting;
 
 StagedFiles::~StagedFiles()
@@ -161,10 +179,12 @@ void StagedFiles::commit()
     if (journalled)
         writeJournal();
 
+    ReplacedFiles replaced;
     try {
         std::size_t renamed = 0;
         while (!m_entries.empty()) {
             const Entry& entry = m_entries.front();
+            replaced.keep(entry.final);
             if (!renameOver(entry.temporary, entry.final))
                 raiseFailure("Unable to replace", entry.final);
             m_entries.erase(m_entries.begin());
@@ -187,10 +207,11 @@ void StagedFiles::commit()
     for (const QString& folder : folders)
         syncPath(folder, true);
     if (journalled) {
+        // Not synced: a journal that comes back after a crash names renames that are all
+        // done, and the next load completes the save a second time, which changes nothing.
         const QString journal = QDir(m_journalFolder).filePath(m_journalName);
         if (!QFile::remove(journal))
             raiseFailure("Unable to remove", journal);
-        syncPath(m_journalFolder, true);
     }
 }
 

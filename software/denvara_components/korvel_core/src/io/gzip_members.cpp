@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -87,10 +90,28 @@ GzipMemberCache::Key GzipMemberCache::keyOf(const char* data, std::size_t length
     return key;
 }
 
+QString GzipMemberCache::fileKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 const QByteArray* GzipMemberCache::find(const Key& key) const
 {
     const auto found = m_members.find(key);
     return found == m_members.end() ? nullptr : &found->second;
+}
+
+const GzipMemberCache::Piece* GzipMemberCache::pieceAt(uint64_t offset) const
+{
+    const auto found = std::lower_bound(m_pieces.begin(), m_pieces.end(), offset,
+                                        [](const Piece& piece, uint64_t at) { return piece.offset < at; });
+    return found != m_pieces.end() && found->offset == offset ? &*found : nullptr;
+}
+
+const GzipMemberCache::PackedFile* GzipMemberCache::packedFile(const QString& key) const
+{
+    const auto found = m_files.constFind(key);
+    return found == m_files.constEnd() ? nullptr : &*found;
 }
 
 struct GzipMemberWriter::State
@@ -100,8 +121,19 @@ struct GzipMemberWriter::State
         QByteArray input;
         QByteArray output;
         GzipMemberCache::Key key;
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        bool cut = false;
         bool done = false;
         bool reused = false;
+    };
+    // Bytes announced as known: stream [start, end) equals the last packing's from previous on.
+    struct Known
+    {
+        uint64_t start = 0;
+        uint64_t end = 0;
+        uint64_t previous = 0;
+        RangeReader reader;
     };
 
     Sink sink;
@@ -112,8 +144,17 @@ struct GzipMemberWriter::State
     uint64_t hash = 0;
     bool failed = false;
     GzipMemberCache::Members members;
+    std::vector<GzipMemberCache::Piece> pieces;
     int reused = 0;
     int compressed = 0;
+    int skipped = 0;
+
+    // Stream bytes taken in so far; placeholders up to skipUntil belong to a piece taken
+    // from the last packing.
+    uint64_t position = 0;
+    uint64_t skipUntil = 0;
+    std::deque<Known> known;
+    std::vector<char> realBytes;
 
     std::mutex mutex;
     std::condition_variable workAvailable;
@@ -200,14 +241,35 @@ struct GzipMemberWriter::State
             }
             (job->reused ? reused : compressed) += 1;
             members.emplace(job->key, job->output);
+            pieces.push_back({job->offset, job->length, job->key, job->cut});
         }
     }
 
-    void submit()
+    // Bounds the piece buffers held by jobs not yet written: a member taken from the last
+    // packing holds none, so only compressions count.
+    void limitInFlight()
+    {
+        drain(false, false);
+        while (!failed && compressing() >= maximumInFlight)
+            drain(true, false);
+    }
+
+    std::size_t compressing()
+    {
+        const std::lock_guard lock(mutex);
+        return std::size_t(std::count_if(unwritten.begin(), unwritten.end(),
+                                         [](const std::shared_ptr<Job>& job) { return !job->reused || !job->done; }));
+    }
+
+    // cut: the piece ends where the content (or the longest piece) says, not at the end.
+    void submit(bool cut)
     {
         if (piece.isEmpty())
             return;
         auto job = std::make_shared<Job>();
+        job->length = uint64_t(piece.size());
+        job->offset = position - job->length;
+        job->cut = cut;
         job->input = std::move(piece);
         piece = takeBuffer();
         hash = 0;
@@ -217,9 +279,116 @@ struct GzipMemberWriter::State
             unwritten.push_back(job);
         }
         workAvailable.notify_one();
-        drain(false, false);
-        while (!failed && unwritten.size() >= maximumInFlight)
-            drain(true, false);
+        limitInFlight();
+    }
+
+    // Cuts real bytes into the piece: takes them up to and including the first cut, and
+    // answers how many it took.
+    std::size_t cutInto(const char* data, std::size_t length)
+    {
+        const auto& gear = gzip_members_detail::gear();
+        std::size_t taken = 0;
+        while (taken < length && !failed) {
+            const auto held = std::size_t(piece.size());
+            if (held < MinimumPiece) {
+                // No cut this early: taken without looking.
+                const std::size_t take = std::min(length - taken, MinimumPiece - held);
+                piece.append(data + taken, qsizetype(take));
+                taken += take;
+                position += take;
+                continue;
+            }
+            const std::size_t room = MaximumPiece - held;
+            const std::size_t scan = std::min(length - taken, room);
+            std::size_t cut = scan;
+            bool found = false;
+            uint64_t rolling = hash;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(data + taken);
+            for (std::size_t i = 0; i < scan; ++i) {
+                rolling = (rolling << 1) + gear[bytes[i]];
+                if ((rolling & gzip_members_detail::CutMask) == 0) {
+                    cut = i + 1;
+                    found = true;
+                    break;
+                }
+            }
+            hash = rolling;
+            piece.append(data + taken, qsizetype(cut));
+            taken += cut;
+            position += cut;
+            if (found || std::size_t(piece.size()) >= MaximumPiece) {
+                submit(true);
+                break;
+            }
+        }
+        return taken;
+    }
+
+    // At a cut inside known bytes: the last packing's piece that begins at the same bytes,
+    // when it lies whole among them, is its member again (the same bytes from the same
+    // start are cut the same way). Queues it and skips its placeholders.
+    bool takeKnownPiece(const Known& range)
+    {
+        if (!cache || !piece.isEmpty())
+            return false;
+        const GzipMemberCache::Piece* previous = cache->pieceAt(range.previous + (position - range.start));
+        if (!previous || !previous->cut || previous->length == 0 || previous->length > range.end - position)
+            return false;
+        const QByteArray* member = cache->find(previous->key);
+        if (!member)
+            return false;
+        auto job = std::make_shared<Job>();
+        job->output = *member;
+        job->key = previous->key;
+        job->offset = position;
+        job->length = previous->length;
+        job->cut = true;
+        job->done = true;
+        job->reused = true;
+        {
+            const std::lock_guard lock(mutex);
+            unwritten.push_back(job);
+        }
+        ++skipped;
+        skipUntil = position + previous->length;
+        limitInFlight();
+        return true;
+    }
+
+    void write(const char* data, std::size_t length)
+    {
+        // Real bytes of a known range are read in steps of at most this many.
+        constexpr std::size_t RealStep = std::size_t(1) << 20;
+        while (length > 0 && !failed) {
+            std::size_t taken = 0;
+            while (!known.empty() && known.front().end <= position)
+                known.pop_front();
+            if (position < skipUntil) {
+                taken = std::size_t(std::min<uint64_t>(length, skipUntil - position));
+                position += taken;
+            } else if (!known.empty() && known.front().start <= position) {
+                Known& range = known.front();
+                if (takeKnownPiece(range))
+                    continue;
+                // Not at a piece of the last packing: these placeholders stand for bytes
+                // that must be cut and hashed, so the real ones are read.
+                const auto want =
+                    std::size_t(std::min<uint64_t>({uint64_t(length), range.end - position, uint64_t(RealStep)}));
+                realBytes.resize(want);
+                if (!range.reader(position - range.start, realBytes.data(), want)) {
+                    failed = true;
+                    break;
+                }
+                taken = cutInto(realBytes.data(), want);
+            } else {
+                const std::size_t plain = known.empty()
+                    ? length
+                    : std::size_t(std::min<uint64_t>(length, known.front().start - position));
+                taken = cutInto(data, plain);
+            }
+            data += taken;
+            length -= taken;
+        }
     }
 };
 
@@ -249,49 +418,42 @@ GzipMemberWriter::~GzipMemberWriter()
 
 bool GzipMemberWriter::write(const char* data, std::size_t length)
 {
-    State& state = *m_state;
-    const auto& gear = gzip_members_detail::gear();
-    while (length > 0 && !state.failed) {
-        const auto held = std::size_t(state.piece.size());
-        if (held < MinimumPiece) {
-            // No cut this early: taken without looking.
-            const std::size_t take = std::min(length, MinimumPiece - held);
-            state.piece.append(data, qsizetype(take));
-            data += take;
-            length -= take;
-            continue;
-        }
-        const std::size_t room = MaximumPiece - held;
-        const std::size_t scan = std::min(length, room);
-        std::size_t cut = scan;
-        bool found = false;
-        uint64_t hash = state.hash;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < scan; ++i) {
-            hash = (hash << 1) + gear[bytes[i]];
-            if ((hash & gzip_members_detail::CutMask) == 0) {
-                cut = i + 1;
-                found = true;
-                break;
-            }
-        }
-        state.hash = hash;
-        state.piece.append(data, qsizetype(cut));
-        data += cut;
-        length -= cut;
-        if (found || std::size_t(state.piece.size()) >= MaximumPiece)
-            state.submit();
-    }
-    return !state.failed;
+    m_state->write(data, length);
+    return !m_state->failed;
 }
 
 bool GzipMemberWriter::finish()
 {
     State& state = *m_state;
     if (!state.failed)
-        state.submit();
+        state.submit(false);
     state.drain(false, true);
     return !state.failed;
+}
+
+bool GzipMemberWriter::expectKnownBytes(uint64_t at, uint64_t length, uint64_t previousOffset, RangeReader reader)
+{
+    State& state = *m_state;
+    const uint64_t after = state.known.empty() ? state.position : std::max(state.position, state.known.back().end);
+    if (length == 0 || at < after || !reader || !state.cache)
+        return false;
+    state.known.push_back({at, at + length, previousOffset, std::move(reader)});
+    return true;
+}
+
+uint64_t GzipMemberWriter::position() const
+{
+    return m_state->position;
+}
+
+std::vector<GzipMemberCache::Piece> GzipMemberWriter::takePieces()
+{
+    return std::move(m_state->pieces);
+}
+
+int GzipMemberWriter::skippedMembers() const
+{
+    return m_state->skipped;
 }
 
 GzipMemberCache::Members GzipMemberWriter::takeMembers()
