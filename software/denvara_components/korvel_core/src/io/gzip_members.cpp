@@ -41,26 +41,87 @@ const std::array<uint64_t, 256>& gear()
     return table;
 }
 
-// One gzip member holding the bytes: zlib's own gzip header (no name, no time, so the
-// same bytes give the same member) and trailer. Empty when compression failed.
-QByteArray compressMember(const QByteArray& input, int level)
+// A member is compressed in blocks of this many bytes, on as many workers as are free, so
+// that the one member an edit changes does not wait for a single core. Each block is a raw
+// deflate stream primed with the 32 KiB before it and ended by a sync flush (the last one
+// finishes the stream): together they are one deflate stream, as parallel gzip writers
+// make it. The same bytes always give the same member.
+constexpr std::size_t CompressBlock = std::size_t(128) << 10;
+constexpr std::size_t DictionaryBytes = std::size_t(32) << 10;
+
+std::size_t blockCount(std::size_t length)
 {
+    return std::max<std::size_t>(1, (length + CompressBlock - 1) / CompressBlock);
+}
+
+// Block `index` of the input, raw deflated; empty when compression failed.
+QByteArray compressBlock(const QByteArray& input, std::size_t index, int level)
+{
+    const std::size_t begin = index * CompressBlock;
+    const std::size_t end = std::min<std::size_t>(begin + CompressBlock, std::size_t(input.size()));
+    const bool last = end == std::size_t(input.size());
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
+    const auto* bytes = reinterpret_cast<const Bytef*>(input.constData());
+    if (begin > 0) {
+        const std::size_t from = begin > DictionaryBytes ? begin - DictionaryBytes : 0;
+        if (deflateSetDictionary(&stream, bytes + from, uInt(begin - from)) != Z_OK) {
+            deflateEnd(&stream);
+            return QByteArray();
+        }
+    }
     QByteArray output;
-    output.resize(qsizetype(deflateBound(&stream, uLong(input.size()))));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = uInt(output.size());
-    const int result = deflate(&stream, Z_FINISH);
+    output.resize(qsizetype(deflateBound(&stream, uLong(end - begin)) + 16));
+    stream.next_in = const_cast<Bytef*>(bytes + begin);
+    stream.avail_in = uInt(end - begin);
+    bool ok = false;
+    for (;;) {
+        const uLong produced = stream.total_out;
+        stream.next_out = reinterpret_cast<Bytef*>(output.data()) + produced;
+        stream.avail_out = uInt(std::size_t(output.size()) - produced);
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result == Z_STREAM_ERROR)
+            break;
+        if (last ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out > 0)) {
+            ok = true;
+            break;
+        }
+        if (stream.avail_out == 0)
+            output.resize(output.size() * 2);
+        else if (result != Z_OK && result != Z_BUF_ERROR)
+            break;
+    }
     const uLong produced = stream.total_out;
     deflateEnd(&stream);
-    if (result != Z_STREAM_END)
+    if (!ok)
         return QByteArray();
     output.resize(qsizetype(produced));
     return output;
+}
+
+// The gzip member of the compressed blocks: a header without name or time (as zlib writes
+// it), the blocks, and the trailer of the piece's CRC-32 and length.
+QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, uint64_t length, int level)
+{
+    qsizetype total = 18;
+    for (const QByteArray& block : blocks) {
+        if (block.isEmpty())
+            return QByteArray();
+        total += block.size();
+    }
+    QByteArray member;
+    member.reserve(total);
+    const char extraFlags = level == 9 ? 2 : (level >= 0 && level < 2 ? 4 : 0);
+    const char header[10] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, extraFlags, 3};
+    member.append(header, 10);
+    for (const QByteArray& block : blocks)
+        member.append(block);
+    const uint32_t size = uint32_t(length);
+    const char trailer[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24),
+                             char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    member.append(trailer, 8);
+    return member;
 }
 
 int workerCount()
@@ -126,6 +187,16 @@ struct GzipMemberWriter::State
         bool cut = false;
         bool done = false;
         bool reused = false;
+        // The compressed blocks, and how many are still being compressed.
+        std::vector<QByteArray> blocks;
+        std::size_t blocksLeft = 0;
+    };
+    // A worker's next step: the first look at a job (its key, the cache), or one block of it.
+    struct Task
+    {
+        std::shared_ptr<Job> job;
+        std::size_t block = 0;
+        bool firstLook = true;
     };
     // Bytes announced as known: stream [start, end) equals the last packing's from previous on.
     struct Known
@@ -160,7 +231,7 @@ struct GzipMemberWriter::State
     std::condition_variable workAvailable;
     std::condition_variable jobDone;
     // Jobs no worker has taken yet, and every job not yet written, in order.
-    std::deque<std::shared_ptr<Job>> waiting;
+    std::deque<Task> waiting;
     std::deque<std::shared_ptr<Job>> unwritten;
     bool stopping = false;
     std::vector<std::thread> workers;
@@ -188,31 +259,63 @@ struct GzipMemberWriter::State
     void work()
     {
         for (;;) {
-            std::shared_ptr<Job> job;
+            Task task;
             {
                 std::unique_lock lock(mutex);
                 workAvailable.wait(lock, [this] { return stopping || !waiting.empty(); });
                 if (stopping)
                     return;
-                job = waiting.front();
+                task = std::move(waiting.front());
                 waiting.pop_front();
             }
-            job->key = GzipMemberCache::keyOf(job->input.constData(), std::size_t(job->input.size()));
-            const QByteArray* known = cache ? cache->find(job->key) : nullptr;
-            if (known) {
-                job->output = *known;
-                job->reused = true;
-            } else {
-                job->output = gzip_members_detail::compressMember(job->input, level);
+            Job& job = *task.job;
+            if (task.firstLook) {
+                job.key = GzipMemberCache::keyOf(job.input.constData(), std::size_t(job.input.size()));
+                const QByteArray* known = cache ? cache->find(job.key) : nullptr;
+                if (known) {
+                    job.output = *known;
+                    job.reused = true;
+                    finishJob(job);
+                    continue;
+                }
+                const std::size_t count = gzip_members_detail::blockCount(std::size_t(job.input.size()));
+                job.blocks.resize(count);
+                job.blocksLeft = count;
+                if (count > 1) {
+                    {
+                        // Ahead of the other pieces: the members are written in order.
+                        const std::lock_guard lock(mutex);
+                        for (std::size_t block = count - 1; block >= 1; --block)
+                            waiting.push_front({task.job, block, false});
+                    }
+                    workAvailable.notify_all();
+                }
+                task.block = 0;
             }
+            QByteArray compressed = gzip_members_detail::compressBlock(job.input, task.block, level);
+            bool last = false;
             {
                 const std::lock_guard lock(mutex);
-                spareBuffers.push_back(std::move(job->input));
-                job->input = QByteArray();
-                job->done = true;
+                job.blocks[task.block] = std::move(compressed);
+                last = --job.blocksLeft == 0;
             }
-            jobDone.notify_all();
+            if (last) {
+                job.output = gzip_members_detail::assembleMember(job.blocks, job.key.crc, job.length, level);
+                job.blocks.clear();
+                finishJob(job);
+            }
         }
+    }
+
+    void finishJob(Job& job)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            spareBuffers.push_back(std::move(job.input));
+            job.input = QByteArray();
+            job.done = true;
+        }
+        jobDone.notify_all();
     }
 
     // Writes the finished jobs at the front, in order; waits for the front one first with
@@ -275,7 +378,7 @@ struct GzipMemberWriter::State
         hash = 0;
         {
             const std::lock_guard lock(mutex);
-            waiting.push_back(job);
+            waiting.push_back({job, 0, true});
             unwritten.push_back(job);
         }
         workAvailable.notify_one();
