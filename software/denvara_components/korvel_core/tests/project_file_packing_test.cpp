@@ -37,7 +37,7 @@ namespace project_file_packing_test {
 
 // A scene of the test: a number and levels that differ from scene to scene, so that the
 // packed file is about as compressible as a real one.
-class Scene : public Archive::PersistentClass<Scene, 60430, "PackingTestScene", 1>
+class Scene : public Archive::PersistentClass<Scene, 60445, "PackingTestScene", 1>
 {
 public:
     void read(InStream& in) override { in >> number >> levels; }
@@ -48,7 +48,7 @@ public:
 };
 
 // A small object of a second array, packed before the scenes.
-class Patch : public Archive::PersistentClass<Patch, 60431, "PackingTestPatch", 2>
+class Patch : public Archive::PersistentClass<Patch, 60446, "PackingTestPatch", 2>
 {
 public:
     void read(InStream& in) override { in >> address; }

@@ -5,7 +5,9 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,10 +92,16 @@ ReplacedFiles::~ReplacedFiles()
 {
     if (m_descriptors.empty())
         return;
-    std::thread([descriptors = std::move(m_descriptors)] {
+    const auto closeAll = [](const std::vector<int>& descriptors) {
         for (const int fd : descriptors)
             ::close(fd);
-    }).detach();
+    };
+    try {
+        std::thread([descriptors = m_descriptors, closeAll] { closeAll(descriptors); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the files are freed here after all.
+        closeAll(m_descriptors);
+    }
 }
 
 void ReplacedFiles::keep(const QString& path)

@@ -18,7 +18,10 @@
 // project file is saved as one tar stream cut into pieces, each compressed into a gzip
 // member of its own; gzip readers read concatenated members as one stream. The next
 // packing compresses only the pieces whose bytes are not among these and copies the
-// rest, so a save after a small change does not compress the whole project again.
+// rest, so a save after a small change does not compress the whole project again. Where
+// the pieces and the packed files lay in the stream is kept too: a packing that knows
+// which of its bytes equal the last one's (a file not rewritten since, or the bytes its
+// writer copied from the file it replaced) takes those pieces without reading them.
 class GzipMemberCache
 {
 public:
@@ -93,8 +96,10 @@ private:
 // Cuts the bytes written to it into pieces where their content says (a rolling hash
 // over the last bytes), so that an unchanged stretch of a file is cut the same way
 // however much changed before it; compresses the pieces on worker threads, each into
-// one gzip member, or takes a piece's member from the cache; and hands the members to
-// the sink in order. The bytes the members unpack to are exactly the bytes written.
+// one gzip member (in blocks, so that several workers share a piece), or takes a piece's
+// member from the cache; and hands the members to the sink in order. The bytes the
+// members unpack to are exactly the bytes written, and the same bytes always compress to
+// the same members.
 class GzipMemberWriter
 {
 public:
