@@ -447,6 +447,7 @@ void improvedOverFrames(const NoiseLatticeAxis& ax, const NoiseLatticeAxis& ay, 
             const Float4 zLess1 = load4(az.offsetLess1 + f);
             const Float4 w = load4(az.fade + f);
             Float4 g[8];
+#pragma GCC unroll 8
             for (int c = 0; c < 8; ++c)
                 g[c] = constant[c] + turn[c] * ((c & 4) ? zLess1 : z);
             store4(out + f, lerp4(w, lerp4(V, lerp4(U, g[0], g[1]), lerp4(U, g[2], g[3])),
@@ -548,6 +549,7 @@ void simplexOverRun(const SimplexCell& cell, const float* z, uint32_t begin, uin
         const Float4 z0 = load4(z + f) - origin;
         const Float4 cz[4] = {z0, z0 - k1f + g3, z0 - k2f + g3Twice, z0 - one + g3Thrice};
         Float4 n[4];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) {
             Float4 d = rest[c] - cz[c] * cz[c];
             d = d < zero ? zero : d;
@@ -558,28 +560,81 @@ void simplexOverRun(const SimplexCell& cell, const float* z, uint32_t begin, uin
     }
 }
 
+// Roughly the depth at which a point of the column and row leaves the cell: the first of
+// the cell's three bounds and of the two orders that can turn as the depth grows. Only a
+// guess of where to look: every run is checked exactly.
+inline float cellDepthBound(const SimplexCell& cell, float x, float y, float xy)
+{
+    constexpr float F3 = 1.0f / 3.0f;
+    float bound = (float(cell.k) + 1.0f - xy * F3) * 0.75f;
+    bound = std::min(bound, 3.0f * (float(cell.i) + 1.0f - x) - xy);
+    bound = std::min(bound, 3.0f * (float(cell.j) + 1.0f - y) - xy);
+    if (cell.order & 2)
+        bound = std::min(bound, cell.y0 + cell.depthOrigin);
+    if (cell.order & 1)
+        bound = std::min(bound, cell.x0 + cell.depthOrigin);
+    return bound;
+}
+
 // simplexNoise at (x, y) for every frame of the depths, into out (padded by three). A
-// stretch is split into runs of one cell: if its last frame shares the first's cell, so
-// does every frame between; else the change is sought by halving.
+// stretch is split into runs of one cell: frames between two of the same cell share it.
+// The frames short of the cell's guessed bound are taken at once when the last of them
+// shares the cell; from there frames are checked one by one, and after a few the change
+// is sought by halving.
 void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out)
 {
+    constexpr int STEPS = 3;
     const float xy = x + y;
     const float* z = depths.z;
+    const float margin = 1e-3f + 1e-5f * (std::fabs(x) + std::fabs(y));
     for (uint32_t s = 0; s < depths.stretches; ++s) {
         uint32_t begin = depths.stretchStart[s];
         const uint32_t end = depths.stretchStart[s + 1];
         SimplexCell cell = simplexCell(x, y, xy, z[begin]);
         while (begin < end) {
-            const SimplexCell last = simplexCell(x, y, xy, z[end - 1]);
-            if (last.sameAs(cell)) {
-                simplexOverRun(cell, z, begin, end, out);
-                break;
+            const float limit = cellDepthBound(cell, x, y, xy) - margin;
+            // The last frame short of the limit (the depths only grow), halving without
+            // branches.
+            const float* first = z + begin + 1;
+            uint32_t left = end - begin - 1;
+            while (left > 0) {
+                const uint32_t half = left / 2;
+                const bool below = first[half] < limit;
+                first = below ? first + half + 1 : first;
+                left = below ? left - half - 1 : half;
             }
-            // Frames begin..low share the cell; high has another.
-            uint32_t low = begin;
-            uint32_t high = end - 1;
-            SimplexCell next = last;
-            while (high - low > 1) {
+            uint32_t low = uint32_t(first - z) - 1;
+            // Frames begin..low share the cell once low does; high is the first frame
+            // known to have another (next), or the end.
+            uint32_t high = end;
+            SimplexCell next;
+            bool sought = false;
+            if (low > begin) {
+                next = simplexCell(x, y, xy, z[low]);
+                if (!next.sameAs(cell)) {
+                    high = low;
+                    low = begin;
+                    sought = true;
+                }
+            }
+            if (!sought) {
+                for (int step = 0; step < STEPS && low + 1 < end; ++step) {
+                    next = simplexCell(x, y, xy, z[low + 1]);
+                    if (!next.sameAs(cell)) {
+                        high = low + 1;
+                        break;
+                    }
+                    ++low;
+                }
+                if (high == end && low + 1 < end) {
+                    next = simplexCell(x, y, xy, z[end - 1]);
+                    if (next.sameAs(cell))
+                        low = end - 1;
+                    else
+                        high = end - 1;
+                }
+            }
+            while (high < end && high - low > 1) {
                 const uint32_t middle = low + (high - low) / 2;
                 const SimplexCell at = simplexCell(x, y, xy, z[middle]);
                 if (at.sameAs(cell)) {
@@ -588,6 +643,10 @@ void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out
                     high = middle;
                     next = at;
                 }
+            }
+            if (high == end) {
+                simplexOverRun(cell, z, begin, end, out);
+                break;
             }
             simplexOverRun(cell, z, begin, high, out);
             begin = high;
