@@ -584,14 +584,32 @@ inline float cellDepthBound(const SimplexCell& cell, float x, float y, float xy)
 void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out)
 {
     constexpr int STEPS = 3;
+    constexpr float F3 = 1.0f / 3.0f;
+    // Cells of small indices are checked by their bounds: a point of a later (deeper)
+    // frame is still in the cell while each skewed coordinate stays below its cell's next
+    // integer and neither order that can turn has turned. Bounds of larger indices would
+    // not be exact: those are checked by working the cell out.
+    constexpr int BOUNDED = 1 << 22;
     const float xy = x + y;
     const float* z = depths.z;
     const float margin = 1e-3f + 1e-5f * (std::fabs(x) + std::fabs(y));
     for (uint32_t s = 0; s < depths.stretches; ++s) {
         uint32_t begin = depths.stretchStart[s];
         const uint32_t end = depths.stretchStart[s + 1];
-        SimplexCell cell = simplexCell(x, y, xy, z[begin]);
         while (begin < end) {
+            const SimplexCell cell = simplexCell(x, y, xy, z[begin]);
+            const bool bounded = std::abs(cell.i) < BOUNDED && std::abs(cell.j) < BOUNDED && std::abs(cell.k) < BOUNDED;
+            const float iNext = float(cell.i) + 1.0f, jNext = float(cell.j) + 1.0f, kNext = float(cell.k) + 1.0f;
+            const bool yTurns = cell.order & 2, xTurns = cell.order & 1;
+            const auto same = [&](uint32_t f) -> bool {
+                const float depth = z[f];
+                if (!bounded)
+                    return simplexCell(x, y, xy, depth).sameAs(cell);
+                const float skew = (xy + depth) * F3;
+                const float z0 = depth - cell.depthOrigin;
+                return (x + skew < iNext) & (y + skew < jNext) & (depth + skew < kNext) &
+                       (!yTurns | (cell.y0 >= z0)) & (!xTurns | (cell.x0 >= z0));
+            };
             const float limit = cellDepthBound(cell, x, y, xy) - margin;
             // The last frame short of the limit (the depths only grow), halving without
             // branches.
@@ -603,32 +621,23 @@ void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out
                 first = below ? first + half + 1 : first;
                 left = below ? left - half - 1 : half;
             }
+            // Frames begin..low share the cell; high is the end or a frame known to lie
+            // beyond it.
             uint32_t low = uint32_t(first - z) - 1;
-            // Frames begin..low share the cell once low does; high is the first frame
-            // known to have another (next), or the end.
             uint32_t high = end;
-            SimplexCell next;
-            bool sought = false;
-            if (low > begin) {
-                next = simplexCell(x, y, xy, z[low]);
-                if (!next.sameAs(cell)) {
-                    high = low;
-                    low = begin;
-                    sought = true;
-                }
-            }
-            if (!sought) {
+            if (low > begin && !same(low)) {
+                high = low;
+                low = begin;
+            } else {
                 for (int step = 0; step < STEPS && low + 1 < end; ++step) {
-                    next = simplexCell(x, y, xy, z[low + 1]);
-                    if (!next.sameAs(cell)) {
+                    if (!same(low + 1)) {
                         high = low + 1;
                         break;
                     }
                     ++low;
                 }
                 if (high == end && low + 1 < end) {
-                    next = simplexCell(x, y, xy, z[end - 1]);
-                    if (next.sameAs(cell))
+                    if (same(end - 1))
                         low = end - 1;
                     else
                         high = end - 1;
@@ -636,21 +645,13 @@ void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out
             }
             while (high < end && high - low > 1) {
                 const uint32_t middle = low + (high - low) / 2;
-                const SimplexCell at = simplexCell(x, y, xy, z[middle]);
-                if (at.sameAs(cell)) {
+                if (same(middle))
                     low = middle;
-                } else {
+                else
                     high = middle;
-                    next = at;
-                }
-            }
-            if (high == end) {
-                simplexOverRun(cell, z, begin, end, out);
-                break;
             }
             simplexOverRun(cell, z, begin, high, out);
             begin = high;
-            cell = next;
         }
     }
 }
