@@ -426,7 +426,9 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
     const size_t perRow = size_t(length) * size_t(perPixel);
     // Samples of a pixel: (x + 0.25 + 0.5 i, y + 0.25 + 0.5 j) with antialias, else (x, y);
     // row j of samples, sample i of the pixel.
-    m_samples.assign(perRow * size_t(perPixel), Sample{background.red, background.green, background.blue, background.alpha});
+    // Padded by three, so that samples are read and written four at a time.
+    m_samples.assign(perRow * size_t(perPixel) + 3,
+                     Sample{background.red, background.green, background.blue, background.alpha});
     m_sampleX.resize(perRow + 3);
     for (int k = 0; k < length; ++k)
         for (int i = 0; i < perPixel; ++i)
@@ -458,12 +460,19 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                 // Overlapping runs (a hole narrower than the widening) are taken once.
                 if (ranges[1][0] < ranges[0][1] && ranges[1][0] < ranges[1][1] && ranges[0][0] < ranges[0][1]) {
                     ranges[0][1] = std::max(ranges[0][1], ranges[1][1]);
-                    ranges[1][0] = ranges[1][1] = 0;
+                    ranges[1][0] = ranges[1][1] = x;
                 }
             }
             const Float4 lx = {live.x, live.x, live.x, live.x};
             const Float4 reach = {live.reach, live.reach, live.reach, live.reach};
             const Float4 holeEdge = {live.inner, live.inner, live.inner, live.inner};
+            // An opaque colour replaces what it covers: the blend gives the colour itself with
+            // alpha 255, so four samples are taken at once.
+            const bool opaque = colour && colour->alpha == 255;
+            const int32_t packed = opaque ? int32_t(uint32_t(colour->red) | uint32_t(colour->green) << 8 |
+                                                    uint32_t(colour->blue) << 16 | uint32_t(255) << 24)
+                                          : 0;
+            const Int4 opaqueColour = {packed, packed, packed, packed};
             for (int sampleRow = 0; sampleRow < perPixel; ++sampleRow) {
                 const float py = antialias ? float(y) + 0.25f + 0.5f * float(sampleRow) : float(y);
                 const float dy = py - live.y;
@@ -483,6 +492,16 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                         Int4 hit = reach > d;
                         if (m_ringsOnly)
                             hit &= d > holeEdge;
+                        if (opaque) {
+                            const int32_t from = int32_t(end - s);
+                            hit &= Int4{0, 1, 2, 3} < Int4{from, from, from, from};
+                            static_assert(sizeof(Sample) == 4);
+                            Int4 current;
+                            std::memcpy(&current, samples + s, sizeof current);
+                            current = (hit & opaqueColour) | (~hit & current);
+                            std::memcpy(samples + s, &current, sizeof current);
+                            continue;
+                        }
                         for (size_t lane = 0; lane < 4 && s + lane < end; ++lane) {
                             if (!hit[lane])
                                 continue;
