@@ -39,6 +39,16 @@ struct DoubledPermutation
 };
 constexpr DoubledPermutation DOUBLED;
 
+// std::floor without the library call (generic x86-64 has no rounding instruction): the
+// same value, but for the sign of a zero, which no colour depends on.
+inline float floorOf(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return std::floor(v);
+    const float truncated = float(int32_t(v));
+    return truncated > v ? truncated - 1.0f : truncated;
+}
+
 inline float fade(float t)
 {
     return t * t * t * (t * (t * 6 - 15) + 10);
@@ -95,7 +105,7 @@ inline float loopBlend(float period, float z, float a, float b)
 
 NoiseLatticeAxis noiseLatticeAxis(float v)
 {
-    const float f = std::floor(v);
+    const float f = GradientNoiseDetail::floorOf(v);
     const float offset = v - f;
     return NoiseLatticeAxis{int(f) & 255, offset, GradientNoiseDetail::fade(offset)};
 }
@@ -356,16 +366,6 @@ inline Float4 splat(float v)
 // four at a time.
 constexpr size_t PADDED = GradientNoisePreset::Renderer::FRAMES_AHEAD + 3;
 
-// std::floor without the library call (generic x86-64 has no rounding instruction): the
-// same value, but for the sign of a zero, which no colour depends on.
-inline float floorOf(float v)
-{
-    if (!(std::fabs(v) < 8388608.0f))
-        return std::floor(v);
-    const float truncated = float(int32_t(v));
-    return truncated > v ? truncated - 1.0f : truncated;
-}
-
 // The depths of a block of frames as improved noise takes them, with the runs of frames
 // whose depth keeps its lattice cell: every pixel shares them.
 struct ImprovedDepths
@@ -374,6 +374,9 @@ struct ImprovedDepths
     float offsetLess1[PADDED] = {};
     float fade[PADDED] = {};
     int cell[PADDED] = {};
+    // The depth term of a gradient, by its sign (turned, none, kept) and whether the corner
+    // takes the depth less 1: what the term's constant part has added.
+    float term[3][2][PADDED] = {};
     // Run r holds frames runStart[r] to runStart[r + 1] - 1.
     uint32_t runStart[PADDED + 1] = {};
     uint32_t runs = 0;
@@ -397,6 +400,12 @@ struct ImprovedDepths
             offset[k] = offset[frames - 1];
             offsetLess1[k] = offsetLess1[frames - 1];
             fade[k] = fade[frames - 1];
+        }
+        for (uint32_t k = 0; k < PADDED; ++k) {
+            term[0][0][k] = -offset[k];
+            term[0][1][k] = -offsetLess1[k];
+            term[2][0][k] = offset[k];
+            term[2][1][k] = offsetLess1[k];
         }
     }
 };
@@ -433,23 +442,23 @@ void improvedOverFrames(const NoiseLatticeAxis& ax, const NoiseLatticeAxis& ay, 
         // Corner c: x less 1 with bit 0, y less 1 with bit 1, the depth less 1 with bit 2.
         const int hashes[8] = {p[AA], p[BA], p[AB], p[BB], p[AA + 1], p[BA + 1], p[AB + 1], p[BB + 1]};
         Float4 constant[8];
-        Float4 turn[8];
+        // The depth term: the depth (or the depth less 1) times +1, -1 or 0 is the depth,
+        // its negation or a zero.
+        const float* term[8];
         for (int c = 0; c < 8; ++c) {
             const int h = hashes[c] & 15;
             const float coordinates[4] = {xs[c & 1], ys[(c >> 1) & 1], 0.0f, 0.0f};
             const float first = signTurned(coordinates[GRAD_FIRST[h]], h & 1);
             constant[c] = splat(first + signTurned(coordinates[GRAD_SECOND_FLAT[h]], h & 2));
-            turn[c] = splat(GRAD_DEPTH_TURN[h]);
+            term[c] = az.term[int(GRAD_DEPTH_TURN[h]) + 1][(c >> 2) & 1];
         }
         const auto lerp4 = [](Float4 t, Float4 a, Float4 b) { return a + t * (b - a); };
         for (uint32_t f = begin; f < end; f += 4) {
-            const Float4 z = load4(az.offset + f);
-            const Float4 zLess1 = load4(az.offsetLess1 + f);
             const Float4 w = load4(az.fade + f);
             Float4 g[8];
 #pragma GCC unroll 8
             for (int c = 0; c < 8; ++c)
-                g[c] = constant[c] + turn[c] * ((c & 4) ? zLess1 : z);
+                g[c] = constant[c] + load4(term[c] + f);
             store4(out + f, lerp4(w, lerp4(V, lerp4(U, g[0], g[1]), lerp4(U, g[2], g[3])),
                                   lerp4(V, lerp4(U, g[4], g[5]), lerp4(U, g[6], g[7]))));
         }

@@ -499,7 +499,7 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                             Int4 current;
                             std::memcpy(&current, samples + s, sizeof current);
                             current = (hit & opaqueColour) | (~hit & current);
-                            std::memcpy(samples + s, &current, sizeof current);
+                            std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
                             continue;
                         }
                         for (size_t lane = 0; lane < 4 && s + lane < end; ++lane) {
