@@ -710,11 +710,16 @@ void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, cons
     alignas(16) float sums[PADDED];
     alignas(16) float near[PADDED];
     alignas(16) float far[PADDED];
-    alignas(16) int32_t at[PADDED];
+    // The gradient positions of a few pixels, so that each frame's levels are written a
+    // run of pixels at a time rather than a frame apart.
+    constexpr size_t GROUP = 16;
+    alignas(16) int32_t at[GROUP][PADDED];
+    const Float4 zero = splat(0.0f), one = splat(1.0f);
     for (size_t j = 0; j < count; ++j) {
         const float X = noiseX(positions[j].x());
         const float Y = noiseY(positions[j].y());
-        std::fill(std::begin(sums), std::end(sums), 0.0f);
+        for (uint32_t k = 0; k < frames; k += 4)
+            store4(sums + k, zero);
         float f = 1.0f;
         float amplitude = 1.0f;
         for (uint32_t o = 0; o < octaveCount; ++o) {
@@ -743,21 +748,28 @@ void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, cons
             amplitude *= 0.5f;
         }
         // The gradient position of std::clamp((sum + 1) / 2, 0, 1) x 65535.
-        const Float4 zero = splat(0.0f), one = splat(1.0f);
+        int32_t* pixelAt = at[j % GROUP];
         for (uint32_t k = 0; k < frames; k += 4) {
             Float4 v = (load4(sums + k) + 1.0f) * 0.5f;
             v = v < zero ? zero : v;
             v = one < v ? one : v;
             const Int4 position = __builtin_convertvector(v * 65535.0f, Int4);
-            std::memcpy(at + k, &position, sizeof position);
+            std::memcpy(pixelAt + k, &position, sizeof position);
         }
-        uint8_t* level = levels + j * 3;
-        if (!levelTable.empty()) {
-            for (uint32_t k = 0; k < frames; ++k, level += stride)
-                std::memcpy(level, &levelTable[uint16_t(at[k])], 3);
-        } else {
-            for (uint32_t k = 0; k < frames; ++k, level += stride)
-                FrameArrayRendering::putLevels(level, parameters->gradient.colourAt(uint16_t(at[k]), false));
+        if (j % GROUP != GROUP - 1 && j + 1 != count)
+            continue;
+        const size_t groupFirst = j - j % GROUP;
+        const size_t groupCount = j % GROUP + 1;
+        for (uint32_t k = 0; k < frames; ++k) {
+            uint8_t* level = levels + size_t(k) * stride + groupFirst * 3;
+            if (!levelTable.empty()) {
+                for (size_t g = 0; g < groupCount; ++g, level += 3)
+                    std::memcpy(level, &levelTable[uint16_t(at[g][k])], 3);
+            } else {
+                for (size_t g = 0; g < groupCount; ++g, level += 3)
+                    FrameArrayRendering::putLevels(level,
+                                                   parameters->gradient.colourAt(uint16_t(at[g][k]), false));
+            }
         }
     }
 }
