@@ -367,17 +367,20 @@ inline void blendOver(Sample& out, const RGBData& c)
 }
 
 // The pixels from - 1 to to + 1 (pixel x holding the points x to x + 1) within first to
-// last, or an empty range.
+// last, or an empty range; a pixel more on either side, so that truncating stands in for
+// the library's floor and ceiling (generic x86-64 has no rounding instruction).
 inline void widenedRange(double from, double to, int first, int last, int& begin, int& end)
 {
-    const double low = std::max(std::floor(from) - 1.0, double(first));
-    const double high = std::min(std::ceil(to) + 1.0, double(last));
-    if (!(low <= high)) {
+    if (!(from <= to)) {
         begin = end = first;
         return;
     }
-    begin = int(low);
-    end = int(high) + 1;
+    const double low = std::clamp(from, double(first) - 4.0, double(last) + 4.0);
+    const double high = std::clamp(to, double(first) - 4.0, double(last) + 4.0);
+    begin = std::max(int(low) - 2, first);
+    end = std::min(int(high) + 2, last) + 1;
+    if (begin >= end)
+        begin = end = first;
 }
 
 } // namespace RippleDetail
