@@ -607,7 +607,8 @@ void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out
         const uint32_t end = depths.stretchStart[s + 1];
         while (begin < end) {
             const SimplexCell cell = simplexCell(x, y, xy, z[begin]);
-            const bool bounded = std::abs(cell.i) < BOUNDED && std::abs(cell.j) < BOUNDED && std::abs(cell.k) < BOUNDED;
+            const auto small = [](int index) { return index > -BOUNDED && index < BOUNDED; };
+            const bool bounded = small(cell.i) && small(cell.j) && small(cell.k);
             const float iNext = float(cell.i) + 1.0f, jNext = float(cell.j) + 1.0f, kNext = float(cell.k) + 1.0f;
             const bool yTurns = cell.order & 2, xTurns = cell.order & 1;
             const auto same = [&](uint32_t f) -> bool {

@@ -188,7 +188,9 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
 
 void Renderer::fillColourTable() const
 {
-    if (parameters && colours.empty())
+    // Colours by age or one per drop are looked up once per drop and frame: the gradient
+    // is asked directly then, a table of every position would cost more than it saves.
+    if (parameters && parameters->u == 1 && colours.empty())
         colours.fill(parameters->gradient);
 }
 

@@ -114,7 +114,8 @@ public:
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
-    // Works the ring gradient's colours out once, for a render of many pixels.
+    // Works the ring gradient's colours out once, for a render of many pixels whose colour
+    // is taken across the ring (the other modes look a colour up once per drop and frame).
     void fillColourTable() const;
 
     // No drops, or a period of 0 cycles per element, is refused.
