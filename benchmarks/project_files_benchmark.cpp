@@ -76,9 +76,15 @@ public:
             return false;
         const bool closed = archive.close();
         size = archive.blockTotal();
+        compressedMembers = archive.compressedMembers();
+        skippedMembers = archive.skippedMembers();
         return closed;
     }
     QString databaseFolder() const { return folderPath() + QLatin1Char('/') + QLatin1String(kDatabaseFolder); }
+
+    // Of the last packing: the members compressed, and those taken without reading their bytes.
+    int compressedMembers = 0;
+    int skippedMembers = 0;
 
 private:
     QString m_root;
@@ -280,6 +286,8 @@ struct OpenProject
         state.counters["db_save_cpu_s"] = databaseCpu / runs;
         state.counters["pack_s"] = packSeconds / runs;
         state.counters["pack_cpu_s"] = packCpu / runs;
+        state.counters["compressed_members"] = project->compressedMembers;
+        state.counters["skipped_members"] = project->skippedMembers;
     }
 
     double databaseSeconds = 0;

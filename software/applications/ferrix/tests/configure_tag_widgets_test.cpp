@@ -2,7 +2,11 @@
 // of a tag and the commands its own controls push.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QtCore/QLocale>
+#include <QtGui/QImage>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -12,6 +16,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 
 #include "configure_tags_test_support.h"
 #include "helpers/configure_tags/astro_or_actual_time_component.h"
@@ -95,6 +101,31 @@ TEST_F(ConfigureTagWidgetsTest, ASeasonCannotStartOnAnotherSeasonsDay)
     EXPECT_EQ(validity.count(), 1);
     EXPECT_NE(dateOf(summer), std::make_pair(21, 2)) << "an invalid date is never stored";
     EXPECT_LE(widget->minimumSizeHint().width(), 480) << "the message does not widen the page";
+    {
+        // The message ends where the name field's text ends, not on the widget's edge.
+        QLineEdit* name = widget->nameComponent->lineEdit;
+        QStyleOptionFrame frame;
+        frame.initFrom(name);
+        frame.rect = name->rect();
+        const int inset = frame.rect.right() - name->style()->subElementRect(QStyle::SE_LineEditContents, &frame, name).right();
+        ASSERT_GT(inset, 0);
+        EXPECT_EQ(name->mapTo(widget.get(), name->rect().topRight()).x(), widget->width() - 1) << "the field reaches the edge";
+        const QImage picture = widget->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        const QRect message = widget->errorLabel->geometry();
+        const QColor ink = widget->errorLabel->palette().color(QPalette::WindowText);
+        int rightmost = -1;
+        for (int y = int(message.top() * ratio); y < int((message.bottom() + 1) * ratio); ++y)
+            for (int x = int(message.left() * ratio); x < int((message.right() + 1) * ratio); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60)
+                    rightmost = std::max(rightmost, x);
+            }
+        ASSERT_GE(rightmost, 0) << "the message is drawn";
+        const double gap = (widget->width() * ratio - 1 - rightmost) / ratio;
+        EXPECT_GE(gap, inset - 0.5) << "as far in as the field's text";
+        EXPECT_LE(gap, inset + 3) << "and no further";
+    }
     saveInBothThemes(widget.get(), QStringLiteral("annual_event_tag_widget"));
 
     typeDay(*widget->dayMonth, 22);

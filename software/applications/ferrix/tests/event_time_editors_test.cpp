@@ -4,8 +4,10 @@
 
 #include <QtGui/QUndoStack>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTimeEdit>
 
 #include "appengine/usage_tracker.h"
@@ -210,6 +212,38 @@ TEST_F(EventTimeEditorsTest, EndTypeSwitchesUseTheRememberedValues)
     refresh();
     EXPECT_TRUE(end->autoExplanation()->text().contains(QStringLiteral("active tag")));
     kit_test::saveWidgetPicture(end.get(), QStringLiteral("edit_end_time_auto"), QStringLiteral("default"));
+}
+
+// Both editors choose how their time is given the same way: a click on a segment shows its
+// page and puts the focus in that page's field.
+TEST_F(EventTimeEditorsTest, AClickOnASegmentShowsItsPageAndFocusesItsField)
+{
+    show(addEvent());
+    struct Case
+    {
+        const char* what;
+        SegmentedControl* choice;
+        QStackedWidget* pages;
+        int segment;
+        QWidget* field;
+    };
+    const Case cases[] = {
+        {"astronomical start", start->startKindChoice(), start->startPages(), 1, start->astroStartField()},
+        {"fixed start", start->startKindChoice(), start->startPages(), 0, start->startTimeField()},
+        {"duration", end->endTypeChoice(), end->endPages(), 0, end->durationField()},
+        {"date and time", end->endTypeChoice(), end->endPages(), 1, end->endDateField()},
+        {"astronomical end", end->endTypeChoice(), end->endPages(), 2, end->astroEndDateField()},
+    };
+    for (const Case& c : cases) {
+        const SegmentedControl::Segment& segment = c.choice->segments().at(size_t(c.segment));
+        QTest::mouseClick(c.choice, Qt::LeftButton, {}, QPoint(int(segment.x + segment.width / 2), c.choice->height() / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(c.choice->currentIndex(), c.segment) << c.what;
+        EXPECT_EQ(c.pages->currentIndex(), c.segment) << c.what;
+        // Each editor is a window of its own here; the window's focus is what counts.
+        QWidget* focused = c.choice->window()->focusWidget();
+        EXPECT_TRUE(focused == c.field || c.field->isAncestorOf(focused)) << c.what;
+    }
 }
 
 TEST_F(EventTimeEditorsTest, RefusedAndInvalidChangesLeaveTheEventAsItWas)

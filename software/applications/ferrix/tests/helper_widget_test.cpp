@@ -5,13 +5,16 @@
 #include <vector>
 
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -20,10 +23,12 @@
 #include "appengine/zelvo_app_events.h"
 #include "helper_test_support.h"
 #include "kit_test_support.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "widgets/util/helper/helper_module.h"
 #include "widgets/util/helper/helper_page.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/util/helper/helper_widget.h"
+#include "widgets/zelvo_header_label.h"
 
 namespace helper_widget_test {
 namespace {
@@ -469,6 +474,49 @@ TEST_F(HelperWidgetTest, CancelRollsBackAndAnAcceptActionThatHandlesFinishKeepsT
     EXPECT_EQ(names(), "a,b,c");
     EXPECT_EQ(baseCount(), 0);
     EXPECT_EQ(undo.stacks().size(), 1);
+}
+
+// Cancel on a helper's outermost page asks before dropping what the helper kept, and only then.
+TEST_F(HelperWidgetTest, DiscardingKeptChangesIsAskedOnlyWhenTheHelperKeptSome)
+{
+    TestHelper helper(&host, undoManager(QStringLiteral("Configure Groups")));
+    // Answers the next question with the button and keeps its title.
+    QStringList asked;
+    auto answerWith = [&](const QString& buttonText) {
+        QTimer::singleShot(0, &host, [&, buttonText] {
+            ZelvoMessageOverlayDialog* dialog = nullptr;
+            for (auto* shown : host.findChildren<ZelvoMessageOverlayDialog*>())
+                if (shown->isVisible())
+                    dialog = shown;
+            ASSERT_NE(dialog, nullptr);
+            asked << dialog->header()->titleLabel()->text();
+            for (QAbstractButton* button : dialog->buttonBox()->buttons())
+                if (button->text() == buttonText) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no button " << buttonText.toStdString();
+            dialog->reject();
+        });
+    };
+    runWith(helper, [&] {
+        EXPECT_TRUE(helper.confirmDiscardKeptChanges()) << "nothing kept";
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(asked.isEmpty()) << "nothing kept, nothing asked";
+
+        rename(a, QStringLiteral("x"));
+        struct Case {
+            const char* button;
+            bool discards;
+        };
+        for (const Case& c : {Case{"Cancel", false}, Case{"Discard", true}}) {
+            asked.clear();
+            answerWith(QString::fromLatin1(c.button));
+            EXPECT_EQ(helper.confirmDiscardKeptChanges(), c.discards) << c.button;
+            EXPECT_EQ(asked, QStringList{QStringLiteral("Discard all changes made?")}) << c.button;
+            EXPECT_EQ(names(), "x,b,c") << "the question alone changes nothing";
+        }
+    });
 }
 
 TEST_F(HelperWidgetTest, APagesOwnUndoManagerMakesEachVisitOneStepOfTheHelper)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include <QtCore/QUuid>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QSpacerItem>
@@ -130,14 +132,54 @@ TEST(CheckedItemDelegate, CheckStateChoosesTheMarkAndItsState)
         const CardStyle plain = delegate.rowOptions(option, model.index(3, 0));
         for (const CardStyle* card : {&unchecked, &partial, &checked, &plain})
             EXPECT_TRUE(card->has(CardStyle::Decoration));
-        EXPECT_FALSE(unchecked.icon.isNull());
+        EXPECT_TRUE(unchecked.icon.isNull()) << "no mark on an unchecked row";
         EXPECT_FALSE(unchecked.state & QStyle::State_On);
         EXPECT_TRUE(partial.state & QStyle::State_NoChange);
         EXPECT_TRUE(partial.state & QStyle::State_Enabled);
         EXPECT_FALSE(partial.icon.isNull());
         EXPECT_TRUE(checked.state & QStyle::State_On);
-        EXPECT_EQ(checked.icon.cacheKey(), unchecked.icon.cacheKey());
+        EXPECT_FALSE(checked.icon.isNull());
         EXPECT_TRUE(plain.icon.isNull());
+    });
+}
+
+// Painted, a checked row shows the mark in the active colour where an unchecked row, in
+// either theme, shows nothing but its own background.
+TEST(CheckedItemDelegate, OnlyACheckedRowPaintsAMark)
+{
+    forEachTheme([](const QString& theme) {
+        QStandardItemModel model;
+        model.appendRow(checkable(QStringLiteral("Lobby"), Qt::Checked));
+        model.appendRow(checkable(QStringLiteral("Lobby"), Qt::Unchecked));
+        CheckedItemDelegate delegate;
+        QListView view;
+        const QStyleOptionViewItem option = optionFor(view, QRect(0, 0, 200, 40));
+        const QImage checked = paintRow(delegate, option, model.index(0, 0));
+        const QImage unchecked = paintRow(delegate, option, model.index(1, 0));
+        // Where the two differ is where the mark goes.
+        QRect mark;
+        for (int y = 0; y < checked.height(); ++y)
+            for (int x = 0; x < checked.width(); ++x)
+                if (checked.pixel(x, y) != unchecked.pixel(x, y))
+                    mark |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(mark.isEmpty()) << theme.toStdString();
+        EXPECT_LT(mark.right(), QFontMetricsF(QApplication::font()).horizontalAdvance(QStringLiteral("Lobby")) + 60)
+            << "only the mark's place differs, not the title or the card";
+
+        const QColor active(0x00, 0x80, 0xff);
+        int activePixels = 0;
+        QRgb background = unchecked.pixel(mark.topLeft());
+        bool plain = true;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x) {
+                const QColor c = checked.pixelColor(x, y);
+                if (std::abs(c.red() - active.red()) + std::abs(c.green() - active.green()) +
+                        std::abs(c.blue() - active.blue()) < 60)
+                    ++activePixels;
+                plain = plain && unchecked.pixel(x, y) == background;
+            }
+        EXPECT_GT(activePixels, 4) << theme.toStdString() << ": the checked mark is drawn active";
+        EXPECT_TRUE(plain) << theme.toStdString() << ": the unchecked row has no mark";
     });
 }
 

@@ -14,6 +14,7 @@
 #include "tags/tag.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
+#include "views/header_builders.h"
 #include "widgets/schedule/schedule_colours.h"
 #include "widgets/schedule/schedule_renderers.h"
 #include "widgets/style/zelvo_style.h"
@@ -222,7 +223,9 @@ TEST_F(ScheduleRendererTest, TimesTextNamesTheEndDateOnlyWhereItIsAnotherDay)
 {
     const QLocale locale = QLocale::system();
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    auto time = [&](int h, int m) { return locale.toString(QTime(h, m), QLocale::ShortFormat); };
+    // Hours and minutes, as the time header shows them, in every locale.
+    const QString hoursAndMinutes = Scheduling::timeFormatWithoutSeconds(locale.timeFormat(QLocale::ShortFormat));
+    auto time = [&](int h, int m) { return locale.toString(QTime(h, m), hoursAndMinutes); };
     const auto overnight = instance(0, DAY, QTime(22, 0), 4 * 3600);
     const QString nextDay = locale.toString(DAY.addDays(1), shortDate);
     const QString today = locale.toString(DAY, shortDate);
@@ -247,7 +250,15 @@ TEST_F(ScheduleRendererTest, TimesTextNamesTheEndDateOnlyWhereItIsAnotherDay)
     };
     for (const Case& c : cases) {
         renderer.dateFormat = c.format;
-        EXPECT_EQ(renderer.timesText(c.shown, c.open), c.expected) << c.what;
+        const QString text = renderer.timesText(c.shown, c.open);
+        EXPECT_EQ(text, c.expected) << c.what;
+        EXPECT_FALSE(text.contains(QStringLiteral(":00:00"))) << c.what << ": no seconds";
+    }
+    // The C locale, which a system without a time locale reports, has seconds in its short
+    // format; the cards leave them out as the header does.
+    if (locale.timeFormat(QLocale::ShortFormat) == QLocale::c().timeFormat(QLocale::ShortFormat)) {
+        renderer.dateFormat = shortDate;
+        EXPECT_EQ(renderer.timesText(instance(0, DAY, QTime(9, 0), 5400), 0), QStringLiteral("09:00 - 10:30"));
     }
 }
 

@@ -66,11 +66,12 @@ public:
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
     // The frames a render colours at once.
-    static constexpr uint32_t FRAMES_AHEAD = 16;
+    static constexpr uint32_t FRAMES_AHEAD = 64;
     // The frame writer's levels of frames first to first + frames - 1 of n (at most
     // FRAMES_AHEAD), frame by frame, each count pixels of three bytes: what the frames'
-    // colourAt gives. Improved noise from the axis tables takes each pixel through the
-    // frames together: a pixel's lattice hashes stay while the depth keeps its cell.
+    // colourAt gives. Each pixel is taken through the frames together, four at a time:
+    // its lattice hashes and gradient terms stay while the depth keeps its cell (for
+    // simplex noise, its skewed cell and simplex).
     void putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
                          uint8_t* levels) const;
     // Works out once, for a render of many pixels, the gradient's colours and, for improved
@@ -102,6 +103,8 @@ private:
     // The gradient's colours once fillColourTable ran (empty before): a renderer is one
     // rebuild's or one preview's, used by one thread.
     mutable GradientTable colours;
+    // The same colours as the frame writer's levels, three bytes in one word.
+    mutable std::vector<uint32_t> levelTable;
     // Octave by octave, the lattice axes of every column and of every row (empty before
     // fillColourTable, and for simplex noise, whose lattice is skewed).
     mutable std::vector<NoiseLatticeAxis> columnAxes;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <emmintrin.h>
 
 #include "framebuilding/renderer_random.h"
 #include "presets/structured_parameter_records.h"
@@ -103,6 +106,13 @@ RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) 
         default: return UNSET_DROP;
         }
     }
+    return positionColour(age, position);
+}
+
+RGBData Renderer::positionColour(float age, float position) const
+{
+    using RippleDetail::UNSET_DROP;
+    const DropsParameters& p = *parameters;
     if (position == std::numeric_limits<float>::infinity() || std::isnan(position))
         return UNSET_DROP;
     const uint16_t at = uint16_t(int(position * 65535));
@@ -112,6 +122,15 @@ RGBData Renderer::ringColour(const Drop& drop, float age, float reach, float d) 
         colour.componentMask |= RGBData::ALPHA_BIT;
     }
     return colour;
+}
+
+float Renderer::fixedPosition(const Drop& drop, float age) const
+{
+    switch (parameters->u) {
+    case 0: return age / dropLife;
+    case 2: return float(drop.randomValue) / 65535.0f;
+    default: return std::numeric_limits<float>::quiet_NaN();
+    }
 }
 
 RGBData Renderer::dropColour(const Drop& drop, float px, float py, float t) const
@@ -169,7 +188,9 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
 
 void Renderer::fillColourTable() const
 {
-    if (parameters && colours.empty())
+    // Colours by age or one per drop are looked up once per drop and frame: the gradient
+    // is asked directly then, a table of every position would cost more than it saves.
+    if (parameters && parameters->u == 1 && colours.empty())
         colours.fill(parameters->gradient);
 }
 
@@ -208,7 +229,7 @@ RGBData Renderer::Frame::composite(float px, float py) const
     });
 }
 
-void Renderer::Frame::listRow(int y) const
+void Renderer::Frame::listRow(int y, bool masks) const
 {
     m_row = y;
     m_rowListed = true;
@@ -248,7 +269,7 @@ void Renderer::Frame::listRow(int y) const
 
     const int width = m_renderer.matrixSize.width();
     m_rowMasks.clear();
-    if (m_drops.size() > 64 || width <= 0)
+    if (!masks || m_drops.size() > 64 || width <= 0)
         return;
     m_rowMasks.resize(size_t(width), 0);
     // Pixel x holds the points x to x + 1; a run holds the points strictly within it.
@@ -328,6 +349,208 @@ RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
     out.componentMask |= RGBData::RED_BIT | RGBData::GREEN_BIT | RGBData::BLUE_BIT;
     return out;
 }
+
+} // namespace RipplePreset
+
+namespace RippleDetail {
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+// compositeOf's blend of one complete drop colour over a sample.
+inline void blendOver(Sample& out, const RGBData& c)
+{
+    const uint32_t a = c.alpha;
+    const uint32_t k = (255 - a) * out.alpha;
+    out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
+    out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
+    out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
+    out.alpha = uint8_t(k / 255 + a);
+}
+
+// The pixels from - 1 to to + 1 (pixel x holding the points x to x + 1) within first to
+// last, or an empty range; a pixel more on either side, so that truncating stands in for
+// the library's floor and ceiling (generic x86-64 has no rounding instruction).
+inline void widenedRange(double from, double to, int first, int last, int& begin, int& end)
+{
+    if (!(from <= to)) {
+        begin = end = first;
+        return;
+    }
+    const double low = std::clamp(from, double(first) - 4.0, double(last) + 4.0);
+    const double high = std::clamp(to, double(first) - 4.0, double(last) + 4.0);
+    begin = std::max(int(low) - 2, first);
+    end = std::min(int(high) + 2, last) + 1;
+    if (begin >= end)
+        begin = end = first;
+}
+
+} // namespace RippleDetail
+
+namespace RipplePreset {
+
+void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* level) const
+{
+    using namespace RippleDetail;
+    const Renderer& r = m_renderer;
+    if (!r.parameters) {
+        RGBData colour;
+        for (size_t j = 0; j < count; ++j, level += 3)
+            FrameArrayRendering::putLevels(level, colourAt(colour, positions[j].x(), positions[j].y()));
+        return;
+    }
+    const DropsParameters& p = *r.parameters;
+    // A drop whose colour does not depend on the distance (by age, or one per drop) has
+    // one colour for the whole frame.
+    m_fixedColours.clear();
+    if (p.u != 1) {
+        m_fixedColours.reserve(m_drops.size());
+        for (const LiveDrop& live : m_drops)
+            m_fixedColours.push_back(r.positionColour(live.age, r.fixedPosition(*live.drop, live.age)));
+    }
+    const bool antialias = p.s == 1;
+    size_t j = 0;
+    while (j < count) {
+        // A run of pixels of one row, one column after another (a matrix's rows are whole).
+        const int y = positions[j].y();
+        const int x = positions[j].x();
+        size_t end = j + 1;
+        while (end < count && positions[end].y() == y && int64_t(positions[end].x()) == int64_t(x) + int64_t(end - j))
+            ++end;
+        putRunLevels(x, y, int(end - j), antialias, level + j * 3);
+        j = end;
+    }
+}
+
+void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uint8_t* level) const
+{
+    using namespace RippleDetail;
+    const Renderer& r = m_renderer;
+    const RGBData& background = r.background;
+    const int perPixel = antialias ? 2 : 1;
+    const size_t perRow = size_t(length) * size_t(perPixel);
+    // Samples of a pixel: (x + 0.25 + 0.5 i, y + 0.25 + 0.5 j) with antialias, else (x, y);
+    // row j of samples, sample i of the pixel.
+    // Padded by three, so that samples are read and written four at a time.
+    m_samples.assign(perRow * size_t(perPixel) + 3,
+                     Sample{background.red, background.green, background.blue, background.alpha});
+    m_sampleX.resize(perRow + 3);
+    for (int k = 0; k < length; ++k)
+        for (int i = 0; i < perPixel; ++i)
+            m_sampleX[size_t(k) * size_t(perPixel) + size_t(i)] =
+                antialias ? float(x + k) + 0.25f + 0.5f * float(i) : float(x + k);
+    for (size_t k = perRow; k < perRow + 3; ++k)
+        m_sampleX[k] = m_sampleX[perRow - 1];
+
+    if (!m_drops.empty()) {
+        listRow(y, false);
+        const bool fixed = !m_fixedColours.empty();
+        for (const RowDrop& row : m_rowDrops) {
+            const LiveDrop& live = m_drops[row.index];
+            const RGBData* colour = fixed ? &m_fixedColours[row.index] : nullptr;
+            // A drop of one colour that is not complete draws nothing.
+            if (colour && (colour->componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
+                continue;
+            // The pixels the drop's ring can reach on the row, as its runs give them.
+            int ranges[2][2] = {};
+            const double cx = double(live.x);
+            const double outer = double(row.outer);
+            const double inner = double(row.inner);
+            const int last = x + length - 1;
+            if (inner < 0.0) {
+                widenedRange(cx - outer, cx + outer, x, last, ranges[0][0], ranges[0][1]);
+            } else {
+                widenedRange(cx - outer, cx - inner, x, last, ranges[0][0], ranges[0][1]);
+                widenedRange(cx + inner, cx + outer, x, last, ranges[1][0], ranges[1][1]);
+                // Overlapping runs (a hole narrower than the widening) are taken once.
+                if (ranges[1][0] < ranges[0][1] && ranges[1][0] < ranges[1][1] && ranges[0][0] < ranges[0][1]) {
+                    ranges[0][1] = std::max(ranges[0][1], ranges[1][1]);
+                    ranges[1][0] = ranges[1][1] = x;
+                }
+            }
+            const Float4 lx = {live.x, live.x, live.x, live.x};
+            const Float4 reach = {live.reach, live.reach, live.reach, live.reach};
+            const Float4 holeEdge = {live.inner, live.inner, live.inner, live.inner};
+            // An opaque colour replaces what it covers: the blend gives the colour itself with
+            // alpha 255, so four samples are taken at once.
+            const bool opaque = colour && colour->alpha == 255;
+            const int32_t packed = opaque ? int32_t(uint32_t(colour->red) | uint32_t(colour->green) << 8 |
+                                                    uint32_t(colour->blue) << 16 | uint32_t(255) << 24)
+                                          : 0;
+            const Int4 opaqueColour = {packed, packed, packed, packed};
+            for (int sampleRow = 0; sampleRow < perPixel; ++sampleRow) {
+                const float py = antialias ? float(y) + 0.25f + 0.5f * float(sampleRow) : float(y);
+                const float dy = py - live.y;
+                const float dySquared = dy * dy;
+                const Float4 dy2 = {dySquared, dySquared, dySquared, dySquared};
+                Sample* samples = m_samples.data() + size_t(sampleRow) * perRow;
+                for (const auto& range : ranges) {
+                    const size_t begin = size_t(range[0] - x) * size_t(perPixel);
+                    const size_t end = size_t(range[1] - x) * size_t(perPixel);
+                    for (size_t s = begin; s < end; s += 4) {
+                        Float4 px;
+                        std::memcpy(&px, m_sampleX.data() + s, sizeof px);
+                        // The distance as distanceTo takes it.
+                        const Float4 dx = px - lx;
+                        Float4 d = dx * dx + dy2;
+                        d = Float4(_mm_sqrt_ps(__m128(d)));
+                        Int4 hit = reach > d;
+                        if (m_ringsOnly)
+                            hit &= d > holeEdge;
+                        if (opaque) {
+                            const int32_t from = int32_t(end - s);
+                            hit &= Int4{0, 1, 2, 3} < Int4{from, from, from, from};
+                            static_assert(sizeof(Sample) == 4);
+                            Int4 current;
+                            std::memcpy(&current, samples + s, sizeof current);
+                            current = (hit & opaqueColour) | (~hit & current);
+                            std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
+                            continue;
+                        }
+                        for (size_t lane = 0; lane < 4 && s + lane < end; ++lane) {
+                            if (!hit[lane])
+                                continue;
+                            if (colour) {
+                                blendOver(samples[s + lane], *colour);
+                                continue;
+                            }
+                            const RGBData c = r.ringColour(*live.drop, live.age, live.reach, d[lane]);
+                            if ((c.componentMask & RGBData::COMPLETE) == RGBData::COMPLETE)
+                                blendOver(samples[s + lane], c);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    if (!antialias) {
+        for (int k = 0; k < length; ++k, level += 3) {
+            const Sample& s = m_samples[size_t(k)];
+            level[0] = uint8_t(255 - s.red);
+            level[1] = uint8_t(255 - s.green);
+            level[2] = uint8_t(255 - s.blue);
+        }
+        return;
+    }
+    for (int k = 0; k < length; ++k, level += 3) {
+        uint32_t red = 0, green = 0, blue = 0;
+        for (int sampleRow = 0; sampleRow < 2; ++sampleRow)
+            for (int i = 0; i < 2; ++i) {
+                const Sample& s = m_samples[size_t(sampleRow) * perRow + size_t(k) * 2 + size_t(i)];
+                red += s.red;
+                green += s.green;
+                blue += s.blue;
+            }
+        level[0] = uint8_t(255 - uint8_t(red / 4));
+        level[1] = uint8_t(255 - uint8_t(green / 4));
+        level[2] = uint8_t(255 - uint8_t(blue / 4));
+    }
+}
+
+} // namespace RipplePreset
+
+namespace RipplePreset {
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel)
 {

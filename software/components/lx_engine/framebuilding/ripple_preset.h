@@ -12,6 +12,16 @@
 class Timeline;
 struct DropsParameters;
 
+namespace RippleDetail {
+
+// One sample's colour while the drops are laid over it.
+struct Sample
+{
+    uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+} // namespace RippleDetail
+
 // Element kind 217: drops born at random pixels send out rings of colour over a
 // background. The parameter record's fields, in stored order: timeFlag (fixed period),
 // cycleValue (period), colour (background), gradient (ring colours), i32 (drop life, ms),
@@ -42,6 +52,10 @@ public:
         // than it saves there.
         RGBData& colourOfPixel(RGBData& out, int x, int y) const { return colourOf(out, x, y, false); }
         RGBData composite(float px, float py) const;
+        // The frame writer's levels of count pixels (three bytes each): what colourAt gives.
+        // The pixels are taken a row's run at a time, and each drop that can reach the row
+        // is laid over the samples of its ring's runs only, in draw order.
+        void putLevels(const QPoint* positions, size_t count, uint8_t* level) const;
 
     private:
         struct LiveDrop
@@ -60,8 +74,11 @@ public:
         template <class Visit>
         RGBData compositeOf(float px, float py, Visit visit) const;
         RGBData& colourOf(RGBData& out, int x, int y, bool byRow) const;
-        // Lists the live drops that can reach any point of row y (y to y + 1).
-        void listRow(int y) const;
+        // Lists the live drops that can reach any point of row y (y to y + 1), with the
+        // row's pixel masks unless told not to (they are left empty then).
+        void listRow(int y, bool masks = true) const;
+        // putLevels for the pixels x to x + length - 1 of row y.
+        void putRunLevels(int x, int y, int length, bool antialias, uint8_t* level) const;
 
         const Renderer& m_renderer;
         std::vector<LiveDrop> m_drops;
@@ -81,6 +98,11 @@ public:
         // whose runs, widened by a pixel, cover each pixel of the row's matrix width;
         // empty when there are more drops.
         mutable std::vector<uint64_t> m_rowMasks;
+        // putLevels' working space: the drops' colours when they do not depend on the
+        // distance (empty when they do), and a run's samples with their columns.
+        mutable std::vector<RGBData> m_fixedColours;
+        mutable std::vector<RippleDetail::Sample> m_samples;
+        mutable std::vector<float> m_sampleX;
         mutable int m_row = 0;
         mutable bool m_rowListed = false;
         // Single rings (not repeating rings that fill the disc).
@@ -92,7 +114,8 @@ public:
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
-    // Works the ring gradient's colours out once, for a render of many pixels.
+    // Works the ring gradient's colours out once, for a render of many pixels whose colour
+    // is taken across the ring (the other modes look a colour up once per drop and frame).
     void fillColourTable() const;
 
     // No drops, or a period of 0 cycles per element, is refused.
@@ -113,6 +136,12 @@ private:
     // Inline: the frames call it for every sample a ring reaches, and it is defined where
     // they are.
     inline RGBData ringColour(const Drop& drop, float age, float reach, float d) const;
+    // The ring gradient's colour at a position, faded by age when asked; unset for a
+    // position that is infinite or not a number.
+    inline RGBData positionColour(float age, float position) const;
+    // The position of colour modes that do not take the distance (by age, one colour per
+    // drop); not a number, which draws nothing, for unknown modes.
+    float fixedPosition(const Drop& drop, float age) const;
 
     float ringWidth = 0.0f;
     float dropLife = 1.0f;

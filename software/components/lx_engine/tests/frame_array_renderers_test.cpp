@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include <QtCore/QDir>
 #include <QtCore/QtEndian>
@@ -244,6 +246,74 @@ TEST(GradientNoiseRenderer, UnknownNoiseKindIsRefusedAndShowsTheGradientsMiddle)
     EXPECT_TRUE(sameColour(c, p.gradient.colourAt(32767, false)));
 }
 
+TEST(GradientNoiseRenderer, FramesRenderedTogetherGiveTheLevelsOfSingleFrames)
+{
+    // A render takes each pixel through a block of frames at once, reusing what the frames
+    // share while the depth keeps its cell; every frame alone must give the same levels.
+    // Depth steps fine and coarse (long and short runs), the loop's wrap, negative and zero
+    // scales, many octaves and a zero noise period, with the colour table and without.
+    struct Case
+    {
+        uint8_t kind;
+        uint16_t octaves;
+        float scaleX;
+        float scaleY;
+        float noisePeriod;
+        uint16_t phase;
+        uint32_t frames;
+        bool table;
+    };
+    const Case cases[] = {
+        {0, 3, 3.0f, 2.0f, 4.0f, 90, 300, true},   {1, 3, 3.0f, 2.0f, 4.0f, 90, 300, true},
+        {0, 2, -1.0f, 5.0f, 2.5f, 0, 7, false},    {1, 2, -1.0f, 5.0f, 2.5f, 0, 7, false},
+        {0, 25, 1.5f, 0.0f, 1.0f, 300, 69, true},  {1, 25, 1.5f, 0.0f, 1.0f, 300, 69, true},
+        {1, 1, 40.0f, -3.0f, 37.0f, 45, 131, true}, {0, 4, 0.5f, 0.25f, 0.0f, 0, 20, false},
+        {1, 4, 0.5f, 0.25f, 0.0f, 0, 20, false},
+    };
+    // The matrix's pixels row by row, with pixels beyond it and one out of order.
+    const QSize size(9, 5);
+    std::vector<QPoint> positions;
+    for (int y = -1; y <= size.height(); ++y)
+        for (int x = -1; x <= size.width(); ++x)
+            positions.emplace_back(x, y);
+    positions.emplace_back(3, 2);
+    const size_t count = positions.size();
+    constexpr uint32_t AHEAD = GradientNoisePreset::Renderer::FRAMES_AHEAD;
+    for (const Case& c : cases) {
+        NoiseParameters p = noiseParameters(c.kind);
+        p.secondU16 = c.octaves;
+        p.scale = c.scaleX;
+        p.secondFloat = c.scaleY;
+        p.thirdFloat = c.noisePeriod;
+        p.u16 = c.phase;
+        const GradientNoisePreset::Renderer r(&p, size);
+        ASSERT_TRUE(r.valid());
+        if (c.table)
+            r.fillColourTable();
+        std::vector<uint8_t> block(count * 3 * AHEAD);
+        // Blocks as the render loop takes them, and one short block out of line.
+        std::vector<std::pair<uint32_t, uint32_t>> blocks;
+        for (uint32_t first = 0; first < c.frames; first += AHEAD)
+            blocks.emplace_back(first, std::min(AHEAD, c.frames - first));
+        blocks.emplace_back(c.frames / 3, std::min<uint32_t>(5, c.frames - c.frames / 3));
+        for (const auto& [first, frames] : blocks) {
+            r.putFramesLevels(first, frames, c.frames, positions.data(), count, block.data());
+            for (uint32_t k = 0; k < frames; ++k) {
+                const auto frame = r.frame(double(first + k) / double(c.frames));
+                for (size_t j = 0; j < count; ++j) {
+                    RGBData colour;
+                    uint8_t expected[3];
+                    FrameArrayRendering::putLevels(expected, frame.colourAt(colour, positions[j].x(), positions[j].y()));
+                    const uint8_t* actual = block.data() + (size_t(k) * count + j) * 3;
+                    ASSERT_TRUE(std::equal(expected, expected + 3, actual))
+                        << int(c.kind) << " " << c.octaves << " " << c.scaleX << " frame " << first + k << " at "
+                        << positions[j].x() << "," << positions[j].y();
+                }
+            }
+        }
+    }
+}
+
 // --- Ripple ----------------------------------------------------------------------------
 
 DropsParameters rippleParameters(uint16_t drops)
@@ -376,6 +446,64 @@ TEST(RippleRenderer, FramesColouredRowByRowMatchSinglePixels)
                     ASSERT_EQ(expected, actual) << c.drops << " " << c.ringMode << " " << c.colourMode << " "
                                                 << c.antialias << " " << t << " " << x << "," << y;
                 }
+        }
+    }
+}
+
+TEST(RippleRenderer, WholeFramesGiveTheLevelsOfSinglePixels)
+{
+    // A whole frame lays each drop over the samples of its ring's runs on a row only; a
+    // single pixel visits every drop. Every ring and colour mode, fades, thin and wide
+    // rings, antialias, more drops than 64, a background lacking its colour bits, with the
+    // colour table and without; rows with gaps, pixels beyond the matrix and a row out of
+    // order.
+    struct Case
+    {
+        uint16_t drops;
+        uint16_t ringMode;
+        uint16_t colourMode;
+        uint16_t antialias;
+        uint16_t fade;
+        uint16_t width;
+        bool table;
+    };
+    const Case cases[] = {{12, 0, 0, 0, 0, 2, true}, {12, 0, 1, 1, 1, 1, false}, {12, 1, 1, 0, 0, 3, true},
+                          {7, 1, 2, 1, 1, 2, true},  {12, 0, 2, 0, 0, 40, false}, {70, 0, 1, 0, 1, 1, true},
+                          {70, 1, 0, 1, 0, 2, false}, {12, 0, 0, 1, 1, 0, true},  {5, 0, 3, 0, 0, 2, false}};
+    const QSize size(19, 11);
+    std::vector<QPoint> positions;
+    for (int y = -1; y <= size.height(); ++y)
+        for (int x = -1; x <= size.width(); ++x)
+            if (!(y == 4 && (x == 7 || x == 8)))
+                positions.emplace_back(x, y);
+    positions.emplace_back(5, 2);
+    positions.emplace_back(6, 2);
+    for (const Case& c : cases) {
+        DropsParameters p = rippleParameters(c.drops);
+        p.v = c.ringMode;
+        p.u = c.colourMode;
+        p.s = c.antialias;
+        p.t = c.fade;
+        p.p = c.width;
+        p.i32 = 700;
+        p.value = 23.0f;
+        p.gradient.pointIndex(30000, RGBData(20, 200, 90, 140, 128, 0x1F));
+        for (const RGBData& background : {BLACK, RGBData(200, 10, 10, 90, 128, 0x1F), RGBData(1, 2, 3, 255, 128, 0x18)}) {
+            const RipplePreset::Renderer r(&p, size, 10000, background);
+            if (c.table)
+                r.fillColourTable();
+            for (double t : {0.0, 0.21, 0.5, 0.93}) {
+                std::vector<uint8_t> levels(positions.size() * 3);
+                r.frame(t).putLevels(positions.data(), positions.size(), levels.data());
+                for (size_t j = 0; j < positions.size(); ++j) {
+                    RGBData colour;
+                    uint8_t expected[3];
+                    FrameArrayRendering::putLevels(expected, r.colourAt(colour, positions[j].x(), positions[j].y(), t));
+                    ASSERT_TRUE(std::equal(expected, expected + 3, levels.data() + j * 3))
+                        << c.drops << " " << c.ringMode << " " << c.colourMode << " " << c.antialias << " " << t
+                        << " " << positions[j].x() << "," << positions[j].y();
+                }
+            }
         }
     }
 }

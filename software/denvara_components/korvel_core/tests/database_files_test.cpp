@@ -21,6 +21,7 @@
 #include "archive/sequence_word.h"
 #include "archive/staged_files.h"
 #include "archive_files_test_support.h"
+#include "io/copied_ranges.h"
 #include "os/log_dispatch.h"
 #include "stream/binary_out_stream.h"
 #include "stream/stream_tags.h"
@@ -583,6 +584,58 @@ TEST_F(DatabaseFilesTest, ASaveRewritesOnlyWhatChangedAndCopiesTheUnchangedObjec
         QDir().mkpath(m_dir.path());
         m_databaseId = createDatabase();
     }
+}
+
+// The packer of the project file learns which bytes of a rewritten file it has packed
+// before: the ones the save copied from the file it replaced, traced back over saves.
+TEST_F(DatabaseFilesTest, ASaveTellsWhichBytesItCopiedFromThePreviousFiles)
+{
+    prepareNew(path());
+    for (int i = 0; i < 300; ++i)
+        add<Lamp>(i);
+    Archive::saveDatabase(m_databaseId);
+    const QString file = path() + QStringLiteral("/lamp.dolk");
+    std::vector<FileIdentity> identities{FileIdentity::of(file)};
+    std::vector<QByteArray> saved{fileBytes(file)};
+
+    for (const Archive::ObjectId changed : {Archive::ObjectId(150), Archive::ObjectId(20)}) {
+        change<Lamp>(changed, 1 << 20);
+        Archive::saveDatabase(m_databaseId);
+        saved.push_back(fileBytes(file));
+        identities.push_back(FileIdentity::of(file));
+        const auto record = CopiedRanges::find(file, identities.back());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->file, identities.back());
+        ASSERT_EQ(record->sources.size(), saved.size() - 1) << "every earlier file, latest first";
+        for (std::size_t back = 0; back < record->sources.size(); ++back) {
+            const CopiedRanges::Source& source = record->sources[back];
+            const QByteArray& earlier = saved[saved.size() - 2 - back];
+            EXPECT_EQ(source.identity, identities[identities.size() - 2 - back]);
+            uint64_t copied = 0;
+            for (const CopiedRanges::Range& range : source.ranges) {
+                EXPECT_EQ(saved.back().mid(qsizetype(range.to), qsizetype(range.length)),
+                          earlier.mid(qsizetype(range.from), qsizetype(range.length)));
+                copied += range.length;
+            }
+            // All but the changed objects' elements, the file's header and the array's count.
+            EXPECT_LT(copied, uint64_t(saved.back().size()));
+            EXPECT_GT(copied, uint64_t(saved.back().size()) - 120 * (back + 1));
+        }
+    }
+
+    // Nothing copied, nothing known; a file that another program replaced has no record.
+    change<Lamp>(7, 77);
+    Archive::saveDatabase(m_databaseId, Archive::SaveOption::WriteEverything);
+    EXPECT_FALSE(CopiedRanges::find(file, FileIdentity::of(file)));
+    change<Lamp>(8, 88);
+    Archive::saveDatabase(m_databaseId);
+    ASSERT_TRUE(CopiedRanges::find(file, FileIdentity::of(file)));
+    // The replaced file stays under another name, so that its inode is not the new file's.
+    const QByteArray last = fileBytes(file);
+    QFile::rename(file, file + QStringLiteral(".kept"));
+    writeBytes(file, last);
+    EXPECT_FALSE(CopiedRanges::find(file, FileIdentity::of(file)));
+    CopiedRanges::forget(file);
 }
 
 TEST_F(DatabaseFilesTest, ASaveCopiesNothingFromAFileItDidNotWriteOrRead)

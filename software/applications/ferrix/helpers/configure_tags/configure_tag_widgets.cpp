@@ -13,6 +13,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionFrame>
 #include <QtWidgets/QVBoxLayout>
 
 #include "appengine/usage_tracker.h"
@@ -247,6 +249,26 @@ AnnualEventTagWidget::AnnualEventTagWidget(ZelvoAppEngine* engine, QWidget* pare
     connect(dayMonth, &DayMonthWidget::dateChanged, this, &AnnualEventTagWidget::onDateChanged);
     setFocusProxy(nameComponent->editor);
     setTabOrder(nameComponent->lineEdit, numberComponent->spinBox);
+    updateErrorMargin();
+}
+
+void AnnualEventTagWidget::updateErrorMargin()
+{
+    QLineEdit* field = nameComponent->lineEdit;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = QRect(0, 0, 200, 40);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const int margin = text.isValid() ? std::max(0, option.rect.right() - text.right()) : 0;
+    errorLabel->setContentsMargins(0, 0, margin + field->textMargins().right(), 0);
+}
+
+void AnnualEventTagWidget::changeEvent(QEvent* event)
+{
+    ConfigureTagWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        updateErrorMargin();
 }
 
 void AnnualEventTagWidget::retranslate()

@@ -134,8 +134,11 @@ public:
 
 protected:
     void updateFromTag(Archive::ObjectId id) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The message ends where the text of the name field above it ends, not on the edge.
+    void updateErrorMargin();
     void collectOtherDates();
     void validateDate(int day, int month);
     void onDateChanged(int day, Korvel::Month month);

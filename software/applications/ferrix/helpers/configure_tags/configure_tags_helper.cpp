@@ -126,15 +126,8 @@ bool ConfigureTagsHelper::canAccept()
     case TagSets:
     case SelectBehaviour:
         return true;
-    case ConfigureTagSet:
-        backToPage(TagSets);
-        return false;
-    case ConfigureTag:
-        return returnToTagSetPage(m_tagPage->parentTagSetId);
-    case ConfigureOpenPeriod:
-        return returnToTagSetPage(m_openPeriodPage->tagSetId);
     default:
-        return false;
+        return returnToOuterPage();
     }
 }
 
@@ -142,11 +135,17 @@ bool ConfigureTagsHelper::canReject()
 {
     switch (currentPageId().value_or(TagSets)) {
     case TagSets:
-        if (undoManager() && undoManager()->canUndo())
-            return confirmDiscardChanges(this);
-        return true;
+        return confirmDiscardKeptChanges();
     case SelectBehaviour:
         return true;
+    default:
+        return returnToOuterPage();
+    }
+}
+
+bool ConfigureTagsHelper::returnToOuterPage()
+{
+    switch (currentPageId().value_or(TagSets)) {
     case ConfigureTagSet:
         backToPage(TagSets);
         return false;

@@ -62,6 +62,9 @@ private:
     void onEditTag(Archive::ObjectId tagId);
     void onAddOpenPeriod(const TimeRangeInWeek& range);
     void onEditOpenPeriod(Archive::ObjectId eventId);
+    // Finish and Cancel on an inner page both lead here: back to the page it came from,
+    // keeping or dropping its work; false, so that the helper stays open.
+    bool returnToOuterPage();
     // Back to the tag-set page showing the set, keeping or dropping the inner page's work.
     bool returnToTagSetPage(Archive::ObjectId tagSetId);
 

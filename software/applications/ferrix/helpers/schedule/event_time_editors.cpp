@@ -57,20 +57,6 @@ void useNegativeColour(QLabel* label)
     label->setPalette(palette);
 }
 
-// A page of a stack: the field over a stretch, so that a short page stays short.
-QWidget* pageOf(QWidget* parent, std::initializer_list<QWidget*> fields)
-{
-    auto* page = new QWidget(parent);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* field : fields) {
-        field->setParent(page);
-        layout->addWidget(field);
-    }
-    layout->addStretch(1);
-    return page;
-}
-
 // The weekday (Sunday 0) of the lowest of the event's weekly days; -1 without any.
 int firstWeekday(const Zelvo::SchedulingEvent& event)
 {
@@ -112,29 +98,84 @@ using namespace event_time_editors_detail;
 
 // ---------------------------------------------------------------------------------------
 
-EditStartTimeWidget::EditStartTimeWidget(ZelvoAppEngine* engine, QWidget* parent)
+EventTimeEditor::EventTimeEditor(ZelvoAppEngine* engine, QWidget* parent)
     : TranslatableWidget(parent), ScheduledEventEditor(engine), m_subtitle(new ZelvoSubtitleLabel(this)),
-      m_generatedNotice(new QLabel(this)), m_tagChangeLabel(new QLabel(this)), m_updateTime(new QTimeEdit(this)),
-      m_startDateLabel(new QLabel(this)), m_startError(new QLabel(this)), m_startDate(new QDateEdit(this)),
-      m_startDayMonth(new DayMonthWidget(this)), m_startKind(new ZelvoSegmentedControl(this)),
-      m_startPages(new ShrinkWrappedStackedWidget(this)), m_startTimeLabel(new QLabel(this)),
-      m_startTime(new QTimeEdit(this)), m_astroStart(new AstroTimeEdit(this))
+      m_rows(new QVBoxLayout(this))
+{
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->addWidget(m_subtitle);
+}
+
+EventTimeEditor::~EventTimeEditor() = default;
+
+void EventTimeEditor::addChoice(ZelvoSegmentedControl* choice, ShrinkWrappedStackedWidget* pages,
+                                const std::vector<ChoicePage>& choicePages, QWidget* besideChoice)
+{
+    std::vector<QWidget*> focusTargets;
+    for (const ChoicePage& page : choicePages) {
+        auto* shown = new QWidget(pages);
+        auto* layout = new QVBoxLayout(shown);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* field : page.fields) {
+            field->setParent(shown);
+            layout->addWidget(field);
+        }
+        layout->addStretch(1);
+        pages->addWidget(shown);
+        focusTargets.push_back(page.focus);
+    }
+    pages->setFlexibleOrientations(Qt::Horizontal);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(choice);
+    row->addStretch(1);
+    if (besideChoice)
+        row->addWidget(besideChoice);
+    m_rows->addLayout(row);
+    m_rows->addWidget(pages);
+
+    // Connected before the subclass's own handler, so that the page is shown before the
+    // choice is stored.
+    connect(choice, &SegmentedControl::currentIndexChanged, pages, &ShrinkWrappedStackedWidget::setCurrentIndex);
+    connect(choice, &SegmentedControl::clicked, this, [focusTargets](int index) {
+        if (index >= 0 && size_t(index) < focusTargets.size() && focusTargets[size_t(index)])
+            focusTargets[size_t(index)]->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void EventTimeEditor::setUpErrorLabel(QLabel* label)
+{
+    label->setWordWrap(true);
+    label->hide();
+    useNegativeColour(label);
+}
+
+void EventTimeEditor::push(ArchiveCommand* command)
+{
+    if (UndoManager* undo = engine ? engine->undoManager() : nullptr)
+        undo->push(command);
+    else
+        delete command;
+}
+
+// ---------------------------------------------------------------------------------------
+
+EditStartTimeWidget::EditStartTimeWidget(ZelvoAppEngine* engine, QWidget* parent)
+    : EventTimeEditor(engine, parent), m_generatedNotice(new QLabel(this)), m_tagChangeLabel(new QLabel(this)),
+      m_updateTime(new QTimeEdit(this)), m_startDateLabel(new QLabel(this)), m_startError(new QLabel(this)),
+      m_startDate(new QDateEdit(this)), m_startDayMonth(new DayMonthWidget(this)),
+      m_startKind(new ZelvoSegmentedControl(this)), m_startPages(new ShrinkWrappedStackedWidget(this)),
+      m_startTimeLabel(new QLabel(this)), m_startTime(new QTimeEdit(this)), m_astroStart(new AstroTimeEdit(this))
 {
     m_generatedNotice->setWordWrap(true);
-    m_startError->setWordWrap(true);
-    m_startError->hide();
-    useNegativeColour(m_startError);
+    setUpErrorLabel(m_startError);
     m_startDate->setCalendarPopup(true);
     m_startKind->addSegment(QString(), 0);
     m_startKind->addSegment(QString(), 1);
     m_startKind->setCurrentIndex(0);
-    m_startPages->addWidget(pageOf(m_startPages, {m_startTime}));
-    m_startPages->addWidget(pageOf(m_startPages, {m_astroStart}));
-    m_startPages->setFlexibleOrientations(Qt::Horizontal);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_subtitle);
+    QVBoxLayout* layout = rows();
     layout->addWidget(m_generatedNotice);
     layout->addWidget(m_tagChangeLabel);
     layout->addWidget(m_updateTime);
@@ -148,21 +189,10 @@ EditStartTimeWidget::EditStartTimeWidget(ZelvoAppEngine* engine, QWidget* parent
     layout->addWidget(m_startDayMonth);
     layout->addSpacing(int(Korvel::dpiScaled(10)));
     layout->addWidget(m_startTimeLabel);
-    auto* kindRow = new QHBoxLayout;
-    kindRow->setContentsMargins(0, 0, 0, 0);
-    kindRow->addWidget(m_startKind);
-    kindRow->addStretch(1);
-    layout->addLayout(kindRow);
-    layout->addWidget(m_startPages);
+    addChoice(m_startKind, m_startPages, {{{m_startTime}, m_startTime}, {{m_astroStart}, m_astroStart}});
     setFocusProxy(m_startDate);
 
     connect(m_startKind, &SegmentedControl::currentIndexChanged, this, &EditStartTimeWidget::onStartKindChanged);
-    connect(m_startKind, &SegmentedControl::clicked, this, [this](int index) {
-        if (index == 0)
-            m_startTime->setFocus(Qt::OtherFocusReason);
-        else if (index == 1)
-            m_astroStart->setFocus(Qt::OtherFocusReason);
-    });
     connect(m_updateTime, &QTimeEdit::userTimeChanged, this, &EditStartTimeWidget::onTagSetUpdateTimeChanged);
     connect(m_startDate, &QDateEdit::userDateChanged, this, &EditStartTimeWidget::onStartDateChanged);
     connect(m_startDayMonth, &DayMonthWidget::dateChanged, this, &EditStartTimeWidget::onStartDayMonthChanged);
@@ -181,7 +211,7 @@ void EditStartTimeWidget::resetRememberedValues()
 
 void EditStartTimeWidget::retranslateUi()
 {
-    m_subtitle->setText(tr("Set when the event starts"));
+    subtitle()->setText(tr("Set when the event starts"));
     m_generatedNotice->setText(
         tr("This event has been generated from the tag settings. It will always be present on the schedule."));
     m_tagChangeLabel->setText(tr("Set the time of day at which tags should change"));
@@ -244,17 +274,8 @@ void EditStartTimeWidget::refresh(Archive::ObjectId)
     }
 }
 
-void EditStartTimeWidget::push(ArchiveCommand* command)
-{
-    if (UndoManager* undo = engine ? engine->undoManager() : nullptr)
-        undo->push(command);
-    else
-        delete command;
-}
-
 void EditStartTimeWidget::onStartKindChanged(int index)
 {
-    m_startPages->setCurrentIndex(index);
     if (index == 0)
         onStartTimeChanged(m_rememberedStartTime);
     else if (index == 1)
@@ -318,49 +339,29 @@ void EditStartTimeWidget::onStartAstroTimeChanged(const Scheduling::AstroTime& v
 // ---------------------------------------------------------------------------------------
 
 EditEndTimeWidget::EditEndTimeWidget(ZelvoAppEngine* engine, QWidget* parent)
-    : TranslatableWidget(parent), ScheduledEventEditor(engine), m_subtitle(new ZelvoSubtitleLabel(this)),
-      m_endType(new ZelvoSegmentedControl(this)), m_endPages(new ShrinkWrappedStackedWidget(this)),
-      m_endError(new QLabel(this)), m_duration(new DurationEdit(this)), m_endDate(new QDateEdit(this)),
-      m_endDayMonth(new DayMonthWidget(this)), m_endTime(new QTimeEdit(this)), m_astroEndDate(new QDateEdit(this)),
-      m_astroEnd(new AstroTimeEdit(this)), m_autoText(new QLabel(this)),
-      m_rememberedAstroEnd{AstroType::None, 0}
+    : EventTimeEditor(engine, parent), m_endType(new ZelvoSegmentedControl(this)),
+      m_endPages(new ShrinkWrappedStackedWidget(this)), m_endError(new QLabel(this)),
+      m_duration(new DurationEdit(this)), m_endDate(new QDateEdit(this)), m_endDayMonth(new DayMonthWidget(this)),
+      m_endTime(new QTimeEdit(this)), m_astroEndDate(new QDateEdit(this)), m_astroEnd(new AstroTimeEdit(this)),
+      m_autoText(new QLabel(this)), m_rememberedAstroEnd{AstroType::None, 0}
 {
     for (int segment = 0; segment < 4; ++segment)
         m_endType->addSegment(QString(), segment);
-    m_endError->hide();
-    m_endError->setWordWrap(true);
-    useNegativeColour(m_endError);
+    setUpErrorLabel(m_endError);
     m_autoText->setWordWrap(true);
     m_endDate->setCalendarPopup(true);
     m_astroEndDate->setCalendarPopup(true);
-    m_endPages->addWidget(pageOf(m_endPages, {m_duration}));
-    m_endPages->addWidget(pageOf(m_endPages, {m_endDate, m_endTime}));
-    m_endPages->addWidget(pageOf(m_endPages, {m_astroEndDate, m_astroEnd}));
-    m_endPages->addWidget(pageOf(m_endPages, {m_autoText}));
-    m_endPages->setFlexibleOrientations(Qt::Horizontal);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_subtitle);
-    layout->addWidget(m_endDayMonth);
-    auto* typeRow = new QHBoxLayout;
-    typeRow->setContentsMargins(0, 0, 0, 0);
-    typeRow->addWidget(m_endType);
-    typeRow->addStretch(1);
-    typeRow->addWidget(m_endError);
-    layout->addLayout(typeRow);
-    layout->addWidget(m_endPages);
+    rows()->addWidget(m_endDayMonth);
+    addChoice(m_endType, m_endPages,
+              {{{m_duration}, m_duration},
+               {{m_endDate, m_endTime}, m_endDate},
+               {{m_astroEndDate, m_astroEnd}, m_astroEndDate},
+               {{m_autoText}, nullptr}},
+              m_endError);
     setFocusProxy(m_endType);
 
     connect(m_endType, &SegmentedControl::currentIndexChanged, this, &EditEndTimeWidget::onEndTypeChanged);
-    connect(m_endType, &SegmentedControl::clicked, this, [this](int index) {
-        if (index == 0)
-            m_duration->setFocus(Qt::OtherFocusReason);
-        else if (index == 1)
-            m_endDate->setFocus(Qt::OtherFocusReason);
-        else if (index == 2)
-            m_astroEndDate->setFocus(Qt::OtherFocusReason);
-    });
     connect(m_duration, &DurationEdit::valueChanged, this, &EditEndTimeWidget::onDurationChanged);
     connect(m_endDate, &QDateEdit::userDateChanged, this, &EditEndTimeWidget::onEndDateChanged);
     connect(m_astroEndDate, &QDateEdit::userDateChanged, this, &EditEndTimeWidget::onEndDateChanged);
@@ -382,7 +383,7 @@ void EditEndTimeWidget::resetRememberedValues()
 
 void EditEndTimeWidget::retranslateUi()
 {
-    m_subtitle->setText(tr("Set when the event ends"));
+    subtitle()->setText(tr("Set when the event ends"));
     m_endType->setSegmentText(0, tr("Duration"));
     m_endType->setSegmentText(2, tr("Astronomical event"));
     m_endType->setSegmentText(3, tr("Auto"));
@@ -533,14 +534,6 @@ void EditEndTimeWidget::showEndError(bool show)
     }
 }
 
-void EditEndTimeWidget::push(ArchiveCommand* command)
-{
-    if (UndoManager* undo = engine ? engine->undoManager() : nullptr)
-        undo->push(command);
-    else
-        delete command;
-}
-
 int32_t EditEndTimeWidget::followingTag() const
 {
     const int32_t tagId = targetTagId();
@@ -555,7 +548,6 @@ int32_t EditEndTimeWidget::followingTag() const
 
 void EditEndTimeWidget::onEndTypeChanged(int index)
 {
-    m_endPages->setCurrentIndex(index);
     const int32_t id = int32_t(eventId);
     const bool instance = instanceDate.isValid();
     switch (index) {

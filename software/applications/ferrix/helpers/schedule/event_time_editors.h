@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include <QtCore/QDate>
 #include <QtCore/QTime>
@@ -19,14 +20,52 @@ class DurationEdit;
 class QDateEdit;
 class QLabel;
 class QTimeEdit;
+class QVBoxLayout;
 class ShrinkWrappedStackedWidget;
 class ZelvoSegmentedControl;
 class ZelvoSubtitleLabel;
 
+// What the start and the end editor share: a subtitle over their rows, a segmented choice
+// of how the time is given over a stack with one page for each segment, and the undo
+// manager that takes each change as one command.
+class EventTimeEditor : public TranslatableWidget<QWidget, Ui::NoForm>, public ScheduledEventEditor
+{
+public:
+    ~EventTimeEditor() override;
+
+protected:
+    // One page of the choice's stack: its fields, over a stretch so that a short page
+    // stays short, and the field that a click on the page's segment focuses (none for a
+    // page of text).
+    struct ChoicePage
+    {
+        std::vector<QWidget*> fields;
+        QWidget* focus = nullptr;
+    };
+
+    EventTimeEditor(ZelvoAppEngine* engine, QWidget* parent);
+
+    // Adds the choice, with the widget beside it at the far end, and the stack below it to
+    // the editor's rows, one page for each segment in order; the stack follows the choice.
+    void addChoice(ZelvoSegmentedControl* choice, ShrinkWrappedStackedWidget* pages,
+                   const std::vector<ChoicePage>& choicePages, QWidget* besideChoice = nullptr);
+    // An error message: wrapped, in the negative colour, hidden until it applies.
+    static void setUpErrorLabel(QLabel* label);
+    // To the engine's undo manager; dropped without one.
+    void push(ArchiveCommand* command);
+
+    QVBoxLayout* rows() const { return m_rows; }
+    ZelvoSubtitleLabel* subtitle() const { return m_subtitle; }
+
+private:
+    ZelvoSubtitleLabel* m_subtitle;
+    QVBoxLayout* m_rows;
+};
+
 // When the edited event, or one instance of it, starts: a date (or a day and month for a
 // season), and a fixed or astronomical time. A generated event is a view of its tag's
 // settings, so its changes go to the tag or the tag set. Each change is one undo command.
-class EditStartTimeWidget : public TranslatableWidget<QWidget, Ui::NoForm>, public ScheduledEventEditor
+class EditStartTimeWidget : public EventTimeEditor
 {
     Q_OBJECT
 
@@ -59,9 +98,6 @@ public:
     void onStartAstroTimeChanged(const Scheduling::AstroTime& value);
 
 private:
-    void push(ArchiveCommand* command);
-
-    ZelvoSubtitleLabel* m_subtitle;
     QLabel* m_generatedNotice;
     QLabel* m_tagChangeLabel;
     QTimeEdit* m_updateTime;
@@ -81,7 +117,7 @@ private:
 // When the edited event, or one instance of it, ends: after a duration, at a date and
 // time, at an astronomical event, or automatically. The end of a generated event belongs
 // to the tag that follows the event's tag in its set.
-class EditEndTimeWidget : public TranslatableWidget<QWidget, Ui::NoForm>, public ScheduledEventEditor
+class EditEndTimeWidget : public EventTimeEditor
 {
     Q_OBJECT
 
@@ -115,14 +151,12 @@ public:
     void onEndAstroTimeChanged(const Scheduling::AstroTime& value);
 
 private:
-    void push(ArchiveCommand* command);
     void computeDefaultAstroEnd(const Scheduling::Extent& extent);
     void updateDateAndTimeSegmentText();
     QString autoEndText() const;
     // The tag after the event's tag in its set; -1 when there is none.
     int32_t followingTag() const;
 
-    ZelvoSubtitleLabel* m_subtitle;
     ZelvoSegmentedControl* m_endType;
     ShrinkWrappedStackedWidget* m_endPages;
     QLabel* m_endError;

@@ -258,11 +258,16 @@ void ScheduleHelper::nextPage(HelperPageId id)
 
 // --- Leaving pages ------------------------------------------------------------------------
 
+void ScheduleHelper::returnToCalendar()
+{
+    if (backToPage(Calendar))
+        m_mode = Browsing;
+}
+
 void ScheduleHelper::returnToCalendarFromSummary()
 {
     m_calendarPage->revealEvent(m_eventId);
-    if (backToPage(Calendar))
-        m_mode = Browsing;
+    returnToCalendar();
 }
 
 bool ScheduleHelper::canAccept()
@@ -294,24 +299,20 @@ bool ScheduleHelper::canReject()
 {
     switch (currentPageId().value_or(Calendar)) {
     case Calendar:
-        if (undoManager() && undoManager()->canUndo())
-            return confirmDiscardChanges(this);
-        return true;
+        return confirmDiscardKeptChanges();
     case SelectObject:
     case EventTime:
         if (m_mode == Adding) {
             backToPage(Summary);
             m_summaryPage->setUndoPaused(false);
-            if (backToPage(Calendar))
-                m_mode = Browsing;
+            returnToCalendar();
         } else if (m_mode == Editing) {
             backToPage(Summary);
         }
         return false;
     case Summary:
     case DeleteRecurring:
-        if (backToPage(Calendar))
-            m_mode = Browsing;
+        returnToCalendar();
         return false;
     default:
         return false;
@@ -345,8 +346,7 @@ void ScheduleHelper::onDeleteChoice(const QVariant& data)
         if (command)
             m_engine->undoManager()->push(command.release());
     }
-    if (backToPage(Calendar))
-        m_mode = Browsing;
+    returnToCalendar();
 }
 
 void ScheduleHelper::onScheduledEventsChanged(const Archive::ArrayChangeSignal& change)

@@ -85,6 +85,8 @@ private:
     Archive::ObjectId createEvent(const QDateTime& start, std::chrono::seconds duration);
     void updateFinishTexts();
     void setEditMasks(bool adding);
+    // Back to the calendar, browsing again once it is shown.
+    void returnToCalendar();
     void returnToCalendarFromSummary();
     bool isCurrent(PageId id) const;
     static bool isAtCapacity();

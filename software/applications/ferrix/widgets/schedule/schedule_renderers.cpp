@@ -16,6 +16,7 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "util/scheduling_event.h"
+#include "views/header_builders.h"
 #include "views/view_transform.h"
 #include "widgets/schedule/schedule_colours.h"
 #include "widgets/style/zelvo_style.h"
@@ -49,9 +50,12 @@ QFont pointSizedFont(double points)
     return font;
 }
 
+// Hours and minutes as the time header labels them: the C locale's short format would
+// read "09:00:00".
 QString shortTime(const QTime& time)
 {
-    return QLocale::system().toString(time, QLocale::ShortFormat);
+    const QLocale locale = QLocale::system();
+    return locale.toString(time, Scheduling::timeFormatWithoutSeconds(locale.timeFormat(QLocale::ShortFormat)));
 }
 
 // The icon's pixmap at its logical size, in the painter's device pixel ratio.

@@ -26,7 +26,9 @@ void CheckedItemDelegate::updateStyleOption(CardStyle& card, const QModelIndex& 
         return;
     switch (card.checkState) {
     case Qt::Unchecked:
-        card.icon = m_checkMark;
+        // No mark at all: any drawing of the tick reads as ticked. The room for it stays, so
+        // that the titles of checked and unchecked rows line up.
+        card.icon = QIcon();
         break;
     case Qt::PartiallyChecked:
         card.state |= QStyle::State_Enabled | QStyle::State_NoChange;

@@ -5,7 +5,7 @@
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 
 // Rows with a check mark in front of the title: for a user-checkable row, the mark shows the
-// row's check state, and a click or Space toggles it.
+// row's check state (an unchecked row shows none), and a click or Space toggles it.
 class CheckedItemDelegate : public AbstractZelvoItemDelegate
 {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "archive/object_ptr.h"
 #include "archive/thread_edit_state.h"
 #include "archive/transponder_list.h"
+#include "io/copied_ranges.h"
 #include "stream/bitvector.h"
 
 class BinaryInStream;
@@ -215,17 +216,7 @@ public:
     static uint32_t blockSizeFromFileName(const QString& fileName);
 
     // Which file a stored layout describes: a file replaced or touched since has another.
-    struct FileIdentity
-    {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t size = -1;
-        int64_t modified = 0;
-        int64_t changed = 0;
-        bool operator==(const FileIdentity&) const = default;
-        // Of the file at path; size -1 when there is none.
-        static FileIdentity of(const QString& path);
-    };
+    using FileIdentity = ::FileIdentity;
     // Where each slot's element lies in a binary single file of the array: its offset
     // and length, 0 for a slot the file does not hold.
     struct StoredLayout
@@ -235,6 +226,9 @@ public:
         uint16_t version = 0;
         std::vector<uint64_t> offsets;
         std::vector<uint32_t> lengths;
+        // Of a file a save wrote: the bytes it copied from the previous file, and that file.
+        std::vector<CopiedRanges::Range> copied;
+        FileIdentity source;
     };
 
 private:

@@ -40,7 +40,8 @@ constexpr int LoadContext = 2;
 // tag, three words and the tag of an empty slot.
 constexpr quint64 MinimumSlotBytes = 16;
 
-// A whole file mapped read-only, unmapped when it goes.
+// A whole file mapped read-only, unmapped when it goes; its descriptor stays open for
+// copying from it.
 class MappedFile
 {
 public:
@@ -49,11 +50,14 @@ public:
     {
         if (m_data)
             ::munmap(m_data, m_length);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // False unless the file is there with exactly `length` bytes.
+    // False unless the file is there with exactly `length` bytes. Pages are read only
+    // where they are looked at: the bytes themselves are copied by the kernel.
     bool map(const QString& path, int64_t length)
     {
         if (length <= 0)
@@ -64,40 +68,33 @@ public:
         struct stat info {};
         void* data = MAP_FAILED;
         if (::fstat(fd, &info) == 0 && info.st_size == length)
-            data = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        ::close(fd);
-        if (data == MAP_FAILED)
+            data = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (data == MAP_FAILED) {
+            ::close(fd);
             return false;
+        }
+        m_fd = fd;
         m_data = data;
         m_length = std::size_t(length);
         return true;
     }
     const char* data() const { return static_cast<const char*>(m_data); }
     std::size_t length() const { return m_length; }
+    int descriptor() const { return m_fd; }
 
 private:
     void* m_data = nullptr;
     std::size_t m_length = 0;
+    int m_fd = -1;
 };
+
+// A save lets the disk start on its file every so many bytes, while it writes the rest.
+constexpr uint64_t WriteBackStep = uint64_t(16) << 20;
 
 // The bytes of a slot's element begin with its tag and its ObjectId.
 constexpr std::size_t SlotHeadBytes = 6;
 
 } // namespace detail_array_files
-
-Array::FileIdentity Array::FileIdentity::of(const QString& path)
-{
-    FileIdentity identity;
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return identity;
-    identity.device = uint64_t(info.st_dev);
-    identity.inode = uint64_t(info.st_ino);
-    identity.size = int64_t(info.st_size);
-    identity.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    identity.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    return identity;
-}
 
 // --- Writing ------------------------------------------------------------------------------
 
@@ -165,6 +162,8 @@ void Array::writeSingleBinaryFile(const QString& path, const QString& finalPath,
     auto layout = std::make_unique<StoredLayout>();
     layout->path = finalPath;
     layout->version = streamVersion;
+    if (source)
+        layout->source = source->identity;
     layout->offsets.assign(slotTotal, 0);
     layout->lengths.assign(slotTotal, 0);
     m_copiedSlots = 0;
@@ -178,10 +177,18 @@ void Array::writeSingleBinaryFile(const QString& path, const QString& finalPath,
     // Copied slots that lie one after another in the previous file are copied at once.
     uint64_t runStart = 0;
     uint64_t runLength = 0;
+    uint64_t writtenBack = 0;
     const auto copyRun = [&] {
-        if (runLength > 0)
-            out.writeRaw(previous.data() + runStart, qint64(runLength));
+        if (runLength > 0) {
+            const auto to = uint64_t(out.position());
+            out.copyFromFile(previous.descriptor(), qint64(runStart), qint64(runLength));
+            layout->copied.push_back({to, runStart, runLength});
+        }
         runLength = 0;
+        if (uint64_t(out.position()) >= writtenBack + WriteBackStep) {
+            out.startWriteBack();
+            writtenBack = uint64_t(out.position());
+        }
     };
     for (ObjectId objectId = 0; objectId < slotTotal; ++objectId) {
         const uint64_t start = uint64_t(out.position()) + runLength;
@@ -213,6 +220,11 @@ void Array::adoptWrittenFile()
     if (!m_writtenLayout)
         return;
     m_writtenLayout->identity = FileIdentity::of(m_writtenLayout->path);
+    // The packer of the project file reads what it packed before instead of this file's
+    // copied bytes.
+    CopiedRanges::record(m_writtenLayout->path, m_writtenLayout->identity, m_writtenLayout->source,
+                         std::move(m_writtenLayout->copied));
+    m_writtenLayout->copied.clear();
     if (m_writtenLayout->identity.size > 0)
         m_storedLayout = std::move(m_writtenLayout);
     else

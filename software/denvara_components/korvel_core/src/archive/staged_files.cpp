@@ -5,6 +5,9 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -85,6 +88,29 @@ void removeTemporariesIn(const QString& folder)
 
 } // namespace detail_staged_files
 
+ReplacedFiles::~ReplacedFiles()
+{
+    if (m_descriptors.empty())
+        return;
+    const auto closeAll = [](const std::vector<int>& descriptors) {
+        for (const int fd : descriptors)
+            ::close(fd);
+    };
+    try {
+        std::thread([descriptors = m_descriptors, closeAll] { closeAll(descriptors); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the files are freed here after all.
+        closeAll(m_descriptors);
+    }
+}
+
+void ReplacedFiles::keep(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0)
+        m_descriptors.push_back(fd);
+}
+
 std::function<void(std::size_t)> StagedFiles::afterRenameForTesting;
 
 StagedFiles::~StagedFiles()
@@ -161,10 +187,12 @@ void StagedFiles::commit()
     if (journalled)
         writeJournal();
 
+    ReplacedFiles replaced;
     try {
         std::size_t renamed = 0;
         while (!m_entries.empty()) {
             const Entry& entry = m_entries.front();
+            replaced.keep(entry.final);
             if (!renameOver(entry.temporary, entry.final))
                 raiseFailure("Unable to replace", entry.final);
             m_entries.erase(m_entries.begin());
@@ -187,10 +215,11 @@ void StagedFiles::commit()
     for (const QString& folder : folders)
         syncPath(folder, true);
     if (journalled) {
+        // Not synced: a journal that comes back after a crash names renames that are all
+        // done, and the next load completes the save a second time, which changes nothing.
         const QString journal = QDir(m_journalFolder).filePath(m_journalName);
         if (!QFile::remove(journal))
             raiseFailure("Unable to remove", journal);
-        syncPath(m_journalFolder, true);
     }
 }
 

@@ -24,6 +24,26 @@ namespace Archive {
 // load that finds the journal completes the save (recover()); one that finds
 // temporaries without it discards them. Either way it reads wholly the old or wholly
 // the new files.
+// Files about to be replaced, kept open until the replacement is done. A rename over a
+// file frees the file it replaces when nothing holds it open, and freeing tens of megabytes
+// takes the file system a while: held open, the old file is freed when its last descriptor
+// closes, which happens on a thread of its own, after the save.
+class ReplacedFiles
+{
+public:
+    ReplacedFiles() = default;
+    // Closes the descriptors on another thread.
+    ~ReplacedFiles();
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+    // Holds the regular file at path, if there is one.
+    void keep(const QString& path);
+
+private:
+    std::vector<int> m_descriptors;
+};
+
 class StagedFiles
 {
 public:

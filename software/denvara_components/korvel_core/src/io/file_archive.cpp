@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -18,6 +22,7 @@
 #include <QtCore/QIODevice>
 
 #include "core/progress_handler.h"
+#include "io/copied_ranges.h"
 #include "io/gzip_members.h"
 #include "os/failed_check.h"
 
@@ -37,6 +42,9 @@ struct FileArchive::DeviceState
     std::unique_ptr<GzipMemberReader> gunzip;
     int reusedMembers = 0;
     int compressedMembers = 0;
+    int skippedMembers = 0;
+    // Where the files of this packing in members lie, for the next one.
+    GzipMemberCache::Files packedFiles;
     int64_t bytesAdded = 0;
     int64_t blockSize = 4096;
     int64_t blockTotal = 0;
@@ -161,6 +169,67 @@ QString refusedKind(struct archive_entry* entry)
     default:
         return translated("neither a file nor a folder");
     }
+}
+
+// A stretch of a file's bytes that equals bytes of the last packing's stream.
+struct KnownStretch
+{
+    uint64_t from = 0;
+    uint64_t length = 0;
+    uint64_t previousOffset = 0;
+};
+
+// What the last packing in the cache already held of the file now at key: all of it when
+// the file is the one packed then, or the bytes that its writer copied from that one.
+// Stretches shorter than the shortest piece cannot hold a whole piece and are left out.
+std::vector<KnownStretch> knownStretches(const GzipMemberCache* cache, const QString& key, const FileIdentity& file)
+{
+    std::vector<KnownStretch> stretches;
+    const GzipMemberCache::PackedFile* packed = cache ? cache->packedFile(key) : nullptr;
+    if (!packed || file.size <= 0 || packed->identity.size <= 0)
+        return stretches;
+    if (packed->identity == file) {
+        stretches.push_back({0, uint64_t(file.size), packed->dataOffset});
+        return stretches;
+    }
+    const std::optional<CopiedRanges::Record> record = CopiedRanges::find(key, file);
+    if (!record)
+        return stretches;
+    for (const CopiedRanges::Source& source : record->sources) {
+        if (source.identity != packed->identity)
+            continue;
+        for (const CopiedRanges::Range& range : source.ranges) {
+            if (range.length < GzipMemberWriter::MinimumPiece || range.to + range.length > uint64_t(file.size)
+                || range.from + range.length > uint64_t(packed->identity.size))
+                continue;
+            stretches.push_back({range.to, range.length, packed->dataOffset + range.from});
+        }
+        break;
+    }
+    return stretches;
+}
+
+// Reads exactly length bytes at offset; false on failure or an early end.
+bool readFully(int fd, char* buffer, std::size_t length, uint64_t offset)
+{
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        length -= std::size_t(got);
+        offset += uint64_t(got);
+    }
+    return true;
+}
+
+// What the archive is given for bytes that need not be read.
+const std::vector<char>& zeroBytes()
+{
+    static const std::vector<char> zeros(FileArchive::DeviceState::ReadBufferBytes, 0);
+    return zeros;
 }
 
 // --- libarchive callbacks on the caller's device -------------------------------------
@@ -295,6 +364,11 @@ int FileArchive::reusedMembers() const
     return m_state->reusedMembers;
 }
 
+int FileArchive::skippedMembers() const
+{
+    return m_state->skippedMembers;
+}
+
 int FileArchive::compressedMembers() const
 {
     return m_state->compressedMembers;
@@ -375,6 +449,8 @@ bool FileArchive::open(int mode, QIODevice* device, int kind, int compression)
     m_state->blockTotal = 0;
     m_state->bytesRead = 0;
     m_state->reusedMembers = 0;
+    m_state->skippedMembers = 0;
+    m_state->packedFiles.clear();
     m_state->compressedMembers = 0;
     m_state->members.reset();
     m_state->gunzip.reset();
@@ -497,9 +573,12 @@ bool FileArchive::close()
             ok = ok && written;
             m_state->reusedMembers = m_state->members->reusedMembers();
             m_state->compressedMembers = m_state->members->compressedMembers();
+            m_state->skippedMembers = m_state->members->skippedMembers();
             if (ok && m_memberCache)
-                m_memberCache->replace(m_state->members->takeMembers());
+                m_memberCache->replace(m_state->members->takeMembers(), m_state->members->takePieces(),
+                                       std::move(m_state->packedFiles));
             m_state->members.reset();
+            m_state->packedFiles.clear();
         }
     }
     m_handle = nullptr;
@@ -574,6 +653,7 @@ bool FileArchive::addFolderTree(const QString& path, const QString& prefix, cons
 
 bool FileArchive::addFile(const QString& path, const QString& prefix, const QString& name)
 {
+    using file_archive_detail::KnownStretch;
     if (!m_handle || m_mode != Write) {
         file_archive_detail::setLastError(WrongMode);
         return false;
@@ -585,41 +665,95 @@ bool FileArchive::addFile(const QString& path, const QString& prefix, const QStr
 
     // The source is opened before its header is written, so a file that cannot be read
     // leaves no header without data behind.
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        file_archive_detail::setLastError(CannotCreate, source.errorString());
+    auto source = std::make_shared<QFile>(path);
+    if (!source->open(QIODevice::ReadOnly)) {
+        file_archive_detail::setLastError(CannotCreate, source->errorString());
         return false;
     }
-    const int64_t size = source.size();
+    const int64_t size = source->size();
+    GzipMemberWriter* members = m_state->members.get();
+    const QString key = members ? GzipMemberCache::fileKey(path) : QString();
+    const FileIdentity identity = members ? FileIdentity::ofDescriptor(source->handle()) : FileIdentity();
+    const std::vector<KnownStretch> known =
+        members ? file_archive_detail::knownStretches(m_memberCache, key, identity) : std::vector<KnownStretch>();
     if (!writeEntryHeader(file_archive_detail::entryNameOf(path, prefix, name), AE_IFREG, 0644, size, false))
         return false;
+    const auto dataOffset = uint64_t(archive_filter_bytes(m_handle, 0));
 
     std::vector<char>& buffer = m_state->copyBuffer;
     if (buffer.empty())
         buffer.resize(DeviceState::ReadBufferBytes);
-    int64_t copied = 0;
-    for (;;) {
-        const qint64 count = source.read(buffer.data(), qint64(buffer.size()));
-        if (count < 0) {
-            file_archive_detail::setLastError(CannotCreate, source.errorString());
-            return false;
-        }
-        if (count == 0)
-            break;
-        const la_ssize_t written = archive_write_data(m_handle, buffer.data(), size_t(count));
-        if (written < 0) {
-            failFromHandle();
-            return false;
-        }
-        copied += count;
-        if (progress)
-            progress->advance(1);
-    }
-    m_state->addToTotals(copied);
-    if (copied != size) {
+    const auto changed = [&path] {
         // The file changed while it was packed; its entry would not match its header.
         file_archive_detail::setLastError(CannotCreate, file_archive_detail::translated("The file %1 changed while it was packed").arg(path));
         return false;
+    };
+    const auto put = [&](const char* bytes, int64_t count) {
+        if (archive_write_data(m_handle, bytes, size_t(count)) < 0) {
+            failFromHandle();
+            return false;
+        }
+        if (progress)
+            progress->advance(1);
+        return true;
+    };
+    // The file's bytes from `from` to `to` (its end when -1) as they are.
+    int64_t copied = 0;
+    const auto copy = [&](int64_t from, int64_t to) {
+        if (!source->seek(from)) {
+            file_archive_detail::setLastError(CannotCreate, source->errorString());
+            return false;
+        }
+        for (int64_t at = from; to < 0 || at < to;) {
+            const qint64 want = to < 0 ? qint64(buffer.size()) : std::min<qint64>(qint64(buffer.size()), to - at);
+            const qint64 count = source->read(buffer.data(), want);
+            if (count < 0) {
+                file_archive_detail::setLastError(CannotCreate, source->errorString());
+                return false;
+            }
+            if (count == 0)
+                break;
+            if (!put(buffer.data(), count))
+                return false;
+            at += count;
+            copied += count;
+        }
+        return true;
+    };
+
+    int64_t at = 0;
+    for (const KnownStretch& stretch : known) {
+        if (stretch.from < uint64_t(at) || stretch.from + stretch.length > uint64_t(size))
+            continue;
+        if (!copy(at, int64_t(stretch.from)))
+            return false;
+        at = int64_t(stretch.from);
+        const auto reader = [source, start = stretch.from](uint64_t offset, char* bytes, std::size_t length) {
+            return file_archive_detail::readFully(source->handle(), bytes, length, start + offset);
+        };
+        if (!members->expectKnownBytes(dataOffset + stretch.from, stretch.length, stretch.previousOffset, reader))
+            continue;
+        // Placeholders: the member writer takes the pieces they stand for from the last
+        // packing, and reads the real bytes only where it cannot.
+        const std::vector<char>& zeros = file_archive_detail::zeroBytes();
+        for (uint64_t left = stretch.length; left > 0;) {
+            const auto count = int64_t(std::min<uint64_t>(left, zeros.size()));
+            if (!put(zeros.data(), count))
+                return false;
+            left -= uint64_t(count);
+        }
+        copied += int64_t(stretch.length);
+        at += int64_t(stretch.length);
+    }
+    if (!copy(at, -1))
+        return false;
+    m_state->addToTotals(copied);
+    if (copied != size)
+        return changed();
+    if (members) {
+        if (FileIdentity::ofDescriptor(source->handle()) != identity)
+            return changed();
+        m_state->packedFiles.insert(key, {identity, dataOffset});
     }
     return true;
 }

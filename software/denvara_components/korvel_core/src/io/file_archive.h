@@ -101,8 +101,12 @@ public:
     // first save of an opened project reuses them.
     void setMemberPacking(GzipMemberCache* cache);
     // How many members the last packing in members copied from the cache and compressed.
+    // A packing that follows one in the same cache reads a file it packed then (or the
+    // bytes of it that its writer copied from the file packed then, see CopiedRanges) only
+    // where it must: skippedMembers of the reused members were taken without their bytes.
     int reusedMembers() const;
     int compressedMembers() const;
+    int skippedMembers() const;
 
     bool open(int mode, QIODevice* device, int kind, int compression = DefaultCompression);
     bool close();

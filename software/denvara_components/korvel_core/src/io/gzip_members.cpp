@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -38,26 +41,87 @@ const std::array<uint64_t, 256>& gear()
     return table;
 }
 
-// One gzip member holding the bytes: zlib's own gzip header (no name, no time, so the
-// same bytes give the same member) and trailer. Empty when compression failed.
-QByteArray compressMember(const QByteArray& input, int level)
+// A member is compressed in blocks of this many bytes, on as many workers as are free, so
+// that the one member an edit changes does not wait for a single core. Each block is a raw
+// deflate stream primed with the 32 KiB before it and ended by a sync flush (the last one
+// finishes the stream): together they are one deflate stream, as parallel gzip writers
+// make it. The same bytes always give the same member.
+constexpr std::size_t CompressBlock = std::size_t(128) << 10;
+constexpr std::size_t DictionaryBytes = std::size_t(32) << 10;
+
+std::size_t blockCount(std::size_t length)
 {
+    return std::max<std::size_t>(1, (length + CompressBlock - 1) / CompressBlock);
+}
+
+// Block `index` of the input, raw deflated; empty when compression failed.
+QByteArray compressBlock(const QByteArray& input, std::size_t index, int level)
+{
+    const std::size_t begin = index * CompressBlock;
+    const std::size_t end = std::min<std::size_t>(begin + CompressBlock, std::size_t(input.size()));
+    const bool last = end == std::size_t(input.size());
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return QByteArray();
+    const auto* bytes = reinterpret_cast<const Bytef*>(input.constData());
+    if (begin > 0) {
+        const std::size_t from = begin > DictionaryBytes ? begin - DictionaryBytes : 0;
+        if (deflateSetDictionary(&stream, bytes + from, uInt(begin - from)) != Z_OK) {
+            deflateEnd(&stream);
+            return QByteArray();
+        }
+    }
     QByteArray output;
-    output.resize(qsizetype(deflateBound(&stream, uLong(input.size()))));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(output.data());
-    stream.avail_out = uInt(output.size());
-    const int result = deflate(&stream, Z_FINISH);
+    output.resize(qsizetype(deflateBound(&stream, uLong(end - begin)) + 16));
+    stream.next_in = const_cast<Bytef*>(bytes + begin);
+    stream.avail_in = uInt(end - begin);
+    bool ok = false;
+    for (;;) {
+        const uLong produced = stream.total_out;
+        stream.next_out = reinterpret_cast<Bytef*>(output.data()) + produced;
+        stream.avail_out = uInt(std::size_t(output.size()) - produced);
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result == Z_STREAM_ERROR)
+            break;
+        if (last ? result == Z_STREAM_END : (stream.avail_in == 0 && stream.avail_out > 0)) {
+            ok = true;
+            break;
+        }
+        if (stream.avail_out == 0)
+            output.resize(output.size() * 2);
+        else if (result != Z_OK && result != Z_BUF_ERROR)
+            break;
+    }
     const uLong produced = stream.total_out;
     deflateEnd(&stream);
-    if (result != Z_STREAM_END)
+    if (!ok)
         return QByteArray();
     output.resize(qsizetype(produced));
     return output;
+}
+
+// The gzip member of the compressed blocks: a header without name or time (as zlib writes
+// it), the blocks, and the trailer of the piece's CRC-32 and length.
+QByteArray assembleMember(const std::vector<QByteArray>& blocks, uint32_t crc, uint64_t length, int level)
+{
+    qsizetype total = 18;
+    for (const QByteArray& block : blocks) {
+        if (block.isEmpty())
+            return QByteArray();
+        total += block.size();
+    }
+    QByteArray member;
+    member.reserve(total);
+    const char extraFlags = level == 9 ? 2 : (level >= 0 && level < 2 ? 4 : 0);
+    const char header[10] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, extraFlags, 3};
+    member.append(header, 10);
+    for (const QByteArray& block : blocks)
+        member.append(block);
+    const uint32_t size = uint32_t(length);
+    const char trailer[8] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24),
+                             char(size), char(size >> 8), char(size >> 16), char(size >> 24)};
+    member.append(trailer, 8);
+    return member;
 }
 
 int workerCount()
@@ -87,10 +151,28 @@ GzipMemberCache::Key GzipMemberCache::keyOf(const char* data, std::size_t length
     return key;
 }
 
+QString GzipMemberCache::fileKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 const QByteArray* GzipMemberCache::find(const Key& key) const
 {
     const auto found = m_members.find(key);
     return found == m_members.end() ? nullptr : &found->second;
+}
+
+const GzipMemberCache::Piece* GzipMemberCache::pieceAt(uint64_t offset) const
+{
+    const auto found = std::lower_bound(m_pieces.begin(), m_pieces.end(), offset,
+                                        [](const Piece& piece, uint64_t at) { return piece.offset < at; });
+    return found != m_pieces.end() && found->offset == offset ? &*found : nullptr;
+}
+
+const GzipMemberCache::PackedFile* GzipMemberCache::packedFile(const QString& key) const
+{
+    const auto found = m_files.constFind(key);
+    return found == m_files.constEnd() ? nullptr : &*found;
 }
 
 struct GzipMemberWriter::State
@@ -100,8 +182,29 @@ struct GzipMemberWriter::State
         QByteArray input;
         QByteArray output;
         GzipMemberCache::Key key;
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        bool cut = false;
         bool done = false;
         bool reused = false;
+        // The compressed blocks, and how many are still being compressed.
+        std::vector<QByteArray> blocks;
+        std::size_t blocksLeft = 0;
+    };
+    // A worker's next step: the first look at a job (its key, the cache), or one block of it.
+    struct Task
+    {
+        std::shared_ptr<Job> job;
+        std::size_t block = 0;
+        bool firstLook = true;
+    };
+    // Bytes announced as known: stream [start, end) equals the last packing's from previous on.
+    struct Known
+    {
+        uint64_t start = 0;
+        uint64_t end = 0;
+        uint64_t previous = 0;
+        RangeReader reader;
     };
 
     Sink sink;
@@ -112,14 +215,23 @@ struct GzipMemberWriter::State
     uint64_t hash = 0;
     bool failed = false;
     GzipMemberCache::Members members;
+    std::vector<GzipMemberCache::Piece> pieces;
     int reused = 0;
     int compressed = 0;
+    int skipped = 0;
+
+    // Stream bytes taken in so far; placeholders up to skipUntil belong to a piece taken
+    // from the last packing.
+    uint64_t position = 0;
+    uint64_t skipUntil = 0;
+    std::deque<Known> known;
+    std::vector<char> realBytes;
 
     std::mutex mutex;
     std::condition_variable workAvailable;
     std::condition_variable jobDone;
     // Jobs no worker has taken yet, and every job not yet written, in order.
-    std::deque<std::shared_ptr<Job>> waiting;
+    std::deque<Task> waiting;
     std::deque<std::shared_ptr<Job>> unwritten;
     bool stopping = false;
     std::vector<std::thread> workers;
@@ -147,31 +259,63 @@ struct GzipMemberWriter::State
     void work()
     {
         for (;;) {
-            std::shared_ptr<Job> job;
+            Task task;
             {
                 std::unique_lock lock(mutex);
                 workAvailable.wait(lock, [this] { return stopping || !waiting.empty(); });
                 if (stopping)
                     return;
-                job = waiting.front();
+                task = std::move(waiting.front());
                 waiting.pop_front();
             }
-            job->key = GzipMemberCache::keyOf(job->input.constData(), std::size_t(job->input.size()));
-            const QByteArray* known = cache ? cache->find(job->key) : nullptr;
-            if (known) {
-                job->output = *known;
-                job->reused = true;
-            } else {
-                job->output = gzip_members_detail::compressMember(job->input, level);
+            Job& job = *task.job;
+            if (task.firstLook) {
+                job.key = GzipMemberCache::keyOf(job.input.constData(), std::size_t(job.input.size()));
+                const QByteArray* known = cache ? cache->find(job.key) : nullptr;
+                if (known) {
+                    job.output = *known;
+                    job.reused = true;
+                    finishJob(job);
+                    continue;
+                }
+                const std::size_t count = gzip_members_detail::blockCount(std::size_t(job.input.size()));
+                job.blocks.resize(count);
+                job.blocksLeft = count;
+                if (count > 1) {
+                    {
+                        // Ahead of the other pieces: the members are written in order.
+                        const std::lock_guard lock(mutex);
+                        for (std::size_t block = count - 1; block >= 1; --block)
+                            waiting.push_front({task.job, block, false});
+                    }
+                    workAvailable.notify_all();
+                }
+                task.block = 0;
             }
+            QByteArray compressed = gzip_members_detail::compressBlock(job.input, task.block, level);
+            bool last = false;
             {
                 const std::lock_guard lock(mutex);
-                spareBuffers.push_back(std::move(job->input));
-                job->input = QByteArray();
-                job->done = true;
+                job.blocks[task.block] = std::move(compressed);
+                last = --job.blocksLeft == 0;
             }
-            jobDone.notify_all();
+            if (last) {
+                job.output = gzip_members_detail::assembleMember(job.blocks, job.key.crc, job.length, level);
+                job.blocks.clear();
+                finishJob(job);
+            }
         }
+    }
+
+    void finishJob(Job& job)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            spareBuffers.push_back(std::move(job.input));
+            job.input = QByteArray();
+            job.done = true;
+        }
+        jobDone.notify_all();
     }
 
     // Writes the finished jobs at the front, in order; waits for the front one first with
@@ -200,26 +344,154 @@ struct GzipMemberWriter::State
             }
             (job->reused ? reused : compressed) += 1;
             members.emplace(job->key, job->output);
+            pieces.push_back({job->offset, job->length, job->key, job->cut});
         }
     }
 
-    void submit()
+    // Bounds the piece buffers held by jobs not yet written: a member taken from the last
+    // packing holds none, so only compressions count.
+    void limitInFlight()
+    {
+        drain(false, false);
+        while (!failed && compressing() >= maximumInFlight)
+            drain(true, false);
+    }
+
+    std::size_t compressing()
+    {
+        const std::lock_guard lock(mutex);
+        return std::size_t(std::count_if(unwritten.begin(), unwritten.end(),
+                                         [](const std::shared_ptr<Job>& job) { return !job->reused || !job->done; }));
+    }
+
+    // cut: the piece ends where the content (or the longest piece) says, not at the end.
+    void submit(bool cut)
     {
         if (piece.isEmpty())
             return;
         auto job = std::make_shared<Job>();
+        job->length = uint64_t(piece.size());
+        job->offset = position - job->length;
+        job->cut = cut;
         job->input = std::move(piece);
         piece = takeBuffer();
         hash = 0;
         {
             const std::lock_guard lock(mutex);
-            waiting.push_back(job);
+            waiting.push_back({job, 0, true});
             unwritten.push_back(job);
         }
         workAvailable.notify_one();
-        drain(false, false);
-        while (!failed && unwritten.size() >= maximumInFlight)
-            drain(true, false);
+        limitInFlight();
+    }
+
+    // Cuts real bytes into the piece: takes them up to and including the first cut, and
+    // answers how many it took.
+    std::size_t cutInto(const char* data, std::size_t length)
+    {
+        const auto& gear = gzip_members_detail::gear();
+        std::size_t taken = 0;
+        while (taken < length && !failed) {
+            const auto held = std::size_t(piece.size());
+            if (held < MinimumPiece) {
+                // No cut this early: taken without looking.
+                const std::size_t take = std::min(length - taken, MinimumPiece - held);
+                piece.append(data + taken, qsizetype(take));
+                taken += take;
+                position += take;
+                continue;
+            }
+            const std::size_t room = MaximumPiece - held;
+            const std::size_t scan = std::min(length - taken, room);
+            std::size_t cut = scan;
+            bool found = false;
+            uint64_t rolling = hash;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(data + taken);
+            for (std::size_t i = 0; i < scan; ++i) {
+                rolling = (rolling << 1) + gear[bytes[i]];
+                if ((rolling & gzip_members_detail::CutMask) == 0) {
+                    cut = i + 1;
+                    found = true;
+                    break;
+                }
+            }
+            hash = rolling;
+            piece.append(data + taken, qsizetype(cut));
+            taken += cut;
+            position += cut;
+            if (found || std::size_t(piece.size()) >= MaximumPiece) {
+                submit(true);
+                break;
+            }
+        }
+        return taken;
+    }
+
+    // At a cut inside known bytes: the last packing's piece that begins at the same bytes,
+    // when it lies whole among them, is its member again (the same bytes from the same
+    // start are cut the same way). Queues it and skips its placeholders.
+    bool takeKnownPiece(const Known& range)
+    {
+        if (!cache || !piece.isEmpty())
+            return false;
+        const GzipMemberCache::Piece* previous = cache->pieceAt(range.previous + (position - range.start));
+        if (!previous || !previous->cut || previous->length == 0 || previous->length > range.end - position)
+            return false;
+        const QByteArray* member = cache->find(previous->key);
+        if (!member)
+            return false;
+        auto job = std::make_shared<Job>();
+        job->output = *member;
+        job->key = previous->key;
+        job->offset = position;
+        job->length = previous->length;
+        job->cut = true;
+        job->done = true;
+        job->reused = true;
+        {
+            const std::lock_guard lock(mutex);
+            unwritten.push_back(job);
+        }
+        ++skipped;
+        skipUntil = position + previous->length;
+        limitInFlight();
+        return true;
+    }
+
+    void write(const char* data, std::size_t length)
+    {
+        // Real bytes of a known range are read in steps of at most this many.
+        constexpr std::size_t RealStep = std::size_t(1) << 20;
+        while (length > 0 && !failed) {
+            std::size_t taken = 0;
+            while (!known.empty() && known.front().end <= position)
+                known.pop_front();
+            if (position < skipUntil) {
+                taken = std::size_t(std::min<uint64_t>(length, skipUntil - position));
+                position += taken;
+            } else if (!known.empty() && known.front().start <= position) {
+                Known& range = known.front();
+                if (takeKnownPiece(range))
+                    continue;
+                // Not at a piece of the last packing: these placeholders stand for bytes
+                // that must be cut and hashed, so the real ones are read.
+                const auto want =
+                    std::size_t(std::min<uint64_t>({uint64_t(length), range.end - position, uint64_t(RealStep)}));
+                realBytes.resize(want);
+                if (!range.reader(position - range.start, realBytes.data(), want)) {
+                    failed = true;
+                    break;
+                }
+                taken = cutInto(realBytes.data(), want);
+            } else {
+                const std::size_t plain = known.empty()
+                    ? length
+                    : std::size_t(std::min<uint64_t>(length, known.front().start - position));
+                taken = cutInto(data, plain);
+            }
+            data += taken;
+            length -= taken;
+        }
     }
 };
 
@@ -249,49 +521,42 @@ GzipMemberWriter::~GzipMemberWriter()
 
 bool GzipMemberWriter::write(const char* data, std::size_t length)
 {
-    State& state = *m_state;
-    const auto& gear = gzip_members_detail::gear();
-    while (length > 0 && !state.failed) {
-        const auto held = std::size_t(state.piece.size());
-        if (held < MinimumPiece) {
-            // No cut this early: taken without looking.
-            const std::size_t take = std::min(length, MinimumPiece - held);
-            state.piece.append(data, qsizetype(take));
-            data += take;
-            length -= take;
-            continue;
-        }
-        const std::size_t room = MaximumPiece - held;
-        const std::size_t scan = std::min(length, room);
-        std::size_t cut = scan;
-        bool found = false;
-        uint64_t hash = state.hash;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < scan; ++i) {
-            hash = (hash << 1) + gear[bytes[i]];
-            if ((hash & gzip_members_detail::CutMask) == 0) {
-                cut = i + 1;
-                found = true;
-                break;
-            }
-        }
-        state.hash = hash;
-        state.piece.append(data, qsizetype(cut));
-        data += cut;
-        length -= cut;
-        if (found || std::size_t(state.piece.size()) >= MaximumPiece)
-            state.submit();
-    }
-    return !state.failed;
+    m_state->write(data, length);
+    return !m_state->failed;
 }
 
 bool GzipMemberWriter::finish()
 {
     State& state = *m_state;
     if (!state.failed)
-        state.submit();
+        state.submit(false);
     state.drain(false, true);
     return !state.failed;
+}
+
+bool GzipMemberWriter::expectKnownBytes(uint64_t at, uint64_t length, uint64_t previousOffset, RangeReader reader)
+{
+    State& state = *m_state;
+    const uint64_t after = state.known.empty() ? state.position : std::max(state.position, state.known.back().end);
+    if (length == 0 || at < after || !reader || !state.cache)
+        return false;
+    state.known.push_back({at, at + length, previousOffset, std::move(reader)});
+    return true;
+}
+
+uint64_t GzipMemberWriter::position() const
+{
+    return m_state->position;
+}
+
+std::vector<GzipMemberCache::Piece> GzipMemberWriter::takePieces()
+{
+    return std::move(m_state->pieces);
+}
+
+int GzipMemberWriter::skippedMembers() const
+{
+    return m_state->skipped;
 }
 
 GzipMemberCache::Members GzipMemberWriter::takeMembers()

@@ -6,13 +6,22 @@
 #include <memory>
 #include <unordered_map>
 
+#include <vector>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QString>
+
+#include "io/copied_ranges.h"
 
 // The gzip members of the last packing of a project file, by the content they hold. A
 // project file is saved as one tar stream cut into pieces, each compressed into a gzip
 // member of its own; gzip readers read concatenated members as one stream. The next
 // packing compresses only the pieces whose bytes are not among these and copies the
-// rest, so a save after a small change does not compress the whole project again.
+// rest, so a save after a small change does not compress the whole project again. Where
+// the pieces and the packed files lay in the stream is kept too: a packing that knows
+// which of its bytes equal the last one's (a file not rewritten since, or the bytes its
+// writer copied from the file it replaced) takes those pieces without reading them.
 class GzipMemberCache
 {
 public:
@@ -33,24 +42,64 @@ public:
     };
     using Members = std::unordered_map<Key, QByteArray, KeyHash>;
 
+    // Where a piece lay in the tar stream of the packing, and whether it ended where the
+    // content says (or at the longest piece) rather than at the end of the stream: only
+    // such a piece is cut again the same way from the same bytes.
+    struct Piece
+    {
+        uint64_t offset = 0;
+        uint64_t length = 0;
+        Key key;
+        bool cut = false;
+    };
+    // A file the packing read: which file it was and where its bytes began in the stream.
+    struct PackedFile
+    {
+        FileIdentity identity;
+        uint64_t dataOffset = 0;
+    };
+    // By the file's clean absolute path.
+    using Files = QHash<QString, PackedFile>;
+
     static Key keyOf(const char* data, std::size_t length);
+    // The name the files of a packing go by.
+    static QString fileKey(const QString& path);
 
     // The member holding exactly these bytes, or null.
     const QByteArray* find(const Key& key) const;
-    // The members of a packing that ended well replace the earlier ones.
-    void replace(Members members) { m_members = std::move(members); }
-    void clear() { m_members.clear(); }
+    // The piece of the last packing that began at this offset of its stream, or null.
+    const Piece* pieceAt(uint64_t offset) const;
+    const PackedFile* packedFile(const QString& key) const;
+    // The members of a packing that ended well replace the earlier ones, with where its
+    // pieces and files lay when it tells (an unpacking does not).
+    void replace(Members members, std::vector<Piece> pieces = {}, Files files = {})
+    {
+        m_members = std::move(members);
+        m_pieces = std::move(pieces);
+        m_files = std::move(files);
+    }
+    void clear()
+    {
+        m_members.clear();
+        m_pieces.clear();
+        m_files.clear();
+    }
     std::size_t size() const { return m_members.size(); }
 
 private:
     Members m_members;
+    // In stream order.
+    std::vector<Piece> m_pieces;
+    Files m_files;
 };
 
 // Cuts the bytes written to it into pieces where their content says (a rolling hash
 // over the last bytes), so that an unchanged stretch of a file is cut the same way
 // however much changed before it; compresses the pieces on worker threads, each into
-// one gzip member, or takes a piece's member from the cache; and hands the members to
-// the sink in order. The bytes the members unpack to are exactly the bytes written.
+// one gzip member (in blocks, so that several workers share a piece), or takes a piece's
+// member from the cache; and hands the members to the sink in order. The bytes the
+// members unpack to are exactly the bytes written, and the same bytes always compress to
+// the same members.
 class GzipMemberWriter
 {
 public:
@@ -75,8 +124,26 @@ public:
     // Compresses and writes what is left; false when anything failed.
     bool finish();
 
+    // Gives bytes [offset, offset + length) of a range that expectKnownBytes announced,
+    // offset counted from the range's start; false when they cannot be read.
+    using RangeReader = std::function<bool(uint64_t offset, char* buffer, std::size_t length)>;
+    // Announces that the `length` bytes to be written from stream offset `at` on equal the
+    // bytes of the cache's last packing from `previousOffset` on: they are written as
+    // placeholders of any value, and each piece of that packing that lies whole among them
+    // and is reached where a cut falls is taken as it was, without its bytes. Where the
+    // bytes are needed after all, the reader gives them. False (nothing announced) for a
+    // range that does not lie after everything written and announced so far; its bytes
+    // must then be written as they are.
+    bool expectKnownBytes(uint64_t at, uint64_t length, uint64_t previousOffset, RangeReader reader);
+    // How many bytes were written so far.
+    uint64_t position() const;
+
     // The members of this packing, by content; complete only after finish() succeeded.
     GzipMemberCache::Members takeMembers();
+    // Where this packing's pieces lie, in stream order; complete only after finish().
+    std::vector<GzipMemberCache::Piece> takePieces();
+    // Of the reused members, how many were taken without their bytes being read.
+    int skippedMembers() const;
     int reusedMembers() const;
     int compressedMembers() const;
 

@@ -15,6 +15,7 @@
 #include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
 
+#include "archive/staged_files.h"
 #include "io/file_archive.h"
 #include "io/gzip_members.h"
 #include "os/file_system/file_system.h"
@@ -355,6 +356,9 @@ bool WorkingFolder::save(const QString& filePath, ProgressHandler* progress)
         file.cancelWriting();
         return false;
     }
+    // The project file this one replaces is freed after the save, not while the user waits.
+    Archive::ReplacedFiles replaced;
+    replaced.keep(filePath);
     if (!file.commit()) {
         if (file.error() == QFileDevice::RenameError)
             m_errorText = working_folder_detail::tr("Failed to save file. If it already exists, it might not be writable.");

@@ -1,6 +1,12 @@
 #include "stream/binary_out_stream.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -108,6 +114,70 @@ qint64 BinaryOutStream::position() const
     if (!m_file.isOpen())
         return -1;
     return m_file.pos() + qint64(m_pending.size());
+}
+
+void BinaryOutStream::copyFromFile(int fd, qint64 offset, qint64 count)
+{
+    flushPending();
+    if (count <= 0 || m_stream.status() != QDataStream::Ok || !m_file.isOpen())
+        return;
+    if (!m_file.flush()) {
+        m_stream.setStatus(QDataStream::WriteFailed);
+        return;
+    }
+    const int out = m_file.handle();
+    const qint64 start = m_file.pos();
+    qint64 done = 0;
+#ifdef __linux__
+    // In the kernel: no trip of the bytes through this process, and a file system that can
+    // share extents (a reflink) shares them instead of copying.
+    while (done < count) {
+        loff_t from = loff_t(offset + done);
+        loff_t to = loff_t(start + done);
+        const ssize_t copied = ::copy_file_range(fd, &from, out, &to, std::size_t(count - done), 0);
+        if (copied > 0) {
+            done += copied;
+            continue;
+        }
+        if (copied < 0 && errno == EINTR)
+            continue;
+        // Not supported between these files, or the source ends early: the loop below
+        // copies what is left, and finds a short source.
+        break;
+    }
+#endif
+    if (done < count) {
+        std::vector<char> buffer(std::size_t(std::min<qint64>(count - done, qint64(1) << 20)));
+        while (done < count) {
+            const std::size_t want = std::size_t(std::min<qint64>(count - done, qint64(buffer.size())));
+            const ssize_t got = ::pread(fd, buffer.data(), want, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                m_stream.setStatus(QDataStream::WriteFailed);
+                break;
+            }
+            const ssize_t put = ::pwrite(out, buffer.data(), std::size_t(got), off_t(start + done));
+            if (put != got) {
+                m_stream.setStatus(QDataStream::WriteFailed);
+                break;
+            }
+            done += got;
+        }
+    }
+    if (!m_file.seek(start + done))
+        m_stream.setStatus(QDataStream::WriteFailed);
+}
+
+void BinaryOutStream::startWriteBack()
+{
+    flushPending();
+    if (!m_file.isOpen() || !m_file.flush())
+        return;
+#ifdef __linux__
+    // Only starts the writing; the sync of the save still waits for all of it.
+    ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 bool BinaryOutStream::isOpen() const

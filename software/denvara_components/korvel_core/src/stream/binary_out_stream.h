@@ -73,6 +73,14 @@ public:
     // -1 on a device.
     qint64 position() const;
 
+    // Into a file: appends count bytes of the open file fd from offset, in the kernel where
+    // it can (a file system that shares extents shares them), else through a buffer. A
+    // failure shows when the stream is closed, as a failed write does.
+    void copyFromFile(int fd, qint64 offset, qint64 count);
+    // Into a file: lets the disk start on what was written so far while more is written,
+    // so that the sync at the end of the save waits for less.
+    void startWriteBack();
+
 private:
     // Detaches and closes; true when everything was written.
     bool finish();

@@ -856,3 +856,10 @@ bool HelperWidget::confirmDiscardChanges(HelperWidget* helper)
                    {HelperDialogButton{tr("Cancel"), 3, false}, HelperDialogButton{tr("Discard"), 4, true}});
     return result.isValid() && result.toBool();
 }
+
+bool HelperWidget::confirmDiscardKeptChanges()
+{
+    if (m_undoManager && m_undoManager->canUndo())
+        return confirmDiscardChanges(this);
+    return true;
+}

@@ -91,6 +91,9 @@ public:
     static QVariant execDialog(HelperWidget* helper, const QString& title, const QString& text,
                                const std::vector<HelperDialogButton>& buttons);
     static bool confirmDiscardChanges(HelperWidget* helper);
+    // Cancel on the helper's outermost page: true when the helper's own undo scope kept
+    // nothing, or when the user chose to discard what it kept.
+    bool confirmDiscardKeptChanges();
 
     // --- Dialog ------------------------------------------------------------------------------
     int exec() override;
