@@ -92,6 +92,8 @@
 // the jump goes up the stack, which Lua's own protected calls keep anyway.
 #if defined(__SANITIZE_THREAD__)
 #include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -168,6 +170,8 @@ void endIgnoringAtThreadExit()
 bool acquireDeliveredEvent(void** data)
 {
     __tsan_acquire(data[1]);
+    if (static_cast<QEvent*>(data[1])->type() == QEvent::MetaCall)
+        __tsan_acquire(data[0]);
     return false;
 }
 
@@ -283,6 +287,28 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     __tsan_ignore_thread_begin();
     qtOwn(receiver, event, priority);
     __tsan_ignore_thread_end();
+}
+
+// QMetaObject::invokeMethod() with a function queues the function for the object's thread
+// in an event Qt Core makes and posts itself, past the postEvent() above. For a call that
+// queues (the connection asks it, or the object lives in another thread), nothing of ours
+// runs inside, so the accesses are ignored as in postEvent(), and the caller releases the
+// object's address, which the object's thread acquires as it is delivered a metacall.
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
+{
+    static const auto qtOwn = qtCoreFunction<bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    const Qt::ConnectionType kind = Qt::ConnectionType(type & ~Qt::UniqueConnection & ~Qt::SingleShotConnection);
+    const bool queues = object
+        && (kind == Qt::QueuedConnection
+            || (kind == Qt::AutoConnection && object->thread() != QThread::currentThread()));
+    if (!queues)
+        return qtOwn(object, slot, type, ret);
+    __tsan_release(object);
+    __tsan_ignore_thread_begin();
+    const bool invoked = qtOwn(object, slot, type, ret);
+    __tsan_ignore_thread_end();
+    return invoked;
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
