@@ -30,6 +30,14 @@ void prefetchParam(const PlayParam* param)
         __builtin_prefetch(bytes + offset);
 }
 
+// The lines of a parameter that its refresh reads.
+void prefetchHotParam(const PlayParam* param)
+{
+    const char* bytes = reinterpret_cast<const char*>(param);
+    for (size_t offset = 0; offset < PlayParam::HOT_BYTES; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool isWheel(int32_t id)
 {
     return id == 11 || id == 13 || id == 15 || id == 19;
@@ -228,6 +236,13 @@ void PlayFixElement::prefetch() const
 {
     const size_t count = std::min<size_t>(m_params.size(), 6);
     for (size_t i = 0; i < count; ++i)
+        prefetchHotParam(m_params.data() + i);
+}
+
+void PlayFixElement::prefetchForLook() const
+{
+    const size_t count = std::min<size_t>(m_params.size(), 6);
+    for (size_t i = 0; i < count; ++i)
         prefetchParam(m_params.data() + i);
 }
 
@@ -289,6 +304,7 @@ void PlayFixElement::addMaster(GroupFader* master)
         return;
     m_masters.push_back(master);
     ++master->users;
+    copyInlineMasters();
 }
 
 void PlayFixElement::removeMaster(GroupFader* master)
@@ -298,6 +314,7 @@ void PlayFixElement::removeMaster(GroupFader* master)
         return;
     --master->users;
     m_masters.erase(found);
+    copyInlineMasters();
 }
 
 void PlayFixElement::clearMasters()
@@ -305,6 +322,13 @@ void PlayFixElement::clearMasters()
     for (GroupFader* master : m_masters)
         --master->users;
     m_masters.clear();
+    copyInlineMasters();
+}
+
+void PlayFixElement::copyInlineMasters()
+{
+    for (size_t i = 0; i < INLINE_MASTERS; ++i)
+        m_inlineMasters[i] = i < m_masters.size() ? m_masters[i] : nullptr;
 }
 
 // --- Frame ------------------------------------------------------------------------------
@@ -312,8 +336,16 @@ void PlayFixElement::clearMasters()
 int32_t PlayFixElement::intensityScale(int32_t value) const
 {
     int64_t scale = m_fixtureLevel;
-    for (const GroupFader* master : m_masters)
-        scale = rounded16(scale, master->level);
+    if (m_masters.size() <= INLINE_MASTERS) {
+        for (const GroupFader* master : m_inlineMasters) {
+            if (!master)
+                break;
+            scale = rounded16(scale, master->level);
+        }
+    } else {
+        for (const GroupFader* master : m_masters)
+            scale = rounded16(scale, master->level);
+    }
     return rounded16(value, scale);
 }
 
@@ -387,7 +419,7 @@ void PlayFixElement::refreshParams()
         // list four steps ahead, its top elements two steps ahead, so that the walk
         // finds all three in cache.
         if (i + 6 < count)
-            prefetchParam(params + i + 6);
+            prefetchHotParam(params + i + 6);
         if (i + 4 < count)
             params[i + 4].prefetchList();
         if (i + 2 < count)
