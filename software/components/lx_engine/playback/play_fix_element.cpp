@@ -30,14 +30,6 @@ void prefetchParam(const PlayParam* param)
         __builtin_prefetch(bytes + offset);
 }
 
-// The lines of a parameter that its refresh reads.
-void prefetchHotParam(const PlayParam* param)
-{
-    const char* bytes = reinterpret_cast<const char*>(param);
-    for (size_t offset = 0; offset < PlayParam::HOT_BYTES; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
 bool isWheel(int32_t id)
 {
     return id == 11 || id == 13 || id == 15 || id == 19;
@@ -236,13 +228,6 @@ void PlayFixElement::prefetch() const
 {
     const size_t count = std::min<size_t>(m_params.size(), 6);
     for (size_t i = 0; i < count; ++i)
-        prefetchHotParam(m_params.data() + i);
-}
-
-void PlayFixElement::prefetchForLook() const
-{
-    const size_t count = std::min<size_t>(m_params.size(), 6);
-    for (size_t i = 0; i < count; ++i)
         prefetchParam(m_params.data() + i);
 }
 
@@ -419,7 +404,7 @@ void PlayFixElement::refreshParams()
         // list four steps ahead, its top elements two steps ahead, so that the walk
         // finds all three in cache.
         if (i + 6 < count)
-            prefetchHotParam(params + i + 6);
+            prefetchParam(params + i + 6);
         if (i + 4 < count)
             params[i + 4].prefetchList();
         if (i + 2 < count)

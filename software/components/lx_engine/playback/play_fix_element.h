@@ -135,8 +135,6 @@ public:
     // parameters, then their element lists, then the top elements of those lists: each
     // step reads only what the one before brought in.
     void prefetch() const;
-    // The whole of the first parameters, set-up included, for a look being applied.
-    void prefetchForLook() const;
     void prefetchLists() const;
     void prefetchTops() const;
     // value × the fixture level × the masters' levels.

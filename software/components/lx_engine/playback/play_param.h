@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,14 +22,9 @@ struct ParamRange;
 // differ only in their refresh; they share one layout and are told apart by `Class`, so
 // that a player keeps its parameters by value in one array and a frame dispatches
 // without an indirect call.
-class alignas(64) PlayParam
+class PlayParam
 {
 public:
-    // The bytes a frame's refresh reads and writes: everything up to the set-up of the
-    // parameter's layout, which sits on a cache line of its own at the end. Parameters
-    // start on a cache line, so a refresh touches exactly these lines.
-    static constexpr size_t HOT_BYTES = 192;
-
     enum class Class : uint8_t
     {
         // PlayParam: the general refresh.
@@ -240,8 +234,7 @@ private:
     template <class Match>
     void releaseMatching(int32_t time, int32_t fade, Match match);
 
-    // Set up when the parameter is laid out; not read by the frame's walk (all but the
-    // first lie beyond HOT_BYTES).
+    // Set up when the parameter is laid out; not read by the frame's walk.
     const Parameter* m_parameter = nullptr;
     const ParamRange* m_defaultRange = nullptr;
     PlayParam* m_source = this;

@@ -224,7 +224,7 @@ void PlaybackBase::prefetchAhead(const std::vector<Lkel>& lkels, size_t at) cons
         const int64_t fixel = firstOfFixel(lkels, at + kParamsAhead);
         if (fixel >= 0) {
             if (const PlayFixElement* player = playerOf(fixel))
-                player->prefetchForLook();
+                player->prefetch();
         }
     }
     if (at + kListsAhead < count) {
