@@ -141,8 +141,9 @@ bool read(const QString& path, Seal& seal, bool& present)
     present = false;
     char bytes[STORED_SIZE + 1];
     const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), ATTRIBUTE, bytes, sizeof bytes);
+    // No seal, or a filesystem that holds none (its files are synced instead).
     if (size < 0)
-        return errno == ENODATA;
+        return errno == ENODATA || errno == ENOTSUP;
     present = true;
     if (size_t(size) != STORED_SIZE || std::memcmp(bytes, TAG, sizeof TAG) != 0)
         return false;

@@ -53,8 +53,28 @@ uint16_t PixelFrameWriter::rangeValueAt(uint32_t fraction, uint16_t low, uint16_
     return uint16_t(int64_t(low) + ((f * (int64_t(high) - int64_t(low)) + 32768) >> 16));
 }
 
+PixelFrameWriter::FlatPixels PixelFrameWriter::FlatPixels::of(const PixelMatrix::PixelMap& pixels)
+{
+    FlatPixels flat;
+    flat.starts.reserve(pixels.size() + 1);
+    for (const auto& [position, pairs] : pixels) {
+        for (const PixelMatrix::Key& pair : pairs)
+            flat.elementIds.push_back(pair.second);
+        flat.starts.push_back(uint32_t(flat.elementIds.size()));
+    }
+    return flat;
+}
+
 int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid,
                            const PixelMatrix::PixelMap& pixels, uint32_t frameCount, Archive::DatabaseId databaseId)
+{
+    if (m_file)
+        return -1;
+    return open(frameArrayId, folder, fileUuid, FlatPixels::of(pixels), frameCount, databaseId);
+}
+
+int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid,
+                           const FlatPixels& pixels, uint32_t frameCount, Archive::DatabaseId databaseId)
 {
     if (m_file)
         return -1;
@@ -71,12 +91,19 @@ int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const Q
 
 void PixelFrameWriter::layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId)
 {
+    if (m_file)
+        return;
+    layOut(FlatPixels::of(pixels), databaseId);
+}
+
+void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId databaseId)
+{
     // The triples' ranges of an open file point into the tables.
     if (m_file)
         return;
     m_models.clear();
     m_lastModelKnown = false;
-    m_layout.assign(pixels.size(), TripleRun());
+    m_layout.assign(pixels.pixelCount(), TripleRun());
     m_tripleModels.clear();
     m_pixels.clear();
     m_pixelsMade = false;
@@ -91,10 +118,10 @@ void PixelFrameWriter::layOut(const PixelMatrix::PixelMap& pixels, Archive::Data
     std::vector<TypeSeen> types;
     int64_t heldFixture = -1;
     const FixtureModel* model = nullptr;
-    uint32_t index = 0;
-    for (const auto& [position, pairs] : pixels) {
-        for (const PixelMatrix::Key& pair : pairs) {
-            const int32_t elementId = int32_t(pair.second);
+    const size_t pixelCount = pixels.pixelCount();
+    for (uint32_t index = 0; index < pixelCount; ++index) {
+        for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < pixels.elementIds.size(); ++e) {
+            const int32_t elementId = int32_t(pixels.elementIds[e]);
             const auto element = elementId < 0 ? Archive::ConstObjectPtr<FixtureElement>()
                                                : Archive::get<FixtureElement>(Archive::ObjectId(elementId), databaseId);
             if (!element) {
@@ -125,7 +152,6 @@ void PixelFrameWriter::layOut(const PixelMatrix::PixelMap& pixels, Archive::Data
                 elementIndex < model->elements.size() ? &model->elements[elementIndex] : nullptr;
             addElementChannels(index, uint32_t(model->objectId()), modelElement);
         }
-        ++index;
     }
 }
 

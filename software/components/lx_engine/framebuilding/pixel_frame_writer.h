@@ -51,6 +51,17 @@ public:
         std::vector<uint32_t> modelIds;
     };
 
+    // A pixel map flattened in map order: the element ids of pixel j are elementIds[starts[j]]
+    // up to elementIds[starts[j + 1]]; starts holds one entry more than there are pixels.
+    struct FlatPixels
+    {
+        std::vector<uint32_t> starts{0};
+        std::vector<uint32_t> elementIds;
+
+        static FlatPixels of(const PixelMatrix::PixelMap& pixels);
+        size_t pixelCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+    };
+
     PixelFrameWriter() = default;
     PixelFrameWriter(const PixelFrameWriter&) = delete;
     PixelFrameWriter& operator=(const PixelFrameWriter&) = delete;
@@ -60,10 +71,14 @@ public:
     // openForWriting gives: 1 created (the writer holds it), 0 already present, -1 failed.
     int open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid, const PixelMatrix::PixelMap& pixels,
              uint32_t frameCount, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+    // The same for a map flattened already.
+    int open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid, const FlatPixels& pixels,
+             uint32_t frameCount, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     // The triples of every pixel of the map, from the committed fixtures and fixture types,
     // without a file: what open lays the file out in, and what the filtered copies read it
     // by. Elements whose fixture or type is gone add nothing. Nothing while a file is held.
     void layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+    void layOut(const FlatPixels& pixels, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     // Levels 0 to 255; nothing without a file or outside it.
     void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow)
     {
