@@ -25,6 +25,8 @@
 // for the next one. Adding allocates only when a chunk fills.
 class LookAccumulator
 {
+    struct Held;
+
 public:
     struct StoredElement
     {
@@ -100,11 +102,39 @@ public:
         }
         placeElement(element, duration);
     }
-    // addElement for each of count elements in turn, all with the same duration. The
-    // renderers add a fixture element's functions this way: in ascending order into a
-    // chain that holds nothing of them yet, they are written in place one after another
-    // with one check for the whole run.
+    // addElement for each of count elements in turn, all with the same duration: in
+    // ascending order into a chain that holds nothing of them yet, they are written in
+    // place one after another with one check for the whole run.
     void addElements(const Lkel* elements, uint32_t count, int32_t duration);
+
+    // The most elements one run of beginRun and endRun holds.
+    static constexpr uint32_t MAX_RUN = 8;
+    // Where a run's elements are built: in the storage they are kept in when there is room,
+    // so that an element built there needs no copy. Valid until the next change of the
+    // accumulator.
+    class RunSlots
+    {
+    public:
+        Lkel& operator[](uint32_t i) const { return m_held[i].stored.element; }
+
+    private:
+        friend class LookAccumulator;
+        Held* m_held = nullptr;
+    };
+    // The renderers add a fixture element's functions as one run: beginRun gives the
+    // places, the renderer writes its elements into the first of them, and endRun(count)
+    // adds those as addElements would. Nothing else may be added in between.
+    RunSlots beginRun()
+    {
+        RunSlots run;
+        const uint32_t first = m_used;
+        if (m_free == NONE && first % CHUNK <= CHUNK - MAX_RUN && first < m_chunks.size() * CHUNK)
+            run.m_held = &m_chunks[first / CHUNK][first % CHUNK];
+        else
+            run.m_held = m_scratch;
+        return run;
+    }
+    void endRun(RunSlots run, uint32_t count, int32_t duration);
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
@@ -146,6 +176,11 @@ private:
     };
     static_assert(sizeof(Held) == 32);
 
+    // Links count elements already written at the places from m_used on (those past the
+    // last used one are free) when their keys ascend within one chain and that chain holds
+    // nothing between the element placed last and the run's last key, or nothing at all;
+    // false, with nothing changed, when they do not.
+    bool linkInPlace(uint32_t count, int32_t duration);
     // addElement for any element: it competes with what its key holds.
     void placeElement(const Lkel& element, int32_t duration);
     // The chain of the key's fixture element (the element-run keys share chain 0).
@@ -176,6 +211,8 @@ private:
     // there rather than from the head of the chain. NONE when there is none.
     uint32_t m_lastPlaced = NONE;
     std::map<uint32_t, FadeSets> m_fixtureSets;
+    // Where a run is built when the last chunk has no room for the longest one.
+    Held m_scratch[MAX_RUN];
     std::vector<LookSequence> m_sequences;
     std::map<FixOrGroupKey, TargetEntry> m_targets;
     std::map<uint32_t, PrioritisedEntry> m_fixtureEntries;

@@ -5,6 +5,7 @@
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "framebuilding/entry_channels.h"
+#include "framebuilding/look_accumulator.h"
 #include "programming/presets/fx_element.h"
 #include "programming/timeline_fragment.h"
 
@@ -49,7 +50,7 @@ void ColourGradientPreset::addGradientChannels(Lkel& target, const GradientSpans
     // An empty gradient reports no brightness: it stays 0.
     uint32_t brightness = 0;
     const RGBData colour = gradient.colourAt(position, true, &brightness);
-    Lkel run[EntryChannels::FUNCTIONS];
+    const LookAccumulator::RunSlots run = accumulator.beginRun();
     uint32_t count = 0;
     element.setFuncId(FxElement::INTENSITY);
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, brightness));
@@ -67,7 +68,7 @@ void ColourGradientPreset::addGradientChannels(Lkel& target, const GradientSpans
         element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
         run[count++] = element;
     }
-    accumulator.addElements(run, count, duration);
+    accumulator.endRun(run, count, duration);
     target = element;
 }
 

@@ -144,3 +144,58 @@ void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accu
         pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(sequence, accumulator);
     }
 }
+
+PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern)
+{
+    for (uint32_t k = 0; k < HALVINGS; ++k) {
+        m_widths[k] = FixedDivisor(uint32_t(pattern.cellWidth) >> k);
+        m_heights[k] = FixedDivisor(uint32_t(pattern.cellHeight) >> k);
+    }
+    m_slots = FixedDivisor(uint32_t(std::max(pattern.diagonalCount, 1)));
+    m_palettes = FixedDivisor(pattern.paletteCount);
+}
+
+int32_t PomaricCellLookup::cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const
+{
+    using namespace pomaric_pattern_detail;
+    if (!pattern.valid || x < 0 || y < 0)
+        return -1;
+    // The same steps as PomaricPattern::cellIndex; w and h are the cell's size halved
+    // `across` and `down` times.
+    const int64_t d0 = int64_t(m_widths[0].quotient(uint64_t(x)));
+    const int64_t f0 = int64_t(m_heights[0].quotient(uint64_t(y)));
+    if (d0 >= pattern.columns || f0 >= pattern.rows)
+        return -1;
+    int64_t d = d0;
+    int64_t f = f0;
+    uint32_t across = 0;
+    uint32_t down = 0;
+    int64_t slot = pairing(d, f);
+    const uint32_t* values = pattern.cellValues.data();
+    bool horizontal = pattern.splitDepth > 0 && (values[size_t(slot)] & 2u) != 0;
+    for (uint32_t split = 0; split < pattern.splitDepth; ++split) {
+        const uint32_t w = uint32_t(pattern.cellWidth) >> across;
+        const uint32_t h = uint32_t(pattern.cellHeight) >> down;
+        if (w == 0 || h == 0)
+            break;
+        const uint32_t v = values[size_t(slot)];
+        if ((v & 1u) == 0)
+            break;
+        const bool nearHalf = (v & 4u) != 0;
+        if (horizontal) {
+            if (nearHalf != (m_widths[across].remainder(uint64_t(x)) < w / 2))
+                break;
+            ++d;
+            ++across;
+            horizontal = false;
+        } else {
+            if (nearHalf != (m_heights[down].remainder(uint64_t(y)) < h / 2))
+                break;
+            ++f;
+            ++down;
+            horizontal = true;
+        }
+        slot = int64_t(m_slots.remainder(uint64_t(pairing(d, f))));
+    }
+    return int32_t(slot);
+}

@@ -6,6 +6,7 @@
 #include <QtCore/QSize>
 
 #include "core/rgb_data.h"
+#include "framebuilding/fixed_divisor.h"
 #include "programming/colour_gradient.h"
 
 class LookAccumulator;
@@ -80,4 +81,33 @@ struct PomaricPattern
     int32_t period = 1;
     // 0..4095 of a step spent on its colour.
     int32_t hold = 4095;
+};
+
+// PomaricPattern::cellIndex and paletteOf for the pixels of one frame: the divisions by the
+// cell sizes (and their halves), the slot count and the palette count are worked out once
+// from a pattern and then done by multiplying. Asked with the pattern it was made from (its
+// cell values and split depth may change in between, its sizes and counts not).
+class PomaricCellLookup
+{
+public:
+    PomaricCellLookup() = default;
+    explicit PomaricCellLookup(const PomaricPattern& pattern);
+
+    // What PomaricPattern::cellIndex gives.
+    int32_t cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const;
+    // What pattern.paletteOf gives.
+    uint32_t paletteOf(const PomaricPattern& pattern, int32_t slot) const
+    {
+        return uint32_t(m_palettes.remainder(pattern.cellValues[size_t(slot)]));
+    }
+
+private:
+    // A cell size is at most 255, so it halves to 0 within eight splits.
+    static constexpr uint32_t HALVINGS = 8;
+
+    // The cell width and height halved 0..7 times.
+    FixedDivisor m_widths[HALVINGS];
+    FixedDivisor m_heights[HALVINGS];
+    FixedDivisor m_slots;
+    FixedDivisor m_palettes;
 };

@@ -7,6 +7,7 @@
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "framebuilding/entry_channels.h"
+#include "framebuilding/look_accumulator.h"
 #include "programming/presets/fx_element.h"
 #include "programming/timeline_fragment.h"
 
@@ -35,8 +36,8 @@ int32_t durationOf(const TimelineFragment& fragment)
 // Cyan, magenta and yellow from their range starts with the wheel's FX codes; spanOf gives
 // each function's range span byte.
 // The wheel's elements are appended to run (count its length so far).
-template <class SpanOf>
-void appendWheel(Lkel& element, const EntryChannels& channels, Lkel* run, uint32_t& count, SpanOf spanOf)
+template <class Run, class SpanOf>
+[[gnu::always_inline]] inline void appendWheel(Lkel& element, const EntryChannels& channels, const Run& run, uint32_t& count, SpanOf spanOf)
 {
     for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
         element.setFuncId(function);
@@ -49,9 +50,12 @@ void appendWheel(Lkel& element, const EntryChannels& channels, Lkel* run, uint32
 
 // Intensity, the wheel (when there is one) and colour temperature (when the type has it)
 // go to the accumulator as one run, in ascending function order.
+// Built in the accumulator's storage.
 struct RainbowRun
 {
-    Lkel elements[EntryChannels::FUNCTIONS];
+    explicit RainbowRun(LookAccumulator& accumulator) : elements(accumulator.beginRun()) {}
+
+    LookAccumulator::RunSlots elements;
     uint32_t count = 1;
     Lkel temperature;
 
@@ -59,7 +63,7 @@ struct RainbowRun
     {
         if (channels.hasColourTemperature)
             elements[count++] = temperature;
-        accumulator.addElements(elements, count, duration);
+        accumulator.endRun(elements, count, duration);
     }
 };
 
@@ -119,6 +123,7 @@ bool RainbowPreset::prepare(const TimelineFragment& fragment, const ElementTarge
     direct = p->direction == 1;
     ramp = direct != anticlockwise;
     m_spansKnown = false;
+    m_spreadKnown = false;
     return true;
 }
 
@@ -136,14 +141,19 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     using namespace rainbow_preset_detail;
     Lkel start;
     FxElement::begin(start, elementId, slot, lookFlags, fade, delay);
-    RainbowRun run;
+    RainbowRun run(accumulator);
     if (!colour.staticChannels(start, channels, run.elements[0], run.temperature)) {
         run.add(channels, duration, accumulator);
         return;
     }
     // The wheel is built in a copy that can stay in registers.
     Lkel element = start;
-    const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
+    if (!m_spreadKnown || count != m_spreadCount) {
+        m_spread = SpreadTimer(spread, period, count, spreadScale);
+        m_spreadCount = count;
+        m_spreadKnown = true;
+    }
+    const SpreadTiming timing = m_spread.at(index);
     const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
     element.setValues(uint32_t(period), wrappedPhase(offset + colour.hueOffset(period), period),
                       uint32_t(timing.stepPeriod));
@@ -195,7 +205,7 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    RainbowRun run;
+    RainbowRun run(accumulator);
     if (!colour.staticChannels(element, channels, run.elements[0], run.temperature)) {
         run.add(channels, duration, accumulator);
         return;
