@@ -227,48 +227,6 @@ void LookAccumulator::placeElement(const Lkel& element, int32_t duration)
     ++m_count;
 }
 
-bool LookAccumulator::linkInPlace(uint32_t count, int32_t duration)
-{
-    const uint32_t first = m_used;
-    Held* const held = &m_chunks[first / CHUNK][first % CHUNK];
-    const uint32_t firstKey = elementKey(held[0].stored.element);
-    const uint32_t chain = chainOf(firstKey);
-    held[0].key = firstKey;
-    bool ascending = true;
-    for (uint32_t i = 1; i < count; ++i) {
-        const uint32_t key = elementKey(held[i].stored.element);
-        ascending = ascending && key > held[i - 1].key && chainOf(key) == chain;
-        held[i].key = key;
-    }
-    if (!ascending)
-        return false;
-    uint32_t* link = nullptr;
-    if (m_lastPlaced != NONE) {
-        Held& last = heldAt(m_lastPlaced);
-        if (last.key < firstKey && chainOf(last.key) == chain
-            && (last.next == NONE || heldAt(last.next).key > held[count - 1].key))
-            link = &last.next;
-    }
-    if (!link) {
-        uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
-        if (head != NONE)
-            return false;
-        link = &head;
-    }
-    // Consecutive in the chunk: each links to the next, the last to what the link named.
-    const uint32_t after = *link;
-    for (uint32_t i = 0; i < count; ++i) {
-        held[i].next = first + i + 1;
-        held[i].stored.duration = duration;
-    }
-    held[count - 1].next = after;
-    *link = first;
-    m_used = first + count;
-    m_lastPlaced = first + count - 1;
-    m_count += int32_t(count);
-    return true;
-}
-
 void LookAccumulator::addElements(const Lkel* elements, uint32_t count, int32_t duration)
 {
     if (count == 0)
@@ -289,12 +247,8 @@ void LookAccumulator::addElements(const Lkel* elements, uint32_t count, int32_t 
         addElement(elements[i], duration);
 }
 
-void LookAccumulator::endRun(RunSlots run, uint32_t count, int32_t duration)
+void LookAccumulator::addRun(RunSlots run, uint32_t count, int32_t duration)
 {
-    if (count == 0)
-        return;
-    if (run.m_held != m_scratch && m_fixtureSets.empty() && linkInPlace(count, duration))
-        return;
     // Taken out of their places first: adding them one at a time writes into the same
     // free slots they were built in.
     Lkel elements[MAX_RUN];

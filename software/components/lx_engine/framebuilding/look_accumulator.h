@@ -134,7 +134,14 @@ public:
             run.m_held = m_scratch;
         return run;
     }
-    void endRun(RunSlots run, uint32_t count, int32_t duration);
+    void endRun(RunSlots run, uint32_t count, int32_t duration)
+    {
+        if (count == 0)
+            return;
+        if (run.m_held != m_scratch && m_fixtureSets.empty() && linkInPlace(count, duration))
+            return;
+        addRun(run, count, duration);
+    }
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
@@ -179,8 +186,11 @@ private:
     // Links count elements already written at the places from m_used on (those past the
     // last used one are free) when their keys ascend within one chain and that chain holds
     // nothing between the element placed last and the run's last key, or nothing at all;
-    // false, with nothing changed, when they do not.
+    // false, with nothing changed, when they do not. Inline: the renderers call it for
+    // every fixture element, with the run's keys still at hand.
     bool linkInPlace(uint32_t count, int32_t duration);
+    // endRun for a run that does not go in place.
+    void addRun(RunSlots run, uint32_t count, int32_t duration);
     // addElement for any element: it competes with what its key holds.
     void placeElement(const Lkel& element, int32_t duration);
     // The chain of the key's fixture element (the element-run keys share chain 0).
@@ -217,3 +227,45 @@ private:
     std::map<FixOrGroupKey, TargetEntry> m_targets;
     std::map<uint32_t, PrioritisedEntry> m_fixtureEntries;
 };
+
+inline bool LookAccumulator::linkInPlace(uint32_t count, int32_t duration)
+{
+    const uint32_t first = m_used;
+    Held* const held = &m_chunks[first / CHUNK][first % CHUNK];
+    const uint32_t firstKey = elementKey(held[0].stored.element);
+    const uint32_t chain = chainOf(firstKey);
+    held[0].key = firstKey;
+    bool ascending = true;
+    for (uint32_t i = 1; i < count; ++i) {
+        const uint32_t key = elementKey(held[i].stored.element);
+        ascending = ascending && key > held[i - 1].key && chainOf(key) == chain;
+        held[i].key = key;
+    }
+    if (!ascending)
+        return false;
+    uint32_t* link = nullptr;
+    if (m_lastPlaced != NONE) {
+        Held& last = heldAt(m_lastPlaced);
+        if (last.key < firstKey && chainOf(last.key) == chain
+            && (last.next == NONE || heldAt(last.next).key > held[count - 1].key))
+            link = &last.next;
+    }
+    if (!link) {
+        uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
+        if (head != NONE)
+            return false;
+        link = &head;
+    }
+    // Consecutive in the chunk: each links to the next, the last to what the link named.
+    const uint32_t after = *link;
+    for (uint32_t i = 0; i < count; ++i) {
+        held[i].next = first + i + 1;
+        held[i].stored.duration = duration;
+    }
+    held[count - 1].next = after;
+    *link = first;
+    m_used = first + count;
+    m_lastPlaced = first + count - 1;
+    m_count += int32_t(count);
+    return true;
+}

@@ -43,6 +43,9 @@ void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elemen
     renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
 }
 
+// Called for every element: what it calls is inlined, so that the element stays in
+// registers while it is built.
+[[gnu::flatten]]
 void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
                                            int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                            LookAccumulator& accumulator)

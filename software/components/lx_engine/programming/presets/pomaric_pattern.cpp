@@ -11,12 +11,6 @@
 
 namespace pomaric_pattern_detail {
 
-// Column d and row f paired into one number (Cantor pairing).
-inline int64_t pairing(int64_t d, int64_t f)
-{
-    return f + (d + f) * (d + f + 1) / 2;
-}
-
 inline int32_t cellsAcross(int32_t pixels, uint8_t cellSize)
 {
     return int32_t((int64_t(std::max(pixels, 0)) + cellSize - 1) / cellSize);
@@ -120,14 +114,6 @@ int32_t PomaricPattern::cellIndex(const PomaricPattern& pattern, int32_t x, int3
     return int32_t(slot);
 }
 
-int32_t PomaricPattern::phaseOf(int32_t slot) const
-{
-    // Values up to 65535 give a product within the period: the division it needs only
-    // for larger ones is skipped.
-    const int64_t product = int64_t(period) * valueAt(slot) / 65535;
-    return int32_t(product >= 0 && product < period ? product : product % period);
-}
-
 void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accumulator)
 {
     pattern.sequenceIndices.assign(pattern.palettes.size(), 0);
@@ -153,49 +139,4 @@ PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern)
     }
     m_slots = FixedDivisor(uint32_t(std::max(pattern.diagonalCount, 1)));
     m_palettes = FixedDivisor(pattern.paletteCount);
-}
-
-int32_t PomaricCellLookup::cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const
-{
-    using namespace pomaric_pattern_detail;
-    if (!pattern.valid || x < 0 || y < 0)
-        return -1;
-    // The same steps as PomaricPattern::cellIndex; w and h are the cell's size halved
-    // `across` and `down` times.
-    const int64_t d0 = int64_t(m_widths[0].quotient(uint64_t(x)));
-    const int64_t f0 = int64_t(m_heights[0].quotient(uint64_t(y)));
-    if (d0 >= pattern.columns || f0 >= pattern.rows)
-        return -1;
-    int64_t d = d0;
-    int64_t f = f0;
-    uint32_t across = 0;
-    uint32_t down = 0;
-    int64_t slot = pairing(d, f);
-    const uint32_t* values = pattern.cellValues.data();
-    bool horizontal = pattern.splitDepth > 0 && (values[size_t(slot)] & 2u) != 0;
-    for (uint32_t split = 0; split < pattern.splitDepth; ++split) {
-        const uint32_t w = uint32_t(pattern.cellWidth) >> across;
-        const uint32_t h = uint32_t(pattern.cellHeight) >> down;
-        if (w == 0 || h == 0)
-            break;
-        const uint32_t v = values[size_t(slot)];
-        if ((v & 1u) == 0)
-            break;
-        const bool nearHalf = (v & 4u) != 0;
-        if (horizontal) {
-            if (nearHalf != (m_widths[across].remainder(uint64_t(x)) < w / 2))
-                break;
-            ++d;
-            ++across;
-            horizontal = false;
-        } else {
-            if (nearHalf != (m_heights[down].remainder(uint64_t(y)) < h / 2))
-                break;
-            ++f;
-            ++down;
-            horizontal = true;
-        }
-        slot = int64_t(m_slots.remainder(uint64_t(pairing(d, f))));
-    }
-    return int32_t(slot);
 }

@@ -34,6 +34,9 @@ void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, cons
     renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
 }
 
+// Called for every element: what it calls is inlined, so that the element stays in
+// registers while it is built.
+[[gnu::flatten]]
 void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
                                   int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                   LookAccumulator& accumulator)
