@@ -1,3 +1,4 @@
+#include <memory>
 #include <mutex>
 
 #include <QtCore/QCoreApplication>
@@ -239,12 +240,16 @@ TEST_F(ScheduleWiring, RemovedScenesAndSpacesLeaveTheirSlots)
 TEST_F(ScheduleWiring, APropertiesChangeReachesTheScheduleOnThePlaybackThread)
 {
     storeSite(52, 13);
-    ThreadLog log(m_engine);
+    // On the heap: a mutex on the test's stack is never destroyed as far as the thread
+    // sanitizer knows (std::mutex ends without a call), so in a whole-program run it took a
+    // later test's mutex at the same stack address for this one, and the two tests' lock
+    // orders for a cycle.
+    const auto log = std::make_unique<ThreadLog>(m_engine);
     ASSERT_TRUE(m_engine.start());
     m_engine.projectPropertiesChanged(Archive::ObjectChangeSignal(m_scratch.id(), 0, 0, Archive::get(0, 0), {}));
     ASSERT_TRUE(engine_test::eventually(
-        [&] { return log.cameOnPlaybackThread("[schedule] Process project properties archive changes") != -1; }));
-    EXPECT_EQ(log.cameOnPlaybackThread("[schedule] Process project properties archive changes"), 1);
+        [&] { return log->cameOnPlaybackThread("[schedule] Process project properties archive changes") != -1; }));
+    EXPECT_EQ(log->cameOnPlaybackThread("[schedule] Process project properties archive changes"), 1);
     m_engine.stop();
     EXPECT_EQ(m_engine.calculator().longitude(), 13 * 65536) << "the site is renewed on the same thread";
 }

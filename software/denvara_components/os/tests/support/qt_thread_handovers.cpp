@@ -31,7 +31,14 @@
 // what it allocates is not taken for a write.) Qt GUI's file-system model (the file dialog
 // uses one) has a thread of the same kind, QFileInfoGatherer, which reads file facts and
 // sends them as queued calls: it is started, and ignored, the same way. (We set no icon
-// provider, the one thing of ours that thread could run.)
+// provider, the one thing of ours that thread could run.) So is Qt QML's type loader
+// thread ("QQmlThread"), which reads and compiles QML for an engine: the engine's thread
+// hands it the documents to load, and it hands back what it compiled, as messages in a
+// list under a mutex of Qt QML's own; the thread is woken by a posted event only when the
+// list was empty, so a message added while it works is taken with no order the sanitizer
+// can see, and the documents' storage that it frees or fills is reported. It runs none of
+// our code (we install no URL interceptor, network factory or QML plugin; image providers
+// run on a thread of their own).
 //
 // Every thread posts to the GUI thread's objects through QCoreApplication::postEvent(),
 // which inserts the event into that thread's posted-event list under the list's mutex
@@ -47,6 +54,24 @@
 // Qt's wake-up of the receiving thread (a write to its event descriptor, which the
 // sanitizer does see) ordered the two, and Qt writes none while that thread is awake.
 //
+// QThreadPool::start(std::function) hands the function to a pool thread. A thread that is
+// new has it through pthread_create(), which the sanitizer sees; a thread that waits in the
+// pool for more work (one a test before left idle) is woken under the pool's mutex, inside
+// libQt6Core, and the function's captures, written by the starting thread, are then
+// reported as read without order by the pool thread. So for the calls that come through
+// the symbol, the function is wrapped in a runnable of this file: the starting thread
+// releases the runnable's address once it is built, and the pool thread acquires it as the
+// first act of its run(), before the captures are read (Qt deletes the runnable after
+// run() on that thread). Qt's own version does just this: it makes a runnable that deletes
+// itself and starts it with the priority given. The threads of Qt's global pool (the one
+// our code shares with Qt) also keep the pool's own lists, of waiting and expired threads,
+// under that mutex: a thread puts itself back into them after each runnable and takes
+// itself out when it expires, moving the lists' storage about, which was reported between
+// two pool threads with only Qt's frames on the stacks. So a global-pool thread ignores its
+// memory accesses from the end of each function of ours (after its captures are destroyed)
+// until it starts the next one (its locking is still seen), and our runnables started on
+// the global pool are run as such functions, so that none runs on a thread still ignoring.
+//
 // QProcess starts its child with a vfork-like clone() (CLONE_VM | CLONE_VFORK): the child
 // runs in the parent's memory until it execs. The sanitizer's clone() handling takes every
 // clone that is no thread for a fork: it raises the calling thread's ignore counts before,
@@ -56,13 +81,24 @@
 // So such a clone is made a plain fork-like one here (the child gets a copy of the memory
 // and the parent goes on at once); QProcess learns about the child's start through its
 // pipe either way, as it does where it forks.
+//
+// Debian's Lua is C, built with _FORTIFY_SOURCE: a Lua error jumps back to its protected
+// call with __longjmp_chk(), which the sanitizer does not intercept (it does intercept the
+// _setjmp() that Lua calls first). The sanitizer's own stack of our functions is then not
+// unwound to the protected call: the frames of our functions that raised the error stay on
+// it, every later report of that thread shows them below its real frames, and a long run
+// with many script errors grows it without end. So Lua's jumps (and only Lua's) go through
+// longjmp(), which the sanitizer intercepts and unwinds; they lose only glibc's check that
+// the jump goes up the stack, which Lua's own protected calls keep anyway.
 #if defined(__SANITIZE_THREAD__)
 #include <QCoreApplication>
+#include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 
 #include <dlfcn.h>
 #include <sched.h>
+#include <setjmp.h>
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -70,8 +106,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // The thread sanitizer's own, not declared in its headers.
 extern "C" void __tsan_ignore_thread_begin();
@@ -135,14 +173,70 @@ bool acquireDeliveredEvent(void** data)
 
 const bool deliveredEventsAcquired = QInternal::registerCallback(QInternal::EventNotifyCallback, &acquireDeliveredEvent);
 
+// On a thread of Qt's global pool: whether its memory accesses are ignored, as they are
+// while it runs Qt's own code between two of our functions. Ended before the thread ends.
+struct PoolBookkeeping
+{
+    bool ignoring = false;
+    ~PoolBookkeeping()
+    {
+        if (ignoring)
+            __tsan_ignore_thread_end();
+    }
+};
+thread_local PoolBookkeeping poolBookkeeping;
+
+// A function started on a QThreadPool; its address, released by the starting thread, is
+// acquired by the pool thread before anything else of it is read. On Qt's global pool, the
+// pool thread's accesses are ignored from the end of the function (its captures destroyed
+// first, still watched) to the start of the next one of ours.
+class HandedOverFunction final : public QRunnable
+{
+public:
+    HandedOverFunction(std::function<void()> function, bool onGlobalPool)
+        : m_function(std::move(function)), m_onGlobalPool(onGlobalPool)
+    {
+    }
+
+    void run() override
+    {
+        if (poolBookkeeping.ignoring) {
+            __tsan_ignore_thread_end();
+            poolBookkeeping.ignoring = false;
+        }
+        __tsan_acquire(this);
+        m_function();
+        m_function = nullptr;
+        if (m_onGlobalPool) {
+            poolBookkeeping.ignoring = true;
+            __tsan_ignore_thread_begin();
+        }
+    }
+
+private:
+    std::function<void()> m_function;
+    const bool m_onGlobalPool;
+};
+
+QThreadPool* qtsGlobalPool()
+{
+    static const auto qtOwn = qtCoreFunction<QThreadPool* (*)()>("_ZN11QThreadPool14globalInstanceEv");
+    return qtOwn();
+}
+
+void qtsStart(QThreadPool* pool, QRunnable* runnable, int priority)
+{
+    static const auto qtOwn = qtCoreFunction<void (*)(QThreadPool*, QRunnable*, int)>("_ZN11QThreadPool5startEP9QRunnablei");
+    qtOwn(pool, runnable, priority);
+}
+
 } // namespace
 
 QThreadPool* QThreadPool::globalInstance()
 {
     if (isIn(__builtin_return_address(0), "libQt6Gui.so"))
         return nullptr;
-    static const auto qtOwn = qtCoreFunction<QThreadPool* (*)()>("_ZN11QThreadPool14globalInstanceEv");
-    return qtOwn();
+    return qtsGlobalPool();
 }
 
 void QThread::start(Priority priority)
@@ -150,7 +244,8 @@ void QThread::start(Priority priority)
     static const auto qtOwn = qtCoreFunction<void (*)(QThread*, Priority)>("_ZN7QThread5startENS_8PriorityE");
     const void* caller = __builtin_return_address(0);
     const bool qtsOwnThread = isIn(caller, "libQt6Network.so")
-        || (isIn(caller, "libQt6Gui.so") && std::strcmp(metaObject()->className(), "QFileInfoGatherer") == 0);
+        || (isIn(caller, "libQt6Gui.so") && std::strcmp(metaObject()->className(), "QFileInfoGatherer") == 0)
+        || (isIn(caller, "libQt6Qml.so") && objectName() == QLatin1String("QQmlThread"));
     if (!qtsOwnThread || isRunning()) {
         qtOwn(this, priority);
         return;
@@ -188,6 +283,47 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     __tsan_ignore_thread_begin();
     qtOwn(receiver, event, priority);
     __tsan_ignore_thread_end();
+}
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    if (!functionToRun)
+        return;
+    auto* const runnable = new HandedOverFunction(std::move(functionToRun), this == qtsGlobalPool());
+    __tsan_release(runnable);
+    qtsStart(this, runnable, priority);
+}
+
+void QThreadPool::start(QRunnable* runnable, int priority)
+{
+    // Our runnables on the global pool run as functions, so that none of them is run on a
+    // pool thread that still ignores Qt's bookkeeping.
+    if (!runnable || this != qtsGlobalPool() || isIn(__builtin_return_address(0), "libQt6")) {
+        qtsStart(this, runnable, priority);
+        return;
+    }
+    start(
+        [runnable] {
+            const bool deleteAfter = runnable->autoDelete();
+            runnable->run();
+            if (deleteAfter)
+                delete runnable;
+        },
+        priority);
+}
+
+extern "C" __attribute__((noreturn)) void __longjmp_chk(jmp_buf environment, int value)
+{
+    using LongJmpChk = void (*)(jmp_buf, int);
+    static const auto glibcs = reinterpret_cast<LongJmpChk>(dlsym(RTLD_NEXT, "__longjmp_chk"));
+    if (isIn(__builtin_return_address(0), "liblua"))
+        longjmp(environment, value);
+    if (!glibcs) {
+        std::fprintf(stderr, "qt_thread_handovers: __longjmp_chk is missing\n");
+        std::abort();
+    }
+    glibcs(environment, value);
+    __builtin_unreachable();
 }
 
 extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argument, ...)
