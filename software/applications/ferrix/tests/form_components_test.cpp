@@ -295,8 +295,9 @@ TEST_F(FormComponentsTest, VisibilityLeavesTheErrorLabelAloneAndARowPlacesNone)
     EXPECT_FALSE(timeout->label->isVisible());
     EXPECT_FALSE(timeout->editor->isVisible());
     EXPECT_TRUE(timeout->errorLabel->isVisible());
-    EXPECT_EQ(name.errorLabel->parent(), nullptr);
-    delete name.errorLabel;
+    EXPECT_EQ(name.errorLabel, nullptr);
+    name.setErrorText(QStringLiteral("Unused"));
+    name.setErrorVisible(true);
 }
 
 TEST_F(FormComponentsTest, ReviewPicture)

@@ -12,6 +12,43 @@ double radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 constexpr int32_t UNIFORM_OFFSET_MAX = 511;
+
+// The kept positions of one shape over one matrix size.
+struct KeptField
+{
+    EffectShape shape;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::shared_ptr<const std::vector<double>> values;
+};
+// A few matrices of a few shapes run at once; larger matrices than this are worked out
+// pixel by pixel, so that a thread keeps at most a few megabytes.
+constexpr size_t KEPT_FIELDS = 8;
+constexpr uint64_t KEPT_PIXELS_MAX = 1u << 18;
+
+// Most recently used last.
+std::vector<KeptField>& keptFields()
+{
+    thread_local std::vector<KeptField> fields;
+    return fields;
+}
+
+// The random kind draws anew at every pixel, the uniform one is the same everywhere.
+bool keepsPositions(uint16_t kind)
+{
+    switch (kind) {
+    case EffectShape::Linear:
+    case EffectShape::Radial:
+    case EffectShape::Angular:
+    case EffectShape::Box:
+    case EffectShape::MirroredLinear:
+    case EffectShape::Vignette:
+    case EffectShape::Ray:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace EffectShapeMaths
 
 EffectShape EffectShape::fromContour(const ContourParameters& contour)
@@ -45,6 +82,8 @@ void ShapeField::init(const EffectShape& shape, uint32_t width, uint32_t height)
     m_shape = shape;
     m_width = width;
     m_height = height;
+    m_table.reset();
+    m_values = nullptr;
     // In float, as the repetition has always been measured.
     m_repeatPeriod = double(65536.0f / float(shape.repeat));
     const double w = width;
@@ -92,6 +131,28 @@ void ShapeField::init(const EffectShape& shape, uint32_t width, uint32_t height)
     default:
         break;
     }
+
+    const uint64_t pixels = uint64_t(width) * height;
+    if (!keepsPositions(shape.kind) || pixels == 0 || pixels > KEPT_PIXELS_MAX)
+        return;
+    std::vector<KeptField>& kept = keptFields();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->shape == shape && it->width == width && it->height == height) {
+            std::rotate(it, it + 1, kept.end());
+            m_table = kept.back().values;
+            m_values = m_table->data();
+            return;
+        }
+    auto values = std::make_shared<std::vector<double>>(size_t(pixels));
+    double* out = values->data();
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            *out++ = computeAt(int32_t(x), int32_t(y));
+    if (kept.size() == KEPT_FIELDS)
+        kept.erase(kept.begin());
+    kept.push_back({shape, width, height, values});
+    m_table = std::move(values);
+    m_values = m_table->data();
 }
 
 double ShapeField::line(double px, double py) const
@@ -109,7 +170,7 @@ double ShapeField::repeated(double v) const
     return r;
 }
 
-double ShapeField::valueAt(int32_t x, int32_t y)
+double ShapeField::computeAt(int32_t x, int32_t y)
 {
     using namespace EffectShapeMaths;
     const double w = m_width;

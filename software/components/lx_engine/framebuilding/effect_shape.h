@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "framebuilding/renderer_random.h"
 
@@ -48,19 +50,31 @@ struct EffectShape
     uint16_t repeatMode = Clamp;
     // 1 makes the radial kind measure to the half diagonal.
     int16_t cornerFlag = 0;
+
+    bool operator==(const EffectShape&) const = default;
 };
 static_assert(sizeof(EffectShape) == 16);
 
 // Maps every pixel of a width x height matrix to a position 0..1 under a shape. The
 // default field maps every pixel to 0. The random kind draws from the field's own
 // generator at every valueAt, seeded by init.
+//
+// The other kinds give every pixel the same position frame after frame, and the renderers
+// ask for every pixel of the matrix each frame: the positions of a shape and matrix size
+// are worked out once for all pixels and kept (a few of the shapes and sizes met last, per
+// thread) for the fields that init later gives the same shape and size.
 class ShapeField
 {
 public:
     ShapeField() = default;
 
     void init(const EffectShape& shape, uint32_t width, uint32_t height);
-    double valueAt(int32_t x, int32_t y);
+    double valueAt(int32_t x, int32_t y)
+    {
+        if (m_values && uint32_t(x) < m_width && uint32_t(y) < m_height)
+            return m_values[size_t(uint32_t(y)) * m_width + uint32_t(x)];
+        return computeAt(x, y);
+    }
 
     const EffectShape& shape() const { return m_shape; }
     double extent() const { return m_extent; }
@@ -68,6 +82,7 @@ public:
     int32_t offsetY() const { return m_offsetY; }
 
 private:
+    double computeAt(int32_t x, int32_t y);
     double line(double px, double py) const;
     double repeated(double v) const;
 
@@ -86,4 +101,7 @@ private:
     // The length of one repetition (1 / repeats), worked out once.
     double m_repeatPeriod = 0;
     Rand15 m_random;
+    // The positions of every pixel, row by row, when they are kept; null otherwise.
+    std::shared_ptr<const std::vector<double>> m_table;
+    const double* m_values = nullptr;
 };

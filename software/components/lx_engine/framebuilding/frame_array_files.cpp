@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QtCore/QtEndian>
@@ -38,6 +39,155 @@ void writeHeader(uchar* to, uint32_t frameLength, uint32_t frameCount)
 }
 
 } // namespace FrameArrayFormat
+
+namespace FrameArraySeal {
+
+namespace {
+
+constexpr uint64_t PRIME_1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t PRIME_2 = 0xC2B2AE3D27D4EB4Full;
+constexpr uint64_t PRIME_3 = 0x165667B19E3779F9ull;
+// The stored form: a tag, the boot and the digest, little-endian.
+constexpr char TAG[4] = {'F', 'S', 'L', '1'};
+constexpr size_t STORED_SIZE = sizeof TAG + 16 + 8;
+
+inline uint64_t rotl(uint64_t v, int bits)
+{
+    return (v << bits) | (v >> (64 - bits));
+}
+
+inline uint64_t load64(const uchar* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return qFromLittleEndian(v);
+}
+
+inline uint64_t round(uint64_t lane, uint64_t word)
+{
+    return rotl(lane + word * PRIME_2, 31) * PRIME_1;
+}
+
+inline uint64_t avalanche(uint64_t h)
+{
+    h ^= h >> 33;
+    h *= PRIME_2;
+    h ^= h >> 29;
+    h *= PRIME_3;
+    h ^= h >> 32;
+    return h;
+}
+
+std::array<uint8_t, 16> readBoot()
+{
+    std::array<uint8_t, 16> boot{};
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!file.open(QIODevice::ReadOnly))
+        return boot;
+    const QUuid id = QUuid::fromString(QString::fromLatin1(file.readAll().trimmed()));
+    if (id.isNull())
+        return boot;
+    const QByteArray bytes = id.toRfc4122();
+    std::memcpy(boot.data(), bytes.constData(), boot.size());
+    return boot;
+}
+
+QByteArray stored(const Seal& seal)
+{
+    QByteArray bytes(int(STORED_SIZE), '\0');
+    uchar* to = reinterpret_cast<uchar*>(bytes.data());
+    std::memcpy(to, TAG, sizeof TAG);
+    std::memcpy(to + sizeof TAG, seal.boot.data(), seal.boot.size());
+    qToLittleEndian<quint64>(seal.digest, to + sizeof TAG + 16);
+    return bytes;
+}
+
+bool isZero(const std::array<uint8_t, 16>& boot)
+{
+    return std::all_of(boot.begin(), boot.end(), [](uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+const std::array<uint8_t, 16>& currentBoot()
+{
+    static const std::array<uint8_t, 16> boot = readBoot();
+    return boot;
+}
+
+uint64_t digestOf(const uchar* bytes, size_t size)
+{
+    // Four independent lanes of 8 bytes each, so that the multiplications overlap.
+    uint64_t lane[4] = {PRIME_1 + PRIME_2, PRIME_2, 0, 0 - PRIME_1};
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32)
+        for (int k = 0; k < 4; ++k)
+            lane[k] = round(lane[k], load64(bytes + at + 8 * size_t(k)));
+    uint64_t h = rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18) + uint64_t(size);
+    for (; at + 8 <= size; at += 8)
+        h = rotl(h ^ round(0, load64(bytes + at)), 27) * PRIME_1 + PRIME_3;
+    for (; at < size; ++at)
+        h = rotl(h ^ (uint64_t(bytes[at]) * PRIME_3), 11) * PRIME_1;
+    return avalanche(h);
+}
+
+uint64_t fileDigest(uint64_t headerDigest, uint64_t dataDigest)
+{
+    return avalanche(headerDigest * PRIME_1 ^ rotl(dataDigest, 29));
+}
+
+bool read(const QString& path, Seal& seal, bool& present)
+{
+    present = false;
+    char bytes[STORED_SIZE + 1];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), ATTRIBUTE, bytes, sizeof bytes);
+    // No seal, or a filesystem that holds none (its files are synced instead).
+    if (size < 0)
+        return errno == ENODATA || errno == ENOTSUP;
+    present = true;
+    if (size_t(size) != STORED_SIZE || std::memcmp(bytes, TAG, sizeof TAG) != 0)
+        return false;
+    std::memcpy(seal.boot.data(), bytes + sizeof TAG, seal.boot.size());
+    seal.digest = qFromLittleEndian<quint64>(bytes + sizeof TAG + 16);
+    return true;
+}
+
+bool write(const QString& path, const Seal& seal)
+{
+    const QByteArray bytes = stored(seal);
+    return ::setxattr(QFile::encodeName(path).constData(), ATTRIBUTE, bytes.constData(), size_t(bytes.size()), 0) == 0;
+}
+
+bool write(int descriptor, const Seal& seal)
+{
+    const QByteArray bytes = stored(seal);
+    return ::fsetxattr(descriptor, ATTRIBUTE, bytes.constData(), size_t(bytes.size()), 0) == 0;
+}
+
+bool holds(const QString& path, const uchar* bytes, uint64_t size)
+{
+    Seal seal;
+    bool present = false;
+    if (!read(path, seal, present))
+        return false;
+    if (!present || isZero(seal.boot) || (!isZero(currentBoot()) && seal.boot == currentBoot()))
+        return true;
+    // Written in an earlier boot, and maybe lost in part with it: the bytes must match.
+    if (!bytes || size < FrameArrayFormat::HEADER_SIZE)
+        return false;
+    const uint64_t header = digestOf(bytes, FrameArrayFormat::HEADER_SIZE);
+    const uint64_t data = digestOf(bytes + FrameArrayFormat::HEADER_SIZE, size_t(size - FrameArrayFormat::HEADER_SIZE));
+    if (fileDigest(header, data) != seal.digest) {
+        debugPrint("frame file %s is incomplete: rendered again\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    // Found whole on the disk: later boots need not check it again.
+    seal.boot = {};
+    write(path, seal);
+    return true;
+}
+
+} // namespace FrameArraySeal
 
 namespace FrameArrayFilesDetail {
 
@@ -74,6 +224,34 @@ bool isControllerSlot(int slot)
 std::shared_ptr<MappedFileRef> handleOn(const std::shared_ptr<MappedFile>& file)
 {
     return std::make_shared<MappedFileRef>(file);
+}
+
+// Whether a complete main file lies under the path: present, and its seal holds. One
+// whose seal fails is removed, so that it is rendered again.
+bool completeFilePresent(const QString& path)
+{
+    if (!QFile::exists(path))
+        return false;
+    FrameArraySeal::Seal seal;
+    bool sealed = false;
+    const bool readable = FrameArraySeal::read(path, seal, sealed);
+    const auto& boot = FrameArraySeal::currentBoot();
+    if (readable && (!sealed || seal.boot == std::array<uint8_t, 16>{} || (boot != std::array<uint8_t, 16>{} && seal.boot == boot)))
+        return true;
+    bool holds = false;
+    if (readable) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const qint64 size = file.size();
+            const uchar* view = size > 0 ? file.map(0, size) : nullptr;
+            holds = view && FrameArraySeal::holds(path, view, uint64_t(size));
+            if (view)
+                file.unmap(const_cast<uchar*>(view));
+        }
+    }
+    if (!holds)
+        QFile::remove(path);
+    return holds;
 }
 
 } // namespace FrameArrayFilesDetail
@@ -131,6 +309,11 @@ bool MappedFile::openForReading(const QString& folder, const QUuid& uuid, bool f
     const uint32_t magic =
         m_file.size() >= qint64(FrameArrayFormat::HEADER_SIZE) ? qFromLittleEndian<quint32>(m_view) : 0;
     if (magic != FrameArrayFormat::MAGIC && magic != FrameArrayFormat::OLD_MAGIC) {
+        close();
+        return false;
+    }
+    // A rendered file that lost bytes in a crash is never read (see FrameArraySeal).
+    if (!FrameArraySeal::holds(m_path, m_view, uint64_t(m_mappedSize))) {
         close();
         return false;
     }
@@ -202,7 +385,18 @@ bool MappedFile::commitStaged()
 {
     if (m_finalPath.isEmpty() || !m_view)
         return false;
-    ::msync(m_view, size_t(m_dataSize) + FrameArrayFormat::HEADER_SIZE, MS_SYNC);
+    // Frames written in one piece carry their digest: the file is sealed (see
+    // FrameArraySeal) rather than synced. Without a seal it reaches the disk first.
+    bool sealed = false;
+    if (m_dataDigestValid && FrameArraySeal::currentBoot() != std::array<uint8_t, 16>{}) {
+        FrameArraySeal::Seal seal;
+        seal.boot = FrameArraySeal::currentBoot();
+        seal.digest = FrameArraySeal::fileDigest(FrameArraySeal::digestOf(m_view, FrameArrayFormat::HEADER_SIZE),
+                                                 m_dataDigest);
+        sealed = FrameArraySeal::write(m_file.handle(), seal);
+    }
+    if (!sealed)
+        ::msync(m_view, size_t(m_dataSize) + FrameArrayFormat::HEADER_SIZE, MS_SYNC);
     if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
         debugPrint("rename %s failed: %s\n", m_path.toLocal8Bit().constData(), std::strerror(errno));
         return false;
@@ -216,8 +410,14 @@ bool MappedFile::writeData(uint64_t offset, const uchar* bytes, size_t size)
 {
     if (m_readOnly || !m_file.isOpen() || offset > m_dataSize || size > m_dataSize - offset)
         return false;
+    // Only a write of all the frames leaves the digest known; any other write changes
+    // what it covers.
+    m_dataDigestValid = false;
+    const bool whole = offset == 0 && size == m_dataSize;
     const int descriptor = m_file.handle();
     off_t at = off_t(FrameArrayFormat::HEADER_SIZE + offset);
+    const uchar* const from = bytes;
+    const size_t total = size;
     while (size > 0) {
         const ssize_t written = ::pwrite(descriptor, bytes, size, at);
         if (written < 0 && errno == EINTR)
@@ -230,6 +430,10 @@ bool MappedFile::writeData(uint64_t offset, const uchar* bytes, size_t size)
         bytes += written;
         size -= size_t(written);
         at += written;
+    }
+    if (whole && isStaged()) {
+        m_dataDigest = FrameArraySeal::digestOf(from, total);
+        m_dataDigestValid = true;
     }
     return true;
 }
@@ -249,6 +453,7 @@ void MappedFile::close()
         }
     }
     m_finalPath.clear();
+    m_dataDigestValid = false;
     m_view = nullptr;
     m_mappedSize = 0;
     m_dataSize = 0;
@@ -342,7 +547,7 @@ int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid&
     auto& cache = fileCache();
     auto found = cache.find(frameArrayId);
     if (found == cache.end()) {
-        if (QFile::exists(fileName(folder, uuid, false))) {
+        if (completeFilePresent(fileName(folder, uuid, false))) {
             FrameFileCacheEntry entry;
             entry.uuids[0] = uuid;
             entry.file = std::make_shared<MappedFile>();
@@ -362,7 +567,7 @@ int8_t openForWriting(uint32_t frameArrayId, const QString& folder, const QUuid&
 
     FrameFileCacheEntry& entry = found->second;
     // A render of this uuid that was cut short left no file: it is rendered again.
-    if (entry.uuids[0] == uuid && QFile::exists(fileName(folder, uuid, false)))
+    if (entry.uuids[0] == uuid && completeFilePresent(fileName(folder, uuid, false)))
         return 0;
     if (entry.file->useCount() < 1) {
         if (!entry.uuids[0].isNull())

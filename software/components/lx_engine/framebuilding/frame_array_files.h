@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,6 +36,43 @@ uint32_t framesWithinCap(uint32_t frameLength, uint32_t frameCount);
 void writeHeader(uchar* to, uint32_t frameLength, uint32_t frameCount);
 } // namespace FrameArrayFormat
 
+// A main file that was rendered takes its final name without waiting for its pages to
+// reach the disk: until the system goes down the page cache serves every byte written,
+// and a file whose pages were lost in a crash must not then pass for complete. Before
+// the rename the file is given a seal, an extended attribute (metadata, which the
+// filesystem's journal orders before the rename): the id of the running boot and a
+// digest of the header and the frames. A sealed file is read as complete when the seal
+// names the running boot or says the file was found whole since; a seal of an earlier
+// boot has the file's bytes checked against the digest once, and a file that fails is
+// refused and removed, so that it is rendered again. A file without a seal was synced to
+// the disk before its rename (where no seal can be set, the writer syncs as it always
+// did), or is no rendered main file at all.
+namespace FrameArraySeal {
+constexpr char ATTRIBUTE[] = "user.korvel.frame_seal";
+
+struct Seal
+{
+    // The boot the file was written in; all zeros once the file was found whole after a
+    // later boot.
+    std::array<uint8_t, 16> boot{};
+    uint64_t digest = 0;
+};
+
+// The running boot's id; all zeros when it cannot be had (files are then synced).
+const std::array<uint8_t, 16>& currentBoot();
+// A digest of size bytes, fast enough to run over every rendered byte.
+uint64_t digestOf(const uchar* bytes, size_t size);
+// The file's digest: its header's and its frames', combined.
+uint64_t fileDigest(uint64_t headerDigest, uint64_t dataDigest);
+bool read(const QString& path, Seal& seal, bool& present);
+bool write(const QString& path, const Seal& seal);
+bool write(int descriptor, const Seal& seal);
+// Whether the whole file at path (bytes and size given, the header first) may be read
+// as complete; an unchecked seal of an earlier boot is checked here and, when the bytes
+// match, marked as found whole.
+bool holds(const QString& path, const uchar* bytes, uint64_t size);
+} // namespace FrameArraySeal
+
 // One open frame-array file. Use count: 0 closed, n > 0 open for reading by n users,
 // -1 open for writing by its creator. The counts change only under the process-wide
 // mutex of FrameArrayFiles.
@@ -61,7 +99,9 @@ public:
     bool isStaged() const { return !m_finalPath.isEmpty(); }
     // Writes bytes of a file open for writing at an offset into its frame data, through
     // the file rather than the mapping (see create). False when the bytes do not lie
-    // within the data or the write failed.
+    // within the data or the write failed. A staged file whose frames went in by one
+    // write of all of them is sealed when committed (see FrameArraySeal); otherwise it is
+    // synced to the disk before it takes its name.
     bool writeData(uint64_t offset, const uchar* bytes, size_t size);
     void close();
     // One use ends: readers count down, the writer counts up; the file closes at 0.
@@ -93,6 +133,9 @@ private:
     QString m_path;
     // The name a staged file takes when committed; empty otherwise.
     QString m_finalPath;
+    // The digest of the frames, valid while the last write of a staged file wrote them all.
+    uint64_t m_dataDigest = 0;
+    bool m_dataDigestValid = false;
 };
 
 // One use of a MappedFile: destroying it releases the use (under the files' mutex).

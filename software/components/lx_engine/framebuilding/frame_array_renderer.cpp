@@ -53,8 +53,14 @@ bool FrameArrayTarget::resolve(const Timeline& timeline, uint32_t elementId)
     folder = TimelineBuilder::folder();
     positions.clear();
     positions.reserve(matrix->insidePixels().size());
-    for (const auto& entry : matrix->insidePixels())
-        positions.push_back(entry.first);
+    pixels = PixelFrameWriter::FlatPixels();
+    pixels.starts.reserve(matrix->insidePixels().size() + 1);
+    for (const auto& [position, pairs] : matrix->insidePixels()) {
+        positions.push_back(position);
+        for (const PixelMatrix::Key& pair : pairs)
+            pixels.elementIds.push_back(pair.second);
+        pixels.starts.push_back(uint32_t(pixels.elementIds.size()));
+    }
     return true;
 }
 
@@ -62,7 +68,7 @@ int FrameArrayTarget::openWriter(PixelFrameWriter& writer, uint32_t frameCount) 
 {
     if (!matrix)
         return -1;
-    return writer.open(frameArrayId, folder, fileUuid, matrix->insidePixels(), frameCount);
+    return writer.open(frameArrayId, folder, fileUuid, pixels, frameCount);
 }
 
 QImage renderPreviewImageAt(int width, int height, const FrameArrayRenderer& renderer, double t)

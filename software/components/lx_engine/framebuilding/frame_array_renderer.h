@@ -89,6 +89,8 @@ struct FrameArrayTarget
     QString folder;
     // The pixel map's positions in map order.
     std::vector<QPoint> positions;
+    // Its element ids pixel by pixel, for the writer's layout: the map is walked once.
+    PixelFrameWriter::FlatPixels pixels;
 };
 
 // Renders every frame of one cycle into the target's file: the result of

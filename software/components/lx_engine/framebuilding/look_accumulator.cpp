@@ -231,57 +231,30 @@ void LookAccumulator::addElements(const Lkel* elements, uint32_t count, int32_t 
 {
     if (count == 0)
         return;
-    // The run goes in place when nothing can take an element's place (no fixture sets),
-    // the last chunk has room for all of it, its keys ascend within one chain and that
-    // chain holds nothing between the element placed last and the run's last key (or
-    // nothing at all). The slots after the last used one are free, so the keys are
-    // written there while they are checked.
+    // The run goes in place when nothing can take an element's place (no fixture sets)
+    // and the last chunk has room for all of it; the slots after the last used one are
+    // free, so it is written there while it is checked.
     const uint32_t first = m_used;
     if (m_fixtureSets.empty() && m_free == NONE && count <= CHUNK - first % CHUNK
         && first < m_chunks.size() * CHUNK) {
         Held* const held = &m_chunks[first / CHUNK][first % CHUNK];
-        const uint32_t firstKey = elementKey(elements[0]);
-        const uint32_t chain = chainOf(firstKey);
-        held[0].key = firstKey;
-        bool ascending = true;
-        for (uint32_t i = 1; i < count; ++i) {
-            const uint32_t key = elementKey(elements[i]);
-            ascending = ascending && key > held[i - 1].key && chainOf(key) == chain;
-            held[i].key = key;
-        }
-        uint32_t* link = nullptr;
-        if (ascending) {
-            if (m_lastPlaced != NONE) {
-                Held& last = heldAt(m_lastPlaced);
-                if (last.key < firstKey && chainOf(last.key) == chain
-                    && (last.next == NONE || heldAt(last.next).key > held[count - 1].key))
-                    link = &last.next;
-            }
-            if (!link) {
-                uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
-                if (head == NONE)
-                    link = &head;
-            }
-        }
-        if (link) {
-            // Consecutive in the chunk: each links to the next, the last to what the link
-            // named.
-            const uint32_t after = *link;
-            for (uint32_t i = 0; i < count; ++i) {
-                held[i].next = first + i + 1;
-                held[i].stored.element = elements[i];
-                held[i].stored.duration = duration;
-            }
-            held[count - 1].next = after;
-            *link = first;
-            m_used = first + count;
-            m_lastPlaced = first + count - 1;
-            m_count += int32_t(count);
+        for (uint32_t i = 0; i < count; ++i)
+            held[i].stored.element = elements[i];
+        if (linkInPlace(count, duration))
             return;
-        }
     }
     for (uint32_t i = 0; i < count; ++i)
         addElement(elements[i], duration);
+}
+
+void LookAccumulator::addRun(RunSlots run, uint32_t count, int32_t duration)
+{
+    // Taken out of their places first: adding them one at a time writes into the same
+    // free slots they were built in.
+    Lkel elements[MAX_RUN];
+    for (uint32_t i = 0; i < count; ++i)
+        elements[i] = run[i];
+    addElements(elements, count, duration);
 }
 
 void LookAccumulator::addElementIfFree(const Lkel& element)

@@ -25,6 +25,8 @@
 // for the next one. Adding allocates only when a chunk fills.
 class LookAccumulator
 {
+    struct Held;
+
 public:
     struct StoredElement
     {
@@ -100,11 +102,46 @@ public:
         }
         placeElement(element, duration);
     }
-    // addElement for each of count elements in turn, all with the same duration. The
-    // renderers add a fixture element's functions this way: in ascending order into a
-    // chain that holds nothing of them yet, they are written in place one after another
-    // with one check for the whole run.
+    // addElement for each of count elements in turn, all with the same duration: in
+    // ascending order into a chain that holds nothing of them yet, they are written in
+    // place one after another with one check for the whole run.
     void addElements(const Lkel* elements, uint32_t count, int32_t duration);
+
+    // The most elements one run of beginRun and endRun holds.
+    static constexpr uint32_t MAX_RUN = 8;
+    // Where a run's elements are built: in the storage they are kept in when there is room,
+    // so that an element built there needs no copy. Valid until the next change of the
+    // accumulator.
+    class RunSlots
+    {
+    public:
+        Lkel& operator[](uint32_t i) const { return m_held[i].stored.element; }
+
+    private:
+        friend class LookAccumulator;
+        Held* m_held = nullptr;
+    };
+    // The renderers add a fixture element's functions as one run: beginRun gives the
+    // places, the renderer writes its elements into the first of them, and endRun(count)
+    // adds those as addElements would. Nothing else may be added in between.
+    RunSlots beginRun()
+    {
+        RunSlots run;
+        const uint32_t first = m_used;
+        if (m_free == NONE && first % CHUNK <= CHUNK - MAX_RUN && first < m_chunks.size() * CHUNK)
+            run.m_held = &m_chunks[first / CHUNK][first % CHUNK];
+        else
+            run.m_held = m_scratch;
+        return run;
+    }
+    void endRun(RunSlots run, uint32_t count, int32_t duration)
+    {
+        if (count == 0)
+            return;
+        if (run.m_held != m_scratch && m_fixtureSets.empty() && linkInPlace(count, duration))
+            return;
+        addRun(run, count, duration);
+    }
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
@@ -146,6 +183,14 @@ private:
     };
     static_assert(sizeof(Held) == 32);
 
+    // Links count elements already written at the places from m_used on (those past the
+    // last used one are free) when their keys ascend within one chain and that chain holds
+    // nothing between the element placed last and the run's last key, or nothing at all;
+    // false, with nothing changed, when they do not. Inline: the renderers call it for
+    // every fixture element, with the run's keys still at hand.
+    bool linkInPlace(uint32_t count, int32_t duration);
+    // endRun for a run that does not go in place.
+    void addRun(RunSlots run, uint32_t count, int32_t duration);
     // addElement for any element: it competes with what its key holds.
     void placeElement(const Lkel& element, int32_t duration);
     // The chain of the key's fixture element (the element-run keys share chain 0).
@@ -176,7 +221,51 @@ private:
     // there rather than from the head of the chain. NONE when there is none.
     uint32_t m_lastPlaced = NONE;
     std::map<uint32_t, FadeSets> m_fixtureSets;
+    // Where a run is built when the last chunk has no room for the longest one.
+    Held m_scratch[MAX_RUN];
     std::vector<LookSequence> m_sequences;
     std::map<FixOrGroupKey, TargetEntry> m_targets;
     std::map<uint32_t, PrioritisedEntry> m_fixtureEntries;
 };
+
+inline bool LookAccumulator::linkInPlace(uint32_t count, int32_t duration)
+{
+    const uint32_t first = m_used;
+    Held* const held = &m_chunks[first / CHUNK][first % CHUNK];
+    const uint32_t firstKey = elementKey(held[0].stored.element);
+    const uint32_t chain = chainOf(firstKey);
+    held[0].key = firstKey;
+    bool ascending = true;
+    for (uint32_t i = 1; i < count; ++i) {
+        const uint32_t key = elementKey(held[i].stored.element);
+        ascending = ascending && key > held[i - 1].key && chainOf(key) == chain;
+        held[i].key = key;
+    }
+    if (!ascending)
+        return false;
+    uint32_t* link = nullptr;
+    if (m_lastPlaced != NONE) {
+        Held& last = heldAt(m_lastPlaced);
+        if (last.key < firstKey && chainOf(last.key) == chain
+            && (last.next == NONE || heldAt(last.next).key > held[count - 1].key))
+            link = &last.next;
+    }
+    if (!link) {
+        uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
+        if (head != NONE)
+            return false;
+        link = &head;
+    }
+    // Consecutive in the chunk: each links to the next, the last to what the link named.
+    const uint32_t after = *link;
+    for (uint32_t i = 0; i < count; ++i) {
+        held[i].next = first + i + 1;
+        held[i].stored.duration = duration;
+    }
+    held[count - 1].next = after;
+    *link = first;
+    m_used = first + count;
+    m_lastPlaced = first + count - 1;
+    m_count += int32_t(count);
+    return true;
+}

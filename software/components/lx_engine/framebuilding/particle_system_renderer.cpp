@@ -127,6 +127,21 @@ int64_t floorClamped(double v)
     return int64_t(std::floor(std::clamp(v, -1e9, 1e9)));
 }
 
+// std::llround (halves away from zero) without the library call: the fraction of a value
+// below 2^52 is taken exactly, so the result is the same to the last bit.
+inline int64_t roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0))
+        return std::llround(v);
+    const int64_t whole = int64_t(v);
+    const double fraction = v - double(whole);
+    if (fraction >= 0.5)
+        return whole + 1;
+    if (fraction <= -0.5)
+        return whole - 1;
+    return whole;
+}
+
 // v mod 32 in 0..31, also for negative v: a shift is never negative.
 uint32_t cellIndex(int64_t v)
 {
@@ -460,7 +475,8 @@ std::pair<int, int> ParticleSimulation::fillTexelsAlong(int32_t* texels, int ext
     // sprite's span: only the pixels around the span are worked out, a pixel more on
     // either side than rounding could ever reach.
     const double half = size / 2.0;
-    const double side = double(std::llround(size));
+    const int64_t sideWhole = std::llround(size);
+    const double side = double(sideWhole);
     const double first = std::floor(centre - half - 0.5) - 1.0;
     const double last = std::ceil(centre - half + side + 0.5) + 1.0;
     if (!std::isfinite(first) || !std::isfinite(last)) {
@@ -471,8 +487,13 @@ std::pair<int, int> ParticleSimulation::fillTexelsAlong(int32_t* texels, int ext
     const int from = int(std::clamp(first, 0.0, double(extent)));
     const int to = int(std::clamp(last + 1.0, 0.0, double(extent)));
     std::fill(texels, texels + from, -1);
-    for (int p = from; p < to; ++p)
-        texels[p] = texelAlong(p, centre, size, textureExtent);
+    // texelAlong with the side rounded once for every pixel.
+    for (int p = from; p < to; ++p) {
+        const int64_t u = ParticleDetail::roundHalfAway(double(p) - centre + half);
+        texels[p] = sideWhole <= 0 || u < 0 || u >= sideWhole
+                        ? -1
+                        : int32_t(std::min<int64_t>((2 * u + 1) * textureExtent / (2 * sideWhole), textureExtent - 1));
+    }
     std::fill(texels + std::max(from, to), texels + extent, -1);
     return {from, std::max(from, to)};
 }
@@ -556,6 +577,7 @@ void ParticleSimulation::putLevels(const QPoint* positions, size_t pixels, uint8
     // The pixels where some particle has a texel in both directions; elsewhere every
     // sample is transparent and colourAt gives the background.
     reachedStamps.resize(size_t(width) * size_t(height), 0);
+    reachedIndices.clear();
     if (++reachedStamp == 0) {
         std::fill(reachedStamps.begin(), reachedStamps.end(), 0);
         reachedStamp = 1;
@@ -570,25 +592,74 @@ void ParticleSimulation::putLevels(const QPoint* positions, size_t pixels, uint8
                 continue;
             uint32_t* stamps = reachedStamps.data() + size_t(y) * size_t(width);
             for (int x = columnFrom; x < columnEnd; ++x)
-                if (columns[x] >= 0)
+                if (columns[x] >= 0 && stamps[x] != reachedStamp) {
                     stamps[x] = reachedStamp;
+                    reachedIndices.push_back(uint32_t(size_t(y) * size_t(width) + size_t(x)));
+                }
         }
     }
     uint8_t background[3];
     // A pixel outside every sprite's texels, as colourAt blends it: nothing.
     FrameArrayRendering::putLevels(background, colourAt(-1, -1));
-    for (size_t j = 0; j < pixels; ++j, levels += 3) {
-        const int x = positions[j].x();
-        const int y = positions[j].y();
-        if (x >= 0 && y >= 0 && x < width && y < height
-            && reachedStamps[size_t(y) * size_t(width) + size_t(x)] != reachedStamp) {
-            levels[0] = background[0];
-            levels[1] = background[1];
-            levels[2] = background[2];
-        } else {
-            FrameArrayRendering::putLevels(levels, colourAt(x, y));
+    if (!slotsFor(positions, pixels)) {
+        for (size_t j = 0; j < pixels; ++j, levels += 3) {
+            const int x = positions[j].x();
+            const int y = positions[j].y();
+            if (x >= 0 && y >= 0 && x < width && y < height
+                && reachedStamps[size_t(y) * size_t(width) + size_t(x)] != reachedStamp) {
+                levels[0] = background[0];
+                levels[1] = background[1];
+                levels[2] = background[2];
+            } else {
+                FrameArrayRendering::putLevels(levels, colourAt(x, y));
+            }
+        }
+        return;
+    }
+    // Every pixel takes the background, then the few that some sprite reaches and those
+    // outside the matrix are blended: the frame is no walk over every pixel's stamp.
+    if (pixels > 0) {
+        std::memcpy(levels, background, 3);
+        size_t filled = 3;
+        while (filled < pixels * 3) {
+            const size_t copy = std::min(filled, pixels * 3 - filled);
+            std::memcpy(levels + filled, levels, copy);
+            filled += copy;
         }
     }
+    for (const uint32_t index : reachedIndices) {
+        const int32_t slot = slotOfIndex[index];
+        if (slot >= 0)
+            FrameArrayRendering::putLevels(levels + 3 * size_t(slot),
+                                           colourAt(int(index % uint32_t(width)), int(index / uint32_t(width))));
+    }
+    for (const uint32_t slot : outsideSlots)
+        FrameArrayRendering::putLevels(levels + 3 * size_t(slot), colourAt(positions[slot].x(), positions[slot].y()));
+}
+
+bool ParticleSimulation::slotsFor(const QPoint* positions, size_t pixels)
+{
+    if (slotsOf == positions && slotsCount == pixels)
+        return slotsUnique;
+    slotsOf = positions;
+    slotsCount = pixels;
+    slotsUnique = true;
+    slotOfIndex.assign(size_t(width) * size_t(height), -1);
+    outsideSlots.clear();
+    for (size_t j = 0; j < pixels; ++j) {
+        const int x = positions[j].x();
+        const int y = positions[j].y();
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            int32_t& slot = slotOfIndex[size_t(y) * size_t(width) + size_t(x)];
+            // A position listed twice is coloured pixel by pixel.
+            if (slot >= 0)
+                slotsUnique = false;
+            slot = int32_t(j);
+        } else {
+            outsideSlots.push_back(uint32_t(j));
+        }
+    }
+    return slotsUnique;
 }
 
 int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget& target,

@@ -149,6 +149,17 @@ private:
     // Which frame's sprites reach each matrix pixel (y x width + x), for putLevels.
     std::vector<uint32_t> reachedStamps;
     uint32_t reachedStamp = 0;
+    // The pixels (y x width + x) the frame's stamps reach, each once.
+    std::vector<uint32_t> reachedIndices;
+    // The slot of putLevels' positions at each matrix pixel (-1 none), and the slots of
+    // positions outside the matrix, for the positions last given; false when a position
+    // is listed twice.
+    bool slotsFor(const QPoint* positions, size_t pixels);
+    std::vector<int32_t> slotOfIndex;
+    std::vector<uint32_t> outsideSlots;
+    const QPoint* slotsOf = nullptr;
+    size_t slotsCount = 0;
+    bool slotsUnique = false;
     // For each of the 16 cell bits, the active particles whose sprite touches the cell, in
     // the order a pixel draws them (last first), so that a pixel visits only those.
     std::array<std::vector<uint32_t>, 16> cellParticles;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/fixture_element_lookup.h"
+#include "archive/typed_access.h"
 #include "framebuilding/frame_array_files.h"
+#include "output/fixture.h"
+#include "output/fixture_element.h"
 #include "output/fixture_model.h"
 #include "output/fixture_model_element.h"
 
@@ -27,6 +29,10 @@ bool firstRange(const FixtureModelElement& element, uint32_t function, uint16_t&
 // The frames buffered between writes to the file take about this many bytes: few enough
 // to stay in the processor's cache, many enough that each write is large.
 constexpr uint64_t BUFFER_BYTES = 64 * 1024;
+// A file of frames up to this size is buffered whole and goes into the file in one
+// write, which lets the file be sealed instead of synced to the disk when it takes its
+// name (see FrameArraySeal).
+constexpr uint64_t WHOLE_FILE_BYTES = 24 * 1024 * 1024;
 
 // 0..255 as a 16-bit fraction; 255 gives 65536.
 constexpr uint32_t levelFraction(uint8_t level)
@@ -47,8 +53,28 @@ uint16_t PixelFrameWriter::rangeValueAt(uint32_t fraction, uint16_t low, uint16_
     return uint16_t(int64_t(low) + ((f * (int64_t(high) - int64_t(low)) + 32768) >> 16));
 }
 
+PixelFrameWriter::FlatPixels PixelFrameWriter::FlatPixels::of(const PixelMatrix::PixelMap& pixels)
+{
+    FlatPixels flat;
+    flat.starts.reserve(pixels.size() + 1);
+    for (const auto& [position, pairs] : pixels) {
+        for (const PixelMatrix::Key& pair : pairs)
+            flat.elementIds.push_back(pair.second);
+        flat.starts.push_back(uint32_t(flat.elementIds.size()));
+    }
+    return flat;
+}
+
 int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid,
                            const PixelMatrix::PixelMap& pixels, uint32_t frameCount, Archive::DatabaseId databaseId)
+{
+    if (m_file)
+        return -1;
+    return open(frameArrayId, folder, fileUuid, FlatPixels::of(pixels), frameCount, databaseId);
+}
+
+int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid,
+                           const FlatPixels& pixels, uint32_t frameCount, Archive::DatabaseId databaseId)
 {
     if (m_file)
         return -1;
@@ -65,31 +91,78 @@ int PixelFrameWriter::open(uint32_t frameArrayId, const QString& folder, const Q
 
 void PixelFrameWriter::layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId)
 {
+    if (m_file)
+        return;
+    layOut(FlatPixels::of(pixels), databaseId);
+}
+
+void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId databaseId)
+{
     // The triples' ranges of an open file point into the tables.
     if (m_file)
         return;
     m_models.clear();
-    m_pixels.assign(pixels.size(), PixelTriples());
+    m_lastModelKnown = false;
+    m_layout.assign(pixels.pixelCount(), TripleRun());
+    m_tripleModels.clear();
+    m_pixels.clear();
+    m_pixelsMade = false;
     m_tripleCount = 0;
-    FixtureElementLookup lookup(databaseId);
-    uint32_t index = 0;
-    for (const auto& [position, pairs] : pixels) {
-        for (const PixelMatrix::Key& pair : pairs) {
-            lookup.select(int32_t(pair.second));
-            if (!lookup.valid())
+    // One fetch per element, one per fixture (elements of a fixture lie next to each other)
+    // and one per fixture type: the types of a matrix are few, and each is held here once.
+    struct TypeSeen
+    {
+        Archive::ObjectId id;
+        Archive::ConstObjectPtr<FixtureModel> model;
+    };
+    std::vector<TypeSeen> types;
+    int64_t heldFixture = -1;
+    const FixtureModel* model = nullptr;
+    const size_t pixelCount = pixels.pixelCount();
+    for (uint32_t index = 0; index < pixelCount; ++index) {
+        for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < pixels.elementIds.size(); ++e) {
+            const int32_t elementId = int32_t(pixels.elementIds[e]);
+            const auto element = elementId < 0 ? Archive::ConstObjectPtr<FixtureElement>()
+                                               : Archive::get<FixtureElement>(Archive::ObjectId(elementId), databaseId);
+            if (!element) {
+                heldFixture = -1;
                 continue;
-            addElementChannels(index, uint32_t(lookup.model()->objectId()), lookup.modelElement());
+            }
+            const int64_t fixtureId = int64_t(element->fixtureId());
+            if (fixtureId != heldFixture) {
+                heldFixture = fixtureId;
+                model = nullptr;
+                const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(fixtureId), databaseId);
+                if (fixture) {
+                    const Archive::ObjectId typeId = fixture->fixtureType;
+                    const auto seen =
+                        std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
+                    if (seen != types.end()) {
+                        model = seen->model.get();
+                    } else {
+                        types.push_back({typeId, Archive::getCurrent<FixtureModel>(typeId, databaseId)});
+                        model = types.back().model.get();
+                    }
+                }
+            }
+            if (!model)
+                continue;
+            const uint32_t elementIndex = element->elementIndex() & 0xFFFFu;
+            const FixtureModelElement* modelElement =
+                elementIndex < model->elements.size() ? &model->elements[elementIndex] : nullptr;
+            addElementChannels(index, uint32_t(model->objectId()), modelElement);
         }
-        ++index;
     }
 }
 
 void PixelFrameWriter::addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement)
 {
     using namespace PixelFrameWriterDetail;
-    if (pixelIndex >= m_pixels.size())
+    if (pixelIndex >= m_layout.size())
         return;
-    if (!m_models.count(modelId)) {
+    // Neighbouring pixels mostly share their type: the type added or found last is not
+    // sought again.
+    if (!(m_lastModelKnown && m_lastModel == modelId) && !m_models.count(modelId)) {
         if (!modelElement
             || !(modelElement->flags & (FixtureModelElement::CmyMixing | FixtureModelElement::VirtualColour)))
             return;
@@ -107,17 +180,35 @@ void PixelFrameWriter::addElementChannels(uint32_t pixelIndex, uint32_t modelId,
                        | (inverted[2] ? ModelRanges::YELLOW_INVERTED : 0);
         m_models.emplace(modelId, ranges);
     }
-    PixelTriples& pixel = m_pixels[pixelIndex];
-    if (pixel.modelIds.empty()) {
-        pixel.firstTriple = m_tripleCount++;
-        pixel.modelIds.push_back(modelId);
+    m_lastModel = modelId;
+    m_lastModelKnown = true;
+    TripleRun& pixel = m_layout[pixelIndex];
+    if (pixel.count == 0) {
+        pixel.first = m_tripleCount++;
+        pixel.count = 1;
+        m_tripleModels.push_back(modelId);
         return;
     }
-    for (const uint32_t listed : pixel.modelIds)
-        if (listed == modelId)
+    for (uint32_t k = 0; k < pixel.count; ++k)
+        if (m_tripleModels[pixel.first + k] == modelId)
             return;
     ++m_tripleCount;
-    pixel.modelIds.push_back(modelId);
+    ++pixel.count;
+    m_tripleModels.push_back(modelId);
+}
+
+const std::vector<PixelFrameWriter::PixelTriples>& PixelFrameWriter::pixels() const
+{
+    if (!m_pixelsMade) {
+        m_pixels.assign(m_layout.size(), PixelTriples());
+        for (size_t i = 0; i < m_layout.size(); ++i) {
+            m_pixels[i].firstTriple = m_layout[i].first;
+            m_pixels[i].modelIds.assign(m_tripleModels.begin() + m_layout[i].first,
+                                        m_tripleModels.begin() + m_layout[i].first + m_layout[i].count);
+        }
+        m_pixelsMade = true;
+    }
+    return m_pixels;
 }
 
 void PixelFrameWriter::layOutTriples()
@@ -136,10 +227,16 @@ void PixelFrameWriter::layOutTriples()
         }
     }
     m_tripleTables.assign(m_tripleCount, nullptr);
-    for (const PixelTriples& pixel : m_pixels)
-        for (size_t k = 0; k < pixel.modelIds.size(); ++k)
-            if (pixel.firstTriple + k < m_tripleCount)
-                m_tripleTables[pixel.firstTriple + k] = &m_tables.at(pixel.modelIds[k]);
+    // Triples of one type mostly follow one another: its tables are sought once per run.
+    const LevelTables* held = nullptr;
+    uint32_t heldModel = 0;
+    for (size_t k = 0; k < m_tripleModels.size() && k < m_tripleCount; ++k) {
+        if (!held || heldModel != m_tripleModels[k]) {
+            heldModel = m_tripleModels[k];
+            held = &m_tables.at(heldModel);
+        }
+        m_tripleTables[k] = held;
+    }
 
     const MappedFile* file = m_file ? m_file->file() : nullptr;
     m_data = file && file->view() ? file->view() + FrameArrayFormat::HEADER_SIZE : nullptr;
@@ -157,13 +254,13 @@ void PixelFrameWriter::layOutTriples()
         m_wholeFrames = 0;
     else
         m_wholeFrames = uint32_t(std::min<uint64_t>(m_frameCount, (m_dataSize - frameReach) / m_frameBytes + 1));
-    m_runs.assign(m_pixels.size(), TripleRun());
-    bool uniform = !m_tripleTables.empty() && m_frameBytes == uint64_t(m_pixels.size()) * 3;
-    for (size_t i = 0; i < m_pixels.size(); ++i) {
-        const PixelTriples& pixel = m_pixels[i];
-        const uint64_t first = pixel.firstTriple;
-        const uint64_t end = std::min<uint64_t>({first + pixel.modelIds.size(), triplesStarting, m_tripleCount});
-        m_runs[i] = TripleRun{pixel.firstTriple, end > first ? uint32_t(end - first) : 0};
+    m_runs.assign(m_layout.size(), TripleRun());
+    bool uniform = !m_tripleTables.empty() && m_frameBytes == uint64_t(m_layout.size()) * 3;
+    for (size_t i = 0; i < m_layout.size(); ++i) {
+        const TripleRun& pixel = m_layout[i];
+        const uint64_t first = pixel.first;
+        const uint64_t end = std::min<uint64_t>({first + pixel.count, triplesStarting, m_tripleCount});
+        m_runs[i] = TripleRun{pixel.first, end > first ? uint32_t(end - first) : 0};
         uniform = uniform && m_runs[i].first == i && m_runs[i].count == 1
                   && m_tripleTables[i] == m_tripleTables.front();
     }
@@ -223,15 +320,21 @@ bool PixelFrameWriter::bufferFrame(uint32_t frame)
     // frame: such files are written in place.
     if (frame >= m_wholeFrames || m_frameBytes % 3 != 0)
         return false;
+    const bool whole = m_wholeFrames == m_frameCount && uint64_t(m_frameCount) * m_frameBytes == m_dataSize
+                       && m_dataSize <= WHOLE_FILE_BYTES;
+    const uint64_t bufferBytes = whole ? m_dataSize : BUFFER_BYTES;
     const uint32_t frames = uint32_t(
-        std::min<uint64_t>(std::max<uint64_t>(BUFFER_BYTES / m_frameBytes, 1), uint64_t(m_wholeFrames - frame)));
-    m_buffer.resize(size_t(frames * m_frameBytes));
+        std::min<uint64_t>(std::max<uint64_t>(bufferBytes / m_frameBytes, 1), uint64_t(m_wholeFrames - frame)));
     // What earlier writes put in the file stays; the rest of a new file is zero.
     const uint32_t read = frame < m_writtenEnd ? std::min(frames, m_writtenEnd - frame) : 0;
     const size_t readBytes = size_t(read * m_frameBytes);
+    const size_t size = size_t(frames * m_frameBytes);
+    if (m_buffer.size() != size)
+        m_buffer.assign(size, 0);
+    else
+        std::memset(m_buffer.data() + readBytes, 0, size - readBytes);
     if (read > 0)
         std::memcpy(m_buffer.data(), m_data + uint64_t(frame) * m_frameBytes, readBytes);
-    std::memset(m_buffer.data() + readBytes, 0, m_buffer.size() - readBytes);
     m_bufferFirst = frame;
     m_bufferFrames = frames;
     return true;
@@ -285,7 +388,11 @@ void PixelFrameWriter::release()
     m_uniformTables = nullptr;
     m_uniformIdentity = false;
     m_tables.clear();
+    m_layout.clear();
+    m_tripleModels.clear();
     m_pixels.clear();
+    m_pixelsMade = false;
     m_models.clear();
+    m_lastModelKnown = false;
     m_tripleCount = 0;
 }

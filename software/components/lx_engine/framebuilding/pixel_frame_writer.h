@@ -51,6 +51,17 @@ public:
         std::vector<uint32_t> modelIds;
     };
 
+    // A pixel map flattened in map order: the element ids of pixel j are elementIds[starts[j]]
+    // up to elementIds[starts[j + 1]]; starts holds one entry more than there are pixels.
+    struct FlatPixels
+    {
+        std::vector<uint32_t> starts{0};
+        std::vector<uint32_t> elementIds;
+
+        static FlatPixels of(const PixelMatrix::PixelMap& pixels);
+        size_t pixelCount() const { return starts.empty() ? 0 : starts.size() - 1; }
+    };
+
     PixelFrameWriter() = default;
     PixelFrameWriter(const PixelFrameWriter&) = delete;
     PixelFrameWriter& operator=(const PixelFrameWriter&) = delete;
@@ -60,11 +71,14 @@ public:
     // openForWriting gives: 1 created (the writer holds it), 0 already present, -1 failed.
     int open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid, const PixelMatrix::PixelMap& pixels,
              uint32_t frameCount, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
+    // The same for a map flattened already.
+    int open(uint32_t frameArrayId, const QString& folder, const QUuid& fileUuid, const FlatPixels& pixels,
+             uint32_t frameCount, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     // The triples of every pixel of the map, from the committed fixtures and fixture types,
     // without a file: what open lays the file out in, and what the filtered copies read it
     // by. Elements whose fixture or type is gone add nothing. Nothing while a file is held.
     void layOut(const PixelMatrix::PixelMap& pixels, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
-    void addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement);
+    void layOut(const FlatPixels& pixels, Archive::DatabaseId databaseId = Archive::CURRENT_DATABASE);
     // Levels 0 to 255; nothing without a file or outside it.
     void setPixel(uint32_t pixelIndex, uint32_t frame, uint8_t cyan, uint8_t magenta, uint8_t yellow)
     {
@@ -98,7 +112,8 @@ public:
 
     bool hasFile() const { return m_file != nullptr; }
     uint32_t tripleCount() const { return m_tripleCount; }
-    const std::vector<PixelTriples>& pixels() const { return m_pixels; }
+    // Worked out from the layout on the first call after it.
+    const std::vector<PixelTriples>& pixels() const;
     const std::map<uint32_t, ModelRanges>& models() const { return m_models; }
 
     // low + (((inverted ? 65536 - f : f) x (high - low) + 32768) >> 16), kept to 16 bits.
@@ -121,6 +136,9 @@ private:
         uint32_t count = 0;
     };
 
+    // Pixels are laid out in order: each adds the triples of its distinct types after those
+    // of the pixels before it.
+    void addElementChannels(uint32_t pixelIndex, uint32_t modelId, const FixtureModelElement* modelElement);
     // The tables of each triple in frame order, fixed when the file is opened.
     void layOutTriples();
     void setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow);
@@ -132,8 +150,17 @@ private:
 
     std::shared_ptr<MappedFileRef> m_file;
     std::map<uint32_t, ModelRanges> m_models;
+    // The type added or found last, which m_models holds.
+    uint32_t m_lastModel = 0;
+    bool m_lastModelKnown = false;
     uint32_t m_tripleCount = 0;
-    std::vector<PixelTriples> m_pixels;
+    // Per pixel its triples (first, count), and the type of every triple in frame order:
+    // flat, so that laying out a pixel allocates nothing.
+    std::vector<TripleRun> m_layout;
+    std::vector<uint32_t> m_tripleModels;
+    // pixels(), made from the two on demand.
+    mutable std::vector<PixelTriples> m_pixels;
+    mutable bool m_pixelsMade = false;
 
     std::map<uint32_t, LevelTables> m_tables;
     std::vector<const LevelTables*> m_tripleTables;

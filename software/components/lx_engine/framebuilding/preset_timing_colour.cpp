@@ -48,6 +48,17 @@ SpreadTiming spreadTiming(int spreadKind, int32_t period, uint32_t index, uint32
     return timing;
 }
 
+SpreadTimer::SpreadTimer(int spreadKind, int32_t period, uint32_t count, uint32_t scale)
+{
+    // As spreadTiming: the timing of index 0 carries all that does not change with the
+    // index.
+    m_timing = spreadTiming(spreadKind, period, 0, count, scale);
+    m_period = period;
+    m_x = double(count * scale) / 65536.0;
+    m_canDivide = m_x > 0;
+    m_offsets = spreadKind == 1 || spreadKind == 2 || spreadKind == 4;
+}
+
 IntensityCmy rgbDataToIntensityCmy(const RGBData& colour)
 {
     uint32_t h = 0, s = 0, v = 0;

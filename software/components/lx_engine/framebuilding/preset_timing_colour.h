@@ -24,6 +24,31 @@ struct SpreadTiming
 };
 SpreadTiming spreadTiming(int spreadKind, int32_t period, uint32_t index, uint32_t count, uint32_t scale);
 
+// spreadTiming for the indexes of one count: what does not depend on the index is worked
+// out once, the offset of each index still takes its division (a product with the
+// reciprocal can differ in the last place).
+class SpreadTimer
+{
+public:
+    SpreadTimer() = default;
+    SpreadTimer(int spreadKind, int32_t period, uint32_t count, uint32_t scale);
+
+    SpreadTiming at(uint32_t index) const
+    {
+        SpreadTiming timing = m_timing;
+        if (m_offsets && m_canDivide)
+            timing.phaseOffset = int32_t(double(uint32_t(m_period) * index) / m_x);
+        return timing;
+    }
+
+private:
+    SpreadTiming m_timing;
+    int32_t m_period = 0;
+    double m_x = 0;
+    bool m_canDivide = false;
+    bool m_offsets = false;
+};
+
 // Cyan, magenta and yellow of the colour at full brightness (16-bit fractions) and its
 // brightness (16.16).
 struct IntensityCmy

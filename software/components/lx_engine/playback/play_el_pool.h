@@ -20,6 +20,7 @@ public:
             pool.grow();
         Block* block = pool.m_free;
         pool.m_free = block->next;
+        pool.scoutAhead();
         return block;
     }
 
@@ -29,6 +30,8 @@ public:
         Block* block = static_cast<Block*>(memory);
         block->next = pool.m_free;
         pool.m_free = block;
+        if (pool.m_scout)
+            ++pool.m_scoutDistance;
     }
 
 private:
@@ -45,6 +48,39 @@ private:
         return *pool;
     }
 
+    // Blocks freed long ago are cold, and a cue takes thousands of them one after the
+    // other: each allocation would wait first on the link it reads and then on the element
+    // written into the block. A scout walks the free list SCOUT_AHEAD blocks ahead of its
+    // head and asks for each block it reaches, so the links and blocks that allocations
+    // take are in cache by the time they are taken. The scout only reads links whose
+    // blocks it asked for an allocation or more before.
+    static constexpr std::size_t SCOUT_AHEAD = 8;
+
+    static void prefetchBlock(const Block* block)
+    {
+        __builtin_prefetch(block, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(block) + sizeof(Block) - 1, 1);
+    }
+
+    void scoutAhead()
+    {
+        if (m_scoutDistance == 0) {
+            // The head reached the scout (or there is none yet): it starts again there.
+            m_scout = m_free;
+            if (m_scout)
+                prefetchBlock(m_scout);
+        } else {
+            --m_scoutDistance;
+        }
+        if (m_scout && m_scoutDistance < SCOUT_AHEAD) {
+            if (Block* next = m_scout->next) {
+                m_scout = next;
+                ++m_scoutDistance;
+                prefetchBlock(next);
+            }
+        }
+    }
+
     void grow()
     {
         m_chunks.push_back(std::make_unique<Block[]>(CHUNK));
@@ -57,4 +93,8 @@ private:
 
     std::vector<std::unique_ptr<Block[]>> m_chunks;
     Block* m_free = nullptr;
+    // A block of the free list m_scoutDistance links behind its head (0: at the head),
+    // or null.
+    Block* m_scout = nullptr;
+    std::size_t m_scoutDistance = 0;
 };

@@ -289,6 +289,7 @@ void PlayFixElement::addMaster(GroupFader* master)
         return;
     m_masters.push_back(master);
     ++master->users;
+    copyInlineMasters();
 }
 
 void PlayFixElement::removeMaster(GroupFader* master)
@@ -298,6 +299,7 @@ void PlayFixElement::removeMaster(GroupFader* master)
         return;
     --master->users;
     m_masters.erase(found);
+    copyInlineMasters();
 }
 
 void PlayFixElement::clearMasters()
@@ -305,6 +307,13 @@ void PlayFixElement::clearMasters()
     for (GroupFader* master : m_masters)
         --master->users;
     m_masters.clear();
+    copyInlineMasters();
+}
+
+void PlayFixElement::copyInlineMasters()
+{
+    for (size_t i = 0; i < INLINE_MASTERS; ++i)
+        m_inlineMasters[i] = i < m_masters.size() ? m_masters[i] : nullptr;
 }
 
 // --- Frame ------------------------------------------------------------------------------
@@ -312,8 +321,16 @@ void PlayFixElement::clearMasters()
 int32_t PlayFixElement::intensityScale(int32_t value) const
 {
     int64_t scale = m_fixtureLevel;
-    for (const GroupFader* master : m_masters)
-        scale = rounded16(scale, master->level);
+    if (m_masters.size() <= INLINE_MASTERS) {
+        for (const GroupFader* master : m_inlineMasters) {
+            if (!master)
+                break;
+            scale = rounded16(scale, master->level);
+        }
+    } else {
+        for (const GroupFader* master : m_masters)
+            scale = rounded16(scale, master->level);
+    }
     return rounded16(value, scale);
 }
 

@@ -193,6 +193,7 @@ protected:
 private:
     PlayParam::Class classOf(int32_t id) const;
     void refreshParams();
+    void copyInlineMasters();
     void relink();
     void applyPanTilt(const Fixture& fixture);
     void checkHsv();
@@ -209,6 +210,10 @@ private:
     Archive::ConstObjectPtr<FixtureModel> m_model;
     const PlayCurves* m_curves;
     std::vector<PlayParam> m_params;
+    // The first masters again, beside the parameters: the intensity of every frame reads
+    // their levels from here instead of from the list's own storage elsewhere in memory.
+    static constexpr size_t INLINE_MASTERS = 4;
+    const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
     // The parameters the derived computations read, found once per layout.
     PlayParam* m_temperature = nullptr;

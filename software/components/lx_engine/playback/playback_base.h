@@ -171,6 +171,8 @@ private:
     PlayFixElement* playerOf(int64_t fixelId) const;
     uint32_t keyOf(const Lkel& lkel, const LookContext& ctx) const;
     bool selectFixel(int32_t id, LookContext& ctx);
+    // Asks the memory system for what adding the look elements after `at` will read.
+    void prefetchAhead(const std::vector<Lkel>& lkels, size_t at) const;
     void flushFixel(LookContext& ctx);
     void addLookElement(const Lkel& lkel, LookContext& ctx);
     void addReference(const Lkel& lkel, LookContext& ctx);

@@ -124,7 +124,11 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
         }
     }
 
-    for (const Lkel& lkel : look.elements) {
+    const std::vector<Lkel>& lkels = look.elements;
+    const size_t lkelCount = lkels.size();
+    for (size_t at = 0; at < lkelCount; ++at) {
+        prefetchAhead(lkels, at);
+        const Lkel& lkel = lkels[at];
         switch (lkel.getType()) {
         case Lkel::LKEL_PIXEL_MATRIX:
             addPixelMatrix(lkel, ctx);
@@ -179,6 +183,64 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
         }
     }
     ++lookCounter;
+}
+
+namespace {
+
+// How many look elements ahead of the one being added each step of the prefetch pipeline
+// works: the player, then its parameters, then their element lists and top elements.
+// Looks hold a few elements per fixture element, in fixture element order.
+constexpr size_t kPlayerAhead = 24;
+constexpr size_t kParamsAhead = 16;
+constexpr size_t kListsAhead = 10;
+constexpr size_t kTopsAhead = 5;
+
+// The fixture element of a look element that is the first of its fixture element in the
+// look; -1 for the others.
+int64_t firstOfFixel(const std::vector<Lkel>& lkels, size_t at)
+{
+    const uint16_t fixel = lkels[at].fixelId();
+    if (at > 0 && lkels[at - 1].fixelId() == fixel)
+        return -1;
+    return fixel;
+}
+
+} // namespace
+
+void PlaybackBase::prefetchAhead(const std::vector<Lkel>& lkels, size_t at) const
+{
+    // A cue lays elements on thousands of parameters that the frames since the last cue
+    // have let go cold: without asking ahead, every step of the application waits on the
+    // memory of its player, parameter and elements in turn.
+    const size_t count = lkels.size();
+    if (at + kPlayerAhead < count) {
+        const int64_t fixel = firstOfFixel(lkels, at + kPlayerAhead);
+        if (fixel >= 0) {
+            if (const PlayFixElement* player = playerOf(fixel))
+                __builtin_prefetch(player);
+        }
+    }
+    if (at + kParamsAhead < count) {
+        const int64_t fixel = firstOfFixel(lkels, at + kParamsAhead);
+        if (fixel >= 0) {
+            if (const PlayFixElement* player = playerOf(fixel))
+                player->prefetch();
+        }
+    }
+    if (at + kListsAhead < count) {
+        const int64_t fixel = firstOfFixel(lkels, at + kListsAhead);
+        if (fixel >= 0) {
+            if (const PlayFixElement* player = playerOf(fixel))
+                player->prefetchLists();
+        }
+    }
+    if (at + kTopsAhead < count) {
+        const int64_t fixel = firstOfFixel(lkels, at + kTopsAhead);
+        if (fixel >= 0) {
+            if (const PlayFixElement* player = playerOf(fixel))
+                player->prefetchTops();
+        }
+    }
 }
 
 bool PlaybackBase::selectFixel(int32_t id, LookContext& ctx)

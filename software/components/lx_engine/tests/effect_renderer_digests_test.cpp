@@ -205,6 +205,74 @@ ParameterValue sequence2d(uint8_t mode, uint16_t type, uint8_t direction, int32_
     return value;
 }
 
+ContourParameters contour(uint16_t type, uint16_t angle, int16_t twist, uint32_t repeat, uint16_t mode)
+{
+    ContourParameters c;
+    c.type = type;
+    c.angle = angle;
+    c.i16 = twist;
+    c.u32 = repeat;
+    c.u16 = mode;
+    return c;
+}
+
+ContourParameters vignette(uint32_t strength)
+{
+    ContourParameters c;
+    c.type = 7;
+    c.strength = strength;
+    return c;
+}
+
+ContourParameters uniform(uint16_t seed)
+{
+    ContourParameters c;
+    c.type = 5;
+    c.fourU16 = {3, 9, 4, seed};
+    return c;
+}
+
+ParameterValue gradient2dAlong(const ContourParameters& c)
+{
+    ParameterValue value;
+    value.setKind(202);
+    auto& p = *value.record<GradientContourParameters>();
+    p.gradient = threeColours();
+    p.contour = c;
+    return value;
+}
+
+ParameterValue rainbow2d(const ContourParameters& c, uint8_t direction, bool fixed)
+{
+    ParameterValue value;
+    value.setKind(201);
+    auto& p = *value.record<RainbowContourParameters>();
+    p.colour = AMBER;
+    p.timeFlag = fixed;
+    p.cycleValue = fixed ? 7000 : 4;
+    p.contour = c;
+    p.direction = direction;
+    return value;
+}
+
+ParameterValue sequence2dAlong(const ContourParameters& c, uint8_t direction)
+{
+    ParameterValue value = sequence2d(0, 0, direction, 900);
+    value.record<ColourSequenceContourParameters>()->contour = c;
+    return value;
+}
+
+ParameterValue pomaricSplit(uint8_t width, uint8_t height, uint8_t depth, bool fixed, uint16_t seed)
+{
+    ParameterValue value = pomaric(5, width, height, seed);
+    auto& p = *value.record<DotPatternParameters>();
+    p.fifthByte = depth;
+    p.timeFlag = fixed;
+    p.cycleValue = fixed ? 3330 : 7;
+    p.secondByte = 11;
+    return value;
+}
+
 struct DigestCase
 {
     std::string name;
@@ -234,6 +302,33 @@ TEST(EffectRendererDigests, LookElementsKeepTheirWords)
         {"pomaric odd", [] { return matrixDigest<PomaricPreset>(pomaric(3, 2, 5, 11), K::MixingWarmInverted, 7, 9); }, "30b4de608958a3e05fe2af6e035e9f0c"},
         {"colour sequence 2d", [] { return matrixDigest<ColourSequence2dPreset>(sequence2d(0, 1, 0, 1250), K::Mixing, 50, 40); }, "1799aa886f0ee4fbd376d12de32b4580"},
         {"colour sequence 2d backwards", [] { return matrixDigest<ColourSequence2dPreset>(sequence2d(2, 4, 1, 3000), K::MixingWarmInverted, 7, 5); }, "39a7ed445ac3b4f053f7867efa15ffa1"},
+        {"gradient 2d linear angled repeated", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(0, 30, 0, 0x20000, 1)), K::Mixing, 11, 7); }, "e3bf9b6fc247a5f5eb918a81533888b7"},
+        {"gradient 2d linear clamped", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(0, 290, 0, 0, 0)), K::Mixing, 8, 13); }, "7267e426fc9414d390282728df9b1865"},
+        {"gradient 2d radial mirrored", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(1, 0, 0, 0x18000, 2)), K::Mixing, 12, 9); }, "bf3fd423fbff2981a0f68fb2644ec2a4"},
+        {"gradient 2d radial repeated", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(1, 0, 0, 0x10000, 1)), K::MixingWarmInverted, 31, 17); }, "157a4207ab9720e6058ccb69b9e8d71d"},
+        {"gradient 2d radial wide", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(1, 0, 0, 0, 0)), K::Mixing, 64, 3); }, "5a89272b5dd98c5f7f31aa7962979012"},
+        {"gradient 2d angular twisted", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(2, 45, -200, 0, 0)), K::Mixing, 10, 10); }, "bcdeb16eb96951f456c2a1d4ef7fa155"},
+        {"gradient 2d angular twisted mirrored", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(2, 300, 700, 0x30000, 2)), K::Mixing, 13, 6); }, "c6f5ef41c04598985234dc12b7afbe8a"},
+        {"gradient 2d box", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(3, 0, 0, 0, 0)), K::Mixing, 11, 6); }, "9fc32ebdac5ab4fd65329607eb5425f2"},
+        {"gradient 2d box repeated", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(3, 0, 0, 0x20000, 1)), K::Mixing, 6, 11); }, "12db000b44efaac9c39f136c3cc610ba"},
+        {"gradient 2d uniform", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(uniform(77)), K::Mixing, 5, 4); }, "79c8695acf4d7de892212370cf1ef36b"},
+        {"gradient 2d mirrored linear", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(6, 120, 0, 0x28000, 2)), K::Mixing, 9, 14); }, "fc4b1499b09d9055c522d1215bef6ffe"},
+        {"gradient 2d vignette", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(vignette(0x6000)), K::Mixing, 9, 7); }, "d1b6dcafd08092b059c8c1df862ade5c"},
+        {"gradient 2d vignette strong", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(vignette(0x20000)), K::Mixing, 4, 8); }, "d4a087cb499def63ad037f2c8e23c11e"},
+        {"gradient 2d ray", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(8, 60, 20, 0, 0)), K::Mixing, 12, 8); }, "7cc3104dfb76d4176e5d634f2b30931f"},
+        {"gradient 2d ray repeated", [] { return matrixDigest<Gradient2dPreset>(gradient2dAlong(contour(8, 200, -35, 0x10000, 1)), K::Mixing, 7, 10); }, "6ffffb5edf16ed52d8bfc7dc74982a08"},
+        {"rainbow 2d radial", [] { return matrixDigest<Rainbow2dPreset>(rainbow2d(contour(1, 0, 0, 0x8000, 1), 1, true), K::Mixing, 50, 40); }, "9874cd349e30d0b5005124a01e73a35d"},
+        {"rainbow 2d linear warm", [] { return matrixDigest<Rainbow2dPreset>(rainbow2d(contour(0, 75, 0, 0, 0), 0, false), K::MixingWarmInverted, 9, 5); }, "d0f56950a1101c4e4abccfc75f8889ae"},
+        {"rainbow 2d intensity only", [] { return matrixDigest<Rainbow2dPreset>(rainbow2d(contour(2, 0, 0, 0, 0), 0, true), K::IntensityOnly, 4, 4); }, "3ddc99bd39cca3958b83c2299e99391c"},
+        {"rainbow spread stepped", [] { return listDigest<RainbowPreset>(rainbow(3, 0x10000, 0, 1, true), K::Mixing, 17); }, "a7bced6fd4f17e93d6de02377cd95e97"},
+        {"rainbow spread stepped offset", [] { return listDigest<RainbowPreset>(rainbow(4, 0x30000, 1, 0, false), K::MixingWarmInverted, 23); }, "b41d8761b02bb118c0fea280c0238e45"},
+        {"rainbow spread without scale", [] { return listDigest<RainbowPreset>(rainbow(2, 0, 0, 0, true), K::Mixing, 7); }, "5a77ef9a3c92d504d6c2dbb0cd7230f2"},
+        {"pomaric deep splits", [] { return matrixDigest<PomaricPreset>(pomaricSplit(8, 6, 3, true, 501), K::Mixing, 50, 40); }, "0776db5c7eda2c3227516b9aa99dd1ec"},
+        {"pomaric narrow cells counted", [] { return matrixDigest<PomaricPreset>(pomaricSplit(1, 3, 2, false, 9), K::MixingWarmInverted, 13, 11); }, "d1bb489fd1b53e7940f6937147af2534"},
+        {"pomaric large cells", [] { return matrixDigest<PomaricPreset>(pomaricSplit(200, 130, 4, true, 64000), K::Mixing, 255, 140); }, "4daf5d683fb8c6a606f4bbdb24458c92"},
+        {"colour sequence 2d radial mirrored", [] { return matrixDigest<ColourSequence2dPreset>(sequence2dAlong(contour(1, 0, 0, 0x14000, 2), 1), K::Mixing, 21, 16); }, "5e2a4ed475918c177ff32891f456b5bd"},
+        {"colour sequence 2d ray", [] { return matrixDigest<ColourSequence2dPreset>(sequence2dAlong(contour(8, 30, 10, 0, 0), 0), K::MixingWarmInverted, 8, 8); }, "e74abc43a311812b99df2b2f47b8abe6"},
+        {"colour sequence 2d vignette", [] { return matrixDigest<ColourSequence2dPreset>(sequence2dAlong(vignette(0x9000), 0), K::Mixing, 10, 6); }, "bf33f13ec7ed5c9ebaca63f6135792bf"},
         {"colour sequence 2d intensity only", [] { return matrixDigest<ColourSequence2dPreset>(sequence2d(1, 1, 0, 0), K::IntensityOnly, 3, 3); }, "67540ee9c4d84fe43de518bc5993b204"},
     };
     // clang-format on

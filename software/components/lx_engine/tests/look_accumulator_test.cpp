@@ -334,36 +334,52 @@ TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
     for (const Row& row : rows) {
         LookAccumulator single;
         LookAccumulator batched;
+        // The same runs built in the places beginRun gives.
+        LookAccumulator built;
         if (row.fixtureSet) {
             bitvector set(8);
             set.set(3);
             set.set(5);
             single.addFixtureSet(7, 2, set);
             batched.addFixtureSet(7, 2, set);
+            built.addFixtureSet(7, 2, set);
         }
         for (const Lkel& element : row.before) {
             single.addElement(element, 10);
             batched.addElement(element, 10);
+            built.addElement(element, 10);
         }
         for (const Run& run : row.runs) {
             for (const Lkel& element : run)
                 single.addElement(element, 10);
             batched.addElements(run.data(), uint32_t(run.size()), 10);
+            const LookAccumulator::RunSlots places = built.beginRun();
+            for (uint32_t i = 0; i < run.size(); ++i)
+                places[i] = run[i];
+            built.endRun(places, uint32_t(run.size()), 10);
         }
         Look expected;
         Look actual;
+        Look actualBuilt;
         single.toLook(expected, 0);
         batched.toLook(actual, 0);
+        built.toLook(actualBuilt, 0);
         EXPECT_EQ(actual.elements, expected.elements) << row.what;
         EXPECT_EQ(actual.releaseSets, expected.releaseSets) << row.what;
         EXPECT_EQ(batched.count(), single.count()) << row.what;
-        // Both go on alike from there.
+        EXPECT_EQ(actualBuilt.elements, expected.elements) << row.what << ", built in place";
+        EXPECT_EQ(actualBuilt.releaseSets, expected.releaseSets) << row.what << ", built in place";
+        EXPECT_EQ(built.count(), single.count()) << row.what << ", built in place";
+        // All go on alike from there.
         const Lkel later = makeElement(3, 3, 8, Lkel::LKEL_VALUE, 99);
         single.addElement(later, 20);
         batched.addElement(later, 20);
+        built.addElement(later, 20);
         single.toLook(expected, 0);
         batched.toLook(actual, 0);
+        built.toLook(actualBuilt, 0);
         EXPECT_EQ(actual.elements, expected.elements) << row.what << ", then one more";
+        EXPECT_EQ(actualBuilt.elements, expected.elements) << row.what << ", built in place, then one more";
     }
 }
 

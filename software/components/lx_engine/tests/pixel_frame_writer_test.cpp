@@ -1,9 +1,12 @@
+#include <array>
 #include <atomic>
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QtEndian>
 
 #include "frame_array_test_support.h"
+#include "framebuilding/frame_array_files.h"
 #include "framebuilding/frame_array_renderer.h"
 #include "framebuilding/gradient_mesh_preset.h"
 #include "framebuilding/pixel_frame_writer.h"
@@ -279,6 +282,77 @@ TEST_F(PixelFrameWriterTest, UnfinishedFileNeverTakesItsFinalName)
     EXPECT_TRUE(QFile::exists(FrameArrayFiles::fileName(m_folder, uuid, false)));
     PixelFrameWriter third;
     EXPECT_EQ(third.open(9, m_folder, uuid, pixels, 2), 0);
+}
+
+// A finished file takes its name without a sync to the disk; its seal names the boot it
+// was written in. After another boot the bytes are checked against the seal: a file that
+// lost bytes with the crash (here frames read back as zeros) is refused and rendered
+// again, a whole one is kept and marked as found whole.
+TEST_F(PixelFrameWriterTest, FileSealedInAnEarlierBootIsCheckedAndATornOneRenderedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        bool torn;
+    };
+    const PixelMatrix::PixelMap pixels = layout();
+    for (const Case c : {Case{"whole", false}, Case{"torn", true}}) {
+        SCOPED_TRACE(c.name);
+        FrameArrayFiles::closeAll();
+        const QUuid uuid = QUuid::createUuid();
+        const QString path = FrameArrayFiles::fileName(m_folder, uuid, false);
+        {
+            PixelFrameWriter writer;
+            ASSERT_EQ(writer.open(9, m_folder, uuid, pixels, 2), 1);
+            const uint8_t levels[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+            writer.setFrame(0, levels);
+            writer.setFrame(1, levels);
+            ASSERT_TRUE(writer.finish());
+        }
+        FrameArraySeal::Seal seal;
+        bool sealed = false;
+        ASSERT_TRUE(FrameArraySeal::read(path, seal, sealed));
+        if (!sealed)
+            GTEST_SKIP() << "the folder takes no extended attributes: files are synced instead";
+        EXPECT_EQ(seal.boot, FrameArraySeal::currentBoot());
+        const QByteArray written = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        ASSERT_GT(written.size(), 12);
+
+        // The same file as a later boot finds it.
+        seal.boot.fill(0x5A);
+        ASSERT_TRUE(FrameArraySeal::write(path, seal));
+        if (c.torn) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(12));
+            file.write(QByteArray(written.size() - 12, '\0'));
+        }
+        FrameArrayFiles::closeAll();
+        MappedFile reader;
+        EXPECT_EQ(reader.openForReading(m_folder, uuid), !c.torn);
+        reader.close();
+
+        PixelFrameWriter again;
+        EXPECT_EQ(again.open(9, m_folder, uuid, pixels, 2), c.torn ? 1 : 0);
+        if (c.torn) {
+            const uint8_t levels[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+            again.setFrame(0, levels);
+            again.setFrame(1, levels);
+            EXPECT_TRUE(again.finish());
+            again.release();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), written);
+        ASSERT_TRUE(FrameArraySeal::read(path, seal, sealed));
+        EXPECT_TRUE(sealed);
+        // Rendered again in this boot, or found whole.
+        const std::array<uint8_t, 16> foundWhole{};
+        EXPECT_EQ(seal.boot, c.torn ? FrameArraySeal::currentBoot() : foundWhole);
+    }
 }
 
 // --- The render loop through a rebuild -------------------------------------------------

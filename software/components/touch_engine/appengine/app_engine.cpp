@@ -69,6 +69,9 @@ AppEngine::AppEngine(QQmlEngine* engine, ThemeLibrary* themeLibrary, QObject* pa
 
 AppEngine::~AppEngine()
 {
+    // The container shows the theme's window but does not own it; as when a project is
+    // unloaded, the window goes before its context.
+    delete m_themeRoot.data();
     m_currentContext.reset();
     m_contextFactory.reset();
     m_supportedVersions.reset();

@@ -56,16 +56,18 @@ void FormComponent::retranslate()
         label->setText(ConfigureTagsTexts::translated(m_captionContext, m_caption));
 }
 
-void FormComponent::createWidgets()
+void FormComponent::createWidgets(bool withErrorLabel)
 {
     label = new QLabel();
+    editor = createEditor();
+    if (!withErrorLabel)
+        return;
     errorLabel = new QLabel();
     errorLabel->setWordWrap(true);
     errorLabel->hide();
     QPalette palette = errorLabel->palette();
     palette.setBrush(QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
     errorLabel->setPalette(palette);
-    editor = createEditor();
 }
 
 QWidget* FormComponent::wrap(QWidget* control, int stretch, bool focusProxy)
@@ -91,7 +93,8 @@ void FormComponent::addToGrid(QGridLayout* layout)
 
 void FormComponent::addToRow(QHBoxLayout* layout)
 {
-    createWidgets();
+    // Nothing would own an error label that no layout places.
+    createWidgets(false);
     layout->addWidget(label);
     layout->addWidget(editor);
 }

@@ -44,8 +44,8 @@ public:
     ~FormComponent() override;
 
     // Each makes the widgets, then places them: a grid row (caption right-aligned in
-    // column 0, editor in 1, error label in 2), a row (caption and editor; the error label
-    // is never placed), or a column (caption and error label side by side over the editor).
+    // column 0, editor in 1, error label in 2), a row (caption and editor; it has no error
+    // label, and its error texts are dropped), or a column (caption and error label side by side over the editor).
     void addToGrid(QGridLayout* layout);
     void addToRow(QHBoxLayout* layout);
     void addToColumn(QVBoxLayout* layout);
@@ -88,7 +88,7 @@ protected:
     static QWidget* wrap(QWidget* control, int stretch, bool focusProxy = true);
 
 private:
-    void createWidgets();
+    void createWidgets(bool withErrorLabel = true);
 
     const char* m_captionContext = nullptr;
     const char* m_caption = nullptr;

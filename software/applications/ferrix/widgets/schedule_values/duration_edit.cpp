@@ -31,6 +31,12 @@ DurationEdit::DurationEdit(QWidget* parent)
     connect(m_time, &QTimeEdit::timeChanged, this, [this] { emit valueChanged(value()); });
 }
 
+DurationEdit::~DurationEdit()
+{
+    m_days->disconnect(this);
+    m_time->disconnect(this);
+}
+
 void DurationEdit::setValue(std::chrono::seconds value)
 {
     const int64_t seconds = value.count();

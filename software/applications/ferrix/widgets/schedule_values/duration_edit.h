@@ -17,6 +17,9 @@ class DurationEdit : public TranslatableWidget<QWidget, Ui::NoForm>
 
 public:
     explicit DurationEdit(QWidget* parent = nullptr);
+    // A focused field still ends its editing while the base destroys it; by then this is
+    // no longer a DurationEdit to announce it.
+    ~DurationEdit() override;
 
     // Shows the duration without announcing it.
     void setValue(std::chrono::seconds value);

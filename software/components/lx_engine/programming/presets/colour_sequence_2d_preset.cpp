@@ -25,6 +25,7 @@ bool ColourSequence2dPreset::prepare(const TimelineFragment& fragment, const QSi
     const SequenceElement::StepTiming timing = SequenceElement::stepTiming(
         period, ColourSequencePreset::stepCount(uint32_t(p->colours.size()), p->mode), p->i32);
     hold = timing.hold;
+    m_period = FixedDivisor(uint32_t(period));
     phaseOffset = BurstTiming::phaseOffset(period, p->u16);
     direct = p->lastFlag != 0;
     backwards = p->mode == ColourSequencePreset::Backwards;
@@ -42,6 +43,9 @@ void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elemen
     renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
 }
 
+// Called for every element: what it calls is inlined, so that the element stays in
+// registers while it is built.
+[[gnu::flatten]]
 void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
                                            int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                            LookAccumulator& accumulator)
@@ -55,7 +59,7 @@ void ColourSequence2dPreset::renderElement(int32_t x, int32_t y, uint32_t elemen
     if (!std::isfinite(position))
         position = 0;
     const uint32_t step = uint32_t(int64_t(std::trunc(double(period) * position)));
-    const int32_t r = int32_t((step + uint32_t(phaseOffset)) % uint32_t(period));
+    const int32_t r = int32_t(m_period.remainder(step + uint32_t(phaseOffset)));
     SequenceElement::setReference(element, sequenceIndex, period, direct ? r : period - r, hold);
     SequenceElement::addReferences(element, channels, duration, accumulator);
 }

@@ -5,6 +5,7 @@
 #include <QtCore/QSize>
 
 #include "framebuilding/effect_shape.h"
+#include "framebuilding/fixed_divisor.h"
 
 class FixtureModelElement;
 struct EntryChannels;
@@ -34,4 +35,8 @@ public:
     bool backwards = false;
     uint32_t sequenceIndex = 0;
     ShapeField field;
+
+private:
+    // The period, for the phase of every pixel.
+    FixedDivisor m_period;
 };

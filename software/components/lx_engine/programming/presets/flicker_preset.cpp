@@ -116,7 +116,7 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     if (!sharedSeed)
         seed = uint32_t(drawRandomInteger(random, 0, SEED_DRAW_MAX));
     element.setValueOrId(channels.valueAt(FxElement::INTENSITY, maximumBrightness));
-    Lkel run[EntryChannels::FUNCTIONS];
+    const LookAccumulator::RunSlots run = accumulator.beginRun();
     uint32_t count = 0;
     run[count++] = element;
 
@@ -126,5 +126,5 @@ void FlickerPreset::renderElement(uint32_t, uint32_t, uint32_t elementId, const 
     element.setValueOrId(uint16_t(sequenceIndex));
     element.setValues(uint32_t(firstFxValue), 0, 0);
     SequenceElement::appendColourReferences(element, channels, run, count);
-    accumulator.addElements(run, count, duration);
+    accumulator.endRun(run, count, duration);
 }

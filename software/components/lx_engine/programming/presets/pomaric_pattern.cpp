@@ -11,12 +11,6 @@
 
 namespace pomaric_pattern_detail {
 
-// Column d and row f paired into one number (Cantor pairing).
-inline int64_t pairing(int64_t d, int64_t f)
-{
-    return f + (d + f) * (d + f + 1) / 2;
-}
-
 inline int32_t cellsAcross(int32_t pixels, uint8_t cellSize)
 {
     return int32_t((int64_t(std::max(pixels, 0)) + cellSize - 1) / cellSize);
@@ -120,14 +114,6 @@ int32_t PomaricPattern::cellIndex(const PomaricPattern& pattern, int32_t x, int3
     return int32_t(slot);
 }
 
-int32_t PomaricPattern::phaseOf(int32_t slot) const
-{
-    // Values up to 65535 give a product within the period: the division it needs only
-    // for larger ones is skipped.
-    const int64_t product = int64_t(period) * valueAt(slot) / 65535;
-    return int32_t(product >= 0 && product < period ? product : product % period);
-}
-
 void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accumulator)
 {
     pattern.sequenceIndices.assign(pattern.palettes.size(), 0);
@@ -143,4 +129,14 @@ void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accu
         }
         pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(sequence, accumulator);
     }
+}
+
+PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern)
+{
+    for (uint32_t k = 0; k < HALVINGS; ++k) {
+        m_widths[k] = FixedDivisor(uint32_t(pattern.cellWidth) >> k);
+        m_heights[k] = FixedDivisor(uint32_t(pattern.cellHeight) >> k);
+    }
+    m_slots = FixedDivisor(uint32_t(std::max(pattern.diagonalCount, 1)));
+    m_palettes = FixedDivisor(pattern.paletteCount);
 }

@@ -6,10 +6,19 @@
 #include <QtCore/QSize>
 
 #include "core/rgb_data.h"
+#include "framebuilding/fixed_divisor.h"
 #include "programming/colour_gradient.h"
 
 class LookAccumulator;
 struct DotPatternParameters;
+
+namespace pomaric_pattern_detail {
+// Column d and row f paired into one number (Cantor pairing).
+inline int64_t pairing(int64_t d, int64_t f)
+{
+    return f + (d + f) * (d + f + 1) / 2;
+}
+} // namespace pomaric_pattern_detail
 
 // The Pomaric pattern of a pixel matrix: the matrix is cut into cells of cellWidth x
 // cellHeight pixels, a cell may be halved up to splitDepth times, and every resulting
@@ -46,7 +55,13 @@ struct PomaricPattern
     // The palette of a slot's cell: its value modulo the palette count.
     uint32_t paletteOf(int32_t slot) const { return valueAt(slot) % paletteCount; }
     // A cell's phase in the period (10 ms ticks): trunc(period x value / 65535) mod period.
-    int32_t phaseOf(int32_t slot) const;
+    int32_t phaseOf(int32_t slot) const
+    {
+        // Values up to 65535 give a product within the period: the division it needs only
+        // for larger ones is skipped.
+        const int64_t product = int64_t(period) * valueAt(slot) / 65535;
+        return int32_t(product >= 0 && product < period ? product : product % period);
+    }
 
     // Copies of the parameter set.
     ColourGradient gradient;
@@ -81,3 +96,77 @@ struct PomaricPattern
     // 0..4095 of a step spent on its colour.
     int32_t hold = 4095;
 };
+
+// PomaricPattern::cellIndex and paletteOf for the pixels of one frame: the divisions by the
+// cell sizes (and their halves), the slot count and the palette count are worked out once
+// from a pattern and then done by multiplying. Asked with the pattern it was made from (its
+// cell values and split depth may change in between, its sizes and counts not).
+class PomaricCellLookup
+{
+public:
+    PomaricCellLookup() = default;
+    explicit PomaricCellLookup(const PomaricPattern& pattern);
+
+    // What PomaricPattern::cellIndex gives.
+    int32_t cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const;
+    // What pattern.paletteOf gives.
+    uint32_t paletteOf(const PomaricPattern& pattern, int32_t slot) const
+    {
+        return uint32_t(m_palettes.remainder(pattern.cellValues[size_t(slot)]));
+    }
+
+private:
+    // A cell size is at most 255, so it halves to 0 within eight splits.
+    static constexpr uint32_t HALVINGS = 8;
+
+    // The cell width and height halved 0..7 times.
+    FixedDivisor m_widths[HALVINGS];
+    FixedDivisor m_heights[HALVINGS];
+    FixedDivisor m_slots;
+    FixedDivisor m_palettes;
+};
+
+inline int32_t PomaricCellLookup::cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const
+{
+    using namespace pomaric_pattern_detail;
+    if (!pattern.valid || x < 0 || y < 0)
+        return -1;
+    // The same steps as PomaricPattern::cellIndex; w and h are the cell's size halved
+    // `across` and `down` times.
+    const int64_t d0 = int64_t(m_widths[0].quotient(uint64_t(x)));
+    const int64_t f0 = int64_t(m_heights[0].quotient(uint64_t(y)));
+    if (d0 >= pattern.columns || f0 >= pattern.rows)
+        return -1;
+    int64_t d = d0;
+    int64_t f = f0;
+    uint32_t across = 0;
+    uint32_t down = 0;
+    int64_t slot = pairing(d, f);
+    const uint32_t* values = pattern.cellValues.data();
+    bool horizontal = pattern.splitDepth > 0 && (values[size_t(slot)] & 2u) != 0;
+    for (uint32_t split = 0; split < pattern.splitDepth; ++split) {
+        const uint32_t w = uint32_t(pattern.cellWidth) >> across;
+        const uint32_t h = uint32_t(pattern.cellHeight) >> down;
+        if (w == 0 || h == 0)
+            break;
+        const uint32_t v = values[size_t(slot)];
+        if ((v & 1u) == 0)
+            break;
+        const bool nearHalf = (v & 4u) != 0;
+        if (horizontal) {
+            if (nearHalf != (m_widths[across].remainder(uint64_t(x)) < w / 2))
+                break;
+            ++d;
+            ++across;
+            horizontal = false;
+        } else {
+            if (nearHalf != (m_heights[down].remainder(uint64_t(y)) < h / 2))
+                break;
+            ++f;
+            ++down;
+            horizontal = true;
+        }
+        slot = int64_t(m_slots.remainder(uint64_t(pairing(d, f))));
+    }
+    return int32_t(slot);
+}

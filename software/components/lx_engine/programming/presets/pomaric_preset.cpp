@@ -22,6 +22,7 @@ bool PomaricPreset::prepare(const TimelineFragment& fragment, const QSize& matri
         return false;
     }
     lookFlags = uint32_t(record.firstValue);
+    cells = PomaricCellLookup(pattern);
     PomaricPattern::addSequences(pattern, accumulator);
     return true;
 }
@@ -33,16 +34,19 @@ void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, cons
     renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
 }
 
+// Called for every element: what it calls is inlined, so that the element stays in
+// registers while it is built.
+[[gnu::flatten]]
 void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
                                   int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                   LookAccumulator& accumulator)
 {
-    const int32_t cell = PomaricPattern::cellIndex(pattern, x, y);
+    const int32_t cell = cells.cellIndex(pattern, x, y);
     if (cell < 0)
         return;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    SequenceElement::setReference(element, pattern.sequenceIndices[pattern.paletteOf(cell)], pattern.period,
+    SequenceElement::setReference(element, pattern.sequenceIndices[cells.paletteOf(pattern, cell)], pattern.period,
                                   pattern.phaseOf(cell), pattern.hold);
     SequenceElement::addReferences(element, channels, duration, accumulator);
 }

@@ -28,4 +28,6 @@ public:
 
     uint32_t lookFlags = 0;
     PomaricPattern pattern;
+    // The pattern's cells for the frame's pixels.
+    PomaricCellLookup cells;
 };

@@ -7,6 +7,7 @@
 #include "presets/parameter_records.h"
 #include "presets/structured_parameter_records.h"
 #include "framebuilding/entry_channels.h"
+#include "framebuilding/look_accumulator.h"
 #include "programming/presets/fx_element.h"
 #include "programming/timeline_fragment.h"
 
@@ -15,8 +16,12 @@ namespace rainbow_preset_detail {
 constexpr int32_t WHEEL_FX_CODES[] = {RainbowColour::CYAN_FX_CODE, RainbowColour::MAGENTA_FX_CODE,
                                       RainbowColour::YELLOW_FX_CODE};
 
+// The per-element steps are inline functions, so that the renderers take them in without a
+// call: an exported function could be replaced at load time, so the compiler keeps calling
+// it.
+
 // A phase within 0..P - 1 whatever the sign of v.
-uint32_t wrappedPhase(int64_t v, int32_t period)
+inline uint32_t wrappedPhase(int64_t v, int32_t period)
 {
     const int64_t p = std::max(period, 1);
     // An offset and a hue offset within the period fall within two periods: no division.
@@ -35,8 +40,9 @@ int32_t durationOf(const TimelineFragment& fragment)
 // Cyan, magenta and yellow from their range starts with the wheel's FX codes; spanOf gives
 // each function's range span byte.
 // The wheel's elements are appended to run (count its length so far).
-template <class SpanOf>
-void appendWheel(Lkel& element, const EntryChannels& channels, Lkel* run, uint32_t& count, SpanOf spanOf)
+template <class Run, class SpanOf>
+[[gnu::always_inline]] inline void appendWheel(Lkel& element, const EntryChannels& channels, const Run& run,
+                                               uint32_t& count, SpanOf spanOf)
 {
     for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
         element.setFuncId(function);
@@ -49,9 +55,12 @@ void appendWheel(Lkel& element, const EntryChannels& channels, Lkel* run, uint32
 
 // Intensity, the wheel (when there is one) and colour temperature (when the type has it)
 // go to the accumulator as one run, in ascending function order.
+// Built in the accumulator's storage.
 struct RainbowRun
 {
-    Lkel elements[EntryChannels::FUNCTIONS];
+    explicit RainbowRun(LookAccumulator& accumulator) : elements(accumulator.beginRun()) {}
+
+    LookAccumulator::RunSlots elements;
     uint32_t count = 1;
     Lkel temperature;
 
@@ -59,7 +68,7 @@ struct RainbowRun
     {
         if (channels.hasColourTemperature)
             elements[count++] = temperature;
-        accumulator.addElements(elements, count, duration);
+        accumulator.endRun(elements, count, duration);
     }
 };
 
@@ -69,6 +78,25 @@ struct RainbowRun
         element.words[2] |= bit;
     else
         element.words[2] &= ~bit;
+}
+
+inline bool staticChannelsOf(const RainbowColour& colour, Lkel& element, const EntryChannels& channels,
+                             Lkel& intensity, Lkel& temperature)
+{
+    element.setFuncId(FxElement::INTENSITY);
+    element.setValueOrId(channels.valueAt(FxElement::INTENSITY, colour.value));
+    intensity = element;
+    if (channels.hasColourTemperature) {
+        element.setFuncId(FxElement::COLOUR_TEMPERATURE);
+        element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colour.colourTemperature));
+        temperature = element;
+    }
+    return channels.mixesColour;
+}
+
+inline int64_t hueOffsetOf(const RainbowColour& colour, int32_t period)
+{
+    return (int64_t(period) * int64_t(colour.hue)) >> 16;
 }
 
 } // namespace rainbow_preset_detail
@@ -84,20 +112,12 @@ RainbowColour RainbowColour::of(const RGBData& colour)
 bool RainbowColour::staticChannels(Lkel& element, const EntryChannels& channels, Lkel& intensity,
                                    Lkel& temperature) const
 {
-    element.setFuncId(FxElement::INTENSITY);
-    element.setValueOrId(channels.valueAt(FxElement::INTENSITY, value));
-    intensity = element;
-    if (channels.hasColourTemperature) {
-        element.setFuncId(FxElement::COLOUR_TEMPERATURE);
-        element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperature));
-        temperature = element;
-    }
-    return channels.mixesColour;
+    return rainbow_preset_detail::staticChannelsOf(*this, element, channels, intensity, temperature);
 }
 
 int64_t RainbowColour::hueOffset(int32_t period) const
 {
-    return (int64_t(period) * int64_t(hue)) >> 16;
+    return rainbow_preset_detail::hueOffsetOf(*this, period);
 }
 
 bool RainbowPreset::prepare(const TimelineFragment& fragment, const ElementTargetSet&, LookAccumulator&)
@@ -119,6 +139,7 @@ bool RainbowPreset::prepare(const TimelineFragment& fragment, const ElementTarge
     direct = p->direction == 1;
     ramp = direct != anticlockwise;
     m_spansKnown = false;
+    m_spreadKnown = false;
     return true;
 }
 
@@ -129,6 +150,9 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     renderElement(index, count, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
 }
 
+// Called for every element: what it calls is inlined, so that the element stays in
+// registers while it is built.
+[[gnu::flatten]]
 void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t elementId, const EntryChannels& channels,
                                   int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                   LookAccumulator& accumulator)
@@ -136,16 +160,21 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     using namespace rainbow_preset_detail;
     Lkel start;
     FxElement::begin(start, elementId, slot, lookFlags, fade, delay);
-    RainbowRun run;
-    if (!colour.staticChannels(start, channels, run.elements[0], run.temperature)) {
+    RainbowRun run(accumulator);
+    if (!staticChannelsOf(colour, start, channels, run.elements[0], run.temperature)) {
         run.add(channels, duration, accumulator);
         return;
     }
     // The wheel is built in a copy that can stay in registers.
     Lkel element = start;
-    const SpreadTiming timing = spreadTiming(spread, period, index, count, spreadScale);
+    if (!m_spreadKnown || count != m_spreadCount) {
+        m_spread = SpreadTimer(spread, period, count, spreadScale);
+        m_spreadCount = count;
+        m_spreadKnown = true;
+    }
+    const SpreadTiming timing = m_spread.at(index);
     const int64_t offset = direct ? timing.phaseOffset : int64_t(period) - timing.phaseOffset;
-    element.setValues(uint32_t(period), wrappedPhase(offset + colour.hueOffset(period), period),
+    element.setValues(uint32_t(period), wrappedPhase(offset + hueOffsetOf(colour, period), period),
                       uint32_t(timing.stepPeriod));
     element.setSmallBits(timing.stepped ? 1 : 0);
     setBit(element, FxElement::RAMP_BIT, ramp);
@@ -188,6 +217,9 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     renderElement(x, y, elementId, EntryChannels::of(entry), slot, duration, fade, delay, accumulator);
 }
 
+// Called for every element: what it calls is inlined, so that the element stays in
+// registers while it is built.
+[[gnu::flatten]]
 void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, const EntryChannels& channels,
                                     int32_t slot, int32_t duration, int32_t fade, int32_t delay,
                                     LookAccumulator& accumulator)
@@ -195,14 +227,14 @@ void Rainbow2dPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, co
     using namespace rainbow_preset_detail;
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    RainbowRun run;
-    if (!colour.staticChannels(element, channels, run.elements[0], run.temperature)) {
+    RainbowRun run(accumulator);
+    if (!staticChannelsOf(colour, element, channels, run.elements[0], run.temperature)) {
         run.add(channels, duration, accumulator);
         return;
     }
     const int64_t a = int64_t(std::trunc(double(period) * field.valueAt(x, y)));
     const int64_t position = direct ? a : int64_t(period) - a;
-    element.setValues(uint32_t(period), wrappedPhase(position + colour.hueOffset(period), period),
+    element.setValues(uint32_t(period), wrappedPhase(position + hueOffsetOf(colour, period), period),
                       uint32_t(period));
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
     // One span for the three channels, taken from the cyan range.

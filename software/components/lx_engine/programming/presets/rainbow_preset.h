@@ -6,6 +6,7 @@
 #include <QtCore/QSize>
 
 #include "framebuilding/effect_shape.h"
+#include "framebuilding/preset_timing_colour.h"
 
 class ElementTargetSet;
 class FixtureModelElement;
@@ -79,6 +80,10 @@ private:
     std::array<SpanRange, 3> m_spanRanges{};
     std::array<uint8_t, 3> m_spans{};
     bool m_spansKnown = false;
+    // The spread's timing for the element count met last.
+    SpreadTimer m_spread;
+    uint32_t m_spreadCount = 0;
+    bool m_spreadKnown = false;
 };
 
 // Kind 201 (RainbowHalo, RainbowWipe): the hue wheel through a pixel matrix along a shape.

@@ -91,8 +91,10 @@ inline void addColourReferences(Lkel& element, const FixtureModelElement& entry,
                         accumulator);
 }
 
-// The colour references of the element's type appended to run (count its length so far).
-inline void appendColourReferences(Lkel& element, const EntryChannels& channels, Lkel* run, uint32_t& count)
+// The colour references of the element's type appended to run (count its length so far):
+// an array or the places of an accumulator run. Always inline, as setReference.
+template <class Run>
+[[gnu::always_inline]] inline void appendColourReferences(Lkel& element, const EntryChannels& channels, const Run& run, uint32_t& count)
 {
     if (channels.mixesColour)
         for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function) {
@@ -105,24 +107,25 @@ inline void appendColourReferences(Lkel& element, const EntryChannels& channels,
     }
 }
 
-inline void addColourReferences(Lkel& element, const EntryChannels& channels, int32_t duration,
-                                LookAccumulator& accumulator)
+[[gnu::always_inline]] inline void addColourReferences(Lkel& element, const EntryChannels& channels,
+                                                      int32_t duration, LookAccumulator& accumulator)
 {
-    Lkel run[EntryChannels::FUNCTIONS];
+    const LookAccumulator::RunSlots run = accumulator.beginRun();
     uint32_t count = 0;
     appendColourReferences(element, channels, run, count);
-    accumulator.addElements(run, count, duration);
+    accumulator.endRun(run, count, duration);
 }
 
 // Intensity first, then the colour functions.
-inline void addReferences(Lkel& element, const EntryChannels& channels, int32_t duration, LookAccumulator& accumulator)
+[[gnu::always_inline]] inline void addReferences(Lkel& element, const EntryChannels& channels, int32_t duration,
+                                                LookAccumulator& accumulator)
 {
-    Lkel run[EntryChannels::FUNCTIONS];
+    const LookAccumulator::RunSlots run = accumulator.beginRun();
     uint32_t count = 0;
     element.setFuncId(FxElement::INTENSITY);
     run[count++] = element;
     appendColourReferences(element, channels, run, count);
-    accumulator.addElements(run, count, duration);
+    accumulator.endRun(run, count, duration);
 }
 
 template <class Entry>

@@ -15,5 +15,8 @@ Rectangle {
         source: parent.source
         fillMode: Image.Stretch
         smooth: false
+        // Uncached, so the pixmap and its texture go with this window: the software scene
+        // graph keeps a cached pixmap's texture past its window until the program ends.
+        cache: false
     }
 }

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "output/fixture.h"
+#include "output/fixture_element.h"
+#include "output/fixture_model.h"
+#include "output/parameter.h"
+#include "output/universe.h"
+#include "output_test_support.h"
+#include "playback/group_fader.h"
+#include "playback/output_live.h"
+#include "playback/override_values.h"
+#include "playback/play_fix_element.h"
+#include "playback/playback_base.h"
+#include "playback/playback_engine.h"
+#include "programming/cue_list.h"
+#include "programming/lkel.h"
+#include "programming/timeline.h"
+#include "scenes/static_scene.h"
+
+// The output of the whole engine, frame after frame, folded into one number: a project
+// with a static scene underneath, a timeline whose cues crossfade intensity (with an
+// effect), colours and an 8-bit parameter with fades, delays and paths that differ per
+// element, a fading group fader on half the elements and overrides on a quarter and then
+// on another share. Any change to how looks are laid on the parameters, how the play
+// elements combine or how the channels go out shows up here as another digest.
+namespace {
+
+constexpr int kElements = 120;
+constexpr int kElementsPerUniverse = 40;
+constexpr int kUniverses = kElements / kElementsPerUniverse;
+constexpr uint16_t kChannels = 9; // 16-bit intensity, cyan, magenta and yellow; 8-bit tilt
+constexpr int32_t kTilt = 9;
+constexpr int kCues = 24;
+constexpr int32_t kCueGap = 50; // half a second
+constexpr int kFrames = 200;
+
+Parameter parameterAt(bool wide, uint16_t offset)
+{
+    Parameter parameter;
+    parameter.type = wide ? Ltp16Bit : Ltp8Bit;
+    parameter.patchOffset = offset;
+    parameter.ranges.push_back(ParamRange(0, wide ? 0xFFFF : 0xFF, "%", ParamRange::Proportional));
+    return parameter;
+}
+
+Lkel valueElement(Archive::ObjectId element, uint8_t parameter, uint16_t value, uint32_t fade, uint32_t delay = 0,
+                  uint8_t path = 0)
+{
+    Lkel lkel;
+    lkel.setFixelId(static_cast<uint16_t>(element));
+    lkel.setFuncId(parameter);
+    lkel.setType(Lkel::LKEL_VALUE);
+    lkel.setValueOrId(value);
+    lkel.setOrderKey(static_cast<uint16_t>(parameter + 1));
+    lkel.setFadeCurve(path);
+    lkel.setTimeA(fade);
+    lkel.setTimeB(delay);
+    return lkel;
+}
+
+struct DigestProject : output_test::ProjectDb
+{
+    DigestProject()
+    {
+        const Archive::ObjectId first = addController();
+        const Archive::ObjectId second = addController();
+        Archive::EditContext context(database);
+        auto type = Archive::create<FixtureModel>(database);
+        FixtureModelElement definition;
+        for (uint8_t p = 0; p < 4; ++p)
+            definition.parameters[p] = parameterAt(true, static_cast<uint16_t>(p * 2));
+        definition.parameters[kTilt] = parameterAt(false, 8);
+        definition.patchPoints = {PatchPointData(0, kChannels)};
+        type->elements = {definition};
+        std::vector<Archive::ObjectId> fixtures;
+        for (int i = 0; i < kElements; ++i) {
+            auto fixture = Archive::create<Fixture>(database);
+            fixture->initFromFixtureType(type->objectId(), database);
+            fixture->userId.setNumber(1 + i);
+            fixtures.push_back(fixture->objectId());
+        }
+        context.commit();
+        for (Archive::ObjectId fixture : fixtures)
+            elements.push_back(Archive::get<Fixture>(fixture, database)->elementIds.at(0));
+
+        for (int u = 0; u < kUniverses; ++u) {
+            auto* universe = new Universe(u < 2 ? first : second,
+                                          UniverseAddress(UniverseAddress::ArtNet, static_cast<uint32_t>(u + 1)));
+            for (int k = 0; k < kElementsPerUniverse; ++k) {
+                const size_t i = static_cast<size_t>(u * kElementsPerUniverse + k);
+                universe->insertPatchRecord(PatchRecord(elements[i], 0, static_cast<uint16_t>(k * kChannels), kChannels));
+            }
+            addObject(universe);
+        }
+
+        Archive::EditContext looks(database);
+        auto scene = Archive::create<StaticScene>(database);
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const Archive::ObjectId e = elements[i];
+            scene->look.elements.push_back(valueElement(e, 1, static_cast<uint16_t>(0x2000 + 97 * i), 0));
+            scene->look.elements.push_back(valueElement(e, 2, 0x4000, 0));
+            scene->look.elements.push_back(valueElement(e, 3, 0x6000, 0));
+            scene->look.elements.push_back(valueElement(e, kTilt, 0x30, 0));
+        }
+        sceneId = scene->objectId();
+
+        auto timeline = Archive::create<Timeline>(database);
+        timelineId = timeline->objectId();
+        Archive::ObjectPtr<Cuelist> list = Archive::ObjectPtr<Cuelist>::fromNewObject(new Cuelist);
+        for (int c = 0; c < kCues; ++c) {
+            Cue cue;
+            cue.cueTime = c * kCueGap;
+            for (size_t i = 0; i < elements.size(); ++i) {
+                const Archive::ObjectId e = elements[i];
+                // Every seventh element sits out every third cue, so older cues stay on it.
+                if (i % 7 == 3 && c % 3 == 1)
+                    continue;
+                const uint32_t fade = 40 + 30 * static_cast<uint32_t>(i % 3) + 20 * static_cast<uint32_t>(c % 2);
+                const uint32_t delay = (i % 5 == 0) ? 10 * static_cast<uint32_t>(c % 3) : 0;
+                Lkel intensity = valueElement(e, 0, (c % 2) ? 0xFFFF : static_cast<uint16_t>(0x1000 * (c % 8)), fade,
+                                              delay, static_cast<uint8_t>(i % 4));
+                if (i % 3 != 0) {
+                    intensity.setEffectType(1);
+                    intensity.setSubIndexByte(static_cast<uint8_t>(64 + 32 * (i % 4)));
+                    intensity.setValueA(static_cast<uint16_t>(100 + 25 * (c % 4)));
+                }
+                cue.cueLook.elements.push_back(intensity);
+                cue.cueLook.elements.push_back(
+                    valueElement(e, 1, static_cast<uint16_t>(c * 2500 + 13 * i), fade + 20, delay));
+                if (c % 3 == 0)
+                    cue.cueLook.elements.push_back(
+                        valueElement(e, 3, static_cast<uint16_t>(0xFFFF - c * 1700), fade / 2, 0, 1));
+                if (c % 2 == 1)
+                    cue.cueLook.elements.push_back(
+                        valueElement(e, kTilt, static_cast<uint16_t>((c * 37 + i) & 0xFF), fade, delay));
+            }
+            list->cues.push_back(std::move(cue));
+        }
+        Archive::ObjectId listId = timelineId;
+        Archive::add(Cuelist::ARRAY_ID, listId, list, database);
+        looks.commit();
+    }
+
+    std::vector<Archive::ObjectId> elements;
+    Archive::ObjectId sceneId = 0;
+    Archive::ObjectId timelineId = 0;
+};
+
+// 64-bit FNV-1a.
+struct Digest
+{
+    uint64_t value = 0xcbf29ce484222325ull;
+    void add(uint8_t byte)
+    {
+        value ^= byte;
+        value *= 0x100000001b3ull;
+    }
+    void add(const uint8_t* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            add(bytes[i]);
+    }
+};
+
+} // namespace
+
+TEST(PlaybackOutputDigest, TwoHundredFramesOfCueChangesCrossfadesEffectFaderAndOverridesGiveTheSameOutput)
+{
+    DigestProject project;
+    PlaybackEngine engine;
+    engine.loadProject(QStringLiteral("/tmp/digest"), false);
+    engine.setSuspended(false);
+
+    GroupFader fader;
+    for (size_t i = 0; i < project.elements.size(); i += 2)
+        engine.elementPlayer(project.elements[i])->addMaster(&fader);
+    engine.scenePlayback(project.sceneId)->start(0, 0);
+    engine.timelinePlayback(project.timelineId)->start(0, 0);
+    PlaybackBase* overrides = engine.enginePlayback(PlaybackEngine::OverridePlaybackIndex);
+    std::vector<uint32_t> quarter;
+    for (size_t i = 0; i < project.elements.size(); i += 4)
+        quarter.push_back(project.elements[i]);
+    OverrideValues first;
+    first.intensity = 0x8000;
+    first.red = 0x4000;
+    overrides->applyOverrideToList(quarter, first);
+
+    output_test::ScopedReceiver live;
+    Digest digest;
+    size_t records = 0;
+    size_t litBytes = 0;
+    uint64_t raw = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        if (f == 90) {
+            // A second override, fading in on another share of the elements.
+            std::vector<uint32_t> share;
+            for (size_t i = 1; i < project.elements.size(); i += 3)
+                share.push_back(project.elements[i]);
+            OverrideValues second;
+            second.intensity = 0x2000;
+            second.green = 0xC000;
+            second.blue = -1;
+            second.colourTemperature = -1;
+            second.fadeTime = 80;
+            second.crossfadePath = 1;
+            overrides->applyOverrideToList(share, second);
+        }
+        fader.level = 0x10000 - (f % 70) * 0x10000 / 70;
+        raw += 6;
+        engine.frame(raw);
+        live.receiver.deliver();
+        for (size_t r = records; r < live.receiver.records.size(); ++r) {
+            const LiveOutputRecord& record = live.receiver.records[r];
+            digest.add(static_cast<uint8_t>(live.receiver.controllers[r]));
+            digest.add(record.bytes.data(), record.bytes.size());
+            for (uint8_t byte : record.bytes)
+                litBytes += byte != 0 ? 1 : 0;
+        }
+        records = live.receiver.records.size();
+    }
+
+    // Every universe every frame but the first, which sends nothing after the load.
+    EXPECT_EQ(records, static_cast<size_t>((kFrames - 1) * kUniverses));
+    EXPECT_GT(litBytes, records * kElementsPerUniverse * 4) << "the frames carry levels";
+    EXPECT_EQ(digest.value, 0x9baec6faadbabeccull) << std::hex << digest.value;
+    engine.unloadProject();
+}
