@@ -16,6 +16,19 @@ namespace RippleDetail {
 
 constexpr RGBData UNSET_DROP(0, 0, 0, 255, RGBData::NEUTRAL_LEVEL, RGBData::UNSET_MASK);
 
+// The blend of one complete drop colour over what lies under it, a point's colour or a
+// sample of a row.
+template <class Under>
+inline void blendOver(Under& out, const RGBData& c)
+{
+    const uint32_t a = c.alpha;
+    const uint32_t k = (255 - a) * out.alpha;
+    out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
+    out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
+    out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
+    out.alpha = uint8_t(k / 255 + a);
+}
+
 } // namespace RippleDetail
 
 namespace RipplePreset {
@@ -210,12 +223,7 @@ RGBData Renderer::Frame::compositeOf(float px, float py, Visit visit) const
             const RGBData c = m_renderer.ringColour(*live.drop, live.age, live.reach, d);
             if ((c.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
                 return;
-            const uint32_t a = c.alpha;
-            const uint32_t k = (255 - a) * out.alpha;
-            out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
-            out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
-            out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
-            out.alpha = uint8_t(k / 255 + a);
+            RippleDetail::blendOver(out, c);
         },
         px);
     return out;
@@ -357,16 +365,6 @@ namespace RippleDetail {
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
 
-// compositeOf's blend of one complete drop colour over a sample.
-inline void blendOver(Sample& out, const RGBData& c)
-{
-    const uint32_t a = c.alpha;
-    const uint32_t k = (255 - a) * out.alpha;
-    out.red = uint8_t(c.red * a / 255 + out.red * k / 65025);
-    out.green = uint8_t(c.green * a / 255 + out.green * k / 65025);
-    out.blue = uint8_t(c.blue * a / 255 + out.blue * k / 65025);
-    out.alpha = uint8_t(k / 255 + a);
-}
 
 // The pixels from - 1 to to + 1 (pixel x holding the points x to x + 1) within first to
 // last, or an empty range; a pixel more on either side, so that truncating stands in for
