@@ -274,8 +274,7 @@ struct GzipMemberWriter::State
                 const QByteArray* known = cache ? cache->find(job.key) : nullptr;
                 if (known) {
                     job.output = *known;
-                    job.reused = true;
-                    finishJob(job);
+                    finishJob(job, true);
                     continue;
                 }
                 const std::size_t count = gzip_members_detail::blockCount(std::size_t(job.input.size()));
@@ -307,12 +306,15 @@ struct GzipMemberWriter::State
         }
     }
 
-    void finishJob(Job& job)
+    // reused is set here, under the mutex, as the writing thread counts the jobs in flight
+    // by it while workers are still at them.
+    void finishJob(Job& job, bool reused = false)
     {
         {
             const std::lock_guard lock(mutex);
             spareBuffers.push_back(std::move(job.input));
             job.input = QByteArray();
+            job.reused = reused;
             job.done = true;
         }
         jobDone.notify_all();
