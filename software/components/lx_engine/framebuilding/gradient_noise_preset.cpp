@@ -12,6 +12,13 @@
 
 namespace GradientNoiseDetail {
 
+// The sum of a point's cell coordinates, wrapping as the processor's addition does: points
+// far out give cells near the ends of int, whose plain sum would overflow.
+inline int wrappedSum(int i, int j, int k)
+{
+    return int(unsigned(i) + unsigned(j) + unsigned(k));
+}
+
 // The classic permutation of improved noise.
 constexpr std::array<uint8_t, 256> PERMUTATION = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
@@ -145,7 +152,7 @@ float simplexNoise(float x, float y, float z)
     const int i = int(std::floor(x + s));
     const int j = int(std::floor(y + s));
     const int k = int(std::floor(z + s));
-    const float t = float(i + j + k) * G3;
+    const float t = float(wrappedSum(i, j, k)) * G3;
     const float x0 = x - (float(i) - t);
     const float y0 = y - (float(j) - t);
     const float z0 = z - (float(k) - t);
@@ -514,7 +521,7 @@ inline SimplexCell simplexCell(float x, float y, float xy, float z)
     cell.i = int(floorOf(x + s));
     cell.j = int(floorOf(y + s));
     cell.k = int(floorOf(z + s));
-    const float t = float(cell.i + cell.j + cell.k) * G3;
+    const float t = float(wrappedSum(cell.i, cell.j, cell.k)) * G3;
     cell.x0 = x - (float(cell.i) - t);
     cell.y0 = y - (float(cell.j) - t);
     cell.depthOrigin = float(cell.k) - t;
