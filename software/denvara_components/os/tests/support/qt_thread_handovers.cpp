@@ -54,6 +54,24 @@
 // Qt's wake-up of the receiving thread (a write to its event descriptor, which the
 // sanitizer does see) ordered the two, and Qt writes none while that thread is awake.
 //
+// A signal emitted on a thread other than the GUI thread (a pool thread announcing a result)
+// reaches receivers in other threads as queued calls that Qt Core makes and posts itself,
+// inside QMetaObject::activate(), past the postEvent() above. Two pool threads announcing at
+// once, or one announcing while the GUI thread takes or removes its posted events, were then
+// reported on the posted-event list's storage, with only Qt's unnamed insertion and our
+// emitting function on the stacks. So an activation on such a thread (for the calls that
+// come through the symbol: our signals and those of the other Qt libraries) has its memory
+// accesses ignored while Qt runs its own code in it (its locking is still seen), and watched
+// again for every slot of ours that it calls directly: the functions and member functions
+// we connect are wrapped, as they are connected, in a slot object of this file that ends the
+// ignoring for the call, and the slots Qt calls by their index (string connections) are
+// delimited by Qt Core's signal-spy hooks, the ones its test library's signal dumper uses.
+// The emitting thread releases the sender's address and the wrapper acquires it before each
+// call, queued or direct, as Qt's posted-event mutex orders the queued ones.
+// Nothing of ours then runs ignored: a queued call runs later on its receiver's thread, and
+// a direct one between the hooks or inside the wrapper. The GUI thread's activations are
+// left as they are (they run QML's signal handlers, which call our code unwrapped).
+//
 // QThreadPool::start(std::function) hands the function to a pool thread. A thread that is
 // new has it through pthread_create(), which the sanitizer sees; a thread that waits in the
 // pool for more work (one a test before left idle) is woken under the pool's mutex, inside
@@ -112,6 +130,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 // The thread sanitizer's own, not declared in its headers.
 extern "C" void __tsan_ignore_thread_begin();
@@ -309,6 +328,161 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     const bool invoked = qtOwn(object, slot, type, ret);
     __tsan_ignore_thread_end();
     return invoked;
+}
+
+namespace
+{
+
+// The GUI thread: static initialisation runs on it.
+const Qt::HANDLE guiThreadId = QThread::currentThreadId();
+
+// Whether this thread ignores its memory accesses for Qt's part of an activation.
+thread_local bool ignoringActivation = false;
+
+// Around a slot of ours that Qt calls inside an ignored activation: watched, then ignored
+// again.
+class WatchedSlotCall
+{
+public:
+    WatchedSlotCall() : m_wasIgnoring(ignoringActivation)
+    {
+        if (m_wasIgnoring) {
+            ignoringActivation = false;
+            __tsan_ignore_thread_end();
+        }
+    }
+    ~WatchedSlotCall()
+    {
+        if (m_wasIgnoring) {
+            __tsan_ignore_thread_begin();
+            ignoringActivation = true;
+        }
+    }
+    WatchedSlotCall(const WatchedSlotCall&) = delete;
+    WatchedSlotCall& operator=(const WatchedSlotCall&) = delete;
+
+private:
+    const bool m_wasIgnoring;
+};
+
+// A function or member function connected by our code, called through the connected slot
+// object inside a watched call. Comparing (disconnecting, unique connections) asks the
+// wrapped one.
+class WatchedSlotObject final : public QtPrivate::QSlotObjectBase
+{
+public:
+    WatchedSlotObject(const QObject* sender, QtPrivate::QSlotObjectBase* wrapped)
+        : QSlotObjectBase(&impl), m_sender(sender), m_wrapped(wrapped)
+    {
+    }
+
+private:
+    ~WatchedSlotObject() = default;
+
+    static void impl(int which, QSlotObjectBase* self, QObject* receiver, void** arguments, bool* result)
+    {
+        auto* const watched = static_cast<WatchedSlotObject*>(self);
+        switch (which) {
+        case Destroy:
+            watched->m_wrapped->destroyIfLastRef();
+            delete watched;
+            break;
+        case Call: {
+            const WatchedSlotCall call;
+            // Directly or queued: what the sender's thread did before it emitted happened
+            // before (Qt's posted-event mutex orders a queued call so).
+            __tsan_acquire(const_cast<QObject*>(watched->m_sender));
+            watched->m_wrapped->call(receiver, arguments);
+            break;
+        }
+        case Compare:
+            *result = watched->m_wrapped->compare(arguments);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Only its address is used, as the emitting thread's release (the sender may be gone by
+    // the time a queued call is delivered).
+    const QObject* const m_sender;
+    QtPrivate::QSlotObjectBase* const m_wrapped;
+};
+
+// The slots called by index nest; each slot_end undoes its own slot_begin.
+thread_local std::vector<bool> indexedSlotsEndedIgnoring;
+
+void indexedSlotBegins(QObject*, int, void**)
+{
+    indexedSlotsEndedIgnoring.push_back(ignoringActivation);
+    if (ignoringActivation) {
+        ignoringActivation = false;
+        __tsan_ignore_thread_end();
+    }
+}
+
+void indexedSlotEnds(QObject*, int)
+{
+    if (indexedSlotsEndedIgnoring.empty())
+        return;
+    const bool endedIgnoring = indexedSlotsEndedIgnoring.back();
+    indexedSlotsEndedIgnoring.pop_back();
+    if (endedIgnoring) {
+        __tsan_ignore_thread_begin();
+        ignoringActivation = true;
+    }
+}
+
+} // namespace
+
+// Qt Core's signal-spy hooks, as Qt Core defines them (its test library's signal dumper sets
+// them; our test programs do not use it).
+struct QSignalSpyCallbackSet
+{
+    using BeginCallback = void (*)(QObject* caller, int signalOrMethodIndex, void** arguments);
+    using EndCallback = void (*)(QObject* caller, int signalOrMethodIndex);
+    BeginCallback signal_begin_callback;
+    BeginCallback slot_begin_callback;
+    EndCallback signal_end_callback;
+    EndCallback slot_end_callback;
+};
+void qt_register_signal_spy_callbacks(QSignalSpyCallbackSet* callbacks);
+
+namespace
+{
+const bool indexedSlotsWatched = [] {
+    static QSignalSpyCallbackSet callbacks{nullptr, &indexedSlotBegins, nullptr, &indexedSlotEnds};
+    qt_register_signal_spy_callbacks(&callbacks);
+    return true;
+}();
+} // namespace
+
+void QMetaObject::activate(QObject* sender, const QMetaObject* metaObject, int localSignalIndex, void** arguments)
+{
+    static const auto qtOwn = qtCoreFunction<void (*)(QObject*, const QMetaObject*, int, void**)>(
+        "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    if (ignoringActivation || QThread::currentThreadId() == guiThreadId) {
+        qtOwn(sender, metaObject, localSignalIndex, arguments);
+        return;
+    }
+    __tsan_release(sender);
+    ignoringActivation = true;
+    __tsan_ignore_thread_begin();
+    qtOwn(sender, metaObject, localSignalIndex, arguments);
+    __tsan_ignore_thread_end();
+    ignoringActivation = false;
+}
+
+QMetaObject::Connection QObject::connectImpl(const QObject* sender, void** signal, const QObject* receiver, void** slotPointer,
+                                             QtPrivate::QSlotObjectBase* slotObject, Qt::ConnectionType type,
+                                             const int* types, const QMetaObject* senderMetaObject)
+{
+    static const auto qtOwn = qtCoreFunction<QMetaObject::Connection (*)(
+        const QObject*, void**, const QObject*, void**, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, const int*,
+        const QMetaObject*)>("_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    if (slotObject)
+        slotObject = new WatchedSlotObject(sender, slotObject);
+    return qtOwn(sender, signal, receiver, slotPointer, slotObject, type, types, senderMetaObject);
 }
 
 void QThreadPool::start(std::function<void()> functionToRun, int priority)
