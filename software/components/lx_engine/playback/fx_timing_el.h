@@ -10,12 +10,25 @@
 // is chosen once at set-up by storing one of 30 small steppers, so the per-frame call
 // makes no option tests. Not polymorphic: the element classes embed it.
 //
-// Timer is any clock with `int32_t time() const` in its own units.
+// Timer is any clock with `int32_t time() const` in its own units. An element keeps a
+// pointer to its clock (`timer`) unless KeepsClock is false: the plain value elements read
+// their playback's clock, which is one pointer away already, and hand it to stepWith(), so
+// that without the pointer they fit one cache line.
+template <class Timer, bool KeepsClock>
+struct FxClockOf
+{
+    const Timer* timer = nullptr;
+};
 template <class Timer>
-class FxTimingEl
+struct FxClockOf<Timer, false>
+{
+};
+
+template <class Timer, bool KeepsClock = true>
+class FxTimingEl : public FxClockOf<Timer, KeepsClock>
 {
 public:
-    using Stepper = uint32_t (*)(FxTimingEl&);
+    using Stepper = uint32_t (*)(FxTimingEl&, const Timer*);
 
     static constexpr uint32_t FULL = 0x10000;
 
@@ -27,10 +40,15 @@ public:
     void initialisePeriod(int32_t period, bool invert, bool bounce);
 
     // The phase of this call.
-    uint32_t step() { return stepper ? stepper(*this) : 0; }
+    uint32_t step()
+        requires KeepsClock
+    {
+        return stepWith(this->timer);
+    }
+    // The phase of this call on the clock (null: no clock, phase 0).
+    uint32_t stepWith(const Timer* clock) { return stepper ? stepper(*this, clock) : 0; }
 
     Stepper stepper = nullptr;
-    const Timer* timer = nullptr;
     int32_t period = 1;
     int32_t offset = 0;
     int32_t width = FULL;
@@ -42,18 +60,18 @@ public:
     enum class Output : uint8_t { Plain, Inverted, Bounce, Stepping, SteppingInverted };
 
     // The phase of the clock: 0..0xFFFF once per period, wrapping.
-    uint32_t phase() const
+    uint32_t phase(const Timer& clock) const
     {
-        const int64_t t = int64_t{timer->time()} + offset;
+        const int64_t t = int64_t{clock.time()} + offset;
         return static_cast<uint16_t>((t * 0x10000) / period);
     }
 
     template <Shape S>
-    uint32_t shaped() const
+    uint32_t shaped(const Timer* clock) const
     {
-        if (!timer)
+        if (!clock)
             return 0;
-        const uint32_t p = phase();
+        const uint32_t p = phase(*clock);
         if constexpr (S == Shape::Saw) {
             return p;
         } else if constexpr (S == Shape::StartRamp) {
@@ -66,7 +84,7 @@ public:
     }
 
     template <Shape S, Output O, bool Counted>
-    static uint32_t stepperOf(FxTimingEl& el)
+    static uint32_t stepperOf(FxTimingEl& el, const Timer* clock)
     {
         constexpr bool watches = Counted || O == Output::Bounce || O == Output::Stepping || O == Output::SteppingInverted;
         if constexpr (Counted) {
@@ -80,7 +98,7 @@ public:
                     return FULL;
             }
         }
-        uint32_t x = el.template shaped<S>();
+        uint32_t x = el.template shaped<S>(clock);
         if constexpr (watches) {
             if (x < 2u * el.previousHalf) {
                 if constexpr (O == Output::Stepping || O == Output::SteppingInverted)
@@ -123,12 +141,13 @@ public:
     }
 };
 
-template <class Timer>
-void FxTimingEl<Timer>::initialise(const Lkel& lkel, int64_t divisor, int32_t phaseTime)
+template <class Timer, bool KeepsClock>
+void FxTimingEl<Timer, KeepsClock>::initialise(const Lkel& lkel, int64_t divisor, int32_t phaseTime)
 {
     const uint64_t scaledPeriod = lkel.scaledValue();
     period = scaledPeriod == 0 ? 1 : static_cast<int32_t>(scaledPeriod > 0x7fffffff ? 0x7fffffff : scaledPeriod);
-    KORVEL_ASSERT(timer);
+    if constexpr (KeepsClock)
+        KORVEL_ASSERT(this->timer);
 
     const int64_t phaseOffset = static_cast<int64_t>(lkel.secondaryValue());
     offset = static_cast<int32_t>((phaseOffset + period - (int64_t{phaseTime} % period)) % period);
@@ -157,11 +176,12 @@ void FxTimingEl<Timer>::initialise(const Lkel& lkel, int64_t divisor, int32_t ph
         stepper = stepperFor<Output::Plain>(shape, counted);
 }
 
-template <class Timer>
-void FxTimingEl<Timer>::initialisePeriod(int32_t newPeriod, bool invert, bool bounce)
+template <class Timer, bool KeepsClock>
+void FxTimingEl<Timer, KeepsClock>::initialisePeriod(int32_t newPeriod, bool invert, bool bounce)
 {
     period = newPeriod <= 0 ? 1 : newPeriod;
-    KORVEL_ASSERT(timer);
+    if constexpr (KeepsClock)
+        KORVEL_ASSERT(this->timer);
     offset = 0;
     width = FULL;
     cyclesLeft = 0;

@@ -389,6 +389,9 @@ void PlayElHvs::selectPath(int lkelKind, int32_t parameterKind, const PlayFixEle
 
 // --- LtpPlayEl ------------------------------------------------------------------------------
 
+// The frame's walk reads each plain element from one cache line (see the class).
+static_assert(sizeof(LtpPlayEl<uint8_t>) == 64 && sizeof(LtpPlayEl<uint16_t>) == 64);
+
 template <class T>
 PlayElPtr LtpPlayEl<T>::create(PlaybackBase* playback, uint32_t key, const FxTimer* timer)
 {
@@ -421,7 +424,7 @@ void LtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const LookCont
     } else {
         fxTarget = 0;
     }
-    FxTimingEl<FxTimer>::initialise(lkel, static_cast<int64_t>(lkel.scaledValue()), cue.mediaOffset);
+    FxTiming::initialise(lkel, static_cast<int64_t>(lkel.scaledValue()), cue.mediaOffset);
 
     const uint8_t options = lkel.optionFlags();
     if (options & 0x02)
@@ -488,7 +491,7 @@ int32_t LtpPlayEl<T>::calculateFx(const PlayParam& param)
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx\n", static_cast<void*>(this));
     if (m_kind == (sizeof(T) == 1 ? PlayElKind::FlickerLtp8 : PlayElKind::FlickerLtp16))
         return static_cast<FlickerLtpPlayEl<T>*>(this)->flickerFx(param);
-    const uint32_t phase = step();
+    const uint32_t phase = fxStep();
     PLAYEL_TRACE("LtpPlayEl[%p]::calculateFx - fx fraction %x\n", static_cast<void*>(this), phase);
     const int32_t fx = PlayCurves::scaled(param.curves().fxTable(fxTableIndex), fxCurrent, static_cast<int32_t>(phase));
     return (m_flags & NegativeFx) ? -fx : fx;

@@ -164,11 +164,16 @@ protected:
 };
 
 // The latest-takes-precedence element on an 8-bit or 16-bit parameter: a target value
-// with an optional additive effect.
+// with an optional additive effect. Its effect runs on its playback's clock, which it
+// reads through its playback instead of keeping a pointer of its own: the plain element
+// then fills exactly one cache line (its pool puts it on one), and a frame that walks
+// tens of thousands of them waits on one line per element instead of two.
 template <class T>
-class LtpPlayEl : public PlayElHvs, public FxTimingEl<FxTimer>
+class LtpPlayEl : public PlayElHvs, public FxTimingEl<FxTimer, false>
 {
 public:
+    using FxTiming = FxTimingEl<FxTimer, false>;
+
     static constexpr PlayElKind KIND = sizeof(T) == 1 ? PlayElKind::Ltp8 : PlayElKind::Ltp16;
     static constexpr int32_t MAX = sizeof(T) == 1 ? 0xFF : 0xFFFF;
 
@@ -189,6 +194,8 @@ public:
 
     bool refresh(PlayParam& param);
     bool refreshReleasing(PlayParam& param);
+    // The effect phase of this call on the playback's clock.
+    uint32_t fxStep() { return stepWith(&m_playback->fxTimer); }
 
     T target = 0;
     T startValue = 0;
@@ -200,15 +207,16 @@ public:
     uint16_t weightMemory = 0x8000;
 
 protected:
+    // `fxTimer` is the playback's own clock (or null where no effect runs).
     LtpPlayEl(PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer) : PlayElHvs(KIND, playback, key)
     {
-        timer = fxTimer;
+        KORVEL_ASSERT(!fxTimer || fxTimer == &playback->fxTimer);
     }
     // For the classes that refine the plain element.
     LtpPlayEl(PlayElKind kind, PlaybackBase* playback, uint32_t key, const FxTimer* fxTimer)
         : PlayElHvs(kind, playback, key)
     {
-        timer = fxTimer;
+        KORVEL_ASSERT(!fxTimer || fxTimer == &playback->fxTimer);
     }
     ~LtpPlayEl() = default;
 

@@ -35,7 +35,12 @@ public:
     }
 
 private:
-    union Block {
+    // A block whose size is a power of two up to a cache line starts on a boundary of its
+    // size, so that it never straddles two lines: the plain elements are one line long
+    // and each costs the frame one line, not two.
+    static constexpr std::size_t BLOCK_ALIGN =
+        sizeof(T) <= 64 && (sizeof(T) & (sizeof(T) - 1)) == 0 && sizeof(T) > alignof(T) ? sizeof(T) : alignof(T);
+    union alignas(BLOCK_ALIGN) Block {
         Block* next;
         alignas(T) unsigned char storage[sizeof(T)];
     };

@@ -83,13 +83,13 @@ void FlickerLtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const L
     offsets[1] = static_cast<uint8_t>(seed >> 4);
     offsets[2] = static_cast<uint8_t>(seed >> 8);
     offsets[3] = static_cast<uint8_t>((seed >> 12) | (seed << 4));
-    FxTimingEl<FxTimer>::initialise(lkel, static_cast<int64_t>(lkel.scaledValue()), 0);
+    LtpPlayEl<T>::FxTiming::initialise(lkel, static_cast<int64_t>(lkel.scaledValue()), 0);
 }
 
 template <class T>
 int32_t FlickerLtpPlayEl<T>::flickerFx(const PlayParam& param)
 {
-    const uint32_t p = this->step();
+    const uint32_t p = this->fxStep();
     const TablePoints& table = param.curves().fxTable(FLICKER_TABLE);
     int64_t sum = 0;
     for (uint32_t k = 0; k < 4; ++k) {
@@ -138,7 +138,7 @@ int32_t TransparencyLtpPlayEl<T>::layerFadeFraction()
     if (d >= 0)
         f = d < this->m_fadeTime ? fadeShare(d, this->m_fadeTime) : kWhole;
     const int32_t share = this->isReleasing() ? kWhole - f : f;
-    return static_cast<int32_t>(roundedMul(transparencyOf(this->step()), share));
+    return static_cast<int32_t>(roundedMul(transparencyOf(this->fxStep()), share));
 }
 
 template <class T>
@@ -260,7 +260,7 @@ void TextLtpPlayEl<T>::initialise(const Lkel& lkel, PlayParam& param, const Look
 template <class T>
 void TextLtpPlayEl<T>::updateTextTarget()
 {
-    const uint32_t phase = this->step();
+    const uint32_t phase = this->fxStep();
     const uint32_t level = textLevel(phase, this->counter);
     const T e = static_cast<T>((uint64_t{level} * textAmplitude + 0x8000) >> 16);
     this->target = (this->m_flags & PlayEl::NegativeFx) ? static_cast<T>(textBase - e) : static_cast<T>(textBase + e);
@@ -291,9 +291,9 @@ int32_t TextTransparencyLtpPlayEl<T>::textTransparency(uint32_t phase) const
 
 namespace {
 
-uint32_t flickerStepper(FxTimingEl<FlickerResultHolder>& el)
+uint32_t flickerStepper(FxTimingEl<FlickerResultHolder>&, const FlickerResultHolder* holder)
 {
-    return el.timer ? static_cast<uint32_t>(std::clamp<int32_t>(el.timer->flickerOutput, 0, kWhole)) : 0;
+    return holder ? static_cast<uint32_t>(std::clamp<int32_t>(holder->flickerOutput, 0, kWhole)) : 0;
 }
 
 } // namespace

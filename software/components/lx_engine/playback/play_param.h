@@ -108,8 +108,8 @@ public:
         if (m_elements.onHeap())
             __builtin_prefetch(m_elements.data());
     }
-    // An element spans two cache lines wherever its pool put it (the common ones are a
-    // little over one line long), so both are asked for; a crossfade walks three.
+    // The common elements fill one cache line of their own; the first 64 bytes of the
+    // others (which hold what the walk reads first) may span two. A crossfade walks three.
     void prefetchTop() const
     {
         const size_t count = m_elements.size() < 3 ? m_elements.size() : 3;
@@ -117,7 +117,7 @@ public:
         for (size_t i = 0; i < count; ++i) {
             const char* element = reinterpret_cast<const char*>(items[i].get());
             __builtin_prefetch(element);
-            __builtin_prefetch(element + 64);
+            __builtin_prefetch(element + 63);
         }
     }
     // The walk: every element in order contributes until one covers everything below.
