@@ -119,23 +119,29 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
                       renderer.putFramesLevels(uint32_t(0), uint32_t(0), n, target.positions.data(), count, v.data());
                   }) {
         constexpr uint32_t AHEAD = std::decay_t<decltype(renderer)>::FRAMES_AHEAD;
+        // Frames handed over through a copy are coloured fewer at a time, so that the copy's
+        // buffer stays small for large matrices.
+        constexpr uint32_t COPIED = std::min<uint32_t>(AHEAD, 64);
         std::vector<uint8_t> ahead;
-        for (uint32_t first = 0; first < n; first += AHEAD) {
-            const uint32_t frames = std::min(AHEAD, n - first);
+        for (uint32_t first = 0; first < n;) {
+            uint32_t frames = std::min(AHEAD, n - first);
             // Levels the file takes as they are go straight into the writer's buffer.
             if (uint8_t* inPlace = writer.framesInPlace(first, frames, count)) {
                 renderer.putFramesLevels(first, frames, n, target.positions.data(), count, inPlace);
                 if (FrameArrayRendering::cancelled(cancel))
                     return result;
+                first += frames;
                 continue;
             }
-            ahead.resize(count * 3 * AHEAD);
+            frames = std::min(frames, COPIED);
+            ahead.resize(count * 3 * COPIED);
             renderer.putFramesLevels(first, frames, n, target.positions.data(), count, ahead.data());
             for (uint32_t k = 0; k < frames; ++k) {
                 writer.setFrame(first + k, ahead.data() + size_t(k) * count * 3);
                 if (FrameArrayRendering::cancelled(cancel))
                     return result;
             }
+            first += frames;
         }
         writer.finish();
         return result;

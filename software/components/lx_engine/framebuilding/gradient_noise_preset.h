@@ -73,11 +73,12 @@ public:
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
-    // The frames a render colours at once.
-    static constexpr uint32_t FRAMES_AHEAD = 128;
+    // The frames a render colours at once: a cycle of ten seconds, so that a pixel's runs
+    // of frames in one cell are seldom cut at a block's end.
+    static constexpr uint32_t FRAMES_AHEAD = 320;
     // The frame writer's levels of frames first to first + frames - 1 of n (at most
     // FRAMES_AHEAD), frame by frame, each count pixels of three bytes: what the frames'
-    // colourAt gives. Each pixel is taken through the frames together, four at a time:
+    // colourAt gives. Each pixel is taken through the frames together, four or eight at a time:
     // its lattice hashes and gradient terms stay while the depth keeps its cell (for
     // simplex noise, its skewed cell and simplex).
     void putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
