@@ -655,11 +655,17 @@ void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, cons
             continue;
         const size_t groupFirst = j - j % GROUP;
         const size_t groupCount = j % GROUP + 1;
+        // A pixel's levels go in as one word of four bytes, the fourth of which the next
+        // pixel's overwrites (a later group's, for the group's last pixel); the last pixel
+        // of a frame takes three, so as not to reach into the next frame.
+        const size_t words = j + 1 == count ? groupCount - 1 : groupCount;
         for (uint32_t k = 0; k < frames; ++k) {
             uint8_t* level = levels + size_t(k) * stride + groupFirst * 3;
             if (!levelTable.empty()) {
-                for (size_t g = 0; g < groupCount; ++g, level += 3)
-                    std::memcpy(level, &levelTable[uint16_t(at[g][k])], 3);
+                for (size_t g = 0; g < words; ++g, level += 3)
+                    std::memcpy(level, &levelTable[uint16_t(at[g][k])], 4);
+                if (words < groupCount)
+                    std::memcpy(level, &levelTable[uint16_t(at[words][k])], 3);
             } else {
                 for (size_t g = 0; g < groupCount; ++g, level += 3)
                     FrameArrayRendering::putLevels(level,
