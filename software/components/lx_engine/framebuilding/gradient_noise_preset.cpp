@@ -251,43 +251,6 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
     m_far = noiseLatticeAxis(m_z - period);
 }
 
-void Renderer::fillColourTable() const
-{
-    using namespace ColourGradientSpans;
-    if (parameters && levelTable.empty()) {
-        levelTable.resize(65536);
-        const auto levelsOf = [](const RGBData& c) {
-            return uint32_t(uint8_t(255 - c.red)) | uint32_t(uint8_t(255 - c.green)) << 8 |
-                   uint32_t(uint8_t(255 - c.blue)) << 16;
-        };
-        // What GradientSpans::colourAt gives position by position, worked out span by span
-        // rather than seeking each position's span: a render needs the levels alone.
-        std::vector<std::pair<uint32_t, End>> points;
-        points.reserve(parameters->gradient.gradientPoints.size());
-        for (const auto& [position, point] : parameters->gradient.gradientPoints)
-            points.emplace_back(position, endOf(point.colour, false));
-        if (points.empty()) {
-            std::fill(levelTable.begin(), levelTable.end(), levelsOf(RGBData()));
-        } else {
-            // Before the first point and from the last on, the end point's colour.
-            const uint32_t before = levelsOf(onPoint(points.front().second, false, nullptr));
-            std::fill(levelTable.begin(), levelTable.begin() + points.front().first, before);
-            for (size_t a = 0; a + 1 < points.size(); ++a) {
-                const auto& [from, start] = points[a];
-                const auto& [to, end] = points[a + 1];
-                levelTable[from] = levelsOf(onPoint(start, false, nullptr));
-                const float span = float(int(to) - int(from));
-                for (uint32_t position = from + 1; position < to; ++position)
-                    levelTable[position] =
-                        levelsOf(between(start, end, float(int(position) - int(from)) / span, false, nullptr));
-            }
-            const uint32_t after = levelsOf(onPoint(points.back().second, false, nullptr));
-            std::fill(levelTable.begin() + points.back().first, levelTable.end(), after);
-        }
-    }
-    fillAxisTables();
-}
-
 template <float (*Noise)(float, float, float)>
 float Renderer::Frame::octaves(float X, float Y) const
 {
@@ -582,6 +545,46 @@ void setLaneWidth(uint32_t lanes)
 } // namespace GradientNoiseDetail
 
 namespace GradientNoisePreset {
+
+void Renderer::fillColourTable() const
+{
+    using namespace ColourGradientSpans;
+    if (parameters && levelTable.empty()) {
+        levelTable.resize(65536);
+        const auto levelsOf = [](const RGBData& c) {
+            return uint32_t(uint8_t(255 - c.red)) | uint32_t(uint8_t(255 - c.green)) << 8 |
+                   uint32_t(uint8_t(255 - c.blue)) << 16;
+        };
+        // What GradientSpans::colourAt gives position by position, worked out span by span
+        // rather than seeking each position's span: a render needs the levels alone.
+        std::vector<std::pair<uint32_t, End>> points;
+        points.reserve(parameters->gradient.gradientPoints.size());
+        for (const auto& [position, point] : parameters->gradient.gradientPoints)
+            points.emplace_back(position, endOf(point.colour, false));
+#if GRADIENT_NOISE_WIDE_LANES
+        const auto spanLevelsOf = GradientNoiseDetail::laneWidth() == 8 ? &GradientNoiseDetail::Lanes8::spanLevels
+                                                                         : &GradientNoiseDetail::Lanes4::spanLevels;
+#else
+        const auto spanLevelsOf = &GradientNoiseDetail::Lanes4::spanLevels;
+#endif
+        if (points.empty()) {
+            std::fill(levelTable.begin(), levelTable.end(), levelsOf(RGBData()));
+        } else {
+            // Before the first point and from the last on, the end point's colour.
+            const uint32_t before = levelsOf(onPoint(points.front().second, false, nullptr));
+            std::fill(levelTable.begin(), levelTable.begin() + points.front().first, before);
+            for (size_t a = 0; a + 1 < points.size(); ++a) {
+                const auto& [from, start] = points[a];
+                const auto& [to, end] = points[a + 1];
+                levelTable[from] = levelsOf(onPoint(start, false, nullptr));
+                spanLevelsOf(levelTable.data(), from, to, start.colour, end.colour);
+            }
+            const uint32_t after = levelsOf(onPoint(points.back().second, false, nullptr));
+            std::fill(levelTable.begin() + points.back().first, levelTable.end(), after);
+        }
+    }
+    fillAxisTables();
+}
 
 void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
                                uint8_t* levels) const
