@@ -78,9 +78,9 @@ public:
     static constexpr uint32_t FRAMES_AHEAD = 320;
     // The frame writer's levels of frames first to first + frames - 1 of n (at most
     // FRAMES_AHEAD), frame by frame, each count pixels of three bytes: what the frames'
-    // colourAt gives. Each pixel is taken through the frames together, four or eight at a time:
-    // its lattice hashes and gradient terms stay while the depth keeps its cell (for
-    // simplex noise, its skewed cell and simplex).
+    // colourAt gives. Each pixel is taken through the frames together, four or eight
+    // frames to a vector: its lattice hashes and gradient terms stay while the depth keeps
+    // its cell (for simplex noise, its skewed cell and simplex).
     void putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
                          uint8_t* levels) const;
     // Works out once, for a render of many pixels, the gradient's colours as the frame
