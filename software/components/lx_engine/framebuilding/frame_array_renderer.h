@@ -96,7 +96,8 @@ struct FrameArrayTarget
 // Renders every frame of one cycle into the target's file: the result of
 // PixelFrameWriter::open (1 written, also when the cancel flag cut it short, 0 present
 // already, -1 failed). Frame i is taken at t = i / n; the cancel flag is read after each
-// frame, and a render cut short is never given the file's final name.
+// frame (or block of frames written in place), and a render cut short is never given the
+// file's final name.
 template <class Renderer>
 int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* cancel, const Renderer& renderer)
 {
@@ -118,15 +119,29 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
                       renderer.putFramesLevels(uint32_t(0), uint32_t(0), n, target.positions.data(), count, v.data());
                   }) {
         constexpr uint32_t AHEAD = std::decay_t<decltype(renderer)>::FRAMES_AHEAD;
-        std::vector<uint8_t> ahead(count * 3 * AHEAD);
-        for (uint32_t first = 0; first < n; first += AHEAD) {
-            const uint32_t frames = std::min(AHEAD, n - first);
+        // Frames handed over through a copy are coloured fewer at a time, so that the copy's
+        // buffer stays small for large matrices.
+        constexpr uint32_t COPIED = std::min<uint32_t>(AHEAD, 64);
+        std::vector<uint8_t> ahead;
+        for (uint32_t first = 0; first < n;) {
+            uint32_t frames = std::min(AHEAD, n - first);
+            // Levels the file takes as they are go straight into the writer's buffer.
+            if (uint8_t* inPlace = writer.framesInPlace(first, frames, count)) {
+                renderer.putFramesLevels(first, frames, n, target.positions.data(), count, inPlace);
+                if (FrameArrayRendering::cancelled(cancel))
+                    return result;
+                first += frames;
+                continue;
+            }
+            frames = std::min(frames, COPIED);
+            ahead.resize(count * 3 * COPIED);
             renderer.putFramesLevels(first, frames, n, target.positions.data(), count, ahead.data());
             for (uint32_t k = 0; k < frames; ++k) {
                 writer.setFrame(first + k, ahead.data() + size_t(k) * count * 3);
                 if (FrameArrayRendering::cancelled(cancel))
                     return result;
             }
+            first += frames;
         }
         writer.finish();
         return result;

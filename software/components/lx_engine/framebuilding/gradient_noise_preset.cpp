@@ -2,11 +2,24 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+// The noise kernels have a form for AVX2 too, chosen when the processor has it.
+#define GRADIENT_NOISE_WIDE_LANES 1
+#else
+#define GRADIENT_NOISE_WIDE_LANES 0
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#endif
+
 #include "framebuilding/renderer_random.h"
+#include "programming/colour_gradient_spans.h"
 #include "presets/structured_parameter_records.h"
 #include "programming/timeline.h"
 
@@ -110,11 +123,20 @@ inline float loopBlend(float period, float z, float a, float b)
 
 } // namespace GradientNoiseDetail
 
+namespace GradientNoiseDetail {
+
+inline NoiseLatticeAxis latticeAxis(float v)
+{
+    const float f = floorOf(v);
+    const float offset = v - f;
+    return NoiseLatticeAxis{int(f) & 255, offset, fade(offset)};
+}
+
+} // namespace GradientNoiseDetail
+
 NoiseLatticeAxis noiseLatticeAxis(float v)
 {
-    const float f = GradientNoiseDetail::floorOf(v);
-    const float offset = v - f;
-    return NoiseLatticeAxis{int(f) & 255, offset, GradientNoiseDetail::fade(offset)};
+    return GradientNoiseDetail::latticeAxis(v);
 }
 
 namespace GradientNoiseDetail {
@@ -229,20 +251,6 @@ Renderer::Frame::Frame(const Renderer& renderer, double t) : m_renderer(renderer
     m_far = noiseLatticeAxis(m_z - period);
 }
 
-void Renderer::fillColourTable() const
-{
-    if (parameters && colours.empty()) {
-        colours.fill(parameters->gradient);
-        levelTable.resize(65536);
-        for (uint32_t position = 0; position < 65536; ++position) {
-            const RGBData& c = colours.at(uint16_t(position));
-            levelTable[position] = uint32_t(uint8_t(255 - c.red)) | uint32_t(uint8_t(255 - c.green)) << 8 |
-                                   uint32_t(uint8_t(255 - c.blue)) << 16;
-        }
-    }
-    fillAxisTables();
-}
-
 template <float (*Noise)(float, float, float)>
 float Renderer::Frame::octaves(float X, float Y) const
 {
@@ -341,7 +349,7 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
     }
     const float v = std::clamp((sum + 1.0f) * 0.5f, 0.0f, 1.0f);
     const uint16_t position = uint16_t(int(v * 65535));
-    out = r.colours.empty() ? p.gradient.colourAt(position, false) : r.colours.at(position);
+    out = p.gradient.colourAt(position, false);
     return out;
 }
 
@@ -349,29 +357,9 @@ RGBData& Renderer::Frame::colourAt(RGBData& out, int x, int y) const
 
 namespace GradientNoiseDetail {
 
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
-
-inline Float4 load4(const float* from)
-{
-    Float4 v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-}
-
-inline void store4(float* to, Float4 v)
-{
-    std::memcpy(to, &v, sizeof v);
-}
-
-inline Float4 splat(float v)
-{
-    return Float4{v, v, v, v};
-}
-
-// The frames a render colours at once, padded by three so that they are read and written
-// four at a time.
-constexpr size_t PADDED = GradientNoisePreset::Renderer::FRAMES_AHEAD + 3;
+// The frames a render colours at once, padded by seven so that they are read and written
+// in lanes of up to eight.
+constexpr size_t PADDED = GradientNoisePreset::Renderer::FRAMES_AHEAD + 7;
 
 // The depths of a block of frames as improved noise takes them, with the runs of frames
 // whose depth keeps its lattice cell: every pixel shares them.
@@ -421,56 +409,6 @@ struct ImprovedDepths
 // (2) taken by nothing, and what the depth is multiplied by to give that term: +1, -1 or 0.
 constexpr uint8_t GRAD_SECOND_FLAT[16] = {1, 1, 1, 1, 3, 3, 3, 3, 3, 3, 3, 3, 0, 3, 0, 3};
 constexpr float GRAD_DEPTH_TURN[16] = {0, 0, 0, 0, 1, 1, -1, -1, 1, 1, -1, -1, 0, 1, 0, -1};
-
-// improvedNoiseInline at the column and row axes for every frame of the depths, into out
-// (padded by three). Within a run the hashes, and so which coordinate each gradient term
-// takes, stay: each term is its constant part plus the depth (or the depth less 1) turned
-// by its sign, or times 0. The operations are improvedNoiseInline's, in its order; the
-// terms differ from it at most in the sign of a zero.
-void improvedOverFrames(const NoiseLatticeAxis& ax, const NoiseLatticeAxis& ay, const ImprovedDepths& az, float* out)
-{
-    const int* p = DOUBLED.p;
-    const int X = ax.cell, Y = ay.cell;
-    const float x = ax.offset, y = ay.offset;
-    const Float4 U = splat(ax.fade);
-    const Float4 V = splat(ay.fade);
-    const int A = p[X] + Y;
-    const int B = p[X + 1] + Y;
-    // The first coordinates by corner: bit 0 takes x less 1, bit 1 y less 1; the fourth
-    // entry is the nothing the depth term's constant part adds.
-    const float xs[2] = {x, x - 1};
-    const float ys[2] = {y, y - 1};
-    for (uint32_t r = 0; r < az.runs; ++r) {
-        const uint32_t begin = az.runStart[r];
-        const uint32_t end = az.runStart[r + 1];
-        const int Z = az.cell[begin];
-        const int AA = p[A] + Z, AB = p[A + 1] + Z;
-        const int BA = p[B] + Z, BB = p[B + 1] + Z;
-        // Corner c: x less 1 with bit 0, y less 1 with bit 1, the depth less 1 with bit 2.
-        const int hashes[8] = {p[AA], p[BA], p[AB], p[BB], p[AA + 1], p[BA + 1], p[AB + 1], p[BB + 1]};
-        Float4 constant[8];
-        // The depth term: the depth (or the depth less 1) times +1, -1 or 0 is the depth,
-        // its negation or a zero.
-        const float* term[8];
-        for (int c = 0; c < 8; ++c) {
-            const int h = hashes[c] & 15;
-            const float coordinates[4] = {xs[c & 1], ys[(c >> 1) & 1], 0.0f, 0.0f};
-            const float first = signTurned(coordinates[GRAD_FIRST[h]], h & 1);
-            constant[c] = splat(first + signTurned(coordinates[GRAD_SECOND_FLAT[h]], h & 2));
-            term[c] = az.term[int(GRAD_DEPTH_TURN[h]) + 1][(c >> 2) & 1];
-        }
-        const auto lerp4 = [](Float4 t, Float4 a, Float4 b) { return a + t * (b - a); };
-        for (uint32_t f = begin; f < end; f += 4) {
-            const Float4 w = load4(az.fade + f);
-            Float4 g[8];
-#pragma GCC unroll 8
-            for (int c = 0; c < 8; ++c)
-                g[c] = constant[c] + load4(term[c] + f);
-            store4(out + f, lerp4(w, lerp4(V, lerp4(U, g[0], g[1]), lerp4(U, g[2], g[3])),
-                                  lerp4(V, lerp4(U, g[4], g[5]), lerp4(U, g[6], g[7]))));
-        }
-    }
-}
 
 // The depths of a block of frames as simplex noise takes them, split where the cycle
 // wraps: within a stretch the depth only grows.
@@ -530,152 +468,123 @@ inline SimplexCell simplexCell(float x, float y, float xy, float z)
     return cell;
 }
 
-// simplexNoise at (x, y) for frames begin to end - 1 of the depths, which share the cell:
-// the corners' column and row offsets, their hashes and so their gradients' terms but the
-// depth's stay, and each corner's distance less its depth part is worked out once. Writes
-// out[begin] on, four at a time.
-void simplexOverRun(const SimplexCell& cell, const float* z, uint32_t begin, uint32_t end, float* out)
+// What a block of frames gives every pixel: the depths, split into runs of one lattice
+// cell (improved noise) or into stretches of growing depth (simplex noise), and what the
+// loop's blend takes.
+struct FrameBlock
 {
-    constexpr float G3 = 1.0f / 6.0f;
-    const SimplexSteps& steps = SIMPLEX_STEPS[cell.order];
-    const int i1 = steps.i1, j1 = steps.j1, k1 = steps.k1, i2 = steps.i2, j2 = steps.j2, k2 = steps.k2;
-    const float x0 = cell.x0, y0 = cell.y0;
-    const float cx[4] = {x0, x0 - float(i1) + G3, x0 - float(i2) + 2 * G3, x0 - 1 + 3 * G3};
-    const float cy[4] = {y0, y0 - float(j1) + G3, y0 - float(j2) + 2 * G3, y0 - 1 + 3 * G3};
-    const int ii = cell.i & 255, jj = cell.j & 255, kk = cell.k & 255;
-    const int hashes[4] = {perm(ii + perm(jj + perm(kk))), perm(ii + i1 + perm(jj + j1 + perm(kk + k1))),
-                           perm(ii + i2 + perm(jj + j2 + perm(kk + k2))), perm(ii + 1 + perm(jj + 1 + perm(kk + 1)))};
-    Float4 rest[4];
-    Float4 constant[4];
-    Float4 turn[4];
-    for (int c = 0; c < 4; ++c) {
-        // 0.6 - x² - y² - z² is taken left to right: the depth's square comes last.
-        rest[c] = splat(0.6f - cx[c] * cx[c] - cy[c] * cy[c]);
-        const int h = hashes[c] & 15;
-        const float coordinates[4] = {cx[c], cy[c], 0.0f, 0.0f};
-        const float first = signTurned(coordinates[GRAD_FIRST[h]], h & 1);
-        constant[c] = splat(first + signTurned(coordinates[GRAD_SECOND_FLAT[h]], h & 2));
-        turn[c] = splat(GRAD_DEPTH_TURN[h]);
-    }
-    const Float4 origin = splat(cell.depthOrigin);
-    const Float4 k1f = splat(float(k1)), k2f = splat(float(k2));
-    const Float4 one = splat(1.0f), zero = splat(0.0f);
-    const Float4 g3 = splat(G3), g3Twice = splat(2 * G3), g3Thrice = splat(3 * G3);
-    for (uint32_t f = begin; f < end; f += 4) {
-        const Float4 z0 = load4(z + f) - origin;
-        const Float4 cz[4] = {z0, z0 - k1f + g3, z0 - k2f + g3Twice, z0 - one + g3Thrice};
-        Float4 n[4];
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c) {
-            Float4 d = rest[c] - cz[c] * cz[c];
-            d = d < zero ? zero : d;
-            d *= d;
-            n[c] = d * d * (constant[c] + turn[c] * cz[c]);
-        }
-        store4(out + f, 32.0f * (n[0] + n[1] + n[2] + n[3]));
-    }
+    const ImprovedDepths* improvedNear = nullptr;
+    const ImprovedDepths* improvedFar = nullptr;
+    const SimplexDepths* simplexNear = nullptr;
+    const SimplexDepths* simplexFar = nullptr;
+    const float* zs = nullptr;
+    const float* periodLessZ = nullptr;
+    uint32_t frames = 0;
+    uint32_t octaves = 0;
+    float period = 0.0f;
+    bool improved = true;
+};
+
+namespace Lanes4 {
+using Vec = float __attribute__((vector_size(16)));
+using IVec = int32_t __attribute__((vector_size(16)));
+constexpr uint32_t LANES = 4;
+#define GRADIENT_NOISE_LANES 4
+#include "framebuilding/gradient_noise_lanes.inc"
+#undef GRADIENT_NOISE_LANES
+} // namespace Lanes4
+
+#if GRADIENT_NOISE_WIDE_LANES
+// Processors with AVX2 take eight frames to a vector. Only additions, multiplications,
+// divisions, comparisons and conversions of AVX are asked for (no fused multiply-add), so
+// every operation rounds as the four-lane form's does.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace Lanes8 {
+using Vec = float __attribute__((vector_size(32)));
+using IVec = int32_t __attribute__((vector_size(32)));
+constexpr uint32_t LANES = 8;
+#define GRADIENT_NOISE_LANES 8
+#include "framebuilding/gradient_noise_lanes.inc"
+#undef GRADIENT_NOISE_LANES
+} // namespace Lanes8
+#pragma GCC pop_options
+#endif
+
+namespace {
+
+uint32_t processorLanes()
+{
+#if GRADIENT_NOISE_WIDE_LANES
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return 8;
+#endif
+    return 4;
 }
 
-// Roughly the depth at which a point of the column and row leaves the cell: the first of
-// the cell's three bounds and of the two orders that can turn as the depth grows. Only a
-// guess of where to look: every run is checked exactly.
-inline float cellDepthBound(const SimplexCell& cell, float x, float y, float xy)
+std::atomic<uint32_t>& chosenLanes()
 {
-    constexpr float F3 = 1.0f / 3.0f;
-    float bound = (float(cell.k) + 1.0f - xy * F3) * 0.75f;
-    bound = std::min(bound, 3.0f * (float(cell.i) + 1.0f - x) - xy);
-    bound = std::min(bound, 3.0f * (float(cell.j) + 1.0f - y) - xy);
-    if (cell.order & 2)
-        bound = std::min(bound, cell.y0 + cell.depthOrigin);
-    if (cell.order & 1)
-        bound = std::min(bound, cell.x0 + cell.depthOrigin);
-    return bound;
+    static std::atomic<uint32_t> lanes{processorLanes()};
+    return lanes;
 }
 
-// simplexNoise at (x, y) for every frame of the depths, into out (padded by three). A
-// stretch is split into runs of one cell: frames between two of the same cell share it.
-// The frames short of the cell's guessed bound are taken at once when the last of them
-// shares the cell; from there frames are checked one by one, and after a few the change
-// is sought by halving.
-void simplexOverFrames(float x, float y, const SimplexDepths& depths, float* out)
+} // namespace
+
+uint32_t laneWidth()
 {
-    constexpr int STEPS = 3;
-    constexpr float F3 = 1.0f / 3.0f;
-    // Cells of small indices are checked by their bounds: a point of a later (deeper)
-    // frame is still in the cell while each skewed coordinate stays below its cell's next
-    // integer and neither order that can turn has turned. Bounds of larger indices would
-    // not be exact: those are checked by working the cell out.
-    constexpr int BOUNDED = 1 << 22;
-    const float xy = x + y;
-    const float* z = depths.z;
-    const float margin = 1e-3f + 1e-5f * (std::fabs(x) + std::fabs(y));
-    for (uint32_t s = 0; s < depths.stretches; ++s) {
-        uint32_t begin = depths.stretchStart[s];
-        const uint32_t end = depths.stretchStart[s + 1];
-        while (begin < end) {
-            const SimplexCell cell = simplexCell(x, y, xy, z[begin]);
-            const auto small = [](int index) { return index > -BOUNDED && index < BOUNDED; };
-            const bool bounded = small(cell.i) && small(cell.j) && small(cell.k);
-            const float iNext = float(cell.i) + 1.0f, jNext = float(cell.j) + 1.0f, kNext = float(cell.k) + 1.0f;
-            const bool yTurns = cell.order & 2, xTurns = cell.order & 1;
-            const auto same = [&](uint32_t f) -> bool {
-                const float depth = z[f];
-                if (!bounded)
-                    return simplexCell(x, y, xy, depth).sameAs(cell);
-                const float skew = (xy + depth) * F3;
-                const float z0 = depth - cell.depthOrigin;
-                return (x + skew < iNext) & (y + skew < jNext) & (depth + skew < kNext) &
-                       (!yTurns | (cell.y0 >= z0)) & (!xTurns | (cell.x0 >= z0));
-            };
-            const float limit = cellDepthBound(cell, x, y, xy) - margin;
-            // The last frame short of the limit (the depths only grow), halving without
-            // branches.
-            const float* first = z + begin + 1;
-            uint32_t left = end - begin - 1;
-            while (left > 0) {
-                const uint32_t half = left / 2;
-                const bool below = first[half] < limit;
-                first = below ? first + half + 1 : first;
-                left = below ? left - half - 1 : half;
-            }
-            // Frames begin..low share the cell; high is the end or a frame known to lie
-            // beyond it.
-            uint32_t low = uint32_t(first - z) - 1;
-            uint32_t high = end;
-            if (low > begin && !same(low)) {
-                high = low;
-                low = begin;
-            } else {
-                for (int step = 0; step < STEPS && low + 1 < end; ++step) {
-                    if (!same(low + 1)) {
-                        high = low + 1;
-                        break;
-                    }
-                    ++low;
-                }
-                if (high == end && low + 1 < end) {
-                    if (same(end - 1))
-                        low = end - 1;
-                    else
-                        high = end - 1;
-                }
-            }
-            while (high < end && high - low > 1) {
-                const uint32_t middle = low + (high - low) / 2;
-                if (same(middle))
-                    low = middle;
-                else
-                    high = middle;
-            }
-            simplexOverRun(cell, z, begin, high, out);
-            begin = high;
-        }
-    }
+    return chosenLanes().load(std::memory_order_relaxed);
+}
+
+void setLaneWidth(uint32_t lanes)
+{
+    const uint32_t widest = processorLanes();
+    chosenLanes().store(lanes == 0 ? widest : std::min(lanes >= 8 ? 8u : 4u, widest), std::memory_order_relaxed);
 }
 
 } // namespace GradientNoiseDetail
 
 namespace GradientNoisePreset {
+
+void Renderer::fillColourTable() const
+{
+    using namespace ColourGradientSpans;
+    if (parameters && levelTable.empty()) {
+        levelTable.resize(65536);
+        const auto levelsOf = [](const RGBData& c) {
+            return uint32_t(uint8_t(255 - c.red)) | uint32_t(uint8_t(255 - c.green)) << 8 |
+                   uint32_t(uint8_t(255 - c.blue)) << 16;
+        };
+        // What GradientSpans::colourAt gives position by position, worked out span by span
+        // rather than seeking each position's span: a render needs the levels alone.
+        std::vector<std::pair<uint32_t, End>> points;
+        points.reserve(parameters->gradient.gradientPoints.size());
+        for (const auto& [position, point] : parameters->gradient.gradientPoints)
+            points.emplace_back(position, endOf(point.colour, false));
+#if GRADIENT_NOISE_WIDE_LANES
+        const auto spanLevelsOf = GradientNoiseDetail::laneWidth() == 8 ? &GradientNoiseDetail::Lanes8::spanLevels
+                                                                         : &GradientNoiseDetail::Lanes4::spanLevels;
+#else
+        const auto spanLevelsOf = &GradientNoiseDetail::Lanes4::spanLevels;
+#endif
+        if (points.empty()) {
+            std::fill(levelTable.begin(), levelTable.end(), levelsOf(RGBData()));
+        } else {
+            // Before the first point and from the last on, the end point's colour.
+            const uint32_t before = levelsOf(onPoint(points.front().second, false, nullptr));
+            std::fill(levelTable.begin(), levelTable.begin() + points.front().first, before);
+            for (size_t a = 0; a + 1 < points.size(); ++a) {
+                const auto& [from, start] = points[a];
+                const auto& [to, end] = points[a + 1];
+                levelTable[from] = levelsOf(onPoint(start, false, nullptr));
+                spanLevelsOf(levelTable.data(), from, to, start.colour, end.colour);
+            }
+            const uint32_t after = levelsOf(onPoint(points.back().second, false, nullptr));
+            std::fill(levelTable.begin() + points.back().first, levelTable.end(), after);
+        }
+    }
+    fillAxisTables();
+}
 
 void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
                                uint8_t* levels) const
@@ -697,8 +606,8 @@ void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, cons
     const float period = parameters->thirdFloat;
     ImprovedDepths improvedNear, improvedFar;
     SimplexDepths simplexNear, simplexFar;
-    alignas(16) float zs[PADDED] = {};
-    alignas(16) float periodLessZ[PADDED] = {};
+    alignas(32) float zs[PADDED] = {};
+    alignas(32) float periodLessZ[PADDED] = {};
     for (uint32_t k = 0; k < frames; ++k) {
         const Frame frame = frameAt(k);
         zs[k] = frame.m_z;
@@ -713,66 +622,53 @@ void Renderer::putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, cons
     simplexNear.findStretches(frames);
     simplexFar.findStretches(frames);
 
-    const uint32_t octaveCount = parameters->secondU16;
+    FrameBlock block;
+    block.improvedNear = &improvedNear;
+    block.improvedFar = &improvedFar;
+    block.simplexNear = &simplexNear;
+    block.simplexFar = &simplexFar;
+    block.zs = zs;
+    block.periodLessZ = periodLessZ;
+    block.frames = frames;
+    block.octaves = parameters->secondU16;
+    block.period = period;
+    block.improved = improved;
+#if GRADIENT_NOISE_WIDE_LANES
+    const auto positionsOf = laneWidth() == 8 ? &Lanes8::pixelPositions : &Lanes4::pixelPositions;
+#else
+    const auto positionsOf = &Lanes4::pixelPositions;
+#endif
+    // The octaves' lattice axes of the matrix's columns and rows, when the tables hold them.
+    const int width = matrixSize.width();
+    const int height = matrixSize.height();
+    const bool tabled = improved && !columnAxes.empty();
+
     const size_t stride = count * 3;
-    alignas(16) float sums[PADDED];
-    alignas(16) float near[PADDED];
-    alignas(16) float far[PADDED];
     // The gradient positions of a few pixels, so that each frame's levels are written a
     // run of pixels at a time rather than a frame apart.
     constexpr size_t GROUP = 16;
-    alignas(16) int32_t at[GROUP][PADDED];
-    const Float4 zero = splat(0.0f), one = splat(1.0f);
+    alignas(32) int32_t at[GROUP][PADDED];
     for (size_t j = 0; j < count; ++j) {
-        const float X = noiseX(positions[j].x());
-        const float Y = noiseY(positions[j].y());
-        for (uint32_t k = 0; k < frames; k += 4)
-            store4(sums + k, zero);
-        float f = 1.0f;
-        float amplitude = 1.0f;
-        for (uint32_t o = 0; o < octaveCount; ++o) {
-            if (improved) {
-                const NoiseLatticeAxis column = noiseLatticeAxis(f * X);
-                const NoiseLatticeAxis row = noiseLatticeAxis(f * Y);
-                improvedOverFrames(column, row, improvedNear, near);
-                improvedOverFrames(column, row, improvedFar, far);
-            } else {
-                simplexOverFrames(f * X, f * Y, simplexNear, near);
-                simplexOverFrames(f * X, f * Y, simplexFar, far);
-            }
-            // sum += amplitude x loopBlend(period, z, a, b), four frames at a time.
-            const Float4 A = splat(amplitude);
-            if (period == 0.0f) {
-                for (uint32_t k = 0; k < frames; k += 4)
-                    store4(sums + k, load4(sums + k) + A * load4(near + k));
-            } else {
-                const Float4 P = splat(period);
-                for (uint32_t k = 0; k < frames; k += 4)
-                    store4(sums + k, load4(sums + k) + A * ((load4(periodLessZ + k) * load4(near + k) +
-                                                             load4(zs + k) * load4(far + k)) /
-                                                            P));
-            }
-            f *= 2.0f;
-            amplitude *= 0.5f;
-        }
-        // The gradient position of std::clamp((sum + 1) / 2, 0, 1) x 65535.
-        int32_t* pixelAt = at[j % GROUP];
-        for (uint32_t k = 0; k < frames; k += 4) {
-            Float4 v = (load4(sums + k) + 1.0f) * 0.5f;
-            v = v < zero ? zero : v;
-            v = one < v ? one : v;
-            const Int4 position = __builtin_convertvector(v * 65535.0f, Int4);
-            std::memcpy(pixelAt + k, &position, sizeof position);
-        }
+        const int x = positions[j].x();
+        const int y = positions[j].y();
+        const bool inside = tabled && x >= 0 && y >= 0 && x < width && y < height;
+        positionsOf(block, noiseX(x), noiseY(y), inside ? columnAxes.data() + x : nullptr, size_t(width),
+                    inside ? rowAxes.data() + y : nullptr, size_t(height), at[j % GROUP]);
         if (j % GROUP != GROUP - 1 && j + 1 != count)
             continue;
         const size_t groupFirst = j - j % GROUP;
         const size_t groupCount = j % GROUP + 1;
+        // A pixel's levels go in as one word of four bytes, the fourth of which the next
+        // pixel's overwrites (a later group's, for the group's last pixel); the last pixel
+        // of a frame takes three, so as not to reach into the next frame.
+        const size_t words = j + 1 == count ? groupCount - 1 : groupCount;
         for (uint32_t k = 0; k < frames; ++k) {
             uint8_t* level = levels + size_t(k) * stride + groupFirst * 3;
             if (!levelTable.empty()) {
-                for (size_t g = 0; g < groupCount; ++g, level += 3)
-                    std::memcpy(level, &levelTable[uint16_t(at[g][k])], 3);
+                for (size_t g = 0; g < words; ++g, level += 3)
+                    std::memcpy(level, &levelTable[uint16_t(at[g][k])], 4);
+                if (words < groupCount)
+                    std::memcpy(level, &levelTable[uint16_t(at[words][k])], 3);
             } else {
                 for (size_t g = 0; g < groupCount; ++g, level += 3)
                     FrameArrayRendering::putLevels(level,

@@ -28,6 +28,14 @@ struct NoiseLatticeAxis
 };
 NoiseLatticeAxis noiseLatticeAxis(float v);
 
+namespace GradientNoiseDetail {
+// The frames a render takes to one vector: 8 where the processor has AVX2, else 4. Both
+// give the same bytes; setLaneWidth narrows it to 4 (0 restores the processor's), so that
+// tests can compare the two.
+uint32_t laneWidth();
+void setLaneWidth(uint32_t lanes);
+} // namespace GradientNoiseDetail
+
 // Element kind 207: fractal noise flowing through a colour gradient, looping seamlessly
 // over the cycle. The parameter record's fields, in stored order: gradient, timeFlag
 // (fixed period), cycleValue (period), u16 (phase, degrees), scale (scale X), secondFloat
@@ -65,17 +73,19 @@ public:
     int frameCount(int durationMs) const override;
     RGBData& colourAt(RGBData& out, int x, int y, double t) const override;
     Frame frame(double t) const { return Frame(*this, t); }
-    // The frames a render colours at once.
-    static constexpr uint32_t FRAMES_AHEAD = 64;
+    // The frames a render colours at once: a cycle of ten seconds, so that a pixel's runs
+    // of frames in one cell are seldom cut at a block's end.
+    static constexpr uint32_t FRAMES_AHEAD = 320;
     // The frame writer's levels of frames first to first + frames - 1 of n (at most
     // FRAMES_AHEAD), frame by frame, each count pixels of three bytes: what the frames'
-    // colourAt gives. Each pixel is taken through the frames together, four at a time:
-    // its lattice hashes and gradient terms stay while the depth keeps its cell (for
-    // simplex noise, its skewed cell and simplex).
+    // colourAt gives. Each pixel is taken through the frames together, four or eight
+    // frames to a vector: its lattice hashes and gradient terms stay while the depth keeps
+    // its cell (for simplex noise, its skewed cell and simplex).
     void putFramesLevels(uint32_t first, uint32_t frames, uint32_t n, const QPoint* positions, size_t count,
                          uint8_t* levels) const;
-    // Works out once, for a render of many pixels, the gradient's colours and, for improved
-    // noise, each octave's lattice axes of the matrix's columns and rows.
+    // Works out once, for a render of many pixels, the gradient's colours as the frame
+    // writer's levels and, for improved noise, each octave's lattice axes of the matrix's
+    // columns and rows.
     void fillColourTable() const;
 
     // A noise kind other than 0 and 1, or a period of 0 cycles per element, is refused.
@@ -100,10 +110,9 @@ private:
     float phaseOffset = 0.0f;
     // Null for an unknown noise kind: the gradient's middle colour is shown then.
     NoiseFunction noise = nullptr;
-    // The gradient's colours once fillColourTable ran (empty before): a renderer is one
-    // rebuild's or one preview's, used by one thread.
-    mutable GradientTable colours;
-    // The same colours as the frame writer's levels, three bytes in one word.
+    // The gradient's colours as the frame writer's levels, three bytes in one word, once
+    // fillColourTable ran (empty before): a renderer is one rebuild's or one preview's, used
+    // by one thread.
     mutable std::vector<uint32_t> levelTable;
     // Octave by octave, the lattice axes of every column and of every row (empty before
     // fillColourTable, and for simplex noise, whose lattice is skewed).

@@ -311,6 +311,18 @@ void PixelFrameWriter::setFrame(uint32_t frame, const uint8_t* levels)
     }
 }
 
+uint8_t* PixelFrameWriter::framesInPlace(uint32_t first, uint32_t frames, size_t pixelCount)
+{
+    if (!m_data || !m_uniformIdentity || pixelCount != m_runs.size() || frames == 0 || first >= m_frameCount
+        || frames > m_frameCount - first)
+        return nullptr;
+    if (first - m_bufferFirst >= m_bufferFrames && !bufferFrame(first))
+        return nullptr;
+    if (first - m_bufferFirst + frames > m_bufferFrames)
+        return nullptr;
+    return m_buffer.data() + uint64_t(first - m_bufferFirst) * m_frameBytes;
+}
+
 bool PixelFrameWriter::bufferFrame(uint32_t frame)
 {
     using namespace PixelFrameWriterDetail;

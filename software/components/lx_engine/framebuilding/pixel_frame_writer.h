@@ -104,6 +104,12 @@ public:
     // for as many pixels as the map has. A renderer that colours a whole frame first hands
     // it over here, and the frame's place is sought once rather than pixel by pixel.
     void setFrame(uint32_t frame, const uint8_t* levels);
+    // Where a renderer may write the levels of frames first to first + frames - 1 of a map
+    // of pixelCount pixels itself, laid out as setFrame takes them, frame after frame: when
+    // the file's bytes are the levels as they are (one triple of one full-range type per
+    // pixel) and the frames lie in the buffer together. Writing them there sets them, as
+    // setFrame would, without the copy. Null otherwise: the frames are set with setFrame.
+    uint8_t* framesInPlace(uint32_t first, uint32_t frames, size_t pixelCount);
     // Every frame is written: the file takes its final name. False without a file or when
     // writing the frames or the rename failed.
     bool finish();

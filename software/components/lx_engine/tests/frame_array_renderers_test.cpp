@@ -314,6 +314,121 @@ TEST(GradientNoiseRenderer, FramesRenderedTogetherGiveTheLevelsOfSingleFrames)
     }
 }
 
+// The levels of every frame of a cycle of the pixels, rendered as the rebuild renders
+// them (blocks of frames, with the tables).
+std::vector<uint8_t> noiseBlockLevels(const NoiseParameters& p, const QSize& size, const std::vector<QPoint>& positions,
+                                      uint32_t frames)
+{
+    const GradientNoisePreset::Renderer r(&p, size);
+    r.fillColourTable();
+    constexpr uint32_t AHEAD = GradientNoisePreset::Renderer::FRAMES_AHEAD;
+    const size_t count = positions.size();
+    std::vector<uint8_t> levels(size_t(frames) * count * 3);
+    std::vector<uint8_t> block(count * 3 * AHEAD);
+    for (uint32_t first = 0; first < frames; first += AHEAD) {
+        const uint32_t n = std::min(AHEAD, frames - first);
+        r.putFramesLevels(first, n, frames, positions.data(), count, block.data());
+        std::copy(block.begin(), block.begin() + ptrdiff_t(size_t(n) * count * 3),
+                  levels.begin() + ptrdiff_t(size_t(first) * count * 3));
+    }
+    return levels;
+}
+
+TEST(GradientNoiseRenderer, FourAndEightFrameLanesGiveTheSameLevels)
+{
+    // Processors with AVX2 take eight frames to a vector, others four: the bytes must not
+    // depend on which. Far-out coordinates (many octaves, large scales) reach simplex cells
+    // checked by working them out; runs end anywhere within a vector.
+    struct Case
+    {
+        uint8_t kind;
+        uint16_t octaves;
+        float scaleX;
+        float scaleY;
+        float noisePeriod;
+        uint32_t frames;
+    };
+    const Case cases[] = {
+        {0, 3, 3.0f, 2.0f, 4.0f, 300}, {1, 3, 3.0f, 2.0f, 4.0f, 300}, {1, 2, -1.0f, 5.0f, 2.5f, 7},
+        {0, 25, 1.5f, 0.5f, 1.0f, 69}, {1, 25, 1.5f, 0.5f, 1.0f, 69}, {1, 1, 40.0f, -3.0f, 37.0f, 131},
+        {1, 4, 0.5f, 0.25f, 0.0f, 20}, {1, 2, 3.0e6f, 2.0e6f, 3.0f, 90}, {0, 2, 3.0e6f, 2.0e6f, 3.0f, 90},
+    };
+    const QSize size(11, 6);
+    std::vector<QPoint> positions;
+    for (int y = -1; y <= size.height(); ++y)
+        for (int x = -1; x <= size.width(); ++x)
+            positions.emplace_back(x, y);
+    const uint32_t widest = GradientNoiseDetail::laneWidth();
+    for (const Case& c : cases) {
+        NoiseParameters p = noiseParameters(c.kind);
+        p.secondU16 = c.octaves;
+        p.scale = c.scaleX;
+        p.secondFloat = c.scaleY;
+        p.thirdFloat = c.noisePeriod;
+        GradientNoiseDetail::setLaneWidth(4);
+        const std::vector<uint8_t> four = noiseBlockLevels(p, size, positions, c.frames);
+        GradientNoiseDetail::setLaneWidth(8);
+        const std::vector<uint8_t> eight = noiseBlockLevels(p, size, positions, c.frames);
+        GradientNoiseDetail::setLaneWidth(0);
+        EXPECT_TRUE(four == eight) << int(c.kind) << " " << c.octaves << " " << c.scaleX;
+        // Every frame alone gives the same levels.
+        const GradientNoisePreset::Renderer single(&p, size);
+        bool same = true;
+        for (uint32_t k = 0; k < c.frames && same; ++k) {
+            const auto frame = single.frame(double(k) / double(c.frames));
+            for (size_t j = 0; j < positions.size() && same; ++j) {
+                RGBData colour;
+                uint8_t expected[3];
+                FrameArrayRendering::putLevels(expected, frame.colourAt(colour, positions[j].x(), positions[j].y()));
+                same = std::equal(expected, expected + 3, eight.data() + (size_t(k) * positions.size() + j) * 3);
+            }
+        }
+        EXPECT_TRUE(same) << int(c.kind) << " " << c.octaves << " " << c.scaleX;
+    }
+    EXPECT_EQ(GradientNoiseDetail::laneWidth(), widest);
+}
+
+TEST(GradientNoiseRenderer, LevelsTableGivesTheGradientsColoursAtItsEnds)
+{
+    // The levels table is worked out span by span: points at the ends of the range, one
+    // point alone, no point, and points a step apart must give what the gradient gives.
+    std::vector<ColourGradient> gradients(5);
+    gradients[0].pointIndex(0, RGBData(255, 0, 0, 255, 128, 0x1F));
+    gradients[0].pointIndex(65535, RGBData(0, 40, 255, 255, 128, 0x1F));
+    gradients[1].pointIndex(20000, RGBData(10, 200, 30, 255, 128, 0x1F));
+    gradients[3].pointIndex(100, RGBData(255, 255, 0, 255, 128, 0x1F));
+    gradients[3].pointIndex(101, RGBData(0, 0, 255, 255, 128, 0x1F));
+    gradients[3].pointIndex(40000, RGBData(90, 120, 150, 200, 100, 0x1F));
+    gradients[4].pointIndex(65535, RGBData(1, 2, 3, 255, 128, 0x1F));
+    const QSize size(7, 5);
+    std::vector<QPoint> positions;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            positions.emplace_back(x, y);
+    for (size_t g = 0; g < gradients.size(); ++g)
+        for (uint8_t kind : {0, 1}) {
+            NoiseParameters p = noiseParameters(kind);
+            p.gradient = gradients[g];
+            // Scales large enough that the noise sweeps the whole gradient.
+            p.scale = 9.0f;
+            p.secondFloat = 7.0f;
+            const std::vector<uint8_t> levels = noiseBlockLevels(p, size, positions, 90);
+            const GradientNoisePreset::Renderer single(&p, size);
+            bool same = true;
+            for (uint32_t k = 0; k < 90 && same; ++k) {
+                const auto frame = single.frame(double(k) / 90.0);
+                for (size_t j = 0; j < positions.size() && same; ++j) {
+                    RGBData colour;
+                    uint8_t expected[3];
+                    FrameArrayRendering::putLevels(expected,
+                                                   frame.colourAt(colour, positions[j].x(), positions[j].y()));
+                    same = std::equal(expected, expected + 3, levels.data() + (size_t(k) * positions.size() + j) * 3);
+                }
+            }
+            EXPECT_TRUE(same) << "gradient " << g << " kind " << int(kind);
+        }
+}
+
 // --- Ripple ----------------------------------------------------------------------------
 
 DropsParameters rippleParameters(uint16_t drops)

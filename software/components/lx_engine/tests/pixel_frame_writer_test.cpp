@@ -225,6 +225,68 @@ TEST_F(PixelFrameWriterTest, WholeFramesWriteWhatTheirPixelsWrite)
     }
 }
 
+// A renderer may write frames of levels into the writer's buffer itself where the file
+// takes the levels as they are: the file is the one setFrame gives. Other layouts, a pixel
+// count that is not the map's and frames beyond the count are refused.
+TEST_F(PixelFrameWriterTest, FramesWrittenInPlaceGiveTheBytesOfSetFrames)
+{
+    PixelMatrix::PixelMap mixed = layout();
+    PixelMatrix::PixelMap identity;
+    {
+        Archive::EditContext context;
+        for (uint32_t i = 0; i < 5; ++i)
+            addFixture(30 + i, 1, 130 + i);
+        context.commit();
+    }
+    for (uint32_t i = 0; i < 5; ++i)
+        identity[QPoint(int(i), 2)] = {{30 + i, 130 + i}};
+    constexpr uint32_t FRAMES = 7;
+    const size_t count = identity.size();
+    const auto levelOf = [](uint32_t frame, size_t b) { return uint8_t(frame * 53 + b * 29 + 1); };
+    const auto read = [&](const QUuid& uuid) {
+        FrameArrayFiles::closeAll();
+        QFile file(FrameArrayFiles::fileName(m_folder, uuid, false));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QUuid bySetFrame = QUuid::createUuid();
+    {
+        PixelFrameWriter writer;
+        ASSERT_EQ(writer.open(9, m_folder, bySetFrame, identity, FRAMES), 1);
+        std::vector<uint8_t> levels(count * 3);
+        for (uint32_t frame = 0; frame < FRAMES; ++frame) {
+            for (size_t b = 0; b < levels.size(); ++b)
+                levels[b] = levelOf(frame, b);
+            writer.setFrame(frame, levels.data());
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    // Read before the next render of the frame array replaces the file.
+    const QByteArray expected = read(bySetFrame);
+    const QUuid inPlace = QUuid::createUuid();
+    {
+        PixelFrameWriter writer;
+        ASSERT_EQ(writer.open(9, m_folder, inPlace, identity, FRAMES), 1);
+        EXPECT_EQ(writer.framesInPlace(0, 3, count + 1), nullptr);
+        EXPECT_EQ(writer.framesInPlace(5, 3, count), nullptr);
+        EXPECT_EQ(writer.framesInPlace(FRAMES, 1, count), nullptr);
+        // Frames 3 to 6 first, then 0 to 2.
+        for (const auto& [first, frames] : {std::pair<uint32_t, uint32_t>{3, 4}, {0, 3}}) {
+            uint8_t* to = writer.framesInPlace(first, frames, count);
+            ASSERT_NE(to, nullptr);
+            for (uint32_t k = 0; k < frames; ++k)
+                for (size_t b = 0; b < count * 3; ++b)
+                    to[k * count * 3 + b] = levelOf(first + k, b);
+        }
+        ASSERT_TRUE(writer.finish());
+    }
+    EXPECT_EQ(read(inPlace).toHex(), expected.toHex());
+    EXPECT_EQ(expected.size(), qsizetype(12 + FRAMES * count * 3));
+    PixelFrameWriter writer;
+    ASSERT_EQ(writer.open(9, m_folder, QUuid::createUuid(), mixed, FRAMES), 1);
+    EXPECT_EQ(writer.framesInPlace(0, 1, mixed.size()), nullptr);
+}
+
 TEST(PixelFrameWriterRanges, RangeValueAt)
 {
     struct Row
