@@ -140,3 +140,25 @@ PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern)
     m_slots = FixedDivisor(uint32_t(std::max(pattern.diagonalCount, 1)));
     m_palettes = FixedDivisor(pattern.paletteCount);
 }
+
+PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern, const QSize& matrixSize)
+    : PomaricCellLookup(pattern)
+{
+    if (!pattern.valid)
+        return;
+    m_columns = axisCells(matrixSize.width(), m_widths, pattern.cellWidth);
+    m_rows = axisCells(matrixSize.height(), m_heights, pattern.cellHeight);
+}
+
+std::vector<PomaricCellLookup::AxisCell> PomaricCellLookup::axisCells(int32_t pixels, const FixedDivisor* sizes,
+                                                                     uint8_t cellSize)
+{
+    std::vector<AxisCell> cells(size_t(std::max(pixels, 0)));
+    for (size_t at = 0; at < cells.size(); ++at) {
+        cells[at].cell = int64_t(sizes[0].quotient(at));
+        for (uint32_t k = 0; k < HALVINGS; ++k)
+            if (sizes[k].remainder(at) < (uint32_t(cellSize) >> k) / 2)
+                cells[at].nearHalves |= 1u << k;
+    }
+    return cells;
+}
