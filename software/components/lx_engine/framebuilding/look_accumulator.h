@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "os/failed_check.h"
 #include "output/fix_or_group_key.h"
 #include "programming/lkel.h"
 #include "programming/look.h"
@@ -142,6 +143,19 @@ public:
             return;
         addRun(run, count, duration);
     }
+    // endRun for a run of one fixture element's functions as the effect renderers build
+    // them: every element names the first one's fixture element, none is an element-run
+    // element (type 11) and their function ids ascend. The keys then follow from the
+    // fixture element and the function ids alone, without endRun's checks of each key: the
+    // renderers end a run for every fixture element they write.
+    void endFixtureRun(RunSlots run, uint32_t count, int32_t duration)
+    {
+        if (count == 0)
+            return;
+        if (run.m_held != m_scratch && m_fixtureSets.empty() && linkFixtureRunInPlace(count, duration))
+            return;
+        addRun(run, count, duration);
+    }
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
@@ -189,6 +203,10 @@ private:
     // false, with nothing changed, when they do not. Inline: the renderers call it for
     // every fixture element, with the run's keys still at hand.
     bool linkInPlace(uint32_t count, int32_t duration);
+    // linkInPlace for the run endFixtureRun describes.
+    bool linkFixtureRunInPlace(uint32_t count, int32_t duration);
+    // The part of both after the keys are written: the run's keys ascend within the chain.
+    bool linkKeyedInPlace(Held* held, uint32_t count, int32_t duration);
     // endRun for a run that does not go in place.
     void addRun(RunSlots run, uint32_t count, int32_t duration);
     // addElement for any element: it competes with what its key holds.
@@ -243,6 +261,29 @@ inline bool LookAccumulator::linkInPlace(uint32_t count, int32_t duration)
     }
     if (!ascending)
         return false;
+    return linkKeyedInPlace(held, count, duration);
+}
+
+inline bool LookAccumulator::linkFixtureRunInPlace(uint32_t count, int32_t duration)
+{
+    const uint32_t first = m_used;
+    Held* const held = &m_chunks[first / CHUNK][first % CHUNK];
+    // The key of an element of a fixture element, as elementKey gives it.
+    const uint32_t fixtureKey = (uint32_t(held[0].stored.element.fixelId()) + 1) << 15;
+    for (uint32_t i = 0; i < count; ++i)
+        held[i].key = fixtureKey | held[i].stored.element.funcId();
+#ifndef NDEBUG
+    for (uint32_t i = 0; i < count; ++i)
+        KORVEL_ASSERT(held[i].key == elementKey(held[i].stored.element) && (i == 0 || held[i].key > held[i - 1].key));
+#endif
+    return linkKeyedInPlace(held, count, duration);
+}
+
+inline bool LookAccumulator::linkKeyedInPlace(Held* held, uint32_t count, int32_t duration)
+{
+    const uint32_t first = m_used;
+    const uint32_t firstKey = held[0].key;
+    const uint32_t chain = chainOf(firstKey);
     uint32_t* link = nullptr;
     if (m_lastPlaced != NONE) {
         Held& last = heldAt(m_lastPlaced);

@@ -68,7 +68,7 @@ struct RainbowRun
     {
         if (channels.hasColourTemperature)
             elements[count++] = temperature;
-        accumulator.endRun(elements, count, duration);
+        accumulator.endFixtureRun(elements, count, duration);
     }
 };
 

@@ -113,7 +113,7 @@ template <class Run>
     const LookAccumulator::RunSlots run = accumulator.beginRun();
     uint32_t count = 0;
     appendColourReferences(element, channels, run, count);
-    accumulator.endRun(run, count, duration);
+    accumulator.endFixtureRun(run, count, duration);
 }
 
 // Intensity first, then the colour functions.
@@ -125,7 +125,7 @@ template <class Run>
     element.setFuncId(FxElement::INTENSITY);
     run[count++] = element;
     appendColourReferences(element, channels, run, count);
-    accumulator.endRun(run, count, duration);
+    accumulator.endFixtureRun(run, count, duration);
 }
 
 template <class Entry>
