@@ -132,7 +132,7 @@ public:
         if (m_free == NONE && first % CHUNK <= CHUNK - MAX_RUN && first < m_chunks.size() * CHUNK)
             run.m_held = &m_chunks[first / CHUNK][first % CHUNK];
         else
-            run.m_held = m_scratch;
+            run.m_held = runPlaces();
         return run;
     }
     void endRun(RunSlots run, uint32_t count, int32_t duration)
@@ -160,6 +160,7 @@ public:
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
     uint32_t addSequence(const LookSequence& sequence);
+    uint32_t addSequence(LookSequence&& sequence);
     void setTargetElement(const FixOrGroupKey& target, const TimelineEl& element, int32_t length, int32_t fadeTime);
     void setFixtureEntry(uint32_t fixtureElement, int32_t priority, FixtureEntry&& entry);
     // Clears the look and fills it; its fade time is the longest contributed time, at
@@ -209,6 +210,14 @@ private:
     bool linkKeyedInPlace(Held* held, uint32_t count, int32_t duration);
     // endRun for a run that does not go in place.
     void addRun(RunSlots run, uint32_t count, int32_t duration);
+    // beginRun's places when the last chunk lacks room for the longest run. While nothing
+    // has been freed, the first of the next chunk (added when there is none), leaving the
+    // few slots at the end of the last unused: nothing walks the slots in order, and a run
+    // built in the scratch places would be added one element at a time. The scratch places
+    // otherwise.
+    Held* runPlaces();
+    // A chunk more for held elements: one an accumulator of this thread left, or a new one.
+    void appendChunk();
     // addElement for any element: it competes with what its key holds.
     void placeElement(const Lkel& element, int32_t duration);
     // The chain of the key's fixture element (the element-run keys share chain 0).

@@ -1,6 +1,7 @@
 #include "programming/presets/pomaric_pattern.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framebuilding/look_accumulator.h"
 #include "framebuilding/preset_timing_colour.h"
@@ -119,7 +120,12 @@ void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accu
     pattern.sequenceIndices.assign(pattern.palettes.size(), 0);
     for (size_t palette = 0; palette < pattern.palettes.size(); ++palette) {
         LookSequence sequence;
-        for (size_t k = 0; k < pattern.palettes[palette].size(); ++k) {
+        // Each list with room for its colours and the first again, which closes it.
+        const size_t length = pattern.palettes[palette].size();
+        if (length > 0)
+            for (uint32_t function = FxElement::INTENSITY; function <= FxElement::COLOUR_TEMPERATURE; ++function)
+                sequence.values[function].reserve(length + 1);
+        for (size_t k = 0; k < length; ++k) {
             const RGBData& colour = pattern.palettes[palette][k];
             sequence.appendValue(FxElement::INTENSITY, pattern.brightness[palette][k]);
             sequence.appendValue(FxElement::CYAN, SequenceElement::subtractive(colour.red));
@@ -127,7 +133,7 @@ void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accu
             sequence.appendValue(FxElement::YELLOW, SequenceElement::subtractive(colour.blue));
             sequence.appendValue(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour));
         }
-        pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(sequence, accumulator);
+        pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(std::move(sequence), accumulator);
     }
 }
 
