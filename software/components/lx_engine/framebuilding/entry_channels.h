@@ -45,6 +45,7 @@ struct EntryChannels
         uint32_t low = 0;
         uint32_t width = 0;
         bool inverted = false;
+        bool operator==(const Level&) const = default;
     };
 
     std::array<const ParamRange*, FUNCTIONS> ranges{};
