@@ -293,18 +293,19 @@ inline bool LookAccumulator::linkKeyedInPlace(Held* held, uint32_t count, int32_
     const uint32_t first = m_used;
     const uint32_t firstKey = held[0].key;
     const uint32_t chain = chainOf(firstKey);
-    uint32_t* link = nullptr;
-    if (m_lastPlaced != NONE) {
-        Held& last = heldAt(m_lastPlaced);
-        if (last.key < firstKey && chainOf(last.key) == chain
-            && (last.next == NONE || heldAt(last.next).key > held[count - 1].key))
-            link = &last.next;
-    }
-    if (!link) {
-        uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
-        if (head != NONE)
+    // An empty chain takes the run at its head; the element placed last cannot lie in it.
+    // Otherwise the run goes straight after the element placed last when that is of the
+    // same chain and nothing of the chain lies between. The renderers' runs each start a
+    // new fixture element's chain, so the head is asked first.
+    uint32_t* link = chain < m_heads.size() ? &m_heads[chain] : &headOf(firstKey);
+    if (*link != NONE) {
+        if (m_lastPlaced == NONE)
             return false;
-        link = &head;
+        Held& last = heldAt(m_lastPlaced);
+        if (!(last.key < firstKey && chainOf(last.key) == chain
+              && (last.next == NONE || heldAt(last.next).key > held[count - 1].key)))
+            return false;
+        link = &last.next;
     }
     // Consecutive in the chunk: each links to the next, the last to what the link named.
     const uint32_t after = *link;
