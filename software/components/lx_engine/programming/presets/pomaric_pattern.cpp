@@ -160,11 +160,23 @@ std::vector<PomaricCellLookup::AxisCell> PomaricCellLookup::axisCells(int32_t pi
                                                                      uint8_t cellSize)
 {
     std::vector<AxisCell> cells(size_t(std::max(pixels, 0)));
+    // Counted along the axis rather than divided: each halved size's remainder steps by one
+    // and wraps at the size (a size of 0 divides as 1, as FixedDivisor takes it).
+    uint32_t divisors[HALVINGS];
+    uint32_t remainders[HALVINGS] = {};
+    for (uint32_t k = 0; k < HALVINGS; ++k)
+        divisors[k] = sizes[k].divisor();
+    int64_t cell = 0;
     for (size_t at = 0; at < cells.size(); ++at) {
-        cells[at].cell = int64_t(sizes[0].quotient(at));
-        for (uint32_t k = 0; k < HALVINGS; ++k)
-            if (sizes[k].remainder(at) < (uint32_t(cellSize) >> k) / 2)
+        cells[at].cell = cell;
+        for (uint32_t k = 0; k < HALVINGS; ++k) {
+            if (remainders[k] < (uint32_t(cellSize) >> k) / 2)
                 cells[at].nearHalves |= 1u << k;
+            if (++remainders[k] == divisors[k])
+                remainders[k] = 0;
+        }
+        if (remainders[0] == 0)
+            ++cell;
     }
     return cells;
 }
