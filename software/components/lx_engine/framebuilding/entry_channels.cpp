@@ -6,8 +6,12 @@
 EntryChannels EntryChannels::of(const FixtureModelElement& entry)
 {
     EntryChannels channels;
-    for (uint8_t function = 0; function < FUNCTIONS; ++function)
-        channels.ranges[function] = entry.proportionalRange(function);
+    for (uint8_t function = 0; function < FUNCTIONS; ++function) {
+        const ParamRange* range = entry.proportionalRange(function);
+        channels.ranges[function] = range;
+        if (range)
+            channels.levels[function] = Level{range->low, uint32_t(range->high - range->low), range->isInverted()};
+    }
     channels.mixesColour = FxElement::mixesColour(entry);
     channels.hasColourTemperature = FxElement::hasColourTemperature(entry);
     channels.cyanInverted = channels.ranges[FxElement::CYAN] && channels.ranges[FxElement::CYAN]->isInverted();

@@ -35,7 +35,21 @@ struct EntryChannels
 {
     static constexpr uint8_t FUNCTIONS = 5;
 
+    // A function's range as valueAt reads it: its low end, its width (high - low, taken as
+    // an unsigned number as ParamRange::valueIn takes it) and whether it is inverted; all 0
+    // without a range, which gives the value 0 as rangeValueAt does. Kept by value: the
+    // renderers write several channels of every element, and each would otherwise reach
+    // through its range pointer for them.
+    struct Level
+    {
+        uint32_t low = 0;
+        uint32_t width = 0;
+        bool inverted = false;
+        bool operator==(const Level&) const = default;
+    };
+
     std::array<const ParamRange*, FUNCTIONS> ranges{};
+    std::array<Level, FUNCTIONS> levels{};
     bool mixesColour = false;
     bool hasColourTemperature = false;
     bool cyanInverted = false;
@@ -45,6 +59,13 @@ struct EntryChannels
     // The channels point into the entry: a temporary would leave them dangling.
     static EntryChannels of(FixtureModelElement&&) = delete;
 
-    uint16_t valueAt(uint8_t function, uint32_t fraction) const { return rangeValueAt(ranges[function], fraction); }
+    // rangeValueAt(ranges[function], fraction), by the same steps.
+    uint16_t valueAt(uint8_t function, uint32_t fraction) const
+    {
+        const Level& level = levels[function];
+        const uint32_t f = fraction < ParamRange::FULL_FRACTION ? fraction : ParamRange::FULL_FRACTION;
+        const uint32_t g = level.inverted ? ParamRange::FULL_FRACTION - f : f;
+        return uint16_t(level.low + ((g * level.width + 0x8000u) >> 16));
+    }
     uint8_t rangeSpan(uint8_t function, uint32_t span) const { return rangeSpanOf(ranges[function], span); }
 };

@@ -1,6 +1,7 @@
 #include "framebuilding/look_accumulator.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace LookAccumulatorRules {
 
@@ -51,21 +52,36 @@ LookAccumulator::~LookAccumulator()
             spares.push_back(std::move(chunk));
 }
 
+void LookAccumulator::appendChunk()
+{
+    auto& spares = LookAccumulatorRules::spareChunks<std::unique_ptr<Held[]>>();
+    if (spares.empty()) {
+        m_chunks.push_back(std::make_unique<Held[]>(CHUNK));
+    } else {
+        m_chunks.push_back(std::move(spares.back()));
+        spares.pop_back();
+    }
+}
+
+LookAccumulator::Held* LookAccumulator::runPlaces()
+{
+    if (m_free != NONE)
+        return m_scratch;
+    const uint32_t next = (m_used + CHUNK - 1) / CHUNK * CHUNK;
+    if (next == m_chunks.size() * CHUNK)
+        appendChunk();
+    m_used = next;
+    return &m_chunks[next / CHUNK][0];
+}
+
 uint32_t LookAccumulator::newHeld(uint32_t key, const StoredElement& stored)
 {
     uint32_t at = m_free;
     if (at != NONE) {
         m_free = heldAt(at).next;
     } else {
-        if (m_used == m_chunks.size() * CHUNK) {
-            auto& spares = LookAccumulatorRules::spareChunks<std::unique_ptr<Held[]>>();
-            if (spares.empty()) {
-                m_chunks.push_back(std::make_unique<Held[]>(CHUNK));
-            } else {
-                m_chunks.push_back(std::move(spares.back()));
-                spares.pop_back();
-            }
-        }
+        if (m_used == m_chunks.size() * CHUNK)
+            appendChunk();
         at = m_used++;
     }
     Held& held = heldAt(at);
@@ -308,6 +324,12 @@ void LookAccumulator::addFixtureSet(uint32_t group, int32_t fadeTime, const bitv
 uint32_t LookAccumulator::addSequence(const LookSequence& sequence)
 {
     m_sequences.push_back(sequence);
+    return uint32_t(m_sequences.size() - 1);
+}
+
+uint32_t LookAccumulator::addSequence(LookSequence&& sequence)
+{
+    m_sequences.push_back(std::move(sequence));
     return uint32_t(m_sequences.size() - 1);
 }
 

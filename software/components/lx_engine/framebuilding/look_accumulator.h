@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "os/failed_check.h"
 #include "output/fix_or_group_key.h"
 #include "programming/lkel.h"
 #include "programming/look.h"
@@ -131,7 +132,7 @@ public:
         if (m_free == NONE && first % CHUNK <= CHUNK - MAX_RUN && first < m_chunks.size() * CHUNK)
             run.m_held = &m_chunks[first / CHUNK][first % CHUNK];
         else
-            run.m_held = m_scratch;
+            run.m_held = runPlaces();
         return run;
     }
     void endRun(RunSlots run, uint32_t count, int32_t duration)
@@ -142,10 +143,24 @@ public:
             return;
         addRun(run, count, duration);
     }
+    // endRun for a run of one fixture element's functions as the effect renderers build
+    // them: every element names the first one's fixture element, none is an element-run
+    // element (type 11) and their function ids ascend. The keys then follow from the
+    // fixture element and the function ids alone, without endRun's checks of each key: the
+    // renderers end a run for every fixture element they write.
+    void endFixtureRun(RunSlots run, uint32_t count, int32_t duration)
+    {
+        if (count == 0)
+            return;
+        if (run.m_held != m_scratch && m_fixtureSets.empty() && linkFixtureRunInPlace(count, duration))
+            return;
+        addRun(run, count, duration);
+    }
     void addElementIfFree(const Lkel& element);
     void addLook(const Look& look);
     void addFixtureSet(uint32_t group, int32_t fadeTime, const bitvector& elements);
     uint32_t addSequence(const LookSequence& sequence);
+    uint32_t addSequence(LookSequence&& sequence);
     void setTargetElement(const FixOrGroupKey& target, const TimelineEl& element, int32_t length, int32_t fadeTime);
     void setFixtureEntry(uint32_t fixtureElement, int32_t priority, FixtureEntry&& entry);
     // Clears the look and fills it; its fade time is the longest contributed time, at
@@ -189,8 +204,20 @@ private:
     // false, with nothing changed, when they do not. Inline: the renderers call it for
     // every fixture element, with the run's keys still at hand.
     bool linkInPlace(uint32_t count, int32_t duration);
+    // linkInPlace for the run endFixtureRun describes.
+    bool linkFixtureRunInPlace(uint32_t count, int32_t duration);
+    // The part of both after the keys are written: the run's keys ascend within the chain.
+    bool linkKeyedInPlace(Held* held, uint32_t count, int32_t duration);
     // endRun for a run that does not go in place.
     void addRun(RunSlots run, uint32_t count, int32_t duration);
+    // beginRun's places when the last chunk lacks room for the longest run. While nothing
+    // has been freed, the first of the next chunk (added when there is none), leaving the
+    // few slots at the end of the last unused: nothing walks the slots in order, and a run
+    // built in the scratch places would be added one element at a time. The scratch places
+    // otherwise.
+    Held* runPlaces();
+    // A chunk more for held elements: one an accumulator of this thread left, or a new one.
+    void appendChunk();
     // addElement for any element: it competes with what its key holds.
     void placeElement(const Lkel& element, int32_t duration);
     // The chain of the key's fixture element (the element-run keys share chain 0).
@@ -243,18 +270,42 @@ inline bool LookAccumulator::linkInPlace(uint32_t count, int32_t duration)
     }
     if (!ascending)
         return false;
-    uint32_t* link = nullptr;
-    if (m_lastPlaced != NONE) {
-        Held& last = heldAt(m_lastPlaced);
-        if (last.key < firstKey && chainOf(last.key) == chain
-            && (last.next == NONE || heldAt(last.next).key > held[count - 1].key))
-            link = &last.next;
-    }
-    if (!link) {
-        uint32_t& head = chain < m_heads.size() ? m_heads[chain] : headOf(firstKey);
-        if (head != NONE)
+    return linkKeyedInPlace(held, count, duration);
+}
+
+inline bool LookAccumulator::linkFixtureRunInPlace(uint32_t count, int32_t duration)
+{
+    const uint32_t first = m_used;
+    Held* const held = &m_chunks[first / CHUNK][first % CHUNK];
+    // The key of an element of a fixture element, as elementKey gives it.
+    const uint32_t fixtureKey = (uint32_t(held[0].stored.element.fixelId()) + 1) << 15;
+    for (uint32_t i = 0; i < count; ++i)
+        held[i].key = fixtureKey | held[i].stored.element.funcId();
+#ifndef NDEBUG
+    for (uint32_t i = 0; i < count; ++i)
+        KORVEL_ASSERT(held[i].key == elementKey(held[i].stored.element) && (i == 0 || held[i].key > held[i - 1].key));
+#endif
+    return linkKeyedInPlace(held, count, duration);
+}
+
+inline bool LookAccumulator::linkKeyedInPlace(Held* held, uint32_t count, int32_t duration)
+{
+    const uint32_t first = m_used;
+    const uint32_t firstKey = held[0].key;
+    const uint32_t chain = chainOf(firstKey);
+    // An empty chain takes the run at its head; the element placed last cannot lie in it.
+    // Otherwise the run goes straight after the element placed last when that is of the
+    // same chain and nothing of the chain lies between. The renderers' runs each start a
+    // new fixture element's chain, so the head is asked first.
+    uint32_t* link = chain < m_heads.size() ? &m_heads[chain] : &headOf(firstKey);
+    if (*link != NONE) {
+        if (m_lastPlaced == NONE)
             return false;
-        link = &head;
+        Held& last = heldAt(m_lastPlaced);
+        if (!(last.key < firstKey && chainOf(last.key) == chain
+              && (last.next == NONE || heldAt(last.next).key > held[count - 1].key)))
+            return false;
+        link = &last.next;
     }
     // Consecutive in the chunk: each links to the next, the last to what the link named.
     const uint32_t after = *link;

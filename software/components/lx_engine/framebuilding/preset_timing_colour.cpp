@@ -68,11 +68,6 @@ IntensityCmy rgbDataToIntensityCmy(const RGBData& colour)
     return {((255 - r) << 16) / 255, ((255 - g) << 16) / 255, ((255 - b) << 16) / 255, v};
 }
 
-uint32_t colourTemperatureOf(const RGBData& colour)
-{
-    return uint32_t(colour.level) * 65536 / 255;
-}
-
 namespace PresetColourDetail {
 
 std::array<uint32_t, 5> channelValues(const RGBData& colour)

@@ -59,8 +59,12 @@ struct IntensityCmy
     uint32_t brightness = 0;
 };
 IntensityCmy rgbDataToIntensityCmy(const RGBData& colour);
-// The fifth byte scaled to 0..65536.
-uint32_t colourTemperatureOf(const RGBData& colour);
+// The fifth byte scaled to 0..65536. Inline: the gradient renderers take it for every
+// element.
+inline uint32_t colourTemperatureOf(const RGBData& colour)
+{
+    return uint32_t(colour.level) * 65536 / 255;
+}
 // A preset colour counts when its level (the fourth byte) is not 0.
 inline bool isPresetColourSet(const RGBData& colour)
 {

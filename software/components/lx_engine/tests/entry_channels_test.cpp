@@ -23,6 +23,16 @@ FixtureModelElement unusualElement()
     return element;
 }
 
+// A range whose ends are the wrong way round: its width wraps as an unsigned number.
+FixtureModelElement reversedElement()
+{
+    FixtureModelElement element;
+    element.flags = FixtureModelElement::CmyMixing;
+    element.parameters[0].ranges.push_back(ParamRange(200, 10, QString(), ParamRange::Proportional));
+    element.parameters[1].ranges.push_back(ParamRange(65535, 0, QString(), ParamRange::Proportional | ParamRange::Inverted));
+    return element;
+}
+
 // Resolving once reads an entry exactly as the per-call lookups do, whatever the entry
 // holds or lacks.
 TEST(EntryChannelsTest, ResolvedOnceReadsAsTheLookups)
@@ -35,6 +45,7 @@ TEST(EntryChannelsTest, ResolvedOnceReadsAsTheLookups)
         modelElement(FixtureModelElement::WarmCoolMixing),
         FixtureModelElement(),
         unusualElement(),
+        reversedElement(),
     };
     const uint32_t fractions[] = {0, 1, 0x8000, 65535, 65536, 70000};
     for (size_t e = 0; e < std::size(entries); ++e) {

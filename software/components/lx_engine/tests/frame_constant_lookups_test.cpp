@@ -94,12 +94,17 @@ TEST(PomaricCellLookupTest, FindsTheCellsPomaricPatternFinds)
         p.lastU16 = row.seed;
         const PomaricPattern pattern = PomaricPattern::build(p, row.matrix, 10000, true);
         const PomaricCellLookup lookup(pattern);
+        // With the matrix size its pixels' columns and rows are looked up; past it they are
+        // worked out.
+        const PomaricCellLookup sized(pattern, row.matrix);
         // Past the matrix on every side as well.
         for (int32_t y = -2; y < row.matrix.height() + 4; ++y)
             for (int32_t x = -2; x < row.matrix.width() + 4; ++x) {
                 const int32_t cell = PomaricPattern::cellIndex(pattern, x, y);
                 ASSERT_EQ(lookup.cellIndex(pattern, x, y), cell) << int(row.width) << "x" << int(row.height) << " at " << x
                                                         << "," << y;
+                ASSERT_EQ(sized.cellIndex(pattern, x, y), cell)
+                    << "sized " << int(row.width) << "x" << int(row.height) << " at " << x << "," << y;
                 if (cell >= 0) {
                     ASSERT_EQ(lookup.paletteOf(pattern, cell), pattern.paletteOf(cell));
                 }
@@ -108,6 +113,7 @@ TEST(PomaricCellLookupTest, FindsTheCellsPomaricPatternFinds)
     DotPatternParameters none;
     const PomaricPattern invalid = PomaricPattern::build(none, QSize(4, 4), 10000, true);
     EXPECT_EQ(PomaricCellLookup(invalid).cellIndex(invalid, 1, 1), -1);
+    EXPECT_EQ(PomaricCellLookup(invalid, QSize(4, 4)).cellIndex(invalid, 1, 1), -1);
 }
 
 EffectShape shapeOf(uint16_t kind, uint16_t angle, int16_t twist, uint32_t repeat, uint16_t mode)

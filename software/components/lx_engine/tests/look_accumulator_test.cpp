@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -336,6 +337,16 @@ TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
         LookAccumulator batched;
         // The same runs built in the places beginRun gives.
         LookAccumulator built;
+        // And ended as runs of one fixture element's ascending functions, where they are.
+        const auto oneFixtureElement = [](const Run& run) {
+            for (size_t i = 0; i < run.size(); ++i)
+                if (run[i].getType() == Lkel::LKEL_PIXEL_MATRIX || run[i].fixelId() != run[0].fixelId()
+                    || (i > 0 && run[i].funcId() <= run[i - 1].funcId()))
+                    return false;
+            return true;
+        };
+        const bool fixtureRuns = std::all_of(row.runs.begin(), row.runs.end(), oneFixtureElement);
+        LookAccumulator fixtureBuilt;
         if (row.fixtureSet) {
             bitvector set(8);
             set.set(3);
@@ -343,11 +354,13 @@ TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
             single.addFixtureSet(7, 2, set);
             batched.addFixtureSet(7, 2, set);
             built.addFixtureSet(7, 2, set);
+            fixtureBuilt.addFixtureSet(7, 2, set);
         }
         for (const Lkel& element : row.before) {
             single.addElement(element, 10);
             batched.addElement(element, 10);
             built.addElement(element, 10);
+            fixtureBuilt.addElement(element, 10);
         }
         for (const Run& run : row.runs) {
             for (const Lkel& element : run)
@@ -357,6 +370,12 @@ TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
             for (uint32_t i = 0; i < run.size(); ++i)
                 places[i] = run[i];
             built.endRun(places, uint32_t(run.size()), 10);
+            if (fixtureRuns) {
+                const LookAccumulator::RunSlots fixturePlaces = fixtureBuilt.beginRun();
+                for (uint32_t i = 0; i < run.size(); ++i)
+                    fixturePlaces[i] = run[i];
+                fixtureBuilt.endFixtureRun(fixturePlaces, uint32_t(run.size()), 10);
+            }
         }
         Look expected;
         Look actual;
@@ -370,6 +389,13 @@ TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
         EXPECT_EQ(actualBuilt.elements, expected.elements) << row.what << ", built in place";
         EXPECT_EQ(actualBuilt.releaseSets, expected.releaseSets) << row.what << ", built in place";
         EXPECT_EQ(built.count(), single.count()) << row.what << ", built in place";
+        if (fixtureRuns) {
+            Look actualFixture;
+            fixtureBuilt.toLook(actualFixture, 0);
+            EXPECT_EQ(actualFixture.elements, expected.elements) << row.what << ", as fixture runs";
+            EXPECT_EQ(actualFixture.releaseSets, expected.releaseSets) << row.what << ", as fixture runs";
+            EXPECT_EQ(fixtureBuilt.count(), single.count()) << row.what << ", as fixture runs";
+        }
         // All go on alike from there.
         const Lkel later = makeElement(3, 3, 8, Lkel::LKEL_VALUE, 99);
         single.addElement(later, 20);
@@ -380,6 +406,12 @@ TEST(LookAccumulatorTest, RunsActAsElementsAddedOneAtATime)
         built.toLook(actualBuilt, 0);
         EXPECT_EQ(actual.elements, expected.elements) << row.what << ", then one more";
         EXPECT_EQ(actualBuilt.elements, expected.elements) << row.what << ", built in place, then one more";
+        if (fixtureRuns) {
+            fixtureBuilt.addElement(later, 20);
+            Look actualFixture;
+            fixtureBuilt.toLook(actualFixture, 0);
+            EXPECT_EQ(actualFixture.elements, expected.elements) << row.what << ", as fixture runs, then one more";
+        }
     }
 }
 

@@ -222,6 +222,33 @@ TEST_F(PomaricPresetTest, PixelsReferToTheirCellsPaletteWithItsPhase)
     }
 }
 
+// A cell's reference is worked out for its first pixel and kept for the others; a cell
+// value changed after that is read again.
+TEST_F(PomaricPresetTest, AChangedCellValueIsReadAgain)
+{
+    TimelineFragment element = fragment(214);
+    payload<DotPatternParameters>(element) = templateParameters();
+    PomaricPreset renderer;
+    LookAccumulator first;
+    ASSERT_TRUE(renderer.prepare(element, QSize(7, 9), first));
+    renderer.pattern.splitDepth = 0;
+    const int32_t slot = PomaricPattern::cellIndex(renderer.pattern, 1, 1);
+    ASSERT_GE(slot, 0);
+    ASSERT_NE(renderer.pattern.cellValues[size_t(slot)], 40000u);
+    renderer.renderElement(1, 1, 9, modelElement(FixtureModelElement::CmyMixing, true), 77, 10000, 5, 6, first);
+    // Palette 40000 mod 6 = 4, phase 6000 x 40000 / 65535 = 3662, as the slot 0 case above.
+    renderer.pattern.cellValues[size_t(slot)] = 40000;
+    LookAccumulator second;
+    renderer.renderElement(1, 1, 9, modelElement(FixtureModelElement::CmyMixing, true), 77, 10000, 5, 6, second);
+    ASSERT_EQ(elementsOf(second).size(), 5u);
+    for (const Lkel& e : elementsOf(second)) {
+        EXPECT_EQ(e.sequenceReferenceId(), renderer.pattern.sequenceIndices[4]);
+        EXPECT_EQ(e.valueA(), 600u);
+        EXPECT_EQ(e.valueB(), 366u);
+        EXPECT_EQ(e.exponent(), 1u);
+    }
+}
+
 TEST_F(PomaricPresetTest, VisitingOrderDoesNotChangeTheElements)
 {
     const auto render = [&](bool backwards) {

@@ -53,7 +53,7 @@ inline void addChannels(Lkel& target, const GradientSpans& gradient, uint16_t po
         element.setValueOrId(channels.valueAt(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour)));
         run[count++] = element;
     }
-    accumulator.endRun(run, count, duration);
+    accumulator.endFixtureRun(run, count, duration);
     target = element;
 }
 

@@ -1,6 +1,7 @@
 #include "programming/presets/colour_sample_preset.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/colour_conversion.h"
 #include "framebuilding/preset_timing_colour.h"
@@ -47,7 +48,7 @@ bool ColourSamplePreset::prepare(const TimelineFragment& fragment, const Element
     direct = p->lastFlag == 1;
     intensity = rgbDataToIntensityCmy(p->colours.front()).brightness;
     LookSequence sequence = buildSequence(p->colours, timing.steps);
-    sequenceIndex = SequenceElement::closeAndRegister(sequence, accumulator);
+    sequenceIndex = SequenceElement::closeAndRegister(std::move(sequence), accumulator);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "programming/presets/colour_sequence_2d_preset.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "framebuilding/entry_channels.h"
@@ -32,7 +33,7 @@ bool ColourSequence2dPreset::prepare(const TimelineFragment& fragment, const QSi
     field.init(EffectShape::fromContour(p->contour), uint32_t(std::max(matrixSize.width(), 0)),
                uint32_t(std::max(matrixSize.height(), 0)));
     LookSequence sequence = ColourSequencePreset::buildSequence(p->colours, timing.steps);
-    sequenceIndex = SequenceElement::closeAndRegister(sequence, accumulator);
+    sequenceIndex = SequenceElement::closeAndRegister(std::move(sequence), accumulator);
     return true;
 }
 

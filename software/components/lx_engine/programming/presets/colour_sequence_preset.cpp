@@ -1,5 +1,7 @@
 #include "programming/presets/colour_sequence_preset.h"
 
+#include <utility>
+
 #include "framebuilding/preset_timing_colour.h"
 #include "presets/parameter_records.h"
 #include "programming/presets/fx_element.h"
@@ -50,7 +52,7 @@ bool ColourSequencePreset::prepare(const TimelineFragment& fragment, const Eleme
     direct = p->direction == 1;
     backwards = p->mode == Backwards;
     LookSequence sequence = buildSequence(p->colours, timing.steps);
-    sequenceIndex = SequenceElement::closeAndRegister(sequence, accumulator);
+    sequenceIndex = SequenceElement::closeAndRegister(std::move(sequence), accumulator);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "programming/presets/pomaric_pattern.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framebuilding/look_accumulator.h"
 #include "framebuilding/preset_timing_colour.h"
@@ -119,7 +120,12 @@ void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accu
     pattern.sequenceIndices.assign(pattern.palettes.size(), 0);
     for (size_t palette = 0; palette < pattern.palettes.size(); ++palette) {
         LookSequence sequence;
-        for (size_t k = 0; k < pattern.palettes[palette].size(); ++k) {
+        // Each list with room for its colours and the first again, which closes it.
+        const size_t length = pattern.palettes[palette].size();
+        if (length > 0)
+            for (uint32_t function = FxElement::INTENSITY; function <= FxElement::COLOUR_TEMPERATURE; ++function)
+                sequence.values[function].reserve(length + 1);
+        for (size_t k = 0; k < length; ++k) {
             const RGBData& colour = pattern.palettes[palette][k];
             sequence.appendValue(FxElement::INTENSITY, pattern.brightness[palette][k]);
             sequence.appendValue(FxElement::CYAN, SequenceElement::subtractive(colour.red));
@@ -127,7 +133,7 @@ void PomaricPattern::addSequences(PomaricPattern& pattern, LookAccumulator& accu
             sequence.appendValue(FxElement::YELLOW, SequenceElement::subtractive(colour.blue));
             sequence.appendValue(FxElement::COLOUR_TEMPERATURE, colourTemperatureOf(colour));
         }
-        pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(sequence, accumulator);
+        pattern.sequenceIndices[palette] = SequenceElement::closeAndRegister(std::move(sequence), accumulator);
     }
 }
 
@@ -139,4 +145,38 @@ PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern)
     }
     m_slots = FixedDivisor(uint32_t(std::max(pattern.diagonalCount, 1)));
     m_palettes = FixedDivisor(pattern.paletteCount);
+}
+
+PomaricCellLookup::PomaricCellLookup(const PomaricPattern& pattern, const QSize& matrixSize)
+    : PomaricCellLookup(pattern)
+{
+    if (!pattern.valid)
+        return;
+    m_columns = axisCells(matrixSize.width(), m_widths, pattern.cellWidth);
+    m_rows = axisCells(matrixSize.height(), m_heights, pattern.cellHeight);
+}
+
+std::vector<PomaricCellLookup::AxisCell> PomaricCellLookup::axisCells(int32_t pixels, const FixedDivisor* sizes,
+                                                                     uint8_t cellSize)
+{
+    std::vector<AxisCell> cells(size_t(std::max(pixels, 0)));
+    // Counted along the axis rather than divided: each halved size's remainder steps by one
+    // and wraps at the size (a size of 0 divides as 1, as FixedDivisor takes it).
+    uint32_t divisors[HALVINGS];
+    uint32_t remainders[HALVINGS] = {};
+    for (uint32_t k = 0; k < HALVINGS; ++k)
+        divisors[k] = sizes[k].divisor();
+    int64_t cell = 0;
+    for (size_t at = 0; at < cells.size(); ++at) {
+        cells[at].cell = cell;
+        for (uint32_t k = 0; k < HALVINGS; ++k) {
+            if (remainders[k] < (uint32_t(cellSize) >> k) / 2)
+                cells[at].nearHalves |= 1u << k;
+            if (++remainders[k] == divisors[k])
+                remainders[k] = 0;
+        }
+        if (remainders[0] == 0)
+            ++cell;
+    }
+    return cells;
 }

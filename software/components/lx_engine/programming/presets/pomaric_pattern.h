@@ -99,13 +99,16 @@ struct PomaricPattern
 
 // PomaricPattern::cellIndex and paletteOf for the pixels of one frame: the divisions by the
 // cell sizes (and their halves), the slot count and the palette count are worked out once
-// from a pattern and then done by multiplying. Asked with the pattern it was made from (its
-// cell values and split depth may change in between, its sizes and counts not).
+// from a pattern and then done by multiplying; made with the matrix size, the cell column
+// and row of every pixel column and row and the halves it lies in are looked up. Asked
+// with the pattern it was made from (its cell values and split depth may change in
+// between, its sizes and counts not).
 class PomaricCellLookup
 {
 public:
     PomaricCellLookup() = default;
     explicit PomaricCellLookup(const PomaricPattern& pattern);
+    PomaricCellLookup(const PomaricPattern& pattern, const QSize& matrixSize);
 
     // What PomaricPattern::cellIndex gives.
     int32_t cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const;
@@ -119,26 +122,39 @@ private:
     // A cell size is at most 255, so it halves to 0 within eight splits.
     static constexpr uint32_t HALVINGS = 8;
 
+    // A pixel column's cell column and, in bit k, whether it lies in the near half of its
+    // cell's width halved k times (the same for rows and heights).
+    struct AxisCell
+    {
+        int64_t cell = 0;
+        uint32_t nearHalves = 0;
+    };
+    static std::vector<AxisCell> axisCells(int32_t pixels, const FixedDivisor* sizes, uint8_t cellSize);
+
+    // The steps of PomaricPattern::cellIndex from the pixel's cell column d and row f on;
+    // nearX(k) and nearY(k) tell whether the pixel lies in the near half of the cell's width
+    // or height halved k times.
+    template <class NearX, class NearY>
+    int32_t splitCell(const PomaricPattern& pattern, int64_t d, int64_t f, NearX nearX, NearY nearY) const;
+
     // The cell width and height halved 0..7 times.
     FixedDivisor m_widths[HALVINGS];
     FixedDivisor m_heights[HALVINGS];
     FixedDivisor m_slots;
     FixedDivisor m_palettes;
+    // Per pixel column and row of the matrix; empty without a matrix size.
+    std::vector<AxisCell> m_columns;
+    std::vector<AxisCell> m_rows;
 };
 
-inline int32_t PomaricCellLookup::cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const
+template <class NearX, class NearY>
+inline int32_t PomaricCellLookup::splitCell(const PomaricPattern& pattern, int64_t d, int64_t f, NearX nearX,
+                                            NearY nearY) const
 {
     using namespace pomaric_pattern_detail;
-    if (!pattern.valid || x < 0 || y < 0)
+    if (d >= pattern.columns || f >= pattern.rows)
         return -1;
-    // The same steps as PomaricPattern::cellIndex; w and h are the cell's size halved
-    // `across` and `down` times.
-    const int64_t d0 = int64_t(m_widths[0].quotient(uint64_t(x)));
-    const int64_t f0 = int64_t(m_heights[0].quotient(uint64_t(y)));
-    if (d0 >= pattern.columns || f0 >= pattern.rows)
-        return -1;
-    int64_t d = d0;
-    int64_t f = f0;
+    // w and h are the cell's size halved `across` and `down` times.
     uint32_t across = 0;
     uint32_t down = 0;
     int64_t slot = pairing(d, f);
@@ -154,19 +170,38 @@ inline int32_t PomaricCellLookup::cellIndex(const PomaricPattern& pattern, int32
             break;
         const bool nearHalf = (v & 4u) != 0;
         if (horizontal) {
-            if (nearHalf != (m_widths[across].remainder(uint64_t(x)) < w / 2))
+            if (nearHalf != nearX(across))
                 break;
             ++d;
             ++across;
             horizontal = false;
         } else {
-            if (nearHalf != (m_heights[down].remainder(uint64_t(y)) < h / 2))
+            if (nearHalf != nearY(down))
                 break;
             ++f;
             ++down;
             horizontal = true;
         }
-        slot = int64_t(m_slots.remainder(uint64_t(pairing(d, f))));
+        // Only a half at the grid's far edge pairs past the slot count.
+        const uint64_t paired = uint64_t(pairing(d, f));
+        slot = int64_t(paired < m_slots.divisor() ? paired : m_slots.remainder(paired));
     }
     return int32_t(slot);
+}
+
+inline int32_t PomaricCellLookup::cellIndex(const PomaricPattern& pattern, int32_t x, int32_t y) const
+{
+    if (!pattern.valid || x < 0 || y < 0)
+        return -1;
+    if (uint32_t(x) < m_columns.size() && uint32_t(y) < m_rows.size()) {
+        const AxisCell& column = m_columns[size_t(x)];
+        const AxisCell& row = m_rows[size_t(y)];
+        return splitCell(
+            pattern, column.cell, row.cell, [&](uint32_t k) { return ((column.nearHalves >> k) & 1u) != 0; },
+            [&](uint32_t k) { return ((row.nearHalves >> k) & 1u) != 0; });
+    }
+    return splitCell(
+        pattern, int64_t(m_widths[0].quotient(uint64_t(x))), int64_t(m_heights[0].quotient(uint64_t(y))),
+        [&](uint32_t k) { return m_widths[k].remainder(uint64_t(x)) < (uint32_t(pattern.cellWidth) >> k) / 2; },
+        [&](uint32_t k) { return m_heights[k].remainder(uint64_t(y)) < (uint32_t(pattern.cellHeight) >> k) / 2; });
 }

@@ -1,5 +1,7 @@
 #include "programming/presets/pomaric_preset.h"
 
+#include <algorithm>
+
 #include <QtCore/QDebug>
 
 #include "framebuilding/entry_channels.h"
@@ -22,8 +24,9 @@ bool PomaricPreset::prepare(const TimelineFragment& fragment, const QSize& matri
         return false;
     }
     lookFlags = uint32_t(record.firstValue);
-    cells = PomaricCellLookup(pattern);
+    cells = PomaricCellLookup(pattern, matrixSize);
     PomaricPattern::addSequences(pattern, accumulator);
+    m_references.assign(pattern.cellValues.size(), SlotReference());
     return true;
 }
 
@@ -44,9 +47,21 @@ void PomaricPreset::renderElement(int32_t x, int32_t y, uint32_t elementId, cons
     const int32_t cell = cells.cellIndex(pattern, x, y);
     if (cell < 0)
         return;
+    // begin leaves words 1 to 3 clear and the reference sets nothing else: the reference
+    // set on a clear element gives those words for every pixel of the cell.
+    const uint32_t value = pattern.valueAt(cell);
+    SlotReference& reference = m_references[size_t(cell)];
+    if (reference.value != value) [[unlikely]] {
+        Lkel cleared;
+        SequenceElement::setReference(cleared, pattern.sequenceIndices[cells.paletteOf(pattern, cell)], pattern.period,
+                                      pattern.phaseOf(cell), pattern.hold);
+        reference.value = value;
+        std::copy(cleared.words + 1, cleared.words + 4, reference.words);
+    }
     Lkel element;
     FxElement::begin(element, elementId, slot, lookFlags, fade, delay);
-    SequenceElement::setReference(element, pattern.sequenceIndices[cells.paletteOf(pattern, cell)], pattern.period,
-                                  pattern.phaseOf(cell), pattern.hold);
+    element.words[1] = reference.words[0];
+    element.words[2] = reference.words[1];
+    element.words[3] = reference.words[2];
     SequenceElement::addReferences(element, channels, duration, accumulator);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QtCore/QSize>
 
@@ -30,4 +31,18 @@ public:
     PomaricPattern pattern;
     // The pattern's cells for the frame's pixels.
     PomaricCellLookup cells;
+
+private:
+    // Words 1 to 3 of a cell's sequence reference (with function 0), worked out for the
+    // first of its pixels and kept for the others: its palette, phase and their decimal
+    // exponent take divisions the cell's pixels would each repeat. Kept with the cell value
+    // they came from, so that a slot whose value has changed since is worked out again
+    // (the pattern's period, hold and sequences stay as prepare left them).
+    struct SlotReference
+    {
+        static constexpr uint32_t UNKNOWN = 0xFFFFFFFFu;
+        uint32_t value = UNKNOWN;
+        uint32_t words[3] = {0, 0, 0};
+    };
+    std::vector<SlotReference> m_references;
 };

@@ -68,7 +68,7 @@ struct RainbowRun
     {
         if (channels.hasColourTemperature)
             elements[count++] = temperature;
-        accumulator.endRun(elements, count, duration);
+        accumulator.endFixtureRun(elements, count, duration);
     }
 };
 
@@ -179,15 +179,13 @@ void RainbowPreset::renderElement(uint32_t index, uint32_t count, uint32_t eleme
     element.setSmallBits(timing.stepped ? 1 : 0);
     setBit(element, FxElement::RAMP_BIT, ramp);
     setBit(element, FxElement::DIRECTION_BIT, channels.cyanInverted);
-    std::array<SpanRange, 3> wheelRanges;
-    for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function)
-        if (const ParamRange* range = channels.ranges[function])
-            wheelRanges[function - FxElement::CYAN] = SpanRange{true, range->low, range->high, range->isInverted()};
-    if (!m_spansKnown || wheelRanges != m_spanRanges) {
+    const EntryChannels::Level* wheelLevels = &channels.levels[FxElement::CYAN];
+    if (!m_spansKnown || wheelLevels[0] != m_spanLevels[0] || wheelLevels[1] != m_spanLevels[1]
+        || wheelLevels[2] != m_spanLevels[2]) {
         const uint32_t span = colour.saturation / 2;
         for (uint8_t function = FxElement::CYAN; function <= FxElement::YELLOW; ++function)
             m_spans[function - FxElement::CYAN] = channels.rangeSpan(function, span);
-        m_spanRanges = wheelRanges;
+        std::copy(wheelLevels, wheelLevels + 3, m_spanLevels.begin());
         m_spansKnown = true;
     }
     appendWheel(element, channels, run.elements, run.count,

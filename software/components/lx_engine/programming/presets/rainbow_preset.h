@@ -6,11 +6,11 @@
 #include <QtCore/QSize>
 
 #include "framebuilding/effect_shape.h"
+#include "framebuilding/entry_channels.h"
 #include "framebuilding/preset_timing_colour.h"
 
 class ElementTargetSet;
 class FixtureModelElement;
-struct EntryChannels;
 class LookAccumulator;
 class TimelineFragment;
 struct Lkel;
@@ -65,19 +65,12 @@ public:
     bool direct = false;
 
 private:
-    // The wheel's span bytes depend only on the colour and the ends of the cyan, magenta
-    // and yellow ranges: they are worked out for the first element and kept while the next
-    // ones' ranges have the same ends (compared by value: another fixture type's entry can
-    // lie where the last one did).
-    struct SpanRange
-    {
-        bool present = false;
-        uint16_t low = 0;
-        uint16_t high = 0;
-        bool inverted = false;
-        bool operator==(const SpanRange&) const = default;
-    };
-    std::array<SpanRange, 3> m_spanRanges{};
+    // The wheel's span bytes depend only on the colour and the ends and direction of the
+    // cyan, magenta and yellow ranges: they are worked out for the first element and kept
+    // while the next ones' ranges are the same (compared by value, as the resolved channels
+    // keep them: another fixture type's entry can lie where the last one did; a missing
+    // range reads as one of a single value, whose span is 0 as well).
+    std::array<EntryChannels::Level, 3> m_spanLevels{};
     std::array<uint8_t, 3> m_spans{};
     bool m_spansKnown = false;
     // The spread's timing for the element count met last.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "framebuilding/entry_channels.h"
 #include "framebuilding/look_accumulator.h"
@@ -50,11 +51,11 @@ inline uint32_t subtractive(uint32_t colourByte)
 }
 
 // Every list ends again with its first value, so that the last step fades back to the
-// first; the index is the one the accumulator gives the sequence.
-inline uint32_t closeAndRegister(LookSequence& sequence, LookAccumulator& accumulator)
+// first; the index is the one the accumulator gives the sequence, which it takes over.
+inline uint32_t closeAndRegister(LookSequence&& sequence, LookAccumulator& accumulator)
 {
     sequence.closeLoop();
-    return accumulator.addSequence(sequence);
+    return accumulator.addSequence(std::move(sequence));
 }
 
 // Makes the element a reference to a sequence: the engine steps through the sequence's
@@ -113,7 +114,7 @@ template <class Run>
     const LookAccumulator::RunSlots run = accumulator.beginRun();
     uint32_t count = 0;
     appendColourReferences(element, channels, run, count);
-    accumulator.endRun(run, count, duration);
+    accumulator.endFixtureRun(run, count, duration);
 }
 
 // Intensity first, then the colour functions.
@@ -125,7 +126,7 @@ template <class Run>
     element.setFuncId(FxElement::INTENSITY);
     run[count++] = element;
     appendColourReferences(element, channels, run, count);
-    accumulator.endRun(run, count, duration);
+    accumulator.endFixtureRun(run, count, duration);
 }
 
 template <class Entry>
