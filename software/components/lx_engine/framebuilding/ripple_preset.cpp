@@ -29,6 +29,33 @@ inline void blendOver(Under& out, const RGBData& c)
     out.alpha = uint8_t(k / 255 + a);
 }
 
+DistanceLimits distanceLimits(float reach, float inner)
+{
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    DistanceLimits limits;
+    // A root is never negative: below a reach of 0 (or one not a number) none lies.
+    if (reach > 0.0f) {
+        float v = std::min(reach * reach, std::numeric_limits<float>::max());
+        while (v > 0.0f && !(std::sqrt(v) < reach))
+            v = std::nextafter(v, 0.0f);
+        for (float next = std::nextafter(v, INF); next < INF && std::sqrt(next) < reach; next = std::nextafter(v, INF))
+            v = next;
+        limits.reach = v;
+    }
+    if (std::isnan(inner)) {
+        limits.inner = INF;
+    } else if (inner >= 0.0f) {
+        // The root of 0 is 0, which is no more than an inner of 0 or more.
+        float v = inner * inner;
+        while (v > 0.0f && !(std::sqrt(v) <= inner))
+            v = std::nextafter(v, 0.0f);
+        for (float next = std::nextafter(v, INF); v < INF && std::sqrt(next) <= inner; next = std::nextafter(v, INF))
+            v = next;
+        limits.inner = v;
+    }
+    return limits;
+}
+
 } // namespace RippleDetail
 
 namespace RipplePreset {
@@ -401,10 +428,14 @@ void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* 
     // A drop whose colour does not depend on the distance (by age, or one per drop) has
     // one colour for the whole frame.
     m_fixedColours.clear();
+    m_limits.clear();
     if (p.u != 1) {
         m_fixedColours.reserve(m_drops.size());
-        for (const LiveDrop& live : m_drops)
+        m_limits.reserve(m_drops.size());
+        for (const LiveDrop& live : m_drops) {
             m_fixedColours.push_back(r.positionColour(live.age, r.fixedPosition(*live.drop, live.age)));
+            m_limits.push_back(distanceLimits(live.reach, live.inner));
+        }
     }
     const bool antialias = p.s == 1;
     size_t j = 0;
@@ -429,16 +460,31 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
     const size_t perRow = size_t(length) * size_t(perPixel);
     // Samples of a pixel: (x + 0.25 + 0.5 i, y + 0.25 + 0.5 j) with antialias, else (x, y);
     // row j of samples, sample i of the pixel.
-    // Padded by three, so that samples are read and written four at a time.
-    m_samples.assign(perRow * size_t(perPixel) + 3,
-                     Sample{background.red, background.green, background.blue, background.alpha});
-    m_sampleX.resize(perRow + 3);
-    for (int k = 0; k < length; ++k)
-        for (int i = 0; i < perPixel; ++i)
-            m_sampleX[size_t(k) * size_t(perPixel) + size_t(i)] =
-                antialias ? float(x + k) + 0.25f + 0.5f * float(i) : float(x + k);
-    for (size_t k = perRow; k < perRow + 3; ++k)
-        m_sampleX[k] = m_sampleX[perRow - 1];
+    // Padded by at least eight and to whole fours, so that samples are read and written
+    // four at a time and the levels taken four pixels at a time.
+    static_assert(sizeof(Sample) == 4);
+    const size_t sampleCount = perRow * size_t(perPixel);
+    const size_t padded = (sampleCount + 8 + 3) & ~size_t(3);
+    if (m_samples.size() < padded)
+        m_samples.resize(padded);
+    const int32_t backgroundPacked = int32_t(uint32_t(background.red) | uint32_t(background.green) << 8
+                                             | uint32_t(background.blue) << 16 | uint32_t(background.alpha) << 24);
+    const Int4 backgroundFour = {backgroundPacked, backgroundPacked, backgroundPacked, backgroundPacked};
+    for (size_t s = 0; s < padded; s += 4)
+        std::memcpy(static_cast<void*>(m_samples.data() + s), &backgroundFour, sizeof backgroundFour);
+    // The columns depend on the run alone, and the rows of a matrix repeat one run.
+    if (m_sampleRunLength != length || m_sampleRunX != x || m_sampleRunAntialias != antialias) {
+        m_sampleX.resize(perRow + 3);
+        for (int k = 0; k < length; ++k)
+            for (int i = 0; i < perPixel; ++i)
+                m_sampleX[size_t(k) * size_t(perPixel) + size_t(i)] =
+                    antialias ? float(x + k) + 0.25f + 0.5f * float(i) : float(x + k);
+        for (size_t k = perRow; k < perRow + 3; ++k)
+            m_sampleX[k] = m_sampleX[perRow - 1];
+        m_sampleRunX = x;
+        m_sampleRunLength = length;
+        m_sampleRunAntialias = antialias;
+    }
 
     if (!m_drops.empty()) {
         listRow(y, false);
@@ -469,6 +515,11 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
             const Float4 lx = {live.x, live.x, live.x, live.x};
             const Float4 reach = {live.reach, live.reach, live.reach, live.reach};
             const Float4 holeEdge = {live.inner, live.inner, live.inner, live.inner};
+            // A colour that does not depend on the distance needs no root: the tests are
+            // bounds on the squared distance (see DistanceLimits).
+            const DistanceLimits limits = fixed ? m_limits[row.index] : DistanceLimits();
+            const Float4 reachLimit = {limits.reach, limits.reach, limits.reach, limits.reach};
+            const Float4 innerLimit = {limits.inner, limits.inner, limits.inner, limits.inner};
             // An opaque colour replaces what it covers: the blend gives the colour itself with
             // alpha 255, so four samples are taken at once.
             const bool opaque = colour && colour->alpha == 255;
@@ -488,30 +539,41 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                     for (size_t s = begin; s < end; s += 4) {
                         Float4 px;
                         std::memcpy(&px, m_sampleX.data() + s, sizeof px);
-                        // The distance as distanceTo takes it.
+                        // The squared distance as distanceTo takes it.
                         const Float4 dx = px - lx;
-                        Float4 d = dx * dx + dy2;
-                        d = Float4(_mm_sqrt_ps(__m128(d)));
+                        const Float4 dSquared = dx * dx + dy2;
+                        const int32_t from = int32_t(end - s);
+                        const Int4 within = Int4{0, 1, 2, 3} < Int4{from, from, from, from};
+                        if (colour) {
+                            Int4 hit = dSquared <= reachLimit;
+                            if (m_ringsOnly)
+                                hit &= dSquared > innerLimit;
+                            hit &= within;
+                            if (opaque) {
+                                Int4 current;
+                                std::memcpy(&current, samples + s, sizeof current);
+                                current = (hit & opaqueColour) | (~hit & current);
+                                std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
+                                continue;
+                            }
+                            if (_mm_movemask_ps(__m128(hit)) == 0)
+                                continue;
+                            for (size_t lane = 0; lane < 4; ++lane)
+                                if (hit[lane])
+                                    blendOver(samples[s + lane], *colour);
+                            continue;
+                        }
+                        // The distance as distanceTo takes it.
+                        const Float4 d = Float4(_mm_sqrt_ps(__m128(dSquared)));
                         Int4 hit = reach > d;
                         if (m_ringsOnly)
                             hit &= d > holeEdge;
-                        if (opaque) {
-                            const int32_t from = int32_t(end - s);
-                            hit &= Int4{0, 1, 2, 3} < Int4{from, from, from, from};
-                            static_assert(sizeof(Sample) == 4);
-                            Int4 current;
-                            std::memcpy(&current, samples + s, sizeof current);
-                            current = (hit & opaqueColour) | (~hit & current);
-                            std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
+                        hit &= within;
+                        if (_mm_movemask_ps(__m128(hit)) == 0)
                             continue;
-                        }
-                        for (size_t lane = 0; lane < 4 && s + lane < end; ++lane) {
+                        for (size_t lane = 0; lane < 4; ++lane) {
                             if (!hit[lane])
                                 continue;
-                            if (colour) {
-                                blendOver(samples[s + lane], *colour);
-                                continue;
-                            }
                             const RGBData c = r.ringColour(*live.drop, live.age, live.reach, d[lane]);
                             if ((c.componentMask & RGBData::COMPLETE) == RGBData::COMPLETE)
                                 blendOver(samples[s + lane], c);
@@ -522,28 +584,37 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
         }
     }
 
+    // Each pixel's levels as four bytes, the fourth unused, four pixels at a time: 255 less
+    // a byte is its complement.
+    m_levelWords.resize(size_t(length) + 3);
+    uint32_t* words = m_levelWords.data();
+    const __m128i complement = _mm_set1_epi8(char(-1));
+    const auto load = [](const Sample* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
     if (!antialias) {
-        for (int k = 0; k < length; ++k, level += 3) {
-            const Sample& s = m_samples[size_t(k)];
-            level[0] = uint8_t(255 - s.red);
-            level[1] = uint8_t(255 - s.green);
-            level[2] = uint8_t(255 - s.blue);
+        for (int k = 0; k < length; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(load(m_samples.data() + k), complement));
+    } else {
+        // The sum of a pixel's four samples, a quarter of it taken as the integer division
+        // does: for pixels k and k + 1, the samples 2k to 2k + 3 of both rows.
+        const __m128i zero = _mm_setzero_si128();
+        const auto averages = [&](__m128i top, __m128i bottom) {
+            const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero));
+            const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero));
+            const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(low, high), _mm_unpackhi_epi64(low, high));
+            return _mm_srli_epi16(sum, 2);
+        };
+        for (int k = 0; k < length; k += 4) {
+            const Sample* top = m_samples.data() + size_t(k) * 2;
+            const Sample* bottom = top + perRow;
+            const __m128i four = _mm_packus_epi16(averages(load(top), load(bottom)), averages(load(top + 4), load(bottom + 4)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(four, complement));
         }
-        return;
     }
-    for (int k = 0; k < length; ++k, level += 3) {
-        uint32_t red = 0, green = 0, blue = 0;
-        for (int sampleRow = 0; sampleRow < 2; ++sampleRow)
-            for (int i = 0; i < 2; ++i) {
-                const Sample& s = m_samples[size_t(sampleRow) * perRow + size_t(k) * 2 + size_t(i)];
-                red += s.red;
-                green += s.green;
-                blue += s.blue;
-            }
-        level[0] = uint8_t(255 - uint8_t(red / 4));
-        level[1] = uint8_t(255 - uint8_t(green / 4));
-        level[2] = uint8_t(255 - uint8_t(blue / 4));
-    }
+    // Three bytes a pixel: each but the last copies four, the next pixel's overwriting
+    // the fourth.
+    for (int k = 0; k + 1 < length; ++k)
+        std::memcpy(level + size_t(k) * 3, words + k, 4);
+    std::memcpy(level + size_t(length - 1) * 3, words + length - 1, 3);
 }
 
 } // namespace RipplePreset

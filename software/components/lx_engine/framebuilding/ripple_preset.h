@@ -20,6 +20,21 @@ struct Sample
     uint8_t red = 0, green = 0, blue = 0, alpha = 0;
 };
 
+// What the distance tests of a drop's ring come to on the squared distance d² they take
+// the root of: sqrt(d²) < reach exactly when d² <= reach, and sqrt(d²) > inner exactly
+// when d² > inner. The float root is correctly rounded and so never falls as d² grows,
+// which makes each test a bound on d²: a sample whose colour does not depend on the
+// distance is tested without a root.
+struct DistanceLimits
+{
+    float reach = -1.0f;
+    float inner = -1.0f;
+};
+
+// The largest d² whose float root lies below reach (-1 when none does), and the largest
+// whose root is at most inner (-1 when every root exceeds it, infinity when none does).
+DistanceLimits distanceLimits(float reach, float inner);
+
 } // namespace RippleDetail
 
 // Element kind 217: drops born at random pixels send out rings of colour over a
@@ -103,6 +118,16 @@ public:
         mutable std::vector<RGBData> m_fixedColours;
         mutable std::vector<RippleDetail::Sample> m_samples;
         mutable std::vector<float> m_sampleX;
+        // A run's levels, four bytes a pixel.
+        mutable std::vector<uint32_t> m_levelWords;
+        // The run m_sampleX holds the columns of (length 0: none yet): the rows of a
+        // matrix repeat one run.
+        mutable int m_sampleRunX = 0;
+        mutable int m_sampleRunLength = 0;
+        mutable bool m_sampleRunAntialias = false;
+        // Per live drop, with colours that do not depend on the distance, the squared
+        // distances its ring covers (see RippleDetail::DistanceLimits).
+        mutable std::vector<RippleDetail::DistanceLimits> m_limits;
         mutable int m_row = 0;
         mutable bool m_rowListed = false;
         // Single rings (not repeating rings that fill the disc).
