@@ -264,21 +264,17 @@ RGBData Renderer::Frame::composite(float px, float py) const
     });
 }
 
-void Renderer::Frame::listRow(int y, bool masks) const
+void Renderer::Frame::listBand(double top, double bottom) const
 {
-    m_row = y;
-    m_rowListed = true;
     m_rowDrops.clear();
     m_rowDrops.reserve(m_drops.size());
-    // Every point of the row (its samples included) lies between top and bottom. A point
+    // Every point of the band (its samples included) lies between top and bottom. A point
     // dx across from a drop and between near and far below it lies within
     // sqrt(dx² + near²) and sqrt(dx² + far²) of it. The bounds are widened by a part in
     // ten thousand and by a pixel, far more than the float distances can stray, so a
     // point passed over here is one the distance test would pass over too.
     constexpr double WIDER = 1.0001;
     constexpr double NARROWER = 0.9999;
-    const double top = double(y);
-    const double bottom = double(y) + 1.0;
     for (size_t i = 0; i < m_drops.size(); ++i) {
         const LiveDrop& live = m_drops[i];
         if (!(live.reach > 0.0f))
@@ -290,18 +286,25 @@ void Renderer::Frame::listRow(int y, bool masks) const
         const double outerSquared = reach * reach * WIDER - near * near;
         if (!(outerSquared > 0.0))
             continue;
+        const bool hole = m_ringsOnly && live.inner > 0.0f;
+        const double inner = double(live.inner);
+        const double innerSquared = hole ? inner * inner * NARROWER - far * far : 0.0;
+        // Both roots in one instruction.
+        const __m128d roots = _mm_sqrt_pd(_mm_set_pd(innerSquared > 0.0 ? innerSquared : 0.0, outerSquared));
         RowDrop row;
         row.index = uint32_t(i);
-        row.outer = float(std::sqrt(outerSquared) + 1.0);
-        if (m_ringsOnly && live.inner > 0.0f) {
-            const double inner = double(live.inner);
-            const double innerSquared = inner * inner * NARROWER - far * far;
-            if (innerSquared > 0.0)
-                row.inner = float(std::sqrt(innerSquared) - 1.0);
-        }
+        row.outer = float(_mm_cvtsd_f64(roots) + 1.0);
+        if (innerSquared > 0.0)
+            row.inner = float(_mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots)) - 1.0);
         m_rowDrops.push_back(row);
     }
+}
 
+void Renderer::Frame::listRow(int y, bool masks) const
+{
+    listBand(double(y), double(y) + 1.0);
+    m_row = y;
+    m_rowListed = true;
     const int width = m_renderer.matrixSize.width();
     m_rowMasks.clear();
     if (!masks || m_drops.size() > 64 || width <= 0)
@@ -393,10 +396,10 @@ using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
 
 
-// The pixels from - 1 to to + 1 (pixel x holding the points x to x + 1) within first to
-// last, or an empty range; a pixel more on either side, so that truncating stands in for
-// the library's floor and ceiling (generic x86-64 has no rounding instruction).
-inline void widenedRange(double from, double to, int first, int last, int& begin, int& end)
+// The pixels within first to last that hold points from from to to (pixel x holding the
+// points x to x + 1), widened by margin pixels on either side, or an empty range. The
+// bounds are the band's (see listBand), wide enough already for the float distances.
+inline void coveredRange(double from, double to, int first, int last, int margin, int& begin, int& end)
 {
     if (!(from <= to)) {
         begin = end = first;
@@ -404,8 +407,14 @@ inline void widenedRange(double from, double to, int first, int last, int& begin
     }
     const double low = std::clamp(from, double(first) - 4.0, double(last) + 4.0);
     const double high = std::clamp(to, double(first) - 4.0, double(last) + 4.0);
-    begin = std::max(int(low) - 2, first);
-    end = std::min(int(high) + 2, last) + 1;
+    // Truncation less one where it rounded up: the floor, which generic x86-64 has no
+    // instruction for.
+    const auto floorOf = [](double v) {
+        const int t = int(v);
+        return double(t) > v ? t - 1 : t;
+    };
+    begin = std::max(floorOf(low) - margin, first);
+    end = std::min(floorOf(high) + margin, last) + 1;
     if (begin >= end)
         begin = end = first;
 }
@@ -470,8 +479,11 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
     const int32_t backgroundPacked = int32_t(uint32_t(background.red) | uint32_t(background.green) << 8
                                              | uint32_t(background.blue) << 16 | uint32_t(background.alpha) << 24);
     const Int4 backgroundFour = {backgroundPacked, backgroundPacked, backgroundPacked, backgroundPacked};
+    // The vectors' buffers are held here: stores through them could otherwise change the
+    // vectors for all the compiler knows, and it would load them again in every loop.
+    Sample* const sampleBase = m_samples.data();
     for (size_t s = 0; s < padded; s += 4)
-        std::memcpy(static_cast<void*>(m_samples.data() + s), &backgroundFour, sizeof backgroundFour);
+        std::memcpy(static_cast<void*>(sampleBase + s), &backgroundFour, sizeof backgroundFour);
     // The columns depend on the run alone, and the rows of a matrix repeat one run.
     if (m_sampleRunLength != length || m_sampleRunX != x || m_sampleRunAntialias != antialias) {
         m_sampleX.resize(perRow + 3);
@@ -486,8 +498,24 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
         m_sampleRunAntialias = antialias;
     }
 
+    const float* const sampleX = m_sampleX.data();
+    const bool ringsOnly = m_ringsOnly;
     if (!m_drops.empty()) {
-        listRow(y, false);
+        // The samples lie on row y, or with antialias on y + 0.25 and y + 0.75, and in
+        // the pixel's own column or a quarter and three quarters into it, while the
+        // coordinates are small enough for the floats to hold them exactly. Beyond that
+        // the whole row is listed and the runs are widened by two pixels on either side.
+        constexpr int EXACT = 1 << 20;
+        const bool exact = x > -EXACT && x + length < EXACT && y > -EXACT && y < EXACT;
+        const int margin = exact ? 0 : 2;
+        if (!exact)
+            listBand(double(y), double(y) + 1.0);
+        else if (antialias)
+            listBand(double(y) + 0.25, double(y) + 0.75);
+        else
+            listBand(double(y), double(y));
+        // The listing is not the row's that colourOf reads.
+        m_rowListed = false;
         const bool fixed = !m_fixedColours.empty();
         for (const RowDrop& row : m_rowDrops) {
             const LiveDrop& live = m_drops[row.index];
@@ -502,10 +530,10 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
             const double inner = double(row.inner);
             const int last = x + length - 1;
             if (inner < 0.0) {
-                widenedRange(cx - outer, cx + outer, x, last, ranges[0][0], ranges[0][1]);
+                coveredRange(cx - outer, cx + outer, x, last, margin, ranges[0][0], ranges[0][1]);
             } else {
-                widenedRange(cx - outer, cx - inner, x, last, ranges[0][0], ranges[0][1]);
-                widenedRange(cx + inner, cx + outer, x, last, ranges[1][0], ranges[1][1]);
+                coveredRange(cx - outer, cx - inner, x, last, margin, ranges[0][0], ranges[0][1]);
+                coveredRange(cx + inner, cx + outer, x, last, margin, ranges[1][0], ranges[1][1]);
                 // Overlapping runs (a hole narrower than the widening) are taken once.
                 if (ranges[1][0] < ranges[0][1] && ranges[1][0] < ranges[1][1] && ranges[0][0] < ranges[0][1]) {
                     ranges[0][1] = std::max(ranges[0][1], ranges[1][1]);
@@ -532,13 +560,13 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                 const float dy = py - live.y;
                 const float dySquared = dy * dy;
                 const Float4 dy2 = {dySquared, dySquared, dySquared, dySquared};
-                Sample* samples = m_samples.data() + size_t(sampleRow) * perRow;
+                Sample* samples = sampleBase + size_t(sampleRow) * perRow;
                 for (const auto& range : ranges) {
                     const size_t begin = size_t(range[0] - x) * size_t(perPixel);
                     const size_t end = size_t(range[1] - x) * size_t(perPixel);
                     for (size_t s = begin; s < end; s += 4) {
                         Float4 px;
-                        std::memcpy(&px, m_sampleX.data() + s, sizeof px);
+                        std::memcpy(&px, sampleX + s, sizeof px);
                         // The squared distance as distanceTo takes it.
                         const Float4 dx = px - lx;
                         const Float4 dSquared = dx * dx + dy2;
@@ -546,7 +574,7 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                         const Int4 within = Int4{0, 1, 2, 3} < Int4{from, from, from, from};
                         if (colour) {
                             Int4 hit = dSquared <= reachLimit;
-                            if (m_ringsOnly)
+                            if (ringsOnly)
                                 hit &= dSquared > innerLimit;
                             hit &= within;
                             if (opaque) {
@@ -566,7 +594,7 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                         // The distance as distanceTo takes it.
                         const Float4 d = Float4(_mm_sqrt_ps(__m128(dSquared)));
                         Int4 hit = reach > d;
-                        if (m_ringsOnly)
+                        if (ringsOnly)
                             hit &= d > holeEdge;
                         hit &= within;
                         if (_mm_movemask_ps(__m128(hit)) == 0)
@@ -592,7 +620,7 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
     const auto load = [](const Sample* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
     if (!antialias) {
         for (int k = 0; k < length; k += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(load(m_samples.data() + k), complement));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(load(sampleBase + k), complement));
     } else {
         // The sum of a pixel's four samples, a quarter of it taken as the integer division
         // does: for pixels k and k + 1, the samples 2k to 2k + 3 of both rows.
@@ -604,7 +632,7 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
             return _mm_srli_epi16(sum, 2);
         };
         for (int k = 0; k < length; k += 4) {
-            const Sample* top = m_samples.data() + size_t(k) * 2;
+            const Sample* top = sampleBase + size_t(k) * 2;
             const Sample* bottom = top + perRow;
             const __m128i four = _mm_packus_epi16(averages(load(top), load(bottom)), averages(load(top + 4), load(bottom + 4)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(four, complement));

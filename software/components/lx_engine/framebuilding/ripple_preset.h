@@ -92,6 +92,9 @@ public:
         // Lists the live drops that can reach any point of row y (y to y + 1), with the
         // row's pixel masks unless told not to (they are left empty then).
         void listRow(int y, bool masks = true) const;
+        // The same, without masks, for the drops that can reach any point between rows top
+        // and bottom: a run's samples lie on one or two lines, a narrower band than the row.
+        void listBand(double top, double bottom) const;
         // putLevels for the pixels x to x + length - 1 of row y.
         void putRunLevels(int x, int y, int length, bool antialias, uint8_t* level) const;
 
