@@ -271,12 +271,20 @@ void Renderer::Frame::listBand(double top, double bottom) const
     // Every point of the band (its samples included) lies between top and bottom. A point
     // dx across from a drop and between near and far below it lies within
     // sqrt(dx² + near²) and sqrt(dx² + far²) of it. The bounds are widened by a part in
-    // ten thousand and by a pixel, far more than the float distances can stray, so a
-    // point passed over here is one the distance test would pass over too.
+    // ten thousand and by a pixel, far more than the float distances can stray (or the
+    // float roots of the bounds), so a point passed over here is one the distance test
+    // would pass over too.
     constexpr double WIDER = 1.0001;
     constexpr double NARROWER = 0.9999;
-    for (size_t i = 0; i < m_drops.size(); ++i) {
+    // Each drop's squared bounds, outer and inner, then their roots four at a time: the
+    // roots cost the most, and their latency is shared so. A bound that does not hold
+    // (no reach, no hole) is -1, whose root is not a number.
+    const size_t n = m_drops.size();
+    m_bandRoots.resize((2 * n + 3) & ~size_t(3));
+    float* const roots = m_bandRoots.data();
+    for (size_t i = 0; i < n; ++i) {
         const LiveDrop& live = m_drops[i];
+        roots[2 * i] = roots[2 * i + 1] = -1.0f;
         if (!(live.reach > 0.0f))
             continue;
         const double ly = double(live.y);
@@ -286,16 +294,24 @@ void Renderer::Frame::listBand(double top, double bottom) const
         const double outerSquared = reach * reach * WIDER - near * near;
         if (!(outerSquared > 0.0))
             continue;
-        const bool hole = m_ringsOnly && live.inner > 0.0f;
-        const double inner = double(live.inner);
-        const double innerSquared = hole ? inner * inner * NARROWER - far * far : 0.0;
-        // Both roots in one instruction.
-        const __m128d roots = _mm_sqrt_pd(_mm_set_pd(innerSquared > 0.0 ? innerSquared : 0.0, outerSquared));
+        roots[2 * i] = float(outerSquared);
+        if (m_ringsOnly && live.inner > 0.0f) {
+            const double inner = double(live.inner);
+            const double innerSquared = inner * inner * NARROWER - far * far;
+            if (innerSquared > 0.0)
+                roots[2 * i + 1] = float(innerSquared);
+        }
+    }
+    for (size_t k = 0; k < 2 * n; k += 4)
+        _mm_storeu_ps(roots + k, _mm_sqrt_ps(_mm_loadu_ps(roots + k)));
+    for (size_t i = 0; i < n; ++i) {
+        if (!(roots[2 * i] >= 0.0f))
+            continue;
         RowDrop row;
         row.index = uint32_t(i);
-        row.outer = float(_mm_cvtsd_f64(roots) + 1.0);
-        if (innerSquared > 0.0)
-            row.inner = float(_mm_cvtsd_f64(_mm_unpackhi_pd(roots, roots)) - 1.0);
+        row.outer = roots[2 * i] + 1.0f;
+        if (roots[2 * i + 1] >= 0.0f)
+            row.inner = roots[2 * i + 1] - 1.0f;
         m_rowDrops.push_back(row);
     }
 }
@@ -392,8 +408,6 @@ RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
 
 namespace RippleDetail {
 
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
 
 
 // The pixels within first to last that hold points from from to to (pixel x holding the
@@ -446,6 +460,32 @@ void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* 
             m_limits.push_back(distanceLimits(live.reach, live.inner));
         }
     }
+    m_lays.resize(m_drops.size());
+    for (size_t i = 0; i < m_drops.size(); ++i) {
+        const LiveDrop& live = m_drops[i];
+        DropLay& lay = m_lays[i];
+        lay.x = Float4{live.x, live.x, live.x, live.x};
+        lay.reach = Float4{live.reach, live.reach, live.reach, live.reach};
+        lay.inner = Float4{live.inner, live.inner, live.inner, live.inner};
+        lay.mode = DropLay::Across;
+        lay.reachLimit = lay.innerLimit = Float4{};
+        lay.opaqueColour = Int4{};
+        if (m_fixedColours.empty())
+            continue;
+        const RGBData& colour = m_fixedColours[i];
+        const DistanceLimits& limits = m_limits[i];
+        lay.reachLimit = Float4{limits.reach, limits.reach, limits.reach, limits.reach};
+        lay.innerLimit = Float4{limits.inner, limits.inner, limits.inner, limits.inner};
+        // A drop of one colour that is not complete draws nothing.
+        if ((colour.componentMask & RGBData::COMPLETE) != RGBData::COMPLETE) {
+            lay.mode = DropLay::Nothing;
+            continue;
+        }
+        lay.mode = colour.alpha == 255 ? DropLay::Opaque : DropLay::Blended;
+        const int32_t packed = int32_t(uint32_t(colour.red) | uint32_t(colour.green) << 8 | uint32_t(colour.blue) << 16
+                                       | uint32_t(255) << 24);
+        lay.opaqueColour = Int4{packed, packed, packed, packed};
+    }
     const bool antialias = p.s == 1;
     size_t j = 0;
     while (j < count) {
@@ -471,8 +511,12 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
     // row j of samples, sample i of the pixel.
     // Padded by at least eight and to whole fours, so that samples are read and written
     // four at a time and the levels taken four pixels at a time.
+    // The second row of samples starts four samples or more after the first ends, so that
+    // four samples taken at the end of the first never reach it, and on a multiple of four
+    // (see the opaque colours below).
     static_assert(sizeof(Sample) == 4);
-    const size_t sampleCount = perRow * size_t(perPixel);
+    const size_t rowStride = (perRow + 4 + 3) & ~size_t(3);
+    const size_t sampleCount = rowStride * size_t(perPixel);
     const size_t padded = (sampleCount + 8 + 3) & ~size_t(3);
     if (m_samples.size() < padded)
         m_samples.resize(padded);
@@ -516,15 +560,13 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
             listBand(double(y), double(y));
         // The listing is not the row's that colourOf reads.
         m_rowListed = false;
-        const bool fixed = !m_fixedColours.empty();
         for (const RowDrop& row : m_rowDrops) {
-            const LiveDrop& live = m_drops[row.index];
-            const RGBData* colour = fixed ? &m_fixedColours[row.index] : nullptr;
-            // A drop of one colour that is not complete draws nothing.
-            if (colour && (colour->componentMask & RGBData::COMPLETE) != RGBData::COMPLETE)
+            const DropLay& drop = m_lays[row.index];
+            if (drop.mode == DropLay::Nothing)
                 continue;
+            const LiveDrop& live = m_drops[row.index];
             // The pixels the drop's ring can reach on the row, as its runs give them.
-            int ranges[2][2] = {};
+            int ranges[2][2] = {{x, x}, {x, x}};
             const double cx = double(live.x);
             const double outer = double(row.outer);
             const double inner = double(row.inner);
@@ -540,62 +582,77 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
                     ranges[1][0] = ranges[1][1] = x;
                 }
             }
-            const Float4 lx = {live.x, live.x, live.x, live.x};
-            const Float4 reach = {live.reach, live.reach, live.reach, live.reach};
-            const Float4 holeEdge = {live.inner, live.inner, live.inner, live.inner};
-            // A colour that does not depend on the distance needs no root: the tests are
-            // bounds on the squared distance (see DistanceLimits).
-            const DistanceLimits limits = fixed ? m_limits[row.index] : DistanceLimits();
-            const Float4 reachLimit = {limits.reach, limits.reach, limits.reach, limits.reach};
-            const Float4 innerLimit = {limits.inner, limits.inner, limits.inner, limits.inner};
-            // An opaque colour replaces what it covers: the blend gives the colour itself with
-            // alpha 255, so four samples are taken at once.
-            const bool opaque = colour && colour->alpha == 255;
-            const int32_t packed = opaque ? int32_t(uint32_t(colour->red) | uint32_t(colour->green) << 8 |
-                                                    uint32_t(colour->blue) << 16 | uint32_t(255) << 24)
-                                          : 0;
-            const Int4 opaqueColour = {packed, packed, packed, packed};
             for (int sampleRow = 0; sampleRow < perPixel; ++sampleRow) {
                 const float py = antialias ? float(y) + 0.25f + 0.5f * float(sampleRow) : float(y);
                 const float dy = py - live.y;
                 const float dySquared = dy * dy;
                 const Float4 dy2 = {dySquared, dySquared, dySquared, dySquared};
-                Sample* samples = sampleBase + size_t(sampleRow) * perRow;
+                Sample* samples = sampleBase + size_t(sampleRow) * rowStride;
                 for (const auto& range : ranges) {
                     const size_t begin = size_t(range[0] - x) * size_t(perPixel);
                     const size_t end = size_t(range[1] - x) * size_t(perPixel);
+                    if (begin >= end)
+                        continue;
+                    if (drop.mode == DropLay::Opaque) {
+                        // A sample the ring covers lies within the runs, and the colour is
+                        // the same each time: the fours may run past either end, over the
+                        // other run's samples (which it covers as it covers them then) or
+                        // the padding after the row, and need no mask. They start on a
+                        // multiple of four, so that a four read was written as one four
+                        // (a read that only overlaps a recent write waits for it).
+                        if (ringsOnly) {
+                            for (size_t s = begin & ~size_t(3); s < end; s += 4) {
+                                Float4 px;
+                                std::memcpy(&px, sampleX + s, sizeof px);
+                                // The squared distance as distanceTo takes it.
+                                const Float4 dx = px - drop.x;
+                                const Float4 dSquared = dx * dx + dy2;
+                                const Int4 hit = (dSquared <= drop.reachLimit) & (dSquared > drop.innerLimit);
+                                Int4 current;
+                                std::memcpy(&current, samples + s, sizeof current);
+                                current = (hit & drop.opaqueColour) | (~hit & current);
+                                std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
+                            }
+                        } else {
+                            for (size_t s = begin & ~size_t(3); s < end; s += 4) {
+                                Float4 px;
+                                std::memcpy(&px, sampleX + s, sizeof px);
+                                const Float4 dx = px - drop.x;
+                                const Float4 dSquared = dx * dx + dy2;
+                                const Int4 hit = dSquared <= drop.reachLimit;
+                                Int4 current;
+                                std::memcpy(&current, samples + s, sizeof current);
+                                current = (hit & drop.opaqueColour) | (~hit & current);
+                                std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
+                            }
+                        }
+                        continue;
+                    }
                     for (size_t s = begin; s < end; s += 4) {
                         Float4 px;
                         std::memcpy(&px, sampleX + s, sizeof px);
-                        // The squared distance as distanceTo takes it.
-                        const Float4 dx = px - lx;
+                        const Float4 dx = px - drop.x;
                         const Float4 dSquared = dx * dx + dy2;
                         const int32_t from = int32_t(end - s);
                         const Int4 within = Int4{0, 1, 2, 3} < Int4{from, from, from, from};
-                        if (colour) {
-                            Int4 hit = dSquared <= reachLimit;
+                        if (drop.mode == DropLay::Blended) {
+                            Int4 hit = dSquared <= drop.reachLimit;
                             if (ringsOnly)
-                                hit &= dSquared > innerLimit;
+                                hit &= dSquared > drop.innerLimit;
                             hit &= within;
-                            if (opaque) {
-                                Int4 current;
-                                std::memcpy(&current, samples + s, sizeof current);
-                                current = (hit & opaqueColour) | (~hit & current);
-                                std::memcpy(static_cast<void*>(samples + s), &current, sizeof current);
-                                continue;
-                            }
                             if (_mm_movemask_ps(__m128(hit)) == 0)
                                 continue;
+                            const RGBData& colour = m_fixedColours[row.index];
                             for (size_t lane = 0; lane < 4; ++lane)
                                 if (hit[lane])
-                                    blendOver(samples[s + lane], *colour);
+                                    blendOver(samples[s + lane], colour);
                             continue;
                         }
                         // The distance as distanceTo takes it.
                         const Float4 d = Float4(_mm_sqrt_ps(__m128(dSquared)));
-                        Int4 hit = reach > d;
+                        Int4 hit = drop.reach > d;
                         if (ringsOnly)
-                            hit &= d > holeEdge;
+                            hit &= d > drop.inner;
                         hit &= within;
                         if (_mm_movemask_ps(__m128(hit)) == 0)
                             continue;
@@ -612,15 +669,29 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
         }
     }
 
-    // Each pixel's levels as four bytes, the fourth unused, four pixels at a time: 255 less
-    // a byte is its complement.
-    m_levelWords.resize(size_t(length) + 3);
-    uint32_t* words = m_levelWords.data();
+    // Each pixel's levels as four bytes, the fourth unused, four pixels at a time (255 less
+    // a byte is its complement), packed to three bytes a pixel in registers: reading the
+    // four bytes back from memory one pixel at a time would wait for the wider store.
     const __m128i complement = _mm_set1_epi8(char(-1));
     const auto load = [](const Sample* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+    const auto put = [&](int k, __m128i four) {
+        const uint64_t low = uint64_t(_mm_cvtsi128_si64(four));
+        const uint64_t high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(four, four)));
+        // Pixels k and k + 1 and the first two bytes of k + 2; then the third of k + 2 and k + 3.
+        const uint64_t first = (low & 0xFFFFFFu) | ((low >> 8) & 0xFFFFFF000000u) | (high << 48);
+        const uint32_t second = uint32_t((high >> 16) & 0xFFu) | uint32_t(((high >> 32) & 0xFFFFFFu) << 8);
+        uint8_t bytes[12];
+        std::memcpy(bytes, &first, 8);
+        std::memcpy(bytes + 8, &second, 4);
+        uint8_t* to = level + size_t(k) * 3;
+        if (k + 4 <= length)
+            std::memcpy(to, bytes, 12);
+        else
+            std::memcpy(to, bytes, size_t(length - k) * 3);
+    };
     if (!antialias) {
         for (int k = 0; k < length; k += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(load(sampleBase + k), complement));
+            put(k, _mm_xor_si128(load(sampleBase + k), complement));
     } else {
         // The sum of a pixel's four samples, a quarter of it taken as the integer division
         // does: for pixels k and k + 1, the samples 2k to 2k + 3 of both rows.
@@ -633,16 +704,11 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
         };
         for (int k = 0; k < length; k += 4) {
             const Sample* top = sampleBase + size_t(k) * 2;
-            const Sample* bottom = top + perRow;
+            const Sample* bottom = top + rowStride;
             const __m128i four = _mm_packus_epi16(averages(load(top), load(bottom)), averages(load(top + 4), load(bottom + 4)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + k), _mm_xor_si128(four, complement));
+            put(k, _mm_xor_si128(four, complement));
         }
     }
-    // Three bytes a pixel: each but the last copies four, the next pixel's overwriting
-    // the fourth.
-    for (int k = 0; k + 1 < length; ++k)
-        std::memcpy(level + size_t(k) * 3, words + k, 4);
-    std::memcpy(level + size_t(length - 1) * 3, words + length - 1, 3);
 }
 
 } // namespace RipplePreset

@@ -31,6 +31,29 @@ struct DistanceLimits
     float inner = -1.0f;
 };
 
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+// What a frame's drop lays over the samples, worked out once per frame: its place, reach
+// and inner edge, its distance limits and its own colour, each four times over for the
+// samples taken four at a time.
+struct DropLay
+{
+    enum Mode : int32_t
+    {
+        Nothing,
+        // A colour of its own, opaque: it replaces what it covers.
+        Opaque,
+        // A colour of its own blended over what it covers.
+        Blended,
+        // A colour sought for each sample, across the ring.
+        Across,
+    };
+    Float4 x, reach, inner, reachLimit, innerLimit;
+    Int4 opaqueColour;
+    Mode mode = Nothing;
+};
+
 // The largest d² whose float root lies below reach (-1 when none does), and the largest
 // whose root is at most inner (-1 when every root exceeds it, infinity when none does).
 DistanceLimits distanceLimits(float reach, float inner);
@@ -112,6 +135,8 @@ public:
         // The row's drops in draw order: a frame colours its pixels row by row, and a
         // ring crosses a row in at most two short runs.
         mutable std::vector<RowDrop> m_rowDrops;
+        // listBand's working space: the drops' squared bounds and their roots.
+        mutable std::vector<float> m_bandRoots;
         // With at most 64 live drops, the drops (bit i for live drop i, so in draw order)
         // whose runs, widened by a pixel, cover each pixel of the row's matrix width;
         // empty when there are more drops.
@@ -121,8 +146,6 @@ public:
         mutable std::vector<RGBData> m_fixedColours;
         mutable std::vector<RippleDetail::Sample> m_samples;
         mutable std::vector<float> m_sampleX;
-        // A run's levels, four bytes a pixel.
-        mutable std::vector<uint32_t> m_levelWords;
         // The run m_sampleX holds the columns of (length 0: none yet): the rows of a
         // matrix repeat one run.
         mutable int m_sampleRunX = 0;
@@ -131,6 +154,8 @@ public:
         // Per live drop, with colours that do not depend on the distance, the squared
         // distances its ring covers (see RippleDetail::DistanceLimits).
         mutable std::vector<RippleDetail::DistanceLimits> m_limits;
+        // Per live drop, what it lays (see putLevels).
+        mutable std::vector<RippleDetail::DropLay> m_lays;
         mutable int m_row = 0;
         mutable bool m_rowListed = false;
         // Single rings (not repeating rings that fill the disc).
