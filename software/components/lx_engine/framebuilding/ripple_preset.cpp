@@ -493,6 +493,19 @@ void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* 
         const int y = positions[j].y();
         const int x = positions[j].x();
         size_t end = j + 1;
+        // Two points at a time while the columns cannot overflow, then one at a time.
+        static_assert(sizeof(QPoint) == 8);
+        if (int64_t(x) + int64_t(count) < int64_t(std::numeric_limits<int32_t>::max())) {
+            __m128i expected = _mm_set_epi32(y, x + 2, y, x + 1);
+            const __m128i two = _mm_set_epi32(0, 2, 0, 2);
+            while (end + 2 <= count) {
+                const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + end));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(got, expected)) != 0xFFFF)
+                    break;
+                end += 2;
+                expected = _mm_add_epi32(expected, two);
+            }
+        }
         while (end < count && positions[end].y() == y && int64_t(positions[end].x()) == int64_t(x) + int64_t(end - j))
             ++end;
         putRunLevels(x, y, int(end - j), antialias, level + j * 3);
@@ -571,7 +584,39 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
             const double outer = double(row.outer);
             const double inner = double(row.inner);
             const int last = x + length - 1;
-            if (inner < 0.0) {
+            if (exact) {
+                // The four edges at once, in floats: their rounding (an eighth of a pixel
+                // at most while the coordinates are exact) is well within the bounds'
+                // widening. Each is clamped to a few pixels beyond the run and floored.
+                const __m128 centre = _mm_set1_ps(live.x);
+                const bool hole = row.inner >= 0.0f;
+                const __m128 edges = _mm_add_ps(centre, hole ? _mm_set_ps(row.outer, row.inner, -row.inner, -row.outer)
+                                                             : _mm_set_ps(row.outer, row.outer, row.outer, -row.outer));
+                const __m128 clamped = _mm_min_ps(_mm_max_ps(edges, _mm_set1_ps(float(x) - 4.0f)),
+                                                  _mm_set1_ps(float(last) + 4.0f));
+                __m128i floors = _mm_cvttps_epi32(clamped);
+                // Less one where truncation rounded up.
+                floors = _mm_add_epi32(floors, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(floors), clamped)));
+                const int leftBegin = std::max(_mm_cvtsi128_si32(floors), x);
+                const int leftEnd = std::min(_mm_cvtsi128_si32(_mm_shuffle_epi32(floors, 1)), last) + 1;
+                if (leftBegin < leftEnd) {
+                    ranges[0][0] = leftBegin;
+                    ranges[0][1] = leftEnd;
+                }
+                if (hole) {
+                    const int rightBegin = std::max(_mm_cvtsi128_si32(_mm_shuffle_epi32(floors, 2)), x);
+                    const int rightEnd = std::min(_mm_cvtsi128_si32(_mm_shuffle_epi32(floors, 3)), last) + 1;
+                    if (rightBegin < rightEnd) {
+                        ranges[1][0] = rightBegin;
+                        ranges[1][1] = rightEnd;
+                    }
+                    // Overlapping runs (a hole narrower than the widening) are taken once.
+                    if (ranges[1][0] < ranges[0][1] && ranges[1][0] < ranges[1][1] && ranges[0][0] < ranges[0][1]) {
+                        ranges[0][1] = std::max(ranges[0][1], ranges[1][1]);
+                        ranges[1][0] = ranges[1][1] = x;
+                    }
+                }
+            } else if (inner < 0.0) {
                 coveredRange(cx - outer, cx + outer, x, last, margin, ranges[0][0], ranges[0][1]);
             } else {
                 coveredRange(cx - outer, cx - inner, x, last, margin, ranges[0][0], ranges[0][1]);
