@@ -316,6 +316,45 @@ void Renderer::Frame::listBand(double top, double bottom) const
     }
 }
 
+void Renderer::Frame::listBandQuickly(float top, float bottom) const
+{
+    m_rowDrops.clear();
+    // As listBand, in floats: their rounding, a part in ten million for each step, is far
+    // within the widening by a part in ten thousand and a pixel; a bound too large for a
+    // float is infinite, which passes over nothing.
+    const size_t n = m_drops.size();
+    const __m128 topFour = _mm_set1_ps(top);
+    const __m128 bottomFour = _mm_set1_ps(bottom);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    float* const outerRoots = m_bandOuterRoots.data();
+    float* const innerRoots = m_bandInnerRoots.data();
+    for (size_t k = 0; k < n; k += 4) {
+        const __m128 ly = _mm_loadu_ps(m_bandY.data() + k);
+        const __m128 above = _mm_sub_ps(topFour, ly);
+        const __m128 below = _mm_sub_ps(ly, bottomFour);
+        const __m128 near = _mm_max_ps(_mm_max_ps(above, below), zero);
+        const __m128 far = _mm_max_ps(_mm_andnot_ps(sign, above), _mm_andnot_ps(sign, below));
+        const __m128 outerSquared = _mm_sub_ps(_mm_loadu_ps(m_bandReach.data() + k), _mm_mul_ps(near, near));
+        const __m128 innerSquared = _mm_sub_ps(_mm_loadu_ps(m_bandInner.data() + k), _mm_mul_ps(far, far));
+        const __m128 reaches = _mm_cmpgt_ps(outerSquared, zero);
+        const __m128 holes = _mm_cmpgt_ps(innerSquared, zero);
+        const __m128 outer = _mm_add_ps(_mm_sqrt_ps(_mm_max_ps(outerSquared, zero)), one);
+        // No hole is -1.
+        const __m128 inner = _mm_or_ps(_mm_and_ps(holes, _mm_sub_ps(_mm_sqrt_ps(_mm_max_ps(innerSquared, zero)), one)),
+                                       _mm_andnot_ps(holes, _mm_set1_ps(-1.0f)));
+        _mm_storeu_ps(outerRoots + k, outer);
+        _mm_storeu_ps(innerRoots + k, inner);
+        for (int lanes = _mm_movemask_ps(reaches); lanes != 0; lanes &= lanes - 1) {
+            const size_t i = k + size_t(std::countr_zero(unsigned(lanes)));
+            if (i >= n)
+                break;
+            m_rowDrops.push_back(RowDrop{uint32_t(i), outerRoots[i], innerRoots[i]});
+        }
+    }
+}
+
 void Renderer::Frame::listRow(int y, bool masks) const
 {
     listBand(double(y), double(y) + 1.0);
@@ -486,6 +525,27 @@ void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* 
                                        | uint32_t(255) << 24);
         lay.opaqueColour = Int4{packed, packed, packed, packed};
     }
+    // listBandQuickly's terms, as listBand takes them.
+    {
+        constexpr double WIDER = 1.0001;
+        constexpr double NARROWER = 0.9999;
+        constexpr float NONE = -std::numeric_limits<float>::infinity();
+        const size_t padded = (m_drops.size() + 3) & ~size_t(3);
+        m_bandY.assign(padded, 0.0f);
+        m_bandReach.assign(padded, NONE);
+        m_bandInner.assign(padded, NONE);
+        m_bandOuterRoots.resize(padded);
+        m_bandInnerRoots.resize(padded);
+        m_rowDrops.reserve(m_drops.size());
+        for (size_t i = 0; i < m_drops.size(); ++i) {
+            const LiveDrop& live = m_drops[i];
+            m_bandY[i] = live.y;
+            if (live.reach > 0.0f)
+                m_bandReach[i] = float(double(live.reach) * double(live.reach) * WIDER);
+            if (m_ringsOnly && live.inner > 0.0f)
+                m_bandInner[i] = float(double(live.inner) * double(live.inner) * NARROWER);
+        }
+    }
     const bool antialias = p.s == 1;
     size_t j = 0;
     while (j < count) {
@@ -568,9 +628,9 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
         if (!exact)
             listBand(double(y), double(y) + 1.0);
         else if (antialias)
-            listBand(double(y) + 0.25, double(y) + 0.75);
+            listBandQuickly(float(y) + 0.25f, float(y) + 0.75f);
         else
-            listBand(double(y), double(y));
+            listBandQuickly(float(y), float(y));
         // The listing is not the row's that colourOf reads.
         m_rowListed = false;
         for (const RowDrop& row : m_rowDrops) {

@@ -118,6 +118,9 @@ public:
         // The same, without masks, for the drops that can reach any point between rows top
         // and bottom: a run's samples lie on one or two lines, a narrower band than the row.
         void listBand(double top, double bottom) const;
+        // The same in floats, four drops at a time, from the bands' terms putLevels works
+        // out once per frame: for coordinates the floats hold exactly.
+        void listBandQuickly(float top, float bottom) const;
         // putLevels for the pixels x to x + length - 1 of row y.
         void putRunLevels(int x, int y, int length, bool antialias, uint8_t* level) const;
 
@@ -137,6 +140,13 @@ public:
         mutable std::vector<RowDrop> m_rowDrops;
         // listBand's working space: the drops' squared bounds and their roots.
         mutable std::vector<float> m_bandRoots;
+        // Per live drop, padded to whole fours: its row, and its reach and (single rings)
+        // inner edge squared and widened as listBand widens them, minus infinity for none.
+        mutable std::vector<float> m_bandY;
+        mutable std::vector<float> m_bandReach;
+        mutable std::vector<float> m_bandInner;
+        mutable std::vector<float> m_bandOuterRoots;
+        mutable std::vector<float> m_bandInnerRoots;
         // With at most 64 live drops, the drops (bit i for live drop i, so in draw order)
         // whose runs, widened by a pixel, cover each pixel of the row's matrix width;
         // empty when there are more drops.
