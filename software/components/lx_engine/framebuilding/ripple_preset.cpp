@@ -547,30 +547,40 @@ void Renderer::Frame::putLevels(const QPoint* positions, size_t count, uint8_t* 
         }
     }
     const bool antialias = p.s == 1;
-    size_t j = 0;
-    while (j < count) {
-        // A run of pixels of one row, one column after another (a matrix's rows are whole).
-        const int y = positions[j].y();
-        const int x = positions[j].x();
-        size_t end = j + 1;
-        // Two points at a time while the columns cannot overflow, then one at a time.
-        static_assert(sizeof(QPoint) == 8);
-        if (int64_t(x) + int64_t(count) < int64_t(std::numeric_limits<int32_t>::max())) {
-            __m128i expected = _mm_set_epi32(y, x + 2, y, x + 1);
-            const __m128i two = _mm_set_epi32(0, 2, 0, 2);
-            while (end + 2 <= count) {
-                const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + end));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(got, expected)) != 0xFFFF)
-                    break;
-                end += 2;
-                expected = _mm_add_epi32(expected, two);
+    if (count == 0)
+        return;
+    static_assert(sizeof(QPoint) == 8);
+    if (r.runPixels.size() != count || std::memcmp(r.runPixels.data(), positions, count * sizeof(QPoint)) != 0) {
+        r.runPixels.assign(positions, positions + count);
+        r.runs.clear();
+        size_t j = 0;
+        while (j < count) {
+            // A run of pixels of one row, one column after another (a matrix's rows are
+            // whole).
+            const int y = positions[j].y();
+            const int x = positions[j].x();
+            size_t end = j + 1;
+            // Two points at a time while the columns cannot overflow, then one at a time.
+            if (int64_t(x) + int64_t(count) < int64_t(std::numeric_limits<int32_t>::max())) {
+                __m128i expected = _mm_set_epi32(y, x + 2, y, x + 1);
+                const __m128i two = _mm_set_epi32(0, 2, 0, 2);
+                while (end + 2 <= count) {
+                    const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i*>(positions + end));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(got, expected)) != 0xFFFF)
+                        break;
+                    end += 2;
+                    expected = _mm_add_epi32(expected, two);
+                }
             }
+            while (end < count && positions[end].y() == y
+                   && int64_t(positions[end].x()) == int64_t(x) + int64_t(end - j))
+                ++end;
+            r.runs.emplace_back(uint32_t(j), uint32_t(end - j));
+            j = end;
         }
-        while (end < count && positions[end].y() == y && int64_t(positions[end].x()) == int64_t(x) + int64_t(end - j))
-            ++end;
-        putRunLevels(x, y, int(end - j), antialias, level + j * 3);
-        j = end;
     }
+    for (const auto& [first, length] : r.runs)
+        putRunLevels(positions[first].x(), positions[first].y(), int(length), antialias, level + size_t(first) * 3);
 }
 
 void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uint8_t* level) const

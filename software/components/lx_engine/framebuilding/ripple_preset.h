@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include <QtCore/QPoint>
 #include <QtCore/QSize>
 
 #include "framebuilding/frame_array_renderer.h"
@@ -216,6 +218,11 @@ private:
     // The ring gradient's colours once fillColourTable ran (empty before): a renderer is
     // one rebuild's or one preview's, used by one thread.
     mutable GradientTable colours;
+    // The pixels the frames' putLevels took last, and their runs of one row, one column
+    // after another (first pixel and length): a render hands every frame the same pixels,
+    // and comparing them costs less than finding the runs again.
+    mutable std::vector<QPoint> runPixels;
+    mutable std::vector<std::pair<uint32_t, uint32_t>> runs;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);
