@@ -447,8 +447,6 @@ RGBData& Renderer::Frame::colourOf(RGBData& out, int x, int y, bool byRow) const
 
 namespace RippleDetail {
 
-
-
 // The pixels within first to last that hold points from from to to (pixel x holding the
 // points x to x + 1), widened by margin pixels on either side, or an empty range. The
 // bounds are the band's (see listBand), wide enough already for the float distances.
@@ -630,10 +628,12 @@ void Renderer::Frame::putRunLevels(int x, int y, int length, bool antialias, uin
     if (!m_drops.empty()) {
         // The samples lie on row y, or with antialias on y + 0.25 and y + 0.75, and in
         // the pixel's own column or a quarter and three quarters into it, while the
-        // coordinates are small enough for the floats to hold them exactly. Beyond that
-        // the whole row is listed and the runs are widened by two pixels on either side.
+        // coordinates (the drops' too, which lie within the matrix) are small enough for
+        // the floats to hold them exactly. Beyond that the whole row is listed and the
+        // runs are widened by two pixels on either side.
         constexpr int EXACT = 1 << 20;
-        const bool exact = x > -EXACT && x + length < EXACT && y > -EXACT && y < EXACT;
+        const bool exact = x > -EXACT && x + length < EXACT && y > -EXACT && y < EXACT
+                           && r.matrixSize.width() < EXACT && r.matrixSize.height() < EXACT;
         const int margin = exact ? 0 : 2;
         if (!exact)
             listBand(double(y), double(y) + 1.0);

@@ -23,10 +23,10 @@ struct Sample
 };
 
 // What the distance tests of a drop's ring come to on the squared distance d² they take
-// the root of: sqrt(d²) < reach exactly when d² <= reach, and sqrt(d²) > inner exactly
-// when d² > inner. The float root is correctly rounded and so never falls as d² grows,
-// which makes each test a bound on d²: a sample whose colour does not depend on the
-// distance is tested without a root.
+// the root of: sqrt(d²) < reach exactly when d² is at most the reach limit, and
+// sqrt(d²) > inner exactly when d² exceeds the inner limit. The float root is correctly
+// rounded and so never falls as d² grows, which makes each test a bound on d²: a sample
+// whose colour does not depend on the distance is tested without a root.
 struct DistanceLimits
 {
     float reach = -1.0f;
