@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include <QtCore/QPoint>
 #include <QtCore/QSize>
 
 #include "framebuilding/frame_array_renderer.h"
@@ -19,6 +21,44 @@ struct Sample
 {
     uint8_t red = 0, green = 0, blue = 0, alpha = 0;
 };
+
+// What the distance tests of a drop's ring come to on the squared distance d² they take
+// the root of: sqrt(d²) < reach exactly when d² is at most the reach limit, and
+// sqrt(d²) > inner exactly when d² exceeds the inner limit. The float root is correctly
+// rounded and so never falls as d² grows, which makes each test a bound on d²: a sample
+// whose colour does not depend on the distance is tested without a root.
+struct DistanceLimits
+{
+    float reach = -1.0f;
+    float inner = -1.0f;
+};
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+// What a frame's drop lays over the samples, worked out once per frame: its place, reach
+// and inner edge, its distance limits and its own colour, each four times over for the
+// samples taken four at a time.
+struct DropLay
+{
+    enum Mode : int32_t
+    {
+        Nothing,
+        // A colour of its own, opaque: it replaces what it covers.
+        Opaque,
+        // A colour of its own blended over what it covers.
+        Blended,
+        // A colour sought for each sample, across the ring.
+        Across,
+    };
+    Float4 x, reach, inner, reachLimit, innerLimit;
+    Int4 opaqueColour;
+    Mode mode = Nothing;
+};
+
+// The largest d² whose float root lies below reach (-1 when none does), and the largest
+// whose root is at most inner (-1 when every root exceeds it, infinity when none does).
+DistanceLimits distanceLimits(float reach, float inner);
 
 } // namespace RippleDetail
 
@@ -77,6 +117,12 @@ public:
         // Lists the live drops that can reach any point of row y (y to y + 1), with the
         // row's pixel masks unless told not to (they are left empty then).
         void listRow(int y, bool masks = true) const;
+        // The same, without masks, for the drops that can reach any point between rows top
+        // and bottom: a run's samples lie on one or two lines, a narrower band than the row.
+        void listBand(double top, double bottom) const;
+        // The same in floats, four drops at a time, from the bands' terms putLevels works
+        // out once per frame: for coordinates the floats hold exactly.
+        void listBandQuickly(float top, float bottom) const;
         // putLevels for the pixels x to x + length - 1 of row y.
         void putRunLevels(int x, int y, int length, bool antialias, uint8_t* level) const;
 
@@ -94,6 +140,15 @@ public:
         // The row's drops in draw order: a frame colours its pixels row by row, and a
         // ring crosses a row in at most two short runs.
         mutable std::vector<RowDrop> m_rowDrops;
+        // listBand's working space: the drops' squared bounds and their roots.
+        mutable std::vector<float> m_bandRoots;
+        // Per live drop, padded to whole fours: its row, and its reach and (single rings)
+        // inner edge squared and widened as listBand widens them, minus infinity for none.
+        mutable std::vector<float> m_bandY;
+        mutable std::vector<float> m_bandReach;
+        mutable std::vector<float> m_bandInner;
+        mutable std::vector<float> m_bandOuterRoots;
+        mutable std::vector<float> m_bandInnerRoots;
         // With at most 64 live drops, the drops (bit i for live drop i, so in draw order)
         // whose runs, widened by a pixel, cover each pixel of the row's matrix width;
         // empty when there are more drops.
@@ -103,6 +158,16 @@ public:
         mutable std::vector<RGBData> m_fixedColours;
         mutable std::vector<RippleDetail::Sample> m_samples;
         mutable std::vector<float> m_sampleX;
+        // The run m_sampleX holds the columns of (length 0: none yet): the rows of a
+        // matrix repeat one run.
+        mutable int m_sampleRunX = 0;
+        mutable int m_sampleRunLength = 0;
+        mutable bool m_sampleRunAntialias = false;
+        // Per live drop, with colours that do not depend on the distance, the squared
+        // distances its ring covers (see RippleDetail::DistanceLimits).
+        mutable std::vector<RippleDetail::DistanceLimits> m_limits;
+        // Per live drop, what it lays (see putLevels).
+        mutable std::vector<RippleDetail::DropLay> m_lays;
         mutable int m_row = 0;
         mutable bool m_rowListed = false;
         // Single rings (not repeating rings that fill the disc).
@@ -153,6 +218,11 @@ private:
     // The ring gradient's colours once fillColourTable ran (empty before): a renderer is
     // one rebuild's or one preview's, used by one thread.
     mutable GradientTable colours;
+    // The pixels the frames' putLevels took last, and their runs of one row, one column
+    // after another (first pixel and length): a render hands every frame the same pixels,
+    // and comparing them costs less than finding the runs again.
+    mutable std::vector<QPoint> runPixels;
+    mutable std::vector<std::pair<uint32_t, uint32_t>> runs;
 };
 
 int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::atomic<bool>* cancel);

@@ -623,6 +623,44 @@ TEST(RippleRenderer, WholeFramesGiveTheLevelsOfSinglePixels)
     }
 }
 
+TEST(RippleRenderer, FramesFarOutGiveTheLevelsOfSinglePixels)
+{
+    // Around a million pixels out (the pixels, or the drops of a matrix that wide) a whole
+    // frame lists a row's drops and runs the wider way; it still gives every pixel's
+    // levels. Rings reaching two million pixels fill their discs, by age and across.
+    int coloured = 0;
+    for (const QSize& size : {QSize(19, 11), QSize(1 << 21, 3)})
+        for (uint16_t colourMode : {0, 1})
+            for (uint16_t antialias : {0, 1}) {
+                DropsParameters p = rippleParameters(12);
+                p.v = 1;
+                p.u = colourMode;
+                p.s = antialias;
+                p.value = 2000000.0f;
+                const RipplePreset::Renderer r(&p, size, 10000, p.colour);
+                std::vector<QPoint> positions;
+                for (int x = (1 << 20) - 20; x < (1 << 20) + 20; ++x)
+                    positions.emplace_back(x, 1);
+                for (int x = 0; x < 8; ++x)
+                    positions.emplace_back(x, (1 << 20) + 3);
+                for (double t : {0.1, 0.45, 0.8}) {
+                    std::vector<uint8_t> levels(positions.size() * 3);
+                    r.frame(t).putLevels(positions.data(), positions.size(), levels.data());
+                    for (size_t j = 0; j < positions.size(); ++j) {
+                        RGBData colour;
+                        uint8_t expected[3];
+                        FrameArrayRendering::putLevels(expected,
+                                                       r.colourAt(colour, positions[j].x(), positions[j].y(), t));
+                        ASSERT_TRUE(std::equal(expected, expected + 3, levels.data() + j * 3))
+                            << size.width() << " " << colourMode << " " << antialias << " " << t << " "
+                            << positions[j].x() << "," << positions[j].y();
+                        coloured += colour.red != 0 || colour.blue != 0 ? 1 : 0;
+                    }
+                }
+            }
+    EXPECT_GT(coloured, 100);
+}
+
 // --- Star field ------------------------------------------------------------------------
 
 EscapeParameters starParameters(uint16_t stars)
