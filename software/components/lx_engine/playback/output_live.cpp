@@ -58,6 +58,22 @@ struct LiveOutputMailbox
     std::atomic<uint64_t> made{0};
 };
 
+// The memory of handled events, for the next posts. Its own lock: an event is freed on
+// the receiver's thread after its destructor has let go of the mailbox's.
+struct EventBlocks
+{
+    static constexpr size_t CAP = 4096;
+    std::mutex mutex;
+    std::vector<void*> free;
+    std::atomic<uint64_t> made{0};
+};
+
+EventBlocks& eventBlocks()
+{
+    static EventBlocks* blocks = new EventBlocks; // lives until the process ends
+    return *blocks;
+}
+
 LiveOutputMailbox& mailbox()
 {
     static LiveOutputMailbox* box = new LiveOutputMailbox; // lives until the process ends
@@ -149,6 +165,36 @@ DmxOutputEvent::DmxOutputEvent(int32_t controllerId, SlotKey slotKey)
     , m_controllerId(controllerId)
     , m_slotKey(slotKey)
 {
+}
+
+void* DmxOutputEvent::operator new(size_t size)
+{
+    EventBlocks& blocks = eventBlocks();
+    if (size == sizeof(DmxOutputEvent)) {
+        std::lock_guard lock(blocks.mutex);
+        if (!blocks.free.empty()) {
+            void* memory = blocks.free.back();
+            blocks.free.pop_back();
+            return memory;
+        }
+    }
+    blocks.made.fetch_add(1, std::memory_order_relaxed);
+    return ::operator new(size);
+}
+
+void DmxOutputEvent::operator delete(void* memory, size_t size)
+{
+    if (!memory)
+        return;
+    EventBlocks& blocks = eventBlocks();
+    if (size == sizeof(DmxOutputEvent)) {
+        std::lock_guard lock(blocks.mutex);
+        if (blocks.free.size() < EventBlocks::CAP) {
+            blocks.free.push_back(memory);
+            return;
+        }
+    }
+    ::operator delete(memory, size);
 }
 
 DmxOutputEvent::~DmxOutputEvent()
@@ -286,6 +332,11 @@ uint64_t coalescedCount()
 uint64_t recordsMade()
 {
     return mailbox().made.load(std::memory_order_relaxed);
+}
+
+uint64_t eventsMade()
+{
+    return eventBlocks().made.load(std::memory_order_relaxed);
 }
 
 void initRecord(LiveOutputRecord& record, uint16_t kind, bool maskAllSet)

@@ -56,13 +56,19 @@ using RecordPtr = std::unique_ptr<LiveOutputRecord, RecordReturn>;
 // Carries one universe's newest record to the receiver. The record is fetched with
 // takeRecord when the event is handled: a newer record of the same universe posted in the
 // meantime replaces the pending one instead of queueing a second event.
-class DmxOutputEvent : public QEvent
+//
+// Qt deletes a posted event once it is handled; the event's memory then goes back to a
+// free list that the next post takes from, so that once every universe has had an event
+// in flight a frame's output allocates no event either.
+class DmxOutputEvent final : public QEvent
 {
 public:
     using SlotKey = std::pair<uint64_t, uint64_t>;
     static QEvent::Type eventType();
 
     ~DmxOutputEvent() override;
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size);
     int32_t controllerId() const { return m_controllerId; }
     // The universe's newest record, handed over until the receiver lets go of it; null
     // when it was taken already or the receiver changed since the event was posted.
@@ -111,6 +117,9 @@ uint64_t coalescedCount();
 // Records the mailbox has made since the process started: once every universe has its
 // pending and its taken record, posting makes none.
 uint64_t recordsMade();
+// Event blocks made since the process started: once every universe has had an event in
+// flight, posting makes none.
+uint64_t eventsMade();
 
 // Writes the kind, fills the mask with 0xFF or 0x00 and zeroes the kind's level area.
 void initRecord(LiveOutputRecord& record, uint16_t kind, bool maskAllSet);

@@ -133,6 +133,7 @@ TEST(ProjectLoad, LiveOutputFramesReuseTheirRecords)
         QCoreApplication::sendPostedEvents(&receiver);
     }
     const uint64_t made = OutputLive::recordsMade();
+    const uint64_t eventsMade = OutputLive::eventsMade();
     receiver.addresses.clear();
     constexpr int kFrames = 60;
     for (int i = 0; i < kFrames; ++i) {
@@ -140,6 +141,7 @@ TEST(ProjectLoad, LiveOutputFramesReuseTheirRecords)
         QCoreApplication::sendPostedEvents(&receiver);
     }
     EXPECT_EQ(OutputLive::recordsMade(), made);
+    EXPECT_EQ(OutputLive::eventsMade(), eventsMade) << "the handled events' memory is posted again";
     ASSERT_EQ(receiver.addresses.size(), static_cast<size_t>(kFrames)) << "one record a frame";
     std::vector<const LiveOutputRecord*> distinct = receiver.addresses;
     std::sort(distinct.begin(), distinct.end());
