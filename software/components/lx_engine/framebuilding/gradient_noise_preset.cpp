@@ -442,11 +442,6 @@ struct SimplexCell
     float x0 = 0.0f, y0 = 0.0f;
     // The depth's offset is the depth less this.
     float depthOrigin = 0.0f;
-
-    bool sameAs(const SimplexCell& other) const
-    {
-        return i == other.i && j == other.j && k == other.k && order == other.order;
-    }
 };
 
 // simplexNoise's first steps, in its operations and order; xy is x + y.
