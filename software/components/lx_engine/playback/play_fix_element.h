@@ -172,6 +172,15 @@ public:
     const PlayParam* param(int32_t id) const;
     const std::vector<PlayParam>& params() const { return m_params; }
     std::vector<PlayParam>& params() { return m_params; }
+    // The set-up record of one of this player's parameters.
+    PlayParam::Setup& paramSetup(const PlayParam& param)
+    {
+        return m_setups[static_cast<size_t>(&param - m_params.data())];
+    }
+    const PlayParam::Setup& paramSetup(const PlayParam& param) const
+    {
+        return m_setups[static_cast<size_t>(&param - m_params.data())];
+    }
     // Intensity (0), cyan, magenta and yellow (1-3); null when absent.
     PlayParam* colourParam(int index) const { return m_direct[index]; }
     uint16_t elementFlags() const { return m_elementFlags; }
@@ -210,6 +219,8 @@ private:
     Archive::ConstObjectPtr<FixtureModel> m_model;
     const PlayCurves* m_curves;
     std::vector<PlayParam> m_params;
+    // What the frame does not read of the parameters, at the same positions.
+    std::vector<PlayParam::Setup> m_setups;
     // The first masters again, beside the parameters: the intensity of every frame reads
     // their levels from here instead of from the list's own storage elsewhere in memory.
     static constexpr size_t INLINE_MASTERS = 4;
