@@ -340,17 +340,8 @@ bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry,
     // The levels sit in the players' parameters all over memory, and at the start of a
     // frame mostly out of cache: the source a few elements ahead is asked for while this
     // channel is read, so that the misses overlap instead of coming one after another.
-    // The channels themselves are read in order but come from memory as well: each line
-    // of them is asked for a longer way ahead, so that the read of the sources ahead
-    // finds them in cache.
     constexpr size_t AHEAD = 24;
-    constexpr size_t CHANNELS_AHEAD = 96;
-    constexpr size_t CHANNELS_A_LINE = 64 / sizeof(OutputChannel);
-    for (size_t c = 0; c < levels && c < CHANNELS_AHEAD; c += CHANNELS_A_LINE)
-        __builtin_prefetch(in + c);
     for (size_t c = 0; c < levels; ++c) {
-        if (c % CHANNELS_A_LINE == 0 && c + CHANNELS_AHEAD < levels)
-            __builtin_prefetch(in + c + CHANNELS_AHEAD);
         if (c + AHEAD < levels && (in[c + AHEAD].flags & OutputChannel::SourceIsAddress))
             __builtin_prefetch(reinterpret_cast<const void*>(static_cast<uintptr_t>(in[c + AHEAD].source)));
         out[c] = in[c].level();
