@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <queue>
 #include <vector>
 
 #include <sys/mman.h>
@@ -25,10 +27,10 @@ public:
     void* allocate(std::size_t lines)
     {
         std::lock_guard lock(m_mutex);
-        std::vector<void*>& free = m_free[lines - 1];
+        FreeBlocks& free = m_free[lines - 1];
         if (!free.empty()) {
-            void* block = free.back();
-            free.pop_back();
+            void* block = free.top();
+            free.pop();
             return block;
         }
         const std::size_t bytes = lines * PlaybackArena::LINE;
@@ -42,9 +44,7 @@ public:
     void release(void* block, std::size_t lines)
     {
         std::lock_guard lock(m_mutex);
-        // The free lists are kept apart from the blocks, so that a freed block is never
-        // written to (and a checker sees every touch of one as an error).
-        m_free[lines - 1].push_back(block);
+        m_free[lines - 1].push(block);
     }
 
 private:
@@ -70,7 +70,12 @@ private:
     std::mutex m_mutex;
     char* m_next = nullptr;
     char* m_end = nullptr;
-    std::array<std::vector<void*>, kClasses> m_free;
+    // The free blocks of each size, lowest address first: a project loaded again after
+    // another was unloaded takes the blocks in address order, so that its players and
+    // their arrays lie in the order of the walk again. Kept apart from the blocks, so
+    // that a freed block is never written to (and a checker sees every touch of one).
+    using FreeBlocks = std::priority_queue<void*, std::vector<void*>, std::greater<void*>>;
+    std::array<FreeBlocks, kClasses> m_free;
 };
 
 Arena& arena()

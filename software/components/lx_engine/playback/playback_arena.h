@@ -12,7 +12,8 @@
 // its players in frame order), so that a frame's players lie together in a few pages.
 //
 // Blocks are whole cache lines; a freed block goes on the free list of its size and is
-// handed out again for that size. Chunks stay until the program ends. Thread-safe (a
+// handed out again for that size, the lowest address first. Chunks stay until the
+// program ends. Thread-safe (a
 // mutex around each call): players are created and removed outside the frame.
 class PlaybackArena
 {
