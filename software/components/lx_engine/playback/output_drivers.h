@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "os/failed_check.h"
 #include "playback/output_live.h"
 
 class FixtureModel;
@@ -28,8 +29,10 @@ struct OutputChannel
     };
 
     // By the flags: the address of the byte that holds the level, the level itself in the
-    // lowest byte, or a position in a pixel frame.
-    uint64_t source = 0;
+    // lowest byte, or a position in a pixel frame. In 48 bits (a user-space address fits
+    // them) so that the channel with its flags is 8 bytes: every frame's flush reads all
+    // channels of every universe, mostly from memory, and then what they point at.
+    uint64_t source : 48 = 0;
     uint8_t parkedLevel = 0;
     uint8_t flags = 0;
 
@@ -52,10 +55,12 @@ struct OutputChannel
     }
     void linkTo(const uint8_t* byte)
     {
+        KORVEL_ASSERT(reinterpret_cast<uintptr_t>(byte) >> 48 == 0);
         source = reinterpret_cast<uintptr_t>(byte);
         flags = static_cast<uint8_t>((flags & Parked) | SourceIsAddress);
     }
 };
+static_assert(sizeof(OutputChannel) == 8, "a channel is one word");
 
 // A driver's entry for one universe. Universes of one controller whose addresses give the
 // same key share the entry; it counts them, so removing one leaves the other's output.

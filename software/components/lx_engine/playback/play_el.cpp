@@ -504,7 +504,7 @@ template <class Each>
 void overModifiersFromLast(PlayParam& param, Each each)
 {
     for (int i = param.modifierCount - 1; i >= 0; --i)
-        each(*param.modifiers[i]);
+        each(param.modifier(i));
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <vector>
 
+#include "playback/playback_arena.h"
+
 // Fixed-size blocks for the play elements of one class. The pool grows by chunks on
 // demand and keeps what it has until the program ends; a freed block goes back on the
-// pool's free list. Used on the engine thread only (elements are created by look
+// pool's free list. The chunks come from the playback arena, beside the players whose
+// parameters hold the elements. Used on the engine thread only (elements are created by look
 // application and deleted by their parameters, both on that thread).
 template <class T>
 class PlayElPool
@@ -45,6 +47,7 @@ private:
         alignas(T) unsigned char storage[sizeof(T)];
     };
     static constexpr std::size_t CHUNK = 256;
+    static_assert(alignof(Block) <= PlaybackArena::LINE && sizeof(Block) * CHUNK <= PlaybackArena::LARGEST);
 
     static PlayElPool& instance()
     {
@@ -88,15 +91,17 @@ private:
 
     void grow()
     {
-        m_chunks.push_back(std::make_unique<Block[]>(CHUNK));
-        Block* chunk = m_chunks.back().get();
+        m_chunks.reserve(m_chunks.size() + 1);
+        Block* chunk = new (PlaybackArena::allocate(sizeof(Block) * CHUNK)) Block[CHUNK];
+        m_chunks.push_back(chunk);
         for (std::size_t i = 0; i < CHUNK; ++i) {
             chunk[i].next = m_free;
             m_free = &chunk[i];
         }
     }
 
-    std::vector<std::unique_ptr<Block[]>> m_chunks;
+    // Kept until the program ends, like the pool.
+    std::vector<Block*> m_chunks;
     Block* m_free = nullptr;
     // A block of the free list m_scoutDistance links behind its head (0: at the head),
     // or null.

@@ -33,7 +33,7 @@ int64_t leftByModifiers(PlayParam& param)
 {
     int64_t d = kWhole;
     for (int i = param.modifierCount - 1; i >= 0; --i)
-        d = roundedMul(d, kWhole - param.modifiers[i]->fadeFraction());
+        d = roundedMul(d, kWhole - param.modifier(i).fadeFraction());
     return d;
 }
 
@@ -44,7 +44,7 @@ void applyModifiers(PlayParam& param, int32_t& v, int32_t& b)
     const PlayCurves& curves = param.curves();
     b = v;
     for (int i = param.modifierCount - 1; i >= 0; --i) {
-        PlayEl& m = *param.modifiers[i];
+        PlayEl& m = param.modifier(i);
         int32_t weight = 0;
         m.crossfade(v, weight, m.value(), v, 0, curves);
         if (!m.isTransparency())
@@ -597,7 +597,7 @@ bool VideoPlayEl::refresh(PlayParam& param)
             int64_t w = 2 * int64_t{fractionMemory};
             int64_t t = kWhole;
             for (int i = param.modifierCount - 1; i >= 0; --i) {
-                PlayEl& m = *param.modifiers[i];
+                PlayEl& m = param.modifier(i);
                 const int32_t f = m.fadeFraction();
                 if (m.isTransparency())
                     t = roundedMul(t, kWhole - f);

@@ -96,6 +96,7 @@ void PlayFixElement::readEmitters()
 void PlayFixElement::rebuild()
 {
     m_params.clear();
+    m_setups.clear();
     m_model = {};
     m_elementFlags = 0;
     m_fixtureLevel = kFullLevel;
@@ -113,6 +114,7 @@ void PlayFixElement::rebuild()
     m_fixtureLevel = static_cast<int32_t>(fixture->maximumIntensity);
     m_elementFlags = element->flags;
     m_params.reserve(element->parameters.size());
+    m_setups.reserve(element->parameters.size());
     for (const auto& [id, definition] : element->parameters)
         addParam(static_cast<int32_t>(id), &definition, *fixture);
     applyPanTilt(*fixture);
@@ -183,7 +185,9 @@ void PlayFixElement::addParam(int32_t id, const Parameter* definition, const Fix
         return;
     const bool inverted =
         !m_dali && ((id == PanId && fixture.invertPan) || (id == TiltId && fixture.invertTilt));
+    const auto at = position - m_params.begin();
     m_params.insert(position, PlayParam(classOf(id), id, this, definition, fixture.dimmerCurve, inverted));
+    m_setups.insert(m_setups.begin() + at, PlayParam::Setup::of(definition));
     relink();
 }
 
@@ -193,6 +197,7 @@ void PlayFixElement::removeParam(int32_t id)
                                      [](const PlayParam& param, int32_t key) { return param.kind() < key; });
     if (position == m_params.end() || position->kind() != id)
         return;
+    m_setups.erase(m_setups.begin() + (position - m_params.begin()));
     m_params.erase(position);
     relink();
 }
@@ -567,11 +572,12 @@ bool PlayFixElement::elementOutput(int32_t parameterId, ElementOutput& output) c
     output.crossfadePath = p->winner.path;
     output.fxTableIndex = p->winner.fxTableIndex;
     if (p->winner.fxTableIndex != 0) {
-        output.fxAmplitude = p->winner.fxAmplitude;
-        output.fxPeriod = p->winner.fxPeriod;
-        output.fxOffset = p->winner.fxOffset;
-        output.fxRampLength = rounded16(p->winner.fxPeriod, p->winner.fxWidth);
-        output.negativeFx = p->winner.negativeFx;
+        const PlayParam::Setup& effect = p->setup();
+        output.fxAmplitude = effect.fxAmplitude;
+        output.fxPeriod = effect.fxPeriod;
+        output.fxOffset = effect.fxOffset;
+        output.fxRampLength = rounded16(effect.fxPeriod, effect.fxWidth);
+        output.negativeFx = effect.negativeFx;
     }
     return true;
 }

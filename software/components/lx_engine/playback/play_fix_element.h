@@ -9,6 +9,7 @@
 
 #include "archive/object_ptr.h"
 #include "playback/play_param.h"
+#include "playback/playback_arena.h"
 
 class Fixture;
 class FixtureElement;
@@ -66,6 +67,16 @@ struct ParameterDescription
 class PlayFixElement
 {
 public:
+    // The parameters and their set-up records lie in the playback arena, each array
+    // right after its player when the player is built.
+    using Params = std::vector<PlayParam, PlaybackArenaAllocator<PlayParam>>;
+    using Setups = std::vector<PlayParam::Setup, PlaybackArenaAllocator<PlayParam::Setup>>;
+
+    // Players come from the playback arena, in the order a project loads them (the order
+    // of the frame's walk).
+    static void* operator new(std::size_t size) { return PlaybackArena::allocate(size); }
+    static void operator delete(void* player, std::size_t size) noexcept { PlaybackArena::release(player, size); }
+
     // The flag word of the element in the fixture type, as the refresh reads it.
     enum ElementFlag : uint16_t
     {
@@ -170,8 +181,17 @@ public:
     // --- Read by the parameters and play elements -------------------------------------
     PlayParam* param(int32_t id);
     const PlayParam* param(int32_t id) const;
-    const std::vector<PlayParam>& params() const { return m_params; }
-    std::vector<PlayParam>& params() { return m_params; }
+    const Params& params() const { return m_params; }
+    Params& params() { return m_params; }
+    // The set-up record of one of this player's parameters.
+    PlayParam::Setup& paramSetup(const PlayParam& param)
+    {
+        return m_setups[static_cast<size_t>(&param - m_params.data())];
+    }
+    const PlayParam::Setup& paramSetup(const PlayParam& param) const
+    {
+        return m_setups[static_cast<size_t>(&param - m_params.data())];
+    }
     // Intensity (0), cyan, magenta and yellow (1-3); null when absent.
     PlayParam* colourParam(int index) const { return m_direct[index]; }
     uint16_t elementFlags() const { return m_elementFlags; }
@@ -209,7 +229,9 @@ private:
     Archive::ConstObjectPtr<FixtureElement> m_fixel;
     Archive::ConstObjectPtr<FixtureModel> m_model;
     const PlayCurves* m_curves;
-    std::vector<PlayParam> m_params;
+    Params m_params;
+    // What the frame does not read of the parameters, at the same positions.
+    Setups m_setups;
     // The first masters again, beside the parameters: the intensity of every frame reads
     // their levels from here instead of from the list's own storage elsewhere in memory.
     static constexpr size_t INLINE_MASTERS = 4;

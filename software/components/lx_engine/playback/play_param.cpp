@@ -16,14 +16,15 @@ void PlayParam::setChangeHook(const ChangeHook* hook)
 
 PlayParam::PlayParam(Class paramClass, int32_t kind, PlayFixElement* player, const Parameter* parameter,
                      uint16_t dimmerCurve, bool inverted)
-    : m_kind(kind), m_dimmerCurve(dimmerCurve), m_inverted(inverted), m_class(paramClass)
+    : m_kind(kind), m_dimmerCurve(dimmerCurve), m_class(paramClass)
 {
     setPlayer(player);
-    setParameter(parameter);
+    takeDefinition(parameter);
+    setInverted(inverted);
     output = lastBase = startValue = base = baseWithoutTransparency = m_defaultValue;
     notifiedOutput = m_defaultValue;
     // A scaled colour that starts at 0 reports its first refresh.
-    if (kind >= 1 && kind <= 3 && m_scaled && m_defaultValue == 0)
+    if (kind >= 1 && kind <= 3 && isScaled() && m_defaultValue == 0)
         notifiedOutput = static_cast<uint16_t>(maxValue());
     if (paramClass == Class::HueTable)
         mark = 0;
@@ -44,46 +45,37 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
 {
     if (this == &other)
         return *this;
-    output = other.output;
-    lastBase = other.lastBase;
-    fxTotal = other.fxTotal;
-    startValue = other.startValue;
-    base = other.base;
-    baseWithoutTransparency = other.baseWithoutTransparency;
-    modifierCount = other.modifierCount;
-    previousWinner = other.previousWinner;
+    m_elements = std::move(other.m_elements);
+    m_current = other.m_current;
     winningPlayback = other.winningPlayback;
     winningElement = other.winningElement;
     pendingElement = other.pendingElement;
-    for (int i = 0; i < MAX_MODIFIERS; ++i)
-        modifiers[i] = other.modifiers[i];
+    previousWinner = other.previousWinner;
+    m_curves = other.m_curves;
+    m_player = other.m_player;
+    m_kind = other.m_kind;
+    fxTotal = other.fxTotal;
+    output = other.output;
+    lastBase = other.lastBase;
+    startValue = other.startValue;
+    base = other.base;
+    baseWithoutTransparency = other.baseWithoutTransparency;
     notifiedOutput = other.notifiedOutput;
     previousOutput = other.previousOutput;
+    heldValue = other.heldValue;
+    m_dimmerCurve = other.m_dimmerCurve;
+    m_defaultValue = other.m_defaultValue;
+    m_class = other.m_class;
+    m_flags = other.m_flags;
+    m_sourceOffset = other.m_sourceOffset;
+    modifierCount = other.modifierCount;
     mark = other.mark;
     forced = other.forced;
     previousMark = other.previousMark;
     reported = other.reported;
-    previousReportWinner = other.previousReportWinner;
+    winnerChanged = other.winnerChanged;
     automatic = other.automatic;
-    heldValue = other.heldValue;
     winner = other.winner;
-    m_elements = std::move(other.m_elements);
-    m_current = other.m_current;
-    m_kind = other.m_kind;
-    m_parameter = other.m_parameter;
-    m_defaultRange = other.m_defaultRange;
-    m_source = other.m_source == &other ? this : other.m_source;
-    m_player = other.m_player;
-    m_curves = other.m_curves;
-    m_dimmerCurve = other.m_dimmerCurve;
-    m_inverted = other.m_inverted;
-    m_class = other.m_class;
-    m_is16Bit = other.m_is16Bit;
-    m_scaled = other.m_scaled;
-    m_virtual = other.m_virtual;
-    m_defaultPath = other.m_defaultPath;
-    m_defaultValue = other.m_defaultValue;
-    m_defaultSpan = other.m_defaultSpan;
     other.m_current = nullptr;
     other.winningElement = nullptr;
     other.pendingElement = nullptr;
@@ -97,45 +89,84 @@ void PlayParam::setPlayer(PlayFixElement* player)
     m_curves = player ? &player->curves() : &PlayCurves::neutral();
 }
 
-void PlayParam::setParameter(const Parameter* parameter)
+void PlayParam::setSource(PlayParam* source)
 {
-    m_parameter = parameter;
-    m_defaultRange = parameter ? parameter->defaultRange() : nullptr;
+    const std::ptrdiff_t offset = source ? source - this : 0;
+    KORVEL_ASSERT(offset >= -128 && offset <= 127);
+    m_sourceOffset = static_cast<int8_t>(offset);
+}
+
+const PlayParam::Setup& PlayParam::setup() const
+{
+    return m_player->paramSetup(*this);
+}
+
+PlayParam::Setup& PlayParam::setup()
+{
+    return m_player->paramSetup(*this);
+}
+
+PlayParam::Setup PlayParam::Setup::of(const Parameter* parameter)
+{
+    Setup setup;
+    if (!parameter)
+        return setup;
+    setup.parameter = parameter;
+    setup.defaultRange = parameter->defaultRange();
+    setup.defaultPath = static_cast<uint8_t>(parameter->crossfade & 0x0F);
+    setup.defaultSpan =
+        setup.defaultRange ? int32_t{setup.defaultRange->high} - int32_t{setup.defaultRange->low} : 0;
+    return setup;
+}
+
+void PlayParam::takeDefinition(const Parameter* parameter)
+{
+    const bool inverted = this->inverted();
+    m_flags = inverted ? Inverted : 0;
     if (!parameter) {
-        m_is16Bit = m_scaled = m_virtual = false;
-        m_defaultPath = 0;
         m_defaultValue = 0;
-        m_defaultSpan = 0;
         return;
     }
-    m_is16Bit = parameter->is16Bit();
-    m_scaled = parameter->scaledByIntensity;
-    m_virtual = parameter->isVirtual;
-    m_defaultPath = static_cast<uint8_t>(parameter->crossfade & 0x0F);
+    if (parameter->is16Bit())
+        m_flags |= Wide;
+    if (parameter->scaledByIntensity)
+        m_flags |= Scaled;
+    if (parameter->isVirtual)
+        m_flags |= Virtual;
     m_defaultValue = parameter->defaultValue;
-    m_defaultSpan = m_defaultRange ? int32_t{m_defaultRange->high} - int32_t{m_defaultRange->low} : 0;
+}
+
+void PlayParam::setParameter(const Parameter* parameter)
+{
+    takeDefinition(parameter);
+    Setup& record = setup();
+    const Setup fresh = Setup::of(parameter);
+    record.parameter = fresh.parameter;
+    record.defaultRange = fresh.defaultRange;
+    record.defaultSpan = fresh.defaultSpan;
+    record.defaultPath = fresh.defaultPath;
 }
 
 int32_t PlayParam::valueOfLevel(int32_t level) const
 {
     level = std::clamp(level, 0, 0x10000);
-    if (m_defaultRange)
-        return m_defaultRange->valueAt(static_cast<uint32_t>(level));
+    if (const ParamRange* range = defaultRange())
+        return range->valueAt(static_cast<uint32_t>(level));
     return static_cast<int32_t>((int64_t{level} * maxValue() + 0x8000) >> 16);
 }
 
 int32_t PlayParam::levelOfValue(int32_t value) const
 {
     value = std::clamp(value, 0, maxValue());
-    if (m_defaultRange)
-        return static_cast<int32_t>(m_defaultRange->fractionOf(static_cast<uint16_t>(value)));
+    if (const ParamRange* range = defaultRange())
+        return static_cast<int32_t>(range->fractionOf(static_cast<uint16_t>(value)));
     return static_cast<int32_t>((int64_t{value} * 0x10000) / maxValue());
 }
 
 int32_t PlayParam::curve(int32_t value) const
 {
     const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
-    return m_is16Bit ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
+    return is16Bit() ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
 }
 
 // --- Element list ---------------------------------------------------------------------------
@@ -394,7 +425,7 @@ void PlayParam::refreshElements()
 {
     previousOutput = notifiedOutput;
     previousMark = mark;
-    previousReportWinner = previousWinner;
+    winnerChanged = 0;
 
     base = baseWithoutTransparency = m_defaultValue;
     fxTotal = 0;

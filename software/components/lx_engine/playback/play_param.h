@@ -22,7 +22,11 @@ struct ParamRange;
 // differ only in their refresh; they share one layout and are told apart by `Class`, so
 // that a player keeps its parameters by value in one array and a frame dispatches
 // without an indirect call.
-class PlayParam
+//
+// The frame walks tens of thousands of parameters, mostly from memory after the engine
+// thread slept; each is two cache lines on a boundary of its own (what the walk reads
+// first in the first), and what the frame does not read is in the player's set-up array.
+class alignas(64) PlayParam
 {
 public:
     enum class Class : uint8_t
@@ -63,22 +67,49 @@ public:
     PlayParam(const PlayParam&) = delete;
     PlayParam& operator=(const PlayParam&) = delete;
 
+    // What the frame never reads of a parameter: its definition and what follows from
+    // it, and the winner's effect for the element-output queries. Kept by the player in
+    // an array beside its parameters (the same positions), so that a parameter's frame
+    // state fills two cache lines.
+    struct Setup
+    {
+        const Parameter* parameter = nullptr;
+        // The range the parameter's levels map across; null without ranges.
+        const ParamRange* defaultRange = nullptr;
+        // high - low of the default range; 0 without ranges.
+        int32_t defaultSpan = 0;
+        // The crossfade path of the parameter's definition.
+        uint8_t defaultPath = 0;
+        // The winner's effect, captured by the refreshes whose winner has one (read only
+        // while the winner's table index is not 0).
+        bool negativeFx = false;
+        int32_t fxAmplitude = 0;
+        int32_t fxPeriod = 0;
+        int32_t fxOffset = 0;
+        int32_t fxWidth = 0;
+
+        static Setup of(const Parameter* parameter);
+    };
+
     Class paramClass() const { return m_class; }
     int32_t kind() const { return m_kind; }
-    const Parameter* parameter() const { return m_parameter; }
+    const Parameter* parameter() const { return setup().parameter; }
     // The range the parameter's levels map across; null without ranges.
-    const ParamRange* defaultRange() const { return m_defaultRange; }
+    const ParamRange* defaultRange() const { return setup().defaultRange; }
     PlayFixElement* player() const { return m_player; }
     const PlayCurves& curves() const { return *m_curves; }
-    bool is16Bit() const { return m_is16Bit; }
-    bool isScaled() const { return m_scaled; }
-    bool isVirtual() const { return m_virtual; }
-    int32_t maxValue() const { return m_is16Bit ? 0xFFFF : 0xFF; }
+    bool is16Bit() const { return m_flags & Wide; }
+    bool isScaled() const { return m_flags & Scaled; }
+    bool isVirtual() const { return m_flags & Virtual; }
+    int32_t maxValue() const { return is16Bit() ? 0xFFFF : 0xFF; }
     uint16_t defaultValue() const { return m_defaultValue; }
     // The crossfade path of the parameter's definition.
-    uint8_t defaultPath() const { return m_defaultPath; }
+    uint8_t defaultPath() const { return setup().defaultPath; }
     // The span of the default range (high - low); 0 without ranges.
-    int32_t defaultSpan() const { return m_defaultSpan; }
+    int32_t defaultSpan() const { return setup().defaultSpan; }
+    // This parameter's record in its player's set-up array.
+    const Setup& setup() const;
+    Setup& setup();
 
     // --- Element list -------------------------------------------------------------------
     // Takes ownership of a new element; with samePlayback it goes to the place of its
@@ -126,11 +157,15 @@ public:
     void refresh(PlayFixElement& fixture);
     // Change reporting to the hook.
     void notify(const PlayFixElement& fixture);
+    // The modifying elements a walk passes are filled and read within that one refresh,
+    // so they live in one scratch array of the refreshing thread instead of in every
+    // parameter; modifierCount says how many of them are this walk's.
     void appendModifier(PlayEl* element)
     {
         if (modifierCount < MAX_MODIFIERS)
-            modifiers[modifierCount++] = element;
+            s_modifiers[modifierCount++] = element;
     }
+    PlayEl& modifier(int index) const { return *s_modifiers[index]; }
 
     // --- Colour operations (after the refreshes) ----------------------------------------
     void deriveAmber(const PlayFixElement& fixture);
@@ -139,12 +174,14 @@ public:
     void deriveWhite(const PlayFixElement& fixture);
 
     // --- Set-up -------------------------------------------------------------------------
-    void setSource(PlayParam* source) { m_source = source ? source : this; }
-    PlayParam* source() const { return m_source; }
+    // The source is the parameter itself or (pan and tilt swapped) its neighbour in the
+    // player's array: it is kept as the distance to it, which moves with the array.
+    void setSource(PlayParam* source);
+    PlayParam* source() const { return const_cast<PlayParam*>(this) + m_sourceOffset; }
     void setDimmerCurve(uint16_t curve) { m_dimmerCurve = curve; }
     uint16_t dimmerCurve() const { return m_dimmerCurve; }
-    void setInverted(bool inverted) { m_inverted = inverted; }
-    bool inverted() const { return m_inverted; }
+    void setInverted(bool inverted) { m_flags = inverted ? (m_flags | Inverted) : (m_flags & ~Inverted); }
+    bool inverted() const { return m_flags & Inverted; }
     void forceNotify() { forced = 1; }
     void setParameter(const Parameter* parameter);
     void setPlayer(PlayFixElement* player);
@@ -157,64 +194,74 @@ public:
     int32_t curve(int32_t value) const;
 
 private:
-    // What every frame's walk reads, ahead of the state it writes: the elements (the
-    // first of them inline) and the set-up the output computation needs, so that one
-    // parameter's frame touches as few cache lines as it can.
+    enum Flag : uint8_t
+    {
+        Inverted = 0x01,
+        Wide = 0x02,
+        Scaled = 0x04,
+        Virtual = 0x08,
+    };
+
+    // Line 0: what the walk reads first, the elements (the first of them inline) and
+    // where it stands, and the winner it leaves.
     PlayElList m_elements;
     PlayEl* m_current = nullptr;
-    const PlayCurves* m_curves = nullptr;
-    int32_t m_kind;
-    uint16_t m_dimmerCurve = 0;
-    uint16_t m_defaultValue = 0;
-    bool m_inverted = false;
-    Class m_class;
-    bool m_is16Bit = false;
-    bool m_scaled = false;
-    bool m_virtual = false;
 
 public:
     // --- State (read and written by the play elements) ----------------------------------
-    uint16_t output = 0;
-    uint16_t lastBase = 0;
-    int32_t fxTotal = 0;
-    uint16_t startValue = 0;
-    uint16_t base = 0;
-    uint16_t baseWithoutTransparency = 0;
-    uint16_t modifierCount = 0;
-    PlaybackBase* previousWinner = nullptr;
     PlaybackBase* winningPlayback = nullptr;
     PlayEl* winningElement = nullptr;
     PlayEl* pendingElement = nullptr;
+    // Line 1: the rest of the state and the set-up the output computation needs.
+    PlaybackBase* previousWinner = nullptr;
 
+private:
+    const PlayCurves* m_curves = nullptr;
+    PlayFixElement* m_player = nullptr;
+    int32_t m_kind;
+
+public:
+    int32_t fxTotal = 0;
+    uint16_t output = 0;
+    uint16_t lastBase = 0;
+    uint16_t startValue = 0;
+    uint16_t base = 0;
+    uint16_t baseWithoutTransparency = 0;
     // Change reporting.
     uint16_t notifiedOutput = 0;
     uint16_t previousOutput = 1;
+    // Hue-table parameters: the last value an element gave.
+    uint16_t heldValue = 0;
+
+private:
+    uint16_t m_dimmerCurve = 0;
+    uint16_t m_defaultValue = 0;
+    Class m_class;
+    uint8_t m_flags = 0;
+    // The source's position relative to this parameter's (0: itself).
+    int8_t m_sourceOffset = 0;
+
+public:
+    uint8_t modifierCount = 0;
+    // Change reporting.
     uint8_t mark = 1;
     uint8_t forced = 0;
     uint8_t previousMark = 0;
     uint8_t reported = 0;
-    PlaybackBase* previousReportWinner = nullptr;
-
-    // Hue-table parameters: the value comes from the hue tables, and the last value an
-    // element gave.
+    // Whether the last refresh changed previousWinner.
+    uint8_t winnerChanged = 0;
+    // Hue-table parameters: the value comes from the hue tables.
     uint8_t automatic = 1;
-    uint16_t heldValue = 0;
 
     // What the element-output queries read of the winner, captured by each refresh so
-    // that a query never follows an element pointer that the frame may free.
+    // that a query never follows an element pointer that the frame may free (its effect
+    // is in the set-up record).
     struct WinnerSnapshot
     {
         uint8_t path = 0;
         uint8_t fxTableIndex = 0;
-        bool negativeFx = false;
-        int32_t fxAmplitude = 0;
-        int32_t fxPeriod = 0;
-        int32_t fxOffset = 0;
-        int32_t fxWidth = 0;
     };
     WinnerSnapshot winner;
-    // Filled only by the walks that pass modifying elements.
-    PlayEl* modifiers[MAX_MODIFIERS] = {};
 
 private:
     void refreshGeneral(PlayFixElement& fixture);
@@ -222,8 +269,16 @@ private:
     void refreshHueTable(PlayFixElement& fixture);
     void refreshDali(PlayFixElement& fixture);
     void takeWinnerSnapshot();
+    // The end of a refresh: the winning playback becomes the previous winner.
+    void keepWinner()
+    {
+        winnerChanged = previousWinner != winningPlayback ? 1 : 0;
+        previousWinner = winningPlayback;
+    }
     // Applies the modifiers from the last to the first to `base` when no element won.
     void releaseToDefault(int32_t nonTransparencyPath, bool transparencyPathByWeight);
+    // The hot part of the definition.
+    void takeDefinition(const Parameter* parameter);
 
     // List maintenance.
     void insertAt(size_t position, bool passed, PlayElPtr element);
@@ -234,13 +289,9 @@ private:
     template <class Match>
     void releaseMatching(int32_t time, int32_t fade, Match match);
 
-    // Set up when the parameter is laid out; not read by the frame's walk.
-    const Parameter* m_parameter = nullptr;
-    const ParamRange* m_defaultRange = nullptr;
-    PlayParam* m_source = this;
-    PlayFixElement* m_player = nullptr;
-    uint8_t m_defaultPath = 0;
-    int32_t m_defaultSpan = 0;
-
+    static inline constinit thread_local PlayEl* s_modifiers[MAX_MODIFIERS] = {};
     static std::atomic<const ChangeHook*> s_changeHook;
 };
+
+// Two lines: every further line of a parameter is a further wait of every frame.
+static_assert(sizeof(PlayParam) == 128, "a parameter's frame state is two cache lines");

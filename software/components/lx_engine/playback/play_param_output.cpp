@@ -53,7 +53,7 @@ void PlayParam::refreshDali(PlayFixElement& fixture)
 {
     refreshElements();
     startValue = baseWithoutTransparency;
-    previousWinner = winningPlayback;
+    keepWinner();
     lastBase = base;
     output = m_kind == 0 ? static_cast<uint16_t>(std::clamp(fixture.intensityScale(base), 0, 255)) : base;
     notify(fixture);
@@ -64,7 +64,7 @@ void PlayParam::releaseToDefault(int32_t nonTransparencyPath, bool transparencyP
 {
     bool producedWeight = false;
     for (int i = modifierCount - 1; i >= 0; --i) {
-        PlayEl& m = *modifiers[i];
+        PlayEl& m = modifier(i);
         int32_t value = base;
         int32_t weight = 0;
         if (m.isTransparency()) {
@@ -87,23 +87,23 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
         releaseToDefault(fixture.hueTableDone() ? 2 : 0, true);
     lastBase = base;
     startValue = baseWithoutTransparency;
-    previousWinner = winningPlayback;
+    keepWinner();
 
     const int32_t max = maxValue();
     if (winningElement && winningElement->isDmxRecord()) {
         output = lastBase; // a recording goes out as recorded
     } else if (fxTotal == 0) {
-        int32_t v = m_scaled ? curve(fixture.colourScale(lastBase, m_is16Bit)) : lastBase;
-        if (m_inverted)
+        int32_t v = isScaled() ? curve(fixture.colourScale(lastBase, is16Bit())) : lastBase;
+        if (inverted())
             v = max - v;
         output = static_cast<uint16_t>(std::clamp(v, 0, max));
     } else {
         int32_t v = lastBase + fxTotal;
-        if (m_scaled) {
-            v = curve(fixture.colourScale(std::clamp(v, 0, max), m_is16Bit));
-            if (m_inverted)
+        if (isScaled()) {
+            v = curve(fixture.colourScale(std::clamp(v, 0, max), is16Bit()));
+            if (inverted())
                 v = max - v;
-        } else if (m_inverted) {
+        } else if (inverted()) {
             v = max - v;
         }
         output = static_cast<uint16_t>(std::clamp(v, 0, max));
@@ -122,14 +122,14 @@ void PlayParam::refreshIntensity(PlayFixElement& fixture)
     }
     startValue = baseWithoutTransparency;
     lastBase = base;
-    previousWinner = winningPlayback;
+    keepWinner();
 
     const int32_t max = maxValue();
     const int32_t v = std::clamp(fixture.intensityScale(int32_t{base} + fxTotal), 0, max);
     const uint16_t flags = fixture.elementFlags();
-    if (m_virtual) {
+    if (isVirtual()) {
         // Full maps to exactly 0x10000.
-        fixture.setVirtualIntensityLevel(m_is16Bit ? v + (v >> 15) : v * 257 + (v >> 7));
+        fixture.setVirtualIntensityLevel(is16Bit() ? v + (v >> 15) : v * 257 + (v >> 7));
         output = static_cast<uint16_t>(v);
     } else {
         output = static_cast<uint16_t>((flags & PlayFixElement::VirtualIntensity) ? v : curve(v));
@@ -149,9 +149,9 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
         if (winningElement) {
             if (winningElement->isDmxRecord()) {
                 manual = true;
-            } else if (m_is16Bit && winningElement->kind() == PlayElKind::Ltp16) {
+            } else if (is16Bit() && winningElement->kind() == PlayElKind::Ltp16) {
                 manual = static_cast<const LtpPlayEl<uint16_t>*>(winningElement)->fxTarget == max;
-            } else if (!m_is16Bit && winningElement->kind() == PlayElKind::Ltp8) {
+            } else if (!is16Bit() && winningElement->kind() == PlayElKind::Ltp8) {
                 manual = static_cast<const LtpPlayEl<uint8_t>*>(winningElement)->fxTarget == max;
             }
         }
@@ -161,7 +161,7 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
     int32_t v = 0;
     if (automatic) {
         v = fixture.emitterLevel(m_kind);
-        if (m_is16Bit)
+        if (is16Bit())
             v = v * 257; // the byte in both halves
         lastBase = startValue = static_cast<uint16_t>(v);
         if (fxTotal != 0) {
@@ -175,13 +175,13 @@ void PlayParam::refreshHueTable(PlayFixElement& fixture)
         } else {
             heldValue = base;
             startValue = baseWithoutTransparency;
-            previousWinner = winningPlayback;
+            keepWinner();
             v = base;
         }
         lastBase = static_cast<uint16_t>(v);
     }
     v = std::clamp(v, 0, max);
-    output = static_cast<uint16_t>(m_scaled ? curve(fixture.colourScale(v, m_is16Bit)) : v);
+    output = static_cast<uint16_t>(isScaled() ? curve(fixture.colourScale(v, is16Bit())) : v);
 
     mark = fxTotal != 0 ? 1 : 0;
     notify(fixture);
@@ -200,7 +200,7 @@ void PlayParam::notify(const PlayFixElement& fixture)
     if (!hook || !hook->function || reported)
         return;
     const bool due = mark != previousMark
-        || (mark && (output != previousOutput || forced || previousWinner != previousReportWinner));
+        || (mark && (output != previousOutput || forced || winnerChanged));
     if (!due)
         return;
     reported = 1;
@@ -220,11 +220,12 @@ void PlayParam::takeWinnerSnapshot()
         if (ltp.fxTableIndex == 0)
             return;
         winner.fxTableIndex = static_cast<uint8_t>(ltp.fxTableIndex);
-        winner.fxAmplitude = int32_t{ltp.fxCurrent} << 8;
-        winner.fxPeriod = ltp.period;
-        winner.fxOffset = ltp.offset;
-        winner.fxWidth = ltp.width;
-        winner.negativeFx = ltp.flags() & PlayEl::NegativeFx;
+        Setup& effect = setup();
+        effect.fxAmplitude = int32_t{ltp.fxCurrent} << 8;
+        effect.fxPeriod = ltp.period;
+        effect.fxOffset = ltp.offset;
+        effect.fxWidth = ltp.width;
+        effect.negativeFx = ltp.flags() & PlayEl::NegativeFx;
     };
     if (winningElement->kind() == PlayElKind::Ltp8)
         fromLtp(*static_cast<const LtpPlayEl<uint8_t>*>(winningElement));
@@ -256,7 +257,7 @@ void PlayParam::deriveAmber(const PlayFixElement& fixture)
     if (!cyan || !magenta)
         return;
     int32_t v = std::min(cyan->source()->output, magenta->source()->output);
-    if (!m_is16Bit)
+    if (!is16Bit())
         v = std::min(v, 255);
     output = static_cast<uint16_t>(v);
     PLAYPARAM_TRACE("PlayParam::refresh - Amber %x\n", output);

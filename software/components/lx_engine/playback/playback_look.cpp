@@ -304,7 +304,7 @@ void PlaybackBase::addLookElement(const Lkel& lkel, LookContext& ctx)
     const int32_t id = lkel.funcId();
     if (player.typeListsEmitter(id))
         ctx.hueTableSeen = true;
-    std::vector<PlayParam>& params = player.params();
+    PlayFixElement::Params& params = player.params();
     while (ctx.paramCursor < params.size() && params[ctx.paramCursor].kind() < id)
         ++ctx.paramCursor;
     if (ctx.paramCursor >= params.size() || params[ctx.paramCursor].kind() != id) {

@@ -372,3 +372,48 @@ TEST(PlayFixElement, ElementOutputReportsTheWinnersEffect)
     EXPECT_FALSE(rig.player->elementOutput(kTilt, untouched));
     EXPECT_EQ(untouched.baseValue, 9);
 }
+
+// A parameter's definition and its winner's effect timing are kept beside the parameters
+// at the same positions: parameters added before and removed around one leave it its own.
+TEST(PlayFixElement, DefinitionsAndEffectStayWithTheirParameterAsTheLayoutChanges)
+{
+    Rig rig({{kPan, definition(false, 0, 2)}, {kTilt, definition(false, 0, 5)}});
+    rig.curves.setFxTable(2, play_test::flatTable(0x10000));
+    Playback playback;
+    Lkel lkel;
+    lkel.setFuncId(kPan);
+    lkel.setValueOrId(50);
+    lkel.setEffectType(2);
+    lkel.setSubIndexByte(255);
+    lkel.setValueA(100);
+    lkel.setValueC(50);
+    rig.addLkel(playback, lkel, 0);
+    rig.frame();
+    {
+        Archive::EditContext context(rig.database);
+        auto type = Archive::edit<FixtureModel>(rig.typeId, rig.database);
+        type->elements[0].parameters.erase(kTilt);
+        type->elements[0].parameters[kIntensity] = definition(false, 4, 7);
+        type->elements[0].parameters[kWhite] = definition(false, 9, 3);
+        context.commit();
+    }
+    rig.player->update(Archive::get<FixtureElement>(rig.elementId, rig.database));
+    ASSERT_EQ(rig.player->params().size(), 3u);
+
+    ElementOutput output; // before any frame of the new layout
+    ASSERT_TRUE(rig.player->elementOutput(kPan, output));
+    EXPECT_EQ(output.fxTableIndex, 2);
+    EXPECT_EQ(output.fxPeriod, 100);
+    EXPECT_EQ(output.fxRampLength, 50);
+    const auto& definitions = rig.player->model()->elements[0].parameters;
+    for (uint32_t id : {kIntensity, kWhite, static_cast<uint32_t>(kPan)}) {
+        const PlayParam& param = rig.param(id);
+        EXPECT_EQ(param.parameter(), &definitions.at(id)) << id;
+        EXPECT_EQ(param.defaultPath(), definitions.at(id).crossfade) << id;
+        EXPECT_EQ(param.defaultRange(), definitions.at(id).defaultRange()) << id;
+    }
+    rig.frame();
+    ASSERT_TRUE(rig.player->elementOutput(kPan, output));
+    EXPECT_EQ(output.fxPeriod, 100);
+    EXPECT_EQ(output.fxAmplitude, 255 << 8);
+}
