@@ -108,43 +108,53 @@ void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId data
     m_pixels.clear();
     m_pixelsMade = false;
     m_tripleCount = 0;
-    // One fetch per element, one per fixture (elements of a fixture lie next to each other)
-    // and one per fixture type: the types of a matrix are few, and each is held here once.
+    // The elements are fetched in one batch, then the fixtures in one (one per run of
+    // elements of a fixture: they lie next to each other), then each fixture type once:
+    // the types of a matrix are few. A lookup per element would take the database's lock
+    // and test the object's class each time.
+    const size_t pixelCount = pixels.pixelCount();
+    std::vector<Archive::ObjectId> ids(pixels.elementIds.size());
+    for (size_t e = 0; e < ids.size(); ++e) {
+        const int32_t elementId = int32_t(pixels.elementIds[e]);
+        ids[e] = elementId < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(elementId);
+    }
+    const std::vector<Archive::ConstObjectPtr<FixtureElement>> elements =
+        Archive::getMany<FixtureElement>(ids, databaseId);
+    // ids now takes the fixture of each run; runOf the run of each element.
+    std::vector<uint32_t> runOf(elements.size(), 0);
+    ids.clear();
+    for (size_t e = 0; e < elements.size(); ++e) {
+        if (!elements[e])
+            continue;
+        const Archive::ObjectId fixtureId = elements[e]->fixtureId();
+        if (ids.empty() || ids.back() != fixtureId)
+            ids.push_back(fixtureId);
+        runOf[e] = uint32_t(ids.size() - 1);
+    }
+    const std::vector<Archive::ConstObjectPtr<Fixture>> fixtures = Archive::getCurrentMany<Fixture>(ids, databaseId);
     struct TypeSeen
     {
         Archive::ObjectId id;
         Archive::ConstObjectPtr<FixtureModel> model;
     };
     std::vector<TypeSeen> types;
-    int64_t heldFixture = -1;
-    const FixtureModel* model = nullptr;
-    const size_t pixelCount = pixels.pixelCount();
+    std::vector<const FixtureModel*> runModels(fixtures.size(), nullptr);
+    for (size_t run = 0; run < fixtures.size(); ++run) {
+        if (!fixtures[run])
+            continue;
+        const Archive::ObjectId typeId = fixtures[run]->fixtureType;
+        const auto seen = std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
+        if (seen != types.end()) {
+            runModels[run] = seen->model.get();
+        } else {
+            types.push_back({typeId, Archive::getCurrent<FixtureModel>(typeId, databaseId)});
+            runModels[run] = types.back().model.get();
+        }
+    }
     for (uint32_t index = 0; index < pixelCount; ++index) {
-        for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < pixels.elementIds.size(); ++e) {
-            const int32_t elementId = int32_t(pixels.elementIds[e]);
-            const auto element = elementId < 0 ? Archive::ConstObjectPtr<FixtureElement>()
-                                               : Archive::get<FixtureElement>(Archive::ObjectId(elementId), databaseId);
-            if (!element) {
-                heldFixture = -1;
-                continue;
-            }
-            const int64_t fixtureId = int64_t(element->fixtureId());
-            if (fixtureId != heldFixture) {
-                heldFixture = fixtureId;
-                model = nullptr;
-                const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(fixtureId), databaseId);
-                if (fixture) {
-                    const Archive::ObjectId typeId = fixture->fixtureType;
-                    const auto seen =
-                        std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
-                    if (seen != types.end()) {
-                        model = seen->model.get();
-                    } else {
-                        types.push_back({typeId, Archive::getCurrent<FixtureModel>(typeId, databaseId)});
-                        model = types.back().model.get();
-                    }
-                }
-            }
+        for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < elements.size(); ++e) {
+            const FixtureElement* element = elements[e].get();
+            const FixtureModel* model = element ? runModels[runOf[e]] : nullptr;
             if (!model)
                 continue;
             const uint32_t elementIndex = element->elementIndex() & 0xFFFFu;

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "archive/array_transponder.h"
 #include "archive/database.h"
@@ -72,6 +73,95 @@ TEST_F(ArchiveTypedAccessTest, GetFindsObjectsOfTheClassAndItsKindsOnly)
     EXPECT_EQ(mismatch.stamp(), stored.stamp());
 }
 
+// The batch lookups give, id for id, what the single ones give: the same version (or
+// none), with the same word and stamp, for objects of the class, of a derived class and
+// of another class mixed, free slots, ids beyond the slots, and the calling thread's own
+// removals, copies and additions in an open context.
+TEST_F(ArchiveTypedAccessTest, BatchLookupsMatchTheSingleOnes)
+{
+    const ObjectId item = storeItem<Item>(1);
+    const ObjectId special = storeItem<SpecialItem>(2);
+    const ObjectId other = storeItem<OtherItem>(3);
+    const ObjectId freed = storeItem<Item>(4);
+    const ObjectId removedInContext = storeItem<SpecialItem>(5);
+    const ObjectId edited = storeItem<Item>(6);
+    const ObjectId secondOther = storeItem<OtherItem>(7);
+    {
+        EditContext context;
+        Archive::remove(Alpha, Archive::get(Alpha, freed));
+        context.commit();
+    }
+
+    const auto expectSame = [](const auto& batch, const auto& single, const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(batch.hasObject(), single.hasObject());
+        EXPECT_EQ(batch.baseObject(), single.baseObject());
+        EXPECT_EQ(batch.sequence(), single.sequence());
+        EXPECT_EQ(batch.stamp(), single.stamp());
+    };
+    const auto compareAll = [&](const std::vector<ObjectId>& ids) {
+        const auto items = Archive::getMany<Item>(ids);
+        const auto specials = Archive::getMany<SpecialItem>(ids);
+        const auto others = Archive::getMany<OtherItem>(ids);
+        const auto currentItems = Archive::getCurrentMany<Item>(ids);
+        const auto currentSpecials = Archive::getCurrentMany<SpecialItem>(ids);
+        const auto untyped = Archive::getMany(Alpha, ids);
+        const auto currentUntyped = Archive::getCurrentMany(Alpha, ids);
+        ASSERT_EQ(items.size(), ids.size());
+        ASSERT_EQ(currentSpecials.size(), ids.size());
+        ASSERT_EQ(currentUntyped.size(), ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "id " << ids[i] << " at " << i);
+            expectSame(items[i], Archive::get<Item>(ids[i]), "get as Item");
+            expectSame(specials[i], Archive::get<SpecialItem>(ids[i]), "get as SpecialItem");
+            expectSame(others[i], Archive::get<OtherItem>(ids[i]), "get as OtherItem");
+            expectSame(currentItems[i], Archive::getCurrent<Item>(ids[i]), "getCurrent as Item");
+            expectSame(currentSpecials[i], Archive::getCurrent<SpecialItem>(ids[i]), "getCurrent as SpecialItem");
+            expectSame(untyped[i], Archive::get(Alpha, ids[i]), "get untyped");
+            expectSame(currentUntyped[i], Archive::getCurrent(Alpha, ids[i]), "getCurrent untyped");
+        }
+    };
+
+    // Classes alternate, so that a class seen before is met again after another one.
+    const std::vector<ObjectId> stored = {item,  other, special,          item,   secondOther,
+                                          freed, 500,   Archive::INVALID_OBJECT, special, removedInContext,
+                                          edited, other};
+    compareAll(stored);
+    compareAll({});
+    {
+        SCOPED_TRACE("without a context");
+        EXPECT_EQ(Archive::getMany<Item>(stored)[0]->value, 1);
+        EXPECT_TRUE(Archive::getMany<Item>(stored)[2]) << "a SpecialItem is an Item";
+        EXPECT_FALSE(Archive::getMany<Item>(stored)[1]) << "an OtherItem is not";
+        EXPECT_FALSE(Archive::getMany<Item>(stored)[5]) << "a free slot";
+    }
+
+    EditContext context;
+    Archive::remove(Alpha, Archive::get(Alpha, removedInContext));
+    Archive::edit<Item>(edited)->value = 60;
+    const ObjectPtr<SpecialItem> added = Archive::create<SpecialItem>();
+    added->value = 8;
+    std::vector<ObjectId> current = stored;
+    current.push_back(added->objectId());
+    compareAll(current);
+    const auto items = Archive::getCurrentMany<Item>(current);
+    EXPECT_FALSE(items[9]) << "removed in the open context";
+    EXPECT_EQ(items[10]->value, 60) << "the context's copy";
+    EXPECT_EQ(items.back()->value, 8) << "added in the context";
+    EXPECT_EQ(Archive::getMany<Item>(current)[10]->value, 6) << "getMany reads the stored state";
+    EXPECT_TRUE(Archive::getMany<Item>(current)[9]);
+    EXPECT_FALSE(Archive::getMany<Item>(current).back());
+
+    // Another thread sees none of the open context's changes.
+    std::thread reader([&] {
+        const auto seen = Archive::getCurrentMany<Item>(current);
+        EXPECT_TRUE(seen[9]);
+        EXPECT_EQ(seen[10]->value, 6);
+        EXPECT_FALSE(seen.back());
+    });
+    reader.join();
+}
+
 TEST_F(ArchiveTypedAccessTest, AccessFailsForAMissingDatabaseOrArray)
 {
     storeItem<Item>(1);
@@ -82,6 +172,8 @@ TEST_F(ArchiveTypedAccessTest, AccessFailsForAMissingDatabaseOrArray)
         Archive::createDatabase(descriptor(), {{Beta, Archive::ArrayDescriptor::Binary, QStringLiteral("beta"), 10}});
     EXPECT_ARCHIVE_ERROR(Archive::get<Item>(0, small), ErrorCode::ArrayNotPresent);
     EXPECT_ARCHIVE_ERROR(Archive::iterate<Item>(small), ErrorCode::ArrayNotPresent);
+    EXPECT_ARCHIVE_ERROR(Archive::getMany<Item>({0}, small), ErrorCode::ArrayNotPresent);
+    EXPECT_ARCHIVE_ERROR(Archive::getCurrentMany<Item>({0}, 77), ErrorCode::DatabaseNotPresent);
     EXPECT_FALSE(Archive::get<BetaItem>(0, small));
 }
 

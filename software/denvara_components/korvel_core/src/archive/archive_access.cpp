@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "archive/array.h"
 #include "archive/database.h"
@@ -182,6 +183,22 @@ ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId, Databa
 ConstObjectPtr<ObjectBase> getCurrent(const ObjectTag& tag)
 {
     return getCurrent(tag.arrayId, tag.objectId, tag.databaseId);
+}
+
+std::vector<ConstObjectPtr<ObjectBase>> getMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds,
+                                                DatabaseId databaseId)
+{
+    std::vector<ConstObjectPtr<ObjectBase>> found(objectIds.size());
+    resolveDatabase(databaseId).get(arrayId, objectIds.data(), objectIds.size(), found.data());
+    return found;
+}
+
+std::vector<ConstObjectPtr<ObjectBase>> getCurrentMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds,
+                                                       DatabaseId databaseId)
+{
+    std::vector<ConstObjectPtr<ObjectBase>> found(objectIds.size());
+    resolveDatabase(databaseId).getCurrent(arrayId, objectIds.data(), objectIds.size(), found.data());
+    return found;
 }
 
 Array& arrayForIterate(ArrayId arrayId, DatabaseId databaseId)

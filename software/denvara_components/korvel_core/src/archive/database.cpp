@@ -218,6 +218,37 @@ ConstObjectPtr<ObjectBase> Database::getCurrent(ArrayId arrayId, ObjectId object
     return stored.storedSlot(objectId);
 }
 
+void Database::get(ArrayId arrayId, const ObjectId* ids, std::size_t count, ConstObjectPtr<ObjectBase>* out)
+{
+    const Array& stored = requireArray(arrayId);
+    DatabaseLocker readLock(*this, DatabaseLock::Read);
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = stored.storedSlot(ids[i]);
+}
+
+void Database::getCurrent(ArrayId arrayId, const ObjectId* ids, std::size_t count, ConstObjectPtr<ObjectBase>* out)
+{
+    const Array& stored = requireArray(arrayId);
+    DatabaseLocker readLock(*this, DatabaseLock::Read);
+    // As getCurrent: the view is the calling thread's own and stays as it is meanwhile.
+    const ArrayView* view = isNotifyingThread() ? nullptr : stored.existingThreadView();
+    if (view && view->empty())
+        view = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (view) {
+            const auto entry = view->find(ids[i]);
+            if (entry != view->end()) {
+                if (entry->second.removedInView())
+                    out[i].reset();
+                else
+                    out[i] = entry->second.handle;
+                continue;
+            }
+        }
+        out[i] = stored.storedSlot(ids[i]);
+    }
+}
+
 // --- Automatic saving ----------------------------------------------------------------------
 
 void Database::startAutoSaveTimer()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -112,6 +113,10 @@ public:
     // --- Reading ----------------------------------------------------------------
     ConstObjectPtr<ObjectBase> get(ArrayId arrayId, ObjectId objectId);
     ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId);
+    // The same for count ids of one array, into out[0..count): the array, the lock and the
+    // calling thread's view are each taken once.
+    void get(ArrayId arrayId, const ObjectId* ids, std::size_t count, ConstObjectPtr<ObjectBase>* out);
+    void getCurrent(ArrayId arrayId, const ObjectId* ids, std::size_t count, ConstObjectPtr<ObjectBase>* out);
 
     // --- Edit contexts and changes --------------------------------------------------
     void openContext();

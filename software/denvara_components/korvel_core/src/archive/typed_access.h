@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "archive/archive_access.h"
 #include "archive/object_iterator.h"
@@ -49,6 +52,57 @@ template <class T>
 ConstObjectPtr<T> getCurrent(ObjectId objectId, DatabaseId databaseId = CURRENT_DATABASE)
 {
     return ConstObjectPtr<T>::castFrom(getCurrent(arrayOf<T>(), objectId, databaseId));
+}
+
+namespace detail {
+
+// Converts the handles of a batch lookup to T by the rule of castFrom. The objects of a
+// batch are mostly of one or two classes: the class test runs once per class met, not
+// once per object.
+template <class T>
+std::vector<ConstObjectPtr<T>> castAll(std::vector<ConstObjectPtr<ObjectBase>>&& found)
+{
+    std::vector<ConstObjectPtr<T>> result(found.size());
+    const std::type_info* passing = nullptr;
+    const std::type_info* failing = nullptr;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        ConstObjectPtr<ObjectBase>& source = found[i];
+        bool passes = source.isDeletedMarker();
+        if (!passes && source.hasObject()) {
+            const std::type_info& type = typeid(*source.baseObject());
+            if (passing && type == *passing) {
+                passes = true;
+            } else if (!(failing && type == *failing)) {
+                passes = isObjectOf<T>(*source.baseObject());
+                (passes ? passing : failing) = &type;
+            }
+        }
+        if (passes) {
+            // The object is a T: the handle moves over as it is.
+            static_cast<PointerBase&>(result[i]) = std::move(source);
+        } else {
+            result[i].setSequence(source.sequence());
+            result[i].setStamp(source.stamp());
+        }
+    }
+    return result;
+}
+
+} // namespace detail
+
+// get and getCurrent of many ids at once, in the order of the ids: one lookup of the
+// database and the array and one lock for all of them (see Archive::getMany).
+template <class T>
+std::vector<ConstObjectPtr<T>> getMany(const std::vector<ObjectId>& objectIds, DatabaseId databaseId = CURRENT_DATABASE)
+{
+    return detail::castAll<T>(getMany(arrayOf<T>(), objectIds, databaseId));
+}
+
+template <class T>
+std::vector<ConstObjectPtr<T>> getCurrentMany(const std::vector<ObjectId>& objectIds,
+                                              DatabaseId databaseId = CURRENT_DATABASE)
+{
+    return detail::castAll<T>(getCurrentMany(arrayOf<T>(), objectIds, databaseId));
 }
 
 // The calling thread's writable copy, made by the first call in a context and
