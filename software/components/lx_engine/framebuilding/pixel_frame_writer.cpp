@@ -274,6 +274,10 @@ void PixelFrameWriter::layOutTriples()
         uniform = uniform && m_runs[i].first == i && m_runs[i].count == 1
                   && m_tripleTables[i] == m_tripleTables.front();
     }
+    uint64_t setTriples = 0;
+    for (const TripleRun& run : m_runs)
+        setTriples += run.count;
+    m_setFrameFillsFrame = m_frameBytes > 0 && setTriples * 3 == m_frameBytes;
     m_uniformTables = uniform ? m_tripleTables.front() : nullptr;
     m_uniformIdentity = false;
     if (m_uniformTables) {
@@ -294,7 +298,12 @@ void PixelFrameWriter::setFrame(uint32_t frame, const uint8_t* levels)
             setPixel(uint32_t(j), frame, levels[0], levels[1], levels[2]);
         return;
     }
-    uint8_t* const out = m_buffer.data() + uint64_t(frame - m_bufferFirst) * m_frameBytes;
+    const uint32_t buffered = frame - m_bufferFirst;
+    if (m_setFrameFillsFrame)
+        m_frameKnown[buffered] = 1;
+    else if (!m_frameKnown[buffered])
+        clearFrame(buffered);
+    uint8_t* const out = m_buffer.get() + uint64_t(buffered) * m_frameBytes;
     if (m_uniformIdentity) {
         std::memcpy(out, levels, count * 3);
         return;
@@ -330,7 +339,9 @@ uint8_t* PixelFrameWriter::framesInPlace(uint32_t first, uint32_t frames, size_t
         return nullptr;
     if (first - m_bufferFirst + frames > m_bufferFrames)
         return nullptr;
-    return m_buffer.data() + uint64_t(first - m_bufferFirst) * m_frameBytes;
+    // The renderer writes every level of these frames.
+    std::fill_n(m_frameKnown.begin() + (first - m_bufferFirst), frames, uint8_t(1));
+    return m_buffer.get() + uint64_t(first - m_bufferFirst) * m_frameBytes;
 }
 
 bool PixelFrameWriter::bufferFrame(uint32_t frame)
@@ -351,12 +362,20 @@ bool PixelFrameWriter::bufferFrame(uint32_t frame)
     const uint32_t read = frame < m_writtenEnd ? std::min(frames, m_writtenEnd - frame) : 0;
     const size_t readBytes = size_t(read * m_frameBytes);
     const size_t size = size_t(frames * m_frameBytes);
-    if (m_buffer.size() != size)
-        m_buffer.assign(size, 0);
-    else
-        std::memset(m_buffer.data() + readBytes, 0, size - readBytes);
+    if (m_bufferCapacity < size) {
+        // Left uninitialised: see m_frameKnown.
+        m_buffer.reset(new uint8_t[size]);
+        m_bufferCapacity = size;
+#ifndef NDEBUG
+        // Checked builds fill it with bytes no file takes by chance, so that a frame
+        // written without being cleared shows in the tests.
+        std::memset(m_buffer.get(), 0xA5, size);
+#endif
+    }
+    m_frameKnown.assign(frames, 0);
+    std::fill_n(m_frameKnown.begin(), read, uint8_t(1));
     if (read > 0)
-        std::memcpy(m_buffer.data(), m_data + uint64_t(frame) * m_frameBytes, readBytes);
+        std::memcpy(m_buffer.get(), m_data + uint64_t(frame) * m_frameBytes, readBytes);
     m_bufferFirst = frame;
     m_bufferFrames = frames;
     return true;
@@ -366,11 +385,20 @@ void PixelFrameWriter::flushBuffer()
 {
     if (m_bufferFrames == 0 || !m_file)
         return;
-    if (!m_file->file()->writeData(uint64_t(m_bufferFirst) * m_frameBytes, m_buffer.data(),
+    for (uint32_t k = 0; k < m_bufferFrames; ++k)
+        if (!m_frameKnown[k])
+            clearFrame(k);
+    if (!m_file->file()->writeData(uint64_t(m_bufferFirst) * m_frameBytes, m_buffer.get(),
                                    size_t(uint64_t(m_bufferFrames) * m_frameBytes)))
         m_writeFailed = true;
     m_writtenEnd = std::max(m_writtenEnd, m_bufferFirst + m_bufferFrames);
     m_bufferFrames = 0;
+}
+
+void PixelFrameWriter::clearFrame(uint32_t k)
+{
+    std::memset(m_buffer.get() + uint64_t(k) * m_frameBytes, 0, size_t(m_frameBytes));
+    m_frameKnown[k] = 1;
 }
 
 void PixelFrameWriter::setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow)
@@ -399,7 +427,10 @@ void PixelFrameWriter::release()
     m_frameCount = 0;
     m_wholeFrames = 0;
     // Frames still buffered belong to a file that was not finished, which is dropped.
-    m_buffer.clear();
+    m_buffer.reset();
+    m_bufferCapacity = 0;
+    m_frameKnown.clear();
+    m_setFrameFillsFrame = false;
     m_bufferFirst = 0;
     m_bufferFrames = 0;
     m_writtenEnd = 0;
