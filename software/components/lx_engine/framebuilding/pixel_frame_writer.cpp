@@ -108,41 +108,66 @@ void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId data
     m_pixels.clear();
     m_pixelsMade = false;
     m_tripleCount = 0;
-    // The elements are fetched in one batch, then the fixtures in one (one per run of
-    // elements of a fixture: they lie next to each other), then each fixture type once:
-    // the types of a matrix are few. A lookup per element would take the database's lock
-    // and test the object's class each time.
+    // The elements are read in one pass, then the fixtures in one (one per run of elements
+    // of a fixture: they lie next to each other), then each fixture type once: the types
+    // of a matrix are few. A lookup per element would take the database's lock, count a
+    // use of the object and test its class each time.
     const size_t pixelCount = pixels.pixelCount();
     std::vector<Archive::ObjectId> ids(pixels.elementIds.size());
     for (size_t e = 0; e < ids.size(); ++e) {
         const int32_t elementId = int32_t(pixels.elementIds[e]);
         ids[e] = elementId < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(elementId);
     }
-    const std::vector<Archive::ConstObjectPtr<FixtureElement>> elements =
-        Archive::getMany<FixtureElement>(ids, databaseId);
+    // Per element its fixture and its index there; the fixture INVALID_OBJECT where the
+    // element is missing.
+    struct ElementSeen
+    {
+        Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
+        uint32_t elementIndex = 0;
+        bool present = false;
+    };
+    std::vector<ElementSeen> elements(ids.size());
+    Archive::visitMany<FixtureElement>(
+        ids, false,
+        [&](size_t e, const FixtureElement* element) {
+            if (element)
+                elements[e] = {element->fixtureId(), element->elementIndex(), true};
+        },
+        databaseId);
     // ids now takes the fixture of each run; runOf the run of each element.
     std::vector<uint32_t> runOf(elements.size(), 0);
     ids.clear();
     for (size_t e = 0; e < elements.size(); ++e) {
-        if (!elements[e])
+        if (!elements[e].present)
             continue;
-        const Archive::ObjectId fixtureId = elements[e]->fixtureId();
+        const Archive::ObjectId fixtureId = elements[e].fixtureId;
         if (ids.empty() || ids.back() != fixtureId)
             ids.push_back(fixtureId);
         runOf[e] = uint32_t(ids.size() - 1);
     }
-    const std::vector<Archive::ConstObjectPtr<Fixture>> fixtures = Archive::getCurrentMany<Fixture>(ids, databaseId);
+    // The type of each run's fixture; INVALID_OBJECT where the fixture is missing.
+    std::vector<Archive::ObjectId> runTypes(ids.size(), Archive::INVALID_OBJECT);
+    std::vector<uint8_t> runFound(ids.size(), 0);
+    Archive::visitMany<Fixture>(
+        ids, true,
+        [&](size_t run, const Fixture* fixture) {
+            if (fixture) {
+                runTypes[run] = fixture->fixtureType;
+                runFound[run] = 1;
+            }
+        },
+        databaseId);
     struct TypeSeen
     {
         Archive::ObjectId id;
         Archive::ConstObjectPtr<FixtureModel> model;
     };
     std::vector<TypeSeen> types;
-    std::vector<const FixtureModel*> runModels(fixtures.size(), nullptr);
-    for (size_t run = 0; run < fixtures.size(); ++run) {
-        if (!fixtures[run])
+    std::vector<const FixtureModel*> runModels(ids.size(), nullptr);
+    for (size_t run = 0; run < ids.size(); ++run) {
+        if (!runFound[run])
             continue;
-        const Archive::ObjectId typeId = fixtures[run]->fixtureType;
+        const Archive::ObjectId typeId = runTypes[run];
         const auto seen = std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
         if (seen != types.end()) {
             runModels[run] = seen->model.get();
@@ -153,11 +178,11 @@ void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId data
     }
     for (uint32_t index = 0; index < pixelCount; ++index) {
         for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < elements.size(); ++e) {
-            const FixtureElement* element = elements[e].get();
-            const FixtureModel* model = element ? runModels[runOf[e]] : nullptr;
+            const ElementSeen& element = elements[e];
+            const FixtureModel* model = element.present ? runModels[runOf[e]] : nullptr;
             if (!model)
                 continue;
-            const uint32_t elementIndex = element->elementIndex() & 0xFFFFu;
+            const uint32_t elementIndex = element.elementIndex & 0xFFFFu;
             const FixtureModelElement* modelElement =
                 elementIndex < model->elements.size() ? &model->elements[elementIndex] : nullptr;
             addElementChannels(index, uint32_t(model->objectId()), modelElement);

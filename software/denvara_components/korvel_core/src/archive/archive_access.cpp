@@ -185,20 +185,10 @@ ConstObjectPtr<ObjectBase> getCurrent(const ObjectTag& tag)
     return getCurrent(tag.arrayId, tag.objectId, tag.databaseId);
 }
 
-std::vector<ConstObjectPtr<ObjectBase>> getMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds,
-                                                DatabaseId databaseId)
+void visitMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds, bool current,
+               const std::function<void(std::size_t, const ObjectBase*)>& visit, DatabaseId databaseId)
 {
-    std::vector<ConstObjectPtr<ObjectBase>> found(objectIds.size());
-    resolveDatabase(databaseId).get(arrayId, objectIds.data(), objectIds.size(), found.data());
-    return found;
-}
-
-std::vector<ConstObjectPtr<ObjectBase>> getCurrentMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds,
-                                                       DatabaseId databaseId)
-{
-    std::vector<ConstObjectPtr<ObjectBase>> found(objectIds.size());
-    resolveDatabase(databaseId).getCurrent(arrayId, objectIds.data(), objectIds.size(), found.data());
-    return found;
+    resolveDatabase(databaseId).visit(arrayId, objectIds.data(), objectIds.size(), current, visit);
 }
 
 Array& arrayForIterate(ArrayId arrayId, DatabaseId databaseId)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -63,13 +65,13 @@ ConstObjectPtr<ObjectBase> get(const ObjectTag& tag);
 // null when it removed the object, else the stored one.
 ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId, DatabaseId databaseId = CURRENT_DATABASE);
 ConstObjectPtr<ObjectBase> getCurrent(const ObjectTag& tag);
-// What get and getCurrent give for each of many ids of one array, in the order of the ids.
-// The database, the array and the calling thread's view are found once and the lock is
-// taken once, so a caller that needs hundreds of objects does not pay for each lookup.
-std::vector<ConstObjectPtr<ObjectBase>> getMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds,
-                                                DatabaseId databaseId = CURRENT_DATABASE);
-std::vector<ConstObjectPtr<ObjectBase>> getCurrentMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds,
-                                                       DatabaseId databaseId = CURRENT_DATABASE);
+// Hands visit(i, object) what get (current false) or getCurrent holds for each id in
+// order, null for none, without taking a handle: no use count is touched, which for
+// thousands of objects spread over memory costs more than the lookups. visit runs under
+// the database's read lock: it only reads the object and keeps no pointer to it.
+void visitMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds, bool current,
+               const std::function<void(std::size_t, const ObjectBase*)>& visit,
+               DatabaseId databaseId = CURRENT_DATABASE);
 
 // The array an iterator walks, looked up under the read lock (errors 3, 8).
 Array& arrayForIterate(ArrayId arrayId, DatabaseId databaseId = CURRENT_DATABASE);

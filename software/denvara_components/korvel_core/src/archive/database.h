@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,10 +114,11 @@ public:
     // --- Reading ----------------------------------------------------------------
     ConstObjectPtr<ObjectBase> get(ArrayId arrayId, ObjectId objectId);
     ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId);
-    // The same for count ids of one array, into out[0..count): the array, the lock and the
-    // calling thread's view are each taken once.
-    void get(ArrayId arrayId, const ObjectId* ids, std::size_t count, ConstObjectPtr<ObjectBase>* out);
-    void getCurrent(ArrayId arrayId, const ObjectId* ids, std::size_t count, ConstObjectPtr<ObjectBase>* out);
+    // What get (current false) or getCurrent would hold for each of count ids of one
+    // array, handed to visit without a handle being taken (null for none): the array, the
+    // read lock and the calling thread's view are each taken once.
+    void visit(ArrayId arrayId, const ObjectId* ids, std::size_t count, bool current,
+               const std::function<void(std::size_t, const ObjectBase*)>& visit);
 
     // --- Edit contexts and changes --------------------------------------------------
     void openContext();

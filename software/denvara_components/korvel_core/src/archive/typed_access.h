@@ -54,55 +54,33 @@ ConstObjectPtr<T> getCurrent(ObjectId objectId, DatabaseId databaseId = CURRENT_
     return ConstObjectPtr<T>::castFrom(getCurrent(arrayOf<T>(), objectId, databaseId));
 }
 
-namespace detail {
-
-// Converts the handles of a batch lookup to T by the rule of castFrom. The objects of a
-// batch are mostly of one or two classes: the class test runs once per class met, not
-// once per object.
-template <class T>
-std::vector<ConstObjectPtr<T>> castAll(std::vector<ConstObjectPtr<ObjectBase>>&& found)
+// Visits the objects of class T that get (current false) or getCurrent holds for the ids,
+// in order: visit(i, const T*), null where the id holds none or an object of another
+// class. See Archive::visitMany: visit runs under the read lock and keeps no pointer.
+template <class T, class Visit>
+void visitMany(const std::vector<ObjectId>& objectIds, bool current, Visit&& visit,
+               DatabaseId databaseId = CURRENT_DATABASE)
 {
-    std::vector<ConstObjectPtr<T>> result(found.size());
     const std::type_info* passing = nullptr;
     const std::type_info* failing = nullptr;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        ConstObjectPtr<ObjectBase>& source = found[i];
-        bool passes = source.isDeletedMarker();
-        if (!passes && source.hasObject()) {
-            const std::type_info& type = typeid(*source.baseObject());
-            if (passing && type == *passing) {
-                passes = true;
-            } else if (!(failing && type == *failing)) {
-                passes = isObjectOf<T>(*source.baseObject());
-                (passes ? passing : failing) = &type;
+    visitMany(
+        arrayOf<T>(), objectIds, current,
+        [&](std::size_t i, const ObjectBase* object) {
+            bool passes = false;
+            if (object) {
+                // The objects are mostly of one or two classes: the class test runs
+                // once per class met, not once per object.
+                const std::type_info& type = typeid(*object);
+                if (passing && type == *passing) {
+                    passes = true;
+                } else if (!(failing && type == *failing)) {
+                    passes = isObjectOf<T>(*object);
+                    (passes ? passing : failing) = &type;
+                }
             }
-        }
-        if (passes) {
-            // The object is a T: the handle moves over as it is.
-            static_cast<PointerBase&>(result[i]) = std::move(source);
-        } else {
-            result[i].setSequence(source.sequence());
-            result[i].setStamp(source.stamp());
-        }
-    }
-    return result;
-}
-
-} // namespace detail
-
-// get and getCurrent of many ids at once, in the order of the ids: one lookup of the
-// database and the array and one lock for all of them (see Archive::getMany).
-template <class T>
-std::vector<ConstObjectPtr<T>> getMany(const std::vector<ObjectId>& objectIds, DatabaseId databaseId = CURRENT_DATABASE)
-{
-    return detail::castAll<T>(getMany(arrayOf<T>(), objectIds, databaseId));
-}
-
-template <class T>
-std::vector<ConstObjectPtr<T>> getCurrentMany(const std::vector<ObjectId>& objectIds,
-                                              DatabaseId databaseId = CURRENT_DATABASE)
-{
-    return detail::castAll<T>(getCurrentMany(arrayOf<T>(), objectIds, databaseId));
+            visit(i, passes ? static_cast<const T*>(object) : nullptr);
+        },
+        databaseId);
 }
 
 // The calling thread's writable copy, made by the first call in a context and
