@@ -101,13 +101,17 @@ int rebuildFrameArray(const Timeline& timeline, uint32_t elementId, const std::a
     std::vector<uint8_t> levels(count * 3);
     for (uint32_t i = 0; i < FRAME_COUNT; ++i) {
         field.renderFrame(i);
-        std::copy(backgroundLevels.begin(), backgroundLevels.end(), levels.begin());
+        // Straight into the writer's buffer when the file takes the levels as they are.
+        uint8_t* const inPlace = writer.framesInPlace(i, 1, count);
+        uint8_t* const frameLevels = inPlace ? inPlace : levels.data();
+        std::copy(backgroundLevels.begin(), backgroundLevels.end(), frameLevels);
         for (const uint32_t index : field.litPixels()) {
             const int32_t j = slotOfIndex[index];
             if (j >= 0)
-                FrameArrayRendering::putLevels(levels.data() + 3 * size_t(j), field.colourOfIndex(index));
+                FrameArrayRendering::putLevels(frameLevels + 3 * size_t(j), field.colourOfIndex(index));
         }
-        writer.setFrame(i, levels.data());
+        if (!inPlace)
+            writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }

@@ -1,5 +1,8 @@
 #include "framebuilding/frame_array_renderer.h"
 
+#include <memory>
+#include <mutex>
+
 #include <QtGui/QColor>
 
 #include "archive/typed_access.h"
@@ -31,6 +34,33 @@ uint32_t periodicFrameCount(bool fixedPeriod, uint32_t period, int durationMs)
 
 } // namespace FrameArrayRendering
 
+namespace FrameArrayRenderingDetail {
+
+// The pixel map of the matrix version resolved last, flattened. A matrix's elements are
+// mostly rebuilt one after another, and one element again and again while its effect is
+// edited: walking a map of thousands of nodes for each rebuild costs more than the rest of
+// resolving it.
+struct FlatMatrix
+{
+    Archive::ConstObjectPtr<PixelMatrix> matrix;
+    std::vector<QPoint> positions;
+    PixelFrameWriter::FlatPixels pixels;
+};
+
+std::mutex& flatMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const FlatMatrix>& lastFlat()
+{
+    static std::shared_ptr<const FlatMatrix> flat;
+    return flat;
+}
+
+} // namespace FrameArrayRenderingDetail
+
 bool FrameArrayTarget::resolve(const Timeline& timeline, uint32_t elementId)
 {
     const TimelineFragment* fragment = timeline.element(elementId);
@@ -51,16 +81,27 @@ bool FrameArrayTarget::resolve(const Timeline& timeline, uint32_t elementId)
     matrixSize = matrix->size();
     durationMs = fragment->duration();
     folder = TimelineBuilder::folder();
-    positions.clear();
-    positions.reserve(matrix->insidePixels().size());
-    pixels = PixelFrameWriter::FlatPixels();
-    pixels.starts.reserve(matrix->insidePixels().size() + 1);
-    for (const auto& [position, pairs] : matrix->insidePixels()) {
-        positions.push_back(position);
-        for (const PixelMatrix::Key& pair : pairs)
-            pixels.elementIds.push_back(pair.second);
-        pixels.starts.push_back(uint32_t(pixels.elementIds.size()));
+    // A stored matrix version never changes, and the one held here cannot be freed and
+    // its address taken by another: the same address is the same map.
+    std::lock_guard lock(FrameArrayRenderingDetail::flatMutex());
+    auto& flat = FrameArrayRenderingDetail::lastFlat();
+    if (!flat || flat->matrix.baseObject() != matrix.baseObject()) {
+        auto made = std::make_shared<FrameArrayRenderingDetail::FlatMatrix>();
+        made->matrix = matrix;
+        const PixelMatrix::PixelMap& map = matrix->insidePixels();
+        made->positions.reserve(map.size());
+        made->pixels.starts.reserve(map.size() + 1);
+        made->pixels.elementIds.reserve(map.size());
+        for (const auto& [position, pairs] : map) {
+            made->positions.push_back(position);
+            for (const PixelMatrix::Key& pair : pairs)
+                made->pixels.elementIds.push_back(pair.second);
+            made->pixels.starts.push_back(uint32_t(made->pixels.elementIds.size()));
+        }
+        flat = std::move(made);
     }
+    positions = flat->positions;
+    pixels = flat->pixels;
     return true;
 }
 

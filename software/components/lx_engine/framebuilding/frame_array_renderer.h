@@ -146,12 +146,14 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
         writer.finish();
         return result;
     }
-    // Each frame is coloured into the levels first and handed to the writer whole.
+    // Each frame is coloured into the levels first and handed to the writer whole, or
+    // straight into the writer's buffer when the file takes the levels as they are.
     std::vector<uint8_t> levels(count * 3);
     RGBData colour;
     for (uint32_t i = 0; i < n; ++i) {
         const double t = double(i) / double(n);
-        uint8_t* level = levels.data();
+        uint8_t* const inPlace = writer.framesInPlace(i, 1, count);
+        uint8_t* level = inPlace ? inPlace : levels.data();
         // A renderer that works out per frame what every pixel shares hands a frame that
         // only blends.
         // A frame that colours many pixels in one call hands over the levels itself.
@@ -171,7 +173,8 @@ int renderFrameArray(const FrameArrayTarget& target, const std::atomic<bool>* ca
                 FrameArrayRendering::putLevels(level, colour);
             }
         }
-        writer.setFrame(i, levels.data());
+        if (!inPlace)
+            writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }

@@ -675,8 +675,11 @@ int renderParticleFrames(const ParticleSystem& settings, const FrameArrayTarget&
     std::vector<uint8_t> levels(pixels * 3);
     for (uint32_t i = 0; i < frames; ++i) {
         simulation.advance(int64_t(settings.secondU32) + int64_t(i) * 1000 / FrameArrayRendering::FRAMES_PER_SECOND);
-        simulation.putLevels(target.positions.data(), pixels, levels.data());
-        writer.setFrame(i, levels.data());
+        // Straight into the writer's buffer when the file takes the levels as they are.
+        uint8_t* const inPlace = writer.framesInPlace(i, 1, pixels);
+        simulation.putLevels(target.positions.data(), pixels, inPlace ? inPlace : levels.data());
+        if (!inPlace)
+            writer.setFrame(i, levels.data());
         if (FrameArrayRendering::cancelled(cancel))
             return result;
     }

@@ -108,46 +108,81 @@ void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId data
     m_pixels.clear();
     m_pixelsMade = false;
     m_tripleCount = 0;
-    // One fetch per element, one per fixture (elements of a fixture lie next to each other)
-    // and one per fixture type: the types of a matrix are few, and each is held here once.
+    // The elements are read in one pass, then the fixtures in one (one per run of elements
+    // of a fixture: they lie next to each other), then each fixture type once: the types
+    // of a matrix are few. A lookup per element would take the database's lock, count a
+    // use of the object and test its class each time.
+    const size_t pixelCount = pixels.pixelCount();
+    std::vector<Archive::ObjectId> ids(pixels.elementIds.size());
+    for (size_t e = 0; e < ids.size(); ++e) {
+        const int32_t elementId = int32_t(pixels.elementIds[e]);
+        ids[e] = elementId < 0 ? Archive::INVALID_OBJECT : Archive::ObjectId(elementId);
+    }
+    // Per element its fixture and its index there; the fixture INVALID_OBJECT where the
+    // element is missing.
+    struct ElementSeen
+    {
+        Archive::ObjectId fixtureId = Archive::INVALID_OBJECT;
+        uint32_t elementIndex = 0;
+        bool present = false;
+    };
+    std::vector<ElementSeen> elements(ids.size());
+    Archive::visitMany<FixtureElement>(
+        ids, false,
+        [&](size_t e, const FixtureElement* element) {
+            if (element)
+                elements[e] = {element->fixtureId(), element->elementIndex(), true};
+        },
+        databaseId);
+    // ids now takes the fixture of each run; runOf the run of each element.
+    std::vector<uint32_t> runOf(elements.size(), 0);
+    ids.clear();
+    for (size_t e = 0; e < elements.size(); ++e) {
+        if (!elements[e].present)
+            continue;
+        const Archive::ObjectId fixtureId = elements[e].fixtureId;
+        if (ids.empty() || ids.back() != fixtureId)
+            ids.push_back(fixtureId);
+        runOf[e] = uint32_t(ids.size() - 1);
+    }
+    // The type of each run's fixture; INVALID_OBJECT where the fixture is missing.
+    std::vector<Archive::ObjectId> runTypes(ids.size(), Archive::INVALID_OBJECT);
+    std::vector<uint8_t> runFound(ids.size(), 0);
+    Archive::visitMany<Fixture>(
+        ids, true,
+        [&](size_t run, const Fixture* fixture) {
+            if (fixture) {
+                runTypes[run] = fixture->fixtureType;
+                runFound[run] = 1;
+            }
+        },
+        databaseId);
     struct TypeSeen
     {
         Archive::ObjectId id;
         Archive::ConstObjectPtr<FixtureModel> model;
     };
     std::vector<TypeSeen> types;
-    int64_t heldFixture = -1;
-    const FixtureModel* model = nullptr;
-    const size_t pixelCount = pixels.pixelCount();
+    std::vector<const FixtureModel*> runModels(ids.size(), nullptr);
+    for (size_t run = 0; run < ids.size(); ++run) {
+        if (!runFound[run])
+            continue;
+        const Archive::ObjectId typeId = runTypes[run];
+        const auto seen = std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
+        if (seen != types.end()) {
+            runModels[run] = seen->model.get();
+        } else {
+            types.push_back({typeId, Archive::getCurrent<FixtureModel>(typeId, databaseId)});
+            runModels[run] = types.back().model.get();
+        }
+    }
     for (uint32_t index = 0; index < pixelCount; ++index) {
-        for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < pixels.elementIds.size(); ++e) {
-            const int32_t elementId = int32_t(pixels.elementIds[e]);
-            const auto element = elementId < 0 ? Archive::ConstObjectPtr<FixtureElement>()
-                                               : Archive::get<FixtureElement>(Archive::ObjectId(elementId), databaseId);
-            if (!element) {
-                heldFixture = -1;
-                continue;
-            }
-            const int64_t fixtureId = int64_t(element->fixtureId());
-            if (fixtureId != heldFixture) {
-                heldFixture = fixtureId;
-                model = nullptr;
-                const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(fixtureId), databaseId);
-                if (fixture) {
-                    const Archive::ObjectId typeId = fixture->fixtureType;
-                    const auto seen =
-                        std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
-                    if (seen != types.end()) {
-                        model = seen->model.get();
-                    } else {
-                        types.push_back({typeId, Archive::getCurrent<FixtureModel>(typeId, databaseId)});
-                        model = types.back().model.get();
-                    }
-                }
-            }
+        for (uint32_t e = pixels.starts[index]; e < pixels.starts[index + 1] && e < elements.size(); ++e) {
+            const ElementSeen& element = elements[e];
+            const FixtureModel* model = element.present ? runModels[runOf[e]] : nullptr;
             if (!model)
                 continue;
-            const uint32_t elementIndex = element->elementIndex() & 0xFFFFu;
+            const uint32_t elementIndex = element.elementIndex & 0xFFFFu;
             const FixtureModelElement* modelElement =
                 elementIndex < model->elements.size() ? &model->elements[elementIndex] : nullptr;
             addElementChannels(index, uint32_t(model->objectId()), modelElement);
@@ -264,6 +299,10 @@ void PixelFrameWriter::layOutTriples()
         uniform = uniform && m_runs[i].first == i && m_runs[i].count == 1
                   && m_tripleTables[i] == m_tripleTables.front();
     }
+    uint64_t setTriples = 0;
+    for (const TripleRun& run : m_runs)
+        setTriples += run.count;
+    m_setFrameFillsFrame = m_frameBytes > 0 && setTriples * 3 == m_frameBytes;
     m_uniformTables = uniform ? m_tripleTables.front() : nullptr;
     m_uniformIdentity = false;
     if (m_uniformTables) {
@@ -284,7 +323,12 @@ void PixelFrameWriter::setFrame(uint32_t frame, const uint8_t* levels)
             setPixel(uint32_t(j), frame, levels[0], levels[1], levels[2]);
         return;
     }
-    uint8_t* const out = m_buffer.data() + uint64_t(frame - m_bufferFirst) * m_frameBytes;
+    const uint32_t buffered = frame - m_bufferFirst;
+    if (m_setFrameFillsFrame)
+        m_frameKnown[buffered] = 1;
+    else if (!m_frameKnown[buffered])
+        clearFrame(buffered);
+    uint8_t* const out = m_buffer.get() + uint64_t(buffered) * m_frameBytes;
     if (m_uniformIdentity) {
         std::memcpy(out, levels, count * 3);
         return;
@@ -320,7 +364,9 @@ uint8_t* PixelFrameWriter::framesInPlace(uint32_t first, uint32_t frames, size_t
         return nullptr;
     if (first - m_bufferFirst + frames > m_bufferFrames)
         return nullptr;
-    return m_buffer.data() + uint64_t(first - m_bufferFirst) * m_frameBytes;
+    // The renderer writes every level of these frames.
+    std::fill_n(m_frameKnown.begin() + (first - m_bufferFirst), frames, uint8_t(1));
+    return m_buffer.get() + uint64_t(first - m_bufferFirst) * m_frameBytes;
 }
 
 bool PixelFrameWriter::bufferFrame(uint32_t frame)
@@ -341,12 +387,20 @@ bool PixelFrameWriter::bufferFrame(uint32_t frame)
     const uint32_t read = frame < m_writtenEnd ? std::min(frames, m_writtenEnd - frame) : 0;
     const size_t readBytes = size_t(read * m_frameBytes);
     const size_t size = size_t(frames * m_frameBytes);
-    if (m_buffer.size() != size)
-        m_buffer.assign(size, 0);
-    else
-        std::memset(m_buffer.data() + readBytes, 0, size - readBytes);
+    if (m_bufferCapacity < size) {
+        // Left uninitialised: see m_frameKnown.
+        m_buffer.reset(new uint8_t[size]);
+        m_bufferCapacity = size;
+#ifndef NDEBUG
+        // Checked builds fill it with bytes no file takes by chance, so that a frame
+        // written without being cleared shows in the tests.
+        std::memset(m_buffer.get(), 0xA5, size);
+#endif
+    }
+    m_frameKnown.assign(frames, 0);
+    std::fill_n(m_frameKnown.begin(), read, uint8_t(1));
     if (read > 0)
-        std::memcpy(m_buffer.data(), m_data + uint64_t(frame) * m_frameBytes, readBytes);
+        std::memcpy(m_buffer.get(), m_data + uint64_t(frame) * m_frameBytes, readBytes);
     m_bufferFirst = frame;
     m_bufferFrames = frames;
     return true;
@@ -356,11 +410,20 @@ void PixelFrameWriter::flushBuffer()
 {
     if (m_bufferFrames == 0 || !m_file)
         return;
-    if (!m_file->file()->writeData(uint64_t(m_bufferFirst) * m_frameBytes, m_buffer.data(),
+    for (uint32_t k = 0; k < m_bufferFrames; ++k)
+        if (!m_frameKnown[k])
+            clearFrame(k);
+    if (!m_file->file()->writeData(uint64_t(m_bufferFirst) * m_frameBytes, m_buffer.get(),
                                    size_t(uint64_t(m_bufferFrames) * m_frameBytes)))
         m_writeFailed = true;
     m_writtenEnd = std::max(m_writtenEnd, m_bufferFirst + m_bufferFrames);
     m_bufferFrames = 0;
+}
+
+void PixelFrameWriter::clearFrame(uint32_t k)
+{
+    std::memset(m_buffer.get() + uint64_t(k) * m_frameBytes, 0, size_t(m_frameBytes));
+    m_frameKnown[k] = 1;
 }
 
 void PixelFrameWriter::setPixelAtEnd(const TripleRun& run, uint64_t at, uint8_t cyan, uint8_t magenta, uint8_t yellow)
@@ -389,7 +452,10 @@ void PixelFrameWriter::release()
     m_frameCount = 0;
     m_wholeFrames = 0;
     // Frames still buffered belong to a file that was not finished, which is dropped.
-    m_buffer.clear();
+    m_buffer.reset();
+    m_bufferCapacity = 0;
+    m_frameKnown.clear();
+    m_setFrameFillsFrame = false;
     m_bufferFirst = 0;
     m_bufferFrames = 0;
     m_writtenEnd = 0;

@@ -90,7 +90,10 @@ public:
             setPixelAtEnd(run, uint64_t(run.first) * 3 + uint64_t(frame) * m_frameBytes, cyan, magenta, yellow);
             return;
         }
-        uint8_t* out = m_buffer.data() + uint64_t(frame - m_bufferFirst) * m_frameBytes + uint64_t(run.first) * 3;
+        const uint32_t buffered = frame - m_bufferFirst;
+        if (!m_frameKnown[buffered])
+            clearFrame(buffered);
+        uint8_t* out = m_buffer.get() + uint64_t(buffered) * m_frameBytes + uint64_t(run.first) * 3;
         const LevelTables* const* tables = m_tripleTables.data() + run.first;
         for (uint32_t k = 0; k < run.count; ++k, out += 3) {
             const LevelTables& t = *tables[k];
@@ -108,7 +111,9 @@ public:
     // of pixelCount pixels itself, laid out as setFrame takes them, frame after frame: when
     // the file's bytes are the levels as they are (one triple of one full-range type per
     // pixel) and the frames lie in the buffer together. Writing them there sets them, as
-    // setFrame would, without the copy. Null otherwise: the frames are set with setFrame.
+    // setFrame would, without the copy; the renderer must write every level of those frames
+    // (what lies there before is not cleared). Null otherwise: the frames are set with
+    // setFrame.
     uint8_t* framesInPlace(uint32_t first, uint32_t frames, size_t pixelCount);
     // Every frame is written: the file takes its final name. False without a file or when
     // writing the frames or the rename failed.
@@ -153,6 +158,8 @@ private:
     bool bufferFrame(uint32_t frame);
     // Writes the buffered frames into the file (a failure is kept for finish).
     void flushBuffer();
+    // Zeroes buffered frame k, which nothing has set yet, for a write of part of it.
+    void clearFrame(uint32_t k);
 
     std::shared_ptr<MappedFileRef> m_file;
     std::map<uint32_t, ModelRanges> m_models;
@@ -188,7 +195,15 @@ private:
     // bound in them.
     uint32_t m_wholeFrames = 0;
     // The buffered frames m_bufferFirst onwards, m_bufferFrames of them (none at first).
-    std::vector<uint8_t> m_buffer;
+    // The buffer is not zeroed when taken: a frame is zeroed only when part of it is set,
+    // or at the write when nothing set it. Most renders set every frame whole, and the
+    // buffer of a small file holds all of it. m_frameKnown says of each buffered frame
+    // whether its bytes are what the file is to hold (read back, zeroed or set whole).
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_bufferCapacity = 0;
+    std::vector<uint8_t> m_frameKnown;
+    // setFrame writes every byte of a frame: the triples of the pixels fill it.
+    bool m_setFrameFillsFrame = false;
     uint32_t m_bufferFirst = 0;
     uint32_t m_bufferFrames = 0;
     // Frames below this have been written into the file: buffering them again reads them.

@@ -1,7 +1,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,58 @@ TEST_F(FrameArrayFilesTest, CompleteFileIsNotRewritten)
     ASSERT_TRUE(again.create(m_folder, uuid, 3, 3, false));
     EXPECT_EQ(again.frame(0)[0], 0);
     again.releaseUse();
+}
+
+// The seal's digest is stored in files: its values are fixed. Bytes 37 i + 11 of the
+// lengths around its blocks of 32 bytes and its steps of 8 bytes and of 1.
+TEST(FrameArraySealTest, DigestHasItsFixedValues)
+{
+    std::vector<uchar> bytes(600000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uchar(i * 37 + 11);
+    const std::pair<size_t, uint64_t> expected[] = {
+        {0, 0x9090306C6E91ED59ull},      {1, 0x390BE085FB2F3D4Bull},      {7, 0xB26519947B0A8A8Cull},
+        {8, 0xBC3E80B69CD430C4ull},      {9, 0x43B9ED2B4DCFA9DEull},      {31, 0xB55DAC899FD96B5Aull},
+        {32, 0xA926FD50FCB207C6ull},     {33, 0x288404429B577C14ull},     {100, 0xD03FBBB4D168E521ull},
+        {262144, 0x6E9782B15DA9912Bull}, {262189, 0x21F41EBC3EE7023Aull}, {524327, 0xC471A53545A9A5D4ull},
+    };
+    for (const auto& [size, digest] : expected)
+        EXPECT_EQ(FrameArraySeal::digestOf(bytes.data(), size), digest) << size;
+    EXPECT_EQ(FrameArraySeal::fileDigest(FrameArraySeal::digestOf(bytes.data(), 12),
+                                         FrameArraySeal::digestOf(bytes.data() + 12, 1000)),
+              0xB99F97FED1DF2717ull);
+}
+
+// Frames written in one write of all of them are sealed with the digest of the whole
+// file's bytes.
+TEST_F(FrameArrayFilesTest, FramesWrittenInOneWriteAreSealedWithTheirDigest)
+{
+    QUuid uuid;
+    const uint32_t id = addFrameArray(uuid);
+    constexpr uint32_t LENGTH = 3000;
+    constexpr uint32_t COUNT = 250;
+    std::vector<uchar> frames(size_t(LENGTH) * COUNT);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = uchar(i * 37 + 11);
+    {
+        std::shared_ptr<MappedFileRef> out;
+        ASSERT_EQ(FrameArrayFiles::openForWriting(id, m_folder, uuid, LENGTH, COUNT, out, true), 1);
+        ASSERT_TRUE(out->file()->writeData(0, frames.data(), frames.size()));
+        ASSERT_TRUE(FrameArrayFiles::completeWriting(*out));
+    }
+    FrameArrayFiles::closeAll();
+    const QString path = FrameArrayFiles::fileName(m_folder, uuid, false);
+    FrameArraySeal::Seal seal;
+    bool sealed = false;
+    ASSERT_TRUE(FrameArraySeal::read(path, seal, sealed));
+    if (!sealed)
+        GTEST_SKIP() << "the folder takes no extended attributes: files are synced instead";
+    const QByteArray bytes = fileBytes(path);
+    ASSERT_EQ(bytes.size(), qsizetype(12 + frames.size()));
+    EXPECT_EQ(std::memcmp(bytes.constData() + 12, frames.data(), frames.size()), 0);
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    EXPECT_EQ(seal.digest, FrameArraySeal::fileDigest(FrameArraySeal::digestOf(data, 12),
+                                                      FrameArraySeal::digestOf(data + 12, frames.size())));
 }
 
 TEST(FrameArrayFormatTest, RequestBeyondTheCapIsCutToWholeFrames)

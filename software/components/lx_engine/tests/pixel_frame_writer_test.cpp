@@ -159,6 +159,60 @@ TEST_F(PixelFrameWriterTest, FramesSetInAnyOrderKeepTheirBytes)
     EXPECT_EQ(bytes.count('\0'), bytes.size() - 7 - 17);
 }
 
+// What no call set is zero in the file: frames never set, and the triples of a frame of
+// which only some pixels were set, whether the frames are set in order or not, for the
+// mixed layout and for a matrix whose levels are written straight through.
+TEST_F(PixelFrameWriterTest, WhatIsNeverSetIsZero)
+{
+    PixelMatrix::PixelMap mixed = layout();
+    PixelMatrix::PixelMap identity;
+    {
+        Archive::EditContext context;
+        for (uint32_t i = 0; i < 3; ++i)
+            addFixture(30 + i, 1, 130 + i);
+        context.commit();
+    }
+    for (uint32_t i = 0; i < 3; ++i)
+        identity[QPoint(int(i), 2)] = {{30 + i, 130 + i}};
+    constexpr uint32_t FRAMES = 6;
+    for (const bool inOrder : {true, false}) {
+        for (const PixelMatrix::PixelMap* pixels : {&mixed, &identity}) {
+            SCOPED_TRACE(testing::Message() << (pixels == &mixed ? "mixed" : "identity")
+                                            << (inOrder ? ", in order" : ", out of order"));
+            const std::vector<uint8_t> levels(pixels->size() * 3, 0x33);
+            const QUuid uuid = QUuid::createUuid();
+            {
+                PixelFrameWriter writer;
+                ASSERT_EQ(writer.open(9, m_folder, uuid, *pixels, FRAMES), 1);
+                if (!inOrder)
+                    writer.setPixel(0, 4, 255, 255, 255);
+                writer.setPixel(0, 1, 255, 255, 255);
+                writer.setFrame(3, levels.data());
+                if (inOrder)
+                    writer.setPixel(0, 4, 255, 255, 255);
+                ASSERT_TRUE(writer.finish());
+            }
+            FrameArrayFiles::closeAll();
+            QFile file(FrameArrayFiles::fileName(m_folder, uuid, false));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            // Three triples a frame either way.
+            constexpr qsizetype frameBytes = 9;
+            ASSERT_EQ(bytes.size(), 12 + frameBytes * FRAMES);
+            const auto frame = [&](uint32_t i) { return bytes.mid(12 + frameBytes * qsizetype(i), frameBytes).toHex(); };
+            const QByteArray zero(frameBytes * 2, '0');
+            for (const uint32_t i : {0u, 2u, 5u})
+                EXPECT_EQ(frame(i), zero) << "frame " << i;
+            // Pixel 0 at full levels: type 1's triple and, in the mixed layout, type 2's
+            // (cyan 200, magenta inverted 0, yellow 100); the rest untouched.
+            const QByteArray partly = QByteArray("ffffff") + (pixels == &mixed ? "c80064" : "000000") + "000000";
+            EXPECT_EQ(frame(1), partly);
+            EXPECT_EQ(frame(4), partly);
+            EXPECT_NE(frame(3), zero);
+        }
+    }
+}
+
 // A whole frame handed over at once writes the bytes that setting its pixels one by one
 // writes: for the mixed layout (several types on a pixel, a pixel without triples) and for
 // a matrix of one type, one element a pixel, which is written straight through.

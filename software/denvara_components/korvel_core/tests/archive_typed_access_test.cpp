@@ -4,6 +4,8 @@
 
 #include <future>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "archive/array_transponder.h"
 #include "archive/database.h"
@@ -72,6 +74,103 @@ TEST_F(ArchiveTypedAccessTest, GetFindsObjectsOfTheClassAndItsKindsOnly)
     EXPECT_EQ(mismatch.stamp(), stored.stamp());
 }
 
+// A visit of many ids hands over, id for id and in order, the version the single lookups
+// give (or none): for objects of the class, of a derived class and of another class mixed,
+// free slots, ids beyond the slots, and the calling thread's own removals, copies and
+// additions in an open context, which other threads do not see.
+TEST_F(ArchiveTypedAccessTest, VisitsOfManyIdsSeeWhatTheSingleLookupsGive)
+{
+    const ObjectId item = storeItem<Item>(1);
+    const ObjectId special = storeItem<SpecialItem>(2);
+    const ObjectId other = storeItem<OtherItem>(3);
+    const ObjectId freed = storeItem<Item>(4);
+    const ObjectId removedInContext = storeItem<SpecialItem>(5);
+    const ObjectId edited = storeItem<Item>(6);
+    const ObjectId secondOther = storeItem<OtherItem>(7);
+    {
+        EditContext context;
+        Archive::remove(Alpha, Archive::get(Alpha, freed));
+        context.commit();
+    }
+
+    const auto visited = [](const std::vector<ObjectId>& ids, bool current, auto* as) {
+        using T = std::remove_pointer_t<decltype(as)>;
+        std::vector<const ObjectBase*> seen;
+        Archive::visitMany<T>(ids, current, [&](size_t i, const T* object) {
+            EXPECT_EQ(i, seen.size());
+            seen.push_back(object);
+        });
+        EXPECT_EQ(seen.size(), ids.size());
+        return seen;
+    };
+    const auto compareAll = [&](const std::vector<ObjectId>& ids) {
+        const auto items = visited(ids, false, static_cast<Item*>(nullptr));
+        const auto specials = visited(ids, false, static_cast<SpecialItem*>(nullptr));
+        const auto others = visited(ids, false, static_cast<OtherItem*>(nullptr));
+        const auto currentItems = visited(ids, true, static_cast<Item*>(nullptr));
+        const auto currentSpecials = visited(ids, true, static_cast<SpecialItem*>(nullptr));
+        const auto currentOthers = visited(ids, true, static_cast<OtherItem*>(nullptr));
+        std::vector<const ObjectBase*> bases;
+        Archive::visitMany(Alpha, ids, true, [&](size_t, const ObjectBase* object) { bases.push_back(object); });
+        ASSERT_EQ(bases.size(), ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "id " << ids[i] << " at " << i);
+            EXPECT_EQ(items[i], Archive::get<Item>(ids[i]).baseObject());
+            EXPECT_EQ(specials[i], Archive::get<SpecialItem>(ids[i]).baseObject());
+            EXPECT_EQ(others[i], Archive::get<OtherItem>(ids[i]).baseObject());
+            EXPECT_EQ(currentItems[i], Archive::getCurrent<Item>(ids[i]).baseObject());
+            EXPECT_EQ(currentSpecials[i], Archive::getCurrent<SpecialItem>(ids[i]).baseObject());
+            EXPECT_EQ(currentOthers[i], Archive::getCurrent<OtherItem>(ids[i]).baseObject());
+            EXPECT_EQ(bases[i], Archive::getCurrent(Alpha, ids[i]).baseObject());
+        }
+    };
+
+    // Classes alternate, so that a class seen before is met again after another one.
+    const std::vector<ObjectId> stored = {item,  other, special, item,    secondOther, freed, 500, Archive::INVALID_OBJECT,
+                                          special, removedInContext, edited, other};
+    compareAll(stored);
+    compareAll({});
+    {
+        const auto items = visited(stored, false, static_cast<Item*>(nullptr));
+        EXPECT_TRUE(items[0]);
+        EXPECT_TRUE(items[2]) << "a SpecialItem is an Item";
+        EXPECT_FALSE(items[1]) << "an OtherItem is not";
+        EXPECT_FALSE(items[5]) << "a free slot";
+        EXPECT_FALSE(items[6]) << "beyond the slots";
+        EXPECT_FALSE(items[7]) << "the invalid id";
+    }
+
+    EditContext context;
+    Archive::remove(Alpha, Archive::get(Alpha, removedInContext));
+    Archive::edit<Item>(edited)->value = 60;
+    const ObjectPtr<SpecialItem> added = Archive::create<SpecialItem>();
+    added->value = 8;
+    std::vector<ObjectId> current = stored;
+    current.push_back(added->objectId());
+    compareAll(current);
+    const auto valueOf = [](const ObjectBase* object) { return static_cast<const Item*>(object)->value; };
+    const auto currentItems = visited(current, true, static_cast<Item*>(nullptr));
+    EXPECT_FALSE(currentItems[9]) << "removed in the open context";
+    ASSERT_TRUE(currentItems[10]);
+    EXPECT_EQ(valueOf(currentItems[10]), 60) << "the context's copy";
+    ASSERT_TRUE(currentItems.back());
+    EXPECT_EQ(valueOf(currentItems.back()), 8) << "added in the context";
+    const auto storedItems = visited(current, false, static_cast<Item*>(nullptr));
+    EXPECT_TRUE(storedItems[9]) << "a visit of the stored state sees none of the context";
+    EXPECT_EQ(valueOf(storedItems[10]), 6);
+    EXPECT_FALSE(storedItems.back());
+
+    // Another thread sees none of the open context's changes.
+    std::thread reader([&] {
+        const auto seen = visited(current, true, static_cast<Item*>(nullptr));
+        EXPECT_TRUE(seen[9]);
+        ASSERT_TRUE(seen[10]);
+        EXPECT_EQ(valueOf(seen[10]), 6);
+        EXPECT_FALSE(seen.back());
+    });
+    reader.join();
+}
+
 TEST_F(ArchiveTypedAccessTest, AccessFailsForAMissingDatabaseOrArray)
 {
     storeItem<Item>(1);
@@ -82,6 +181,10 @@ TEST_F(ArchiveTypedAccessTest, AccessFailsForAMissingDatabaseOrArray)
         Archive::createDatabase(descriptor(), {{Beta, Archive::ArrayDescriptor::Binary, QStringLiteral("beta"), 10}});
     EXPECT_ARCHIVE_ERROR(Archive::get<Item>(0, small), ErrorCode::ArrayNotPresent);
     EXPECT_ARCHIVE_ERROR(Archive::iterate<Item>(small), ErrorCode::ArrayNotPresent);
+    EXPECT_ARCHIVE_ERROR(Archive::visitMany<Item>({0}, false, [](size_t, const Item*) {}, 77),
+                         ErrorCode::DatabaseNotPresent);
+    EXPECT_ARCHIVE_ERROR(Archive::visitMany<Item>({0}, true, [](size_t, const Item*) {}, small),
+                         ErrorCode::ArrayNotPresent);
     EXPECT_FALSE(Archive::get<BetaItem>(0, small));
 }
 

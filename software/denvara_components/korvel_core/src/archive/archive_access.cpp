@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "archive/array.h"
 #include "archive/database.h"
@@ -182,6 +183,12 @@ ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId, Databa
 ConstObjectPtr<ObjectBase> getCurrent(const ObjectTag& tag)
 {
     return getCurrent(tag.arrayId, tag.objectId, tag.databaseId);
+}
+
+void visitMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds, bool current,
+               const std::function<void(std::size_t, const ObjectBase*)>& visit, DatabaseId databaseId)
+{
+    resolveDatabase(databaseId).visit(arrayId, objectIds.data(), objectIds.size(), current, visit);
 }
 
 Array& arrayForIterate(ArrayId arrayId, DatabaseId databaseId)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <QString>
 #include <QUuid>
@@ -62,6 +65,13 @@ ConstObjectPtr<ObjectBase> get(const ObjectTag& tag);
 // null when it removed the object, else the stored one.
 ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId, DatabaseId databaseId = CURRENT_DATABASE);
 ConstObjectPtr<ObjectBase> getCurrent(const ObjectTag& tag);
+// Hands visit(i, object) what get (current false) or getCurrent holds for each id in
+// order, null for none, without taking a handle: no use count is touched, which for
+// thousands of objects spread over memory costs more than the lookups. visit runs under
+// the database's read lock: it only reads the object and keeps no pointer to it.
+void visitMany(ArrayId arrayId, const std::vector<ObjectId>& objectIds, bool current,
+               const std::function<void(std::size_t, const ObjectBase*)>& visit,
+               DatabaseId databaseId = CURRENT_DATABASE);
 
 // The array an iterator walks, looked up under the read lock (errors 3, 8).
 Array& arrayForIterate(ArrayId arrayId, DatabaseId databaseId = CURRENT_DATABASE);

@@ -218,6 +218,33 @@ ConstObjectPtr<ObjectBase> Database::getCurrent(ArrayId arrayId, ObjectId object
     return stored.storedSlot(objectId);
 }
 
+void Database::visit(ArrayId arrayId, const ObjectId* ids, std::size_t count, bool current,
+                     const std::function<void(std::size_t, const ObjectBase*)>& visit)
+{
+    const Array& stored = requireArray(arrayId);
+    DatabaseLocker readLock(*this, DatabaseLock::Read);
+    const ArrayView* view = current && !isNotifyingThread() ? stored.existingThreadView() : nullptr;
+    if (view && view->empty())
+        view = nullptr;
+    const auto objectAt = [&](std::size_t i) -> const ObjectBase* {
+        if (view) {
+            const auto entry = view->find(ids[i]);
+            if (entry != view->end())
+                return entry->second.removedInView() ? nullptr : entry->second.handle.baseObject();
+        }
+        return stored.storedSlot(ids[i]).baseObject();
+    };
+    // The objects lie anywhere in memory: a few ahead are fetched while one is visited.
+    constexpr std::size_t AHEAD = 8;
+    for (std::size_t i = 0; i < count && i < AHEAD; ++i)
+        __builtin_prefetch(objectAt(i));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + AHEAD < count)
+            __builtin_prefetch(objectAt(i + AHEAD));
+        visit(i, objectAt(i));
+    }
+}
+
 // --- Automatic saving ----------------------------------------------------------------------
 
 void Database::startAutoSaveTimer()

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +114,11 @@ public:
     // --- Reading ----------------------------------------------------------------
     ConstObjectPtr<ObjectBase> get(ArrayId arrayId, ObjectId objectId);
     ConstObjectPtr<ObjectBase> getCurrent(ArrayId arrayId, ObjectId objectId);
+    // What get (current false) or getCurrent would hold for each of count ids of one
+    // array, handed to visit without a handle being taken (null for none): the array, the
+    // read lock and the calling thread's view are each taken once.
+    void visit(ArrayId arrayId, const ObjectId* ids, std::size_t count, bool current,
+               const std::function<void(std::size_t, const ObjectBase*)>& visit);
 
     // --- Edit contexts and changes --------------------------------------------------
     void openContext();

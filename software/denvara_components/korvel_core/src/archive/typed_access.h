@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "archive/archive_access.h"
 #include "archive/object_iterator.h"
@@ -49,6 +52,35 @@ template <class T>
 ConstObjectPtr<T> getCurrent(ObjectId objectId, DatabaseId databaseId = CURRENT_DATABASE)
 {
     return ConstObjectPtr<T>::castFrom(getCurrent(arrayOf<T>(), objectId, databaseId));
+}
+
+// Visits the objects of class T that get (current false) or getCurrent holds for the ids,
+// in order: visit(i, const T*), null where the id holds none or an object of another
+// class. See Archive::visitMany: visit runs under the read lock and keeps no pointer.
+template <class T, class Visit>
+void visitMany(const std::vector<ObjectId>& objectIds, bool current, Visit&& visit,
+               DatabaseId databaseId = CURRENT_DATABASE)
+{
+    const std::type_info* passing = nullptr;
+    const std::type_info* failing = nullptr;
+    visitMany(
+        arrayOf<T>(), objectIds, current,
+        [&](std::size_t i, const ObjectBase* object) {
+            bool passes = false;
+            if (object) {
+                // The objects are mostly of one or two classes: the class test runs
+                // once per class met, not once per object.
+                const std::type_info& type = typeid(*object);
+                if (passing && type == *passing) {
+                    passes = true;
+                } else if (!(failing && type == *failing)) {
+                    passes = isObjectOf<T>(*object);
+                    (passes ? passing : failing) = &type;
+                }
+            }
+            visit(i, passes ? static_cast<const T*>(object) : nullptr);
+        },
+        databaseId);
 }
 
 // The calling thread's writable copy, made by the first call in a context and
