@@ -325,13 +325,21 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
 
         std::vector<double> cpuMs;
         cpuMs.reserve(kPacedFrames);
+        // The frames in which the timeline fires a cue (its look counter moves) lay
+        // thousands of elements and are the slowest; they are measured apart as well.
+        std::vector<double> cueMs;
+        std::vector<double> otherMs;
+        const PlaybackBase* timeline = playing->engine->timelinePlayback(project.timelineId);
         auto next = std::chrono::steady_clock::now();
         for (int f = 0; f < kPacedFrames; ++f) {
             next += kPacedPeriod;
             std::this_thread::sleep_until(next);
+            const uint16_t looksBefore = timeline->lookCounter;
             const double begin = threadCpuMs();
             playing->frame(2);
-            cpuMs.push_back(threadCpuMs() - begin);
+            const double ms = threadCpuMs() - begin;
+            cpuMs.push_back(ms);
+            (timeline->lookCounter != looksBefore ? cueMs : otherMs).push_back(ms);
         }
 
         state.PauseTiming();
@@ -341,6 +349,13 @@ void BM_HeadlineProjectPacedFrames(benchmark::State& state)
         state.counters["linked_channels"] = static_cast<double>(linked);
         const double mean = frameCounters(state, cpuMs, "cpu_");
         state.counters["cpu_ns_per_channel"] = 1.0e6 * mean / static_cast<double>(linked);
+        double cueSum = 0;
+        for (double ms : cueMs)
+            cueSum += ms;
+        state.counters["cue_frames"] = static_cast<double>(cueMs.size());
+        state.counters["cpu_cue_frame_mean_ms"] = cueMs.empty() ? 0.0 : cueSum / static_cast<double>(cueMs.size());
+        if (!otherMs.empty())
+            state.counters["cpu_other_p99_ms"] = percentile(otherMs, 0.99);
         playing.reset();
         state.ResumeTiming();
     }
