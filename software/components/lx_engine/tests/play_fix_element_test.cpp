@@ -343,11 +343,11 @@ TEST(PlayFixElement, DescribesTheSourcesReportedValue)
     EXPECT_EQ(description.text, QString());
 }
 
-TEST(PlayFixElement, ElementOutputReportsTheWinnersEffect)
+namespace {
+
+// Pan at 50 with effect table 2: amplitude 255, period 100, ramp length 50.
+Lkel panAt50WithEffect()
 {
-    Rig rig({{kPan, definition(false)}});
-    rig.curves.setFxTable(2, play_test::flatTable(0x10000));
-    Playback playback;
     Lkel lkel;
     lkel.setFuncId(kPan);
     lkel.setValueOrId(50);
@@ -355,6 +355,17 @@ TEST(PlayFixElement, ElementOutputReportsTheWinnersEffect)
     lkel.setSubIndexByte(255);
     lkel.setValueA(100);
     lkel.setValueC(50);
+    return lkel;
+}
+
+} // namespace
+
+TEST(PlayFixElement, ElementOutputReportsTheWinnersEffect)
+{
+    Rig rig({{kPan, definition(false)}});
+    rig.curves.setFxTable(2, play_test::flatTable(0x10000));
+    Playback playback;
+    Lkel lkel = panAt50WithEffect();
     lkel.setFadeCurve(3);
     rig.addLkel(playback, lkel, 0);
     rig.frame();
@@ -380,13 +391,7 @@ TEST(PlayFixElement, DefinitionsAndEffectStayWithTheirParameterAsTheLayoutChange
     Rig rig({{kPan, definition(false, 0, 2)}, {kTilt, definition(false, 0, 5)}});
     rig.curves.setFxTable(2, play_test::flatTable(0x10000));
     Playback playback;
-    Lkel lkel;
-    lkel.setFuncId(kPan);
-    lkel.setValueOrId(50);
-    lkel.setEffectType(2);
-    lkel.setSubIndexByte(255);
-    lkel.setValueA(100);
-    lkel.setValueC(50);
+    Lkel lkel = panAt50WithEffect();
     rig.addLkel(playback, lkel, 0);
     rig.frame();
     {
