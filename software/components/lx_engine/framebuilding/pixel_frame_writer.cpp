@@ -145,16 +145,14 @@ void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId data
             ids.push_back(fixtureId);
         runOf[e] = uint32_t(ids.size() - 1);
     }
-    // The type of each run's fixture; INVALID_OBJECT where the fixture is missing.
+    // The type of each run's fixture; INVALID_OBJECT where the fixture is missing (a
+    // fixture without a type finds no model either).
     std::vector<Archive::ObjectId> runTypes(ids.size(), Archive::INVALID_OBJECT);
-    std::vector<uint8_t> runFound(ids.size(), 0);
     Archive::visitMany<Fixture>(
         ids, true,
         [&](size_t run, const Fixture* fixture) {
-            if (fixture) {
+            if (fixture)
                 runTypes[run] = fixture->fixtureType;
-                runFound[run] = 1;
-            }
         },
         databaseId);
     struct TypeSeen
@@ -165,9 +163,9 @@ void PixelFrameWriter::layOut(const FlatPixels& pixels, Archive::DatabaseId data
     std::vector<TypeSeen> types;
     std::vector<const FixtureModel*> runModels(ids.size(), nullptr);
     for (size_t run = 0; run < ids.size(); ++run) {
-        if (!runFound[run])
-            continue;
         const Archive::ObjectId typeId = runTypes[run];
+        if (typeId == Archive::INVALID_OBJECT)
+            continue;
         const auto seen = std::find_if(types.begin(), types.end(), [typeId](const TypeSeen& t) { return t.id == typeId; });
         if (seen != types.end()) {
             runModels[run] = seen->model.get();
