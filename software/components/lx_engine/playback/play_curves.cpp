@@ -78,34 +78,3 @@ void PlayCurves::loadFrom(const PlaybackEngine& engine)
     }
 }
 
-const TablePoints& PlayCurves::crossfadePath(uint32_t p) const
-{
-    KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
-    return m_crossfadePaths[p];
-}
-
-const TablePoints& PlayCurves::fxTable(uint32_t p) const
-{
-    KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
-    return m_fxTables[p];
-}
-
-const PlayCurves::DimmerLevels& PlayCurves::dimmerCurve(uint32_t p) const
-{
-    KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
-    return m_dimmerCurves[p];
-}
-
-uint16_t PlayCurves::lookup(const DimmerLevels& t, int32_t v)
-{
-    if (v <= 0)
-        return static_cast<uint16_t>(t[0] * 257);
-    if (v >= 0xFFFF)
-        return static_cast<uint16_t>(t[255] * 257);
-    const int64_t s = int64_t{v} * 255;
-    const int32_t i = static_cast<int32_t>(s >> 16);
-    const int64_t f = s & 0xFFFF;
-    const int64_t a = int64_t{t[i]} * 257;
-    const int64_t b = int64_t{t[i + 1]} * 257;
-    return static_cast<uint16_t>(a + (((b - a) * f + 0x8000) >> 16));
-}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "os/failed_check.h"
 #include "output/crossfade_path.h"
 #include "playback/engine_limits.h"
 
@@ -31,9 +32,23 @@ public:
     // Copies every table the engine holds a handle of; empty handles give the neutral one.
     void loadFrom(const PlaybackEngine& engine);
 
-    const TablePoints& crossfadePath(uint32_t p) const;
-    const TablePoints& fxTable(uint32_t p) const;
-    const DimmerLevels& dimmerCurve(uint32_t p) const;
+    // Inline, as the readers below: every fading, effect or curved parameter of every frame
+    // reads them.
+    const TablePoints& crossfadePath(uint32_t p) const
+    {
+        KORVEL_ASSERT(p < Pellix::MAX_CROSSFADEPATH_OBJECTS);
+        return m_crossfadePaths[p];
+    }
+    const TablePoints& fxTable(uint32_t p) const
+    {
+        KORVEL_ASSERT(p < Pellix::MAX_FXTABLE_OBJECTS);
+        return m_fxTables[p];
+    }
+    const DimmerLevels& dimmerCurve(uint32_t p) const
+    {
+        KORVEL_ASSERT(p < Pellix::MAX_DIMMERCURVE_OBJECTS);
+        return m_dimmerCurves[p];
+    }
 
     // The curve's value at a position 0..0x10000 (interpolated between its 128 points).
     static int32_t curve(const TablePoints& table, int32_t x) { return tablePointsValueAt(table, x); }
@@ -53,7 +68,19 @@ public:
         return levels[v < 0 ? 0 : (v > 255 ? 255 : v)];
     }
     // A 16-bit level through a dimmer curve, interpolating between its 256 entries.
-    static uint16_t lookup(const DimmerLevels& levels, int32_t v);
+    static uint16_t lookup(const DimmerLevels& levels, int32_t v)
+    {
+        if (v <= 0)
+            return static_cast<uint16_t>(levels[0] * 257);
+        if (v >= 0xFFFF)
+            return static_cast<uint16_t>(levels[255] * 257);
+        const int64_t s = int64_t{v} * 255;
+        const int32_t i = static_cast<int32_t>(s >> 16);
+        const int64_t f = s & 0xFFFF;
+        const int64_t a = int64_t{levels[i]} * 257;
+        const int64_t b = int64_t{levels[i + 1]} * 257;
+        return static_cast<uint16_t>(a + (((b - a) * f + 0x8000) >> 16));
+    }
 
 private:
     std::array<TablePoints, Pellix::MAX_CROSSFADEPATH_OBJECTS> m_crossfadePaths;

@@ -223,19 +223,6 @@ int32_t PlayEl::overriddenFx() const
     }
 }
 
-bool PlayEl::isTransparency() const
-{
-    switch (m_kind) {
-    case PlayElKind::TransparencyLtp8:
-    case PlayElKind::TransparencyLtp16:
-    case PlayElKind::TextTransparencyLtp8:
-    case PlayElKind::TextTransparencyLtp16:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool PlayEl::release(PlayParam& param, int32_t time, int32_t fade, bool force)
 {
     return baseRelease(param, time, fade, force);

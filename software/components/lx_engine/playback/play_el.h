@@ -100,7 +100,17 @@ public:
     bool release(PlayParam& param, int32_t time, int32_t fade, bool force);
     // The frame's refresh by state; whether the parameter goes on to the next element.
     bool refreshByState(PlayParam& param);
-    bool isTransparency() const;
+    // The layer classes, which blend over what lies below instead of replacing it. Asked
+    // for every modifier of every refreshed parameter and every list change of a cue, so
+    // one bit test instead of a call.
+    bool isTransparency() const
+    {
+        constexpr uint32_t layers = (1u << static_cast<int>(PlayElKind::TransparencyLtp8))
+            | (1u << static_cast<int>(PlayElKind::TransparencyLtp16))
+            | (1u << static_cast<int>(PlayElKind::TextTransparencyLtp8))
+            | (1u << static_cast<int>(PlayElKind::TextTransparencyLtp16));
+        return (layers >> static_cast<int>(m_kind)) & 1u;
+    }
     bool isDmxRecord() const { return m_kind == PlayElKind::DmxRecord; }
     // The FX amplitude at the moment the element was last overridden (0 without FX).
     int32_t overriddenFx() const;

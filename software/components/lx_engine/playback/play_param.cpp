@@ -163,12 +163,6 @@ int32_t PlayParam::levelOfValue(int32_t value) const
     return static_cast<int32_t>((int64_t{value} * 0x10000) / maxValue());
 }
 
-int32_t PlayParam::curve(int32_t value) const
-{
-    const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
-    return is16Bit() ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
-}
-
 // --- Element list ---------------------------------------------------------------------------
 
 namespace {

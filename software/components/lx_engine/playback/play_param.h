@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "playback/play_curves.h"
 #include "playback/play_el.h"
 #include "playback/play_el_list.h"
 
-class PlayCurves;
 class PlayFixElement;
 class PlaybackBase;
 struct Parameter;
@@ -191,7 +191,11 @@ public:
     int32_t valueOfLevel(int32_t level) const;
     int32_t levelOfValue(int32_t value) const;
     // The parameter's dimmer curve applied in its width.
-    int32_t curve(int32_t value) const;
+    int32_t curve(int32_t value) const
+    {
+        const PlayCurves::DimmerLevels& levels = m_curves->dimmerCurve(m_dimmerCurve);
+        return is16Bit() ? PlayCurves::lookup(levels, value) : PlayCurves::entry(levels, value);
+    }
 
 private:
     enum Flag : uint8_t

@@ -168,8 +168,9 @@ public:
     bool released() const { return hasStarted && !running; }
 
 private:
-    PlayFixElement* playerOf(int64_t fixelId) const;
-    uint32_t keyOf(const Lkel& lkel, const LookContext& ctx) const;
+    // Inline: the look application, their one user, asks them for every look element.
+    inline PlayFixElement* playerOf(int64_t fixelId) const;
+    inline uint32_t keyOf(const Lkel& lkel, const LookContext& ctx) const;
     bool selectFixel(int32_t id, LookContext& ctx);
     // Asks the memory system for what adding the look elements after `at` will read.
     void prefetchAhead(const std::vector<Lkel>& lkels, size_t at) const;

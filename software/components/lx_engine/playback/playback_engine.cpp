@@ -680,11 +680,6 @@ StaticScenePlayback* PlaybackEngine::scenePlayback(int64_t id) const
     return m_scenes.at(id);
 }
 
-PlayFixElement* PlaybackEngine::elementPlayer(int64_t id) const
-{
-    return m_players.at(id);
-}
-
 PlaybackBase* PlaybackEngine::enginePlayback(int index) const
 {
     return index >= 0 && index < ENGINE_PLAYBACK_COUNT ? m_enginePlaybacks[index].get() : nullptr;

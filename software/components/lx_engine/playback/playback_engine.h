@@ -231,7 +231,7 @@ public:
 
     TimelinePlayback* timelinePlayback(int64_t id) const;
     StaticScenePlayback* scenePlayback(int64_t id) const;
-    PlayFixElement* elementPlayer(int64_t id) const;
+    PlayFixElement* elementPlayer(int64_t id) const { return m_players.at(id); }
     PlaybackBase* enginePlayback(int index) const;
     OutputDrivers* driverSet(int64_t controllerId) const { return m_driverSets.at(controllerId); }
     // Filled by the project load and the change intake (playback thread or stopped engine).

@@ -65,12 +65,12 @@ bool topRunsFx(const PlayParam& param)
 
 } // namespace
 
-PlayFixElement* PlaybackBase::playerOf(int64_t fixelId) const
+inline PlayFixElement* PlaybackBase::playerOf(int64_t fixelId) const
 {
     return engine ? engine->elementPlayer(fixelId) : nullptr;
 }
 
-uint32_t PlaybackBase::keyOf(const Lkel& lkel, const LookContext& ctx) const
+inline uint32_t PlaybackBase::keyOf(const Lkel& lkel, const LookContext& ctx) const
 {
     if (ctx.keyOverride != 0)
         return ctx.keyOverride;

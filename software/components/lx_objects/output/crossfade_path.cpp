@@ -5,19 +5,6 @@
 #include "archive/typed_access.h"
 #include "output/built_in_tables.h"
 
-int32_t tablePointsValueAt(const TablePoints& points, int32_t position)
-{
-    // Callers stay within 0..65536; the clamp keeps any other position inside the table.
-    position = std::clamp(position, 0, 65536);
-    const int32_t s = position * 127;
-    const int32_t i = s >> 16;
-    const int64_t f = s & 0xFFFF;
-    if (i >= 127)
-        return points[127];
-    const int32_t difference = int32_t(uint32_t(points[i + 1]) - uint32_t(points[i]));
-    return int32_t(points[i] + ((int64_t(difference) * f + 0x8000) >> 16));
-}
-
 int32_t CrossfadePath::blend(int32_t from, int32_t to, int32_t position) const
 {
     const int32_t difference = int32_t(uint32_t(to) - uint32_t(from));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,8 +16,20 @@ using TablePoints = std::array<int32_t, 128>;
 
 // The value at a position (16.16 fraction of the table, 0..65536), interpolated between
 // neighbouring points and rounded to nearest. Positions outside that range give the end
-// points.
-int32_t tablePointsValueAt(const TablePoints& points, int32_t position);
+// points. Inline: the playback engine reads a curve for every fading or effect element of
+// every frame.
+inline int32_t tablePointsValueAt(const TablePoints& points, int32_t position)
+{
+    // Callers stay within 0..65536; the clamp keeps any other position inside the table.
+    position = std::clamp(position, 0, 65536);
+    const int32_t s = position * 127;
+    const int32_t i = s >> 16;
+    const int64_t f = s & 0xFFFF;
+    if (i >= 127)
+        return points[127];
+    const int32_t difference = int32_t(uint32_t(points[i + 1]) - uint32_t(points[i]));
+    return int32_t(points[i] + ((int64_t(difference) * f + 0x8000) >> 16));
+}
 
 // The shape of a crossfade. The playback engine names a path by a 4-bit index, so only
 // ObjectIds 0 to 15 can be used.
