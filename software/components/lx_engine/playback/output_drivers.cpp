@@ -340,12 +340,18 @@ bool UniverseBasedOutputDriver::post(uint16_t kind, const UniverseOutput& entry,
     // The levels sit in the players' parameters all over memory, and at the start of a
     // frame mostly out of cache: the source a few elements ahead is asked for while this
     // channel is read, so that the misses overlap instead of coming one after another.
+    // The channels that have one AHEAD of them come first, without a bound test each.
     constexpr size_t AHEAD = 24;
-    for (size_t c = 0; c < levels; ++c) {
-        if (c + AHEAD < levels && (in[c + AHEAD].flags & OutputChannel::SourceIsAddress))
-            __builtin_prefetch(reinterpret_cast<const void*>(static_cast<uintptr_t>(in[c + AHEAD].source)));
+    const size_t asking = levels > AHEAD ? levels - AHEAD : 0;
+    size_t c = 0;
+    for (; c < asking; ++c) {
+        const OutputChannel& later = in[c + AHEAD];
+        if (later.flags & OutputChannel::SourceIsAddress)
+            __builtin_prefetch(reinterpret_cast<const void*>(static_cast<uintptr_t>(later.source)));
         out[c] = in[c].level();
     }
+    for (; c < levels; ++c)
+        out[c] = in[c].level();
     return OutputLive::postDmxOutput(controllerId(), record);
 }
 
