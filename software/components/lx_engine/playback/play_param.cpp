@@ -412,25 +412,3 @@ void PlayParam::releaseOlderSiblings(const PlayEl& element)
             e->release(*this, element.startTime(), element.fadeTime(), true);
     }
 }
-
-// --- Walk -----------------------------------------------------------------------------------
-
-void PlayParam::refreshElements()
-{
-    previousOutput = notifiedOutput;
-    previousMark = mark;
-    winnerChanged = 0;
-
-    base = baseWithoutTransparency = m_defaultValue;
-    fxTotal = 0;
-    modifierCount = 0;
-    winningPlayback = nullptr;
-    winningElement = nullptr;
-    pendingElement = nullptr;
-    m_current = nullptr;
-    for (const PlayElPtr& element : m_elements) {
-        m_current = element.get();
-        if (!m_current->refreshByState(*this))
-            break;
-    }
-}

@@ -29,6 +29,29 @@ const ParamRange* rangeOf(const PlayParam& param)
 
 } // namespace
 
+// The walk of the element list, in the unit of the refreshes that call it, so that the
+// compiler saves no more registers around the call than the walk uses: every parameter
+// takes it every frame.
+void PlayParam::refreshElements()
+{
+    previousOutput = notifiedOutput;
+    previousMark = mark;
+    winnerChanged = 0;
+
+    base = baseWithoutTransparency = m_defaultValue;
+    fxTotal = 0;
+    modifierCount = 0;
+    winningPlayback = nullptr;
+    winningElement = nullptr;
+    pendingElement = nullptr;
+    m_current = nullptr;
+    for (const PlayElPtr& element : m_elements) {
+        m_current = element.get();
+        if (!m_current->refreshByState(*this))
+            break;
+    }
+}
+
 void PlayParam::refresh(PlayFixElement& fixture)
 {
     switch (m_class) {
