@@ -51,6 +51,20 @@ protected:
         pixels[QPoint(2, 0)] = {{14, 104}, {15, 105}};
         return pixels;
     }
+
+    // A row of `count` pixels on row `y`, one element of type `type` each (fixtures from
+    // `firstFixture`, elements from `firstFixture + 100`).
+    PixelMatrix::PixelMap row(uint32_t count, uint32_t type, uint32_t firstFixture, int y)
+    {
+        Archive::EditContext context;
+        PixelMatrix::PixelMap pixels;
+        for (uint32_t i = 0; i < count; ++i) {
+            addFixture(firstFixture + i, type, firstFixture + 100 + i);
+            pixels[QPoint(int(i), y)] = {{firstFixture + i, firstFixture + 100 + i}};
+        }
+        context.commit();
+        return pixels;
+    }
 };
 
 TEST_F(PixelFrameWriterTest, OneTriplePerDistinctColourMixingTypeInOrderOfAppearance)
@@ -165,15 +179,7 @@ TEST_F(PixelFrameWriterTest, FramesSetInAnyOrderKeepTheirBytes)
 TEST_F(PixelFrameWriterTest, WhatIsNeverSetIsZero)
 {
     PixelMatrix::PixelMap mixed = layout();
-    PixelMatrix::PixelMap identity;
-    {
-        Archive::EditContext context;
-        for (uint32_t i = 0; i < 3; ++i)
-            addFixture(30 + i, 1, 130 + i);
-        context.commit();
-    }
-    for (uint32_t i = 0; i < 3; ++i)
-        identity[QPoint(int(i), 2)] = {{30 + i, 130 + i}};
+    PixelMatrix::PixelMap identity = row(3, 1, 30, 2);
     constexpr uint32_t FRAMES = 6;
     for (const bool inOrder : {true, false}) {
         for (const PixelMatrix::PixelMap* pixels : {&mixed, &identity}) {
@@ -219,21 +225,9 @@ TEST_F(PixelFrameWriterTest, WhatIsNeverSetIsZero)
 TEST_F(PixelFrameWriterTest, WholeFramesWriteWhatTheirPixelsWrite)
 {
     PixelMatrix::PixelMap mixed = layout();
-    PixelMatrix::PixelMap uniform;
+    PixelMatrix::PixelMap uniform = row(4, 2, 20, 1);
     // One full-range type: its levels go into the file as they are.
-    PixelMatrix::PixelMap identity;
-    {
-        Archive::EditContext context;
-        for (uint32_t i = 0; i < 4; ++i) {
-            addFixture(20 + i, 2, 120 + i);
-            addFixture(30 + i, 1, 130 + i);
-        }
-        context.commit();
-    }
-    for (uint32_t i = 0; i < 4; ++i) {
-        uniform[QPoint(int(i), 1)] = {{20 + i, 120 + i}};
-        identity[QPoint(int(i), 2)] = {{30 + i, 130 + i}};
-    }
+    PixelMatrix::PixelMap identity = row(4, 1, 30, 2);
     constexpr uint32_t FRAMES = 3;
     for (const PixelMatrix::PixelMap* pixels : {&mixed, &uniform, &identity}) {
         std::vector<uint8_t> levels(pixels->size() * 3);
@@ -285,15 +279,7 @@ TEST_F(PixelFrameWriterTest, WholeFramesWriteWhatTheirPixelsWrite)
 TEST_F(PixelFrameWriterTest, FramesWrittenInPlaceGiveTheBytesOfSetFrames)
 {
     PixelMatrix::PixelMap mixed = layout();
-    PixelMatrix::PixelMap identity;
-    {
-        Archive::EditContext context;
-        for (uint32_t i = 0; i < 5; ++i)
-            addFixture(30 + i, 1, 130 + i);
-        context.commit();
-    }
-    for (uint32_t i = 0; i < 5; ++i)
-        identity[QPoint(int(i), 2)] = {{30 + i, 130 + i}};
+    PixelMatrix::PixelMap identity = row(5, 1, 30, 2);
     constexpr uint32_t FRAMES = 7;
     const size_t count = identity.size();
     const auto levelOf = [](uint32_t frame, size_t b) { return uint8_t(frame * 53 + b * 29 + 1); };
