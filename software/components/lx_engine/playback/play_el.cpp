@@ -547,7 +547,7 @@ bool LtpPlayEl<T>::refresh(PlayParam& param)
     if (time < m_startTime && !(m_flags & PreviousWinner)) {
         // The delay has not expired: the lower elements go on showing.
         PLAYEL_TRACE("LtpPlayEl[%p]::refresh - unexpired delay\n", static_cast<void*>(this));
-        param.pendingElement = this;
+        param.setPendingElement(this);
         return true;
     }
     PLAYEL_TRACE("LtpPlayEl[%p]::refresh - mature\n", static_cast<void*>(this));
@@ -609,7 +609,7 @@ bool LtpPlayEl<T>::refreshReleasing(PlayParam& param)
 
     // Holding on wrap: a looping playback released this element while its next, delayed
     // cue waits; the element holds its value until that cue starts.
-    if (param.pendingElement && param.pendingElement->playback() == m_playback && !param.winningPlayback
+    if (param.pendingElement() && param.pendingElement()->playback() == m_playback && !param.winningPlayback
         && param.modifierCount == 0) {
         PLAYEL_TRACE("LtpPlayEl[%p]::refresh - holding for delayed cue on wrap\n", static_cast<void*>(this));
         if (!(m_flags & Started)) {

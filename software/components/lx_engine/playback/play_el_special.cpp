@@ -169,7 +169,7 @@ bool TransparencyLtpPlayEl<T>::refreshLayer(PlayParam& param)
     }
     this->clearTouched();
     if (time < this->m_startTime && !(this->m_flags & PlayEl::PreviousWinner)) {
-        param.pendingElement = this;
+        param.setPendingElement(this);
         return true;
     }
     if (!(this->m_flags & PlayEl::Started)) {
@@ -390,7 +390,7 @@ bool SequencePlayEl<Timer>::refresh(PlayParam& param)
         return m_fadeTime != 0;
     }
     if (now() < m_startTime && !(m_flags & PreviousWinner)) {
-        param.pendingElement = this;
+        param.setPendingElement(this);
         return true;
     }
     if (!(m_flags & Started)) {
@@ -621,7 +621,7 @@ bool VideoPlayEl::refresh(PlayParam& param)
     } else {
         weightMemory = 0x8000;
         if (time < m_startTime && !(m_flags & PreviousWinner)) {
-            param.pendingElement = this;
+            param.setPendingElement(this);
             return true;
         }
         if (!(m_flags & Started)) {
@@ -650,7 +650,7 @@ bool VideoPlayEl::refresh(PlayParam& param)
 bool VideoPlayEl::refreshReleasing(PlayParam& param)
 {
     const int32_t time = now();
-    if (param.pendingElement && param.pendingElement->playback() == m_playback && !param.winningPlayback
+    if (param.pendingElement() && param.pendingElement()->playback() == m_playback && !param.winningPlayback
         && param.modifierCount > 0) {
         // Holding on wrap while the looping playback's next cue waits.
         m_startTime = time;

@@ -49,7 +49,7 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
     m_current = other.m_current;
     winningPlayback = other.winningPlayback;
     winningElement = other.winningElement;
-    pendingElement = other.pendingElement;
+    m_steadyFrom = other.m_steadyFrom;
     previousWinner = other.previousWinner;
     m_curves = other.m_curves;
     m_player = other.m_player;
@@ -78,13 +78,13 @@ PlayParam& PlayParam::operator=(PlayParam&& other) noexcept
     winner = other.winner;
     other.m_current = nullptr;
     other.winningElement = nullptr;
-    other.pendingElement = nullptr;
     other.modifierCount = 0;
     return *this;
 }
 
 void PlayParam::setPlayer(PlayFixElement* player)
 {
+    unsettle();
     m_player = player;
     m_curves = player ? &player->curves() : &PlayCurves::neutral();
 }
@@ -191,6 +191,7 @@ size_t PlayParam::indexOfCurrent() const
 
 void PlayParam::addElement(PlayElPtr element, bool samePlayback)
 {
+    unsettle();
     const PlaybackBase* playback = element->playback();
     const size_t count = m_elements.size();
     size_t position = count;
@@ -296,8 +297,8 @@ void PlayParam::pruneAfter(size_t position)
 void PlayParam::forgetElement(size_t position)
 {
     const PlayEl* element = m_elements[position].get();
-    if (pendingElement == element)
-        pendingElement = nullptr;
+    if (s_pending == element)
+        s_pending = nullptr;
     if (winningElement == element)
         winningElement = nullptr;
 }
@@ -341,12 +342,14 @@ void PlayParam::releaseMatching(int32_t time, int32_t fade, Match match)
 
 void PlayParam::releaseKey(const PlaybackBase* playback, int32_t time, uint16_t key, int32_t fade)
 {
+    unsettle();
     releaseMatching(time, fade,
                     [&](const PlayEl& e) { return e.playback() == playback && keyLowOf(e) == key; });
 }
 
 void PlayParam::releasePlayback(const PlaybackBase* playback, int32_t time, int32_t fade)
 {
+    unsettle();
     if (m_class == Class::Dali)
         return; // a DALI level stays until another replaces it
     releaseMatching(time, fade, [&](const PlayEl& e) { return e.playback() == playback; });
@@ -354,6 +357,7 @@ void PlayParam::releasePlayback(const PlaybackBase* playback, int32_t time, int3
 
 void PlayParam::raisePlayback(const PlaybackBase* playback)
 {
+    unsettle();
     if (m_class == Class::Dali)
         return;
     bool passed = false;
@@ -378,6 +382,7 @@ void PlayParam::raisePlayback(const PlaybackBase* playback)
 
 void PlayParam::removePlayback(const PlaybackBase* playback)
 {
+    unsettle();
     for (size_t i = 0; i < m_elements.size();) {
         if (m_elements[i]->playback() == playback)
             i = eraseElement(i);
@@ -399,6 +404,7 @@ bool PlayParam::hasElementOf(const PlaybackBase* playback) const
 
 void PlayParam::releaseOlderSiblings(const PlayEl& element)
 {
+    unsettle();
     const uint16_t key = keyLowOf(element);
     bool found = false;
     for (size_t i = 0; i < m_elements.size(); ++i) {

@@ -26,6 +26,8 @@ struct ParamRange;
 // The frame walks tens of thousands of parameters, mostly from memory after the engine
 // thread slept; each is two cache lines on a boundary of its own (what the walk reads
 // first in the first), and what the frame does not read is in the player's set-up array.
+// A parameter whose value has settled is steady: the frames skip its walk and read only
+// its first line and its winner's playback until something it depends on changes.
 class alignas(64) PlayParam
 {
 public:
@@ -143,6 +145,8 @@ public:
     // others (which hold what the walk reads first) may span two. A crossfade walks three.
     void prefetchTop() const
     {
+        if (m_flags & Steady)
+            return; // its refresh reads no element
         const size_t count = m_elements.size() < 3 ? m_elements.size() : 3;
         const PlayElPtr* items = m_elements.data();
         for (size_t i = 0; i < count; ++i) {
@@ -154,7 +158,17 @@ public:
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();
     // The walk and the output value, by the parameter's class.
-    void refresh(PlayFixElement& fixture);
+    void refresh(PlayFixElement& fixture)
+    {
+        // A steady parameter's walk would give what the last one gave while its winner's
+        // playback stays at or after the winner's start.
+        if ((m_flags & Steady) && static_cast<int32_t>(winningPlayback->position) >= m_steadyFrom)
+            keepSteady();
+        else
+            refreshByClass(fixture);
+    }
+    // Whether the frames skip this parameter's walk (see settleIfSteady).
+    bool isSteady() const { return m_flags & Steady; }
     // Change reporting to the hook.
     void notify(const PlayFixElement& fixture);
     // The modifying elements a walk passes are filled and read within that one refresh,
@@ -166,6 +180,10 @@ public:
             s_modifiers[modifierCount++] = element;
     }
     PlayEl& modifier(int index) const { return *s_modifiers[index]; }
+    // The element of the walk whose delay has not expired (null when none). Like the
+    // modifiers it lives only within one refresh.
+    PlayEl* pendingElement() const { return s_pending; }
+    void setPendingElement(PlayEl* element) { s_pending = element; }
 
     // --- Colour operations (after the refreshes) ----------------------------------------
     void deriveAmber(const PlayFixElement& fixture);
@@ -178,11 +196,23 @@ public:
     // player's array: it is kept as the distance to it, which moves with the array.
     void setSource(PlayParam* source);
     PlayParam* source() const { return const_cast<PlayParam*>(this) + m_sourceOffset; }
-    void setDimmerCurve(uint16_t curve) { m_dimmerCurve = curve; }
+    void setDimmerCurve(uint16_t curve)
+    {
+        m_dimmerCurve = curve;
+        unsettle();
+    }
     uint16_t dimmerCurve() const { return m_dimmerCurve; }
-    void setInverted(bool inverted) { m_flags = inverted ? (m_flags | Inverted) : (m_flags & ~Inverted); }
+    void setInverted(bool inverted)
+    {
+        m_flags = inverted ? (m_flags | Inverted) : (m_flags & ~Inverted);
+        unsettle();
+    }
     bool inverted() const { return m_flags & Inverted; }
-    void forceNotify() { forced = 1; }
+    void forceNotify()
+    {
+        forced = 1;
+        unsettle();
+    }
     void setParameter(const Parameter* parameter);
     void setPlayer(PlayFixElement* player);
 
@@ -204,10 +234,12 @@ private:
         Wide = 0x02,
         Scaled = 0x04,
         Virtual = 0x08,
+        // The last walk ended on a settled winner (see settleIfSteady).
+        Steady = 0x10,
     };
 
     // Line 0: what the walk reads first, the elements (the first of them inline) and
-    // where it stands, and the winner it leaves.
+    // where it stands, the winner it leaves and whether the next walk is needed.
     PlayElList m_elements;
     PlayEl* m_current = nullptr;
 
@@ -215,7 +247,13 @@ public:
     // --- State (read and written by the play elements) ----------------------------------
     PlaybackBase* winningPlayback = nullptr;
     PlayEl* winningElement = nullptr;
-    PlayEl* pendingElement = nullptr;
+
+private:
+    // A steady parameter's winner's start (its playback's position from which the winner
+    // shows); INT32_MIN when it shows from any position.
+    int32_t m_steadyFrom = 0;
+
+public:
     // Line 1: the rest of the state and the set-up the output computation needs.
     PlaybackBase* previousWinner = nullptr;
 
@@ -268,6 +306,20 @@ public:
     WinnerSnapshot winner;
 
 private:
+    void refreshByClass(PlayFixElement& fixture);
+    // Every change of the list or the definition: the next frame walks again.
+    void unsettle() { m_flags &= ~Steady; }
+    // What a steady parameter's refresh leaves that differs from the last: the change
+    // reporting's view of the last frame, and its winner's playback on stage.
+    void keepSteady()
+    {
+        previousOutput = notifiedOutput;
+        previousMark = mark;
+        winnerChanged = 0;
+        winningPlayback->outputThisFrame = true;
+    }
+    // After a general refresh: whether the next frames may skip the walk.
+    void settleIfSteady(const PlayFixElement& fixture);
     void refreshGeneral(PlayFixElement& fixture);
     void refreshIntensity(PlayFixElement& fixture);
     void refreshHueTable(PlayFixElement& fixture);
@@ -294,6 +346,7 @@ private:
     void releaseMatching(int32_t time, int32_t fade, Match match);
 
     static inline constinit thread_local PlayEl* s_modifiers[MAX_MODIFIERS] = {};
+    static inline constinit thread_local PlayEl* s_pending = nullptr;
     static std::atomic<const ChangeHook*> s_changeHook;
 };
 

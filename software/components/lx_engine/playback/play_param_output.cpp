@@ -43,7 +43,7 @@ void PlayParam::refreshElements()
     modifierCount = 0;
     winningPlayback = nullptr;
     winningElement = nullptr;
-    pendingElement = nullptr;
+    s_pending = nullptr;
     m_current = nullptr;
     for (const PlayElPtr& element : m_elements) {
         m_current = element.get();
@@ -52,7 +52,7 @@ void PlayParam::refreshElements()
     }
 }
 
-void PlayParam::refresh(PlayFixElement& fixture)
+void PlayParam::refreshByClass(PlayFixElement& fixture)
 {
     switch (m_class) {
     case Class::Intensity:
@@ -132,8 +132,47 @@ void PlayParam::refreshGeneral(PlayFixElement& fixture)
         output = static_cast<uint16_t>(std::clamp(v, 0, max));
     }
     notify(fixture);
+    settleIfSteady(fixture);
     if (winningPlayback)
         PLAYPARAM_TRACE("PlayParam[%d]::refresh - result %x (%x,%d)\n", m_kind, output, lastBase, fxTotal);
+}
+
+// Most parameters of an installation hold a settled value most of the time: a scene's or
+// a finished cue's element on top, nothing fading or running an effect. The walk of such a
+// parameter gives the same result every frame, so the frames skip it while nothing it
+// depends on changes:
+// - its list and definition (every change of them clears the mark);
+// - its winner, a plain element whose target, timing and effect only its own list
+//   operations change, with no fade left (a finished fade sets the fade time to 0) and no
+//   effect, which shows while its playback is at or after its start (or always, once it
+//   took over from its own playback's previous winner);
+// - its output, which a general refresh computes from the winner's value alone when the
+//   parameter is not scaled by the intensity and no colour operation of the fixture
+//   rewrites it after the refreshes;
+// - the change reporting, which sees the same output, mark and winner and so reports
+//   nothing unless forced (forcing clears the mark).
+void PlayParam::settleIfSteady(const PlayFixElement& fixture)
+{
+    constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
+        | PlayFixElement::HsvOutput | PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber;
+    unsettle();
+    const PlayEl* top = winningElement;
+    if (!top || top != m_current || m_elements.front().get() != top || modifierCount != 0 || forced || isScaled()
+        || (fixture.elementFlags() & rewritingOperations))
+        return;
+    if (top->state() != PlayEl::Active || top->fadeTime() != 0 || (top->flags() & PlayEl::RefreshTarget))
+        return;
+    if (top->kind() == PlayElKind::Ltp16) {
+        if (static_cast<const LtpPlayEl<uint16_t>*>(top)->fxTarget != 0)
+            return;
+    } else if (top->kind() == PlayElKind::Ltp8) {
+        if (static_cast<const LtpPlayEl<uint8_t>*>(top)->fxTarget != 0)
+            return;
+    } else {
+        return;
+    }
+    m_steadyFrom = (top->flags() & PlayEl::PreviousWinner) ? INT32_MIN : top->startTime();
+    m_flags |= Steady;
 }
 
 void PlayParam::refreshIntensity(PlayFixElement& fixture)

@@ -69,7 +69,7 @@ TEST(LtpPlayEl, DelayedElementLetsLowerShowAndIsPending)
     PlayEl* delayed = rig.add(high, kPan, 200, 100, 30);
     rig.frame();
     EXPECT_EQ(rig.param(kPan).output, 50);
-    EXPECT_EQ(rig.param(kPan).pendingElement, delayed);
+    EXPECT_EQ(rig.param(kPan).pendingElement(), delayed);
     // At the end of the delay it fades from where the output was.
     high.at(80);
     rig.frame();

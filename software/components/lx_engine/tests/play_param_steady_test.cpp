@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "play_test_support.h"
+
+using play_test::definition;
+using play_test::kPan;
+using play_test::Playback;
+using play_test::Rig;
+
+namespace play_param_steady_test {
+namespace {
+
+constexpr int32_t kIntensity = 0;
+constexpr int32_t kCyan = 1;
+constexpr int32_t kMagenta = 2;
+constexpr int32_t kYellow = 3;
+constexpr int32_t kAmber = 5;
+constexpr int32_t kWhite = 6;
+constexpr int32_t kTilt = 9;
+constexpr int32_t kEmitter = 40;
+
+int indexIn(const PlayParam& param, const PlayEl* element)
+{
+    if (!element)
+        return -1;
+    for (size_t i = 0; i < param.elements().size(); ++i) {
+        if (param.elements()[i].get() == element)
+            return static_cast<int>(i);
+    }
+    return -2;
+}
+
+// Two players of one fixture type that go through the same operations; the second walks
+// every parameter every frame (a dimmer curve set again unsettles a parameter and changes
+// nothing else), the first skips the walks of its steady parameters.
+struct Twins
+{
+    Twins(const std::map<uint32_t, Parameter>& parameters, uint16_t flags, const std::vector<HueTable>& hueTables)
+    {
+        for (size_t r = 0; r < 2; ++r) {
+            rigs[r] = std::make_unique<Rig>(parameters, flags, hueTables);
+            // The effects rise over their period from nothing to full and back.
+            TablePoints wave{};
+            for (size_t i = 0; i < wave.size(); ++i)
+                wave[i] = static_cast<int32_t>(i < wave.size() / 2 ? i : wave.size() - i) * 0x20000
+                    / static_cast<int32_t>(wave.size());
+            rigs[r]->curves.setFxTable(1, wave);
+            for (size_t p = 0; p < playbacks[r].size(); ++p)
+                playbacks[r][p] = std::make_unique<Playback>(p == 2 ? 2 : 0);
+        }
+        for (const auto& [id, definition] : parameters)
+            ids.push_back(static_cast<int32_t>(id));
+        hook.function = [](int32_t, int32_t, void* context) { ++*static_cast<int*>(context); };
+    }
+
+    // A frame of both players, each with its own count of change reports; the feedback
+    // takes the reports when asked to (a slow feedback leaves them a while).
+    void frame(bool taken)
+    {
+        const uint16_t curve = rigs[1]->param(ids.front()).dimmerCurve();
+        rigs[1]->player->setDimmerCurve(curve);
+        for (size_t r = 0; r < 2; ++r) {
+            for (auto& playback : playbacks[r])
+                playback->outputThisFrame = false;
+            hook.context = &reports[r];
+            PlayParam::setChangeHook(&hook);
+            rigs[r]->frame();
+            PlayParam::setChangeHook(nullptr);
+            for (int32_t id : ids) {
+                if (taken)
+                    rigs[r]->param(id).reported = 0;
+            }
+        }
+    }
+
+    std::array<std::unique_ptr<Rig>, 2> rigs;
+    std::array<std::array<std::unique_ptr<Playback>, 3>, 2> playbacks;
+    std::vector<int32_t> ids;
+    PlayParam::ChangeHook hook;
+    std::array<int, 2> reports{};
+};
+
+struct RandomCase
+{
+    const char* name;
+    std::map<uint32_t, Parameter> parameters;
+    uint16_t flags;
+    bool someSteady;
+    std::vector<HueTable> hueTables = {};
+};
+
+HueTable emitter(uint32_t id)
+{
+    HueTable table;
+    table.functionId = id;
+    for (size_t i = 0; i < table.levels.size(); ++i)
+        table.levels[i] = static_cast<uint8_t>(i * 7);
+    return table;
+}
+
+} // namespace
+
+// Random operations of three playbacks on the parameters of one fixture: elements with
+// and without fades and delays, releases, raises and removals, playbacks that move on and
+// now and then back. The player that skips steady walks gives what the one that walks
+// every frame gives, in every value of every parameter, every winner, every playback's
+// mark and every change report.
+TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
+{
+    const std::vector<RandomCase> cases = {
+        {"plain", {{kPan, definition(false)}, {kTilt, definition(true)}, {kCyan, definition(false)}}, 0, true},
+        {"derived colours",
+         {{kIntensity, definition(true)},
+          {kCyan, definition(false)},
+          {kMagenta, definition(false)},
+          {kYellow, definition(false)},
+          {kAmber, definition(false)},
+          {kWhite, definition(false)}},
+         PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber,
+         false},
+        {"scaled colour", {{kIntensity, definition(true)}, {kCyan, definition(false, 0, 1, true)}}, 0, false},
+        // The emitter's refresh sets the colours' report marks and reports them.
+        {"emitters",
+         {{kCyan, definition(false)},
+          {kMagenta, definition(false)},
+          {kYellow, definition(false)},
+          {kEmitter, definition(false)}},
+         PlayFixElement::ColourByEmitters,
+         true,
+         {emitter(kEmitter)}},
+    };
+
+    for (const RandomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Twins twins(c.parameters, c.flags, c.hueTables);
+        std::mt19937 random(74);
+        auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+        int steadyFrames = 0;
+
+        for (int frame = 0; frame < 3000; ++frame) {
+            // The same draws for both players.
+            const size_t p = random() % 3;
+            const int32_t id = twins.ids[random() % twins.ids.size()];
+            const int32_t value = static_cast<int32_t>(random() % 256);
+            const int32_t fade = chance(60) ? 0 : static_cast<int32_t>(random() % 40);
+            const int32_t delay = chance(80) ? 0 : static_cast<int32_t>(random() % 30);
+            const uint16_t source = static_cast<uint16_t>(1 + random() % 3);
+            const bool same = chance(50);
+            const int op = static_cast<int>(random() % 100);
+            const int64_t step = static_cast<int64_t>(random() % 4);
+            const int64_t back = chance(4) ? static_cast<int64_t>(random() % 120) : 0;
+            const bool newLook = chance(10);
+            const bool taken = chance(70);
+
+            for (size_t r = 0; r < 2; ++r) {
+                Rig& rig = *twins.rigs[r];
+                Playback& playback = *twins.playbacks[r][p];
+                const int32_t now = static_cast<int32_t>(playback.position);
+                const int32_t full = rig.param(id).is16Bit() ? value * 257 : value;
+                if (newLook)
+                    ++playback.lookCounter;
+                if (op < 30) {
+                    rig.add(playback, id, full, fade, delay, source, 0, same);
+                } else if (op < 36) {
+                    Lkel effect;
+                    effect.setFuncId(static_cast<uint8_t>(id));
+                    effect.setValueOrId(static_cast<uint16_t>(full));
+                    effect.setOrderKey(source);
+                    effect.setEffectType(1);
+                    effect.setSubIndexByte(128);
+                    effect.setValueA(static_cast<uint16_t>(1 + value));
+                    rig.addLkel(playback, effect, fade, delay, same);
+                }
+                else if (op < 43)
+                    rig.param(id).releaseKey(&playback, now, source, fade);
+                else if (op < 46)
+                    rig.param(id).releasePlayback(&playback, now, fade);
+                else if (op < 49)
+                    rig.param(id).raisePlayback(&playback);
+                else if (op < 50)
+                    rig.param(id).removePlayback(&playback);
+                else if (op < 53)
+                    rig.param(id).forceNotify();
+                for (auto& each : twins.playbacks[r]) {
+                    each->at(std::max<int64_t>(0, each->position + step - back));
+                    each->fxTimer.mediaElapsed = static_cast<int32_t>(each->position);
+                }
+            }
+
+            twins.frame(taken);
+
+            for (int32_t each : twins.ids) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame << ", parameter " << each);
+                const PlayParam& a = twins.rigs[0]->param(each);
+                const PlayParam& b = twins.rigs[1]->param(each);
+                steadyFrames += a.isSteady() ? 1 : 0;
+                ASSERT_EQ(a.output, b.output);
+                ASSERT_EQ(a.lastBase, b.lastBase);
+                ASSERT_EQ(a.base, b.base);
+                ASSERT_EQ(a.startValue, b.startValue);
+                ASSERT_EQ(a.baseWithoutTransparency, b.baseWithoutTransparency);
+                ASSERT_EQ(a.fxTotal, b.fxTotal);
+                ASSERT_EQ(a.elements().size(), b.elements().size());
+                ASSERT_EQ(indexIn(a, a.winningElement), indexIn(b, b.winningElement));
+                ASSERT_EQ(indexIn(a, a.currentElement()), indexIn(b, b.currentElement()));
+                ASSERT_EQ(a.winner.path, b.winner.path);
+                ASSERT_EQ(a.winnerChanged, b.winnerChanged);
+            }
+            for (size_t q = 0; q < 3; ++q)
+                ASSERT_EQ(twins.playbacks[0][q]->outputThisFrame, twins.playbacks[1][q]->outputThisFrame) << frame;
+            ASSERT_EQ(twins.reports[0], twins.reports[1]) << frame;
+        }
+        if (c.someSteady)
+            EXPECT_GT(steadyFrames, 1000) << "the walks were hardly ever skipped";
+        else
+            EXPECT_EQ(steadyFrames, 0) << "these outputs depend on more than the winner";
+        EXPECT_GT(twins.reports[0], 100);
+    }
+}
+
+// The change reports of a skipped walk are those of a full one: nothing while the value
+// stands, a report when it is forced or changes.
+TEST(SteadyParameters, ChangeReportsFollowTheValueAndForcing)
+{
+    struct Seen
+    {
+        int calls = 0;
+    } seen;
+    PlayParam::ChangeHook hook;
+    hook.context = &seen;
+    hook.function = [](int32_t, int32_t, void* context) { ++static_cast<Seen*>(context)->calls; };
+    Rig rig({{kPan, definition(false)}});
+    PlayParam::setChangeHook(&hook);
+    Playback playback;
+    rig.add(playback, kPan, 90, 0);
+    PlayParam& pan = rig.param(kPan);
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            rig.frame();
+            pan.reported = 0; // the feedback took the report
+        }
+    };
+    frames(1);
+    const int first = seen.calls;
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(pan.isSteady());
+    frames(5);
+    EXPECT_EQ(seen.calls, first);
+    pan.forceNotify();
+    frames(3);
+    EXPECT_EQ(seen.calls, first + 1);
+    ++playback.lookCounter;
+    rig.add(playback, kPan, 120, 0, 0, 2);
+    frames(3);
+    PlayParam::setChangeHook(nullptr);
+    EXPECT_EQ(seen.calls, first + 2);
+    EXPECT_EQ(pan.output, 120);
+}
+
+// What ends a steady value: its playback moving back before the winner's start lets the
+// lower element show again; a changed definition takes effect in the next frame; a steady
+// parameter keeps its playback on stage.
+TEST(SteadyParameters, RewindsDefinitionChangesAndTheStageMark)
+{
+    Rig rig({{kPan, definition(false)}, {kTilt, definition(false)}});
+    Playback low;
+    Playback high(2);
+    rig.add(low, kPan, 50, 0);
+    high.at(100);
+    rig.add(high, kPan, 200, 0);
+    rig.frame();
+    rig.frame();
+    PlayParam& pan = rig.param(kPan);
+    EXPECT_EQ(pan.output, 200);
+    EXPECT_TRUE(pan.isSteady());
+    high.outputThisFrame = false;
+    rig.frame();
+    EXPECT_TRUE(high.outputThisFrame);
+
+    high.at(99);
+    rig.frame();
+    EXPECT_EQ(pan.output, 50);
+    EXPECT_FALSE(pan.isSteady());
+    high.at(100);
+    rig.frame();
+    EXPECT_EQ(pan.output, 200);
+
+    rig.editFixture([](Fixture& fixture) { fixture.invertPan = true; });
+    rig.frame();
+    EXPECT_EQ(pan.output, 255 - 200);
+}
+
+// Fading, delayed and effect elements and scaled parameters are walked every frame.
+TEST(SteadyParameters, FadesDelaysEffectsAndScaledParametersAreNotSteady)
+{
+    Rig rig({{kPan, definition(false)}, {kCyan, definition(false, 0, 1, true)}});
+    Playback playback;
+    PlayParam& pan = rig.param(kPan);
+    rig.add(playback, kPan, 100, 50);
+    rig.add(playback, kCyan, 100, 0);
+    rig.frame();
+    EXPECT_FALSE(pan.isSteady());
+    EXPECT_FALSE(rig.param(kCyan).isSteady());
+    playback.at(50);
+    rig.frame();
+    // The fade finished in this walk; the element now has none and the next walk may go.
+    EXPECT_EQ(pan.output, 100);
+    EXPECT_TRUE(pan.isSteady());
+
+    ++playback.lookCounter;
+    Lkel effect;
+    effect.setFuncId(static_cast<uint8_t>(kPan));
+    effect.setValueOrId(80);
+    effect.setOrderKey(1);
+    effect.setEffectType(1);
+    effect.setSubIndexByte(128);
+    effect.setValueA(200);
+    rig.addLkel(playback, effect, 0);
+    EXPECT_FALSE(pan.isSteady());
+    rig.frame();
+    EXPECT_FALSE(pan.isSteady());
+}
+
+} // namespace play_param_steady_test
