@@ -107,8 +107,8 @@ HueTable emitter(uint32_t id)
 } // namespace
 
 // Random operations of three playbacks on the parameters of one fixture: elements with
-// and without fades and delays, releases, raises and removals, playbacks that move on and
-// now and then back. The player that skips steady walks gives what the one that walks
+// and without fades, delays and effects, releases, raises, removals and forced reports,
+// playbacks that move on and now and then back. The player that skips steady walks gives what the one that walks
 // every frame gives, in every value of every parameter, every winner, every playback's
 // mark and every change report.
 TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
@@ -176,17 +176,17 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
                     effect.setSubIndexByte(128);
                     effect.setValueA(static_cast<uint16_t>(1 + value));
                     rig.addLkel(playback, effect, fade, delay, same);
-                }
-                else if (op < 43)
+                } else if (op < 43) {
                     rig.param(id).releaseKey(&playback, now, source, fade);
-                else if (op < 46)
+                } else if (op < 46) {
                     rig.param(id).releasePlayback(&playback, now, fade);
-                else if (op < 49)
+                } else if (op < 49) {
                     rig.param(id).raisePlayback(&playback);
-                else if (op < 50)
+                } else if (op < 50) {
                     rig.param(id).removePlayback(&playback);
-                else if (op < 53)
+                } else if (op < 53) {
                     rig.param(id).forceNotify();
+                }
                 for (auto& each : twins.playbacks[r]) {
                     each->at(std::max<int64_t>(0, each->position + step - back));
                     each->fxTimer.mediaElapsed = static_cast<int32_t>(each->position);
