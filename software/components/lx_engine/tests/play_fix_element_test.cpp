@@ -7,32 +7,23 @@
 #include "play_test_support.h"
 
 using play_test::definition;
+using play_test::emitterTable;
+using play_test::kAmber;
+using play_test::kCool;
+using play_test::kCyan;
+using play_test::kEmitter;
+using play_test::kIntensity;
+using play_test::kMagenta;
 using play_test::kPan;
+using play_test::kTemperature;
+using play_test::kTilt;
+using play_test::kWarm;
+using play_test::kWhite;
+using play_test::kYellow;
 using play_test::Playback;
 using play_test::Rig;
 
 namespace {
-
-constexpr uint32_t kIntensity = 0;
-constexpr uint32_t kCyan = 1;
-constexpr uint32_t kMagenta = 2;
-constexpr uint32_t kYellow = 3;
-constexpr uint32_t kTemperature = 4;
-constexpr uint32_t kAmber = 5;
-constexpr uint32_t kWhite = 6;
-constexpr uint32_t kTilt = 9;
-constexpr uint32_t kWarm = 23;
-constexpr uint32_t kCool = 24;
-constexpr uint32_t kEmitter = 40;
-
-HueTable emitterTable(uint32_t functionId, uint8_t level)
-{
-    HueTable table;
-    table.functionId = functionId;
-    table.levels.fill(level);
-    table.white = 0;
-    return table;
-}
 
 std::map<uint32_t, Parameter> colourDefinitions(std::initializer_list<uint32_t> ids)
 {

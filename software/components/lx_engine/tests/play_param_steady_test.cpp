@@ -9,21 +9,20 @@
 #include "play_test_support.h"
 
 using play_test::definition;
+using play_test::kAmber;
+using play_test::kCyan;
+using play_test::kEmitter;
+using play_test::kIntensity;
+using play_test::kMagenta;
 using play_test::kPan;
+using play_test::kTilt;
+using play_test::kWhite;
+using play_test::kYellow;
 using play_test::Playback;
 using play_test::Rig;
 
 namespace play_param_steady_test {
 namespace {
-
-constexpr int32_t kIntensity = 0;
-constexpr int32_t kCyan = 1;
-constexpr int32_t kMagenta = 2;
-constexpr int32_t kYellow = 3;
-constexpr int32_t kAmber = 5;
-constexpr int32_t kWhite = 6;
-constexpr int32_t kTilt = 9;
-constexpr int32_t kEmitter = 40;
 
 int indexIn(const PlayParam& param, const PlayEl* element)
 {
@@ -95,14 +94,6 @@ struct RandomCase
     std::vector<HueTable> hueTables = {};
 };
 
-HueTable emitter(uint32_t id)
-{
-    HueTable table;
-    table.functionId = id;
-    for (size_t i = 0; i < table.levels.size(); ++i)
-        table.levels[i] = static_cast<uint8_t>(i * 7);
-    return table;
-}
 
 } // namespace
 
@@ -133,7 +124,7 @@ TEST(SteadyParameters, SkippedWalksGiveWhatFullWalksGive)
           {kEmitter, definition(false)}},
          PlayFixElement::ColourByEmitters,
          true,
-         {emitter(kEmitter)}},
+         {play_test::emitterTable(kEmitter, 128)}},
     };
 
     for (const RandomCase& c : cases) {

@@ -25,6 +25,19 @@
 namespace play_test {
 
 constexpr int32_t kPan = 8;
+// The parameter ids the player gives meaning to, as the tests' fixture types define them.
+constexpr uint32_t kIntensity = 0;
+constexpr uint32_t kCyan = 1;
+constexpr uint32_t kMagenta = 2;
+constexpr uint32_t kYellow = 3;
+constexpr uint32_t kTemperature = 4;
+constexpr uint32_t kAmber = 5;
+constexpr uint32_t kWhite = 6;
+constexpr uint32_t kTilt = 9;
+constexpr uint32_t kWarm = 23;
+constexpr uint32_t kCool = 24;
+// A parameter that a hue table of the fixture type drives (see emitterTable).
+constexpr uint32_t kEmitter = 40;
 
 // A running playback at a position with a priority.
 struct Playback : PlaybackBase
@@ -43,6 +56,16 @@ inline Parameter definition(bool wide, uint16_t defaultValue = 0, int32_t path =
     parameter.scaledByIntensity = scaled;
     parameter.ranges.push_back(ParamRange(0, wide ? 0xFFFF : 0xFF, "%", ParamRange::Proportional));
     return parameter;
+}
+
+// An emitter's hue table for the function, at `level` for every hue and without white.
+inline HueTable emitterTable(uint32_t functionId, uint8_t level)
+{
+    HueTable table;
+    table.functionId = functionId;
+    table.levels.fill(level);
+    table.white = 0;
+    return table;
 }
 
 // A table whose curve is `level` everywhere.
