@@ -250,6 +250,13 @@ void PlayFixElement::prefetchTops() const
         m_params[i].prefetchTop();
 }
 
+void PlayFixElement::prefetchTopsToWalk() const
+{
+    const size_t count = std::min<size_t>(m_params.size(), 6);
+    for (size_t i = 0; i < count; ++i)
+        m_params[i].prefetchTopToWalk();
+}
+
 void PlayFixElement::applyPanTilt(const Fixture& fixture)
 {
     PlayParam* pan = param(PanId);
@@ -413,7 +420,7 @@ void PlayFixElement::refreshParams()
         if (i + 4 < count)
             params[i + 4].prefetchList();
         if (i + 2 < count)
-            params[i + 2].prefetchTop();
+            params[i + 2].prefetchTopToWalk();
         params[i].refresh(*this);
     }
     if (m_elementFlags & ColourByEmitters)

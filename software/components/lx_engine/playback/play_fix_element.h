@@ -148,6 +148,9 @@ public:
     void prefetch() const;
     void prefetchLists() const;
     void prefetchTops() const;
+    // The top elements the next refresh walks: not those of the steady parameters, whose
+    // walks it skips. (A look adds to steady parameters too, and asks for all tops.)
+    void prefetchTopsToWalk() const;
     // value × the fixture level × the masters' levels.
     int32_t intensityScale(int32_t value) const;
     // A scaled parameter's value by the virtual intensity (toward full with flag 0x0100).

@@ -145,8 +145,6 @@ public:
     // others (which hold what the walk reads first) may span two. A crossfade walks three.
     void prefetchTop() const
     {
-        if (m_flags & Steady)
-            return; // its refresh reads no element
         const size_t count = m_elements.size() < 3 ? m_elements.size() : 3;
         const PlayElPtr* items = m_elements.data();
         for (size_t i = 0; i < count; ++i) {
@@ -154,6 +152,12 @@ public:
             __builtin_prefetch(element);
             __builtin_prefetch(element + 63);
         }
+    }
+    // The top elements the next refresh walks: none when the parameter is steady.
+    void prefetchTopToWalk() const
+    {
+        if (!(m_flags & Steady))
+            prefetchTop();
     }
     // The walk: every element in order contributes until one covers everything below.
     void refreshElements();

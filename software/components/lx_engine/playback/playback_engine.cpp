@@ -306,7 +306,7 @@ void PlaybackEngine::advance(uint64_t rawTime)
             players[i + 2]->prefetch();
         if (i + 1 < count) {
             players[i + 1]->prefetchLists();
-            players[i + 1]->prefetchTops();
+            players[i + 1]->prefetchTopsToWalk();
         }
         players[i]->refresh();
     }
