@@ -16,6 +16,11 @@ struct VideoTimer;
 // elements read the timing fields while they set themselves up.
 struct LookContext
 {
+    // The players of the look elements ahead that start a fixture element (null for the
+    // others), by position modulo the ring's size: found once, when the prefetch pipeline
+    // first reaches the element, and read by its later steps.
+    static constexpr size_t AHEAD = 32;
+    const PlayFixElement* playersAhead[AHEAD] = {};
     // The look being applied.
     const Look* look = nullptr;
     // The caller's key of the look (a cue index, 0 for a scene, -1 for previews).

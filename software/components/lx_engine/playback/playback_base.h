@@ -173,7 +173,9 @@ private:
     inline uint32_t keyOf(const Lkel& lkel, const LookContext& ctx) const;
     bool selectFixel(int32_t id, LookContext& ctx);
     // Asks the memory system for what adding the look elements after `at` will read.
-    void prefetchAhead(const std::vector<Lkel>& lkels, size_t at) const;
+    void prefetchAhead(const std::vector<Lkel>& lkels, size_t at, LookContext& ctx) const;
+    // The player of the look element when it is the first of its fixture element.
+    const PlayFixElement* firstPlayerAt(const std::vector<Lkel>& lkels, size_t at) const;
     void flushFixel(LookContext& ctx);
     void addLookElement(const Lkel& lkel, LookContext& ctx);
     void addReference(const Lkel& lkel, LookContext& ctx);

@@ -29,6 +29,17 @@
 namespace {
 
 constexpr int32_t kLookFullLevel = 0x10000;
+
+// How many look elements ahead of the one being added each step of the prefetch pipeline
+// works: the player, then its parameters, then their element lists and top elements.
+// Looks hold a few elements per fixture element, in fixture element order.
+constexpr size_t kPlayerAhead = 24;
+constexpr size_t kParamsAhead = 16;
+constexpr size_t kListsAhead = 10;
+constexpr size_t kTopsAhead = 5;
+
+static_assert(kPlayerAhead - kTopsAhead < LookContext::AHEAD, "a player stays in the ring until its tops are asked for");
+
 constexpr int32_t kIntensity = 0;
 
 // The group of intensity and colour parameters that a masked playback returns to their
@@ -126,8 +137,11 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
 
     const std::vector<Lkel>& lkels = look.elements;
     const size_t lkelCount = lkels.size();
+    // The elements the pipeline's first step never reaches start in the ring.
+    for (size_t at = 0; at < lkelCount && at < kPlayerAhead; ++at)
+        ctx.playersAhead[at % LookContext::AHEAD] = firstPlayerAt(lkels, at);
     for (size_t at = 0; at < lkelCount; ++at) {
-        prefetchAhead(lkels, at);
+        prefetchAhead(lkels, at, ctx);
         const Lkel& lkel = lkels[at];
         switch (lkel.getType()) {
         case Lkel::LKEL_PIXEL_MATRIX:
@@ -185,61 +199,37 @@ void PlaybackBase::applyLook(const Look& look, int32_t startTime, int32_t key, i
     ++lookCounter;
 }
 
-namespace {
-
-// How many look elements ahead of the one being added each step of the prefetch pipeline
-// works: the player, then its parameters, then their element lists and top elements.
-// Looks hold a few elements per fixture element, in fixture element order.
-constexpr size_t kPlayerAhead = 24;
-constexpr size_t kParamsAhead = 16;
-constexpr size_t kListsAhead = 10;
-constexpr size_t kTopsAhead = 5;
-
-// The fixture element of a look element that is the first of its fixture element in the
-// look; -1 for the others.
-int64_t firstOfFixel(const std::vector<Lkel>& lkels, size_t at)
+const PlayFixElement* PlaybackBase::firstPlayerAt(const std::vector<Lkel>& lkels, size_t at) const
 {
     const uint16_t fixel = lkels[at].fixelId();
     if (at > 0 && lkels[at - 1].fixelId() == fixel)
-        return -1;
-    return fixel;
+        return nullptr;
+    return playerOf(fixel);
 }
 
-} // namespace
-
-void PlaybackBase::prefetchAhead(const std::vector<Lkel>& lkels, size_t at) const
+void PlaybackBase::prefetchAhead(const std::vector<Lkel>& lkels, size_t at, LookContext& ctx) const
 {
     // A cue lays elements on thousands of parameters that the frames since the last cue
     // have let go cold: without asking ahead, every step of the application waits on the
     // memory of its player, parameter and elements in turn.
     const size_t count = lkels.size();
     if (at + kPlayerAhead < count) {
-        const int64_t fixel = firstOfFixel(lkels, at + kPlayerAhead);
-        if (fixel >= 0) {
-            if (const PlayFixElement* player = playerOf(fixel))
-                __builtin_prefetch(player);
-        }
+        const PlayFixElement* player = firstPlayerAt(lkels, at + kPlayerAhead);
+        ctx.playersAhead[(at + kPlayerAhead) % LookContext::AHEAD] = player;
+        if (player)
+            __builtin_prefetch(player);
     }
     if (at + kParamsAhead < count) {
-        const int64_t fixel = firstOfFixel(lkels, at + kParamsAhead);
-        if (fixel >= 0) {
-            if (const PlayFixElement* player = playerOf(fixel))
-                player->prefetch();
-        }
+        if (const PlayFixElement* player = ctx.playersAhead[(at + kParamsAhead) % LookContext::AHEAD])
+            player->prefetch();
     }
     if (at + kListsAhead < count) {
-        const int64_t fixel = firstOfFixel(lkels, at + kListsAhead);
-        if (fixel >= 0) {
-            if (const PlayFixElement* player = playerOf(fixel))
-                player->prefetchLists();
-        }
+        if (const PlayFixElement* player = ctx.playersAhead[(at + kListsAhead) % LookContext::AHEAD])
+            player->prefetchLists();
     }
     if (at + kTopsAhead < count) {
-        const int64_t fixel = firstOfFixel(lkels, at + kTopsAhead);
-        if (fixel >= 0) {
-            if (const PlayFixElement* player = playerOf(fixel))
-                player->prefetchTops();
-        }
+        if (const PlayFixElement* player = ctx.playersAhead[(at + kTopsAhead) % LookContext::AHEAD])
+            player->prefetchTops();
     }
 }
 
