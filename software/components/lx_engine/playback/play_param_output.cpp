@@ -156,11 +156,14 @@ void PlayParam::settleIfSteady(const PlayFixElement& fixture)
     constexpr uint16_t rewritingOperations = PlayFixElement::VirtualIntensity | PlayFixElement::WarmCoolWhites
         | PlayFixElement::HsvOutput | PlayFixElement::DerivedWhite | PlayFixElement::DerivedAmber;
     unsettle();
+    // A plain element that still fades makes itself a modifier, and one that wins ends
+    // the walk: a first-element winner without modifiers has no fade left and is where
+    // the walk stopped.
     const PlayEl* top = winningElement;
-    if (!top || top != m_current || m_elements.front().get() != top || modifierCount != 0 || forced || isScaled()
+    if (!top || m_elements.front().get() != top || modifierCount != 0 || forced || isScaled()
         || (fixture.elementFlags() & rewritingOperations))
         return;
-    if (top->state() != PlayEl::Active || top->fadeTime() != 0 || (top->flags() & PlayEl::RefreshTarget))
+    if (top->state() != PlayEl::Active || (top->flags() & PlayEl::RefreshTarget))
         return;
     if (top->kind() == PlayElKind::Ltp16) {
         if (static_cast<const LtpPlayEl<uint16_t>*>(top)->fxTarget != 0)
