@@ -229,32 +229,40 @@ void PlayFixElement::relink()
     m_brightness = param(BrightnessId);
 }
 
+namespace {
+
+// The prefetch steps ask for the first parameters only: the walk's pipeline inside the
+// player takes over from there, and most players have few parameters.
+constexpr size_t kPrefetchedParams = 6;
+
+template <class Each>
+void forPrefetchedParams(const PlayFixElement::Params& params, Each each)
+{
+    const size_t count = std::min(params.size(), kPrefetchedParams);
+    for (size_t i = 0; i < count; ++i)
+        each(params[i]);
+}
+
+} // namespace
+
 void PlayFixElement::prefetch() const
 {
-    const size_t count = std::min<size_t>(m_params.size(), 6);
-    for (size_t i = 0; i < count; ++i)
-        prefetchParam(m_params.data() + i);
+    forPrefetchedParams(m_params, [](const PlayParam& param) { prefetchParam(&param); });
 }
 
 void PlayFixElement::prefetchLists() const
 {
-    const size_t count = std::min<size_t>(m_params.size(), 6);
-    for (size_t i = 0; i < count; ++i)
-        m_params[i].prefetchList();
+    forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchList(); });
 }
 
 void PlayFixElement::prefetchTops() const
 {
-    const size_t count = std::min<size_t>(m_params.size(), 6);
-    for (size_t i = 0; i < count; ++i)
-        m_params[i].prefetchTop();
+    forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchTop(); });
 }
 
 void PlayFixElement::prefetchTopsToWalk() const
 {
-    const size_t count = std::min<size_t>(m_params.size(), 6);
-    for (size_t i = 0; i < count; ++i)
-        m_params[i].prefetchTopToWalk();
+    forPrefetchedParams(m_params, [](const PlayParam& param) { param.prefetchTopToWalk(); });
 }
 
 void PlayFixElement::applyPanTilt(const Fixture& fixture)
