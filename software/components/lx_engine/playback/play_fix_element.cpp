@@ -44,7 +44,10 @@ PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
 
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
                                const PlayCurves* curves)
-    : m_elementId(elementId), m_fixel(fixel), m_curves(curves ? curves : &PlayCurves::neutral())
+    : m_elementId(elementId)
+    , m_reportedId(fixel ? static_cast<int32_t>(elementId) : -1)
+    , m_curves(curves ? curves : &PlayCurves::neutral())
+    , m_fixel(fixel)
 {
 }
 
@@ -55,7 +58,7 @@ PlayFixElement::~PlayFixElement()
 
 int32_t PlayFixElement::reportedId() const
 {
-    return m_fixel ? static_cast<int32_t>(m_elementId) : -1;
+    return m_reportedId;
 }
 
 const FixtureModelElement* PlayFixElement::typeElement() const
@@ -169,6 +172,7 @@ void PlayFixElement::update(const Archive::ConstObjectPtr<FixtureElement>& newFi
     }
     m_fixel = newFixel;
     m_elementId = static_cast<uint32_t>(newFixel.objectId());
+    m_reportedId = m_fixel ? static_cast<int32_t>(m_elementId) : -1;
     checkHsv();
     (void)oldModel;
 }
@@ -217,6 +221,7 @@ void PlayFixElement::relink()
         else
             p.setSource(&p);
     }
+    m_setupData = m_setups.data();
     for (int i = 0; i < 4; ++i)
         m_direct[i] = param(i);
     m_temperature = param(ColourTemperatureId);
@@ -334,6 +339,8 @@ void PlayFixElement::copyInlineMasters()
 {
     for (size_t i = 0; i < INLINE_MASTERS; ++i)
         m_inlineMasters[i] = i < m_masters.size() ? m_masters[i] : nullptr;
+    m_inlineMasterCount = static_cast<uint8_t>(std::min(m_masters.size(), INLINE_MASTERS));
+    m_mastersInline = m_masters.size() <= INLINE_MASTERS;
 }
 
 // --- Frame ------------------------------------------------------------------------------
@@ -341,12 +348,9 @@ void PlayFixElement::copyInlineMasters()
 int32_t PlayFixElement::intensityScale(int32_t value) const
 {
     int64_t scale = m_fixtureLevel;
-    if (m_masters.size() <= INLINE_MASTERS) {
-        for (const GroupFader* master : m_inlineMasters) {
-            if (!master)
-                break;
-            scale = rounded16(scale, master->level);
-        }
+    if (m_mastersInline) {
+        for (size_t i = 0; i < m_inlineMasterCount; ++i)
+            scale = rounded16(scale, m_inlineMasters[i]->level);
     } else {
         for (const GroupFader* master : m_masters)
             scale = rounded16(scale, master->level);

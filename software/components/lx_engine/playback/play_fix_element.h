@@ -189,11 +189,11 @@ public:
     // The set-up record of one of this player's parameters.
     PlayParam::Setup& paramSetup(const PlayParam& param)
     {
-        return m_setups[static_cast<size_t>(&param - m_params.data())];
+        return m_setupData[&param - m_params.data()];
     }
     const PlayParam::Setup& paramSetup(const PlayParam& param) const
     {
-        return m_setups[static_cast<size_t>(&param - m_params.data())];
+        return m_setupData[&param - m_params.data()];
     }
     // Intensity (0), cyan, magenta and yellow (1-3); null when absent.
     PlayParam* colourParam(int index) const { return m_direct[index]; }
@@ -228,17 +228,34 @@ private:
     void mixWhites();
     static bool topIsRecording(const PlayParam* param);
 
-    uint32_t m_elementId;
-    Archive::ConstObjectPtr<FixtureElement> m_fixel;
-    Archive::ConstObjectPtr<FixtureModel> m_model;
-    const PlayCurves* m_curves;
+    // Line 0 (after the virtual table and m_dali): all that every frame reads of the
+    // player. A player is a few lines long and a frame after a pause finds each of them
+    // in memory: a field here instead of further down is a line fewer per player per
+    // frame.
+    bool m_hueTableDone = false;
+    bool m_emitterCacheFilled = false;
+    // How many of m_inlineMasters are set, and whether they are all the masters.
+    uint8_t m_inlineMasterCount = 0;
+    bool m_mastersInline = true;
+    uint16_t m_elementFlags = 0;
+    int32_t m_fixtureLevel = 0x10000;
+    int32_t m_virtualIntensityLevel = 0x10000;
     Params m_params;
-    // What the frame does not read of the parameters, at the same positions.
-    Setups m_setups;
-    // The first masters again, beside the parameters: the intensity of every frame reads
-    // their levels from here instead of from the list's own storage elsewhere in memory.
+    // m_setups.data(), kept by relink(): the parameters whose winner runs an effect write
+    // their set-up records every frame, and the array's own header lies on the next line.
+    PlayParam::Setup* m_setupData = nullptr;
+    uint32_t m_elementId;
+    // The id for the change hook, kept with the element id as the fixture element is set.
+    int32_t m_reportedId = -1;
+    // Line 1: the first masters again, so that the intensity of every frame reads their
+    // levels here instead of from the list's own storage elsewhere in memory.
     static constexpr size_t INLINE_MASTERS = 4;
     const GroupFader* m_inlineMasters[INLINE_MASTERS] = {};
+    const PlayCurves* m_curves;
+    // What the frame does not read of the parameters, at the same positions.
+    Setups m_setups;
+    // Line 2: what a look asks besides the parameters.
+    std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
     // The parameters the derived computations read, found once per layout.
     PlayParam* m_temperature = nullptr;
@@ -249,15 +266,11 @@ private:
     PlayParam* m_hue = nullptr;
     PlayParam* m_saturation = nullptr;
     PlayParam* m_brightness = nullptr;
-    int32_t m_virtualIntensityLevel = 0x10000;
-    bool m_hueTableDone = false;
-    bool m_emitterCacheFilled = false;
-    uint16_t m_elementFlags = 0;
-    int32_t m_fixtureLevel = 0x10000;
+    Archive::ConstObjectPtr<FixtureElement> m_fixel;
+    Archive::ConstObjectPtr<FixtureModel> m_model;
     std::vector<GroupFader*> m_masters;
     // Per emitter channel of the fixture type: its id and level for the current colour,
     // sized when the player is built and filled at most once a frame.
     std::vector<std::pair<uint32_t, uint8_t>> m_emitterLevels;
-    std::bitset<256> m_emitterIds;
     int32_t m_lumaWeights[3] = {19595, 38470, 7471};
 };
