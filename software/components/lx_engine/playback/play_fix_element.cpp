@@ -86,6 +86,7 @@ PlayParam::Class PlayFixElement::classOf(int32_t id) const
 void PlayFixElement::readEmitters()
 {
     m_emitterIds.reset();
+    m_listsEmitters = false;
     m_emitterLevels.clear();
     if (!m_model)
         return;
@@ -94,6 +95,7 @@ void PlayFixElement::readEmitters()
             m_emitterIds.set(table.functionId);
         m_emitterLevels.emplace_back(table.functionId, 0);
     }
+    m_listsEmitters = m_emitterIds.any();
 }
 
 void PlayFixElement::rebuild()

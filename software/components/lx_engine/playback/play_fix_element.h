@@ -205,7 +205,10 @@ public:
     void setHueTableDone() { m_hueTableDone = true; }
     bool emitterCacheFilled() const { return m_emitterCacheFilled; }
     // The fixture type's emitter channel list holds the parameter id.
-    bool typeListsEmitter(int32_t id) const { return id >= 0 && id < 256 && m_emitterIds.test(static_cast<size_t>(id)); }
+    bool typeListsEmitter(int32_t id) const
+    {
+        return m_listsEmitters && id >= 0 && id < 256 && m_emitterIds.test(static_cast<size_t>(id));
+    }
     int32_t lumaWeight(int k) const { return m_lumaWeights[k]; }
     const Archive::ConstObjectPtr<FixtureModel>& model() const { return m_model; }
     const FixtureModelElement* typeElement() const;
@@ -237,6 +240,9 @@ private:
     // How many of m_inlineMasters are set, and whether they are all the masters.
     uint8_t m_inlineMasterCount = 0;
     bool m_mastersInline = true;
+    // Whether m_emitterIds has any id: a look asks for every element it lays, and most
+    // fixture types list none.
+    bool m_listsEmitters = false;
     uint16_t m_elementFlags = 0;
     int32_t m_fixtureLevel = 0x10000;
     int32_t m_virtualIntensityLevel = 0x10000;
@@ -254,7 +260,7 @@ private:
     const PlayCurves* m_curves;
     // What the frame does not read of the parameters, at the same positions.
     Setups m_setups;
-    // Line 2: what a look asks besides the parameters.
+    // Line 2: the emitter channels of the fixture type.
     std::bitset<256> m_emitterIds;
     PlayParam* m_direct[4] = {nullptr, nullptr, nullptr, nullptr};
     // The parameters the derived computations read, found once per layout.
