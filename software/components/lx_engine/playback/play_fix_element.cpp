@@ -45,7 +45,7 @@ PlayFixElement::PlayFixElement(uint32_t elementId, const PlayCurves* curves)
 PlayFixElement::PlayFixElement(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId,
                                const PlayCurves* curves)
     : m_elementId(elementId)
-    , m_reportedId(fixel ? static_cast<int32_t>(elementId) : -1)
+    , m_reportedId(reportedIdOf(fixel, elementId))
     , m_curves(curves ? curves : &PlayCurves::neutral())
     , m_fixel(fixel)
 {
@@ -174,7 +174,7 @@ void PlayFixElement::update(const Archive::ConstObjectPtr<FixtureElement>& newFi
     }
     m_fixel = newFixel;
     m_elementId = static_cast<uint32_t>(newFixel.objectId());
-    m_reportedId = m_fixel ? static_cast<int32_t>(m_elementId) : -1;
+    m_reportedId = reportedIdOf(m_fixel, m_elementId);
     checkHsv();
     (void)oldModel;
 }
@@ -341,8 +341,8 @@ void PlayFixElement::copyInlineMasters()
 {
     for (size_t i = 0; i < INLINE_MASTERS; ++i)
         m_inlineMasters[i] = i < m_masters.size() ? m_masters[i] : nullptr;
-    m_inlineMasterCount = static_cast<uint8_t>(std::min(m_masters.size(), INLINE_MASTERS));
-    m_mastersInline = m_masters.size() <= INLINE_MASTERS;
+    m_inlineMasterCount =
+        m_masters.size() <= INLINE_MASTERS ? static_cast<uint8_t>(m_masters.size()) : MASTERS_OUT_OF_LINE;
 }
 
 // --- Frame ------------------------------------------------------------------------------
@@ -350,7 +350,7 @@ void PlayFixElement::copyInlineMasters()
 int32_t PlayFixElement::intensityScale(int32_t value) const
 {
     int64_t scale = m_fixtureLevel;
-    if (m_mastersInline) {
+    if (m_inlineMasterCount != MASTERS_OUT_OF_LINE) {
         for (size_t i = 0; i < m_inlineMasterCount; ++i)
             scale = rounded16(scale, m_inlineMasters[i]->level);
     } else {

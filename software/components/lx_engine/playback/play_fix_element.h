@@ -217,6 +217,10 @@ protected:
     bool m_dali = false;
 
 private:
+    static int32_t reportedIdOf(const Archive::ConstObjectPtr<FixtureElement>& fixel, uint32_t elementId)
+    {
+        return fixel ? static_cast<int32_t>(elementId) : -1;
+    }
     PlayParam::Class classOf(int32_t id) const;
     void refreshParams();
     void copyInlineMasters();
@@ -237,11 +241,12 @@ private:
     // frame.
     bool m_hueTableDone = false;
     bool m_emitterCacheFilled = false;
-    // How many of m_inlineMasters are set, and whether they are all the masters.
+    // How many of m_inlineMasters are set; MASTERS_OUT_OF_LINE when they are not all the
+    // masters.
+    static constexpr uint8_t MASTERS_OUT_OF_LINE = 0xFF;
     uint8_t m_inlineMasterCount = 0;
-    bool m_mastersInline = true;
-    // Whether m_emitterIds has any id: a look asks for every element it lays, and most
-    // fixture types list none.
+    // Whether m_emitterIds has any id: a look asks for every element it lays, and a
+    // fixture type without hue tables lists none.
     bool m_listsEmitters = false;
     uint16_t m_elementFlags = 0;
     int32_t m_fixtureLevel = 0x10000;
@@ -251,7 +256,7 @@ private:
     // their set-up records every frame, and the array's own header lies on the next line.
     PlayParam::Setup* m_setupData = nullptr;
     uint32_t m_elementId;
-    // The id for the change hook, kept with the element id as the fixture element is set.
+    // The id for the change hook (reportedIdOf), kept as the fixture element is set.
     int32_t m_reportedId = -1;
     // Line 1: the first masters again, so that the intensity of every frame reads their
     // levels here instead of from the list's own storage elsewhere in memory.

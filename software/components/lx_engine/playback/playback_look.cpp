@@ -219,18 +219,16 @@ void PlaybackBase::prefetchAhead(const std::vector<Lkel>& lkels, size_t at, Look
         if (player)
             __builtin_prefetch(player);
     }
-    if (at + kParamsAhead < count) {
-        if (const PlayFixElement* player = ctx.playersAhead[(at + kParamsAhead) % LookContext::AHEAD])
-            player->prefetch();
-    }
-    if (at + kListsAhead < count) {
-        if (const PlayFixElement* player = ctx.playersAhead[(at + kListsAhead) % LookContext::AHEAD])
-            player->prefetchLists();
-    }
-    if (at + kTopsAhead < count) {
-        if (const PlayFixElement* player = ctx.playersAhead[(at + kTopsAhead) % LookContext::AHEAD])
-            player->prefetchTops();
-    }
+    // The player found for the element `distance` ahead, if it starts a fixture element.
+    const auto ahead = [&](size_t distance) -> const PlayFixElement* {
+        return at + distance < count ? ctx.playersAhead[(at + distance) % LookContext::AHEAD] : nullptr;
+    };
+    if (const PlayFixElement* player = ahead(kParamsAhead))
+        player->prefetch();
+    if (const PlayFixElement* player = ahead(kListsAhead))
+        player->prefetchLists();
+    if (const PlayFixElement* player = ahead(kTopsAhead))
+        player->prefetchTops();
 }
 
 bool PlaybackBase::selectFixel(int32_t id, LookContext& ctx)
