@@ -15,12 +15,14 @@
 
 namespace web_interface_properties_page_detail {
 
-// A message label that wraps and, for an error, takes the theme's warning colour.
-void showMessage(QLabel* label, const QString& text, bool error)
+// An error under a control, in the theme's warning colour; hidden while there is none.
+void showErrorText(QLabel* label, const QString& text)
 {
     QPalette palette = label->parentWidget() ? label->parentWidget()->palette() : label->palette();
-    if (error)
-        palette.setBrush(QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
+    // The active colour in every group: the inactive one is the dim fill of a disabled button.
+    const QColor warning = ZelvoStyle::colour(QPalette::Active, ZelvoStyle::Negative);
+    palette.setColor(QPalette::Active, QPalette::WindowText, warning);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, warning);
     label->setPalette(palette);
     label->setText(text);
     label->setVisible(!text.isEmpty());
@@ -80,7 +82,7 @@ void WebInterfacePropertiesWidget::retranslateUi()
 
 void WebInterfacePropertiesWidget::showError(const QString& text)
 {
-    web_interface_properties_page_detail::showMessage(m_error, text, true);
+    web_interface_properties_page_detail::showErrorText(m_error, text);
 }
 
 // --- WebInterfacePropertiesPage --------------------------------------------------------------
@@ -114,7 +116,9 @@ SslCertificatePreview::SslCertificatePreview(QWidget* parent) : FilePreviewWidge
     m_label->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Right under the path, however tall the page.
     layout->addWidget(m_label);
+    layout->addStretch(1);
 }
 
 void SslCertificatePreview::setFilePath(const QString& path)
@@ -122,8 +126,7 @@ void SslCertificatePreview::setFilePath(const QString& path)
     // Nothing typed yet is no error to show.
     m_result = SslCertificateCheck::checkFile(path, QDateTime::currentDateTimeUtc());
     const bool error = m_result != SslCertificateCheck::Valid && !path.isEmpty();
-    web_interface_properties_page_detail::showMessage(m_label, error ? SslCertificateCheck::message(m_result) : QString(),
-                                                      true);
+    web_interface_properties_page_detail::showErrorText(m_label, error ? SslCertificateCheck::message(m_result) : QString());
 }
 
 // --- BrowseForSslCertificatePage -------------------------------------------------------------

@@ -29,6 +29,7 @@ public:
     CardButton* setCard() const { return m_setCard; }
     CardButton* clearCard() const { return m_clearCard; }
     QLabel* errorLabel() const { return m_error; }
+    InformationPopupButton* informationButton() const { return m_information; }
 
 private:
     void showError(const QString& text);

@@ -76,6 +76,9 @@ inline void chooseByKeyboard(QComboBox* combo, const QString& text)
 // A picture of the whole window (the helper lies over it) under the theme's name.
 inline void picture(const QString& name)
 {
+    // A new theme reaches the widgets through posted polish events.
+    deliverPosted();
+    QCoreApplication::processEvents();
     const QString theme = QApplication::palette().window().color().lightness() > 128 ? QStringLiteral("light")
                                                                                    : QStringLiteral("dark");
     korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, theme));

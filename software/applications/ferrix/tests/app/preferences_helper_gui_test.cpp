@@ -12,7 +12,6 @@
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "project/edition_constants.h"
-#include "tests/theme_test_support.h"
 #include "widgets/switch_control.h"
 
 namespace preferences_helper_gui_test {
@@ -48,6 +47,7 @@ protected:
     void TearDown() override
     {
         preferences().setValue(ZelvoPreferences::Language, QString());
+        // The application's own theme, applied again as the preference changes back.
         preferences().setValue(ZelvoPreferences::Theme, m_theme);
         preferences().setValue(ZelvoPreferences::DefaultFadeTime, m_fade);
         ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n"));
@@ -55,7 +55,6 @@ protected:
         deliverPosted();
     }
 
-    theme_test::ThemeStateGuard m_themeState;
     QVariant m_theme;
     QVariant m_fade;
 };
@@ -85,7 +84,6 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
         EXPECT_EQ(storedSetting("Preference/System/Theme").toString(), QStringLiteral("light"));
         EXPECT_GT(QApplication::palette().window().color().lightness(), 128) << "the light palette is applied";
         EXPECT_EQ(window().themeToggleAction()->text(), QStringLiteral("Switch to Dark Theme"));
-        picture(QStringLiteral("preferences_page"));
 
         chooseByKeyboard(widget.languageCombo(), QStringLiteral("English (United States)"));
         EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QStringLiteral("en-US"));
@@ -94,6 +92,7 @@ TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt
         chooseByKeyboard(widget.languageCombo(), QStringLiteral("Use system setting"));
         EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QString()) << "the system's language";
         EXPECT_EQ(preferences().value(ZelvoPreferences::Language).toString(), QString());
+        picture(QStringLiteral("preferences_page"));
 
         NaturalTimeEditWidget* fade = widget.fadeTimeEdit();
         fade->setFocus(Qt::TabFocusReason);

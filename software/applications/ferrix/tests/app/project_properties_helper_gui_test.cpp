@@ -27,6 +27,7 @@
 #include "project/project_properties.h"
 #include "property_models/project_property_models.h"
 #include "test_certificates.h"
+#include "widgets/information_popup_button.h"
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_launch_actions.h"
@@ -375,6 +376,10 @@ TEST_F(CertificatePagesGuiTest, TheFilePageImportsOnlyAMatchingPairInDate)
         ASSERT_EQ(helper.currentPageId(), Helper::WEB_INTERFACE_PAGE_ID);
         EXPECT_EQ(webWidget(helper)->setCard()->text(), QStringLiteral("Set certificate"));
         EXPECT_FALSE(webWidget(helper)->clearCard()->isVisible()) << "nothing to clear";
+        InformationPopupButton* information = webWidget(helper)->informationButton();
+        EXPECT_TRUE(information->isVisible());
+        EXPECT_TRUE(information->isEnabled()) << "it has its text";
+        EXPECT_FALSE(information->button()->icon().isNull());
         picture(QStringLiteral("web_interface_page"));
         click(webWidget(helper)->setCard());
         ASSERT_EQ(helper.currentPageId(), Helper::CERTIFICATE_FILE_PAGE_ID);
