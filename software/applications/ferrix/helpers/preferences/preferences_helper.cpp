@@ -9,7 +9,6 @@
 #include "korvel_widgets/input/natural_time_edit_widget.h"
 #include "widgets/card_styled_widget.h"
 #include "widgets/switch_control.h"
-#include "widgets/zelvo_header_label.h"
 
 namespace preferences_helper_detail {
 
@@ -133,14 +132,14 @@ void PreferencesPropertyWidget::retranslateUi()
 // --- PreferencesPage -------------------------------------------------------------------------
 
 PreferencesPage::PreferencesPage(HelperWidget* helper, ZelvoAppEngine& engine)
-    : HelperPage(helper), m_title(new ZelvoTitleLabel(this)), m_widget(new PreferencesPropertyWidget(engine, this))
+    : PreferencesPage(helper, new PreferencesPropertyWidget(engine))
+{
+}
+
+PreferencesPage::PreferencesPage(HelperWidget* helper, PreferencesPropertyWidget* widget)
+    : TitledWidgetPage(helper, widget), m_widget(widget)
 {
     setObjectName(QStringLiteral("preferencesPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_widget, 1);
-    setFocusProxy(m_widget);
     retranslateUi();
 }
 
@@ -148,7 +147,7 @@ PreferencesPage::~PreferencesPage() = default;
 
 void PreferencesPage::retranslateUi()
 {
-    m_title->setText(tr("Preferences"));
+    setTitle(tr("Preferences"));
 }
 
 // --- PreferencesHelper -----------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
-#include "widgets/util/helper/helper_page.h"
+#include "helpers/project_properties/titled_widget_page.h"
 #include "widgets/util/helper/helper_widget.h"
 
 class NaturalTimeEditWidget;
@@ -10,7 +10,6 @@ class QComboBox;
 class QLabel;
 class SwitchControl;
 class ZelvoAppEngine;
-class ZelvoTitleLabel;
 
 // The user's preferences: theme, language, the default fade of new scenes and, where the
 // edition has a release feed, whether beta releases are announced. Bound to the engine's
@@ -46,7 +45,7 @@ private:
 };
 
 // "Preferences": the preferences widget under its title.
-class PreferencesPage : public HelperPage
+class PreferencesPage : public TitledWidgetPage
 {
     Q_OBJECT
 
@@ -59,7 +58,8 @@ public:
     PreferencesPropertyWidget* preferencesWidget() const { return m_widget; }
 
 private:
-    ZelvoTitleLabel* m_title;
+    PreferencesPage(HelperWidget* helper, PreferencesPropertyWidget* widget);
+
     PreferencesPropertyWidget* m_widget;
 };
 

@@ -8,7 +8,6 @@
 
 #include "property_models/project_property_models.h"
 #include "widgets/card_styled_widget.h"
-#include "widgets/zelvo_header_label.h"
 
 // --- ProjectProfilePropertiesWidget -----------------------------------------------------------
 
@@ -85,14 +84,14 @@ void ProjectProfilePropertiesWidget::retranslateUi()
 // --- ProjectProfilePropertiesPage -------------------------------------------------------------
 
 ProjectProfilePropertiesPage::ProjectProfilePropertiesPage(HelperWidget* helper, ProjectProfilePropertyModel* model)
-    : HelperPage(helper), m_title(new ZelvoTitleLabel(this)), m_widget(new ProjectProfilePropertiesWidget(model, this))
+    : ProjectProfilePropertiesPage(helper, new ProjectProfilePropertiesWidget(model))
+{
+}
+
+ProjectProfilePropertiesPage::ProjectProfilePropertiesPage(HelperWidget* helper, ProjectProfilePropertiesWidget* widget)
+    : TitledWidgetPage(helper, widget), m_widget(widget)
 {
     setObjectName(QStringLiteral("projectProfilePropertiesPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_widget, 1);
-    setFocusProxy(m_widget);
     retranslateUi();
 }
 
@@ -100,7 +99,7 @@ ProjectProfilePropertiesPage::~ProjectProfilePropertiesPage() = default;
 
 void ProjectProfilePropertiesPage::retranslateUi()
 {
-    m_title->setText(tr("Describe the project"));
+    setTitle(tr("Describe the project"));
 }
 
 void ProjectProfilePropertiesPage::keyPressEvent(QKeyEvent* event)

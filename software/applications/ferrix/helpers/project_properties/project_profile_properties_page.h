@@ -2,13 +2,12 @@
 
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
-#include "widgets/util/helper/helper_page.h"
+#include "helpers/project_properties/titled_widget_page.h"
 
 class ProjectProfilePropertyModel;
 class QLabel;
 class QLineEdit;
 class QTextEdit;
-class ZelvoTitleLabel;
 
 // The project's name, author and notes, edited in a profile model. The widget knows only
 // the model: the project-properties helper commits the model into the open project, the
@@ -44,7 +43,7 @@ private:
 
 // "Describe the project": the profile widget under its title. Return in a field ends the
 // edit there and never presses the helper's Finish button.
-class ProjectProfilePropertiesPage : public HelperPage
+class ProjectProfilePropertiesPage : public TitledWidgetPage
 {
     Q_OBJECT
 
@@ -61,6 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    ZelvoTitleLabel* m_title;
+    ProjectProfilePropertiesPage(HelperWidget* helper, ProjectProfilePropertiesWidget* widget);
+
     ProjectProfilePropertiesWidget* m_widget;
 };

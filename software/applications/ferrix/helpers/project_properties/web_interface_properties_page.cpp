@@ -11,7 +11,6 @@
 #include "widgets/information_popup_button.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
-#include "widgets/zelvo_header_label.h"
 
 namespace web_interface_properties_page_detail {
 
@@ -88,14 +87,14 @@ void WebInterfacePropertiesWidget::showError(const QString& text)
 // --- WebInterfacePropertiesPage --------------------------------------------------------------
 
 WebInterfacePropertiesPage::WebInterfacePropertiesPage(HelperWidget* helper, WebInterfacePropertiesEditor* editor)
-    : HelperPage(helper), m_title(new ZelvoTitleLabel(this)), m_widget(new WebInterfacePropertiesWidget(editor, this))
+    : WebInterfacePropertiesPage(helper, new WebInterfacePropertiesWidget(editor))
+{
+}
+
+WebInterfacePropertiesPage::WebInterfacePropertiesPage(HelperWidget* helper, WebInterfacePropertiesWidget* widget)
+    : TitledWidgetPage(helper, widget), m_widget(widget)
 {
     setObjectName(QStringLiteral("webInterfacePropertiesPage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_widget, 1);
-    setFocusProxy(m_widget);
     retranslateUi();
 }
 
@@ -103,7 +102,7 @@ WebInterfacePropertiesPage::~WebInterfacePropertiesPage() = default;
 
 void WebInterfacePropertiesPage::retranslateUi()
 {
-    m_title->setText(tr("Configure the controller's web interface"));
+    setTitle(tr("Configure the controller's web interface"));
 }
 
 // --- SslCertificatePreview -------------------------------------------------------------------

@@ -3,13 +3,13 @@
 #include "korvel_widgets/property/abstract_property_widget.h"
 #include "korvel_widgets/widgets/translatable_widget.h"
 #include "helpers/project_properties/ssl_certificate_check.h"
+#include "helpers/project_properties/titled_widget_page.h"
 #include "widgets/util/helper/helper_pages.h"
 
 class CardButton;
 class InformationPopupButton;
 class QLabel;
 class WebInterfacePropertiesEditor;
-class ZelvoTitleLabel;
 
 // The two certificate actions of the editor as cards, under a line that explains what a
 // custom certificate is for, and the reason the last commit failed, if it did.
@@ -43,7 +43,7 @@ private:
 };
 
 // "Configure the controller's web interface".
-class WebInterfacePropertiesPage : public HelperPage
+class WebInterfacePropertiesPage : public TitledWidgetPage
 {
     Q_OBJECT
 
@@ -56,7 +56,8 @@ public:
     WebInterfacePropertiesWidget* propertiesWidget() const { return m_widget; }
 
 private:
-    ZelvoTitleLabel* m_title;
+    WebInterfacePropertiesPage(HelperWidget* helper, WebInterfacePropertiesWidget* widget);
+
     WebInterfacePropertiesWidget* m_widget;
 };
 

@@ -22,6 +22,7 @@
 #include "helpers/project_properties/web_interface_properties_editor.h"
 #include "helpers/project_properties/web_interface_properties_page.h"
 #include "io/archive_project.h"
+#include "korvel_widgets/commands/archive_command.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/file_path_widget.h"
 #include "project/project_properties.h"
@@ -220,6 +221,28 @@ TEST_F(ProjectPropertiesHelperGuiTest, CancelRollsBackTheCommitsOfTheRun)
     ASSERT_TRUE(ran);
     EXPECT_EQ(stored().profile, before.profile);
     EXPECT_EQ(stored().locale, before.locale);
+    EXPECT_EQ(projectHistory().count(), steps);
+}
+
+// A pattern the list does not offer stays the project's: nothing is selected, and a commit
+// of an untouched page, or of a switch toggled back, changes nothing.
+TEST_F(ProjectPropertiesHelperGuiTest, ALocaleOutsideTheListIsKeptByAnUntouchedCommit)
+{
+    LocaleData iso;
+    iso.dateFormat = QStringLiteral("yyyy-MM-dd");
+    ASSERT_TRUE(app().engine()->undoManager()->push(ProjectLocaleEditPage::createSetLocaleCommand(iso)));
+    const int steps = projectHistory().count();
+    const bool ran = runFromMainMenu<Helper>(propertiesEntry(), [&](Helper& helper) {
+        chooseMenu(helper, ProjectPropertiesMenuPage::Locale);
+        EXPECT_EQ(helper.localePage()->dateFormatCombo()->currentIndex(), -1);
+        click(helper.localePage()->clockSwitch());
+        click(helper.localePage()->clockSwitch());
+        click(helper.finishButton());
+        EXPECT_EQ(helper.undoManager()->stack()->count(), 0) << "no difference, no command";
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(stored().locale, iso);
     EXPECT_EQ(projectHistory().count(), steps);
 }
 
