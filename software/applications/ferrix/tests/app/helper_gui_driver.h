@@ -96,6 +96,7 @@ bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
     menu->popup(window().mapToGlobal(QPoint(20, 40)));
     if (!QTest::qWaitForWindowExposed(menu))
         return false;
+    korvel::test::saveReviewPicture(menu, kit_test::pictureName(QStringLiteral("main_menu"), QStringLiteral("window")));
     const auto shown = [] () -> Helper* {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             for (Helper* helper : widget->findChildren<Helper*>()) {

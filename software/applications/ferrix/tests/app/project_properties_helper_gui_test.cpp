@@ -568,5 +568,40 @@ TEST_F(CertificatePagesGuiTest, AFailedWriteIsShownAndKeepsThePendingChoice)
     QFile::remove(folder);
 }
 
+// What is written is what was checked: a file changed after its import is checked again
+// when the page is committed, and refused without touching the installed certificate.
+TEST_F(CertificatePagesGuiTest, TheEditorChecksTheFileAgainWhenItWrites)
+{
+    ASSERT_TRUE(files.error.isEmpty()) << files.error.toStdString();
+    WebInterfacePropertiesEditor editor(app().workingFolderPath(), nullptr);
+    EXPECT_EQ(editor.certificatePath(), certificatePath());
+    ASSERT_TRUE(editor.setValue(WebInterfacePropertiesEditor::PendingCertificatePath, files.path("valid.pem")));
+    ASSERT_TRUE(editor.apply()) << editor.errorText().toStdString();
+    ASSERT_EQ(installed(), files.read("valid.pem"));
+
+    QTemporaryDir scratch;
+    const QString changing = scratch.filePath(QStringLiteral("changing.pem"));
+    ASSERT_TRUE(QFile::copy(files.path("rsa.pem"), changing));
+    editor.setValue(WebInterfacePropertiesEditor::PendingCertificatePath, changing);
+    {
+        QFile file(changing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(files.read("expired.pem"));
+    }
+    EXPECT_FALSE(editor.apply());
+    EXPECT_EQ(editor.errorText(), QStringLiteral("The certificate has expired."));
+    EXPECT_EQ(editor.pendingPath(), changing) << "the choice stays pending";
+    EXPECT_EQ(installed(), files.read("valid.pem"));
+
+    // Without a project there is no folder to write to, least of all one at the root.
+    WebInterfacePropertiesEditor homeless(QString(), nullptr);
+    EXPECT_TRUE(homeless.certificatePath().isEmpty());
+    EXPECT_EQ(homeless.action(WebInterfacePropertiesEditor::SetCertificateAction)->text(),
+              QStringLiteral("Set certificate"));
+    homeless.setValue(WebInterfacePropertiesEditor::PendingCertificatePath, files.path("valid.pem"));
+    EXPECT_FALSE(homeless.apply());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/custom_certificate/certificate.pem")));
+}
+
 } // namespace
 } // namespace project_properties_helper_gui_test
