@@ -466,8 +466,9 @@ void NodeController::initialiseNode(NodeEntry& node, const DiscoveryReply& reply
     if (answersDiscoveryAsController(model)) {
         info.setFlag(NodeInfo::FirmwareMismatch, reply.version != BuildInfo::softwareVersion());
         info.setFlag(NodeInfo::Uninitialised, !reply.initialised);
-        logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY, "Node initialise [%p]: %x -> %x, groups %x",
-                   static_cast<void*>(&node), node.multicastKey(), reply.multicastKey, node.groups());
+        // Whether it has a multicast key, never the key: it keys the datagram logins.
+        logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY, "Node initialise [%p]: multicast key %s, groups %x",
+                   static_cast<void*>(&node), reply.multicastKey != 0 ? "set" : "none", node.groups());
         node.setMulticastKey(reply.multicastKey);
     } else if (answersDiscoveryAsDevice(model)) {
         info.setFlag(NodeInfo::RemoteDevice, true);
