@@ -75,7 +75,10 @@ protected:
     void applyTypedChange(const Archive::ArrayChange<T>& change, const NameFunction& nameOf)
     {
         auto& byId = m_entries.template get<ById>();
-        for (const auto& [before, after] : change.changed) {
+        for (const auto& pair : change.changed) {
+            // A named reference, not a structured binding: lambdas may capture only the former
+            // in the compilers we support.
+            const auto& after = pair.second;
             const Archive::ObjectId id = after.objectId();
             const auto found = byId.find(id);
             if (found == byId.end())
