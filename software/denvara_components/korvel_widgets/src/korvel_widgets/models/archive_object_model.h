@@ -97,7 +97,7 @@ protected:
                 if (row >= 0)
                     rows.set(size_t(row));
             }
-            removeRows(rows);
+            removeRowBlocks(rows);
         }
         if (change.added.empty())
             return;
@@ -117,7 +117,8 @@ protected:
     bool setEntryName(int row, const QString& name);
 
 private:
-    void removeRows(const boost::dynamic_bitset<>& rows);
+    // Removes the set rows, in blocks of adjacent rows (not the item-model removeRows).
+    void removeRowBlocks(const boost::dynamic_bitset<>& rows);
 
     struct ById
     {
