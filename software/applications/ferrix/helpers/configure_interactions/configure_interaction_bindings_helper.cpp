@@ -26,6 +26,8 @@ ConfigureInteractionBindingsHelper::ConfigureInteractionBindingsHelper(ZelvoAppE
     , m_models(std::make_unique<InteractionBindingEditorModels>(engine->flavour()))
 {
     setObjectName(QStringLiteral("ConfigureInteractionBindingsHelper"));
+    // The waypoint strip puts three stations side by side.
+    setSizeFactor(0.6);
     createBindingsListPage();
     createBindingSummaryPage();
     createPropertyPages();

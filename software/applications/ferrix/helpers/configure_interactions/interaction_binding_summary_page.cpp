@@ -49,7 +49,7 @@ InteractionBindingSummaryPage::InteractionBindingSummaryPage(HelperWidget* helpe
     setObjectName(QStringLiteral("interactionBindingSummaryPage"));
     m_transformCard->setObjectName(QStringLiteral("interactionTransformCard"));
     m_errorLabel->setObjectName(QStringLiteral("interactionErrorLabel"));
-    m_errorLabel->setWordWrap(true);
+    m_errorLabel->cardStyle().kind = CardStyle::Row;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* part : std::initializer_list<QWidget*>{m_title, m_sourceCard, m_firstArrow, m_transformCard,

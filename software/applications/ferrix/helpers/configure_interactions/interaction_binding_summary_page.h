@@ -28,7 +28,7 @@ public:
 
     // Whether the helper offers the pages that choose a transform and edit its properties.
     // Without the first the transform card cannot be clicked while the binding has no
-    // transform; without the second its edit action is off. Both say why in their tool tips.
+    // transform, and says why in its tool tip; without the second it has no edit action.
     void setTransformPagesAvailable(bool choice, bool properties);
 
     ZelvoTitleLabel* titleLabel() const { return m_title; }

@@ -51,7 +51,8 @@ void InteractionTransformCardButton::updateActions()
     card.actions.clear();
     if (!m_definition)
         return;
-    card.actions.append({EditAction, m_editIcon, m_editAvailable ? int(QStyle::State_Enabled) : 0});
+    if (m_editAvailable)
+        card.actions.append({EditAction, m_editIcon, int(QStyle::State_Enabled)});
     card.actions.append({DeleteAction, m_deleteIcon, int(QStyle::State_Enabled)});
 }
 
@@ -69,9 +70,7 @@ bool InteractionTransformCardButton::event(QEvent* event)
     const int id = ZelvoStyle::hitTestRowAction(filledCardStyle(), help->pos()).first;
     QString text;
     if (id == EditAction)
-        text = formatToolTipTable(tr("Edit"), QKeySequence(),
-                                  m_editAvailable ? tr("Edit interaction properties")
-                                                  : tr("The properties of this transform cannot be edited here"));
+        text = formatToolTipTable(tr("Edit"), QKeySequence(), tr("Edit interaction properties"));
     else if (id == DeleteAction)
         text = formatToolTipTable(tr("Delete"), QKeySequence(), tr("Delete interaction properties"));
     if (text.isEmpty())

@@ -27,8 +27,8 @@ public:
 
     void setDefinition(std::shared_ptr<const InteractionTransformDefinition> definition);
     const std::shared_ptr<const InteractionTransformDefinition>& definition() const { return m_definition; }
-    // Whether the edit action may run; a helper without a transform properties page offers
-    // only the delete action, and the edit action says why it is off.
+    // Whether the card carries the edit action; a helper without a transform properties page
+    // offers only the delete action.
     void setEditAvailable(bool available);
     bool isEditAvailable() const { return m_editAvailable; }
 
