@@ -444,6 +444,23 @@ TEST_F(ConfigureInteractionBindingsHelperTest, EditingReplacesTheBindingAndCance
     EXPECT_EQ(history().count(), steps);
 }
 
+TEST_F(ConfigureInteractionBindingsHelperTest, AddOnAFullProjectSaysSoAndStaysOnTheList)
+{
+    inContext([&] {
+        for (Archive::ObjectId id = 0; id < Archive::ObjectId(Archive::arrayCapacity(InteractionBinding::ARRAY_ID)); ++id) {
+            auto* binding = new InteractionBinding();
+            binding->setSourceKey(pushButton());
+            binding->setTargetKey(suppressSchedule());
+            addNewObject(id, binding);
+        }
+    });
+    open();
+    answerWith(QStringLiteral("Ok"));
+    clickAction(ObjectViewWidget::AddAction);
+    EXPECT_EQ(messages, (QStringList{"The maximum number of interactions have already been created.", ""}));
+    EXPECT_EQ(current(), Helper::BindingsListPage);
+}
+
 TEST_F(ConfigureInteractionBindingsHelperTest, TheWaypointStripShowsTheBindingBeingBuilt)
 {
     InteractionBindingEditor editor(*engine);
