@@ -80,7 +80,7 @@ protected:
     void picture(const QString& name)
     {
         korvel::test::saveReviewPicture(&window, kit_test::pictureName(QStringLiteral("interactions_") + name,
-                                                                       QStringLiteral("light")));
+                                                                       QStringLiteral("default")));
     }
 
     void click(QWidget* widget)
@@ -510,7 +510,7 @@ TEST_F(ConfigureInteractionBindingsHelperTest, TheWaypointStripShowsTheBindingBe
         }
         korvel::test::saveReviewPicture(&strip, kit_test::pictureName(QStringLiteral("interactions_waypoints_")
                                                                           + QLatin1String(state.name),
-                                                                      QStringLiteral("light")));
+                                                                      QStringLiteral("default")));
     }
 }
 

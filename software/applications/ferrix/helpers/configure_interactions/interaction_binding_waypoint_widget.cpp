@@ -20,6 +20,8 @@ void WaypointLabel::setCurrent(bool current)
 void WaypointLabel::setSecondLine(const QString& text)
 {
     cardStyle().subtitle = text;
+    // The stations share the strip equally, so a long line may be cut short.
+    setToolTip(text);
     if (text.isEmpty())
         cardStyle().flags &= ~CardStyle::DetailedText;
     else

@@ -200,7 +200,7 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseWorkI
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         ASSERT_TRUE(helper.finishButton()->isEnabled());
         korvel::test::saveReviewPicture(&window(), kit_test::pictureName(QStringLiteral("interactions_helper_window"),
-                                                                         QStringLiteral("light")));
+                                                                         QStringLiteral("default")));
         clickCentre(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
         ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
