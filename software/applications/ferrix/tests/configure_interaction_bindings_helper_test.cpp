@@ -461,6 +461,51 @@ TEST_F(ConfigureInteractionBindingsHelperTest, AddOnAFullProjectSaysSoAndStaysOn
     EXPECT_EQ(current(), Helper::BindingsListPage);
 }
 
+TEST_F(ConfigureInteractionBindingsHelperTest, TransformPagesAddedLaterAreReachedFromTheTransformCard)
+{
+    open();
+    auto* choice = new HelperPage(helper.get());
+    auto* properties = new HelperPage(helper.get());
+    helper->addTransformPages(choice, properties);
+    clickAction(ObjectViewWidget::AddAction);
+    choose(false, {QStringLiteral("Push Button")});
+    choose(true, {QStringLiteral("Intensity Master"), QStringLiteral("Lobby 2")});
+    InteractionTransformCardButton* card = summary().transformCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_TRUE(card->isEnabled());
+    EXPECT_TRUE(card->toolTip().isEmpty());
+    click(card);
+    ASSERT_EQ(current(), Helper::TransformPage);
+    EXPECT_EQ(helper->page(Helper::TransformPage)->buttonMask(), HelperNavigationMask(HelperNavigation::Back));
+
+    // Library entry 1 is the level toggle; the properties page follows, and its Finish
+    // returns to the summary with the transform in place.
+    helper->onTransformActivated(1);
+    ASSERT_EQ(current(), Helper::TransformPropertiesPage);
+    ASSERT_TRUE(editor().binding().transform());
+    EXPECT_EQ(editor().binding().transform()->typeNumber(), FractionPairTransformDefinition::TYPE_NUMBER);
+    click(helper->finishButton());
+    ASSERT_EQ(current(), Helper::BindingSummaryPage);
+    EXPECT_EQ(card->text(), QStringLiteral("Toggle"));
+    ASSERT_EQ(card->cardStyle().actions.size(), 2);
+    EXPECT_TRUE(helper->finishButton()->isEnabled());
+
+    // The edit action leads to the properties page again; Cancel there returns as well.
+    const CardStyle filled = card->filledCardStyle();
+    QPoint onEdit;
+    for (int x = 0; x < card->width() && onEdit.isNull(); ++x)
+        if (ZelvoStyle::hitTestRowAction(filled, QPoint(x, card->height() / 2)).first
+            == InteractionTransformCardButton::EditAction)
+            onEdit = QPoint(x, card->height() / 2);
+    ASSERT_FALSE(onEdit.isNull());
+    QTest::mouseClick(card, Qt::LeftButton, {}, onEdit);
+    QApplication::processEvents();
+    ASSERT_EQ(current(), Helper::TransformPropertiesPage);
+    click(helper->cancelButton());
+    EXPECT_EQ(current(), Helper::BindingSummaryPage);
+    EXPECT_TRUE(editor().binding().transform());
+}
+
 TEST_F(ConfigureInteractionBindingsHelperTest, TheWaypointStripShowsTheBindingBeingBuilt)
 {
     InteractionBindingEditor editor(*engine);

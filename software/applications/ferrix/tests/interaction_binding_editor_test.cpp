@@ -112,6 +112,7 @@ TEST_F(InteractionBindingEditorTest, ChangingAnEndDropsTheTransformAndTheSameEnd
 
 TEST_F(InteractionBindingEditorTest, TheTransformModelOffersWhatFitsTheEndsSortedByName)
 {
+    QAbstractItemModelTester tester(editor->transformModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const struct
     {
         const char* what;
@@ -136,7 +137,6 @@ TEST_F(InteractionBindingEditorTest, TheTransformModelOffersWhatFitsTheEndsSorte
     }
     editor->reset();
     EXPECT_TRUE(offered().isEmpty()) << "reset filters for no types";
-    QAbstractItemModelTester tester(editor->transformModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
 }
 
 TEST_F(InteractionBindingEditorTest, ChoosingTheSameKindKeepsItsParametersAndDaliScenesGetTheirDefaults)
@@ -311,9 +311,9 @@ TEST_F(InteractionBindingEditorTest, TheTransformIsEditedAsAWorkingCopy)
 TEST_F(InteractionBindingEditorTest, TheChoiceListsFollowTheSideThePropertyAndTheProvider)
 {
     InteractionBindingEditorModels models(flavour());
-    QAbstractItemModelTester properties(models.propertyModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    QAbstractItemModelTester providers(models.providerModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    QAbstractItemModelTester instances(models.instanceModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester properties(models.propertyModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester providers(models.providerModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester instances(models.instanceModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto names = [](const QAbstractItemModel* model) {
         QStringList rows;
         for (int row = 0; row < model->rowCount(); ++row)
