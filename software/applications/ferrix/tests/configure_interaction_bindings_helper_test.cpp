@@ -343,6 +343,8 @@ TEST_F(ConfigureInteractionBindingsHelperTest, TheListMarksBrokenBindingsAndDele
     EXPECT_EQ(messages, (QStringList{"Delete an interaction", expected}));
     EXPECT_FALSE(Archive::get<InteractionBinding>(2));
     EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 2);
+    EXPECT_FALSE(helper->listPage()->selectedBindings().any()) << "the deleted binding left the selection";
+    EXPECT_FALSE(list->action(ObjectViewWidget::DeleteAction)->isEnabled());
 
     click(helper->finishButton());
     ASSERT_EQ(history().count(), steps + 1);

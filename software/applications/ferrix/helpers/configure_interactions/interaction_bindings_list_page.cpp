@@ -83,6 +83,9 @@ InteractionBindingsListPage::InteractionBindingsListPage(HelperWidget* helper, Z
     m_view->setItemDelegate(new InteractionBindingItemDelegate(m_view->view()));
     connect(m_view->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &InteractionBindingsListPage::onSelectionChanged);
+    // Deleted rows leave the selection; the ids must not outlive them.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &InteractionBindingsListPage::onSelectionChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &InteractionBindingsListPage::onSelectionChanged);
 
     connect(m_view, &ObjectViewWidget::addNewItem, &m_editor, &InteractionBindingEditor::startCreate);
     connect(m_view, &ObjectViewWidget::editItems, this, &InteractionBindingsListPage::editSelected);
