@@ -5,6 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "helpers/configure_interactions/interaction_binding_editor.h"
+#include "helpers/configure_interactions/interaction_binding_waypoint_widget.h"
 #include "helpers/configure_interactions/interaction_transform_card_button.h"
 #include "interactions/interaction_property_registry.h"
 #include "interactions/interaction_transform_definition.h"
@@ -140,11 +141,7 @@ void InteractionBindingSummaryPage::refreshTitle()
 void InteractionBindingSummaryPage::setCardLines(CardButton* card, const QString& title, const QString& secondLine)
 {
     card->setText(title);
-    card->cardStyle().subtitle = secondLine;
-    if (secondLine.isEmpty())
-        card->cardStyle().flags &= ~CardStyle::DetailedText;
-    else
-        card->cardStyle().flags |= CardStyle::DetailedText;
+    setCardSecondLine(card->cardStyle(), secondLine);
     card->updateGeometry();
     card->update();
 }

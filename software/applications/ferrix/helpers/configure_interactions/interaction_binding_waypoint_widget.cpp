@@ -7,6 +7,15 @@
 #include "interactions/interaction_transform_definition.h"
 #include "widgets/style/zelvo_style.h"
 
+void setCardSecondLine(CardStyle& card, const QString& text)
+{
+    card.subtitle = text;
+    if (text.isEmpty())
+        card.flags &= ~CardStyle::DetailedText;
+    else
+        card.flags |= CardStyle::DetailedText;
+}
+
 // --- WaypointLabel -----------------------------------------------------------------------------
 
 WaypointLabel::WaypointLabel(QWidget* parent) : CardLabel(parent) {}
@@ -19,13 +28,9 @@ void WaypointLabel::setCurrent(bool current)
 
 void WaypointLabel::setSecondLine(const QString& text)
 {
-    cardStyle().subtitle = text;
+    setCardSecondLine(cardStyle(), text);
     // The stations share the strip equally, so a long line may be cut short.
     setToolTip(text);
-    if (text.isEmpty())
-        cardStyle().flags &= ~CardStyle::DetailedText;
-    else
-        cardStyle().flags |= CardStyle::DetailedText;
     updateGeometry();
     update();
 }

@@ -8,6 +8,10 @@
 class InteractionBindingEditor;
 class QLabel;
 
+// The card's second line, shown only when not empty; the cards of the interactions helper
+// all show theirs so.
+void setCardSecondLine(CardStyle& card, const QString& text);
+
 // One station of the waypoint strip: a card label whose frame takes the palette's button
 // colour while it is the station being chosen.
 class WaypointLabel : public CardLabel
