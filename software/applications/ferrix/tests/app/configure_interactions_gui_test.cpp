@@ -1,6 +1,6 @@
 // The interactions helper as a user reaches it: the Control tab of the main window, its
 // Interactions card, and the helper driven with the mouse inside its own event loop. A
-// binding is created, changed and the helper finished as one step of the project.
+// binding is created and changed, another deleted, and Finish makes them one project step.
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
@@ -176,16 +176,29 @@ protected:
     }
 
     static constexpr Archive::ObjectId SPACE = 7;
+    static constexpr Archive::ObjectId DOOMED = 5;
 };
 
-TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseWorkIsOneStepOfTheProject)
+TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreateEditAndDeleteAreOneStep)
 {
+    // A binding the helper deletes.
+    {
+        Archive::EditContext context;
+        auto* doomed = new InteractionBinding();
+        doomed->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
+        doomed->setTargetKey(InteractionPropertyKey(LombaIntegration::intensityMasterPropertyId, Space::ARRAY_ID, SPACE));
+        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(doomed);
+        Archive::ObjectId id = DOOMED;
+        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        context.commit();
+        deliverPosted();
+    }
     QUndoStack& history = *app().engine()->undoManager()->baseStack();
     const int steps = history.count();
-    ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 0);
+    ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
     runInHelper([&](Helper& helper) {
         EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Configure Interactions"));
-        EXPECT_EQ(helper.listPage()->titleLabel()->text(), QStringLiteral("There are no interactions."));
+        EXPECT_EQ(helper.listPage()->titleLabel()->text(), QStringLiteral("Interactions"));
         clickListAction(helper, ObjectViewWidget::AddAction);
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_FALSE(helper.finishButton()->isEnabled());
@@ -203,12 +216,19 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseWorkI
                                                                          QStringLiteral("default")));
         clickCentre(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
-        ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
+        ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 2);
 
         // Edited: the output becomes the space's intensity master, which the on/off input
         // cannot drive without a transform.
         QAbstractItemView* list = helper.listPage()->listView()->view();
-        list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        const auto select = [&](bool doomed) {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if ((index.data(Qt::UserRole + 1).toUInt() == DOOMED) == doomed)
+                    list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+            }
+        };
+        select(false);
         clickListAction(helper, ObjectViewWidget::EditAction);
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit changes"));
@@ -228,6 +248,17 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseWorkI
         ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
         clickCentre(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+
+        // Deleted after the confirmation, which runs an event loop of its own.
+        select(true);
+        QTimer::singleShot(0, &helper, [&helper] {
+            for (auto* button : helper.window()->findChildren<QPushButton*>())
+                if (button->isVisible() && button->text() == QLatin1String("Delete"))
+                    return QTest::mouseClick(button, Qt::LeftButton);
+            ADD_FAILURE() << "no Delete button";
+        });
+        clickListAction(helper, ObjectViewWidget::DeleteAction);
+        EXPECT_FALSE(Archive::get<InteractionBinding>(DOOMED));
         EXPECT_EQ(history.count(), steps) << "nothing reaches the project before Finish";
         clickCentre(helper.finishButton());
     });
@@ -242,7 +273,8 @@ TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseWorkI
     EXPECT_EQ(history.text(steps), QStringLiteral("Configure Interactions"));
     history.undo();
     deliverPosted();
-    EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 0);
+    EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
+    EXPECT_TRUE(Archive::get<InteractionBinding>(DOOMED)) << "one undo takes back all three";
 }
 
 } // namespace
