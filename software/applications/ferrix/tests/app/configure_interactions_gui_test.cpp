@@ -61,8 +61,8 @@ void deliverPosted()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The failures of a step that runs inside the helper's event loop, where an ASSERT can only
-// end the step.
+// The steps below run inside the helper's event loop: an ASSERT there ends the step, and the
+// helper is closed after it whatever it did.
 void clickCentre(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
