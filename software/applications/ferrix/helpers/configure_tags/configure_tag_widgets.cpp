@@ -8,6 +8,7 @@
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QFocusEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
 #include "helpers/project_properties/project_properties_helper.h"
@@ -92,6 +93,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         });
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
+        connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);
         connectHelper<ScheduleHelper>(ConfigureSchedule);
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.

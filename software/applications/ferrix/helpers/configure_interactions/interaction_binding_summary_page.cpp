@@ -1,0 +1,219 @@
+#include "helpers/configure_interactions/interaction_binding_summary_page.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
+
+#include "helpers/configure_interactions/interaction_binding_editor.h"
+#include "helpers/configure_interactions/interaction_binding_waypoint_widget.h"
+#include "helpers/configure_interactions/interaction_transform_card_button.h"
+#include "interactions/interaction_property_registry.h"
+#include "interactions/interaction_transform_definition.h"
+#include "models/interaction_transform_library_models.h"
+#include "widgets/interaction_summary_texts.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace interaction_binding_summary_page_detail {
+
+CardButton* leadingCard(QWidget* parent, const char* name)
+{
+    auto* card = new CardButton(parent);
+    card->setObjectName(QLatin1String(name));
+    card->cardStyle().flags |= CardStyle::Arrow;
+    return card;
+}
+
+QLabel* arrowLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace interaction_binding_summary_page_detail
+
+using namespace interaction_binding_summary_page_detail;
+
+InteractionBindingSummaryPage::InteractionBindingSummaryPage(HelperWidget* helper, InteractionBindingEditor& editor)
+    : HelperPage(helper)
+    , m_editor(editor)
+    , m_title(new ZelvoTitleLabel(this))
+    , m_sourceCard(leadingCard(this, "interactionSourceCard"))
+    , m_firstArrow(arrowLabel(this))
+    , m_transformCard(new InteractionTransformCardButton(this))
+    , m_errorLabel(new CardLabel(this))
+    , m_secondArrow(arrowLabel(this))
+    , m_sinkCard(leadingCard(this, "interactionSinkCard"))
+{
+    setObjectName(QStringLiteral("interactionBindingSummaryPage"));
+    m_transformCard->setObjectName(QStringLiteral("interactionTransformCard"));
+    m_errorLabel->setObjectName(QStringLiteral("interactionErrorLabel"));
+    m_errorLabel->cardStyle().kind = CardStyle::Row;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_title, m_sourceCard, m_firstArrow, m_transformCard,
+                                                         m_errorLabel, m_secondArrow, m_sinkCard})
+        layout->addWidget(part);
+    layout->addStretch(1);
+    setFocusProxy(m_sourceCard);
+
+    connect(m_sourceCard, &QAbstractButton::clicked, this, &InteractionBindingSummaryPage::sourceClicked);
+    connect(m_sinkCard, &QAbstractButton::clicked, this, &InteractionBindingSummaryPage::sinkClicked);
+    connect(m_transformCard, &QAbstractButton::clicked, this, [this] {
+        // With a transform only its actions act.
+        if (!m_editor.binding().transform())
+            emit transformClicked();
+    });
+    connect(m_transformCard, &InteractionTransformCardButton::editClicked, this,
+            &InteractionBindingSummaryPage::editTransformClicked);
+    connect(m_transformCard, &InteractionTransformCardButton::deleteClicked, this,
+            &InteractionBindingSummaryPage::deleteTransformClicked);
+
+    connect(&editor, &InteractionBindingEditor::editStarted, this, [this] {
+        refreshTitle();
+        emit validityChanged();
+    });
+    connect(&editor, &InteractionBindingEditor::sourceChanged, this, [this] {
+        refreshSource();
+        refreshTransform();
+        emit validityChanged();
+    });
+    connect(&editor, &InteractionBindingEditor::sinkChanged, this, [this] {
+        refreshSink();
+        refreshTransform();
+        emit validityChanged();
+    });
+    connect(&editor, &InteractionBindingEditor::transformChanged, this, [this] {
+        refreshTransform();
+        emit validityChanged();
+    });
+    setButtonMask(HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel);
+    updateArrowsAndColours();
+    refreshAll();
+}
+
+void InteractionBindingSummaryPage::retranslateUi()
+{
+    refreshAll();
+}
+
+void InteractionBindingSummaryPage::pageEntered()
+{
+    updateArrowsAndColours();
+    refreshAll();
+    emit validityChanged();
+}
+
+bool InteractionBindingSummaryPage::isValid() const
+{
+    return m_editor.isValid();
+}
+
+void InteractionBindingSummaryPage::updateIcons()
+{
+    updateArrowsAndColours();
+}
+
+void InteractionBindingSummaryPage::setTransformPagesAvailable(bool choice, bool properties)
+{
+    m_transformChoiceAvailable = choice;
+    m_transformCard->setEditAvailable(properties);
+    refreshTransform();
+}
+
+void InteractionBindingSummaryPage::refreshAll()
+{
+    refreshTitle();
+    refreshSource();
+    refreshSink();
+    refreshTransform();
+}
+
+void InteractionBindingSummaryPage::refreshTitle()
+{
+    const bool creating = m_editor.bindingId() == Archive::INVALID_OBJECT;
+    m_title->setText(creating ? tr("Create an interaction") : tr("Edit interaction"));
+    setFinishButtonText(creating ? tr("Create interaction") : tr("Commit changes"));
+}
+
+void InteractionBindingSummaryPage::setCardLines(CardButton* card, const QString& title, const QString& secondLine)
+{
+    card->setText(title);
+    setCardSecondLine(card->cardStyle(), secondLine);
+    card->updateGeometry();
+    card->update();
+}
+
+void InteractionBindingSummaryPage::refreshSource()
+{
+    const InteractionPropertyKey& key = m_editor.binding().sourceKey();
+    setCardLines(m_sourceCard, key.isNull() ? tr("Select an input...") : m_editor.sourceText(),
+                 key.isValid() ? interactionValueTypeName(m_editor.sourceValueType()) : QString());
+}
+
+void InteractionBindingSummaryPage::refreshSink()
+{
+    const InteractionPropertyKey& key = m_editor.binding().targetKey();
+    setCardLines(m_sinkCard, key.isNull() ? tr("Select an output...") : m_editor.sinkText(),
+                 key.isValid() ? interactionValueTypeName(m_editor.sinkValueType()) : QString());
+}
+
+void InteractionBindingSummaryPage::refreshTransform()
+{
+    const InteractionBinding& binding = m_editor.binding();
+    const int fitting = m_editor.transformModel()->rowCount();
+    const bool bothEnds = binding.sourceKey().isValid() && binding.targetKey().isValid();
+    const auto& transform = binding.transform();
+    m_transformCard->setDefinition(transform);
+    m_transformCard->setToolTip(QString());
+    bool cardShown = false;
+    bool errorShown = false;
+    if (transform) {
+        m_transformCard->setEnabled(bothEnds && fitting > 0);
+        setCardLines(m_transformCard, transform->kind().name(), transformDescriptionText(transform));
+        cardShown = true;
+    } else {
+        const int source = m_editor.sourceValueType();
+        const int sink = m_editor.sinkValueType();
+        const bool typesKnown = source != InteractionValueUnknown && sink != InteractionValueUnknown;
+        if (typesKnown && fitting > 0) {
+            setCardLines(m_transformCard,
+                         tr("Edit the properties for %1 to %2...")
+                             .arg(interactionValueTypeName(source), interactionValueTypeName(sink)),
+                         QString());
+            m_transformCard->setEnabled(bothEnds && m_transformChoiceAvailable);
+            if (!m_transformChoiceAvailable)
+                m_transformCard->setToolTip(tr("Transforms cannot be chosen in this version"));
+            cardShown = true;
+        }
+        if (typesKnown && source != sink && fitting == 0) {
+            m_errorLabel->setText(tr("It is not possible to connect %1 to %2")
+                                      .arg(interactionValueTypeName(source), interactionValueTypeName(sink)));
+            errorShown = true;
+        }
+    }
+    m_transformCard->setVisible(cardShown);
+    m_errorLabel->setVisible(errorShown);
+    m_secondArrow->setVisible(cardShown || errorShown);
+}
+
+void InteractionBindingSummaryPage::updateArrowsAndColours()
+{
+    const int size = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    const int spacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this);
+    const QPixmap chevron =
+        ZelvoStyle::tintedPixmap(ZelvoStyle::ArrowDown, QPalette::Active, size, devicePixelRatioF(), palette());
+    for (QLabel* arrow : {m_firstArrow, m_secondArrow}) {
+        arrow->setPixmap(chevron);
+        arrow->setContentsMargins(0, spacing, 0, spacing);
+    }
+    QPalette errorPalette = m_errorLabel->palette();
+    const QColor negative = ZelvoStyle::colour(ZelvoStyle::Negative);
+    if (negative.isValid()) {
+        errorPalette.setColor(QPalette::WindowText, negative);
+        errorPalette.setColor(QPalette::Text, negative);
+    }
+    m_errorLabel->setPalette(errorPalette);
+}

@@ -1,0 +1,281 @@
+// The interactions helper as a user reaches it: the Control tab of the main window, its
+// Interactions card, and the helper driven with the mouse inside its own event loop. A
+// binding is created and changed, another deleted, and Finish makes them one project step.
+#include <gtest/gtest.h>
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "groups/space.h"
+#include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
+#include "helpers/configure_interactions/interaction_binding_summary_page.h"
+#include "helpers/configure_interactions/interaction_bindings_list_page.h"
+#include "helpers/configure_interactions/interaction_property_pages.h"
+#include "interactions/interaction_binding.h"
+#include "interactions/interaction_property_library.h"
+#include "interactions/interaction_property_registry.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/popover/popover_widget.h"
+#include "review_pictures.h"
+#include "tests/kit_test_support.h"
+#include "widgets/control/control_context_widget.h"
+#include "widgets/object_view_widget.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "widgets/zelvo_header_label.h"
+#include "widgets/zelvo_tab_widget.h"
+
+namespace configure_interactions_gui_test {
+namespace {
+
+using Helper = ConfigureInteractionBindingsHelper;
+
+ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The steps below run inside the helper's event loop: an ASSERT there ends the step, and the
+// helper is closed after it whatever it did.
+void clickCentre(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QApplication::processEvents();
+}
+
+void clickRow(Helper& helper, const QString& text)
+{
+    auto* page = qobject_cast<HelperListPage*>(helper.currentPage());
+    ASSERT_NE(page, nullptr);
+    QListView* view = page->view();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        if (index.data().toString() == text) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            QApplication::processEvents();
+            return;
+        }
+    }
+    FAIL() << "no row " << text.toStdString();
+}
+
+void clickListAction(Helper& helper, int kind)
+{
+    ObjectViewWidget* view = helper.listPage()->listView();
+    for (auto* tool : view->findChildren<QToolButton*>())
+        if (tool->defaultAction() == view->action(kind))
+            return clickCentre(tool);
+    FAIL() << "no button for action " << kind;
+}
+
+class ConfigureInteractionsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        window().resize(1280, 860);
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        deliverPosted();
+        // A space whose intensity master the binding drives; the library is read when the
+        // helper opens.
+        Archive::EditContext context;
+        auto* space = new Space();
+        space->userId = UserObjectId(7, QStringLiteral("Atrium"));
+        auto handle = Archive::ObjectPtr<Space>::fromNewObject(space);
+        Archive::ObjectId id = SPACE;
+        Archive::add(Space::ARRAY_ID, id, handle);
+        if (auto library = InteractionPropertyLibrary::forEdit())
+            library->rebuild();
+        context.commit();
+        deliverPosted();
+    }
+
+    void TearDown() override
+    {
+        PopoverWidget::closePopovers();
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+
+    // Opens the helper from the Control tab's Interactions card and runs the step inside its
+    // event loop; the helper is closed afterwards whatever the step did.
+    void runInHelper(const std::function<void(Helper&)>& step)
+    {
+        auto* tabs = window().findChild<ZelvoTabWidget*>(QStringLiteral("selectionContextTabWidget"));
+        ASSERT_NE(tabs, nullptr);
+        auto* control = window().findChild<ControlContextWidget*>(QStringLiteral("controlContextWidget"));
+        ASSERT_NE(control, nullptr);
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(control)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(control->isVisible()) << "the Control tab is shown";
+        CardButton* card = control->card(ControlContextWidget::InteractionsCard);
+        EXPECT_EQ(card->defaultAction(),
+                  app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureInteractions));
+
+        bool driven = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            Helper* helper = nullptr;
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* found = qobject_cast<Helper*>(widget); found && found->isVisible())
+                    helper = found;
+            if (!helper || driven)
+                return;
+            driven = true;
+            poll.stop();
+            step(*helper);
+            // A step that stopped half-way leaves the helper open: close it without asking.
+            if (helper->isVisible())
+                helper->done(QDialog::Rejected);
+        });
+        poll.start(5);
+        clickCentre(card);
+        QElapsedTimer deadline;
+        deadline.start();
+        while (!driven && deadline.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        deliverPosted();
+        ASSERT_TRUE(driven) << "the helper opened";
+    }
+
+    static constexpr Archive::ObjectId SPACE = 7;
+    static constexpr Archive::ObjectId DOOMED = 5;
+};
+
+TEST_F(ConfigureInteractionsGuiTest, TheInteractionsCardOpensTheHelperWhoseCreateEditAndDeleteAreOneStep)
+{
+    // A binding the helper deletes.
+    {
+        Archive::EditContext context;
+        auto* doomed = new InteractionBinding();
+        doomed->setSourceKey(InteractionPropertyKey(LombaIntegration::pushButtonPropertyId, 19, 0));
+        doomed->setTargetKey(InteractionPropertyKey(LombaIntegration::intensityMasterPropertyId, Space::ARRAY_ID, SPACE));
+        auto handle = Archive::ObjectPtr<InteractionBinding>::fromNewObject(doomed);
+        Archive::ObjectId id = DOOMED;
+        Archive::add(InteractionBinding::ARRAY_ID, id, handle);
+        context.commit();
+        deliverPosted();
+    }
+    QUndoStack& history = *app().engine()->undoManager()->baseStack();
+    const int steps = history.count();
+    ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
+    runInHelper([&](Helper& helper) {
+        EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Configure Interactions"));
+        EXPECT_EQ(helper.listPage()->titleLabel()->text(), QStringLiteral("Interactions"));
+        clickListAction(helper, ObjectViewWidget::AddAction);
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+        // The push button has one provider and one instance: straight back to the summary.
+        clickCentre(helper.summaryPage()->sourceCard());
+        ASSERT_EQ(helper.currentPageId(), Helper::PropertyPage);
+        clickRow(helper, QStringLiteral("Push Button"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        clickCentre(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Suppress Schedule"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        korvel::test::saveReviewPicture(&window(), kit_test::pictureName(QStringLiteral("interactions_helper_window"),
+                                                                         QStringLiteral("default")));
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+        ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 2);
+
+        // Edited: the output becomes the space's intensity master, which the on/off input
+        // cannot drive without a transform.
+        QAbstractItemView* list = helper.listPage()->listView()->view();
+        const auto select = [&](bool doomed) {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if ((index.data(Qt::UserRole + 1).toUInt() == DOOMED) == doomed)
+                    list->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+            }
+        };
+        select(false);
+        clickListAction(helper, ObjectViewWidget::EditAction);
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit changes"));
+        clickCentre(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Intensity Master"));
+        if (helper.currentPageId() == Helper::PropertyProviderPage)
+            clickRow(helper, QStringLiteral("Atrium"));
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        EXPECT_FALSE(helper.finishButton()->isEnabled()) << "on/off to level needs a transform";
+        // Back to an on/off output: the controller's second digital output.
+        clickCentre(helper.summaryPage()->sinkCard());
+        clickRow(helper, QStringLiteral("Digital Output"));
+        ASSERT_EQ(helper.currentPageId(), Helper::PropertyInstancePage);
+        EXPECT_EQ(helper.instancePage()->header()->titleLabel()->text(), QStringLiteral("Select an output port"));
+        const QModelIndex second = helper.instancePage()->view()->model()->index(1, 0);
+        clickRow(helper, second.data().toString());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingSummaryPage);
+        clickCentre(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::BindingsListPage);
+
+        // Deleted after the confirmation, which runs an event loop of its own.
+        select(true);
+        QTimer::singleShot(0, &helper, [&helper] {
+            for (auto* button : helper.window()->findChildren<QPushButton*>())
+                if (button->isVisible() && button->text() == QLatin1String("Delete"))
+                    return QTest::mouseClick(button, Qt::LeftButton);
+            ADD_FAILURE() << "no Delete button";
+        });
+        clickListAction(helper, ObjectViewWidget::DeleteAction);
+        EXPECT_FALSE(Archive::get<InteractionBinding>(DOOMED));
+        EXPECT_EQ(history.count(), steps) << "nothing reaches the project before Finish";
+        clickCentre(helper.finishButton());
+    });
+    ASSERT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
+    InteractionBinding stored;
+    for (auto it = Archive::iterate<InteractionBinding>(); it.advance();)
+        stored = *it;
+    EXPECT_EQ(stored.sourceKey().propertyId, LombaIntegration::pushButtonPropertyId);
+    EXPECT_EQ(stored.targetKey().propertyId, LombaIntegration::digitalOutputPropertyId);
+    EXPECT_EQ(stored.targetKey().channel, 1u);
+    ASSERT_EQ(history.count(), steps + 1);
+    EXPECT_EQ(history.text(steps), QStringLiteral("Configure Interactions"));
+    history.undo();
+    deliverPosted();
+    EXPECT_EQ(Archive::objectCount(InteractionBinding::ARRAY_ID), 1);
+    EXPECT_TRUE(Archive::get<InteractionBinding>(DOOMED)) << "one undo takes back all three";
+}
+
+} // namespace
+} // namespace configure_interactions_gui_test
