@@ -44,23 +44,26 @@ protected:
         canvas.setUnits(Korvel::LengthUnit::Millimeters);
         helper.addPage(scalePageId, scalePage);
         helper.addPage(cropPageId, cropPage);
-        helper.resize(1000, 760);
+        // Within the 800 x 500 logical pixels of a 1600 x 1000 screen at scale 2.
+        helper.setGeometry(0, 0, 780, 490);
         ASSERT_TRUE(kit_test::showActive(&helper));
         helper.showPage(scalePageId);
         QApplication::processEvents();
     }
 
-    // A new image in the pages, shown at 100 % with its top-left corner in view.
-    void open(const QString& file, HelperPageId pageId)
+    // A new image in the pages, shown at a quarter of its size with its top-left corner
+    // near the view's.
+    void open(const QString& file, HelperPageId pageId, double zoom = 25)
     {
         model.addAction()->trigger();
         properties.setValue(Property::FilePath, file);
         helper.showPage(pageId);
         QApplication::processEvents();
         PlanView* shown = view();
-        shown->transformController()->setZoom(100);
+        shown->transformController()->setZoom(zoom);
         QApplication::processEvents();
-        shown->centerOn(shown->viewport()->width() / 2.0 - 20, shown->viewport()->height() / 2.0 - 20);
+        const double scale = zoom / 100;
+        shown->centerOn(shown->viewport()->width() / 2.0 / scale - 40, shown->viewport()->height() / 2.0 / scale - 40);
         QApplication::processEvents();
     }
     PlanView* view() const
@@ -287,14 +290,19 @@ TEST_F(ImagePagesTest, TheCommittedImageHasTheScaleAndCropOfThePages)
 
 TEST_F(ImagePagesTest, ReviewPicturesOfTheScaleAndCropPages)
 {
+    // As large as the screen allows, up to a common laptop's helper size.
+    const QRect screen = helper.screen()->availableGeometry();
+    helper.setGeometry(0, 0, std::min(1000, screen.width()), std::min(760, screen.height()));
     kit_test::forEachTheme([&](const QString& theme) {
         open(plan, scalePageId);
         drag({40, 60}, {330, 200});
+        scalePage->view()->zoomToFit();
         properties.setValue(Property::RealLength, 4200.0);
         QApplication::processEvents();
         kit_test::saveWidgetPicture(&helper, QStringLiteral("background_scale_page"), theme);
         helper.showPage(cropPageId);
         properties.setValue(Property::ClipRect, QRect(60, 40, 260, 180));
+        cropPage->view()->zoomToFit();
         QApplication::processEvents();
         hover({320, 220});
         kit_test::saveWidgetPicture(&helper, QStringLiteral("background_crop_page"), theme);

@@ -138,7 +138,9 @@ void BackgroundElementModel::retranslate()
 
 void BackgroundElementModel::updateIcons()
 {
-    m_arrangeScene->setBackgroundBrush(QGuiApplication::palette().brush(QPalette::Base));
+    const QPalette palette = QGuiApplication::palette();
+    m_arrangeScene->setBackgroundBrush(palette.brush(QPalette::Base));
+    m_arrangeScene->setOutsideBrush(palette.brush(QPalette::Window));
     m_addAction->setIcon(actionIcon("add"));
     m_editAction->setIcon(actionIcon("edit"));
     m_deleteAction->setIcon(actionIcon("delete"));

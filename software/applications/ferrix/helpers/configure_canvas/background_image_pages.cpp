@@ -4,6 +4,7 @@
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
@@ -76,6 +77,9 @@ void BackgroundImageHelperPage::retranslateZoomActions()
 
 void BackgroundImageHelperPage::updateIcons()
 {
+    // Round the image, the page's own background rather than the plan default.
+    // (The application's palette: the page's own may not have followed a theme change yet.)
+    m_scene->setOutsideBrush(QApplication::palette().window());
     m_controller->zoomInAction()->setIcon(zoomIcon("zoom_in"));
     m_controller->zoomOutAction()->setIcon(zoomIcon("zoom_out"));
     m_controller->zoomActualAction()->setIcon(zoomIcon("zoom_one_to_one"));
