@@ -1,13 +1,16 @@
 // One frame of dragging a background image over the array's full 300 images: the preview
 // moves the image's layer, and the 1600 x 1000 view of the arrange scene repaints whole.
-// Goal: under 16 ms a frame.
+// Goal: under 16 ms a frame. The view scales the images without smoothing, as plan views
+// do by default: smoothing 300 full-size pixmaps each frame takes about twice as long.
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <vector>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPalette>
 #include <QtGui/QPainter>
 
 #include "gui_application.h"
@@ -96,6 +99,13 @@ void BM_BackgroundArrangeSceneDragFrame(benchmark::State& state)
     view.show();
     view.fitInView(QRectF(QPointF(0, 0), QSizeF(canvas)), Qt::KeepAspectRatio);
     QCoreApplication::processEvents();
+
+    // Something is drawn: the middle of the view shows an image, not the canvas colour.
+    const QColor middle = view.grab().toImage().pixelColor(800, 500);
+    if (middle == QGuiApplication::palette().color(QPalette::Base) || middle == Qt::black) {
+        state.SkipWithError("the images are not drawn");
+        return;
+    }
 
     const Archive::ObjectId dragged = 150;
     model.select(dragged, BackgroundElementModel::SelectAdd | BackgroundElementModel::ClearSelectionFirst);

@@ -19,21 +19,13 @@
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 #include "output/background_element.h"
-#include "property_models/canvas_property_model.h"
+#include "local_canvas_model.h"
 #include "scratch_project_database.h"
 
 namespace background_image_test {
 
 // The canvas where no project exists: the unit is all the image models read of it.
-class LocalCanvasModel : public CanvasPropertyModel
-{
-public:
-    std::shared_ptr<Korvel::LengthStrategy> lengthStrategy() const override { return m_strategy; }
-    bool fitToBackground() override { return false; }
-
-private:
-    std::shared_ptr<Korvel::LengthStrategy> m_strategy = std::make_shared<Korvel::LengthStrategy>();
-};
+using canvas_test::LocalCanvasModel;
 
 // The list is an order of ids kept here; the elements live in array 51 of the current
 // (scratch) project. Every change is one edit context, as a command would make it; the

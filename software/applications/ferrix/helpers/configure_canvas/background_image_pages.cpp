@@ -4,6 +4,7 @@
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -45,6 +46,8 @@ BackgroundImageHelperPage::BackgroundImageHelperPage(HelperWidget* helper, Backg
     m_controller->setZoomStops({1, 2, 5, 10, 20, 50, 100, 200, 400, 800});
     m_controller->setZoomStep(5);
     m_view->setTransformController(m_controller);
+    // One image only: smoothing costs little and keeps a fitted plan's thin lines whole.
+    m_view->setRenderHint(QPainter::SmoothPixmapTransform);
     m_view->setScene(scene);
 
     m_toolBar->addAction(m_controller->zoomInAction());
