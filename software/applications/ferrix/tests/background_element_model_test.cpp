@@ -501,6 +501,12 @@ TEST_F(ArrangeSceneTest, DraggingMovesTheWholeSelectionByOneEdit)
     EXPECT_EQ(model.offsets.size(), 1u);
     EXPECT_EQ(model.positionOf(c), QPointF(440, 230));
 
+    // Keys neither nudge nor delete the images.
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(view.viewport(), key);
+    EXPECT_EQ(model.order.size(), 3u);
+    EXPECT_EQ(model.positionOf(a), QPointF(90, 80));
+
     // Dragged far beyond the margin, the image stops at the scene's edge.
     drag({100, 90}, {-5000, 0});
     ASSERT_EQ(model.offsets.size(), 2u);

@@ -74,7 +74,12 @@ protected:
     QPoint at(QPointF imagePoint) const { return view()->mapFromScene(imagePoint); }
     // Where the pixel under an image point lies in the image, as the scene sees it.
     QPointF seen(QPointF imagePoint) const { return view()->mapToScene(at(imagePoint)); }
-    void hover(QPointF p) { QTest::mouseMove(viewport(), at(p)); }
+    // A step beside the point first: Qt drops a move to where the pointer already is.
+    void hover(QPointF p)
+    {
+        QTest::mouseMove(viewport(), at(p) + QPoint(1, 1));
+        QTest::mouseMove(viewport(), at(p));
+    }
     void drag(QPointF from, QPointF to, bool escape = false)
     {
         hover(from);
@@ -201,6 +206,7 @@ TEST_F(ImagePagesTest, TheCropEdgesAreDraggedAndANewRectangleDrawn)
     open(plan, cropPageId);
     EXPECT_EQ(scene->mode(), Scene::CropMode);
     properties.setValue(Property::ClipRect, QRect(100, 80, 200, 150));
+
     // Edges are the rectangle's sides: right at 300, bottom at 230.
     const struct
     {

@@ -63,7 +63,7 @@ bool BackgroundElementModel::select(Archive::ObjectId id, int flags)
         else if (flags & SelectRemove)
             m_selection.reset(id);
     }
-    selectionChanged();
+    showSelectionChange();
     return known;
 }
 
@@ -79,7 +79,7 @@ void BackgroundElementModel::select(const bitvector& ids, int flags)
         else if (flags & SelectRemove)
             m_selection &= ~given;
     }
-    selectionChanged();
+    showSelectionChange();
 }
 
 bool BackgroundElementModel::isSelected(Archive::ObjectId id) const
@@ -92,10 +92,10 @@ void BackgroundElementModel::clearSelection()
     if (m_selection.none())
         return;
     m_selection.reset();
-    selectionChanged();
+    showSelectionChange();
 }
 
-void BackgroundElementModel::selectionChanged()
+void BackgroundElementModel::showSelectionChange()
 {
     // The selection outlines are drawn over the layers.
     m_arrangeScene->invalidate(m_arrangeScene->sceneRect(), QGraphicsScene::AllLayers);

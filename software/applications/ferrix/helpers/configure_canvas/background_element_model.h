@@ -134,7 +134,7 @@ signals:
 private:
     void startAdd();
     void startEdit();
-    void selectionChanged();
+    void showSelectionChange();
     // The id of the single selected element; -1 unless exactly one is selected.
     Archive::ObjectId singleSelectedId() const;
 
