@@ -93,16 +93,12 @@ bool BackgroundElementPropertyModel::setValue(int propertyId, const QVariant& va
         setClipRect(value.toRect());
         break;
     case ClipLeft:
-        setClipLeft(value.toInt());
-        break;
     case ClipTop:
-        setClipTop(value.toInt());
+        setClipStart(value.toInt(), propertyId == ClipLeft);
         break;
     case ClipWidth:
-        setClipWidth(value.toInt());
-        break;
     case ClipHeight:
-        setClipHeight(value.toInt());
+        setClipExtent(value.toInt(), propertyId == ClipWidth);
         break;
     default:
         break;
@@ -239,57 +235,42 @@ void BackgroundElementPropertyModel::setClipRect(const QRect& rect)
     updateResetAction();
 }
 
-void BackgroundElementPropertyModel::setClipLeft(int left)
+void BackgroundElementPropertyModel::setClipStart(int value, bool horizontal)
 {
-    int x = std::min(left, m_imageSize.width() - 1);
-    if (x < 1)
-        x = 0;
-    if (x == m_clipRect.left())
+    const int image = horizontal ? m_imageSize.width() : m_imageSize.height();
+    int start = std::min(value, image - 1);
+    if (start < 1)
+        start = 0;
+    if (start == (horizontal ? m_clipRect.left() : m_clipRect.top()))
         return;
-    m_clipRect.moveLeft(x);
-    m_clipRect.setWidth(std::min(m_imageSize.width() - x, m_clipRect.width()));
-    for (int id : {ClipLeft, ClipWidth, ClipRect})
-        notifyValueChanged(id);
+    // The rectangle moves, keeping its extent as far as the image allows.
+    if (horizontal) {
+        m_clipRect.moveLeft(start);
+        m_clipRect.setWidth(std::min(image - start, m_clipRect.width()));
+    } else {
+        m_clipRect.moveTop(start);
+        m_clipRect.setHeight(std::min(image - start, m_clipRect.height()));
+    }
+    notifyValueChanged(horizontal ? ClipLeft : ClipTop);
+    notifyValueChanged(horizontal ? ClipWidth : ClipHeight);
+    notifyValueChanged(ClipRect);
     updateResetAction();
 }
 
-void BackgroundElementPropertyModel::setClipTop(int top)
+void BackgroundElementPropertyModel::setClipExtent(int value, bool horizontal)
 {
-    int y = std::min(top, m_imageSize.height() - 1);
-    if (y < 1)
-        y = 0;
-    if (y == m_clipRect.top())
+    int extent = std::min(value, horizontal ? m_imageSize.width() : m_imageSize.height());
+    if (extent < 2)
+        extent = 1;
+    if (extent == (horizontal ? m_clipRect.width() : m_clipRect.height()))
         return;
-    m_clipRect.moveTop(y);
-    m_clipRect.setHeight(std::min(m_imageSize.height() - y, m_clipRect.height()));
-    for (int id : {ClipTop, ClipHeight, ClipRect})
-        notifyValueChanged(id);
-    updateResetAction();
-}
-
-void BackgroundElementPropertyModel::setClipWidth(int width)
-{
-    int w = std::min(width, m_imageSize.width());
-    if (w < 2)
-        w = 1;
-    if (w == m_clipRect.width())
-        return;
-    m_clipRect.setWidth(w);
-    for (int id : {ClipWidth, ClipRect})
-        notifyValueChanged(id);
-    updateResetAction();
-}
-
-void BackgroundElementPropertyModel::setClipHeight(int height)
-{
-    int h = std::min(height, m_imageSize.height());
-    if (h < 2)
-        h = 1;
-    if (h == m_clipRect.height())
-        return;
-    m_clipRect.setHeight(h);
-    for (int id : {ClipHeight, ClipRect})
-        notifyValueChanged(id);
+    // The left or top edge stays; only the whole rectangle (id 8) is cut to the image.
+    if (horizontal)
+        m_clipRect.setWidth(extent);
+    else
+        m_clipRect.setHeight(extent);
+    notifyValueChanged(horizontal ? ClipWidth : ClipHeight);
+    notifyValueChanged(ClipRect);
     updateResetAction();
 }
 

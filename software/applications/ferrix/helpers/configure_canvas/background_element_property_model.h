@@ -85,10 +85,9 @@ private:
     void setScaleLine(const QLineF& line, std::initializer_list<int> announced);
     void setPixelLength(double length);
     void setClipRect(const QRect& rect);
-    void setClipLeft(int left);
-    void setClipTop(int top);
-    void setClipWidth(int width);
-    void setClipHeight(int height);
+    // The left (horizontal) or top edge; the width or height.
+    void setClipStart(int value, bool horizontal);
+    void setClipExtent(int value, bool horizontal);
     void announceAll();
     void updateResetAction();
     QRect imageRect() const;
