@@ -104,6 +104,8 @@ protected:
     // Presses at a point and moves in several steps to another, as a hand does.
     void dragFrom(const QPointF& from, const QPointF& to, Qt::KeyboardModifiers modifiers = {})
     {
+        // The pointer comes into the view before the press, whatever the test before left.
+        hover(from);
         QTest::mousePress(port(), Qt::LeftButton, modifiers, at(from));
         for (int i = 1; i <= 4; ++i)
             QTest::mouseMove(port(), at(from + (to - from) * (i / 4.0)));

@@ -8,6 +8,7 @@
 
 #include "archive/typed_access.h"
 #include "groups/space.h"
+#include "local_canvas_model.h"
 #include "output/layout.h"
 #include "project/project_properties.h"
 #include "property_model_test_support.h"
@@ -19,16 +20,7 @@ namespace {
 
 using Model = CanvasPropertyModel;
 
-// The canvas model where no project exists: it keeps its values itself.
-class LocalCanvasModel : public CanvasPropertyModel
-{
-public:
-    std::shared_ptr<Korvel::LengthStrategy> lengthStrategy() const override { return m_strategy; }
-    bool fitToBackground() override { return false; }
-
-private:
-    std::shared_ptr<Korvel::LengthStrategy> m_strategy = std::make_shared<Korvel::LengthStrategy>();
-};
+using canvas_test::LocalCanvasModel;
 
 QList<int> announcedIds(const QSignalSpy& spy)
 {

@@ -1,0 +1,254 @@
+#include "helpers/configure_canvas/background_image_pages.h"
+
+#include <cmath>
+
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QAction>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolBar>
+
+#include "helpers/configure_canvas/background_element_property_model.h"
+#include "helpers/configure_canvas/edit_background_element_scene.h"
+#include "korvel_widgets/canvas/plan_transform_controller.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/input/korvel_double_spin_box.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "property_models/canvas_property_model.h"
+#include "widgets/action_texts.h"
+#include "widgets/zelvo_app_theme.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace {
+
+using Property = BackgroundElementPropertyModel::Property;
+
+QIcon zoomIcon(const char* name)
+{
+    return ZelvoAppTheme::icon(QString::fromLatin1(name), {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
+}
+
+} // namespace
+
+// --- Shared -------------------------------------------------------------------------------------
+
+BackgroundImageHelperPage::BackgroundImageHelperPage(HelperWidget* helper, BackgroundElementPropertyModel* model,
+                                                     EditBackgroundElementScene* scene, int sceneMode)
+    : HelperPage(helper), m_model(model), m_scene(scene), m_sceneMode(sceneMode), m_header(new ZelvoHeaderLabel(this)),
+      m_toolBar(new QToolBar(this)), m_view(new PlanView(this)), m_controller(new PlanTransformController(this)),
+      m_inputRow(new QHBoxLayout)
+{
+    m_controller->setZoomRange(1, 800);
+    m_controller->setZoomStops({1, 2, 5, 10, 20, 50, 100, 200, 400, 800});
+    m_controller->setZoomStep(5);
+    m_view->setTransformController(m_controller);
+    // One image only: smoothing costs little and keeps a fitted plan's thin lines whole.
+    m_view->setRenderHint(QPainter::SmoothPixmapTransform);
+    m_view->setScene(scene);
+
+    m_toolBar->addAction(m_controller->zoomInAction());
+    m_toolBar->addAction(m_controller->zoomOutAction());
+    m_toolBar->addAction(m_controller->zoomActualAction());
+    m_toolBar->addAction(m_view->zoomToFitAction());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_view, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addLayout(m_inputRow);
+    row->addStretch(1);
+    layout->addLayout(row);
+
+    connect(model, &AbstractPropertyModel::valueChanged, this,
+            [this](int id, const QVariant& value) { onValueChanged(id, value); });
+}
+
+void BackgroundImageHelperPage::retranslateZoomActions()
+{
+    setActionTextAndToolTip(m_controller->zoomInAction(), tr("Zoom in"), QString());
+    setActionTextAndToolTip(m_controller->zoomOutAction(), tr("Zoom out"), QString());
+    setActionTextAndToolTip(m_controller->zoomActualAction(), tr("Zoom actual"), QString());
+    setActionTextAndToolTip(m_view->zoomToFitAction(), tr("Zoom to fit"), QString());
+}
+
+void BackgroundImageHelperPage::updateIcons()
+{
+    // Round the image, the page's own background rather than the plan default.
+    // (The application's palette: the page's own may not have followed a theme change yet.)
+    m_scene->setOutsideBrush(QApplication::palette().window());
+    m_controller->zoomInAction()->setIcon(zoomIcon("zoom_in"));
+    m_controller->zoomOutAction()->setIcon(zoomIcon("zoom_out"));
+    m_controller->zoomActualAction()->setIcon(zoomIcon("zoom_one_to_one"));
+    m_view->zoomToFitAction()->setIcon(zoomIcon("zoom_fit"));
+}
+
+void BackgroundImageHelperPage::pageEntered()
+{
+    m_scene->setMode(m_sceneMode);
+}
+
+void BackgroundImageHelperPage::onValueChanged(int propertyId, const QVariant&)
+{
+    // A new image is shown whole (as soon as the view is on screen).
+    if (propertyId == Property::FilePath)
+        m_view->zoomToFit();
+}
+
+void BackgroundImageHelperPage::refreshAll()
+{
+    for (int id : m_model->propertyIds())
+        onValueChanged(id, m_model->value(id));
+}
+
+// --- Crop page --------------------------------------------------------------------------------
+
+SetImageClipRectHelperPage::SetImageClipRectHelperPage(HelperWidget* helper, BackgroundElementPropertyModel* model,
+                                                       EditBackgroundElementScene* scene)
+    : BackgroundImageHelperPage(helper, model, scene, EditBackgroundElementScene::CropMode),
+      m_leftLabel(new QLabel(this)), m_left(new QSpinBox(this)), m_topLabel(new QLabel(this)),
+      m_top(new QSpinBox(this)), m_widthLabel(new QLabel(this)), m_width(new QSpinBox(this)),
+      m_heightLabel(new QLabel(this)), m_height(new QSpinBox(this))
+{
+    toolBar()->addSeparator();
+    toolBar()->addAction(model->action(BackgroundElementPropertyModel::ResetClipRectAction));
+
+    const std::pair<QLabel*, QSpinBox*> fields[] = {
+        {m_leftLabel, m_left}, {m_topLabel, m_top}, {m_widthLabel, m_width}, {m_heightLabel, m_height}};
+    for (const auto& [label, box] : fields) {
+        label->setBuddy(box);
+        inputRow()->addWidget(label);
+        inputRow()->addWidget(box);
+    }
+    const std::pair<QSpinBox*, int> edits[] = {{m_left, Property::ClipLeft},
+                                               {m_top, Property::ClipTop},
+                                               {m_width, Property::ClipWidth},
+                                               {m_height, Property::ClipHeight}};
+    for (const auto& [box, id] : edits) {
+        connect(box, qOverload<int>(&QSpinBox::valueChanged), this,
+                [this, id = id](int value) { this->model()->setValue(id, value); });
+    }
+    setTabOrder(toolBar(), m_left);
+    setTabOrder(m_left, m_top);
+    setTabOrder(m_top, m_width);
+    setTabOrder(m_width, m_height);
+    setFocusProxy(m_left);
+    refreshAll();
+}
+
+void SetImageClipRectHelperPage::retranslateUi()
+{
+    header()->setTitle(tr("Crop the image"));
+    header()->setSubtitle(tr("Drag the handles to crop any part of the image that is not needed."));
+    m_leftLabel->setText(tr("Left"));
+    m_topLabel->setText(tr("Top"));
+    m_widthLabel->setText(tr("Width"));
+    m_heightLabel->setText(tr("Height"));
+    for (QSpinBox* box : {m_left, m_top, m_width, m_height})
+        box->setSuffix(tr("px"));
+    retranslateZoomActions();
+}
+
+void SetImageClipRectHelperPage::onValueChanged(int propertyId, const QVariant& value)
+{
+    BackgroundImageHelperPage::onValueChanged(propertyId, value);
+    const QSize image = model()->imageSize();
+    if (propertyId == Property::ImageSize) {
+        const QSignalBlocker blockLeft(m_left);
+        const QSignalBlocker blockTop(m_top);
+        m_left->setRange(0, image.width() - 1);
+        m_top->setRange(0, image.height() - 1);
+    } else if (propertyId == Property::ClipRect) {
+        const QRect crop = value.toRect();
+        const QSignalBlocker blockLeft(m_left);
+        const QSignalBlocker blockTop(m_top);
+        const QSignalBlocker blockWidth(m_width);
+        const QSignalBlocker blockHeight(m_height);
+        // The crop cannot reach beyond the image's right and bottom edges.
+        m_width->setRange(1, image.width() - crop.x());
+        m_height->setRange(1, image.height() - crop.y());
+        m_left->setValue(crop.x());
+        m_top->setValue(crop.y());
+        m_width->setValue(crop.width());
+        m_height->setValue(crop.height());
+    }
+}
+
+// --- Scale page -------------------------------------------------------------------------------
+
+SetImageScaleHelperPage::SetImageScaleHelperPage(HelperWidget* helper, CanvasPropertyModel* canvasModel,
+                                                 BackgroundElementPropertyModel* model,
+                                                 EditBackgroundElementScene* scene)
+    : BackgroundImageHelperPage(helper, model, scene, EditBackgroundElementScene::ScaleMode),
+      m_canvasModel(canvasModel), m_pixels(new KorvelDoubleSpinBox(this)), m_equals(new QLabel(this)),
+      m_length(new LengthSpinBox(canvasModel->lengthStrategy(), this))
+{
+    m_length->setRange(0, 1000000);
+    inputRow()->addWidget(m_pixels);
+    inputRow()->addWidget(m_equals);
+    inputRow()->addWidget(m_length);
+
+    connect(m_pixels, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            [this](double pixels) { this->model()->setValue(Property::PixelLength, pixels); });
+    connect(m_length, &LengthSpinBox::valueChanged, this,
+            [this](double millimetres) { this->model()->setValue(Property::RealLength, millimetres); });
+
+    setTabOrder(toolBar(), view());
+    setTabOrder(view(), m_pixels);
+    setTabOrder(m_pixels, m_length);
+    setFocusProxy(m_length);
+    refreshAll();
+    updateIcons();
+}
+
+void SetImageScaleHelperPage::retranslateUi()
+{
+    header()->setTitle(tr("Set the image scale"));
+    header()->setSubtitle(tr("Draw a line on the image and set its real world length to set the scale."));
+    m_pixels->setSuffix(tr("px"));
+    retranslateZoomActions();
+}
+
+bool SetImageScaleHelperPage::isValid() const
+{
+    return model()->realLength() > 0 && model()->pixelLength() > 0;
+}
+
+void SetImageScaleHelperPage::updateIcons()
+{
+    BackgroundImageHelperPage::updateIcons();
+    const int size = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    m_equals->setPixmap(ZelvoAppTheme::icon(QStringLiteral("equals")).pixmap(size, size));
+}
+
+void SetImageScaleHelperPage::onValueChanged(int propertyId, const QVariant& value)
+{
+    BackgroundImageHelperPage::onValueChanged(propertyId, value);
+    switch (propertyId) {
+    case Property::ImageSize: {
+        const QSize image = value.toSize();
+        const double diagonal = image.isValid() ? std::hypot(double(image.width()), double(image.height())) : 0.0;
+        const QSignalBlocker block(m_pixels);
+        m_pixels->setRange(0, diagonal);
+        break;
+    }
+    case Property::PixelLength: {
+        const QSignalBlocker block(m_pixels);
+        m_pixels->setValue(value.toDouble());
+        emit validityChanged();
+        break;
+    }
+    case Property::RealLength:
+        m_length->setValueSilently(value.toDouble());
+        emit validityChanged();
+        break;
+    default:
+        break;
+    }
+}
