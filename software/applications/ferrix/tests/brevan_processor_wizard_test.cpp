@@ -13,6 +13,7 @@
 #include <QtWidgets/QStackedWidget>
 
 #include "brevan_processor_test_support.h"
+#include "appengine/zelvo_preferences.h"
 #include "comms/node_controller.h"
 #include "comms/network_interface_monitor.h"
 #include "fake_controller.h"
@@ -173,6 +174,8 @@ protected:
         ASSERT_TRUE(fake.listenForDiscovery());
         nodes().setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
         nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
+        // The pictures are of the light look; the guard of the fixture restores the look.
+        engine->preferences()->setValue(ZelvoPreferences::Theme, QStringLiteral("light"));
         window.resize(900, 640);
         wizard = std::make_unique<ProcessorWizard>(*engine, &window);
         window.show();

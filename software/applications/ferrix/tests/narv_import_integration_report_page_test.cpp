@@ -20,6 +20,8 @@
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "narv_test_support.h"
 #include "review_pictures.h"
+#include "theme_test_support.h"
+#include "widgets/zelvo_app_theme.h"
 #include "widgets/util/helper/helper_widget.h"
 
 namespace narv_import_integration_report_page_test {
@@ -129,6 +131,10 @@ protected:
             korvel::test::saveReviewPicture(renderAt(&window, ratio), QStringLiteral("processor_%1_x%2").arg(name).arg(ratio));
     }
 
+    // The application's light look, put back as it was afterwards.
+    theme_test::ThemeStateGuard themeGuard;
+    theme_test::MemoryPreferences preferences{QStringLiteral("light")};
+    ZelvoAppTheme theme{&preferences};
     QTemporaryDir folder;
     QWidget window;
     std::unique_ptr<ReportHost> host;
