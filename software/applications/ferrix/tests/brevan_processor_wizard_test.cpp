@@ -26,6 +26,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "loopback_comms.h"
 #include "models/brevan_processor_integration_proxy_model.h"
+#include "kit_test_support.h"
 #include "review_pictures.h"
 #include "widgets/image_view.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -154,14 +155,7 @@ public:
     BrevanPairingFinishPage* finish;
 };
 
-QImage renderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget->render(&image);
-    return image;
-}
+using kit_test::renderAt;
 
 class ProcessorWizardTest : public brevan_processor_test::ProcessorProjectTest
 {

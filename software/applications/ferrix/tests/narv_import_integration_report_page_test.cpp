@@ -19,6 +19,7 @@
 #include "helpers/processor_integration/narv_integration_report_preview_widget.h"
 #include "korvel_widgets/settings/versioned_settings.h"
 #include "narv_test_support.h"
+#include "kit_test_support.h"
 #include "review_pictures.h"
 #include "theme_test_support.h"
 #include "widgets/zelvo_app_theme.h"
@@ -45,14 +46,7 @@ const QString faultyReport()
            QStringLiteral("Building") + Sep + QStringLiteral("Keypad,<b>bold</b>\n");
 }
 
-QImage renderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget->render(&image);
-    return image;
-}
+using kit_test::renderAt;
 
 class ReportHost : public HelperWidget
 {
