@@ -3,9 +3,7 @@
 #include <functional>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QSettings>
-#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QSignalSpy>
@@ -230,10 +228,10 @@ TEST(NarvProxyClient, ARefusedConnectionIsReportedOnce)
     QSignalSpy lost(&client, qOverload<QString>(&NarvProxyClient::lostConnection));
     client.connectToProxy(QHostAddress::LocalHost);
     ASSERT_TRUE(waitFor([&] { return lost.size() == 1; }));
+    LogCapture log;
     client.connectToProxy(QHostAddress::LocalHost);
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(lost.size(), 1) << "the same address is not tried again until disconnected";
+    EXPECT_FALSE(log.contains("Attempting connection")) << "the same address is not tried again until disconnected";
+    EXPECT_EQ(lost.size(), 1);
     EXPECT_FALSE(client.sendImportRequest());
 }
 
@@ -253,8 +251,7 @@ TEST(NarvProxyClient, GracefulDisconnectAndSwitchingProxiesReportNoLoss)
     client.connectToProxy(QHostAddress::LocalHost);
     ASSERT_TRUE(second.waitForPeer());
     client.disconnectFromProxy(false);
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return second.peer == nullptr; })) << "the proxy sees the client leave";
     EXPECT_EQ(lost.size(), 0);
 }
 
