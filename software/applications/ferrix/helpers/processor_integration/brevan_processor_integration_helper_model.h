@@ -20,11 +20,14 @@ class ZelvoAppEngine;
 // new one with a one-time password), stores a successful pairing in the project as one
 // undoable command, and passes the manager's progress and results on as its own signals.
 //
-// Any helper can host the pages: it creates one model, hands it to each page (see
-// brevan_processor_integration_pages.h), calls connectToSelectedController whenever it
-// shows the selection page, startPairing (with apply true) when the user moves on from the
-// selection or password page, and stops the comms manager when it shows a page of its
-// own. Destroying the model stops the comms manager. GUI thread only.
+// Any helper can host the pages (BrevanProcessorSelectionPage,
+// BrevanOneTimePasswordSelectionPage, BrevanPairingProgressPage, BrevanPairingFinishPage):
+// it creates one model and hands it to each page, calls connectToSelectedController
+// whenever it shows the selection page, startPairing (with apply true and the password
+// page's text) when the user moves on from the selection or password page, shows the
+// finish page with BrevanResultPage::setResult when processorPairingCompleted arrives, and
+// stops the comms manager when it shows a page of its own. Destroying the model stops the
+// comms manager. GUI thread only.
 class BrevanProcessorIntegrationHelperModel : public QObject
 {
     Q_OBJECT
