@@ -422,8 +422,13 @@ bool NarvPairingCredentials::fromJson(const QByteArray& bytes, NarvPairingCreden
     if (error.error != QJsonParseError::NoError)
         return false;
     out = fromJsonObject(document.object());
-    return !out.clientPrivateKey.isNull() && !out.clientCertificates.isEmpty() && !out.serverCertificates.isEmpty()
-           && !out.clientCertificates.first().isNull() && !out.serverCertificates.first().isNull();
+    return out.isComplete();
+}
+
+bool NarvPairingCredentials::isComplete() const
+{
+    return !clientPrivateKey.isNull() && !clientCertificates.isEmpty() && !serverCertificates.isEmpty() &&
+           !clientCertificates.first().isNull() && !serverCertificates.first().isNull();
 }
 
 NarvPairingInfo NarvPairingInfo::fromJson(const QJsonObject& object)

@@ -193,6 +193,8 @@ struct NarvPairingCredentials
     static bool toJson(const NarvPairingCredentials& credentials, QByteArray& out);
     // True only for complete credentials: a key and a first certificate in each list.
     static bool fromJson(const QByteArray& bytes, NarvPairingCredentials& out);
+    // A key and a first certificate in each list: what a proxy needs to reach a processor.
+    bool isComplete() const;
 
     bool operator==(const NarvPairingCredentials&) const = default;
 };

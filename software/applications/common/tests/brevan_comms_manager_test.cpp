@@ -3,73 +3,22 @@
 #include <functional>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QSettings>
-#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QSignalSpy>
 
 #include "narv_test_credentials.h"
+#include "narv_test_support.h"
 #include "os/log_dispatch.h"
 #include "processor/brevan_comms_manager.h"
 #include "processor/narv_proxy_message.h"
 
 namespace brevan_comms_manager_test {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// A processor proxy on a loopback port: it records the lines the client sends and writes
-// whatever the test scripts, including malformed lines and silence.
-class FakeProxy
-{
-public:
-    FakeProxy()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            peer = server.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, [this] { received += peer->readAll(); });
-        });
-    }
-    uint16_t port() const { return server.serverPort(); }
-    bool waitForPeer() { return waitFor([this] { return peer != nullptr; }); }
-    void send(const QByteArray& bytes)
-    {
-        peer->write(bytes);
-        peer->flush();
-    }
-    void send(int id, const QVariant& payload)
-    {
-        QByteArray bytes;
-        NarvProxyMessage{id, payload}.serialise(bytes);
-        send(bytes);
-    }
-    // The ids of the whole messages received so far.
-    std::vector<int> receivedIds()
-    {
-        QByteArray copy = received;
-        std::vector<int> ids;
-        while (copy.contains("\r\n"))
-            ids.push_back(NarvProxyMessage::parse(copy).id);
-        return ids;
-    }
-
-    QTcpServer server;
-    QTcpSocket* peer = nullptr;
-    QByteArray received;
-};
+using narv_test::FakeProxy;
+using narv_test::testPairing;
+using narv_test::waitFor;
 
 // Collects the log entries written while it lives.
 class LogCapture
@@ -88,17 +37,6 @@ private:
     }
 };
 
-NarvPairingInfo testPairing(const QByteArray& serial)
-{
-    NarvPairingInfo info;
-    info.processorSerial = serial;
-    info.authentication.clientPrivateKey =
-        QSslKey(QByteArray(narv_test_credentials::clientKeyPem), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
-    info.authentication.clientCertificates = QSslCertificate::fromData(narv_test_credentials::clientCertificatePem);
-    info.authentication.serverCertificates = QSslCertificate::fromData(narv_test_credentials::serverCertificatePem);
-    return info;
-}
-
 class BrevanCommsManagerTest : public ::testing::Test
 {
 protected:
@@ -106,8 +44,7 @@ protected:
     {
         manager.proxyClient().setPort(proxy.port());
         manager.connectToController(QHostAddress::LocalHost);
-        ASSERT_TRUE(proxy.waitForPeer());
-        ASSERT_TRUE(waitFor([this] { return proxy.receivedIds().size() >= 3; }));
+        ASSERT_TRUE(proxy.waitForOpening());
     }
 
     void makeReady()
@@ -149,11 +86,10 @@ TEST_F(BrevanCommsManagerTest, PairsAndKeepsThePairingDataWithoutLoggingTheKey)
     manager.reset();
     ASSERT_TRUE(manager.setPairingInfo(pairing));
     ASSERT_TRUE(manager.setPairingInfo(pairing));
-    ASSERT_TRUE(waitFor([this] { return proxy.receivedIds().size() == 5; }));
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(proxy.receivedIds().back(), 3);
-    EXPECT_EQ(proxy.receivedIds().size(), 5u);
+    // A line sent after both: what the proxy has when it arrives is all they sent.
+    manager.proxyClient().sendCancelImport();
+    ASSERT_TRUE(waitFor([this] { return proxy.receivedIds().size() >= 5 && proxy.receivedIds().back() == 6; }));
+    EXPECT_EQ(proxy.receivedIds(), (std::vector<int>{0, 1, 2, 4, 3, 6}));
 
     const QByteArray keyBody = QByteArray(narv_test_credentials::clientKeyPem).split('\n').at(1);
     EXPECT_FALSE(log.entries.contains(keyBody)) << "the private key never reaches the log";
@@ -184,17 +120,16 @@ TEST_F(BrevanCommsManagerTest, RefusedPairingAndResultsForOtherSerials)
 TEST_F(BrevanCommsManagerTest, SilentProxyTimesOutAndStopEndsPendingWork)
 {
     QSignalSpy completed(&manager, &BrevanCommsManager::pairingComplete);
-    ASSERT_TRUE(manager.startPairing("P1", QString(), 50));
+    ASSERT_TRUE(manager.startPairing("P1", QString(), 240000));
+    ASSERT_TRUE(narv_test::forceTimeout(narv_test::runningTimer(&manager, 240000)));
     ASSERT_TRUE(waitFor([&] { return completed.size() == 1; }));
     EXPECT_EQ(completed.at(0).at(0).value<NarvPairingResult>().errorMessage(), QStringLiteral("Pairing process timed out"));
 
-    ASSERT_TRUE(manager.startPairing("P2", QString(), 100));
+    ASSERT_TRUE(manager.startPairing("P2", QString(), 100000));
     manager.stop();
     ASSERT_EQ(completed.size(), 2);
     EXPECT_EQ(completed.at(1).at(0).value<NarvPairingResult>().errorMessage(), QStringLiteral("Pairing cancelled"));
-    QThread::msleep(150);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(completed.size(), 2) << "a cancelled pairing never times out later";
+    EXPECT_EQ(narv_test::runningTimer(&manager, 100000), nullptr) << "a cancelled pairing never times out later";
 }
 
 TEST_F(BrevanCommsManagerTest, ImportsMergedObjectsOnlyWhenReady)
@@ -234,7 +169,8 @@ TEST_F(BrevanCommsManagerTest, ImportsMergedObjectsOnlyWhenReady)
     EXPECT_EQ(imported.at(1).at(0).value<NarvImportResult>().errorMessage(),
               QStringLiteral("An internal controller error occurred"));
 
-    ASSERT_TRUE(manager.startImport(50));
+    ASSERT_TRUE(manager.startImport(120000));
+    ASSERT_TRUE(narv_test::forceTimeout(narv_test::runningTimer(&manager, 120000)));
     ASSERT_TRUE(waitFor([&] { return imported.size() == 3; }));
     EXPECT_EQ(imported.at(2).at(0).value<NarvImportResult>().errorMessage(), QStringLiteral("Import timed out"));
     ASSERT_TRUE(waitFor([this] { return proxy.receivedIds().back() == 6; })) << "the time-out cancels at the proxy";
@@ -292,10 +228,10 @@ TEST(NarvProxyClient, ARefusedConnectionIsReportedOnce)
     QSignalSpy lost(&client, qOverload<QString>(&NarvProxyClient::lostConnection));
     client.connectToProxy(QHostAddress::LocalHost);
     ASSERT_TRUE(waitFor([&] { return lost.size() == 1; }));
+    LogCapture log;
     client.connectToProxy(QHostAddress::LocalHost);
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(lost.size(), 1) << "the same address is not tried again until disconnected";
+    EXPECT_FALSE(log.contains("Attempting connection")) << "the same address is not tried again until disconnected";
+    EXPECT_EQ(lost.size(), 1);
     EXPECT_FALSE(client.sendImportRequest());
 }
 
@@ -315,8 +251,7 @@ TEST(NarvProxyClient, GracefulDisconnectAndSwitchingProxiesReportNoLoss)
     client.connectToProxy(QHostAddress::LocalHost);
     ASSERT_TRUE(second.waitForPeer());
     client.disconnectFromProxy(false);
-    QThread::msleep(50);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return second.peer == nullptr; })) << "the proxy sees the client leave";
     EXPECT_EQ(lost.size(), 0);
 }
 

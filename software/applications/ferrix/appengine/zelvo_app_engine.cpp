@@ -41,6 +41,9 @@
 #include "cloud/online_cloud_provider_library.h"
 #include "comms/node_beacon.h"
 #include "comms/node_controller.h"
+#include "models/brevan_processor_integration_model.h"
+#include "processor/brevan_comms_manager.h"
+#include "processor/narv_configuration_manager.h"
 #include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
@@ -231,6 +234,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_nodeController = std::make_unique<NodeController>();
     m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
+    m_narvConfigurationManager = std::make_unique<NarvConfigurationManager>();
+    m_brevanCommsManager = std::make_unique<BrevanCommsManager>();
     m_discoveredDevicesModel = std::make_unique<DiscoveredDevicesModel>(m_nodeController.get(), m_cloudFacade.get());
     m_directConnectAddressesModel = std::make_unique<DirectConnectAddressesModel>();
     m_selectionManager = std::make_unique<ZelvoSelectionManager>(m_contextManager.get());
@@ -261,6 +266,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_openingTimesModel = std::make_unique<OpeningTimesModel>();
     m_universeProxyModel = std::make_unique<ZelvoUniverseProxyModel>(m_universeNameCache.get());
     m_universeProxyModel->setSourceModel(m_universeModel.get());
+    m_brevanProcessorIntegrationModel = std::make_unique<BrevanProcessorIntegrationModel>(*m_brevanCommsManager);
     m_mediaMetaDataProvider = std::make_unique<MediaMetaDataProvider>();
     m_presetLibrary = std::make_unique<ZelvoPresetLibrary>(*m_mediaMetaDataProvider);
     m_timeCursor = std::make_unique<TimeCursor>();
@@ -503,6 +509,7 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         [this] { m_planScene->loadProject(); },
         [this] { m_applicationModels->populate(); },
         [this] { m_networkModel->rebuild(); },
+        [this] { m_brevanProcessorIntegrationModel->rebuild(true); },
         [this] { m_spaceGroupCache->rebuild(); },
         [this] { m_arrayCreationToolPropertyModel->updateCanvasSize(); },
         [this] { m_astronomicalEventCalculator->setLocationFromProject(); },
@@ -574,6 +581,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_controllerPropertyModel->onProjectDeactivated();
         },
         [this] { m_stateMachine->postCloseProject(); },
+        [this] { m_narvConfigurationManager->clear(); },
         [this] { m_nextSpaceColour = 0; },
         [this] { m_arrayCreationToolPropertyModel->reset(); },
         [] { Editor::instance()->reset(); },
@@ -588,6 +596,7 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
         [this] { m_integrationMetaData->clear(); },
         [this] { m_applicationModels->rebuild(); },
         [this] { m_networkModel->clear(); },
+        [this] { m_brevanProcessorIntegrationModel->rebuild(false); },
         [this] {
             PatchCache::instance()->clear();
             m_patchUsage->reset();
@@ -703,8 +712,9 @@ void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChange
     m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
 }
 
-void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&)
+void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal& signal)
 {
+    m_brevanProcessorIntegrationModel->onConfigDataChanged(signal);
     m_integrationMetaData->invalidate(Integrations::Narv);
 }
 

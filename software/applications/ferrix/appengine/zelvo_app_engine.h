@@ -117,6 +117,9 @@ class HelpCenter;
 class OnlineNotificationMonitor;
 class QMenu;
 class QPoint;
+class BrevanCommsManager;
+class BrevanProcessorIntegrationModel;
+class NarvConfigurationManager;
 class ZelvoCloudFacade;
 class ZelvoGui;
 class ZelvoLengthStrategy;
@@ -162,6 +165,14 @@ public:
     LiveOutputManager* liveOutputManager() const { return m_liveOutputManager.get(); }
     // The remote site of the current project, as the user interface sees it.
     ZelvoCloudFacade* cloudFacade() const { return m_cloudFacade.get(); }
+    // The processor configuration of the open project, the one road to Brevan processors,
+    // and the processors it reports with the project's paired one.
+    NarvConfigurationManager* narvConfigurationManager() const { return m_narvConfigurationManager.get(); }
+    BrevanCommsManager* brevanCommsManager() const { return m_brevanCommsManager.get(); }
+    BrevanProcessorIntegrationModel* brevanProcessorIntegrationModel() const
+    {
+        return m_brevanProcessorIntegrationModel.get();
+    }
     // The reachable controllers and devices, for the commissioning helpers.
     DiscoveredDevicesModel* discoveredDevicesModel() const { return m_discoveredDevicesModel.get(); }
     // The project's direct-connection addresses; empty while no project is active.
@@ -472,6 +483,8 @@ private:
     // After the controller table, which it sends through and which outlives it.
     std::unique_ptr<DaliController> m_daliController;
     std::unique_ptr<ZelvoCloudFacade> m_cloudFacade;
+    std::unique_ptr<NarvConfigurationManager> m_narvConfigurationManager;
+    std::unique_ptr<BrevanCommsManager> m_brevanCommsManager;
     // After the controller table and the facade, which they follow.
     std::unique_ptr<DiscoveredDevicesModel> m_discoveredDevicesModel;
     std::unique_ptr<DirectConnectAddressesModel> m_directConnectAddressesModel;
@@ -558,6 +571,8 @@ private:
     std::unique_ptr<UniverseModel> m_universeModel;
     // Over the universe model and the name cache, so it goes before both.
     std::unique_ptr<ZelvoUniverseProxyModel> m_universeProxyModel;
+    // Over the comms manager, so it goes before it.
+    std::unique_ptr<BrevanProcessorIntegrationModel> m_brevanProcessorIntegrationModel;
     std::unique_ptr<PatchModel> m_patchModel;
     // Over the astronomical calculator, so it goes before it.
     std::unique_ptr<ScheduleTagSetModel> m_scheduleTagSetModel;

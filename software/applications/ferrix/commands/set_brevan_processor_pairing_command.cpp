@@ -15,10 +15,7 @@ namespace set_brevan_processor_pairing_detail {
 // chain the controller could not use them.
 bool isComplete(const NarvPairingInfo& info)
 {
-    const NarvPairingCredentials& credentials = info.authentication;
-    return !info.processorSerial.isNull() && !credentials.clientPrivateKey.isNull() &&
-           !credentials.clientCertificates.isEmpty() && !credentials.clientCertificates.first().isNull() &&
-           !credentials.serverCertificates.isEmpty() && !credentials.serverCertificates.first().isNull();
+    return !info.processorSerial.isNull() && info.authentication.isComplete();
 }
 
 } // namespace set_brevan_processor_pairing_detail

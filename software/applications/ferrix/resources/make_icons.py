@@ -138,6 +138,7 @@ FIGURES = {
     "send_to_front": rect(3, 3, 10, 10, 1) + rect(11, 11, 10, 10, 1) + rect(7, 7, 10, 10, 1, True),
     "set_location": p("M12 22 s-7 -7 -7 -12 a7 7 0 0 1 14 0 c0 5 -7 12 -7 12 Z") + circle(12, 10, 2.5),
     "settings": GEAR,
+    "show_error": circle(12, 12, 9) + p("M12 7 V13") + circle(12, 16.5, 1.2, True),
     "show_grid": rect(3, 3, 18, 18, 1) + p("M9 3 V21 M15 3 V21 M3 9 H21 M3 15 H21"),
     "show_more": circle(5, 12, 1.8, True) + circle(12, 12, 1.8, True) + circle(19, 12, 1.8, True),
     "show_more_active": rect(1, 7, 22, 10, 5) + circle(6, 12, 1.6, True) + circle(12, 12, 1.6, True)
@@ -231,7 +232,7 @@ ON_ACCENT = {"close_tooltip"}
 
 
 def main():
-    assert len(FIGURES) == 105, len(FIGURES)
+    assert len(FIGURES) == 106, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
             write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))

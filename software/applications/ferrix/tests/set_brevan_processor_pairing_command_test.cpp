@@ -6,7 +6,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
-#include "../../common/tests/narv_test_credentials.h"
+#include "narv_test_support.h"
 #include "appengine/orvane_flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine_test_support.h"
@@ -24,16 +24,7 @@ const FlavourDefinition& pairingFlavour()
     return flavour;
 }
 
-NarvPairingInfo pairing(const QByteArray& serial)
-{
-    NarvPairingInfo info;
-    info.processorSerial = serial;
-    info.authentication.clientPrivateKey =
-        QSslKey(QByteArray(narv_test_credentials::clientKeyPem), QSsl::Rsa, QSsl::Pem, QSsl::PrivateKey);
-    info.authentication.clientCertificates = QSslCertificate::fromData(narv_test_credentials::clientCertificatePem);
-    info.authentication.serverCertificates = QSslCertificate::fromData(narv_test_credentials::serverCertificatePem);
-    return info;
-}
+using narv_test::testPairing;
 
 // Every message Qt's log would carry while it is installed.
 class CapturedLog
@@ -84,7 +75,7 @@ protected:
 
 TEST_F(SetBrevanProcessorPairingCommandTest, StoresTheIdentityTheCredentialsAsJsonAndTheText)
 {
-    const NarvPairingInfo info = pairing("PX-0042");
+    const NarvPairingInfo info = testPairing("PX-0042");
     auto* command = new SetBrevanProcessorPairingCommand(info, QStringLiteral("Main processor"), *engine);
     EXPECT_EQ(command->text(), QStringLiteral("Set Brevan processor pairing"));
     command_test::pushAndCompareTwice(undo, command, &configuration, [&] {
@@ -119,7 +110,7 @@ TEST_F(SetBrevanProcessorPairingCommandTest, IncompleteCredentialsAreNotStored)
          [](NarvPairingInfo& info) { info.authentication.serverCertificates.prepend(QSslCertificate()); }},
     };
     for (const Row& row : rows) {
-        NarvPairingInfo info = pairing("PX-0042");
+        NarvPairingInfo info = testPairing("PX-0042");
         row.spoil(info);
         ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(info, QStringLiteral("t"), *engine))) << row.what;
         EXPECT_TRUE(Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID)->clientCredentials.isEmpty())
@@ -131,8 +122,8 @@ TEST_F(SetBrevanProcessorPairingCommandTest, IncompleteCredentialsAreNotStored)
 TEST_F(SetBrevanProcessorPairingCommandTest, PairingsInARowAreOneUndoStepBackToTheFirstConfiguration)
 {
     const std::string before = configuration();
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(pairing("PX-0042"), QStringLiteral("a"), *engine)));
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(pairing("PX-0043"), QStringLiteral("b"), *engine)));
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"), *engine)));
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0043"), QStringLiteral("b"), *engine)));
     const std::string last = configuration();
     EXPECT_NE(last, before);
     EXPECT_EQ(undo.baseStack()->count(), 1);
@@ -140,16 +131,16 @@ TEST_F(SetBrevanProcessorPairingCommandTest, PairingsInARowAreOneUndoStepBackToT
     EXPECT_EQ(configuration(), before);
     undo.baseStack()->redo();
     EXPECT_EQ(configuration(), last);
-    EXPECT_EQ(SetBrevanProcessorPairingCommand(pairing("x"), QString(), *engine).id(),
-              SetBrevanProcessorPairingCommand(pairing("y"), QString(), *engine).id());
-    EXPECT_NE(SetBrevanProcessorPairingCommand(pairing("x"), QString(), *engine).id(), -1);
+    EXPECT_EQ(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), *engine).id(),
+              SetBrevanProcessorPairingCommand(testPairing("y"), QString(), *engine).id());
+    EXPECT_NE(SetBrevanProcessorPairingCommand(testPairing("x"), QString(), *engine).id(), -1);
 }
 
 TEST_F(SetBrevanProcessorPairingCommandTest, ThePairingStoredAlreadyOrAMissingConfigurationIsRefused)
 {
-    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(pairing("PX-0042"), QStringLiteral("a"), *engine)));
-    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(pairing("PX-0042"), QStringLiteral("a"), *engine)));
-    EXPECT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(pairing("PX-0042"), QStringLiteral("b"), *engine)))
+    ASSERT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"), *engine)));
+    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("a"), *engine)));
+    EXPECT_TRUE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0042"), QStringLiteral("b"), *engine)))
         << "another text is a change";
 
     {
@@ -157,14 +148,14 @@ TEST_F(SetBrevanProcessorPairingCommandTest, ThePairingStoredAlreadyOrAMissingCo
         Archive::remove(BrevanConfigData::ARRAY_ID, Archive::get<BrevanConfigData>(BrevanConfigData::OBJECT_ID));
         context.commit();
     }
-    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(pairing("PX-0044"), QStringLiteral("c"), *engine)));
+    EXPECT_FALSE(undo.push(new SetBrevanProcessorPairingCommand(testPairing("PX-0044"), QStringLiteral("c"), *engine)));
 }
 
 // The controller needs the key, so the project keeps it; nothing else may carry it: not
 // the log, not the command's text on the undo stack.
 TEST_F(SetBrevanProcessorPairingCommandTest, TheKeyIsNeverLoggedNorShown)
 {
-    const NarvPairingInfo info = pairing("PX-0042");
+    const NarvPairingInfo info = testPairing("PX-0042");
     const QByteArray keyPem = info.authentication.clientPrivateKey.toPem();
     // A line of the key's body, as any form of it would carry it.
     const QString keyLine = QString::fromLatin1(keyPem.split('\n').value(1));

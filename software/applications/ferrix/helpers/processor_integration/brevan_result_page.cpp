@@ -1,0 +1,49 @@
+#include "helpers/processor_integration/brevan_result_page.h"
+
+#include "helpers/processor_integration/brevan_processor_integration_helper_model.h"
+#include "widgets/zelvo_header_label.h"
+
+BrevanResultPage::BrevanResultPage(HelperWidget* helper, BrevanProcessorIntegrationHelperModel& model)
+    : HelperInfoPage(helper), m_model(model)
+{
+    // Both texts may quote what the proxy reported (a serial, an error).
+    header()->titleLabel()->setTextFormat(Qt::PlainText);
+    header()->subtitleLabel()->setTextFormat(Qt::PlainText);
+    connect(&m_model, &BrevanProcessorIntegrationHelperModel::controllerOnlineStatusChanged, this,
+            &HelperPage::validityChanged);
+}
+
+void BrevanResultPage::setResult(bool success, const QString& message)
+{
+    if (success != m_success) {
+        m_success = success;
+        emit validityChanged();
+    }
+    setSubtitle(message);
+}
+
+void BrevanResultPage::retranslateUi()
+{
+    setTitle(titleText());
+}
+
+bool BrevanResultPage::isValid() const
+{
+    return m_success || m_model.isControllerOnline();
+}
+
+void BrevanResultPage::pageEntered()
+{
+    setTitle(titleText());
+}
+
+BrevanPairingFinishPage::BrevanPairingFinishPage(HelperWidget* helper, BrevanProcessorIntegrationHelperModel& model)
+    : BrevanResultPage(helper, model)
+{
+    setObjectName(QStringLiteral("BrevanPairingFinishPage"));
+}
+
+QString BrevanPairingFinishPage::titleText() const
+{
+    return tr("Processor (%1)").arg(model().processorSerial());
+}

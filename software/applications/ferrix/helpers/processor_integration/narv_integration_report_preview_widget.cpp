@@ -1,0 +1,133 @@
+#include "helpers/processor_integration/narv_integration_report_preview_widget.h"
+
+#include <QtCore/QFileSystemWatcher>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTreeWidget>
+
+#include "widgets/zelvo_app_theme.h"
+
+namespace narv_integration_report_preview_widget_detail {
+
+QString errorText(const ReportError& error)
+{
+    QString text = error.message;
+    if (error.row != -1)
+        text += QLatin1Char(' ') + NarvIntegrationReportPreviewWidget::tr("row") + QStringLiteral(": ") +
+                QString::number(error.row);
+    if (error.column != -1)
+        text += QLatin1Char(' ') + NarvIntegrationReportPreviewWidget::tr("col") + QStringLiteral(": ") +
+                QString::number(error.column);
+    return text;
+}
+
+} // namespace narv_integration_report_preview_widget_detail
+
+NarvIntegrationReportPreviewWidget::NarvIntegrationReportPreviewWidget(QWidget* parent)
+    : TranslatableWidget<FilePreviewWidget, Ui::NoForm>(parent)
+    , m_errorTree(new QTreeWidget(this))
+    , m_rootItem(new QTreeWidgetItem(m_errorTree))
+    , m_watcher(new QFileSystemWatcher(this))
+{
+    setObjectName(QStringLiteral("NarvIntegrationReportPreviewWidget"));
+    m_errorTree->setObjectName(QStringLiteral("reportErrors"));
+    m_errorTree->setFrameShape(QFrame::NoFrame);
+    m_errorTree->setMouseTracking(true);
+    m_errorTree->setSelectionMode(QAbstractItemView::NoSelection);
+    m_errorTree->setHeaderHidden(true);
+    // Item views draw their texts as they stand; the plain delegate keeps it so whatever
+    // the application's default delegate may learn.
+    m_errorTree->setItemDelegate(new QStyledItemDelegate(m_errorTree));
+    m_errorTree->setWordWrap(true);
+    m_errorTree->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_errorTree);
+    reloadIcons();
+    // A save that replaces the file drops it from the watch; it is watched again on reparse.
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] {
+        reparse();
+        watch();
+    });
+}
+
+NarvIntegrationReportPreviewWidget::~NarvIntegrationReportPreviewWidget() = default;
+
+void NarvIntegrationReportPreviewWidget::setFilePath(const QString& path)
+{
+    if (path == m_filePath)
+        return;
+    unwatch();
+    m_filePath = path;
+    reparse();
+    watch();
+}
+
+void NarvIntegrationReportPreviewWidget::watch()
+{
+    if (!m_filePath.isEmpty() && !m_watcher->files().contains(m_filePath))
+        m_watcher->addPath(m_filePath);
+}
+
+void NarvIntegrationReportPreviewWidget::unwatch()
+{
+    if (!m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+}
+
+void NarvIntegrationReportPreviewWidget::clearErrors()
+{
+    m_errorTree->hide();
+    qDeleteAll(m_rootItem->takeChildren());
+}
+
+void NarvIntegrationReportPreviewWidget::reparse()
+{
+    clearErrors();
+    m_parser.clear();
+    if (m_filePath.isEmpty())
+        return;
+    const bool valid = m_parser.parse(m_filePath);
+    if (valid != m_valid) {
+        m_valid = valid;
+        emit validityChanged();
+    }
+    if (m_parser.errors.empty())
+        return;
+    for (const ReportError& error : m_parser.errors) {
+        auto* item = new QTreeWidgetItem(m_rootItem);
+        item->setText(0, narv_integration_report_preview_widget_detail::errorText(error));
+    }
+    updateSummary();
+    m_errorTree->expandItem(m_rootItem);
+    m_errorTree->show();
+}
+
+void NarvIntegrationReportPreviewWidget::updateSummary()
+{
+    m_rootItem->setText(0, tr("Encountered %n error(s) when parsing the report", nullptr, m_rootItem->childCount()));
+}
+
+void NarvIntegrationReportPreviewWidget::clear()
+{
+    if (!m_filePath.isEmpty()) {
+        unwatch();
+        m_filePath.clear();
+        reparse();
+    }
+    if (m_valid) {
+        m_valid = false;
+        emit validityChanged();
+    }
+}
+
+void NarvIntegrationReportPreviewWidget::reloadIcons()
+{
+    m_rootItem->setIcon(0, ZelvoAppTheme::icon(QStringLiteral("show_error")));
+}
+
+void NarvIntegrationReportPreviewWidget::retranslateUi()
+{
+    updateSummary();
+}
