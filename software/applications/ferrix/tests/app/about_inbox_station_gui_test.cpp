@@ -127,6 +127,11 @@ void clickText(QTextBrowser* browser, const QString& text)
 // The picture for review, with the scale factor in its name when the screen is scaled.
 void review(QWidget* widget, const QString& name)
 {
+    // Layouts that changed with the last input settle over a few rounds of events.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        deliverPosted();
+    }
     const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
     korvel::test::saveReviewPicture(widget, name + QStringLiteral("_x") + scale);
 }
@@ -216,8 +221,8 @@ TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndE
 TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEachEntryOpensItsPage)
 {
     QSettings().remove(QStringLiteral("Announcements"));
-    const QByteArray feed = R"({"releases": [{"version": "250.1", "platforms": [{"os": "linux",
-                                   "downloadpage": "https://example.test/250.1", "notes": "<p>Faster plans</p>"}]}],
+    const QByteArray feed = R"({"releases": [{"version": "250.1", "notes": "<p>Faster plans</p>", "platforms": [{"os": "linux",
+                                   "downloadpage": "https://example.test/250.1"}]}],
         "messages": [{"title": "Portal maintenance", "subtitle": "Sunday, one hour", "priority": "high", "version": {},
                       "content": "<p>The portal is down. <a href=\"http://example.test/plain\">plain</a> and <a href=\"https://example.test/more\">more</a></p>"},
                      {"title": "Training dates", "subtitle": "", "version": {},
@@ -316,7 +321,7 @@ PlacedStations placeStations()
 {
     PlacedStations placed;
     Archive::EditContext context;
-    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), -1);
+    const int32_t space = PellixOperations::createSpace({}, QPolygonF(QRectF(0, 0, 8000, 6000)), 0);
     const auto add = [space](uint8_t modelClass, QPointF at) {
         auto* station = new TouchStation();
         station->model.modelClass = modelClass;
@@ -336,7 +341,7 @@ PlacedStations placeStations()
     };
     placed.panel = add(StationModel::TouchScreen, QPointF(2000, 2000));
     placed.phone = add(StationModel::MobileTouchApplication, QPointF(5000, 3000));
-    context.commit();
+    UsageTracker::commitWithUsage(context);
     return placed;
 }
 
@@ -386,7 +391,9 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     EXPECT_TRUE(widget->pairingGroup()->isVisible());
     EXPECT_TRUE(widget->simulationGroup()->isVisible());
     EXPECT_EQ(widget->xBox()->value(), 2000);
+    EXPECT_FALSE(widget->spaceBox()->currentText().isEmpty()) << "the station's space is named";
     review(&window(), QStringLiteral("station_properties_touch_panel"));
+    review(widget, QStringLiteral("station_properties_touch_panel_widget"));
 
     QUndoStack* undo = engine().undoManager()->activeStack();
     const int start = undo->index();
@@ -433,6 +440,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     EXPECT_FALSE(widget->simulationGroup()->isVisible());
     EXPECT_EQ(widget->xBox()->value(), 5000);
     review(&window(), QStringLiteral("station_properties_mobile"));
+    review(widget, QStringLiteral("station_properties_mobile_widget"));
     clickStation(placed.panel, Qt::ControlModifier);
     EXPECT_FALSE(widget->pairingGroup()->isVisible());
 

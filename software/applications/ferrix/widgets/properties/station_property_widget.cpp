@@ -1,5 +1,6 @@
 #include "widgets/properties/station_property_widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCore/QSignalBlocker>
@@ -62,14 +63,16 @@ StationPropertyWidget::StationPropertyWidget(ZelvoAppEngine* engine, QWidget* pa
     // With several stations at different places the arrows move them all by a step.
     for (LengthSpinBox* position : {m_x, m_y})
         position->spinBox()->setOption(KorvelDoubleSpinBox::DeltaStepsWhenCleared, true);
-    addRows(grid(m_placement), m_placementTitle, {{m_spaceLabel, m_space}, {m_xLabel, m_x}, {m_yLabel, m_y}});
+    m_grids[0] = grid(m_placement);
+    addRows(m_grids[0], m_placementTitle, {{m_spaceLabel, m_space}, {m_xLabel, m_x}, {m_yLabel, m_y}});
 
     m_pairing = new QWidget(container);
     m_pairingTitle = heading(m_pairing);
     m_mobilePairingLabel = caption(m_pairing);
     m_mobilePairing = new QCheckBox(m_pairing);
     m_mobilePairing->setObjectName(QStringLiteral("stationMobilePairing"));
-    addRow(spacedGroup(m_pairing, m_pairingTitle), 2, m_mobilePairingLabel, m_mobilePairing);
+    m_grids[1] = spacedGroup(m_pairing, m_pairingTitle);
+    addRow(m_grids[1], 2, m_mobilePairingLabel, m_mobilePairing);
 
     m_simulation = new QWidget(container);
     m_simulationTitle = heading(m_simulation);
@@ -81,9 +84,9 @@ StationPropertyWidget::StationPropertyWidget(ZelvoAppEngine* engine, QWidget* pa
     m_orientation->setObjectName(QStringLiteral("stationOrientation"));
     m_orientation->addItem(QString(), QVariant::fromValue(Touch::Landscape));
     m_orientation->addItem(QString(), QVariant::fromValue(Touch::Portrait));
-    QGridLayout* simulation = spacedGroup(m_simulation, m_simulationTitle);
-    addRow(simulation, 2, m_physicalOrientationLabel, m_physicalOrientation);
-    addRow(simulation, 3, m_orientationLabel, m_orientation);
+    m_grids[2] = spacedGroup(m_simulation, m_simulationTitle);
+    addRow(m_grids[2], 2, m_physicalOrientationLabel, m_physicalOrientation);
+    addRow(m_grids[2], 3, m_orientationLabel, m_orientation);
 
     auto* groups = new QVBoxLayout(container);
     groups->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +144,7 @@ void StationPropertyWidget::updateEditor(int propertyId, const QVariant& value)
         const bool touchPanels = value.isValid() && value.toUInt() == 0;
         m_pairing->setVisible(touchPanels);
         m_simulation->setVisible(touchPanels);
+        alignCaptions();
         break;
     }
     case Model::Space:
@@ -220,4 +224,21 @@ void StationPropertyWidget::retranslateUi()
     m_pairingTitle->setText(tr("Pairing"));
     m_simulationTitle->setText(tr("Simulation"));
     m_disclosure->setText(tr("Properties"));
+    alignCaptions();
+}
+
+void StationPropertyWidget::alignCaptions()
+{
+    // The groups are grids of their own; one caption column down all three keeps the
+    // editors in line. Captions of a hidden group take no room.
+    int width = 0;
+    const std::pair<QWidget*, QLabel*> captions[] = {
+        {m_placement, m_spaceLabel}, {m_placement, m_xLabel}, {m_placement, m_yLabel},
+        {m_pairing, m_mobilePairingLabel}, {m_simulation, m_physicalOrientationLabel}, {m_simulation, m_orientationLabel}};
+    for (const auto& [group, caption] : captions) {
+        if (!group->isHidden())
+            width = std::max(width, caption->sizeHint().width());
+    }
+    for (QGridLayout* grid : m_grids)
+        grid->setColumnMinimumWidth(0, width);
 }

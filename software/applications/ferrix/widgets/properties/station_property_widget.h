@@ -6,6 +6,7 @@
 class LengthSpinBox;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class ZelvoAppEngine;
 class ZelvoProgressiveDisclosureButton;
@@ -38,6 +39,9 @@ public:
     QComboBox* orientationBox() const { return m_orientation; }
 
 private:
+    void alignCaptions();
+
+    QGridLayout* m_grids[3] = {};
     ZelvoProgressiveDisclosureButton* m_disclosure;
     QWidget* m_placement;
     QWidget* m_pairing;
