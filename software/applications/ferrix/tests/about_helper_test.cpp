@@ -29,7 +29,7 @@
 #include "widgets/util/helper/helper_rich_text_view.h"
 #include "widgets/zelvo_header_label.h"
 
-namespace {
+namespace about_helper_test {
 
 enum Place
 {
@@ -86,8 +86,6 @@ protected:
     AnnouncementDatabase announcements{nullptr};
     QWidget host;
 };
-
-} // namespace
 
 TEST_F(AboutHelperTest, InstalledNotesAreFoundBesideTheProgramOrOneFolderUpAndTheReleaseNotesJoinTheInbox)
 {
@@ -151,8 +149,9 @@ TEST_F(AboutHelperTest, TheLicenceTextHasASectionPerResourceWithCrLfAsBreaksAndE
                   row.sourcesShown)
             << html.toStdString();
         // Escaped, the address in angle brackets stays readable.
-        if (row.sourcesShown)
+        if (row.sourcesShown) {
             EXPECT_TRUE(licences.document()->toPlainText().contains(QStringLiteral("<https://www.gnu.org/licenses/>")));
+        }
     }
     // The program's own notices name every library it links.
     const QString shipped = LicenceDocument().document()->toPlainText();
@@ -268,6 +267,9 @@ TEST_F(AboutHelperTest, OnlyUsableSocialLinksGetButtonsAndLinksOpenOnlyWhenTheyA
         emit browser->anchorClicked(QUrl(QString::fromLatin1(link)));
     EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/licence"))});
     EXPECT_EQ(browser->source(), QUrl()) << "the browser itself followed nothing";
+    // The helper goes with the focus in the licence text, whose document dies first.
+    browser->setFocus();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(AboutHelperTest, APaletteChangeRebuildsAVisitedLicenceTextWithTheNewHeadingColour)
@@ -297,3 +299,5 @@ TEST_F(AboutHelperTest, APaletteChangeRebuildsAVisitedLicenceTextWithTheNewHeadi
     QApplication::setPalette(before);
     EXPECT_TRUE(after.contains(QStringLiteral("H3 { color: #123456 }"))) << after.toStdString();
 }
+
+} // namespace about_helper_test

@@ -300,8 +300,9 @@ TEST_F(UpdateNoticeTest, InboxRowsAreBoldWhileUnreadMarkedWhenImportantAndShowTh
         const CardStyle card = helper.inboxPage()->delegate()->rowOptions(option, view->model()->index(at, 0));
         EXPECT_EQ(card.titleFont.weight() == QFont::Bold, row.bold) << row.title;
         EXPECT_EQ(card.has(CardStyle::LeftColourTag), row.marked) << row.title;
-        if (row.marked)
+        if (row.marked) {
             EXPECT_EQ(card.leftBrush.color(), ZelvoStyle::colour(ZelvoStyle::Negative));
+        }
         EXPECT_EQ(card.subtitle, QString::fromUtf8(row.second));
         EXPECT_EQ(card.has(CardStyle::DetailedText), *row.second != 0) << row.title;
         EXPECT_TRUE(card.has(CardStyle::Arrow));
@@ -336,6 +337,10 @@ TEST_F(UpdateNoticeTest, TheMessagePageIsMadeOnceAndShowsEachMessageInTurn)
     page->setAnnouncement(nullptr);
     EXPECT_TRUE(page->document()->isEmpty());
     EXPECT_TRUE(page->title().isEmpty());
+    // Closed with the focus in the text: the page's document goes before its view, which
+    // must not touch it on the way out.
+    page->textView()->browser()->setFocus();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(UpdateNoticeTest, EachKindOfNotificationOpensItsPageAndIsMarkedRead)

@@ -192,6 +192,13 @@ AboutHelper::AboutHelper(AboutDocuments& documents, const FlavourDefinition& fla
     retranslateUi();
 }
 
+AboutHelper::~AboutHelper()
+{
+    // The licence text dies with this object, before the base deletes the page showing it.
+    if (auto* page = static_cast<HelperDocumentPage*>(this->page(LICENCES_PAGE)))
+        page->releaseDocument();
+}
+
 void AboutHelper::retranslateUi()
 {
     setTitle(tr("About %1").arg(QString::fromLatin1(ZelvoApp::APPLICATION_NAME)));

@@ -86,6 +86,7 @@ public:
     AboutHelper(ZelvoAppEngine* engine, QWidget* parent);
     // The same over documents and an edition of one's own.
     AboutHelper(AboutDocuments& documents, const FlavourDefinition& flavour, QWidget* parent);
+    ~AboutHelper() override;
 
     void retranslateUi() override;
     QString finishButtonText() const override;

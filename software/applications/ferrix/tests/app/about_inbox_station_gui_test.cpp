@@ -41,6 +41,7 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/korvel_double_spin_box.h"
 #include "korvel_widgets/input/length_spin_box.h"
+#include "widgets/zelvo_length_strategy.h"
 #include "loopback_http_server.h"
 #include "output/remote_device.h"
 #include "review_pictures.h"
@@ -397,12 +398,14 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
 
     QUndoStack* undo = engine().undoManager()->activeStack();
     const int start = undo->index();
+    // Typed in centimetres, the project's unit here.
+    ASSERT_EQ(engine().lengthStrategy()->unit(), Korvel::LengthUnit::Centimeters);
     // Typing a new X and Enter moves the station: one step.
     QLineEdit* xText = widget->xBox()->spinBox()->findChild<QLineEdit*>();
     ASSERT_NE(xText, nullptr);
     click(xText);
     QTest::keyClick(xText, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(xText, QStringLiteral("2500"));
+    QTest::keyClicks(xText, QStringLiteral("250"));
     QTest::keyClick(xText, Qt::Key_Return);
     deliverPosted();
     EXPECT_EQ(undo->index(), start + 1);

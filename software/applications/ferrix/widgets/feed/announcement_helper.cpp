@@ -77,6 +77,12 @@ ReleaseMessagePage::ReleaseMessagePage(HelperWidget* helper) : HelperDocumentPag
     header()->subtitleLabel()->setWordWrap(true);
 }
 
+ReleaseMessagePage::~ReleaseMessagePage()
+{
+    // The document goes before the view that shows it.
+    releaseDocument();
+}
+
 QString ReleaseMessagePage::title() const
 {
     return m_announcement ? m_announcement->title() : QString();

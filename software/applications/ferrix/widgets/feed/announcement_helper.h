@@ -55,6 +55,7 @@ class ReleaseMessagePage : public HelperDocumentPage, public AbstractDocumentPro
 
 public:
     explicit ReleaseMessagePage(HelperWidget* helper);
+    ~ReleaseMessagePage() override;
 
     // Shows another message; the one already shown changes nothing. Null clears the page.
     void setAnnouncement(const ReleaseMessageAnnouncement* announcement);

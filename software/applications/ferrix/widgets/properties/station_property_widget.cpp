@@ -157,17 +157,9 @@ void StationPropertyWidget::updateEditor(int propertyId, const QVariant& value)
     case Model::Y:
         updateLengthSpinBox(m_y, value);
         break;
-    case Model::CanvasSize: {
-        const QSize size = value.toSize();
-        // Before a project's canvas is known the size is null, which bounds nothing.
-        if (!size.isValid())
-            break;
-        for (auto [editor, extent] : {std::pair{m_x, size.width()}, std::pair{m_y, size.height()}}) {
-            const QSignalBlocker blocker(editor);
-            editor->setRange(0, extent);
-        }
+    case Model::CanvasSize:
+        PropertyPageLayout::setCanvasRanges(m_x, m_y, value);
         break;
-    }
     case Model::AllowsMobilePairing:
         updateCheckBox(m_mobilePairing, value);
         break;
