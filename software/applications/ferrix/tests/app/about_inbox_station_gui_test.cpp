@@ -48,6 +48,7 @@
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
 #include "tests/url_open_recorder.h"
+#include "walkthrough_gui_driver.h"
 #include "widgets/device_property_widget.h"
 #include "widgets/feed/announcement_helper.h"
 #include "widgets/landing/landing_widget.h"
@@ -61,56 +62,17 @@
 namespace about_inbox_station_gui_test {
 namespace {
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
+using walkthrough_gui_driver::app;
+using walkthrough_gui_driver::clickCentre;
+using walkthrough_gui_driver::driveModalHelper;
+using walkthrough_gui_driver::engine;
+using walkthrough_gui_driver::window;
 
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
+// What the window and the engine's state machine run after a key or a change.
 void deliverPosted()
 {
-    QCoreApplication::sendPostedEvents();
+    walkthrough_gui_driver::deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
-}
-
-// Runs the steps inside the modal helper of the class that the opener starts; they must
-// close it. True when the helper came up and the steps ran without a fatal failure.
-template <class Helper>
-bool whileOpen(const std::function<void()>& opener, const std::function<void(Helper&)>& steps)
-{
-    bool drove = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
-        auto* helper = window().findChild<Helper*>();
-        if (!helper || !helper->isVisible())
-            return;
-        driver.stop();
-        deliverPosted();
-        steps(*helper);
-        drove = !::testing::Test::HasFatalFailure();
-        // A failed step leaves the helper open: close it, so the test can report.
-        if (helper->isVisible())
-            helper->reject();
-    });
-    driver.start();
-    opener();
-    return drove;
-}
-
-void click(QWidget* widget, const QPoint& at = QPoint())
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-    deliverPosted();
 }
 
 // Clicks the text given where a document view shows it (the first place it appears).
@@ -168,7 +130,7 @@ TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndE
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->actions().contains(KorvelApp::aboutAction));
     bool sawDocuments = false;
-    const bool drove = whileOpen<AboutHelper>(
+    const bool drove = driveModalHelper<AboutHelper>(
         [menu] {
             menu->popup(window().mapToGlobal(QPoint(20, 40)));
             QCoreApplication::processEvents();
@@ -198,21 +160,21 @@ TEST_F(AboutInboxStationGuiTest, AboutFromTheMainMenuShowsTheVersionTheLogosAndE
                 {about->licencesCard(), AboutHelper::LICENCES_PAGE, "Other licences", "about_licences"},
             };
             for (const auto& card : cards) {
-                click(card.card);
+                clickCentre(card.card);
                 ASSERT_EQ(helper.currentPageId(), card.page) << card.picture;
                 QTextBrowser* browser =
                     static_cast<HelperDocumentPage*>(helper.page(card.page))->textView()->browser();
                 EXPECT_TRUE(browser->toPlainText().contains(QLatin1String(card.text))) << card.picture;
                 review(&helper, QString::fromLatin1(card.picture));
-                click(helper.backButton());
+                clickCentre(helper.backButton());
                 EXPECT_EQ(helper.currentPageId(), AboutHelper::ABOUT_PAGE);
             }
             // A social button hands its https page to the browser.
-            click(about->socialButtons().front());
+            clickCentre(about->socialButtons().front());
             ASSERT_EQ(recorder.opened.size(), 1);
             EXPECT_EQ(recorder.opened.front().scheme(), QStringLiteral("https"));
             sawDocuments = true;
-            click(helper.finishButton());
+            clickCentre(helper.finishButton());
         });
     EXPECT_TRUE(drove);
     EXPECT_TRUE(sawDocuments);
@@ -256,7 +218,7 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
     ASSERT_TRUE(card->isVisible());
 
     UrlOpenRecorder recorder({QStringLiteral("https"), QStringLiteral("http")});
-    const bool drove = whileOpen<AnnouncementHelper>([card] { click(card); }, [&](AnnouncementHelper& helper) {
+    const bool drove = driveModalHelper<AnnouncementHelper>([card] { clickCentre(card); }, [&](AnnouncementHelper& helper) {
         QListView* view = helper.inboxPage()->view();
         const auto rowOf = [view](const QString& title) {
             for (int row = 0; row < view->model()->rowCount(); ++row) {
@@ -270,7 +232,7 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
         // The message: its page, its text, and only its https link opens.
         const QModelIndex message = rowOf(QStringLiteral("Portal maintenance"));
         ASSERT_TRUE(message.isValid());
-        click(view->viewport(), view->visualRect(message).center());
+        clickCentre(view->viewport(), view->visualRect(message).center());
         ASSERT_EQ(helper.currentPageId(), AnnouncementHelper::MESSAGE_PAGE);
         ReleaseMessagePage* page = helper.messagePage();
         EXPECT_EQ(page->header()->titleLabel()->text(), QStringLiteral("Portal maintenance"));
@@ -281,21 +243,21 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
         EXPECT_TRUE(recorder.opened.isEmpty()) << "a plain http link stays shut";
         clickText(body, QStringLiteral("more"));
         EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/more"))});
-        click(helper.backButton());
+        clickCentre(helper.backButton());
         EXPECT_TRUE(view->model()->data(rowOf(QStringLiteral("Portal maintenance")), AnnouncementModel::ReadRole).toBool());
 
         // The release: one is offered, so it opens on its details.
         const QModelIndex release = rowOf(announcements->at(before)->title());
         ASSERT_TRUE(release.isValid());
-        click(view->viewport(), view->visualRect(release).center());
+        clickCentre(view->viewport(), view->visualRect(release).center());
         EXPECT_EQ(helper.currentPageId(), AnnouncementHelper::RELEASE_DETAILS_PAGE);
         review(&helper, QStringLiteral("inbox_release"));
-        click(helper.backButton());
+        clickCentre(helper.backButton());
 
         // The release notes of the installed version.
         const QModelIndex notes = rowOf(QStringLiteral("Release notes"));
         ASSERT_TRUE(notes.isValid());
-        click(view->viewport(), view->visualRect(notes).center());
+        clickCentre(view->viewport(), view->visualRect(notes).center());
         ASSERT_EQ(helper.currentPageId(), AnnouncementHelper::RELEASE_NOTES_PAGE);
         EXPECT_TRUE(static_cast<HelperDocumentPage*>(helper.page(AnnouncementHelper::RELEASE_NOTES_PAGE))
                         ->textView()
@@ -303,7 +265,7 @@ TEST_F(AboutInboxStationGuiTest, NotificationsOpensTheInboxOfTheReleaseFeedAndEa
                         ->toPlainText()
                         .contains(QStringLiteral("About this release")));
         review(&helper, QStringLiteral("inbox_release_notes"));
-        click(helper.finishButton());
+        clickCentre(helper.finishButton());
     });
     EXPECT_TRUE(drove);
     EXPECT_EQ(server.count(), 1);
@@ -403,7 +365,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
     // Typing a new X and Enter moves the station: one step.
     QLineEdit* xText = widget->xBox()->spinBox()->findChild<QLineEdit*>();
     ASSERT_NE(xText, nullptr);
-    click(xText);
+    clickCentre(xText);
     QTest::keyClick(xText, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(xText, QStringLiteral("250"));
     QTest::keyClick(xText, Qt::Key_Return);
@@ -417,7 +379,7 @@ TEST_F(AboutInboxStationGuiTest, TheStationPanelFollowsTheCanvasSelectionAndEach
         QCheckBox* box = widget->mobilePairingBox();
         QStyleOptionButton option;
         option.initFrom(box);
-        click(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
+        clickCentre(box, box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center());
     }
     EXPECT_EQ(undo->index(), start + 2);
     EXPECT_NE(stationOf(placed.panel).allowsMobilePairing, pairing);
