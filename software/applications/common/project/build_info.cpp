@@ -21,4 +21,9 @@ QString buildDate()
     return QStringLiteral(__DATE__);
 }
 
+QString buildTime()
+{
+    return QStringLiteral(__TIME__);
+}
+
 } // namespace BuildInfo

@@ -14,5 +14,7 @@ SoftwareVersion softwareVersion();
 QString sourceRevision();
 // English month abbreviation, the day padded with a space to two characters, the year.
 QString buildDate();
+// The time of day of the build, "hh:mm:ss".
+QString buildTime();
 
 } // namespace BuildInfo

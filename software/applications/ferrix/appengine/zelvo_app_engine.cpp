@@ -156,6 +156,7 @@
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/zelvo_app_theme.h"
 #include "appengine/feed/announcement_database.h"
+#include "helpers/about/about_documents.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
 #include "project/edition_constants.h"
@@ -204,6 +205,8 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     // The notifications before the feed monitor, which fills them; the feed is asked for
     // once, now.
     m_announcementDatabase = std::make_unique<AnnouncementDatabase>(this);
+    // Its release notes join the notifications before the feed's entries.
+    m_aboutDocuments = std::make_unique<AboutDocuments>(m_announcementDatabase.get());
     m_notificationMonitor = std::make_unique<OnlineNotificationMonitor>(this);
     fetchNotificationFeed(m_notificationMonitor.get(), QUrl(EditionConstants::notificationFeedUrl()));
 

@@ -112,6 +112,7 @@ class WalkthroughLibrary;
 class ZelvoApp;
 class ZelvoContextManager;
 class ZelvoAppTheme;
+class AboutDocuments;
 class AnnouncementDatabase;
 class HelpCenter;
 class OnlineNotificationMonitor;
@@ -226,6 +227,8 @@ public:
     // The notifications of this run, and the release feed that feeds them.
     AnnouncementDatabase* announcementDatabase() const { return m_announcementDatabase.get(); }
     OnlineNotificationMonitor* notificationMonitor() const { return m_notificationMonitor.get(); }
+    // The release notes and the notes on what is new, installed with the program.
+    AboutDocuments* aboutDocuments() const { return m_aboutDocuments.get(); }
     // The unit every length editor shows lengths in; shared with the editors, which may
     // outlive a page that made them.
     const std::shared_ptr<ZelvoLengthStrategy>& lengthStrategy() const { return m_lengthStrategy; }
@@ -533,6 +536,7 @@ private:
     // Before the monitor, which hands it the feed's announcements; the release notice it
     // holds only names the monitor, so the monitor may go first.
     std::unique_ptr<AnnouncementDatabase> m_announcementDatabase;
+    std::unique_ptr<AboutDocuments> m_aboutDocuments;
     std::unique_ptr<OnlineNotificationMonitor> m_notificationMonitor;
     std::unique_ptr<GeometryCache> m_geometryCache;
     std::unique_ptr<SpaceGroupCache> m_spaceGroupCache;

@@ -25,6 +25,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
+#include "helpers/about/about_helper.h"
 #include "widgets/style_helper/style_helper.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -161,9 +162,10 @@ void ZelvoGui::createActions()
 {
     if (KorvelApp::aboutAction) {
         connect(KorvelApp::aboutAction, &QAction::triggered, this, [this] {
-            QMessageBox::about(this, tr("About %1").arg(productName()),
-                               QStringLiteral("<b>%1</b><br>%2").arg(QString::fromLatin1(ZelvoApp::LONG_PRODUCT_NAME),
-                                                                     currentSoftwareVersion().toString(false)));
+            if (!m_engine)
+                return;
+            AboutHelper helper(m_engine, nullptr);
+            helper.exec();
         });
     }
 

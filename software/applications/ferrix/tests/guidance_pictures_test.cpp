@@ -64,7 +64,7 @@ TEST_F(GuidancePicturesTest, AnnouncementsUpdateNoticeHelpCentreAndGalleryInBoth
         monitor.setRunningVersion(SoftwareVersion(2, 4, 1));
         monitor.setFeed(sampleFeed());
         {
-            AnnouncementHelper inbox(&announcements, &host);
+            AnnouncementHelper inbox(&announcements, nullptr, &host);
             inbox.show();
             settle(&inbox);
             kit_test::saveWidgetPicture(&host, QStringLiteral("announcement_inbox"), theme);

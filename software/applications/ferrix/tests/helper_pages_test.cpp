@@ -225,7 +225,8 @@ TEST_F(HelperPagesTest, TheDocumentPageShowsItsProvidersDocumentOnceEntered)
     QTextBrowser* browser = page->textView()->browser();
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("kindly")));
     EXPECT_EQ(browser->frameShape(), QFrame::NoFrame);
-    EXPECT_TRUE(browser->openExternalLinks());
+    EXPECT_FALSE(browser->openExternalLinks()) << "links go through the https check";
+    EXPECT_FALSE(browser->openLinks());
     EXPECT_EQ(browser->palette().color(QPalette::Inactive, QPalette::Base).alpha(), 0);
 }
 

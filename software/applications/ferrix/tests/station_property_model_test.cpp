@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QComboBox>
 
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_selection_manager.h"
@@ -8,9 +10,12 @@
 #include "comms/node_controller.h"
 #include "comms/node_entry.h"
 #include "comms/remote_site_node_record.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "widgets/zelvo_length_strategy.h"
 #include "output/remote_device.h"
 #include "property_model_test_support.h"
 #include "property_models/station_property_model.h"
+#include "widgets/properties/station_property_widget.h"
 #include "ru_dev/operations/space_operations.h"
 #include "stations/touch_station.h"
 
@@ -218,6 +223,54 @@ TEST_F(StationPropertyModelTest, ActionsHideUnlessEveryStationComesWithItsDevice
     model().setInterfacePreview([&](ZelvoAppEngine&, int32_t station) { previewed.push_back(station); });
     model().action(Model::PreviewInterfaceAction)->trigger();
     EXPECT_EQ(previewed, std::vector<int32_t>{int32_t(a)});
+}
+
+TEST_F(StationPropertyModelTest, ThePanelHandsRoundedPositionsToTheModelAndShowsWhatTheModelKeeps)
+{
+    const Archive::ObjectId a = addStation(spaceA, {100, 200});
+    select({a});
+    // Whole millimetres on screen, so what the box shows is what the model keeps.
+    engine.lengthStrategy()->setUnit(Korvel::LengthUnit::Millimeters);
+    StationPropertyWidget panel(&engine);
+    panel.ensurePolished();
+    LengthSpinBox* x = panel.xBox();
+    EXPECT_EQ(x->value(), 100);
+    const QSize canvas = model().value(Model::CanvasSize).toSize();
+    if (canvas.isValid()) {
+        EXPECT_EQ(x->maximum(), canvas.width());
+        EXPECT_EQ(panel.yBox()->maximum(), canvas.height());
+    }
+
+    const int before = stack().count();
+    const struct
+    {
+        double typed;
+        double stored;
+        int commands;
+    } rows[] = {
+        {12.6, 13, 1},   // rounded to whole millimetres
+        {13.2, 13, 0},   // the same place: refused, and the box shows the model's value again
+    };
+    int commands = 0;
+    for (const auto& row : rows) {
+        x->setValueSilently(row.typed);
+        emit x->valueChanged(row.typed);
+        commands += row.commands;
+        EXPECT_EQ(Archive::get<Station>(a)->location.position.x(), row.stored) << row.typed;
+        EXPECT_EQ(x->value(), row.stored) << row.typed;
+        EXPECT_EQ(stack().count(), before + commands) << row.typed;
+    }
+
+    // The orientation list asks the model even for the item already shown.
+    QComboBox* orientation = panel.orientationBox();
+    ASSERT_EQ(orientation->currentData().value<Touch::Orientation>(), Touch::Landscape);
+    EXPECT_EQ(orientation->itemText(0), QStringLiteral("Landscape"));
+    EXPECT_EQ(orientation->itemText(1), QStringLiteral("Portrait"));
+    emit orientation->activated(0);
+    EXPECT_EQ(stack().count(), before + commands) << "nothing to change";
+    emit orientation->activated(1);
+    EXPECT_EQ(stack().count(), before + commands + 1);
+    EXPECT_EQ(Archive::get<TouchStation>(a)->simulationOrientation, Touch::Portrait);
 }
 
 } // namespace

@@ -163,6 +163,34 @@ TEST(LazilyLoadedDocument, LoadsOnceUnderTheWaitCursorAndRetriesWhileEmpty)
     EXPECT_EQ(document.loads, 4);
 }
 
+TEST(LazilyLoadedDocument, ReloadFillsAgainAndReloadIfLoadedLeavesAnEmptyDocumentAlone)
+{
+    ScriptedDocument document;
+    document.text = QStringLiteral("first");
+    // Not yet shown: left for its first request.
+    document.reloadIfLoaded();
+    EXPECT_EQ(document.loads, 0);
+    EXPECT_EQ(document.document()->toPlainText(), QStringLiteral("first"));
+    ASSERT_EQ(document.loads, 1);
+
+    document.text = QStringLiteral("second");
+    document.reloadIfLoaded();
+    EXPECT_EQ(document.loads, 2);
+    EXPECT_EQ(document.cursorWhileLoading, Qt::WaitCursor);
+    EXPECT_EQ(document.document()->toPlainText(), QStringLiteral("second"));
+
+    // A reload clears first, so a load that adds nothing leaves the document empty.
+    document.text.clear();
+    document.reload();
+    EXPECT_EQ(document.loads, 3);
+    EXPECT_TRUE(document.document()->isEmpty());
+
+    document.fail = true;
+    document.text = QStringLiteral("third");
+    EXPECT_THROW(document.reload(), std::runtime_error);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "no wait cursor is left behind";
+}
+
 TEST(LazilyLoadedDocument, AnHtmlFileIsReadAsUtf8WhenItIsThere)
 {
     QTemporaryDir folder;

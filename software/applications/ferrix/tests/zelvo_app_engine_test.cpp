@@ -59,6 +59,7 @@
 #include "editor/editor.h"
 #include "appengine_test_support.h"
 #include "appengine/feed/announcement_database.h"
+#include "helpers/about/about_documents.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/help_center.h"
 #include "appengine/walkthrough/walkthrough.h"
@@ -1075,9 +1076,12 @@ TEST_F(ZelvoAppEngineTest, AtStartTheEngineReadsTheFeedAtTheDeploymentsAddressIn
         EXPECT_EQ(server.count(), 1) << "one download per run";
         EXPECT_EQ(monitor->availableReleases(), std::vector<SoftwareVersion>{SoftwareVersion(250, 1)});
         AnnouncementDatabase* announcements = engine.announcementDatabase();
-        ASSERT_EQ(announcements->count(), 2);
+        // The installed release notes come first, from the start-up; then the feed's two.
+        ASSERT_TRUE(engine.aboutDocuments()->releaseNotes().isAvailable());
+        ASSERT_EQ(announcements->count(), 3);
+        EXPECT_EQ(announcements->at(0)->kind(), ReleaseNotesAnnouncement::KIND);
         EXPECT_TRUE(announcements->action()->isVisible());
-        EXPECT_EQ(announcements->at(1)->title(), QStringLiteral("Hello"));
+        EXPECT_EQ(announcements->at(2)->title(), QStringLiteral("Hello"));
         engine.retranslate();
         EXPECT_EQ(monitor->action()->text(), QStringLiteral("New Release Available..."));
         EXPECT_EQ(engine.helpCenter()->action()->text(), QStringLiteral("Help Center"));

@@ -385,17 +385,9 @@ void FixturePropertyWidget::updateEditor(int propertyId, const QVariant& value)
     case Model::Angle:
         updateIntSpinBox(m_angle, value.isValid() ? QVariant(value.toInt()) : QVariant());
         break;
-    case Model::CanvasSize: {
-        const QSize size = value.toSize();
-        // Before a project's canvas is known the size is null, which bounds nothing.
-        if (!size.isValid())
-            break;
-        for (auto [editor, extent] : {std::pair{m_x, size.width()}, std::pair{m_y, size.height()}}) {
-            const QSignalBlocker blocker(editor);
-            editor->setRange(0, extent);
-        }
+    case Model::CanvasSize:
+        setCanvasRanges(m_x, m_y, value);
         break;
-    }
     default:
         break;
     }

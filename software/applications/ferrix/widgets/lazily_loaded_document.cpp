@@ -22,12 +22,22 @@ public:
 
 QTextDocument* LazilyLoadedDocument::document()
 {
-    if (m_document.isEmpty()) {
-        const WaitCursor waiting;
-        m_document.clear();
-        load(m_document);
-    }
+    if (m_document.isEmpty())
+        reload();
     return &m_document;
+}
+
+void LazilyLoadedDocument::reload()
+{
+    const WaitCursor waiting;
+    m_document.clear();
+    load(m_document);
+}
+
+void LazilyLoadedDocument::reloadIfLoaded()
+{
+    if (!m_document.isEmpty())
+        reload();
 }
 
 LazilyLoadedHtmlDocumentFromFile::LazilyLoadedHtmlDocumentFromFile(const QString& title, const QString& path)

@@ -24,6 +24,13 @@ public:
     // Loads the document under the wait cursor while it is empty.
     QTextDocument* document() override;
 
+    // Clears the document and fills it again under the wait cursor, for a source (or a
+    // palette the text is coloured from) that changed.
+    void reload();
+    // The same, but only for a document already shown: one still empty is filled when it
+    // is first asked for anyway.
+    void reloadIfLoaded();
+
     virtual bool isAvailable() const = 0;
     // Fills the given (cleared) document.
     virtual void load(QTextDocument& document) = 0;
@@ -39,6 +46,7 @@ public:
     LazilyLoadedHtmlDocumentFromFile(const QString& title, const QString& path);
 
     QString title() const override { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
     const QString& path() const { return m_path; }
     bool isAvailable() const override;
     void load(QTextDocument& document) override;

@@ -31,6 +31,7 @@
 #include "widgets/scene/timeline/timeline_element_painter_widget.h"
 #include "widgets/properties/controller_property_widget.h"
 #include "widgets/properties/remote_device_property_widget.h"
+#include "widgets/properties/station_property_widget.h"
 
 namespace properties_panel {
 
@@ -201,6 +202,7 @@ PropertiesWidget::PropertiesWidget(ZelvoAppEngine* engine, QWidget* parent)
     auto* device = new DevicePropertyWidget(engine);
     device->setObjectName(QStringLiteral("devicePropertyWidget"));
     device->setRemoteDevicePageContent(new RemoteDevicePropertyWidget(engine));
+    device->setStationPageContent(new StationPropertyWidget(engine));
     m_device = addPage(device);
     m_fixtureOrder = addPage(
         new FixtureOrderWidget(engine->fixtureOrderEditor(), engine->propertyModels()->fixturePropertyModel()));

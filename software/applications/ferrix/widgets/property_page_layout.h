@@ -3,8 +3,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include <QtCore/QSignalBlocker>
+#include <QtCore/QSize>
+#include <QtCore/QVariant>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
+
+#include "korvel_widgets/input/length_spin_box.h"
 
 #include "widgets/style/zelvo_style.h"
 
@@ -48,6 +53,19 @@ inline void addRows(QGridLayout* layout, QLabel* title, std::initializer_list<st
     int row = 1;
     for (const auto& [label, editor] : rows)
         addRow(layout, row++, label, editor);
+}
+
+// Bounds the position editors by the canvas, whose size the models report; before a
+// project's canvas is known the size is null, which bounds nothing. No edit is emitted.
+inline void setCanvasRanges(LengthSpinBox* x, LengthSpinBox* y, const QVariant& canvasSize)
+{
+    const QSize size = canvasSize.toSize();
+    if (!size.isValid())
+        return;
+    for (auto [editor, extent] : {std::pair{x, size.width()}, std::pair{y, size.height()}}) {
+        const QSignalBlocker blocker(editor);
+        editor->setRange(0, extent);
+    }
 }
 
 } // namespace PropertyPageLayout

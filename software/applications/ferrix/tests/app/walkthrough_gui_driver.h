@@ -174,14 +174,14 @@ inline void clickControlTab()
     deliverPosted();
 }
 
-// Clicks the button that opens a modal helper of the class and, once the helper shows,
-// takes the steps inside it from its event loop; they must close the helper. True when
-// the steps ran through without a fatal failure.
+// Runs what opens a modal helper of the class and, once the helper shows, takes the steps
+// inside it from its event loop; they must close the helper. True when the steps ran
+// through without a fatal failure.
 template <class Helper>
-bool driveModalHelper(QWidget* opener, const std::function<void(Helper&)>& steps)
+bool driveModalHelper(const std::function<void()>& open, const std::function<void(Helper&)>& steps)
 {
     bool drove = false;
-    // The click's own event processing comes before the queued launch: wait for the helper.
+    // The opening's own event processing comes before the queued launch: wait for the helper.
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, &window(), [&] {
@@ -192,10 +192,20 @@ bool driveModalHelper(QWidget* opener, const std::function<void(Helper&)>& steps
         deliverPosted();
         steps(*helper);
         drove = !::testing::Test::HasFatalFailure();
+        // Steps cut short by a failure leave the helper open: close it, so the test ends.
+        if (helper->isVisible())
+            helper->reject();
     });
     driver.start();
-    clickCentre(opener);
+    open();
     return drove;
+}
+
+// The same, opened by a click on the button.
+template <class Helper>
+bool driveModalHelper(QWidget* opener, const std::function<void(Helper&)>& steps)
+{
+    return driveModalHelper<Helper>([opener] { clickCentre(opener); }, steps);
 }
 
 // The running main window with a new project and no walkthrough, as the walkthrough tests

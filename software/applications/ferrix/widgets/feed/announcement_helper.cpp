@@ -1,115 +1,134 @@
 #include "widgets/feed/announcement_helper.h"
 
+#include <optional>
+
 #include <QtCore/QSortFilterProxyModel>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
-#include <QtWidgets/QVBoxLayout>
 
 #include "appengine/feed/announcement_database.h"
 #include "appengine/feed/online_notification_monitor.h"
 #include "appengine/zelvo_app_engine.h"
-#include "widgets/feed/feed_text_browser.h"
+#include "helpers/about/about_documents.h"
 #include "widgets/feed/update_software_helper.h"
-#include "widgets/style/zelvo_item_delegate.h"
+#include "widgets/style/card_style.h"
 #include "widgets/style/zelvo_style.h"
+#include "widgets/zelvo_header_label.h"
 
-namespace announcement_helper_detail {
+// --- Inbox ------------------------------------------------------------------------------------
 
-// Unread rows carry a bold title.
-class InboxDelegate : public ZelvoItemDelegate
+AnnouncementInboxItemDelegate::AnnouncementInboxItemDelegate(QObject* parent) : AbstractZelvoItemDelegate(parent)
 {
-public:
-    using ZelvoItemDelegate::ZelvoItemDelegate;
-    void updateStyleOption(CardStyle& card, const QModelIndex& index) const override
-    {
-        ZelvoItemDelegate::updateStyleOption(card, index);
-        card.titleFont.setBold(!index.data(AnnouncementModel::ReadRole).toBool());
-        if (index.data(AnnouncementModel::PriorityRole).value<Announcement::Priority>() == Announcement::High)
-        {
-            card.flags |= CardStyle::LeftColourTag;
-            card.leftBrush = card.palette.color(QPalette::Highlight);
-        }
-    }
-};
-
-void transparentBase(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-    widget->setPalette(palette);
+    card.kind = CardStyle::TwoLineRow;
+    card.flags |= CardStyle::Arrow;
+    secondTextRole = AnnouncementModel::SubtitleRole;
 }
 
-} // namespace announcement_helper_detail
+void AnnouncementInboxItemDelegate::updateStyleOption(CardStyle& card, const QModelIndex& index) const
+{
+    card.subtitle = index.data(AnnouncementModel::SubtitleRole).toString();
+    if (card.subtitle.isEmpty())
+        card.flags &= ~CardStyle::DetailedText;
+    else
+        card.flags |= CardStyle::DetailedText;
+    if (!index.data(AnnouncementModel::ReadRole).toBool())
+        card.titleFont.setWeight(QFont::Bold);
+    if (index.data(AnnouncementModel::PriorityRole).toInt() == Announcement::High) {
+        card.flags |= CardStyle::LeftColourTag;
+        card.leftBrush = ZelvoStyle::colour(ZelvoStyle::Negative);
+    }
+}
 
-ReleaseMessagePage::ReleaseMessagePage(HelperWidget* helper) : HelperPage(helper)
+AnnouncementInboxPage::AnnouncementInboxPage(HelperWidget* helper, AnnouncementDatabase* database)
+    : HelperListPage(helper)
+    , m_sorted(new QSortFilterProxyModel(this))
+    , m_delegate(new AnnouncementInboxItemDelegate(this))
+{
+    setObjectName(QStringLiteral("announcementInbox"));
+    m_sorted->setSortRole(AnnouncementModel::TimestampRole);
+    m_sorted->setDynamicSortFilter(true);
+    if (database)
+        m_sorted->setSourceModel(database->model());
+    m_sorted->sort(0, Qt::DescendingOrder);
+    setModel(m_sorted);
+    setItemDelegate(m_delegate);
+}
+
+void AnnouncementInboxPage::retranslateUi()
+{
+    setTitle(tr("Inbox"));
+}
+
+// --- Message page -----------------------------------------------------------------------------
+
+QVariant ReleaseMessagePage::ClosedDocument::loadResource(int, const QUrl& name)
+{
+    refused.append(name);
+    return {};
+}
+
+ReleaseMessagePage::ReleaseMessagePage(HelperWidget* helper) : HelperDocumentPage(helper, this)
 {
     setObjectName(QStringLiteral("releaseMessagePage"));
-    m_title = new QLabel(this);
-    m_title->setFont(ZelvoStyle::titleFont());
-    m_title->setWordWrap(true);
     // Feed texts: shown as they stand, never read as markup.
-    m_title->setTextFormat(Qt::PlainText);
-    m_subtitle = new QLabel(this);
-    m_subtitle->setFont(ZelvoStyle::subtitleFont());
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_content = new FeedTextBrowser(this);
-    m_content->setObjectName(QStringLiteral("messageContent"));
-    m_content->setFrameShape(QFrame::NoFrame);
-    announcement_helper_detail::transparentBase(m_content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_subtitle);
-    layout->addWidget(m_content, 1);
+    header()->titleLabel()->setTextFormat(Qt::PlainText);
+    header()->subtitleLabel()->setTextFormat(Qt::PlainText);
+    header()->titleLabel()->setWordWrap(true);
+    header()->subtitleLabel()->setWordWrap(true);
 }
 
-void ReleaseMessagePage::setMessage(const QString& title, const QString& subtitle, const QString& html)
+ReleaseMessagePage::~ReleaseMessagePage()
 {
-    m_title->setText(title);
-    m_subtitle->setText(subtitle);
-    m_subtitle->setVisible(!subtitle.isEmpty());
-    m_content->setHtml(html);
+    // The document goes before the view that shows it.
+    releaseDocument();
 }
+
+QString ReleaseMessagePage::title() const
+{
+    return m_announcement ? m_announcement->title() : QString();
+}
+
+QString ReleaseMessagePage::subtitle() const
+{
+    return m_announcement ? m_announcement->subtitle() : QString();
+}
+
+void ReleaseMessagePage::setAnnouncement(const ReleaseMessageAnnouncement* announcement)
+{
+    if (announcement == m_announcement)
+        return;
+    m_announcement = announcement;
+    if (m_announcement)
+        m_document.setHtml(m_announcement->content());
+    else
+        m_document.clear();
+    retranslateUi();
+}
+
+// --- Helper -----------------------------------------------------------------------------------
 
 AnnouncementHelper::AnnouncementHelper(ZelvoAppEngine* engine, QWidget* parent)
-    : AnnouncementHelper(engine ? engine->announcementDatabase() : nullptr, parent)
+    : AnnouncementHelper(engine ? engine->announcementDatabase() : nullptr, engine ? engine->aboutDocuments() : nullptr,
+                         parent)
 {
 }
 
-AnnouncementHelper::AnnouncementHelper(AnnouncementDatabase* database, QWidget* parent)
-    : HelperWidget(parent), m_database(database)
+AnnouncementHelper::AnnouncementHelper(AnnouncementDatabase* database, AboutDocuments* documents, QWidget* parent)
+    : HelperWidget(parent)
+    , m_database(database)
+    , m_documents(documents)
 {
     setObjectName(QStringLiteral("announcementHelper"));
-    m_sorted = new QSortFilterProxyModel(this);
-    m_sorted->setSortRole(AnnouncementModel::TimestampRole);
-    if (m_database)
-        m_sorted->setSourceModel(m_database->model());
-    m_sorted->sort(0, Qt::DescendingOrder);
-    m_delegate = new announcement_helper_detail::InboxDelegate(this);
-    m_delegate->card.kind = CardStyle::TwoLineRow;
-    m_delegate->card.flags = CardStyle::DetailedText | CardStyle::Arrow;
-    m_delegate->secondTextRole = AnnouncementModel::SubtitleRole;
-
-    m_inbox = new HelperListPage(this);
-    m_inbox->setObjectName(QStringLiteral("announcementInbox"));
-    m_inbox->setModel(m_sorted);
-    m_inbox->setItemDelegate(m_delegate);
+    m_inbox = new AnnouncementInboxPage(this, database);
     m_inbox->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
-    connect(m_inbox, &HelperListPage::clicked, this, &AnnouncementHelper::open);
+    connect(m_inbox, &HelperListPage::clicked, this, &AnnouncementHelper::onItemClicked);
     addPage(INBOX_PAGE, m_inbox);
-
-    m_message = new ReleaseMessagePage(this);
-    m_message->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
-    addPage(MESSAGE_PAGE, m_message);
     retranslateUi();
 }
 
 void AnnouncementHelper::retranslateUi()
 {
     setTitle(tr("Notifications"));
-    m_inbox->setTitle(tr("Notifications"));
     HelperWidget::retranslateUi();
 }
 
@@ -120,44 +139,66 @@ QString AnnouncementHelper::finishButtonText() const
 
 void AnnouncementHelper::openRow(int row)
 {
-    open(m_sorted->index(row, 0));
+    onItemClicked(m_inbox->sortedModel()->index(row, 0));
 }
 
-void AnnouncementHelper::open(const QModelIndex& index)
+HelperPageId AnnouncementHelper::openSoftwareRelease(const SoftwareReleaseAnnouncement& notice)
 {
-    if (!m_database || !index.isValid())
-        return;
-    const auto key = index.data(AnnouncementModel::KeyRole).value<Announcement::Key>();
-    Announcement* announcement = m_database->find(key);
-    if (!announcement)
-        return;
-    m_database->markRead(key);
-    if (auto* message = dynamic_cast<ReleaseMessageAnnouncement*>(announcement)) {
-        m_message->setMessage(message->title(), message->subtitle(), message->content());
-        showPage(MESSAGE_PAGE);
-        return;
-    }
-    if (auto* notice = dynamic_cast<SoftwareReleaseAnnouncement*>(announcement)) {
-        const OnlineNotificationMonitor* monitor = &notice->monitor();
+    if (!hasPage(RELEASE_DETAILS_PAGE)) {
+        const OnlineNotificationMonitor* monitor = &notice.monitor();
         auto* details = new SoftwareReleaseDetailsPage(this, monitor);
         details->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
         addPage(RELEASE_DETAILS_PAGE, details);
-        if (monitor->availableReleases().size() == 1) {
-            details->setRelease(monitor->availableReleases().front());
-            showPage(RELEASE_DETAILS_PAGE);
-            return;
+        const std::vector<SoftwareVersion>& releases = monitor->availableReleases();
+        if (releases.size() == 1) {
+            details->setRelease(releases.front());
+        } else {
+            auto* list = new AvailableSoftwareReleasesPage(this, monitor);
+            list->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
+            addPage(RELEASES_PAGE, list);
+            connect(list, &AvailableSoftwareReleasesPage::activated, this, [this, details](const QVariant& data) {
+                details->setRelease(AvailableSoftwareReleasesPage::unpackVersion(data.toUInt()));
+                showPage(RELEASE_DETAILS_PAGE);
+            });
         }
-        auto* list = new AvailableSoftwareReleasesPage(this, monitor);
-        list->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
-        addPage(RELEASES_PAGE, list);
-        connect(list, &AvailableSoftwareReleasesPage::activated, this, [this, details](const QVariant& data) {
-            details->setRelease(AvailableSoftwareReleasesPage::unpackVersion(data.toUInt()));
-            showPage(RELEASE_DETAILS_PAGE);
-        });
-        showPage(RELEASES_PAGE);
-        return;
     }
-    // The release notes: their title and subtitle say where the changelog is.
-    m_message->setMessage(announcement->title(), announcement->subtitle(), QString());
-    showPage(MESSAGE_PAGE);
+    return hasPage(RELEASES_PAGE) ? RELEASES_PAGE : RELEASE_DETAILS_PAGE;
+}
+
+void AnnouncementHelper::onItemClicked(const QModelIndex& index)
+{
+    if (!m_database)
+        return;
+    const QVariant keyData = index.data(AnnouncementModel::KeyRole);
+    const Announcement::Key key =
+        keyData.canConvert<Announcement::Key>() ? keyData.value<Announcement::Key>() : Announcement::Key{};
+    Announcement* announcement = m_database->find(key);
+    if (!announcement)
+        return;
+
+    std::optional<HelperPageId> target;
+    if (announcement->kind() == SoftwareReleaseAnnouncement::KIND) {
+        target = openSoftwareRelease(*static_cast<SoftwareReleaseAnnouncement*>(announcement));
+    } else if (announcement->kind() == ReleaseNotesAnnouncement::KIND) {
+        if (m_documents) {
+            if (!hasPage(RELEASE_NOTES_PAGE)) {
+                auto* notes = new HelperDocumentPage(this, &m_documents->releaseNotes());
+                notes->setObjectName(QStringLiteral("releaseNotesPage"));
+                notes->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
+                addPage(RELEASE_NOTES_PAGE, notes);
+            }
+            target = RELEASE_NOTES_PAGE;
+        }
+    } else if (announcement->kind() == ReleaseMessageAnnouncement::KIND) {
+        if (!m_messagePage) {
+            m_messagePage = new ReleaseMessagePage(this);
+            m_messagePage->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
+            addPage(MESSAGE_PAGE, m_messagePage);
+        }
+        m_messagePage->setAnnouncement(static_cast<ReleaseMessageAnnouncement*>(announcement));
+        target = MESSAGE_PAGE;
+    }
+    if (target)
+        showPage(*target);
+    m_database->markRead(key);
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QItemSelectionModel>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListView>
@@ -404,6 +405,13 @@ void HelperDocumentPage::pageEntered()
 {
     if (m_provider)
         m_view->browser()->setDocument(m_provider->document());
+}
+
+void HelperDocumentPage::releaseDocument()
+{
+    // An empty document of the view's own in its place.
+    QTextBrowser* browser = m_view->browser();
+    browser->setDocument(new QTextDocument(browser));
 }
 
 // --- Progress pages ---------------------------------------------------------------------------

@@ -203,6 +203,9 @@ public:
     void pageEntered() override;
     HelperRichTextView* textView() const { return m_view; }
     ZelvoHeaderLabel* header() const { return m_header; }
+    // Lets go of the provider's document, which its owner is about to destroy while the
+    // page still lives (the view would otherwise touch it as it goes).
+    void releaseDocument();
 
 private:
     AbstractDocumentProvider* m_provider;
