@@ -107,7 +107,13 @@ void ImportMediaClipCommand::import()
     Archive::ObjectPtr<Archive::ObjectBase> resourceHolder;
     ResourceManager* resources = PellixOperations::editResourceTable(resourceHolder);
     auto templates = Archive::edit<PresetTemplateState>(PresetTemplateState::OBJECT_ID);
-    std::optional<uint16_t> number = templates ? templates->nextTemplateNumber() : std::nullopt;
+    // The next free template number, or -1 once there is none (no template state, or all
+    // 16-bit numbers taken).
+    int32_t number = -1;
+    if (templates) {
+        if (const std::optional<uint16_t> next = templates->nextTemplateNumber())
+            number = *next;
+    }
     bitvector created(MEDIA_CLIP_BITS);
     for (const QString& path : std::as_const(m_filePaths)) {
         PellixOperations::MediaClipUndoData record;
@@ -115,13 +121,11 @@ void ImportMediaClipCommand::import()
         PellixOperations::createMediaClip(path, QString(), resources, record);
         // Clips of one file share its template; an entry already there keeps its number.
         const QUuid resource = record.clip ? record.clip->mediaResource : QUuid();
-        if (templates && number && !resource.isNull())
-            templates->templateNumbers.emplace(resource, *number);
+        if (templates && number >= 0 && !resource.isNull())
+            templates->templateNumbers.emplace(resource, uint16_t(number));
         // Numbers are 16 bits wide: past 65535 the clips get none rather than one in use.
-        if (number && *number < UINT16_MAX)
-            ++*number;
-        else
-            number.reset();
+        if (number >= 0)
+            number = number < UINT16_MAX ? number + 1 : -1;
         if (record.clipId >= 0 && size_t(record.clipId) < created.size())
             created.set(size_t(record.clipId));
     }

@@ -12,7 +12,7 @@
 #include "theme_test_support.h"
 #include "widgets/zelvo_app_theme.h"
 
-namespace {
+namespace announcements_test {
 
 const SoftwareVersion running{2, 4, 1};
 
@@ -56,7 +56,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(AnnouncementsTest, KindsHaveTheirFixedUuidsDigestsAndTexts)
 {
@@ -247,3 +246,5 @@ TEST_F(AnnouncementsTest, TheActionIconTellsWhetherAnythingIsUnread)
               ZelvoAppTheme::icon(QStringLiteral("notifications")).pixmap(32).toImage());
     EXPECT_TRUE(database.action()->isVisible());
 }
+
+} // namespace announcements_test

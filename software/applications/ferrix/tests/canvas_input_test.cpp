@@ -9,6 +9,7 @@
 #include <QtGui/QStyleHints>
 #include <QtWidgets/QLineEdit>
 
+#include "appengine/zelvo_mode_states.h"
 #include "appengine/zelvo_state_change_event.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_sampler.h"
