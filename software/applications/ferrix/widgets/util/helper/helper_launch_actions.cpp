@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/configure_outputs/configure_outputs_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
@@ -85,6 +86,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             FixtureModelHelper helper(*engine, nullptr);
             helper.exec();
         });
+        connectHelper<ConfigureOutputsHelper>(ConfigureOutputs);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
         connectHelper<ScheduleHelper>(ConfigureSchedule);
