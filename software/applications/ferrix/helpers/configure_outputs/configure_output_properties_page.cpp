@@ -14,6 +14,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
+#include "korvel_widgets/input/show_more_combo_box.h"
 #include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "naming/object_names.h"
 #include "os/net/ipv4_config.h"
@@ -278,6 +279,11 @@ void ConfigureOutputsPropertyWidget::updateEditor(int propertyId, const QVariant
     case OutputsModel::AlternateSubnetMask: {
         const QSignalBlocker blocker(m_ip);
         m_ip->setSubnetMask(value.value<QHostAddress>());
+        // The widget locks its mask fields on a mask that is no prefix; here such a mask
+        // is what the user must correct, so the fields stay open (the whole widget follows
+        // the alternate address switch).
+        m_ip->form().cidrPrefixEdit->setEnabled(true);
+        m_ip->form().subnetMaskEdit->setEnabled(true);
         break;
     }
     case OutputsModel::VlanTag:

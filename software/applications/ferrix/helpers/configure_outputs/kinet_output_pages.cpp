@@ -298,8 +298,9 @@ void KinetOutputsPage::updateTitleAndActions()
 void KinetOutputsPage::onSelectionChanged()
 {
     m_selected.clear();
-    for (const QModelIndex& index : m_view->view()->selectionModel()->selectedRows())
-        setGrowingBit(m_selected, index.data(SUPPLY_ID_ROLE).toLongLong());
+    for (const QModelIndex& index : m_view->view()->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            setGrowingBit(m_selected, index.data(SUPPLY_ID_ROLE).toLongLong());
     m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(m_selected.any());
 }
 
@@ -421,7 +422,7 @@ bool AddDiscoveredKinetOutputsPage::addSelectedPowerSupplies()
     std::map<uint32_t, PellixOperations::KinetPowerSupplyDescription> supplies;
     bool noPorts = false;
     bool allAdded = true;
-    QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    QModelIndexList rows = m_view->selectionModel()->selectedIndexes();
     // In list order, so that of two supplies with one address the upper one is added.
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& row : rows) {
@@ -571,10 +572,7 @@ AddKinetOutputsFromLibraryPage::AddKinetOutputsFromLibraryPage(HelperWidget* hel
     setFocusProxy(m_type);
 }
 
-AddKinetOutputsFromLibraryPage::~AddKinetOutputsFromLibraryPage()
-{
-    m_type->setModel(nullptr);
-}
+AddKinetOutputsFromLibraryPage::~AddKinetOutputsFromLibraryPage() = default;
 
 void AddKinetOutputsFromLibraryPage::retranslateUi()
 {

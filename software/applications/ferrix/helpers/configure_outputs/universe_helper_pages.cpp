@@ -179,8 +179,9 @@ void UniverseHelperPage::updateTitleAndActions()
 void UniverseHelperPage::onSelectionChanged()
 {
     m_selected.clear();
-    for (const QModelIndex& index : m_view->view()->selectionModel()->selectedRows())
-        setGrowingBit(m_selected, index.data(UNIVERSE_ID_ROLE).toLongLong());
+    for (const QModelIndex& index : m_view->view()->selectionModel()->selectedIndexes())
+        if (index.column() == 0)
+            setGrowingBit(m_selected, index.data(UNIVERSE_ID_ROLE).toLongLong());
     m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(isEditable() && m_selected.any());
 }
 
