@@ -145,7 +145,9 @@ ConfigureOutputsPropertyWidget::ConfigureOutputsPropertyWidget(ZelvoAppEngine* e
     auto* vlanLayout = new QHBoxLayout(m_vlanRow);
     vlanLayout->setContentsMargins(0, 0, 0, 0);
     vlanLayout->addWidget(m_vlanLabel);
-    vlanLayout->addWidget(m_vlan, 1);
+    vlanLayout->addWidget(m_vlan);
+    vlanLayout->addStretch(1);
+    m_vlanLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     address->addWidget(m_vlanRow);
     edmx->addWidget(m_edmxAddressGroup);
     layout->addWidget(m_edmxGroup);
@@ -226,6 +228,8 @@ void ConfigureOutputsPropertyWidget::retranslateUi()
     m_refreshRate->setSegmentText(2, outputsWidgetText("Fast"));
     m_alternateIpLabel->setText(outputsWidgetText("Use alternate IP address for all eDMX output?"));
     m_vlanLabel->setText(outputsWidgetText("VLAN Tag"));
+    // The tag lines up with the address fields above it.
+    m_vlanLabel->setMinimumWidth(m_ip->form().subnetMaskLabel->sizeHint().width());
     m_mirrorLabel->setText(outputsWidgetText("Mirror DMX 1 on DMX 2?"));
     m_mirrorInfo->setText(outputsWidgetText("When mirroring is enabled, the same patch will be used for DMX 1 and DMX 2."));
     m_broadcastLabel->setText(outputsWidgetText("Disable Art-Net broadcast?"));

@@ -151,6 +151,8 @@ void ConfigureOutputsHelper::createPages()
             [this](CreateKinetOutputsPage::Option option) { onAddKinetOption(int(option)); });
     connect(m_discovered, &AddDiscoveredKinetOutputsPage::discoverKinetOutputs, this,
             [this] { showPage(DiscoverKinetOutputs); });
+    connect(m_discover, &DiscoverKinetOutputsPage::scanStopped, this,
+            [this] { m_discovered->refreshAction()->setEnabled(true); });
     connect(m_discover, &AbstractHelperProgressPage::complete, this,
             [this] { backToPage(AddDiscoveredKinetOutputs); });
 }

@@ -506,10 +506,16 @@ void DiscoverKinetOutputsPage::discover(ProgressHandler& handler)
     wake.start(100);
     while (m_lastProgress < length && !handler.isCancelled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (handler.isCancelled())
-        m_discovered->cancelScan();
     handler.endStage();
     disconnect(connection);
+    if (handler.isCancelled()) {
+        // A stopped scan reports no last step; the list hears of its end from here, once
+        // the scan's thread has let go (within a second).
+        m_discovered->cancelScan();
+        while (m_discovered->isScanning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        emit scanStopped();
+    }
 }
 
 void DiscoverKinetOutputsPage::onProgress(ProgressHandler& handler, int current, int)

@@ -187,6 +187,10 @@ public:
     // else the machine's own.
     NetworkAdapters& adapters() const;
 
+signals:
+    // A scan stopped by Back has ended.
+    void scanStopped();
+
 private:
     void discover(ProgressHandler& handler);
     void onProgress(ProgressHandler& handler, int current, int total);

@@ -732,6 +732,8 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
         EXPECT_EQ(asked, 1) << "one question for the adapter";
         EXPECT_EQ(blankedBeforeAnswer, 0) << "nothing blanked before the answer";
         EXPECT_TRUE(processUntil([&] { return countReceived(KinetApi::PortOut) > 0; })) << "blanked after yes";
+        EXPECT_TRUE(processUntil([&] { return helper.discoveredPage()->refreshAction()->isEnabled(); }))
+            << "the stopped scan can be run again";
 
         AddDiscoveredKinetOutputsPage* found = helper.discoveredPage();
         ASSERT_EQ(found->model()->rowCount(), 1);
@@ -762,6 +764,45 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
     ASSERT_EQ(history().count(), steps + 1);
     history().undo();
     EXPECT_EQ(Archive::objectCount(KinetPowerSupply::ARRAY_ID), 0u);
+}
+
+// A machine without a usable interface.
+class NoAdapters : public NetworkAdapterSource
+{
+public:
+    bool listAdapters(std::vector<AdapterRecord>& adapters) override
+    {
+        adapters.clear();
+        return true;
+    }
+    bool readAdapter(uint32_t, AdapterRecord&) override { return false; }
+};
+
+TEST_F(KinetScanGuiTest, WithoutAnInterfaceTheScanEndsAtOnceAndFindsNothing)
+{
+    NetworkAdapters none(std::make_unique<NoAdapters>());
+    engine().kinetDiscoverySearcher()->setSettings(engine().kinetDiscoverySearcher()->settings(), &none);
+    DiscoveredKinetPowerSupplies* discovered = engine().discoveredKinetPowerSupplies();
+    run([&](Helper& helper) {
+        choose(helper, OutputDriverType::Kinet);
+        clickAction(helper.kinetOutputsPage()->listView(), ObjectViewWidget::AddAction);
+        chooseKinetOption(helper, CreateKinetOutputsPage::Option::FromNetwork);
+        if (page(helper) == Helper::AddDiscoveredKinetOutputs && discovered->rowCount() > 0) {
+            ASSERT_TRUE(processUntil([&] { return helper.discoveredPage()->refreshAction()->isEnabled(); }));
+            clickCentre(helper.discoveredPage()->refreshButton());
+        }
+        ASSERT_TRUE(processUntil([&] { return page(helper) == Helper::AddDiscoveredKinetOutputs; }));
+        EXPECT_EQ(discovered->rowCount(), 0);
+        EXPECT_EQ(helper.discoveredPage()->titleLabel()->text(),
+                  QStringLiteral("No KiNET power supplies discovered on network"));
+        EXPECT_TRUE(helper.discoveredPage()->refreshAction()->isEnabled());
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+        clickCentre(helper.backButton());
+        EXPECT_EQ(page(helper), Helper::CreateKinetOutputs);
+        cancel(helper);
+        finish(helper);
+    });
+    engine().kinetDiscoverySearcher()->setSettings(engine().kinetDiscoverySearcher()->settings(), &m_adapters);
 }
 
 TEST_F(ConfigureOutputsHelperGuiTest, SuppliesFromTheLibraryAreAddedEditedAndDeleted)
