@@ -265,22 +265,6 @@ void KinetOutputsPage::retranslateUi()
     updateTitleAndActions();
 }
 
-void KinetOutputsPage::setAddActionText(QAction* action)
-{
-    setActionTextAndToolTip(action, kinetText("KinetOutputsPage", "Add"), kinetText("KinetOutputsPage", "Add output"));
-}
-
-void KinetOutputsPage::setDeleteActionText(QAction* action)
-{
-    setActionTextAndToolTip(action, kinetText("KinetOutputsPage", "Delete"), kinetText("KinetOutputsPage", "Remove output"));
-}
-
-void KinetOutputsPage::setSettingsActionText(QAction* action)
-{
-    setActionTextAndToolTip(action, kinetText("KinetOutputsPage", "Settings"),
-                            kinetText("KinetOutputsPage", "Configure protocol"));
-}
-
 void KinetOutputsPage::pageEntered()
 {
     m_view->view()->clearSelection();
@@ -289,9 +273,7 @@ void KinetOutputsPage::pageEntered()
 void KinetOutputsPage::updateTitleAndActions()
 {
     const bool any = m_view->view()->model() && m_view->view()->model()->rowCount() > 0;
-    const QString name = ObjectNames::outputProtocolName(UniverseAddress::Kinet);
-    m_title->setText(any ? kinetText("KinetOutputsPage", "%1 Outputs").arg(name)
-                         : kinetText("KinetOutputsPage", "There are no %1 outputs").arg(name));
+    m_title->setText(listTitle(UniverseAddress::Kinet, any));
     m_view->action(ObjectViewWidget::DeleteAction)->setVisible(any);
 }
 
@@ -309,16 +291,8 @@ void KinetOutputsPage::deleteSelectedPowerSupplies()
     if (!m_selected.any())
         return;
     const size_t count = m_selected.count();
-    const QString title =
-        count == 1 ? kinetText("KinetOutputsPage", "Delete an output") : kinetText("KinetOutputsPage", "Delete outputs");
-    const QString question =
-        count == 1 ? kinetText("KinetOutputsPage", "Do you want to delete %1?")
-                         .arg(ObjectNames::kinetPowerSupplyName(Archive::ObjectId(m_selected.find_first())))
-                   : kinetText("KinetOutputsPage", "Do you want to delete %1 power supplies?").arg(count);
-    const QVariant answer =
-        execDialog(title, question,
-                   {{kinetText("KinetOutputsPage", "Cancel"), 3, false}, {kinetText("KinetOutputsPage", "Delete"), 4, true}});
-    if (answer.isValid() && answer.toBool())
+    const QString name = ObjectNames::kinetPowerSupplyName(Archive::ObjectId(m_selected.find_first()));
+    if (confirmDelete(this, count, name, kinetText("KinetOutputsPage", "Do you want to delete %1 power supplies?")))
         m_engine->undoManager()->push(new DeleteKinetPowerSuppliesCommand(m_selected, *m_engine));
 }
 

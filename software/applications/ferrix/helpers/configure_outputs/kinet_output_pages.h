@@ -2,6 +2,7 @@
 
 #include <QtCore/QAbstractProxyModel>
 
+#include "helpers/configure_outputs/universe_helper_pages.h"
 #include "stream/bitvector.h"
 #include "widgets/object_view_widget.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
@@ -84,7 +85,7 @@ public:
 
 // The project's KiNET power supplies, with Add (the helper's menu of ways to add), Delete
 // and Settings; a selected row's address is edited by clicking it.
-class KinetOutputsPage : public HelperPage, public ObjectViewActionInterface
+class KinetOutputsPage : public HelperPage, public OutputListActionTexts
 {
     Q_OBJECT
 
@@ -94,9 +95,6 @@ public:
 
     void retranslateUi() override;
     void pageEntered() override;
-    void setAddActionText(QAction* action) override;
-    void setDeleteActionText(QAction* action) override;
-    void setSettingsActionText(QAction* action) override;
 
     ObjectViewWidget* listView() const { return m_view; }
     ZelvoTitleLabel* titleLabel() const { return m_title; }

@@ -87,6 +87,46 @@ void UniverseItemDelegate::updateStyleOption(CardStyle& row, const QModelIndex& 
     row.subtitle = universeText("UniverseItemDelegate", "%n channel(s) used", index.data(UNIVERSE_CHANNELS_ROLE).toInt());
 }
 
+// --- OutputListActionTexts -----------------------------------------------------------------
+
+void OutputListActionTexts::setAddActionText(QAction* action)
+{
+    setActionTextAndToolTip(action, universeText("OutputListActionTexts", "Add"),
+                            universeText("OutputListActionTexts", "Add output"));
+}
+
+void OutputListActionTexts::setDeleteActionText(QAction* action)
+{
+    setActionTextAndToolTip(action, universeText("OutputListActionTexts", "Delete"),
+                            universeText("OutputListActionTexts", "Remove output"));
+}
+
+void OutputListActionTexts::setSettingsActionText(QAction* action)
+{
+    setActionTextAndToolTip(action, universeText("OutputListActionTexts", "Settings"),
+                            universeText("OutputListActionTexts", "Configure protocol"));
+}
+
+QString OutputListActionTexts::listTitle(uint32_t protocolKind, bool hasRows)
+{
+    const QString name = ObjectNames::outputProtocolName(protocolKind);
+    return hasRows ? universeText("OutputListActionTexts", "%1 Outputs").arg(name)
+                   : universeText("OutputListActionTexts", "There are no %1 outputs").arg(name);
+}
+
+bool OutputListActionTexts::confirmDelete(HelperPage* page, size_t count, const QString& name,
+                                          const QString& severalText)
+{
+    const QString title = count == 1 ? universeText("OutputListActionTexts", "Delete an output")
+                                     : universeText("OutputListActionTexts", "Delete outputs");
+    const QString question = count == 1 ? universeText("OutputListActionTexts", "Do you want to delete %1?").arg(name)
+                                         : severalText.arg(count);
+    const QVariant answer = page->execDialog(title, question,
+                                             {{universeText("OutputListActionTexts", "Cancel"), 3, false},
+                                              {universeText("OutputListActionTexts", "Delete"), 4, true}});
+    return answer.isValid() && answer.toBool();
+}
+
 // --- UniverseHelperPage -------------------------------------------------------------------
 
 UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine, OutputDriverType protocol)
@@ -145,21 +185,15 @@ void UniverseHelperPage::retranslateUi()
     updateTitleAndActions();
 }
 
-void UniverseHelperPage::setAddActionText(QAction* action)
-{
-    setActionTextAndToolTip(action, universeText("UniverseHelperPage", "Add"), universeText("UniverseHelperPage", "Add output"));
-}
-
 void UniverseHelperPage::setDeleteActionText(QAction* action)
 {
+    if (isEditable()) {
+        OutputListActionTexts::setDeleteActionText(action);
+        return;
+    }
+    // Shown but never enabled: the tip says why.
     setActionTextAndToolTip(action, universeText("UniverseHelperPage", "Delete"),
-                            universeText("UniverseHelperPage", "Remove output"));
-}
-
-void UniverseHelperPage::setSettingsActionText(QAction* action)
-{
-    setActionTextAndToolTip(action, universeText("UniverseHelperPage", "Settings"),
-                            universeText("UniverseHelperPage", "Configure protocol"));
+                            universeText("UniverseHelperPage", "The controller's DMX outputs cannot be removed"));
 }
 
 void UniverseHelperPage::pageEntered()
@@ -170,9 +204,7 @@ void UniverseHelperPage::pageEntered()
 void UniverseHelperPage::updateTitleAndActions()
 {
     const bool any = m_model->rowCount() > 0;
-    const QString name = ObjectNames::outputProtocolName(uint32_t(m_protocol));
-    m_title->setText(any ? universeText("UniverseHelperPage", "%1 Outputs").arg(name)
-                         : universeText("UniverseHelperPage", "There are no %1 outputs").arg(name));
+    m_title->setText(listTitle(uint32_t(m_protocol), any));
     m_view->action(ObjectViewWidget::DeleteAction)->setVisible(any);
 }
 
@@ -192,16 +224,8 @@ void UniverseHelperPage::deleteSelectedUniverses()
     if (!isEditable() || !m_selected.any())
         return;
     const size_t count = m_selected.count();
-    const QString title =
-        count == 1 ? universeText("UniverseHelperPage", "Delete an output") : universeText("UniverseHelperPage", "Delete outputs");
-    const QString question =
-        count == 1 ? universeText("UniverseHelperPage", "Do you want to delete %1?")
-                         .arg(ObjectNames::universeName(Archive::ObjectId(m_selected.find_first())))
-                   : universeText("UniverseHelperPage", "Do you want to delete %1 outputs?").arg(count);
-    const QVariant answer = execDialog(title, question,
-                                       {{universeText("UniverseHelperPage", "Cancel"), 3, false},
-                                        {universeText("UniverseHelperPage", "Delete"), 4, true}});
-    if (answer.isValid() && answer.toBool())
+    const QString name = ObjectNames::universeName(Archive::ObjectId(m_selected.find_first()));
+    if (confirmDelete(this, count, name, universeText("UniverseHelperPage", "Do you want to delete %1 outputs?")))
         m_engine->undoManager()->push(new DeleteUniversesCommand(m_selected, *m_engine));
 }
 

@@ -36,9 +36,25 @@ public:
     static QString artNetText(uint32_t portAddress);
 };
 
+// What the outputs helper's list pages share: the words of their actions, their title and
+// the question before a delete.
+class OutputListActionTexts : public ObjectViewActionInterface
+{
+public:
+    void setAddActionText(QAction* action) override;
+    void setDeleteActionText(QAction* action) override;
+    void setSettingsActionText(QAction* action) override;
+
+    // "%1 Outputs", or "There are no %1 outputs" for a list without rows.
+    static QString listTitle(uint32_t protocolKind, bool hasRows);
+    // Asks whether to delete the one output of the name, or the count of outputs with the
+    // text of several ("Do you want to delete %1 outputs?"); true for Delete.
+    static bool confirmDelete(HelperPage* page, size_t count, const QString& name, const QString& severalText);
+};
+
 // The project's universes of one protocol, with Delete for Art-Net and sACN, Add (which
 // the helper answers with the protocol's creation page) and Settings.
-class UniverseHelperPage : public HelperPage, public ObjectViewActionInterface
+class UniverseHelperPage : public HelperPage, public OutputListActionTexts
 {
     Q_OBJECT
 
@@ -52,9 +68,7 @@ public:
 
     void retranslateUi() override;
     void pageEntered() override;
-    void setAddActionText(QAction* action) override;
     void setDeleteActionText(QAction* action) override;
-    void setSettingsActionText(QAction* action) override;
 
     ObjectViewWidget* listView() const { return m_view; }
     UniverseFilterModel* model() const { return m_model; }

@@ -286,6 +286,8 @@ TEST_F(ConfigureOutputsHelperGuiTest, OpensOnTheProtocolsWithTheirCountsAndLists
         if (dmx > 0) {
             clickRow(list->listView()->view(), 0);
             EXPECT_FALSE(list->listView()->action(ObjectViewWidget::DeleteAction)->isEnabled());
+            EXPECT_TRUE(list->listView()->action(ObjectViewWidget::DeleteAction)->toolTip().contains(
+                QStringLiteral("cannot be removed")));
             QTest::keyClick(list->listView()->view(), Qt::Key_Delete);
             deliverPosted();
             EXPECT_EQ(universeNumbers(UniverseAddress::Dmx).size(), dmx) << "the key deletes no DMX output";
