@@ -220,6 +220,10 @@ protected:
         ASSERT_NE(button, nullptr) << "Configure outputs on the Patch tab";
         EXPECT_EQ(button->defaultAction()->text(), QStringLiteral("Configure outputs"));
         const bool drove = driveModalHelper<Helper>(button, [&](Helper& helper) {
+            // Focus and the view's Delete key need the helper's window to be the active one,
+            // whichever window an earlier test left active.
+            helper.window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(helper.window()));
             steps(helper);
             if (helper.isVisible()) {
                 ADD_FAILURE() << "the steps left the helper open";
