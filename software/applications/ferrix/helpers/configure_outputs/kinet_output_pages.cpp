@@ -244,14 +244,7 @@ KinetOutputsPage::KinetOutputsPage(HelperWidget* helper, ZelvoAppEngine* engine)
     connect(m_view, &ObjectViewWidget::addNewItem, this, &KinetOutputsPage::addPowerSupply);
     connect(m_view, &ObjectViewWidget::deleteItems, this, &KinetOutputsPage::deleteSelectedPowerSupplies);
 
-    m_view->action(ObjectViewWidget::EditAction)->setVisible(false);
-    m_view->action(ObjectViewWidget::SettingsAction)->setVisible(true);
-    m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_view, 1);
+    layOutListPage(this, m_title, m_view);
     updateTitleAndActions();
 }
 

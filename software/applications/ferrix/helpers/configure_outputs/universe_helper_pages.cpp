@@ -127,6 +127,18 @@ bool OutputListActionTexts::confirmDelete(HelperPage* page, size_t count, const 
     return answer.isValid() && answer.toBool();
 }
 
+void OutputListActionTexts::layOutListPage(HelperPage* page, ZelvoTitleLabel* title, ObjectViewWidget* view)
+{
+    view->action(ObjectViewWidget::EditAction)->setVisible(false);
+    view->action(ObjectViewWidget::SettingsAction)->setVisible(true);
+    view->action(ObjectViewWidget::SettingsAction)->setEnabled(true);
+    view->action(ObjectViewWidget::DeleteAction)->setEnabled(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(title);
+    layout->addWidget(view, 1);
+}
+
 // --- UniverseHelperPage -------------------------------------------------------------------
 
 UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* engine, OutputDriverType protocol)
@@ -158,15 +170,7 @@ UniverseHelperPage::UniverseHelperPage(HelperWidget* helper, ZelvoAppEngine* eng
     connect(m_view, &ObjectViewWidget::deleteItems, this, &UniverseHelperPage::deleteSelectedUniverses);
 
     m_view->action(ObjectViewWidget::AddAction)->setVisible(isEditable());
-    m_view->action(ObjectViewWidget::EditAction)->setVisible(false);
-    m_view->action(ObjectViewWidget::SettingsAction)->setVisible(true);
-    m_view->action(ObjectViewWidget::SettingsAction)->setEnabled(true);
-    m_view->action(ObjectViewWidget::DeleteAction)->setEnabled(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_title);
-    layout->addWidget(m_view, 1);
+    layOutListPage(this, m_title, m_view);
     updateTitleAndActions();
 }
 

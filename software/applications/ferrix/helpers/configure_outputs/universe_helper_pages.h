@@ -50,6 +50,9 @@ public:
     // Asks whether to delete the one output of the name, or the count of outputs with the
     // text of several ("Do you want to delete %1 outputs?"); true for Delete.
     static bool confirmDelete(HelperPage* page, size_t count, const QString& name, const QString& severalText);
+    // The title over the view on the page; Edit hidden, Settings shown, Delete disabled
+    // until something is selected.
+    static void layOutListPage(HelperPage* page, ZelvoTitleLabel* title, ObjectViewWidget* view);
 };
 
 // The project's universes of one protocol, with Delete for Art-Net and sACN, Add (which
