@@ -51,6 +51,8 @@ public:
     // Installs the search anew; a search in progress keeps the settings it began with.
     void setSettings(const KinetSearchSettings& settings, NetworkAdapters* adapters = nullptr);
     const KinetSearchSettings& settings() const { return m_settings; }
+    // Null: the machine's own.
+    NetworkAdapters* adapters() const { return m_adapters; }
 
     // The scan settings a search runs with, before the consent is added.
     static KinetApi::Settings scanSettings(const KinetSearchSettings& settings, NetworkAdapters* adapters);

@@ -65,6 +65,7 @@
 #include "appengine/simulation/simulation_controller.h"
 #include "kinet_library/discovered_kinet_power_supplies.h"
 #include "appengine/kinet_discovery_searcher.h"
+#include "appengine/tracked_kinet_usage.h"
 #include "models/direct_connect_addresses_model.h"
 #include "models/discovered_devices_model.h"
 #include "output/direct_connect_addresses.h"
@@ -218,7 +219,10 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cityModel = std::make_unique<CityModel>(QStringLiteral(":/geo"));
     m_timeZoneModel = std::make_unique<TimeZoneModel>(QStringLiteral(":/geo"));
     m_kinetPowerSupplyLibrary = std::make_unique<KinetPowerSupplyLibrary>();
-    m_discoveredKinetPowerSupplies = std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get());
+    // The usage index answers which found supplies the project already has.
+    static const TrackedKinetUsage kinetUsage;
+    m_discoveredKinetPowerSupplies =
+        std::make_unique<DiscoveredKinetPowerSupplies>(m_kinetPowerSupplyLibrary.get(), &kinetUsage);
     m_kinetDiscoverySearcher = std::make_unique<KinetDiscoverySearcher>(KinetSearchSettings::read(QSettings()));
     m_astronomicalEventCalculator = std::make_unique<AstronomicalEventCalculator>();
     m_stateMachine = std::make_unique<ZelvoStateMachine>(this);

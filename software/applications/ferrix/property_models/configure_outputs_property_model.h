@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 
 #include "korvel_widgets/property/abstract_property_model.h"
@@ -10,14 +11,15 @@
 class ZelvoAppEngine;
 
 // The output driver whose settings the output page shows; the page's own choice, kept
-// across projects.
+// across projects. Each value is the UniverseAddress kind bit of its protocol.
 enum class OutputDriverType : uint16_t
 {
-    Dmx = 0,
-    ArtNet = 1,
-    Sacn = 2,
-    Kinet = 3,
+    Dmx = 1,
+    ArtNet = 4,
+    Kinet = 8,
+    Sacn = 16,
 };
+Q_DECLARE_METATYPE(OutputDriverType)
 
 // The output settings of the project's controller (array 19, object 0) and the project's
 // secure sACN password (project properties), for the output page of the outputs helper.

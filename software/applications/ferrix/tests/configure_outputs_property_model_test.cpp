@@ -109,7 +109,7 @@ TEST_F(ConfigureOutputsPropertyModelTest, TheDriverTypeIsThePagesOwnAndPushesNot
 {
     QSignalSpy values(&model(), &AbstractPropertyModel::valueChanged);
     QSignalSpy flags(&model(), &AbstractPropertyModel::flagsChanged);
-    EXPECT_FALSE(model().setValue(Model::OutputDriver, 0));
+    EXPECT_FALSE(model().setValue(Model::OutputDriver, 1)) << "DMX, as before";
     EXPECT_TRUE(model().setValue(Model::OutputDriver, QVariant::fromValue(OutputDriverType::Sacn)));
     EXPECT_EQ(model().value(Model::OutputDriver).value<OutputDriverType>(), OutputDriverType::Sacn);
     ASSERT_EQ(values.count(), 1);

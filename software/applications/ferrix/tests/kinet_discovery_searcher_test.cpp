@@ -24,6 +24,7 @@
 #include "os/net/network_adapter_source.h"
 #include "os/net/network_adapters.h"
 #include "theme_test_support.h"
+#include "../../../components/kinet_library/tests/kinet_fake_supply.h"
 
 // Every datagram stays on 127.0.0.0/8: the scan binds 127.0.0.3 and sends to the fake
 // supply's own port on 127.0.0.1.
@@ -33,34 +34,9 @@ constexpr uint32_t INTERFACE = 0x7F000003; // 127.0.0.3
 constexpr int INTERFACE_INDEX = 7;
 
 // The one adapter of the scans here, on the loop-back network.
-class LoopbackAdapter : public NetworkAdapterSource
+struct LoopbackAdapter : kinet_fake_supply::OneAdapter
 {
-public:
-    bool listAdapters(std::vector<AdapterRecord>& adapters) override
-    {
-        adapters.assign(1, record());
-        return true;
-    }
-    bool readAdapter(uint32_t index, AdapterRecord& adapter) override
-    {
-        if (index != INTERFACE_INDEX)
-            return false;
-        adapter = record();
-        return true;
-    }
-
-private:
-    static AdapterRecord record()
-    {
-        AdapterRecord r;
-        r.index = INTERFACE_INDEX;
-        r.type = AdapterTypeEthernet;
-        r.friendlyName = u"loopback";
-        r.address = INTERFACE;
-        r.netmask = 0xFF000000u;
-        r.up = true;
-        return r;
-    }
+    LoopbackAdapter() : OneAdapter(INTERFACE) {}
 };
 
 QByteArray header(uint16_t version, uint16_t type)

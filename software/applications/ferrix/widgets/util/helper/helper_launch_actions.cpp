@@ -4,6 +4,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
+#include "helpers/configure_outputs/configure_outputs_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
 #include "helpers/project_properties/project_properties_helper.h"
@@ -91,6 +92,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             ProjectPropertiesHelper helper(*engine, nullptr);
             helper.exec();
         });
+        connectHelper<ConfigureOutputsHelper>(ConfigureOutputs);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
         connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QVariant>
+
+#include "output/universe_address.h"
+#include "property_models/configure_outputs_property_model.h"
+#include "stream/bitvector.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class AddDiscoveredKinetOutputsPage;
+class AddKinetOutputsFromLibraryPage;
+class ConfigureOutputPropertiesHelperPage;
+class CreateArtNetUniverseHelperPage;
+class CreateKinetOutputsPage;
+class CreateSacnUniverseHelperPage;
+class DiscoverKinetOutputsPage;
+class KinetOutputsPage;
+class UniverseHelperPage;
+class ZelvoAppEngine;
+
+// The choice of protocol, each with the count of the project's universes of it.
+class SelectProtocolHelperPage : public HelperMenuPage
+{
+    Q_OBJECT
+
+public:
+    explicit SelectProtocolHelperPage(HelperWidget* helper, ZelvoAppEngine* engine);
+
+    void retranslateUi() override;
+    // Counts the project's universes by protocol into the descriptions.
+    void updateCounts();
+
+    // The protocols in menu order.
+    static constexpr OutputDriverType PROTOCOLS[] = {OutputDriverType::Dmx, OutputDriverType::ArtNet,
+                                                     OutputDriverType::Sacn, OutputDriverType::Kinet};
+
+private:
+    ZelvoAppEngine* m_engine;
+};
+
+// "Configure Outputs": the project's DMX, Art-Net, sACN and KiNET outputs and the output
+// settings of each protocol. Everything done in it is one project step "Configure outputs"
+// on Finish and nothing on Cancel; the universe selection it opened with comes back on
+// Cancel, and the universes it touched are never left selected after Finish.
+class ConfigureOutputsHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum Page : HelperPageId
+    {
+        SelectProtocol = 0,
+        DmxUniverses = 1,
+        ArtNetUniverses = 2,
+        CreateArtNetUniverses = 3,
+        SacnUniverses = 4,
+        CreateSacnUniverses = 5,
+        KinetOutputs = 6,
+        CreateKinetOutputs = 7,
+        AddDiscoveredKinetOutputs = 8,
+        DiscoverKinetOutputs = 9,
+        AddKinetOutputsFromLibrary = 10,
+        OutputProperties = 11,
+    };
+
+    explicit ConfigureOutputsHelper(ZelvoAppEngine* engine, QWidget* parent = nullptr);
+    ~ConfigureOutputsHelper() override;
+
+    void retranslateUi() override;
+    bool initialise() override;
+    bool canAccept() override;
+    bool canReject() override;
+
+    const bitvector& savedUniverseSelection() const { return m_savedSelection; }
+
+    SelectProtocolHelperPage* protocolPage() const { return m_protocolPage; }
+    UniverseHelperPage* universePage(OutputDriverType protocol) const;
+    CreateArtNetUniverseHelperPage* createArtNetPage() const { return m_createArtNet; }
+    CreateSacnUniverseHelperPage* createSacnPage() const { return m_createSacn; }
+    KinetOutputsPage* kinetOutputsPage() const { return m_kinetOutputs; }
+    CreateKinetOutputsPage* createKinetPage() const { return m_createKinet; }
+    AddDiscoveredKinetOutputsPage* discoveredPage() const { return m_discovered; }
+    DiscoverKinetOutputsPage* discoverPage() const { return m_discover; }
+    AddKinetOutputsFromLibraryPage* libraryPage() const { return m_library; }
+    ConfigureOutputPropertiesHelperPage* propertiesPage() const { return m_properties; }
+
+private:
+    void createPages();
+    void onProtocolChosen(const QVariant& data);
+    void onAddKinetOption(int option);
+    bool addUniverses(const QList<UniverseAddress>& addresses);
+    void installFinishHook();
+
+    ZelvoAppEngine* m_engine;
+    SelectProtocolHelperPage* m_protocolPage = nullptr;
+    UniverseHelperPage* m_dmx = nullptr;
+    UniverseHelperPage* m_artNet = nullptr;
+    UniverseHelperPage* m_sacn = nullptr;
+    CreateArtNetUniverseHelperPage* m_createArtNet = nullptr;
+    CreateSacnUniverseHelperPage* m_createSacn = nullptr;
+    KinetOutputsPage* m_kinetOutputs = nullptr;
+    CreateKinetOutputsPage* m_createKinet = nullptr;
+    AddDiscoveredKinetOutputsPage* m_discovered = nullptr;
+    DiscoverKinetOutputsPage* m_discover = nullptr;
+    AddKinetOutputsFromLibraryPage* m_library = nullptr;
+    ConfigureOutputPropertiesHelperPage* m_properties = nullptr;
+    bitvector m_savedSelection;
+};
