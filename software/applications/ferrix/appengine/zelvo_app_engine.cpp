@@ -41,6 +41,7 @@
 #include "cloud/online_cloud_provider_library.h"
 #include "comms/node_beacon.h"
 #include "comms/node_controller.h"
+#include "helpers/commissioning/commissioning_helpers.h"
 #include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
@@ -185,7 +186,21 @@ private:
     const SelectionManager& m_manager;
 };
 
+// Where the controller table looks for controllers; the protocol's defaults unless the
+// user's settings say otherwise.
+CommsSettings readControllerCommsSettings()
+{
+    QSettings settings;
+    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
+    return CommsSettings::read(settings);
+}
+
 } // namespace zelvo_app_engine_detail
+
+QString ZelvoAppEngine::controllerCommsSettingsGroup()
+{
+    return QStringLiteral("ControllerComms");
+}
 
 ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& flavour)
     : m_application(application)
@@ -229,6 +244,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
     // The controller table before the facade, which hands it the remote site's controllers.
     m_nodeController = std::make_unique<NodeController>();
+    m_nodeController->setSettings(zelvo_app_engine_detail::readControllerCommsSettings());
     m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_discoveredDevicesModel = std::make_unique<DiscoveredDevicesModel>(m_nodeController.get(), m_cloudFacade.get());
@@ -313,10 +329,16 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_planScene->updateTheme();
     m_spacePainter->updatePens();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
+    installCommissioningHelpers(*this);
+    // Last: the first discovery request goes out once everything that hears of the
+    // controllers it finds exists.
+    m_nodeController->start();
 }
 
 ZelvoAppEngine::~ZelvoAppEngine()
 {
+    // No reply or session may reach a model or page while they go.
+    m_nodeController->stop();
     // First the KiNET search: a question it still waits for is refused and never shown,
     // even when what follows runs the event loop; the scan is told to end, and the table
     // waits for its thread when it goes.
@@ -512,7 +534,9 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] {
             const auto addresses = Archive::get<DirectConnectAddresses>(DirectConnectAddresses::OBJECT_ID);
-            m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
+            const std::set<QString> list = addresses ? addresses->addresses : std::set<QString>();
+            m_directConnectAddressesModel->setAddresses(list);
+            m_nodeController->setDirectAddresses(list);
         },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         // Before the editors, which look templates up by number.
@@ -583,7 +607,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_openingTimesModel->clear();
             m_scheduleTagSetModel->clear();
         },
-        [this] { m_directConnectAddressesModel->clear(); },
+        [this] {
+            m_directConnectAddressesModel->clear();
+            m_nodeController->setDirectAddresses({});
+        },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] { m_applicationModels->rebuild(); },
@@ -700,7 +727,9 @@ void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& sig
 void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal& signal)
 {
     const auto addresses = Archive::ConstObjectPtr<DirectConnectAddresses>::castFrom(signal.newObject);
-    m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
+    const std::set<QString> list = addresses ? addresses->addresses : std::set<QString>();
+    m_directConnectAddressesModel->setAddresses(list);
+    m_nodeController->setDirectAddresses(list);
 }
 
 void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal&)
