@@ -142,12 +142,27 @@ void ConfigureDeviceNetworkPage::updateDifferentNetworkText()
 
 void ConfigureDeviceNetworkPage::alignLabels()
 {
+    // The widest label of either block, measured by its text rather than by a layout that
+    // may not have run yet.
     int width = m_ip->labelColumnWidth();
+    QGridLayout* grid = m_ip->form().gridLayout;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QLayoutItem* item = grid->itemAtPosition(row, 0);
+        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr)
+            width = std::max(width, label->sizeHint().width());
+    }
     for (QLabel* label : m_dnsLabels)
         width = std::max(width, label->sizeHint().width());
     m_ip->setLabelColumnMinimumWidth(width);
     for (QLabel* label : m_dnsLabels)
-        label->setMinimumWidth(width);
+        label->setFixedWidth(width);
+    for (IPAddressEdit* edit : m_dns)
+        edit->setMinimumWidth(m_ip->form().ipAddressEdit->sizeHint().width());
+    const int spacing = grid->horizontalSpacing();
+    if (auto* dns = qobject_cast<QGridLayout*>(m_dnsBox->layout())) {
+        dns->setHorizontalSpacing(spacing);
+        dns->setContentsMargins(grid->contentsMargins().left(), 0, 0, 0);
+    }
 }
 
 void ConfigureDeviceNetworkPage::retranslateUi()
