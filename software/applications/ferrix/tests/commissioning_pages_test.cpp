@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -76,7 +78,17 @@ protected:
         window.resize(900, 700);
         window.show();
     }
+    // A shown helper whose current page 0 is a plain start page.
+    HelperWidget& startHelper()
+    {
+        helper = std::make_unique<HelperWidget>(&window);
+        helper->addPage(0, new HelperInfoPage(helper.get()));
+        helper->show();
+        helper->showPage(0);
+        return *helper;
+    }
     QWidget window;
+    std::unique_ptr<HelperWidget> helper;
 };
 
 // --- Device rows ----------------------------------------------------------------------------
@@ -437,12 +449,8 @@ TEST_F(CommissioningPagesTest, TheFinishPageShowsEachResult)
 
 TEST_F(CommissioningPagesTest, ThePrepareModuleFixesItemsInOrderWithALoginOnlyWhereNeeded)
 {
-    HelperWidget helper(&window);
-    auto* start = new HelperInfoPage(&helper);
-    helper.addPage(0, start);
+    HelperWidget& helper = startHelper();
     PrepareControllerHelperModule module(helper, nodes());
-    helper.show();
-    helper.showPage(0);
     NodeInfo info = readyInfo(QUuid());
     info.setFlag(NodeInfo::Uninitialised, true);
     info.setFlag(NodeInfo::WrongNetwork, true);
@@ -462,12 +470,8 @@ TEST_F(CommissioningPagesTest, ThePrepareModuleFixesItemsInOrderWithALoginOnlyWh
 
 TEST_F(CommissioningPagesTest, AFailedFirmwareReloadIsReportedAndReturnsToTheChecklist)
 {
-    HelperWidget helper(&window);
-    auto* start = new HelperInfoPage(&helper);
-    helper.addPage(0, start);
+    HelperWidget& helper = startHelper();
     PrepareControllerHelperModule module(helper, nodes());
-    helper.show();
-    helper.showPage(0);
     NodeInfo info = readyInfo(QUuid());
     info.setFlag(NodeInfo::FirmwareMismatch, true);
     addNode(info);

@@ -155,20 +155,26 @@ protected:
         window.resize(760, 560);
         ASSERT_TRUE(kit_test::showActive(&window));
     }
+    // A shown helper on a start page, with the wait page as page 1.
+    WaitForPredicatePage* startHelper()
+    {
+        helper = std::make_unique<HelperWidget>(&window);
+        helper->addPage(0, new HelperInfoPage(helper.get()));
+        auto* wait = new WaitForPredicatePage(helper.get());
+        helper->addPage(1, wait);
+        helper->show();
+        helper->showPage(0);
+        return wait;
+    }
     QWidget window;
+    std::unique_ptr<HelperWidget> helper;
 };
 
 // The wait runs inside the event loop of whoever processes events; the test acts on it from
 // timers that fire inside that loop, as a user's clicks would.
 TEST_F(WaitPageTest, TheWaitEndsWhenThePredicateHoldsAndANewPredicateIsTestedFromTheNextStep)
 {
-    HelperWidget helper(&window);
-    auto* start = new HelperInfoPage(&helper);
-    auto* wait = new WaitForPredicatePage(&helper);
-    helper.addPage(0, start);
-    helper.addPage(1, wait);
-    helper.show();
-    helper.showPage(0);
+    WaitForPredicatePage* wait = startHelper();
     wait->setMainText(QStringLiteral("Waiting for VGK (WAIT0001) to reboot..."));
     wait->setDetailText(QStringLiteral("This might take a little while."));
     int firstTests = 0;
@@ -195,7 +201,7 @@ TEST_F(WaitPageTest, TheWaitEndsWhenThePredicateHoldsAndANewPredicateIsTestedFro
         wait->setPredicate(Predicate::wrap([&secondTests] { return ++secondTests >= 2; }));
     });
     driver.start(5);
-    ASSERT_TRUE(helper.showPage(1));
+    ASSERT_TRUE(helper->showPage(1));
     ASSERT_TRUE(waitFor([&] { return !complete.isEmpty(); }));
     EXPECT_EQ(shownTitle, QStringLiteral("Waiting for VGK (WAIT0001) to reboot..."));
     EXPECT_TRUE(firstDestroyed) << "the former predicate goes";
@@ -206,24 +212,18 @@ TEST_F(WaitPageTest, TheWaitEndsWhenThePredicateHoldsAndANewPredicateIsTestedFro
 
 TEST_F(WaitPageTest, LeavingTheWaitEndsItWithoutCompleting)
 {
-    HelperWidget helper(&window);
-    auto* start = new HelperInfoPage(&helper);
-    auto* wait = new WaitForPredicatePage(&helper);
-    helper.addPage(0, start);
-    helper.addPage(1, wait);
-    helper.show();
-    helper.showPage(0);
+    WaitForPredicatePage* wait = startHelper();
     int tests = 0;
     wait->setPredicate(Predicate::wrap([&tests] { return ++tests < 0; }));
     QSignalSpy complete(wait, &WaitForPredicatePage::complete);
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (tests >= 2 && helper.currentPageId() == std::optional<HelperPageId>(1))
-            helper.back();
+        if (tests >= 2 && helper->currentPageId() == std::optional<HelperPageId>(1))
+            helper->back();
     });
     driver.start(5);
-    ASSERT_TRUE(helper.showPage(1));
-    ASSERT_TRUE(waitFor([&] { return tests >= 2 && helper.currentPageId() == std::optional<HelperPageId>(0); }));
+    ASSERT_TRUE(helper->showPage(1));
+    ASSERT_TRUE(waitFor([&] { return tests >= 2 && helper->currentPageId() == std::optional<HelperPageId>(0); }));
     driver.stop();
     EXPECT_TRUE(wait->cancelFlag()->load()) << "the wait was told to end";
     EXPECT_TRUE(complete.isEmpty());

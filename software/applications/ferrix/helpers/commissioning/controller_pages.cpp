@@ -524,7 +524,7 @@ void SetNodeClockPage::hideEvent(QHideEvent* event)
 // --- ReloadFirmwarePage -------------------------------------------------------------------
 
 ReloadFirmwarePage::ReloadFirmwarePage(HelperWidget* helper, NodeController& controller, const QString& firmwarePath)
-    : AbstractHelperProgressPage(helper), m_controller(controller), m_path(firmwarePath)
+    : HelperProgressPage(helper), m_controller(controller), m_path(firmwarePath)
 {
     setObjectName(QStringLiteral("reloadFirmwarePage"));
     controller_pages_detail::plain(header());
@@ -537,21 +537,9 @@ uint64_t ReloadFirmwarePage::progressUnits(const NodeKey& target, int64_t size)
     return uint64_t(std::max<int64_t>(size, 0)) / (halfKilobytes ? 512u : 1024u);
 }
 
-void ReloadFirmwarePage::pageEntered()
-{
-    progressBar()->setValue(0);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isCurrentPage())
-                start();
-        },
-        Qt::QueuedConnection);
-}
-
 bool ReloadFirmwarePage::pageLeft(HelperLeaveReason reason)
 {
-    cancelFlag()->store(true);
+    HelperProgressPage::pageLeft(reason);
     if (reason == HelperLeaveReason::Back || reason == HelperLeaveReason::Cancel)
         m_controller.cancelUpload(m_target);
     if (m_loop)
@@ -663,31 +651,13 @@ void UploadFinishedPage::retranslateUi()
 
 // --- WaitForPredicatePage -----------------------------------------------------------------
 
-WaitForPredicatePage::WaitForPredicatePage(HelperWidget* helper) : AbstractHelperProgressPage(helper)
+WaitForPredicatePage::WaitForPredicatePage(HelperWidget* helper) : HelperProgressPage(helper)
 {
     setObjectName(QStringLiteral("waitForPredicatePage"));
     controller_pages_detail::plain(header());
 }
 
 WaitForPredicatePage::~WaitForPredicatePage() = default;
-
-void WaitForPredicatePage::pageEntered()
-{
-    progressBar()->setValue(0);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isCurrentPage())
-                start();
-        },
-        Qt::QueuedConnection);
-}
-
-bool WaitForPredicatePage::pageLeft(HelperLeaveReason)
-{
-    cancelFlag()->store(true);
-    return true;
-}
 
 void WaitForPredicatePage::run(ProgressHandler& handler)
 {

@@ -170,7 +170,7 @@ private:
 // success, 1 timed out, 2 connection failed, 3 remote error, 5 cancelled (also for a
 // missing, empty or unreadable file, which is reported before anything is sent), other
 // codes the table's own refusals. Leaving back or with Cancel cancels the transfer.
-class ReloadFirmwarePage : public AbstractHelperProgressPage
+class ReloadFirmwarePage : public HelperProgressPage
 {
     Q_OBJECT
 
@@ -186,7 +186,6 @@ public:
     static uint64_t progressUnits(const NodeKey& target, int64_t size);
 
     void run(ProgressHandler& handler) override;
-    void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
 private:
@@ -228,7 +227,7 @@ private:
 // every 10 ms while current and completes as soon as it is true. There is no time-out;
 // Back and Cancel end the wait. The owner sets the texts and installs the predicate
 // (replacing one, also while waiting, destroys the former) before showing the page.
-class WaitForPredicatePage : public AbstractHelperProgressPage
+class WaitForPredicatePage : public HelperProgressPage
 {
     Q_OBJECT
 
@@ -244,8 +243,6 @@ public:
     Predicate::AbstractPredicate* predicate() const { return m_predicate.get(); }
 
     void run(ProgressHandler& handler) override;
-    void pageEntered() override;
-    bool pageLeft(HelperLeaveReason reason) override;
 
 private:
     QString m_mainText;
