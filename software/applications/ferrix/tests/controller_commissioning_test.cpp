@@ -25,7 +25,9 @@
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "loopback_comms.h"
+#include "appengine/simulation/live_output_manager.h"
 #include "helpers/commissioning/controller_pages.h"
+#include "helpers/live_output/enable_live_output_helper.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "models/network_model.h"
@@ -218,6 +220,60 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
     EXPECT_EQ(fake().uploadKind(), NodeController::FIRMWARE_TRANSFER_KIND);
     EXPECT_TRUE(fake().uploadedData().startsWith(image));
     EXPECT_EQ(finishTitle, QStringLiteral("Upload Succeeded"));
+    engine.mainWindow()->hide();
+}
+
+TEST_F(ControllerCommissioningTest, SwitchingOnLiveOutputLogsInThroughTheLoginPage)
+{
+    ASSERT_TRUE(listener.listening);
+    // The controller runs this project, so only the login stands in the way.
+    Archive::setDatabaseUuid(QUuid::createUuid());
+    StatusRecord status;
+    status.projectId = Archive::databaseUuid();
+    fake().setStatus(status);
+    addController();
+    LiveOutputManager& manager = *engine.liveOutputManager();
+    manager.activate();
+    ASSERT_TRUE(waitFor([&] { return nodes().isConnected(fake().key()); }));
+    ASSERT_TRUE(waitFor([&] { return manager.readiness() == LiveOutputManager::ReadyNotLoggedIn; }));
+    engine.mainWindow()->show();
+
+    QList<HelperPageId> pages;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        EnableLiveOutputHelper* helper = nullptr;
+        const bool shown = waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if ((helper = qobject_cast<EnableLiveOutputHelper*>(widget)))
+                    return helper->isVisible() && helper->currentPageId().has_value();
+            }
+            return false;
+        });
+        if (!shown) {
+            if (helper)
+                helper->reject();
+            return;
+        }
+        pages.append(*helper->currentPageId());
+        QObject::connect(helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        title = helper->loginPage()->header()->titleLabel()->text();
+        HelperLoginWidget* login = helper->loginPage()->loginWidget();
+        QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
+        waitFor([&] { return helper->currentPageId() == std::optional<HelperPageId>(EnableOutputHelper::FINISH_PAGE); });
+        QTest::mouseClick(helper->finishButton(), Qt::LeftButton);
+        if (helper->isVisible())
+            helper->reject();
+    });
+    manager.liveOutputAction->setChecked(true);
+
+    EXPECT_EQ(pages, (QList<HelperPageId>{EnableOutputHelper::LOGIN_PAGE, EnableOutputHelper::FINISH_PAGE}));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Security is enabled on ")));
+    EXPECT_TRUE(nodes().isLoggedInAs(fake().key(), QStringLiteral("alice")));
+    EXPECT_TRUE(manager.liveOutputAction->isChecked());
+    manager.liveOutputAction->setChecked(false);
+    manager.deactivate();
     engine.mainWindow()->hide();
 }
 
