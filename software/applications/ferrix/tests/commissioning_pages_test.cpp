@@ -28,6 +28,8 @@
 #include "helpers/commissioning/find_device_page.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
+#include "helpers/firmware_reload/reload_firmware_helpers.h"
+#include "output/remote_device.h"
 #include "live_output_test_support.h"
 #include "models/direct_connect_addresses_model.h"
 #include "models/discovered_devices_model.h"
@@ -443,6 +445,40 @@ TEST_F(CommissioningPagesTest, TheFinishPageShowsEachResult)
     EXPECT_FALSE(page->isValid()) << "Retry waits for the target";
     addNode(readyInfo(QUuid()));
     EXPECT_TRUE(page->isValid());
+}
+
+// --- Remote-device firmware --------------------------------------------------------------
+
+TEST_F(CommissioningPagesTest, ARemoteDeviceStartsOnItsStartPageOnlyWhenTheProjectNamesIt)
+{
+    // A touch station of model 113 named by its serial number, found on our network: there
+    // is no firmware file for its model.
+    RemoteDevice station(RDKey(113, 1));
+    station.setSerialNumber(QStringLiteral("TS0001"));
+    const NodeKey stationKey = NodeKey::ownModel(113, QStringLiteral("TS0001"));
+    nodes().onRemoteSiteNodeAdded(stationKey, 0, SoftwareVersion(1, 0, 0), 0, RemoteSiteNodeRecord{});
+    NodeInfo info;
+    info.model = stationKey.type();
+    info.senderAddress.setIp(QHostAddress(QStringLiteral("127.0.0.1")));
+    nodes().entry(stationKey)->info() = info;
+    emit nodes().nodeConfigChanged(stationKey);
+    {
+        ReloadRemoteDeviceFirmwareHelper helper(engine, station, &window);
+        ASSERT_TRUE(helper.initialise());
+        EXPECT_EQ(helper.currentPageId(), std::optional<HelperPageId>(ReloadRemoteDeviceFirmwareHelper::START_PAGE));
+        EXPECT_EQ(helper.resource(), QStringLiteral("firmware:"));
+        helper.startPage()->retranslateUi();
+        EXPECT_EQ(helper.startPage()->header()->subtitleLabel()->text(), QStringLiteral("The firmware file is not found."));
+        EXPECT_EQ(helper.startPage()->header()->titleLabel()->text(), QStringLiteral("The firmware cannot be reloaded."));
+        EXPECT_FALSE(helper.startPage()->isValid());
+    }
+    // A remote I/O unit of model 114 with a number but no serial: chosen on the network first.
+    RemoteDevice unit(RDKey(114, 1));
+    ReloadRemoteDeviceFirmwareHelper helper(engine, unit, &window);
+    ASSERT_TRUE(helper.initialise());
+    EXPECT_EQ(helper.currentPageId(), std::optional<HelperPageId>(ReloadRemoteDeviceFirmwareHelper::SELECT_PAGE));
+    EXPECT_EQ(helper.resource(), QStringLiteral("firmware:kuvg4.app"));
+    EXPECT_EQ(helper.selectPage()->header()->titleLabel()->text(), QStringLiteral("No matching devices online"));
 }
 
 // --- Prepare controller -------------------------------------------------------------------
