@@ -25,6 +25,7 @@
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "loopback_comms.h"
+#include "node_controller_test_support.h"
 #include "appengine/simulation/live_output_manager.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/live_output/enable_live_output_helper.h"
@@ -160,6 +161,7 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
     ASSERT_NE(reload, nullptr);
     ASSERT_TRUE(reload->isEnabled());
 
+    const node_test::LogCapture log;
     QStringList seen;
     QList<HelperPageId> pages;
     QString refusal;
@@ -188,7 +190,7 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
             seen << QStringLiteral("login");
         HelperLoginWidget* login = helper->loginPage()->loginWidget();
         QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
-        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("wrong"));
+        QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("Xq7-not-it"));
         QTest::mouseClick(helper->nextButton(), Qt::LeftButton);
         refusal = login->errorLabel()->text();
         login->passwordWidget()->lineEdit()->clear();
@@ -220,6 +222,13 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
     EXPECT_EQ(fake().uploadKind(), NodeController::FIRMWARE_TRANSFER_KIND);
     EXPECT_TRUE(fake().uploadedData().startsWith(image));
     EXPECT_EQ(finishTitle, QStringLiteral("Upload Succeeded"));
+    ASSERT_FALSE(log.lines().isEmpty());
+    const QByteArray digest = nodes().passwordDigest(QStringLiteral("s3cret")).toHex();
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("s3cret")) || line.contains(QStringLiteral("Xq7-not-it")) ||
+                     line.contains(QString::fromLatin1(digest), Qt::CaseInsensitive))
+            << "a password or digest was logged: " << line.toStdString();
+    }
     engine.mainWindow()->hide();
 }
 
