@@ -30,6 +30,9 @@
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "output/remote_device.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "property_models/remote_device_property_model.h"
+#include <QtGui/QAction>
 #include "live_output_test_support.h"
 #include "models/direct_connect_addresses_model.h"
 #include "models/discovered_devices_model.h"
@@ -479,6 +482,44 @@ TEST_F(CommissioningPagesTest, ARemoteDeviceStartsOnItsStartPageOnlyWhenTheProje
     EXPECT_EQ(helper.currentPageId(), std::optional<HelperPageId>(ReloadRemoteDeviceFirmwareHelper::SELECT_PAGE));
     EXPECT_EQ(helper.resource(), QStringLiteral("firmware:kuvg4.app"));
     EXPECT_EQ(helper.selectPage()->header()->titleLabel()->text(), QStringLiteral("No matching devices online"));
+}
+
+TEST_F(CommissioningPagesTest, ReloadFirmwareOfTheRemoteDevicePageOpensTheHelperOnThatDevice)
+{
+    arrays.push_back(std::make_unique<Archive::ArrayTransponder>(
+        RemoteDevice::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) { models().onArrayChanged(signal); }));
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    inContext([&] {
+        auto* device = new RemoteDevice(RDKey(uint8_t('r'), uint8_t(30)));
+        device->setSerialNumber(QStringLiteral("R30"));
+        auto handle = Archive::ObjectPtr<RemoteDevice>::fromNewObject(device);
+        Archive::add(RemoteDevice::ARRAY_ID, id, handle);
+    });
+    engine.selectionManager()->clearAll();
+    engine.selectionManager()->selectObject(RemoteDevice::ARRAY_ID, id, SelectionManager::SelectExclusive);
+    QAction* reload = models().remoteDevicePropertyModel()->action(RemoteDevicePropertyModel::ReloadFirmwareAction);
+    ASSERT_NE(reload, nullptr);
+    std::optional<HelperPageId> page;
+    NodeKey target;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* helper = qobject_cast<ReloadRemoteDeviceFirmwareHelper*>(widget)) {
+                if (!helper->currentPageId())
+                    continue;
+                poll.stop();
+                page = helper->currentPageId();
+                target = helper->watcher().nodeKey();
+                helper->reject();
+                return;
+            }
+        }
+    });
+    poll.start(5);
+    reload->trigger();
+    poll.stop();
+    EXPECT_EQ(page, std::optional<HelperPageId>(ReloadRemoteDeviceFirmwareHelper::START_PAGE));
+    EXPECT_EQ(target, NodeKey::ownModel(uint8_t('r'), QStringLiteral("R30")));
 }
 
 // --- Prepare controller -------------------------------------------------------------------
