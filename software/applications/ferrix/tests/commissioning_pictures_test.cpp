@@ -30,14 +30,7 @@
 namespace commissioning_pictures_test {
 namespace {
 
-QImage renderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget->render(&image);
-    return image;
-}
+using kit_test::renderAt;
 
 class PicturesHelper : public HelperWidget
 {

@@ -54,6 +54,25 @@ void inContext(Function&& function)
     UsageTracker::commitWithUsage(context);
 }
 
+// The modal helper of the kind once it shows a page; a helper that never does is closed.
+template <class Helper>
+Helper* shownHelper()
+{
+    Helper* helper = nullptr;
+    const bool shown = waitFor([&] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if ((helper = qobject_cast<Helper*>(widget)))
+                return helper->isVisible() && helper->currentPageId().has_value();
+        }
+        return false;
+    });
+    if (shown)
+        return helper;
+    if (helper)
+        helper->reject();
+    return nullptr;
+}
+
 // Listens before the engine exists, so the engine's settings can name its port.
 struct ListeningFake
 {
@@ -168,19 +187,9 @@ TEST_F(ControllerCommissioningTest, ReloadFirmwareFromTheControllerPageLogsInTra
     QString finishTitle;
     bool uploaded = false;
     QTimer::singleShot(0, [&] {
-        ReloadControllerFirmwareHelper* helper = nullptr;
-        const bool shown = waitFor([&] {
-            for (QWidget* widget : QApplication::allWidgets()) {
-                if ((helper = qobject_cast<ReloadControllerFirmwareHelper*>(widget)))
-                    return helper->isVisible() && helper->currentPageId().has_value();
-            }
-            return false;
-        });
-        if (!shown) {
-            if (helper)
-                helper->reject();
+        auto* helper = shownHelper<ReloadControllerFirmwareHelper>();
+        if (!helper)
             return;
-        }
         const auto at = [&](int id) { return helper->currentPageId() == std::optional<HelperPageId>(id); };
         QObject::connect(helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
         if (waitFor([&] { return at(ReloadControllerFirmwareHelper::START_PAGE) && helper->nextButton()->isEnabled(); }))
@@ -250,19 +259,9 @@ TEST_F(ControllerCommissioningTest, SwitchingOnLiveOutputLogsInThroughTheLoginPa
     QList<HelperPageId> pages;
     QString title;
     QTimer::singleShot(0, [&] {
-        EnableLiveOutputHelper* helper = nullptr;
-        const bool shown = waitFor([&] {
-            for (QWidget* widget : QApplication::allWidgets()) {
-                if ((helper = qobject_cast<EnableLiveOutputHelper*>(widget)))
-                    return helper->isVisible() && helper->currentPageId().has_value();
-            }
-            return false;
-        });
-        if (!shown) {
-            if (helper)
-                helper->reject();
+        auto* helper = shownHelper<EnableLiveOutputHelper>();
+        if (!helper)
             return;
-        }
         pages.append(*helper->currentPageId());
         QObject::connect(helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
         title = helper->loginPage()->header()->titleLabel()->text();

@@ -24,14 +24,7 @@ HelperNavigationMask navigation(int bits)
     return HelperNavigationMask(bits);
 }
 
-QImage renderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget->render(&image);
-    return image;
-}
+using kit_test::renderAt;
 
 // A window with something to dim behind the helper.
 class ProjectWindow : public QWidget

@@ -39,6 +39,17 @@ inline QImage renderAtUnitScale(QWidget* widget)
     return image;
 }
 
+// What the widget paints at a device pixel ratio (1 and 2 for the review pictures), for
+// review by eye.
+inline QImage renderAt(QWidget* widget, qreal ratio)
+{
+    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    return image;
+}
+
 // A card as the application style draws it onto a transparent image of its rect's size.
 inline QImage renderCard(const CardStyle& card)
 {

@@ -48,15 +48,7 @@ QVariant standard(Button button)
     return QVariant::fromValue(button);
 }
 
-// What the widget paints at a device pixel ratio, for review by eye.
-QImage renderAt(QWidget* widget, qreal ratio)
-{
-    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    widget->render(&image);
-    return image;
-}
+using kit_test::renderAt;
 
 // A window with something to dim behind an overlay.
 struct FormWindow : HostWindow
