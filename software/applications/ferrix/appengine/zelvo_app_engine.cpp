@@ -44,6 +44,7 @@
 #include "models/brevan_processor_integration_model.h"
 #include "processor/brevan_comms_manager.h"
 #include "processor/narv_configuration_manager.h"
+#include "helpers/commissioning/commissioning_helpers.h"
 #include "appengine/dali_controller.h"
 #include "core/progress_handler.h"
 #include "editor/editor.h"
@@ -190,7 +191,21 @@ private:
     const SelectionManager& m_manager;
 };
 
+// Where the controller table looks for controllers; the protocol's defaults unless the
+// user's settings say otherwise.
+CommsSettings readControllerCommsSettings()
+{
+    QSettings settings;
+    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
+    return CommsSettings::read(settings);
+}
+
 } // namespace zelvo_app_engine_detail
+
+QString ZelvoAppEngine::controllerCommsSettingsGroup()
+{
+    return QStringLiteral("ControllerComms");
+}
 
 ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& flavour)
     : m_application(application)
@@ -239,6 +254,7 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_cloudProviderLibrary = std::make_unique<OnlineCloudProviderLibrary>(downloadsFolder());
     // The controller table before the facade, which hands it the remote site's controllers.
     m_nodeController = std::make_unique<NodeController>();
+    m_nodeController->setSettings(zelvo_app_engine_detail::readControllerCommsSettings());
     m_daliController = std::make_unique<DaliController>(m_nodeController.get(), PatchCache::instance());
     m_cloudFacade = std::make_unique<ZelvoCloudFacade>(this);
     m_narvConfigurationManager = std::make_unique<NarvConfigurationManager>();
@@ -326,10 +342,16 @@ ZelvoAppEngine::ZelvoAppEngine(ZelvoApp* application, const FlavourDefinition& f
     m_planScene->updateTheme();
     m_spacePainter->updatePens();
     m_mainWindow = std::make_unique<ZelvoGui>(application, this);
+    installCommissioningHelpers(*this);
+    // Last: the first discovery request goes out once everything that hears of the
+    // controllers it finds exists.
+    m_nodeController->start();
 }
 
 ZelvoAppEngine::~ZelvoAppEngine()
 {
+    // No reply or session may reach a model or page while they go.
+    m_nodeController->stop();
     // First the KiNET search: a question it still waits for is refused and never shown,
     // even when what follows runs the event loop; the scan is told to end, and the table
     // waits for its thread when it goes.
@@ -526,7 +548,9 @@ void ZelvoAppEngine::activateProject(ZelvoProject& project, const QString& proje
         },
         [this] {
             const auto addresses = Archive::get<DirectConnectAddresses>(DirectConnectAddresses::OBJECT_ID);
-            m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
+            const std::set<QString> list = addresses ? addresses->addresses : std::set<QString>();
+            m_directConnectAddressesModel->setAddresses(list);
+            m_nodeController->setDirectAddresses(list);
         },
         [this, projectFolder] { m_mediaMetaDataProvider->setProjectFolder(projectFolder); },
         // Before the editors, which look templates up by number.
@@ -598,7 +622,10 @@ void ZelvoAppEngine::deactivateProject(ProgressHandler& progress)
             m_openingTimesModel->clear();
             m_scheduleTagSetModel->clear();
         },
-        [this] { m_directConnectAddressesModel->clear(); },
+        [this] {
+            m_directConnectAddressesModel->clear();
+            m_nodeController->setDirectAddresses({});
+        },
         [this] { m_astronomicalEventCalculator->reset(); },
         [this] { m_integrationMetaData->clear(); },
         [this] { m_applicationModels->rebuild(); },
@@ -716,7 +743,9 @@ void ZelvoAppEngine::onGuiFeaturesChanged(const Archive::ObjectChangeSignal& sig
 void ZelvoAppEngine::onDirectConnectAddressesChanged(const Archive::ObjectChangeSignal& signal)
 {
     const auto addresses = Archive::ConstObjectPtr<DirectConnectAddresses>::castFrom(signal.newObject);
-    m_directConnectAddressesModel->setAddresses(addresses ? addresses->addresses : std::set<QString>());
+    const std::set<QString> list = addresses ? addresses->addresses : std::set<QString>();
+    m_directConnectAddressesModel->setAddresses(list);
+    m_nodeController->setDirectAddresses(list);
 }
 
 void ZelvoAppEngine::onBrevanConfigDataChanged(const Archive::ObjectChangeSignal& signal)

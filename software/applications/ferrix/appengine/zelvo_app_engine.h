@@ -157,6 +157,9 @@ public:
     OnlineCloudProviderLibrary* cloudProviderLibrary() const { return m_cloudProviderLibrary.get(); }
     // The table of controllers found on the LAN or reported by the remote site.
     NodeController* nodeController() const { return m_nodeController.get(); }
+    // The per-user settings group (QSettings) whose CommsSettings the controller table is
+    // given at construction, before it starts: "ControllerComms".
+    static QString controllerCommsSettingsGroup();
     DaliController* daliController() const { return m_daliController.get(); }
     // The identify beacon of the network's nodes, and the window's "Beacon" toggle for the
     // controller or remote device selected in the project.

@@ -11,6 +11,7 @@
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/live_output/enable_live_output_helper.h"
 #include "live_output_test_support.h"
+#include "widgets/password_edit_widget.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/zelvo_header_label.h"
 
@@ -180,8 +181,10 @@ TEST_F(EnableLiveOutputHelperTest, AReadyControllerThatNeedsALoginStartsOnTheLog
     NodeLoginPage* login = helper->loginPage();
     EXPECT_FALSE(login->isValid()) << "no user name yet";
     login->loginWidget()->setUsername(QStringLiteral("admin"));
+    EXPECT_FALSE(login->isValid()) << "no password yet";
+    login->loginWidget()->passwordWidget()->lineEdit()->setText(QStringLiteral("secret"));
     EXPECT_TRUE(login->isValid());
-    EXPECT_FALSE(login->login());
+    EXPECT_FALSE(login->attemptLogin());
     EXPECT_FALSE(login->loginWidget()->errorLabel()->text().isEmpty());
     EXPECT_EQ(current(*helper), EnableOutputHelper::LOGIN_PAGE);
 

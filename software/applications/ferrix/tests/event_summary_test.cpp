@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QLocale>
+#include <QtWidgets/QListView>
 #include <QtTest/QSignalSpy>
 
 #include "helpers/schedule/delete_recurring_event_page.h"

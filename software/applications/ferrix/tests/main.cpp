@@ -2,6 +2,7 @@
 #include <QtWidgets/QApplication>
 
 #include "appengine/compiled_resources.h"
+#include "controller_comms_test_settings.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
 #include "models/zelvo_universe_owner.h"
@@ -24,5 +25,8 @@ int main(int argc, char** argv)
         argc, argv,
         {&registerCompiledResources, &registerKorvelCoreTypes, &registerLxObjectsTypes, &registerLxEngineTypes,
          &ZelvoUniverseOwner::registerMetaType, &PellixOperations::installFrameArrayInvalidation,
-         &PresetTemplates::registerPresetValueConverters, &registerTouchEngineTypes});
+         &PresetTemplates::registerPresetValueConverters, &registerTouchEngineTypes, [] {
+             QSettings settings;
+             controller_comms_test::keepOffNetwork(settings);
+         }});
 }

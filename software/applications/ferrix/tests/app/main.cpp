@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appengine/compiled_resources.h"
+#include "../controller_comms_test_settings.h"
 #include "appengine/walkthrough/walkthrough.h"
 #include "appengine/zelvo_app_engine.h"
 #include "interface/interface_constants.h"
@@ -25,6 +26,12 @@ int main(int argc, char** argv)
 
     // The process's own crash-information block, as the program's entry gives it.
     CrashClient::setSharedMemoryKey(uint32_t(QCoreApplication::applicationPid()));
+
+    // The application's engine starts its controller table at once.
+    {
+        QSettings comms(QString::fromLatin1(ZelvoApp::ORGANISATION_NAME), QString::fromLatin1(ZelvoApp::APPLICATION_NAME));
+        controller_comms_test::keepOffNetwork(comms);
+    }
 
     // Only the program's name reaches the application's command line.
     registerCompiledResources();

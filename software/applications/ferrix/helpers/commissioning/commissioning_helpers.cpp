@@ -1,0 +1,46 @@
+#include "helpers/commissioning/commissioning_helpers.h"
+
+#include <memory>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "helpers/firmware_reload/reload_firmware_helpers.h"
+#include "output/remote_device.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/remote_device_property_model.h"
+
+void installCommissioningHelpers(ZelvoAppEngine& engine)
+{
+    ZelvoAppEngine* owner = &engine;
+    engine.controllerPropertyModel()->setHelperRunner(
+        [owner](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {
+            runControllerHelper(*owner, id, serialNumber, key);
+        });
+    engine.propertyModels()->remoteDevicePropertyModel()->setReloadFirmwareHelper(
+        [](ZelvoAppEngine& engine, int32_t deviceId) {
+            std::unique_ptr<ReloadRemoteDeviceFirmwareHelper> helper;
+            {
+                // The helper takes what it needs of the device; no read is held while it runs.
+                const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId));
+                if (!device)
+                    return;
+                helper = std::make_unique<ReloadRemoteDeviceFirmwareHelper>(engine, *device, nullptr);
+            }
+            helper->exec();
+        });
+}
+
+void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::ActionId id, const QString& serialNumber,
+                         const NodeKey& key)
+{
+    Q_UNUSED(key);
+    switch (id) {
+    case ControllerPropertyModel::ReloadFirmware: {
+        ReloadControllerFirmwareHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    default:
+        break;
+    }
+}

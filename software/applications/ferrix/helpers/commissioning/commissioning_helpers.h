@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include "output/node_key.h"
+#include "property_models/controller_property_model.h"
+
+class ZelvoAppEngine;
+
+// What the commissioning actions of the controller and remote-device pages open. The
+// engine installs it once, after its property models exist.
+//
+// Every action of the controller page that opens a helper comes through
+// runControllerHelper, one case per action id: a helper for a further action is added there
+// and nowhere else. An action without a case does nothing.
+void installCommissioningHelpers(ZelvoAppEngine& engine);
+
+// Runs the helper of one controller-page action modally over the main window, for the
+// project's controller (its serial number and the key the page follows).
+void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::ActionId id, const QString& serialNumber,
+                         const NodeKey& key);

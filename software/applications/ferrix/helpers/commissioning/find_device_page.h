@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtCore/QPointer>
+
+#include "widgets/util/helper/helper_page.h"
+#include "widgets/validated_input_dialog.h"
+
+class ObjectViewWidget;
+class QSortFilterProxyModel;
+class ZelvoAppEngine;
+class ZelvoHeaderLabel;
+class ZelvoItemDelegate;
+
+// The addresses (IPv4 or host name, optionally with a port) at which the program looks
+// for controllers directly, with Add and Delete. The edits made while the page is current
+// become one undo step, "Edit direct connection addresses", when it is left forward or
+// the helper finishes, and are rolled back when it is left back or the helper is
+// cancelled.
+class FindDevicePage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    // Asks for one address; only text that is a whole address is accepted.
+    class AddressInputDialog : public ValidatedInputDialog
+    {
+    public:
+        using ValidatedInputDialog::ValidatedInputDialog;
+        QString titleText() const override;
+        QString subtitleText() const override;
+        QString inputLabelText() const override;
+        QString errorText() const override;
+        QString placeholderText() const override;
+    };
+
+    FindDevicePage(HelperWidget* helper, ZelvoAppEngine& engine);
+    ~FindDevicePage() override;
+
+    void updateSubtitle();
+    void retranslateUi() override;
+
+    ObjectViewWidget* listWidget() const { return m_list; }
+    AddressInputDialog* addressDialog() const { return m_dialog.data(); }
+    ZelvoHeaderLabel* header() const { return m_header; }
+
+private:
+    void askForAddress();
+    void onAddressEntered(const QVariant& result);
+    void removeSelected(const QModelIndexList& selection);
+    void updateDeleteAction();
+
+    ZelvoAppEngine& m_engine;
+    ZelvoHeaderLabel* m_header;
+    ObjectViewWidget* m_list;
+    QSortFilterProxyModel* m_sorted;
+    ZelvoItemDelegate* m_delegate;
+    QPointer<AddressInputDialog> m_dialog;
+};
