@@ -35,6 +35,7 @@
 #include <QtGui/QAction>
 #include "live_output_test_support.h"
 #include "models/direct_connect_addresses_model.h"
+#include "widgets/util/helper/card_widgets.h"
 #include "models/discovered_devices_model.h"
 #include "output/direct_connect_addresses.h"
 #include "project/project_defaults.h"
@@ -399,7 +400,7 @@ TEST_F(CommissioningPagesTest, AMissingEmptyOrUnreadableFirmwareFileStopsBeforeA
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder.app")));
     addNode(readyInfo(QUuid()));
-    for (const QString name : {QStringLiteral("missing.app"), QStringLiteral("empty.app"), QStringLiteral("folder.app")}) {
+    for (const QString& name : {QStringLiteral("missing.app"), QStringLiteral("empty.app"), QStringLiteral("folder.app")}) {
         SCOPED_TRACE(name.toStdString());
         HelperWidget helper(&window);
         auto* start = new HelperInfoPage(&helper);
