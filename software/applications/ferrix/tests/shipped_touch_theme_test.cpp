@@ -18,40 +18,16 @@
 #include "scripted_comms.h"
 #include "simulation/mobile_devices.h"
 #include "touch_project_builder.h"
+#include "warning_log.h"
 
 namespace shipped_touch_theme_test {
 namespace {
 
 using touch_engine_test::ScriptedComms;
 using touch_engine_test::TouchProjectBuilder;
+using touch_engine_test::WarningLog;
 
 const QUuid SHIPPED_THEME(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
-
-// The warnings (QML's included) written while it lives.
-class WarningLog
-{
-public:
-    WarningLog()
-    {
-        s_log = &m_messages;
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type != QtDebugMsg && type != QtInfoMsg && s_log)
-                s_log->push_back(text);
-        });
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_log = nullptr;
-    }
-
-    QString joined() const { return m_messages.join(QLatin1Char('\n')); }
-
-private:
-    static inline QStringList* s_log = nullptr;
-    QStringList m_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // One station screen: the model's name, its logical size as the theme sees it and its
 // diagonal in inches.
@@ -404,6 +380,16 @@ TEST(ShippedTouchThemeTest, PressesOnThePagesReachTheController)
     host.go(QStringLiteral("space"), 1, QStringLiteral("scenes"));
     host.click(host.find(QStringLiteral("sceneButton_Evening")));
     EXPECT_TRUE(host.comms->calls.contains(QStringLiteral("activateScene 103"))) << host.comms->calls.join(", ").toStdString();
+
+    // A press three quarters along the level's track sets three quarters.
+    host.click(host.find(QStringLiteral("spaceTab_intensity")));
+    QQuickItem* level = host.find(QStringLiteral("spaceIntensity"));
+    ASSERT_NE(level, nullptr);
+    const QPointF along = level->mapToScene(QPointF(level->width() * 0.75, level->height() - 20));
+    QTest::mouseClick(&host.view(), Qt::LeftButton, {}, along.toPoint());
+    const QStringList levels = host.comms->calls.filter(QStringLiteral("spaceIntensity 1 "));
+    ASSERT_EQ(levels.size(), 1) << host.comms->calls.join(", ").toStdString();
+    EXPECT_NEAR(levels.front().section(QLatin1Char(' '), 2).toDouble(), 0.75, 0.05);
 
     host.click(host.find(QStringLiteral("spaceTab_colour")));
     host.click(host.find(QStringLiteral("swatch3")));

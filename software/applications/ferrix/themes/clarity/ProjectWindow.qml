@@ -347,7 +347,11 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: looks.padding
                 anchors.verticalCenter: parent.verticalCenter
+                // The welcome page that shows the time itself needs no second clock.
                 visible: dateTime.systemClockVisible
+                         && !(window.page === "welcome" && (welcomePage.noZone
+                                                             || project.welcomePageZoneAMode === Touch.TextAndTime
+                                                             || project.welcomePageZoneBMode === Touch.TextAndTime))
                 width: visible ? Math.max(timeLabel.implicitWidth, dateLabel.implicitWidth) : 0
 
                 Text {
@@ -522,45 +526,57 @@ Rectangle {
                         columns: Math.max(2, Math.floor((width + looks.spacing) / (looks.touchSize * 3 + looks.spacing)))
                     }
 
-                    Column {
+                    PanelScroller {
                         anchors.fill: parent
                         visible: window.spaceTab === "intensity"
-                        spacing: looks.spacing * 2
 
-                        LevelSlider {
-                            objectName: "spaceMaster"
-                            visible: window.space ? window.space.intensityMasterAvailable : false
+                        Column {
                             width: parent.width
-                            pal: looks
-                            title: qsTr("Master level")
-                            value: window.space ? window.space.intensityMaster : 0
-                            onMoved: (level) => window.space.intensityMaster = level
-                        }
+                            spacing: looks.spacing * 2
 
-                        LevelSlider {
-                            objectName: "spaceIntensity"
-                            visible: window.space ? window.space.intensityOverrideAvailable : false
-                            width: parent.width
-                            pal: looks
-                            title: qsTr("Intensity")
-                            value: window.space ? window.space.intensityOverride : 0
-                            onMoved: (level) => window.space.intensityOverride = level
+                            LevelSlider {
+                                objectName: "spaceMaster"
+                                visible: window.space ? window.space.intensityMasterAvailable : false
+                                width: parent.width
+                                pal: looks
+                                title: qsTr("Master level")
+                                value: window.space ? window.space.intensityMaster : 0
+                                onMoved: (level) => window.space.intensityMaster = level
+                            }
+
+                            LevelSlider {
+                                objectName: "spaceIntensity"
+                                visible: window.space ? window.space.intensityOverrideAvailable : false
+                                width: parent.width
+                                pal: looks
+                                title: qsTr("Intensity")
+                                value: window.space ? window.space.intensityOverride : 0
+                                onMoved: (level) => window.space.intensityOverride = level
+                            }
                         }
                     }
 
-                    ColourPanel {
+                    PanelScroller {
                         anchors.fill: parent
                         visible: window.spaceTab === "colour"
-                        showTitle: false
-                        pal: looks
-                        target: window.space ? window.space.colourOverride : null
+
+                        ColourPanel {
+                            width: parent.width
+                            showTitle: false
+                            pal: looks
+                            target: window.space ? window.space.colourOverride : null
+                        }
                     }
 
-                    WhitePanel {
+                    PanelScroller {
                         anchors.fill: parent
                         visible: window.spaceTab === "white"
-                        pal: looks
-                        target: window.space ? window.space.colourTemperatureOverride : null
+
+                        WhitePanel {
+                            width: parent.width
+                            pal: looks
+                            target: window.space ? window.space.colourTemperatureOverride : null
+                        }
                     }
 
                     // The spaces inside this one and its groups, each a page of its own.
@@ -656,19 +672,27 @@ Rectangle {
                         onMoved: (level) => window.group.intensityOverride = level
                     }
 
-                    ColourPanel {
+                    PanelScroller {
                         anchors.fill: parent
                         visible: window.groupTab === "colour"
-                        pal: looks
-                        showTitle: false
-                        target: window.group ? window.group.colourOverride : null
+
+                        ColourPanel {
+                            width: parent.width
+                            pal: looks
+                            showTitle: false
+                            target: window.group ? window.group.colourOverride : null
+                        }
                     }
 
-                    WhitePanel {
+                    PanelScroller {
                         anchors.fill: parent
                         visible: window.groupTab === "white"
-                        pal: looks
-                        target: window.group ? window.group.colourTemperatureOverride : null
+
+                        WhitePanel {
+                            width: parent.width
+                            pal: looks
+                            target: window.group ? window.group.colourTemperatureOverride : null
+                        }
                     }
                 }
             }

@@ -74,7 +74,7 @@ Flickable {
                         id: tagGrid
                         width: parent.width
                         spacing: list.pal.spacing / 2
-                        columns: Math.max(1, Math.floor((width + spacing) / (list.pal.touchSize * 2 + spacing)))
+                        columns: Math.max(1, Math.floor((width + spacing) / (list.pal.touchSize * 1.6 + spacing)))
 
                         Repeater {
                             model: tags
