@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
@@ -27,12 +29,24 @@ const QUuid SHIPPED_THEME(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}
 
 ConfigureTouchStationHelper* openHelper()
 {
-    // The helper lies over the main window.
-    for (auto* helper : window().findChildren<ConfigureTouchStationHelper*>()) {
-        if (helper->isVisible())
+    // Over the main window, or a window of its own when the window it was made for is gone.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* helper = qobject_cast<ConfigureTouchStationHelper*>(widget); helper && helper->isVisible())
             return helper;
     }
     return nullptr;
+}
+
+// Runs the body inside the helper's own loop once the helper shows; the loops that run
+// before it (the station's creation posts its events) pass the turn on.
+void whenHelperShows(const std::function<void(ConfigureTouchStationHelper*)>& body, int turnsLeft = 200)
+{
+    QTimer::singleShot(0, &window(), [body, turnsLeft] {
+        if (ConfigureTouchStationHelper* helper = openHelper())
+            body(helper);
+        else if (turnsLeft > 0)
+            whenHelperShows(body, turnsLeft - 1);
+    });
 }
 
 using TouchStationHelperGuiTest = WalkthroughWindowTest;
@@ -42,6 +56,11 @@ using TouchStationHelperGuiTest = WalkthroughWindowTest;
 TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkins)
 {
     ASSERT_TRUE(engine().touchThemeLibrary()->contains(SHIPPED_THEME)) << "installed beside the program";
+    // The main window installs the hook when it is made; a window another test made and
+    // closed over the same engine took it away with it.
+    installConfigureTouchStationHelper(&engine(), &window());
+    // No Ctrl held from before: a plain click places one device and opens the helper.
+    QTest::keyRelease(window().windowHandle(), Qt::Key_Control);
     engine().stationPainter()->selectModel(REZAR5);
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
@@ -54,9 +73,8 @@ TEST_F(TouchStationHelperGuiTest, APlacedPanelIsOfferedTheShippedThemeAndItsSkin
     QTest::mouseMove(target, target->rect().center());
     deliverPosted();
     bool checked = false;
-    QTimer::singleShot(0, &window(), [&] {
-        QPointer<ConfigureTouchStationHelper> helper = openHelper();
-        ASSERT_TRUE(helper);
+    whenHelperShows([&](ConfigureTouchStationHelper* shown) {
+        QPointer<ConfigureTouchStationHelper> helper = shown;
         const auto cancel = qScopeGuard([&] {
             if (helper)
                 helper->reject();

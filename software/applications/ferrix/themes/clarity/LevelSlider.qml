@@ -8,7 +8,7 @@ Item {
     required property ThemePalette pal
     property string title: ""
     property real value: 0
-    property string valueText: Math.round(Math.max(0, value) * 100) + " %"
+    property string valueText: qsTr("%1 %").arg(Math.round(Math.max(0, value) * 100))
     property string lowText: ""
     property string highText: ""
     // Painted under the track, such as a warm-to-cool gradient.

@@ -323,7 +323,7 @@ Rectangle {
                 x: looks.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 width: looks.touchSize
-                text: "\u2039"
+                text: qsTr("\u2039", "back to the page before")
                 fontSize: looks.titleFont + 10
                 onClicked: window.back()
             }
@@ -912,7 +912,7 @@ Rectangle {
                         pal: looks
                         anchors.right: parent.right
                         width: looks.touchSize
-                        text: "\u00d7"
+                        text: qsTr("\u00d7", "close the keypad")
                         fontSize: looks.titleFont + 6
                         onClicked: {
                             keypad.visible = false
