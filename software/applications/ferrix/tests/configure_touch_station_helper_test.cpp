@@ -38,6 +38,7 @@
 #include "korvel_widgets/input/file_path_widget.h"
 #include "output/remote_device.h"
 #include "property_models/touch_station_property_model.h"
+#include "project/application_folders.h"
 #include "review_pictures.h"
 #include "touch_station_helper_test_support.h"
 #include "widgets/image_view.h"
@@ -321,6 +322,79 @@ TEST_F(ConfigureTouchStationHelperTest, ExistingStationsOpenOnThePagesWithTheThe
     EXPECT_EQ(station(a)->theme.first, LOBBY_THEME);
     EXPECT_EQ(station(b)->theme.first, GALLERY_THEME);
     EXPECT_EQ(stack().count(), 0);
+}
+
+// The theme installed beside the program: a new Rezar 5 gets it with its first skin, the
+// Theme page shows it, its arrows stay on the one theme, and the Skin page lists both skins.
+TEST_F(ConfigureTouchStationHelperTest, TheInstalledThemeAndItsSkinsAreOfferedToANewStation)
+{
+    const QUuid shipped(QStringLiteral("{0c1a7e5d-3b9f-4e2a-8d64-5f2b9a71c3e8}"));
+    engine.touchThemeLibrary()->clear();
+    engine.touchThemeLibrary()->addFolders({ApplicationFolders::themesFolder(QCoreApplication::applicationDirPath())});
+    engine.themeLibraryModel()->clear();
+    loadThemeLibrary(*engine.themeLibraryModel(), *engine.touchThemeLibrary());
+    ASSERT_EQ(engine.touchThemeLibrary()->count(), 1);
+
+    auto helper = Helper::forNewStation(stationModel(REZAR5), SpaceLocation(lobby, QPointF(30, 40)), &engine, &host);
+    run(*helper, [&] {
+        ASSERT_EQ(current(*helper), Helper::ThemePage);
+        const Archive::ObjectId created = Archive::ObjectId(helper->stations().find_first());
+        EXPECT_EQ(station(created)->theme.first, shipped);
+        EXPECT_EQ(station(created)->defaultSkin, 0) << "the theme's first skin";
+        PreviewStationWidget* themes = helper->themePage()->carousel();
+        EXPECT_EQ(themes->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Clarity"));
+        EXPECT_FALSE(themes->imageView()->scaledPixmap().isNull()) << "its preview";
+        themes->nextAction()->trigger();
+        EXPECT_EQ(themes->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Clarity"))
+            << "the one installed theme";
+        shoot(*helper, QStringLiteral("installed_theme"));
+        click(helper->nextButton());
+        ASSERT_EQ(current(*helper), Helper::SkinPage);
+        PreviewStationWidget* skins = helper->skinPage()->defaultSkins()->carousel();
+        const QModelIndex root = engine.themeLibraryModel()->indexOfTheme(shipped);
+        ASSERT_EQ(engine.themeLibraryModel()->rowCount(root), 2);
+        EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Light"));
+        skins->nextAction()->trigger();
+        EXPECT_EQ(skins->currentIndex().data(ThemeLibraryModel::NameRole).toString(), QStringLiteral("Dark"));
+        EXPECT_EQ(helper->skinPage()->chosenSkin(), 1);
+        shoot(*helper, QStringLiteral("installed_theme_skin"));
+        QTest::keyClick(helper.get(), Qt::Key_Escape);
+    });
+}
+
+// "Multiple themes selected" only for stations that differ; one station whose theme is not
+// installed says so.
+TEST_F(ConfigureTouchStationHelperTest, TheThemePageSaysWhyItShowsNoTheme)
+{
+    const Archive::ObjectId a = addStation();
+    const Archive::ObjectId b = addStation();
+    const Archive::ObjectId missing = addStation();
+    editStation(a, [](TouchStation& s) { s.theme = {LOBBY_THEME, 3}; });
+    editStation(b, [](TouchStation& s) { s.theme = {GALLERY_THEME, 7}; });
+    editStation(missing, [](TouchStation& s) { s.theme = {QUuid::createUuid(), 1}; });
+    const struct
+    {
+        bitvector stations;
+        const char* text;
+    } cases[] = {
+        {ids({a, b}), "Multiple themes selected"},
+        {ids({missing}), "The station's theme is not installed"},
+    };
+    for (const auto& entry : cases) {
+        auto helper = Helper::forStations(entry.stations, &engine, &host);
+        run(*helper, [&] {
+            helper->goToCheckpoint(Helper::ThemePage);
+            ASSERT_EQ(current(*helper), Helper::ThemePage);
+            PreviewStationWidget* themes = helper->themePage()->carousel();
+            EXPECT_EQ(themes->currentRow(), -1);
+            EXPECT_EQ(themes->placeholderText(), QLatin1String(entry.text));
+            // The arrows step through the installed themes from there.
+            themes->nextAction()->trigger();
+            EXPECT_TRUE(themes->currentIndex().isValid());
+            EXPECT_FALSE(helper->themeCoordinator()->themesDiffer());
+            QTest::keyClick(helper.get(), Qt::Key_Escape);
+        });
+    }
 }
 
 TEST_F(ConfigureTouchStationHelperTest, TheSkinSidePagesReturnToTheSkinPageAndFinishWritesTheTagSkins)

@@ -82,14 +82,17 @@ TEST_F(StationSimulationManagerTest, TheFirstWindowStartsTheSimulationFromPlainS
     open(a);
     EXPECT_TRUE(simulating()) << "the first simulation from selecting";
 
+    open(b);
+    EXPECT_TRUE(simulating()) << "a second window leaves it running";
+
     stop();
     ASSERT_FALSE(simulating());
+    settle();
+    EXPECT_EQ(manager()->simulationCount(), 0u) << "stopping the simulation closes every preview";
     open(b);
-    EXPECT_FALSE(simulating()) << "a second window leaves the simulation stopped";
-
+    EXPECT_TRUE(simulating()) << "the first window again";
     manager()->closeAll();
     settle();
-    EXPECT_EQ(manager()->simulationCount(), 0u);
     // In a painter mode the first window starts nothing either.
     machine()->postEvent(new ActivateScenePainterEvent());
     flush();

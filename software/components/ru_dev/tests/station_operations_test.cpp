@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -50,9 +51,14 @@ StationDescription description(int32_t number, const StationModel& model = touch
 // The theme library's face that the operation uses.
 struct FakeThemeLibrary
 {
+    struct Skin
+    {
+        uint8_t id = 0;
+    };
     struct Entry
     {
         int revision = 0;
+        std::vector<Skin> skins;
     };
     std::map<QUuid, Entry> themes;
 
@@ -119,11 +125,21 @@ TEST_F(StationOperationsTest, TheDefaultThemeIsTheLibrarysFirst)
     EXPECT_TRUE(Archive::getCurrent<TouchStation>(Archive::ObjectId(touch))->theme.first.isNull())
         << "an empty library changes nothing";
     const QUuid first = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
-    library.themes[QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000002}"))] = {9};
-    library.themes[first] = {4};
+    library.themes[QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000002}"))] = {9, {{7}}};
+    library.themes[first] = {4, {{3}, {5}}};
     applyDefaultTheme(touch, library);
     EXPECT_EQ(Archive::getCurrent<TouchStation>(Archive::ObjectId(touch))->theme,
               (std::pair<QUuid, uint32_t>{first, 4u}));
+    EXPECT_EQ(Archive::getCurrent<TouchStation>(Archive::ObjectId(touch))->defaultSkin, 3) << "the theme's first skin";
+
+    // A station that has a skin keeps it; a theme without skins leaves it.
+    library.themes[first].skins = {{6}};
+    applyDefaultTheme(touch, library);
+    EXPECT_EQ(Archive::getCurrent<TouchStation>(Archive::ObjectId(touch))->defaultSkin, 3);
+    const uint32_t bare = createStation(description(2));
+    library.themes[first].skins.clear();
+    applyDefaultTheme(bare, library);
+    EXPECT_EQ(Archive::getCurrent<TouchStation>(Archive::ObjectId(bare))->defaultSkin, TouchStation::NO_SKIN);
 }
 
 TEST_F(StationOperationsTest, DeletingATouchStationTakesItsDeviceAlongAndUndoBringsBothBack)

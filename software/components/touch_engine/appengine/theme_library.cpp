@@ -259,7 +259,8 @@ ThemeFiles ThemeLibrary::themeFiles(const QUuid& uuid) const
 
 QString ThemeLibrary::previewFilePath(const ThemeFiles& files)
 {
-    return files.path + QLatin1Char('/') + files.preview;
+    // The preview's name comes from the manifest: never a file outside the theme folder.
+    return fileInsideFolder(files.path, files.preview);
 }
 
 QString ThemeLibrary::fileInsideFolder(const QString& folder, const QString& fileName)

@@ -92,6 +92,8 @@ public:
     QString skinName(const QUuid& uuid, uint8_t skinId) const;
     // Empty when the theme is absent.
     ThemeFiles themeFiles(const QUuid& uuid) const;
+    // The theme's preview image, through fileInsideFolder: empty when the manifest names no
+    // file, or one outside the theme folder.
     static QString previewFilePath(const ThemeFiles& files);
     // The named file of a theme folder, when it is a plain file that really lies inside the
     // folder (no "..", absolute name or link leading out); empty otherwise. Manifests are

@@ -24,6 +24,7 @@
 #include "review_pictures.h"
 #include "scripted_comms.h"
 #include "touch_project_builder.h"
+#include "warning_log.h"
 
 namespace touch_engine_test {
 
@@ -35,32 +36,6 @@ const char* const CONTEXT_PROPERTIES[] = {
     "dateTime",      "eventDetails", "eventEditProperties", "groupModel",        "project",
     "sceneModel",    "scheduleEditState", "scheduleItems", "scheduleState",     "spaceModel",
     "systemTimeMonitor", "tagModel", "tagSetModel"};
-
-// The warnings written while it lives.
-class WarningLog
-{
-public:
-    WarningLog()
-    {
-        s_log = &m_messages;
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtWarningMsg && s_log)
-                s_log->push_back(text);
-        });
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(m_previous);
-        s_log = nullptr;
-    }
-
-    QString joined() const { return m_messages.join(QLatin1Char('\n')); }
-
-private:
-    static inline QStringList* s_log = nullptr;
-    QStringList m_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Six spaces under the project space, a group, a scene and a tag set of two tags.
 std::unique_ptr<Touch::ProjectData> stationData()

@@ -192,10 +192,51 @@ TEST_F(ThemeLibraryTest, FoldersThatAreNoThemeAreSkippedAndTheFirstOfAUuidWins)
 
     const ThemeFiles files = library.themeFiles(QUuid::fromString(UUID_A));
     EXPECT_EQ(files.path, path("themes/a-first"));
+    EXPECT_TRUE(ThemeLibrary::previewFilePath(files).isEmpty()) << "the manifest's preview is not there";
+    QFile preview(path("themes/a-first/preview.png"));
+    ASSERT_TRUE(preview.open(QIODevice::WriteOnly));
+    preview.close();
     EXPECT_EQ(ThemeLibrary::previewFilePath(files), path("themes/a-first/preview.png"));
     EXPECT_TRUE(library.themeFiles(QUuid::fromString(UUID_B)).path.isEmpty());
     EXPECT_EQ(library.rccFilePath(QUuid::fromString(UUID_A)), path("themes/a-first/theme.rcc"));
     EXPECT_TRUE(library.rccFilePath(QUuid::fromString(UUID_B)).isEmpty());
+}
+
+TEST_F(ThemeLibraryTest, APreviewNamedOutsideTheThemeFolderIsNeverOffered)
+{
+    QDir().mkpath(path("outside"));
+    for (const char* name : {"outside/secret.png", "outside/linked.png"}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = writeTheme(path("themes/t"), manifest(UUID_A, "t"));
+    QDir().mkpath(folder + "/images");
+    QFile inside(folder + "/images/preview.png");
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    ASSERT_TRUE(QFile::link(path("outside/linked.png"), folder + "/link.png"));
+
+    const struct
+    {
+        QString preview;
+        bool offered;
+    } cases[] = {
+        {QStringLiteral("images/preview.png"), true},
+        {QStringLiteral("images/../images/preview.png"), true},
+        {QStringLiteral("../../outside/secret.png"), false},
+        {QStringLiteral("images/../../../outside/secret.png"), false},
+        {path("outside/secret.png"), false},
+        {QStringLiteral("link.png"), false},
+        {QStringLiteral("images"), false},
+        {QString(), false},
+    };
+    for (const auto& entry : cases) {
+        const ThemeFiles files{folder, entry.preview, {}};
+        const QString offered = ThemeLibrary::previewFilePath(files);
+        EXPECT_EQ(!offered.isEmpty(), entry.offered) << entry.preview.toStdString();
+        if (entry.offered)
+            EXPECT_EQ(QFileInfo(offered).canonicalFilePath(), QFileInfo(folder + "/images/preview.png").canonicalFilePath());
+    }
 }
 
 TEST_F(ThemeLibraryTest, AResourceFileOutsideTheThemesOwnFolderIsNeverOffered)

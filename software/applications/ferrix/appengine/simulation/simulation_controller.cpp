@@ -7,6 +7,7 @@
 #include "appengine/simulation/forceable_timer.h"
 #include "appengine/simulation/project_simulator_strategy.h"
 #include "appengine/simulation/simulator_controls.h"
+#include "appengine/simulation/station_simulation_manager.h"
 #include "appengine/simulation/static_simulator_strategy.h"
 #include "appengine/simulation/time_scrubber.h"
 #include "appengine/simulation/timeline_simulator_strategy.h"
@@ -59,6 +60,13 @@ void SimulationController::connectSignals()
     if (SceneEditor* sceneEditor = m_engine.sceneEditor())
         connect(sceneEditor, &SceneEditor::currentSceneChanged, this,
                 [this](Archive::ObjectId sceneId) { onCurrentSceneChanged(sceneId); });
+    // A stopped project simulation leaves the station previews nothing to show: they close.
+    if (QAction* stop = m_actions.action(SimulatorActions::Stop))
+        connect(stop, &QAction::triggered, this, [this] {
+            StationSimulationManager* stations = m_engine.stationSimulationManager();
+            if (stations && m_activeStrategy == m_projectStrategy.get())
+                stations->closeAll();
+        });
 }
 
 void SimulationController::connectStopOnHelperAction(int index)

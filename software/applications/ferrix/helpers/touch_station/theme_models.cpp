@@ -141,6 +141,7 @@ void ThemeModelCoordinator::loadFromStations()
 {
     const QVariant theme = m_propertyModel->value(TouchStationPropertyModel::Theme);
     m_themeId = theme.isValid() ? theme.toUuid() : QUuid();
+    m_themesDiffer = !theme.isValid();
     emit currentThemeIdChanged(m_themeId);
 
     const QVariant skin = m_propertyModel->value(TouchStationPropertyModel::DefaultSkin);
@@ -179,9 +180,10 @@ void ThemeModelCoordinator::loadFromStations()
 
 void ThemeModelCoordinator::setCurrentThemeId(const QUuid& themeId)
 {
-    if (themeId == m_themeId)
+    if (themeId == m_themeId && !m_themesDiffer)
         return;
     m_themeId = themeId;
+    m_themesDiffer = false;
     m_propertyModel->setValue(TouchStationPropertyModel::Theme, themeId);
     m_taggedSkins->clearTaggedSkins();
     emit currentThemeIdChanged(m_themeId);

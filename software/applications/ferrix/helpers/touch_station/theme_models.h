@@ -67,6 +67,8 @@ public:
     void setCurrentTag(Archive::ObjectId tagId);
 
     const QUuid& currentThemeId() const { return m_themeId; }
+    // The stations being configured show different themes, and none was chosen since.
+    bool themesDiffer() const { return m_themesDiffer; }
     Touch::SkinId currentDefaultSkin() const { return m_defaultSkin; }
     // Absent while the stations link different tag sets; -1 while skins follow no tags.
     const std::optional<Archive::ObjectId>& currentSkinTagset() const { return m_skinTagSet; }
@@ -91,6 +93,7 @@ private:
     TouchStationPropertyModel* m_propertyModel;
     TaggedSkinsModel* m_taggedSkins;
     QUuid m_themeId;
+    bool m_themesDiffer = false;
     Touch::SkinId m_defaultSkin = Touch::NO_SKIN_ID;
     std::optional<Archive::ObjectId> m_skinTagSet;
     Archive::ObjectId m_tag = Archive::INVALID_OBJECT;

@@ -231,6 +231,17 @@ void SelectThemePage::showCoordinatorTheme()
 {
     ThemeLibraryModel* library = m_coordinator->themeLibraryModel();
     m_carousel->setCurrentIndex(library ? library->indexOfTheme(m_coordinator->currentThemeId()) : QModelIndex());
+    m_carousel->setPlaceholderText(placeholderText());
+}
+
+QString SelectThemePage::placeholderText() const
+{
+    if (m_coordinator->themesDiffer())
+        return tr("Multiple themes selected");
+    const ThemeLibraryModel* library = m_coordinator->themeLibraryModel();
+    if (!library || library->rowCount() == 0)
+        return tr("No themes installed");
+    return tr("The station's theme is not installed");
 }
 
 QModelIndex SelectThemePage::currentIndex() const
@@ -242,7 +253,7 @@ void SelectThemePage::retranslateUi()
 {
     m_header->setTitle(tr("Select a theme"));
     m_header->setSubtitle(tr("The theme defines the overall layout of the interface."));
-    m_carousel->setPlaceholderText(tr("Multiple themes selected"));
+    m_carousel->setPlaceholderText(placeholderText());
 }
 
 // --- Skin carousel ----------------------------------------------------------------------------
@@ -287,7 +298,12 @@ void AvailableSkinsWidget::setSkin(Touch::SkinId skin)
 
 void AvailableSkinsWidget::retranslateUi()
 {
-    m_carousel->setPlaceholderText(m_themeId.isNull() ? tr("Multiple themes selected") : tr("Multiple skins selected"));
+    if (m_themeId.isNull())
+        m_carousel->setPlaceholderText(tr("Multiple themes selected"));
+    else if (!m_library || !m_library->indexOfTheme(m_themeId).isValid())
+        m_carousel->setPlaceholderText(tr("The station's theme is not installed"));
+    else
+        m_carousel->setPlaceholderText(tr("Multiple skins selected"));
 }
 
 // --- Tag list ---------------------------------------------------------------------------------

@@ -101,6 +101,8 @@ signals:
 
 private:
     void showCoordinatorTheme();
+    // Why no theme is shown: the stations differ, none is installed, or theirs is not.
+    QString placeholderText() const;
 
     ThemeModelCoordinator* m_coordinator;
     ZelvoHeaderLabel* m_header;

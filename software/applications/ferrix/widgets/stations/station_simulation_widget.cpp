@@ -10,6 +10,7 @@
 
 #include "appengine/app_engine.h"
 #include "appengine/project_manager.h"
+#include "appengine/theme_library.h"
 #include "appengine/usage_tracker.h"
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
@@ -132,6 +133,21 @@ void StationSimulationWidget::loadProject()
     // The engine takes the data only when it accepts it; otherwise it is freed here.
     if (m_appEngine->createProjectContext(data, QByteArray()))
         emit projectLoaded();
+    else
+        emit projectFailed(failureText());
+}
+
+QString StationSimulationWidget::failureText() const
+{
+    const ThemeLibrary* library = m_engine.touchThemeLibrary();
+    const auto station = Archive::get<TouchStation>(Archive::ObjectId(m_stationId));
+    if (!library || library->count() == 0)
+        return tr("No touch theme is installed, so the station's pages cannot be shown.");
+    // The engine falls back to the first theme when the station's is not installed.
+    const QUuid wanted = station ? station->theme.first : QUuid();
+    const ThemeInfo* theme = library->findByUuid(library->contains(wanted) ? wanted : library->firstThemeUuid());
+    return tr("The theme \"%1\" failed to load, so the station's pages cannot be shown.")
+        .arg(theme ? theme->name : QString());
 }
 
 void StationSimulationWidget::reloadProject()

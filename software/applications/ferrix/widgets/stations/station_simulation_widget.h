@@ -59,9 +59,15 @@ public:
     DeviceSimulationView* view() const { return m_view; }
     Touch::AppEngine* appEngine() const { return m_appEngine; }
 
+    // What the screen says when the station's project could not be shown: the theme that
+    // failed, or that no theme is installed.
+    QString failureText() const;
+
 signals:
     void projectLoaded();
     void projectUnloaded();
+    // The project could not be shown; the screen shows the text instead of its pages.
+    void projectFailed(const QString& text);
 
 private:
     void onDeviceTypeChanged(const DeviceScreenProperties& properties);

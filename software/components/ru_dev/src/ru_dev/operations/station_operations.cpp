@@ -116,6 +116,15 @@ void setStationTheme(uint32_t stationId, const QUuid& theme, uint32_t revision)
         station->theme = {theme, revision};
 }
 
+void setStationDefaultSkinIfUnset(uint32_t stationId, uint8_t skin)
+{
+    const auto current = Archive::getCurrent<TouchStation>(Archive::ObjectId(stationId));
+    if (!current || current->defaultSkin != TouchStation::NO_SKIN)
+        return;
+    if (auto station = Archive::edit<TouchStation>(Archive::ObjectId(stationId)))
+        station->defaultSkin = skin;
+}
+
 int32_t createStationRemoteDevice(const StationDescription& description, uint32_t stationId)
 {
     RemoteDeviceDescription device;

@@ -55,15 +55,23 @@ uint32_t createStation(const StationDescription& description);
 int32_t copyStation(uint32_t sourceId, const StationDescription& description);
 // The touch station shows the theme: its UUID and revision. Nothing for another station.
 void setStationTheme(uint32_t stationId, const QUuid& theme, uint32_t revision);
-// The theme library's default theme (its first) becomes the touch station's theme;
-// nothing when the library is empty. The library is the touch-panel engine's, handed in
-// by the application, which this library does not link.
+// A touch station without a default skin takes the skin; nothing for another station or
+// one that has a skin.
+void setStationDefaultSkinIfUnset(uint32_t stationId, uint8_t skin);
+// The theme library's default theme (its first) becomes the touch station's theme, and its
+// first skin the default skin of a station without one; nothing when the library is empty.
+// The library is the touch-panel engine's, handed in by the application, which this
+// library does not link.
 template <class ThemeLibrary>
 void applyDefaultTheme(uint32_t stationId, const ThemeLibrary& library)
 {
     const QUuid uuid = library.firstThemeUuid();
-    if (const auto* entry = library.findByUuid(uuid))
-        setStationTheme(stationId, uuid, uint32_t(entry->revision));
+    const auto* entry = library.findByUuid(uuid);
+    if (!entry)
+        return;
+    setStationTheme(stationId, uuid, uint32_t(entry->revision));
+    if (!entry->skins.empty())
+        setStationDefaultSkinIfUnset(stationId, entry->skins.front().id);
 }
 // The remote device of a new touch station: of the model's device type, the station's
 // number, the description's controller and the station in its slot. Answers its id.
