@@ -634,6 +634,7 @@ void PlayFixElement::describeParameter(int32_t parameterId, ParameterDescription
     const ParamRange& range = definition->ranges[static_cast<size_t>(index)];
     output.text = range.label();
     output.rangeKind = range.modes;
+    output.rangeInverted = range.isInverted();
     const int32_t span = int32_t{range.high} - int32_t{range.low};
     if (range.flags & 0x10) {
         output.percentage = 50 << 16;
