@@ -170,6 +170,19 @@ QString describe(const QColor& c)
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
+// A click on the visible tool button of a simulator action.
+void clickToolButtonOf(int kind)
+{
+    QAction* action = engine().simulationController()->actions().action(kind);
+    QToolButton* found = nullptr;
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible())
+            found = button;
+    }
+    ASSERT_NE(found, nullptr) << action->text().toStdString();
+    clickCentre(found);
+}
+
 class PlanColourGuiTest : public WalkthroughWindowTest
 {
 protected:
@@ -268,15 +281,8 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     }
 
     // Play, on the tool bar's button.
-    QAction* play = engine().simulationController()->actions().action(SimulatorActions::Play);
-    ASSERT_TRUE(play->isEnabled());
-    QToolButton* playButton = nullptr;
-    for (QToolButton* button : window().findChildren<QToolButton*>()) {
-        if (button->defaultAction() == play && button->isVisible())
-            playButton = button;
-    }
-    ASSERT_NE(playButton, nullptr);
-    clickCentre(playButton);
+    ASSERT_TRUE(engine().simulationController()->actions().action(SimulatorActions::Play)->isEnabled());
+    clickToolButtonOf(SimulatorActions::Play);
     ASSERT_TRUE(engine().simulationController()->projectSimulationInForce());
 
     for (const ColourRow& colour : kColours) {
@@ -307,10 +313,25 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
             EXPECT_TRUE(agrees(plan, light)) << "plan " << describe(plan).toStdString() << ", channels "
                                              << channels.toStdString();
         }
-        if (QLatin1String(colour.name) == QLatin1String("red"))
-            saveForReview(QStringLiteral("plan_colours_red"));
+        // The patch view shows what the universe sends.
+        auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+        (void)QTest::qWaitFor([&] {
+            const std::vector<uint8_t>& shown = patchView->channelLevels();
+            return shown.size() == levels.size() && std::equal(shown.begin(), shown.end(), levels.begin());
+        }, 5000);
+        EXPECT_EQ(patchView->channelLevels(), levels) << "patch view levels at " << colour.name;
+        if (QLatin1String(colour.name) == QLatin1String("red") || QLatin1String(colour.name) == QLatin1String("half red")) {
+            const QString name = QString::fromLatin1(colour.name).replace(QLatin1Char(' '), QLatin1Char('_'));
+            saveForReview(QStringLiteral("plan_colours_") + name);
+            korvel::test::saveReviewPicture(patchView, kit_test::pictureName(QStringLiteral("patch_levels_") + name,
+                                                                              QStringLiteral("window")));
+        }
     }
     PlaybackAPI::clearOverrides(0);
+    // Stopped, the simulation sends nothing the view would show.
+    clickToolButtonOf(SimulatorActions::Stop);
+    (void)QTest::qWaitFor([] { return window().findChild<PatchView*>(QStringLiteral("patchView"))->channelLevels().empty(); }, 5000);
+    EXPECT_TRUE(window().findChild<PatchView*>(QStringLiteral("patchView"))->channelLevels().empty());
 }
 
 } // namespace

@@ -34,6 +34,9 @@ protected:
     void SetUp() override
     {
         WalkthroughWindowTest::SetUp();
+        // Room enough that Fit need not go below the plan's smallest zoom.
+        window().resize(1400, 1000);
+        QCoreApplication::processEvents();
         FixtureLibrary& library = *engine().fixtureLibrary();
         std::vector<FixtureModelKey> keys;
         for (const FixtureLibraryEntry* entry : library.entries()) {
@@ -48,6 +51,7 @@ protected:
         canvas = window().findChild<PlanView*>();
         ASSERT_NE(canvas, nullptr);
         canvas->zoomToFit();
+        QCoreApplication::processEvents();
     }
     void TearDown() override
     {
@@ -95,20 +99,26 @@ TEST_F(PlanPlacementGuiTest, BesideThePlanThePainterSaysAClickCreatesNothing)
 // A fixture placed at the plan's edge sticks out of it; Fit (Ctrl+F) frames it whole.
 TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
 {
+    canvas->transformController()->setZoom(canvas->transformController()->zoom() / 2);
+    QCoreApplication::processEvents();
     arm();
     QWidget* port = canvas->viewport();
-    const QPoint edge = canvas->mapFromScene(QPointF(7990, 5990));
+    const QPoint edge = canvas->mapFromScene(QPointF(4000, 5700));
+    ASSERT_TRUE(port->rect().contains(edge)) << edge.x() << "," << edge.y() << " in " << port->width() << "x" << port->height();
     hover(port, edge);
+    const QString tipThere = tip();
     clickCentre(port, edge);
     engine().fixturePainter()->finish();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
     Archive::ObjectId placed = Archive::INVALID_OBJECT;
     for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
         placed = it->objectId();
-    ASSERT_NE(placed, Archive::INVALID_OBJECT);
+    ASSERT_NE(placed, Archive::INVALID_OBJECT) << "placed near the edge; " << tipThere.toStdString();
     PlanFixture* item = engine().planScene()->fixtureItem(int32_t(placed));
     ASSERT_NE(item, nullptr);
 
+    // The painter's bar below the plan has gone by the time the user asks for Fit.
+    QCoreApplication::processEvents();
     canvas->setFocus();
     canvas->zoomToFitAction()->trigger();
     QCoreApplication::processEvents();
