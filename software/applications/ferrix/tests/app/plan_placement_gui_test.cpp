@@ -103,7 +103,7 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
     QCoreApplication::processEvents();
     arm();
     QWidget* port = canvas->viewport();
-    const QPoint edge = canvas->mapFromScene(QPointF(4000, 5700));
+    const QPoint edge = canvas->mapFromScene(QPointF(4000, 5960));
     ASSERT_TRUE(port->rect().contains(edge)) << edge.x() << "," << edge.y() << " in " << port->width() << "x" << port->height();
     hover(port, edge);
     const QString tipThere = tip();
