@@ -29,6 +29,7 @@
 #include "output/universe.h"
 #include "patch/patch_cache.h"
 #include "patch/patch_index.h"
+#include "playback/output_live.h"
 #include "playback/override_values.h"
 #include "playback/playback_api.h"
 #include "plan_tools/fixture_painter.h"
@@ -170,6 +171,40 @@ QString describe(const QColor& c)
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
+// Takes the engine's live-output records, as the controller link takes them while live
+// output runs, and keeps the levels of each.
+class LiveRecordCatcher : public QObject
+{
+public:
+    LiveRecordCatcher() { OutputLive::setReceiver(this); }
+    ~LiveRecordCatcher() override { OutputLive::releaseReceiver(this); }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != OutputLive::DmxOutputEvent::eventType())
+            return QObject::event(event);
+        if (OutputLive::RecordPtr record = static_cast<OutputLive::DmxOutputEvent*>(event)->takeRecord()) {
+            const uint16_t kind = record->kind();
+            const int offset = LiveOutputRecord::levelOffset(kind);
+            if (offset >= 0) {
+                const auto first = record->bytes.begin() + offset;
+                levels.emplace_back(first, first + LiveOutputRecord::levelCount(kind));
+            }
+        }
+        return true;
+    }
+    // Whether a record carries these levels from its first channel on.
+    bool carries(const std::vector<uint8_t>& expected, size_t count) const
+    {
+        return std::any_of(levels.begin(), levels.end(), [&](const std::vector<uint8_t>& record) {
+            return record.size() >= count && expected.size() >= count &&
+                   std::equal(expected.begin(), expected.begin() + std::ptrdiff_t(count), record.begin());
+        });
+    }
+
+    std::vector<std::vector<uint8_t>> levels;
+};
+
 // A click on the visible tool button of a simulator action.
 void clickToolButtonOf(int kind)
 {
@@ -285,7 +320,9 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     clickToolButtonOf(SimulatorActions::Play);
     ASSERT_TRUE(engine().simulationController()->projectSimulationInForce());
 
+    LiveRecordCatcher live;
     for (const ColourRow& colour : kColours) {
+        live.levels.clear();
         for (const Placed& p : placed) {
             OverrideValues values;
             values.intensity = colour.intensity;
@@ -313,6 +350,9 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
             EXPECT_TRUE(agrees(plan, light)) << "plan " << describe(plan).toStdString() << ", channels "
                                              << channels.toStdString();
         }
+        // The live output carries the same levels to the installation.
+        (void)QTest::qWaitFor([&] { return live.carries(levels, size_t(channel)); }, 5000);
+        EXPECT_TRUE(live.carries(levels, size_t(channel))) << "live output records at " << colour.name;
         // The patch view shows what the universe sends.
         auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
         (void)QTest::qWaitFor([&] {
