@@ -8,6 +8,19 @@ namespace {
 
 using namespace fixture_commands_test;
 
+// A space group holding the fixture alone; its id.
+Archive::ObjectId addSpaceGroupOf(Archive::ObjectId fixture)
+{
+    Archive::ObjectId id = 0;
+    inContext([&] {
+        auto group = Archive::create<Group>();
+        group->setKind(GroupKind::Space);
+        group->keys = {FixOrGroupKey::fixture(uint16_t(fixture))};
+        id = group->objectId();
+    });
+    return id;
+}
+
 class FixturePatchCommandsTest : public FixtureCommandsTest
 {
 };
@@ -312,13 +325,7 @@ TEST_F(FixturePatchCommandsTest, AMoveIntoAnotherSpaceNamesTheGroupsItTakesTheFi
 {
     Archive::ObjectId instance = 0;
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10}, &instance);
-    Archive::ObjectId spaceGroup = 0;
-    inContext([&] {
-        auto group = Archive::create<Group>();
-        group->setKind(GroupKind::Space);
-        group->keys = {FixOrGroupKey::fixture(uint16_t(spot))};
-        spaceGroup = group->objectId();
-    });
+    const Archive::ObjectId spaceGroup = addSpaceGroupOf(spot);
     bitvector instances(4000);
     instances.set(instance);
     auto* within = new SetFixtureInstanceLocationCommand(instances, QPointF(5, 5), *engine);
@@ -377,13 +384,7 @@ TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
 TEST_F(FixturePatchCommandsTest, RemovingFixturesFromSpaceGroups)
 {
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10});
-    Archive::ObjectId spaceGroup = 0;
-    inContext([&] {
-        auto group = Archive::create<Group>();
-        group->setKind(GroupKind::Space);
-        group->keys = {FixOrGroupKey::fixture(uint16_t(spot))};
-        spaceGroup = group->objectId();
-    });
+    const Archive::ObjectId spaceGroup = addSpaceGroupOf(spot);
     bitvector fixtures(2000);
     fixtures.set(spot);
     auto* command = new RemoveFixturesFromGroupsCommand(fixtures, *engine);

@@ -232,13 +232,7 @@ protected:
         clickCentre(port, at);
         engine().fixturePainter()->finish();
         ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
-        // The newest instance is the one just placed.
-        Archive::ObjectId instance = Archive::INVALID_OBJECT;
-        for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();) {
-            if (instance == Archive::INVALID_OBJECT || it->objectId() > instance)
-                instance = it->objectId();
-        }
-        return instance;
+        return newestFixtureInstance();
     }
 
     // The placed fixture dragged from the canvas onto the patch grid's channel (0-based).

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <QtCore/QMimeData>
+#include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
 
 #include "appengine/zelvo_app.h"
@@ -11,7 +15,14 @@
 #include "archive/typed_access.h"
 #include "canvas/zelvo_plan_scene.h"
 #include "commands/fixture_library_commands.h"
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
 #include "fixture_library/fixture_library.h"
+#include "groups/group.h"
+#include "naming/object_names.h"
+#include "property_models/engine_property_models.h"
+#include "property_models/fixture_property_model.h"
+#include "ru_dev/operations/space_operations.h"
 #include "korvel_widgets/canvas/plan_view.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "output/fixture_instance.h"
@@ -60,6 +71,12 @@ protected:
         WalkthroughWindowTest::TearDown();
     }
 
+    // Half the fitted zoom, so that the view shows the plan and what lies around it.
+    void zoomOut()
+    {
+        canvas->transformController()->setZoom(canvas->transformController()->zoom() / 2);
+        QCoreApplication::processEvents();
+    }
     void arm()
     {
         engine().fixturePainter()->startFromLibrary(key, false);
@@ -76,8 +93,7 @@ protected:
 // there, and says how to add again once it is back over the plan.
 TEST_F(PlanPlacementGuiTest, BesideThePlanThePainterSaysAClickCreatesNothing)
 {
-    canvas->transformController()->setZoom(canvas->transformController()->zoom() / 2);
-    QCoreApplication::processEvents();
+    zoomOut();
     arm();
     QWidget* port = canvas->viewport();
     const QPoint inside = canvas->mapFromScene(QPointF(4000, 3000));
@@ -99,8 +115,7 @@ TEST_F(PlanPlacementGuiTest, BesideThePlanThePainterSaysAClickCreatesNothing)
 // A fixture placed at the plan's edge sticks out of it; Fit (Ctrl+F) frames it whole.
 TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
 {
-    canvas->transformController()->setZoom(canvas->transformController()->zoom() / 2);
-    QCoreApplication::processEvents();
+    zoomOut();
     arm();
     QWidget* port = canvas->viewport();
     const QPoint edge = canvas->mapFromScene(QPointF(4000, 5960));
@@ -110,9 +125,7 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
     clickCentre(port, edge);
     engine().fixturePainter()->finish();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
-    Archive::ObjectId placed = Archive::INVALID_OBJECT;
-    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();)
-        placed = it->objectId();
+    const Archive::ObjectId placed = newestFixtureInstance();
     ASSERT_NE(placed, Archive::INVALID_OBJECT) << "placed near the edge; " << tipThere.toStdString();
     PlanFixture* item = engine().planScene()->fixtureItem(int32_t(placed));
     ASSERT_NE(item, nullptr);
@@ -128,6 +141,66 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
                                          << fixture.right() << "," << fixture.bottom();
     EXPECT_TRUE(shown.contains(QRectF(0, 0, 8000, 6000))) << "and the whole plan";
     saveForReview(QStringLiteral("plan_fit_with_a_fixture_at_the_edge"));
+}
+
+// A fixture of a group dragged on the plan into a sub-space leaves the group, as a group of
+// one space does not reach into another; the step's Undo entry says which group it left.
+TEST_F(PlanPlacementGuiTest, DraggingAGroupsFixtureIntoASubSpaceSaysWhichGroupItLeft)
+{
+    int32_t inner = -1;
+    {
+        Archive::EditContext context;
+        inner = PellixOperations::createSpace({5000, 1000}, QPolygonF(QRectF(0, 0, 2500, 2500)), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    deliverPosted();
+    arm();
+    QWidget* port = canvas->viewport();
+    const QPoint at = canvas->mapFromScene(QPointF(2000, 3000));
+    hover(port, at);
+    clickCentre(port, at);
+    engine().fixturePainter()->finish();
+    ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+    const Archive::ObjectId instance = newestFixtureInstance();
+    ASSERT_NE(instance, Archive::INVALID_OBJECT);
+
+    // Selected by a click, grouped by the fixture page's "Create group from selection".
+    clickCentre(port, at);
+    FixturePropertyModel* page = engine().propertyModels()->fixturePropertyModel();
+    QAction* group = page->action(FixturePropertyModel::CreateGroupAction);
+    ASSERT_TRUE(group->isEnabled());
+    group->trigger();
+    deliverPosted();
+    Archive::ObjectId groupId = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Group>(Archive::currentDatabase()); it.advance();) {
+        if (it->isSpaceGroup())
+            groupId = it->objectId();
+    }
+    ASSERT_NE(groupId, Archive::INVALID_OBJECT) << "the page made a group of the selection";
+    ASSERT_EQ(Archive::get<Group>(groupId)->keys.size(), 1u);
+
+    // The drag the canvas starts, carried to the point in the sub-space and dropped there.
+    const QPoint into = canvas->mapFromScene(QPointF(6000, 2000));
+    engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
+        std::unique_ptr<QMimeData> owned(data);
+        deliverPosted();
+        QDragEnterEvent enter(into, actions, data, Qt::LeftButton, {});
+        QApplication::sendEvent(port, &enter);
+        QDragMoveEvent move(into, actions, data, Qt::LeftButton, {});
+        QApplication::sendEvent(port, &move);
+        QDropEvent drop(QPointF(into), actions, data, Qt::LeftButton, {});
+        QApplication::sendEvent(port, &drop);
+        deliverPosted();
+        return false;
+    });
+    drag(port, at, into);
+    engine().fixturePainter()->setDragRunner({});
+    deliverPosted();
+    EXPECT_EQ(int32_t(Archive::get<FixtureInstance>(instance)->location.spaceId), inner) << "moved into the sub-space";
+    EXPECT_TRUE(Archive::get<Group>(groupId)->keys.empty()) << "the fixture left the group of the old space";
+    const QString said = engine().undoManager()->undoAction()->text();
+    EXPECT_TRUE(said.contains(ObjectNames::groupName(groupId, true))) << said.toStdString();
+    saveForReview(QStringLiteral("plan_fixture_dragged_into_a_sub_space"));
 }
 
 } // namespace
