@@ -374,7 +374,10 @@ int32_t PlayFixElement::levelOf(const PlayParam* p) const
 {
     if (!p)
         return 0;
-    return static_cast<int32_t>((int64_t{p->lastBase} * kFullLevel) / p->maxValue());
+    const auto level = static_cast<int32_t>((int64_t{p->lastBase} * kFullLevel) / p->maxValue());
+    // The level of the function, not of the channel: a range given from high to low
+    // carries the function backwards, and the colour rules mix functions.
+    return p->rangeInverted() ? kFullLevel - level : level;
 }
 
 void PlayFixElement::rgbToHsv(uint32_t& hue, uint32_t& saturation, uint32_t& value) const

@@ -54,14 +54,16 @@ FixtureLibrary& library()
     return *engine().fixtureLibrary();
 }
 
-const FixtureLibraryEntry* shippedEntry(const QString& name)
+// Every shipped type of the name: the plain definition and the library's variants of it.
+std::vector<const FixtureLibraryEntry*> shippedEntries(const QString& name)
 {
+    std::vector<const FixtureLibraryEntry*> found;
     for (const FixtureLibraryEntry* entry : library().entries()) {
         if (library().sourceOf(entry->key) == int(LibrarySource::SystemFolder) &&
             entry->current().model.spec.name == name)
-            return entry;
+            found.push_back(entry);
     }
-    return nullptr;
+    return found;
 }
 
 // How a type's channels make the colour a viewer sees: the light's red, green and blue
@@ -272,10 +274,14 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
 
     // The types ticked in the fixture-library helper, added in its one step.
     std::vector<FixtureModelKey> keys;
+    std::vector<std::pair<const TypeRow*, const FixtureLibraryEntry*>> types;
     for (const TypeRow& type : kTypes) {
-        const FixtureLibraryEntry* entry = shippedEntry(QLatin1String(type.name));
-        ASSERT_NE(entry, nullptr) << type.name;
-        keys.push_back(entry->key);
+        const std::vector<const FixtureLibraryEntry*> entries = shippedEntries(QLatin1String(type.name));
+        ASSERT_FALSE(entries.empty()) << type.name;
+        for (const FixtureLibraryEntry* entry : entries) {
+            keys.push_back(entry->key);
+            types.emplace_back(&type, entry);
+        }
     }
     ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine())));
     deliverPosted();
@@ -292,10 +298,10 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
     std::vector<Placed> placed;
     const QPoint centre = canvas->viewport()->rect().center();
     int channel = 0;
-    for (const TypeRow& type : kTypes) {
-        const FixtureLibraryEntry* entry = shippedEntry(QLatin1String(type.name));
+    for (const auto& [row, entry] : types) {
+        const TypeRow& type = *row;
         const int i = int(placed.size());
-        const QPoint at = centre + QPoint((i % 3 - 1) * 110, (i / 3) * 100 - 50);
+        const QPoint at = centre + QPoint((i % 3 - 1) * 110, (i / 3) * 90 - 90);
         const Archive::ObjectId instance = place(*entry, at);
         ASSERT_NE(instance, Archive::INVALID_OBJECT) << type.name;
         const auto fixture = int32_t(Archive::get<FixtureInstance>(instance)->fixtureId);
