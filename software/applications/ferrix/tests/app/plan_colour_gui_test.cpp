@@ -246,14 +246,8 @@ protected:
         engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
             std::unique_ptr<QMimeData> owned(data);
             deliverPosted();
-            QWidget* grid = patchView->viewport();
             const QPoint at = patchView->cellRect(channel).center() - patchView->viewContext().scrollOffset;
-            QDragEnterEvent enter(at, actions, data, Qt::LeftButton, {});
-            QApplication::sendEvent(grid, &enter);
-            QDragMoveEvent move(at, actions, data, Qt::LeftButton, {});
-            QApplication::sendEvent(grid, &move);
-            QDropEvent drop(QPointF(at), actions, data, Qt::LeftButton, {});
-            QApplication::sendEvent(grid, &drop);
+            dropAt(patchView->viewport(), at, data, actions);
             deliverPosted();
             return false;
         });

@@ -184,12 +184,7 @@ TEST_F(PlanPlacementGuiTest, DraggingAGroupsFixtureIntoASubSpaceSaysWhichGroupIt
     engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
         std::unique_ptr<QMimeData> owned(data);
         deliverPosted();
-        QDragEnterEvent enter(into, actions, data, Qt::LeftButton, {});
-        QApplication::sendEvent(port, &enter);
-        QDragMoveEvent move(into, actions, data, Qt::LeftButton, {});
-        QApplication::sendEvent(port, &move);
-        QDropEvent drop(QPointF(into), actions, data, Qt::LeftButton, {});
-        QApplication::sendEvent(port, &drop);
+        dropAt(port, into, data, actions);
         deliverPosted();
         return false;
     });

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -155,6 +156,18 @@ inline void drag(QWidget* port, const QPoint& from, const QPoint& to)
     QTest::mouseRelease(port, Qt::LeftButton, {}, to);
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+}
+
+// What a running drag delivers to the widget when the pointer comes in at the point, moves
+// there and lets go: enter, move and drop, each sent at once.
+inline void dropAt(QWidget* target, const QPoint& at, QMimeData* data, Qt::DropActions actions)
+{
+    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
 }
 
 // The fixture instance with the highest id, which a click of the fixture painter has just
