@@ -140,6 +140,8 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
     EXPECT_TRUE(shown.contains(fixture)) << "shown " << shown.right() << "," << shown.bottom() << " fixture to "
                                          << fixture.right() << "," << fixture.bottom();
     EXPECT_TRUE(shown.contains(QRectF(0, 0, 8000, 6000))) << "and the whole plan";
+    deliverPosted();
+    QCoreApplication::processEvents();
     saveForReview(QStringLiteral("plan_fit_with_a_fixture_at_the_edge"));
 }
 
