@@ -112,13 +112,14 @@ TEST_F(PlanPlacementGuiTest, BesideThePlanThePainterSaysAClickCreatesNothing)
     EXPECT_EQ(instanceCount(), before + 1);
 }
 
-// A fixture placed at the plan's edge sticks out of it; Fit (Ctrl+F) frames it whole.
+// A fixture near the plan's edge, made wider on its page, sticks out of the plan; Fit
+// (Ctrl+F) frames it whole.
 TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
 {
     zoomOut();
     arm();
     QWidget* port = canvas->viewport();
-    const QPoint edge = canvas->mapFromScene(QPointF(4000, 5960));
+    const QPoint edge = canvas->mapFromScene(QPointF(4000, 5700));
     ASSERT_TRUE(port->rect().contains(edge)) << edge.x() << "," << edge.y() << " in " << port->width() << "x" << port->height();
     hover(port, edge);
     const QString tipThere = tip();
@@ -127,6 +128,11 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
     const Archive::ObjectId placed = newestFixtureInstance();
     ASSERT_NE(placed, Archive::INVALID_OBJECT) << "placed near the edge; " << tipThere.toStdString();
+    // The placed fixture is selected; its page's Width and Height make it a metre across.
+    FixturePropertyModel* page = engine().propertyModels()->fixturePropertyModel();
+    ASSERT_TRUE(page->setValue(FixturePropertyModel::Width, uint(10000)));
+    ASSERT_TRUE(page->setValue(FixturePropertyModel::Height, uint(10000)));
+    deliverPosted();
     PlanFixture* item = engine().planScene()->fixtureItem(int32_t(placed));
     ASSERT_NE(item, nullptr);
 
