@@ -51,7 +51,8 @@ QString patchTitle(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRe
     for (const PatchPoint& record : recordsToRemove) {
         if (record.elementId < 0 || record.sourceId < 0 || patched.count(record.sourceId))
             continue;
-        const bool goes = size_t(record.sourceId) < fixturesToDelete.size() && fixturesToDelete.test(size_t(record.sourceId));
+        const auto fixture = size_t(record.sourceId);
+        const bool goes = fixture < fixturesToDelete.size() && fixturesToDelete.test(fixture);
         (goes ? deleted : unpatched).insert(record.sourceId);
     }
     QStringList parts;

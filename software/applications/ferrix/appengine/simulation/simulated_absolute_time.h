@@ -12,8 +12,9 @@ class QAction;
 // The date and time of the simulated world, which schedules, astronomical times and tags
 // of the project simulation run against. Frozen while the simulation does not run; while
 // it runs it advances at a whole multiple (the rate, 1 to 3600) of real time, measured on
-// a steady clock that also counts the time the machine slept or held the program up. The date and time carry the UTC spec with the local wall-clock value,
-// so that a daylight-saving change of the local zone never makes the simulated clock jump.
+// a steady clock that also counts the time the machine slept or held the program up. The
+// date and time carry the UTC spec with the local wall-clock value, so that a
+// daylight-saving change of the local zone never makes the simulated clock jump.
 // Resolution one second. GUI thread only.
 class SimulatedAbsoluteTime : public QObject
 {

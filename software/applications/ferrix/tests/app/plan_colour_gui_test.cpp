@@ -163,7 +163,8 @@ QColor planColourOf(Archive::ObjectId instanceId)
         const double shareLight = double(l[i]) / lightMax;
         const double sharePlan = double(p[i]) / planMax;
         if (std::abs(shareLight - sharePlan) > 0.08)
-            return ::testing::AssertionFailure() << "component " << i << ": " << sharePlan << " of the brightest on the plan, " << shareLight << " in the light";
+            return ::testing::AssertionFailure() << "component " << i << ": " << sharePlan
+                                                 << " of the brightest on the plan, " << shareLight << " in the light";
     }
     return ::testing::AssertionSuccess();
 }
@@ -243,7 +244,8 @@ protected:
         auto* canvas = window().findChild<PlanView*>();
         auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
         ASSERT_NE(patchView, nullptr);
-        engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction, QObject*) {
+        engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction,
+                                                     QObject*) {
             std::unique_ptr<QMimeData> owned(data);
             deliverPosted();
             const QPoint at = patchView->cellRect(channel).center() - patchView->viewContext().scrollOffset;
@@ -354,18 +356,20 @@ TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedTyp
             return shown.size() == levels.size() && std::equal(shown.begin(), shown.end(), levels.begin());
         }, 5000);
         EXPECT_EQ(patchView->channelLevels(), levels) << "patch view levels at " << colour.name;
-        if (QLatin1String(colour.name) == QLatin1String("red") || QLatin1String(colour.name) == QLatin1String("half red")) {
-            const QString name = QString::fromLatin1(colour.name).replace(QLatin1Char(' '), QLatin1Char('_'));
-            saveForReview(QStringLiteral("plan_colours_") + name);
-            korvel::test::saveReviewPicture(patchView, kit_test::pictureName(QStringLiteral("patch_levels_") + name,
+        const QLatin1String name(colour.name);
+        if (name == QLatin1String("red") || name == QLatin1String("half red")) {
+            const QString picture = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+            saveForReview(QStringLiteral("plan_colours_") + picture);
+            korvel::test::saveReviewPicture(patchView, kit_test::pictureName(QStringLiteral("patch_levels_") + picture,
                                                                               QStringLiteral("window")));
         }
     }
     PlaybackAPI::clearOverrides(0);
     // Stopped, the simulation sends nothing the view would show.
     clickToolButtonOf(SimulatorActions::Stop);
-    (void)QTest::qWaitFor([] { return window().findChild<PatchView*>(QStringLiteral("patchView"))->channelLevels().empty(); }, 5000);
-    EXPECT_TRUE(window().findChild<PatchView*>(QStringLiteral("patchView"))->channelLevels().empty());
+    const auto* levelsView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+    (void)QTest::qWaitFor([&] { return levelsView->channelLevels().empty(); }, 5000);
+    EXPECT_TRUE(levelsView->channelLevels().empty());
 }
 
 } // namespace

@@ -120,7 +120,8 @@ TEST_F(PlanPlacementGuiTest, FitFramesTheFixturesThatStickOutOfThePlan)
     arm();
     QWidget* port = canvas->viewport();
     const QPoint edge = canvas->mapFromScene(QPointF(4000, 5700));
-    ASSERT_TRUE(port->rect().contains(edge)) << edge.x() << "," << edge.y() << " in " << port->width() << "x" << port->height();
+    ASSERT_TRUE(port->rect().contains(edge))
+        << edge.x() << "," << edge.y() << " in " << port->width() << "x" << port->height();
     hover(port, edge);
     const QString tipThere = tip();
     clickCentre(port, edge);

@@ -150,7 +150,8 @@ void PatchView::Renderer::drawLevels(QPainter& painter)
         const QRect cell = m_layout->cellRect(channel);
         if (!cell.intersects(visible))
             continue;
-        const QRect foot(cell.left() + inset, cell.bottom() - lift - thickness + 1, cell.width() - 2 * inset, thickness);
+        const QRect foot(cell.left() + inset, cell.bottom() - lift - thickness + 1, cell.width() - 2 * inset,
+                         thickness);
         painter.fillRect(foot, track);
         const int length = foot.width() * levels[size_t(channel)] / 255;
         if (length > 0)
