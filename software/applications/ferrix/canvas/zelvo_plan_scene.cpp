@@ -874,6 +874,21 @@ std::vector<AbstractZelvoPlanItem*> ZelvoPlanScene::query(const bitvector& space
     return result;
 }
 
+QRectF ZelvoPlanScene::zoomToFitRect() const
+{
+    QRectF rect = sceneRect();
+    const auto unite = [&rect](const auto& items) {
+        for (const auto& [id, item] : items) {
+            if (item && item->graphicsItem()->isVisible())
+                rect |= item->graphicsItem()->sceneBoundingRect();
+        }
+    };
+    unite(m_fixtureStore.items());
+    unite(m_sceneStore.items());
+    unite(m_stationStore.items());
+    return rect;
+}
+
 bool ZelvoPlanScene::isPreviewItem(const QGraphicsItem* item) const
 {
     if (!item)

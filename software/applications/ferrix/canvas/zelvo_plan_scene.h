@@ -120,6 +120,10 @@ public:
     void itemsInRect(const QPointF& a, const QPointF& b, const ItemCallback& callback) const override;
     int32_t spaceItemAt(const QPointF& canvasPosition) const override;
 
+    // The plan and whatever is placed on it, also beyond its outline, so that Fit shows
+    // every fixture, scene and station whole.
+    QRectF zoomToFitRect() const override;
+
     // --- Members for the tools and tests ------------------------------------------------
     ZelvoPlanSelectionHandler& selectionHandler() { return m_selectionHandler; }
     FixturePlanItemStore& fixtureStore() { return m_fixtureStore; }

@@ -264,6 +264,7 @@ bool CreateAndPatchFixturesCommand::prepare()
     if (!checkRoom())
         return false;
     m_fixturesToDelete = ZelvoOperations::orphanedFixtures(m_recordsToReplace, *PatchCache::instance());
+    setText(patchTitle(PatchIndex(), m_recordsToReplace, m_fixturesToDelete));
     const uint64_t deleted = m_fixturesToDelete.count();
     const uint64_t newFixtures = m_count > deleted ? m_count - deleted : 0;
     if (!PellixOperations::hasCapacityForFixtures(newFixtures)

@@ -11,6 +11,7 @@
 #include "commands/operations/scene_operations.h"
 #include "framebuilding/fixture_sampler_cache.h"
 #include "groups/group.h"
+#include "naming/object_names.h"
 #include "output/fixture.h"
 #include "output/fixture_instance.h"
 #include "output/fixture_model.h"
@@ -45,6 +46,24 @@ size_t elementCountOfType(Archive::ObjectId typeId)
 {
     const auto type = Archive::get<FixtureModel>(typeId);
     return type ? type->elements.size() : 0;
+}
+
+// "Move Fixture", and what the move took the fixtures out of: the groups by name (by count
+// beyond two) and the number of scenes.
+QString moveText(const QStringList& groups, int scenes)
+{
+    QStringList parts;
+    if (groups.size() > 2)
+        parts << QObject::tr("%1 groups").arg(groups.size());
+    else if (!groups.isEmpty())
+        parts << groups.join(QObject::tr(" and "));
+    if (scenes == 1)
+        parts << QObject::tr("1 scene");
+    else if (scenes > 1)
+        parts << QObject::tr("%1 scenes").arg(scenes);
+    if (parts.isEmpty())
+        return QObject::tr("Move Fixture");
+    return QObject::tr("Move Fixture (taken out of %1)").arg(parts.join(QObject::tr(" and ")));
 }
 
 } // namespace fixture_instance_detail
@@ -178,17 +197,26 @@ void SetFixtureInstanceLocationCommand::move()
         fixture_instance_detail::setBit(m_spaces, entry.spaceId);
         fixture_instance_detail::setBit(moved, instance->fixtureId);
     }
+    int scenesLeft = 0;
     for (const auto& [fixtureId, change] : changedFixtures) {
         bitvector left = ZelvoOperations::staticScenesOfSpaceChain(change.oldSpace);
         left -= ZelvoOperations::staticScenesOfSpaceChain(change.newSpace);
         if (left.any())
-            ZelvoOperations::removeFixtureFromStaticScenes(int32_t(fixtureId), left);
+            scenesLeft += ZelvoOperations::removeFixtureFromStaticScenes(int32_t(fixtureId), left);
     }
+    QStringList groupsLeft;
     if (moved.any()) {
         PellixOperations::FixtureCleaner cleaner;
         cleaner.removeFromSpaceGroups(moved, m_builds);
+        for (const auto& [groupId, members] : cleaner.spaceGroups) {
+            if (!members.empty())
+                groupsLeft << ObjectNames::groupName(Archive::ObjectId(groupId), true);
+        }
         PellixOperations::addSpacesTimelineBuilds(m_spaces, m_builds);
     }
+    // A group or scene of the old space does not reach into the new one; the move says so
+    // where the user reads what it did (Edit > Undo), rather than dropping them unseen.
+    setText(fixture_instance_detail::moveText(groupsLeft, scenesLeft));
 }
 
 void SetFixtureInstanceLocationCommand::refreshSpaces()

@@ -1,12 +1,16 @@
 #include "commands/patch_commands.h"
 
+#include <set>
+
 #include <QObject>
+#include <QStringList>
 
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/usage_tracker.h"
 #include "archive/typed_access.h"
 #include "commands/operations/fixture_patch_operations.h"
+#include "naming/object_names.h"
 #include "output/fixture.h"
 #include "patch/patch_cache.h"
 #include "patch/patch_usage_calculator.h"
@@ -19,6 +23,46 @@ void deselectFixtures(ZelvoAppEngine& engine, const bitvector& fixtures)
         return;
     if (ZelvoSelectionManager* selection = engine.selectionManager())
         selection->selectFixtures(fixtures, SelectionManager::Deselect);
+}
+
+namespace {
+
+// Up to two fixtures by name, more by count.
+QString patchCommandFixtures(const std::set<int32_t>& fixtures)
+{
+    if (fixtures.size() > 2)
+        return QObject::tr("%1 fixtures").arg(fixtures.size());
+    QStringList names;
+    for (const int32_t id : fixtures)
+        names << ObjectNames::fixtureName(Archive::ObjectId(id), true);
+    return names.join(QObject::tr(" and "));
+}
+
+} // namespace
+
+QString patchTitle(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRemove,
+                   const bitvector& fixturesToDelete)
+{
+    std::set<int32_t> patched;
+    for (const PatchPoint& record : recordsToAdd)
+        patched.insert(record.sourceId);
+    std::set<int32_t> unpatched;
+    std::set<int32_t> deleted;
+    for (const PatchPoint& record : recordsToRemove) {
+        if (record.elementId < 0 || record.sourceId < 0 || patched.count(record.sourceId))
+            continue;
+        const auto fixture = size_t(record.sourceId);
+        const bool goes = fixture < fixturesToDelete.size() && fixturesToDelete.test(fixture);
+        (goes ? deleted : unpatched).insert(record.sourceId);
+    }
+    QStringList parts;
+    if (!unpatched.empty())
+        parts << QObject::tr("%1 unpatched").arg(patchCommandFixtures(unpatched));
+    if (!deleted.empty())
+        parts << QObject::tr("%1 deleted").arg(patchCommandFixtures(deleted));
+    if (parts.isEmpty())
+        return QObject::tr("Patch Fixtures");
+    return QObject::tr("Patch Fixtures (%1)").arg(parts.join(QObject::tr(", ")));
 }
 
 // --- Patch ------------------------------------------------------------------------------
@@ -41,6 +85,9 @@ bool PatchFixturesCommand::prepare()
     for (const PatchPoint& record : m_recordsToAdd)
         if (record.sourceId >= 0 && size_t(record.sourceId) < m_fixturesToDelete.size())
             m_fixturesToDelete.reset(size_t(record.sourceId));
+    // Taking over another fixture's channels unpatches it there; the step says so where the
+    // user reads what it did (Edit > Undo).
+    setText(patchTitle(m_recordsToAdd, m_recordsToRemove, m_fixturesToDelete));
     return checkPatchCapacity(m_recordsToRemove,
                               [this](PatchUsageCalculator& calculator) { calculator.addRecords(m_recordsToAdd); });
 }

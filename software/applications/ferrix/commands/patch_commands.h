@@ -9,6 +9,12 @@
 #include "ru_dev/operations/fixture_deletion.h"
 #include "stream/bitvector.h"
 
+// "Patch Fixtures", and what the patch does to the fixtures whose channels it takes over:
+// unpatches them there, or deletes those it leaves neither patched nor placed. The
+// fixtures of the records to add are the ones being patched, not taken over.
+QString patchTitle(const PatchIndex& recordsToAdd, const PatchIndex& recordsToRemove,
+                   const bitvector& fixturesToDelete);
+
 // The caller hears which records a patch command wrote, after its first run only.
 using PatchCompletion = std::function<void(const PatchIndex&)>;
 

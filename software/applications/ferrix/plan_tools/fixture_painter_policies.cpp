@@ -518,6 +518,14 @@ void FromLibraryFixturePainterPolicy::updateTexts()
         break;
     default:
         text().setTitleText(policyText("Adding %1").arg(name));
+        if (m_mode == None && m_outsidePlan) {
+            // Said before the click, since a click here does nothing.
+            text().setTipText(m_dragging ? policyText("Outside the plan: drop inside a space or on the patch to "
+                                                    "create a fixture. Press Escape to cancel.")
+                                         : policyText("Outside the plan: click inside a space to create a fixture. "
+                                                    "Press Escape to finish."));
+            break;
+        }
         text().setTipText(m_dragging ? policyText("Drop on the canvas or patch to create a fixture. Press Escape to "
                                                 "cancel.")
                                      : policyText("Click on the canvas or patch to create a fixture. Click and drag to "
@@ -528,12 +536,22 @@ void FromLibraryFixturePainterPolicy::updateTexts()
 
 QPointF FromLibraryFixturePainterPolicy::track(const QPointF& position, Qt::KeyboardModifiers modifiers)
 {
-    if (const std::optional<QPointF> snapped = snapToInstance(position))
+    if (const std::optional<QPointF> snapped = snapToInstance(position)) {
+        if (m_outsidePlan) {
+            m_outsidePlan = false;
+            updateTexts();
+        }
         return *snapped;
+    }
     const QPointF snapped = snapPoint(position, modifiers);
     setInsideScene(isInsideScene(snapped));
     ZelvoPlanItemProvider* provider = items();
-    setTargetSpace(provider ? provider->spaceItemAt(snapped) : -1);
+    const int32_t space = provider ? provider->spaceItemAt(snapped) : -1;
+    setTargetSpace(space);
+    if ((space == -1) != m_outsidePlan) {
+        m_outsidePlan = space == -1;
+        updateTexts();
+    }
     return snapped;
 }
 

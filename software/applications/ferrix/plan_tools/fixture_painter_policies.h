@@ -135,6 +135,8 @@ private:
     FixtureModelKey m_key;
     bool m_dragging;
     int m_mode = None;
+    // The pointer is over the canvas but in no space, where a click creates nothing.
+    bool m_outsidePlan = false;
 };
 
 // A fixture of the patch (or the fixture list) dragged onto the canvas: placed (a clone

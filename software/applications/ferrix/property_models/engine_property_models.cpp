@@ -93,6 +93,9 @@ void EnginePropertyModels::onArrayChanged(const Archive::ArrayChangeSignal& sign
         break;
     case Space::ARRAY_ID:
         m_spaces->onContentsChanged();
+        // A space drawn around the selected fixtures, or moved off them, changes the
+        // spaces their page offers.
+        m_fixtures->onFixturesChanged();
         break;
     case Layout::ARRAY_ID:
         m_canvas->onLayoutChanged();

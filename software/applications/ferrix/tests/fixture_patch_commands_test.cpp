@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "fixture_commands_test_support.h"
+#include "naming/object_names.h"
 
 namespace fixture_patch_commands_test {
 namespace {
 
 using namespace fixture_commands_test;
+
+// A space group holding the fixture alone; its id.
+Archive::ObjectId addSpaceGroupOf(Archive::ObjectId fixture)
+{
+    Archive::ObjectId id = 0;
+    inContext([&] {
+        auto group = Archive::create<Group>();
+        group->setKind(GroupKind::Space);
+        group->keys = {FixOrGroupKey::fixture(uint16_t(fixture))};
+        id = group->objectId();
+    });
+    return id;
+}
 
 class FixturePatchCommandsTest : public FixtureCommandsTest
 {
@@ -138,6 +152,45 @@ TEST_F(FixturePatchCommandsTest, PatchingReplacesRecordsAndKeepsTheFixtureNamedI
     EXPECT_EQ(completions, 1) << "never on redo";
 }
 
+// A patch that takes over another fixture's channels says what became of that fixture in
+// its title (Edit > Undo): unpatched when it is placed, deleted when it is not; moving a
+// fixture's own patch names nobody.
+TEST_F(FixturePatchCommandsTest, APatchOverAnotherFixtureNamesItInItsTitle)
+{
+    const Archive::ObjectId placed = placeFixture(spotType, {10, 10});
+    patchFixture(placed, 40);
+    const Archive::ObjectId loose = addPatchedFixture(spotType, 7, 60);
+    const Archive::ObjectId mover = addPatchedFixture(spotType, 8, 80);
+    const QString placedName = ObjectNames::fixtureName(placed, true);
+    const QString looseName = ObjectNames::fixtureName(loose, true);
+    struct Row
+    {
+        const char* what;
+        PatchIndex replaced;
+        QString title;
+    };
+    const Row rows[] = {
+        {"its own patch only", recordsOf(mover), QStringLiteral("Patch Fixtures")},
+        {"over a placed fixture", recordsOf(placed), QStringLiteral("Patch Fixtures (%1 unpatched)").arg(placedName)},
+        {"over an unplaced one", recordsOf(loose), QStringLiteral("Patch Fixtures (%1 deleted)").arg(looseName)},
+    };
+    for (const Row& row : rows) {
+        PatchIndex moved;
+        ZelvoOperations::addFixturePatch(moved, int32_t(mover), 0, universe, 100);
+        PatchIndex replaced = recordsOf(mover);
+        for (const PatchPoint& point : row.replaced)
+            replaced.insert(point);
+        auto* command = new PatchFixturesCommand(moved, replaced, *engine, {});
+        ASSERT_TRUE(undo.push(command)) << row.what;
+        EXPECT_EQ(command->text(), row.title) << row.what;
+        EXPECT_EQ(undo.baseStack()->undoText(), row.title) << row.what;
+        undo.baseStack()->undo();
+    }
+    auto* created = new CreateAndPatchFixturesCommand(BAR_KEY, 1, universe, 40, recordsOf(placed), *engine, {});
+    ASSERT_TRUE(undo.push(created));
+    EXPECT_EQ(created->text(), QStringLiteral("Patch Fixtures (%1 unpatched)").arg(placedName));
+}
+
 TEST_F(FixturePatchCommandsTest, MovingAPatchHandsItAndTheUidsToTheTarget)
 {
     const Archive::ObjectId source = addPatchedFixture(spotType, 1, 30);
@@ -265,6 +318,32 @@ TEST_F(FixturePatchCommandsTest, MovingInstancesByAnOffsetOrIntoAnotherSpace)
     });
 }
 
+// A move into another space takes the fixture out of the space groups it was in, and the
+// command's text, which Edit > Undo shows, names them; a move within the space says nothing
+// more than "Move Fixture".
+TEST_F(FixturePatchCommandsTest, AMoveIntoAnotherSpaceNamesTheGroupsItTakesTheFixtureOutOf)
+{
+    Archive::ObjectId instance = 0;
+    const Archive::ObjectId spot = placeFixture(spotType, {10, 10}, &instance);
+    const Archive::ObjectId spaceGroup = addSpaceGroupOf(spot);
+    bitvector instances(4000);
+    instances.set(instance);
+    auto* within = new SetFixtureInstanceLocationCommand(instances, QPointF(5, 5), *engine);
+    ASSERT_TRUE(undo.push(within));
+    EXPECT_EQ(within->text(), QStringLiteral("Move Fixture"));
+    EXPECT_EQ(Archive::get<Group>(spaceGroup)->keys.size(), 1u);
+
+    int32_t inner = -1;
+    inContext([&] { inner = PellixOperations::createSpace({50, 50}, QPolygonF(QRectF(0, 0, 40, 40)), space); });
+    auto* into = new SetFixtureInstanceLocationCommand(instances, inner, QPointF(), *engine);
+    pushAndCompare(into, [&](const QStringList&) {
+        EXPECT_TRUE(Archive::get<Group>(spaceGroup)->keys.empty()) << "a space group does not follow into a sub-space";
+    });
+    EXPECT_EQ(into->text(), QStringLiteral("Move Fixture (taken out of %1)")
+                                .arg(ObjectNames::groupName(spaceGroup, true)));
+    EXPECT_EQ(undo.baseStack()->undoText(), into->text());
+}
+
 TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
 {
     Archive::ObjectId first = 0;
@@ -305,13 +384,7 @@ TEST_F(FixturePatchCommandsTest, ReassigningAnInstance)
 TEST_F(FixturePatchCommandsTest, RemovingFixturesFromSpaceGroups)
 {
     const Archive::ObjectId spot = placeFixture(spotType, {10, 10});
-    Archive::ObjectId spaceGroup = 0;
-    inContext([&] {
-        auto group = Archive::create<Group>();
-        group->setKind(GroupKind::Space);
-        group->keys = {FixOrGroupKey::fixture(uint16_t(spot))};
-        spaceGroup = group->objectId();
-    });
+    const Archive::ObjectId spaceGroup = addSpaceGroupOf(spot);
     bitvector fixtures(2000);
     fixtures.set(spot);
     auto* command = new RemoveFixturesFromGroupsCommand(fixtures, *engine);

@@ -15,6 +15,8 @@
 #include "korvel_widgets/state/korvel_state.h"
 #include "korvel_widgets/state/state_action.h"
 #include "models/space_filter_models.h"
+#include "models/space_model.h"
+#include "models/zelvo_application_models.h"
 #include "widgets/zelvo_app_theme.h"
 
 namespace fixture_property_model_test {
@@ -144,6 +146,36 @@ TEST_F(FixturePropertyModelTest, TheSpaceIsEditableOnlyWhileEveryInstanceOfTheFi
     EXPECT_FALSE(model().value(Model::Space).isValid());
     EXPECT_EQ(int(model().flags(Model::X)), int(AbstractPropertyModel::Visible));
     EXPECT_FALSE(model().action(Model::CreateGroupAction)->isEnabled());
+}
+
+// The space choice offers every space the selected instances lie in: the test space and a
+// sub-space drawn around the fixture while it is selected, not a space beside it.
+TEST_F(FixturePropertyModelTest, TheSpaceChoiceOffersTheSubSpacesTheFixtureLiesIn)
+{
+    Archive::ArrayTransponder spaces(Space::ARRAY_ID, [this](const Archive::ArrayChangeSignal& signal) {
+        engine->applicationModels()->onArrayChanged(signal);
+        models().onArrayChanged(signal);
+    });
+    Archive::ObjectId instanceId = 0;
+    const Archive::ObjectId spot = place({50, 50}, &instanceId);
+    engine->applicationModels()->spaces()->populate();
+    selectFixtures({spot});
+    int32_t inner = -1;
+    {
+        Archive::EditContext context;
+        inner = PellixOperations::createSpace({20, 20}, QPolygonF(QRectF(0, 0, 60, 60)), space);
+        UsageTracker::commitWithUsage(context);
+    }
+    const int32_t beside = addSecondSpace();
+    const bitvector& admitted = model().spaceFilterModel()->admittedSpaces();
+    EXPECT_TRUE(admitted.test(size_t(space)));
+    EXPECT_TRUE(admitted.test(size_t(inner))) << "the fixture lies inside the sub-space";
+    EXPECT_FALSE(admitted.test(size_t(beside)));
+    QStringList offered;
+    const QAbstractItemModel* choice = model().spaceFilterModel();
+    for (int row = 0; row < choice->rowCount(); ++row)
+        offered << choice->index(row, 0).data().toString();
+    EXPECT_EQ(offered.size(), 2) << offered.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FixturePropertyModelTest, ASpaceChoiceMovesTheSelectedInstancesIntoThatSpace)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <QtTest/QSignalSpy>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -87,6 +89,26 @@ TEST_F(SimulatedTimeTest, RunningTimeIsScaledAndRoundedHalfToEven)
         EXPECT_EQ(base.secsTo(time.computeDateTime(start)), 0);
         time.stop();
     }
+}
+
+// Real time is taken from a clock that goes on while the machine sleeps: where the system
+// has one, the boot-time clock.
+TEST(SimulatedTimeRealClock, RealTimeIsTheBootTimeClock)
+{
+#ifdef CLOCK_BOOTTIME
+    const auto bootTime = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_BOOTTIME, &ts);
+        return int64_t(ts.tv_sec) * Second + ts.tv_nsec;
+    };
+    const int64_t before = bootTime();
+    const int64_t read = SimulatedAbsoluteTime::realNow();
+    const int64_t after = bootTime();
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, after);
+#else
+    GTEST_SKIP() << "no boot-time clock on this system";
+#endif
 }
 
 TEST_F(SimulatedTimeTest, StopFreezesAtTheRoundedTimeReached)

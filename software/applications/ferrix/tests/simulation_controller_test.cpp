@@ -61,6 +61,14 @@ protected:
 
     ZelvoStateMachine* machine() const { return engine->stateMachine(); }
     void flush() const { ZelvoStateMachine::flushQueuedCalls(machine()); }
+    // Everything posted, as the event loop delivers it between two user actions.
+    void deliverAll() const
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            flush();
+        }
+    }
     bool simulating() const { return machine()->projectSimulationActive()->active(); }
     SimulatorActions& actions() const { return simulation->actions(); }
     State state() const { return simulation->stateMachine().state(); }
@@ -234,13 +242,49 @@ TEST_F(SimulationControllerTest, PausedProjectSimulationComesBackAfterTheSceneEd
     ASSERT_TRUE(simulating());
     const int32_t still = makeStatic(root);
     open(still);
+    deliverAll();
     EXPECT_FALSE(simulating());
     EXPECT_FALSE(simulation->projectSimulationInForce());
     leaveSceneEditor();
+    deliverAll();
     EXPECT_TRUE(simulation->projectSimulationInForce());
     EXPECT_EQ(state(), SimulatorStateMachine::Paused);
     EXPECT_EQ(shown(), "e--ee");
     EXPECT_TRUE(simulating());
+}
+
+// A simulation the user ended (Escape, Stop) stays ended: opening a dynamic scene and
+// committing it does not start it again on the way out of the scene editor.
+TEST_F(SimulationControllerTest, ASimulationEndedByTheUserStaysStoppedAfterTheSceneEditor)
+{
+    struct Row
+    {
+        const char* how;
+        bool escape; // else the Stop action
+    } rows[] = {
+        {"Escape", true},
+        {"Stop", false},
+    };
+    for (const Row& row : rows) {
+        simulation->activate();
+        trigger(SimulatorActions::Play);
+        deliverAll();
+        ASSERT_TRUE(simulating()) << row.how;
+        if (row.escape)
+            machine()->postExitCurrentMode();
+        else
+            trigger(SimulatorActions::Stop);
+        deliverAll();
+        EXPECT_FALSE(simulating()) << row.how;
+        const int32_t dynamic = makeDynamic(root);
+        open(dynamic);
+        deliverAll();
+        leaveSceneEditor();
+        deliverAll();
+        EXPECT_TRUE(simulation->projectSimulationInForce()) << row.how;
+        EXPECT_EQ(state(), SimulatorStateMachine::Stopped) << row.how;
+        EXPECT_FALSE(simulating()) << row.how;
+    }
 }
 
 TEST_F(SimulationControllerTest, DeactivationForgetsTheSavedState)

@@ -374,7 +374,10 @@ int32_t PlayFixElement::levelOf(const PlayParam* p) const
 {
     if (!p)
         return 0;
-    return static_cast<int32_t>((int64_t{p->lastBase} * kFullLevel) / p->maxValue());
+    const auto level = static_cast<int32_t>((int64_t{p->lastBase} * kFullLevel) / p->maxValue());
+    // The level of the function, not of the channel: a range given from high to low
+    // carries the function backwards, and the colour rules mix functions.
+    return p->rangeInverted() ? kFullLevel - level : level;
 }
 
 void PlayFixElement::rgbToHsv(uint32_t& hue, uint32_t& saturation, uint32_t& value) const
@@ -634,6 +637,7 @@ void PlayFixElement::describeParameter(int32_t parameterId, ParameterDescription
     const ParamRange& range = definition->ranges[static_cast<size_t>(index)];
     output.text = range.label();
     output.rangeKind = range.modes;
+    output.rangeInverted = range.isInverted();
     const int32_t span = int32_t{range.high} - int32_t{range.low};
     if (range.flags & 0x10) {
         output.percentage = 50 << 16;

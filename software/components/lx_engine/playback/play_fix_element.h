@@ -53,6 +53,10 @@ struct ParameterDescription
     int32_t rangeKind = 0;
     QString secondText;
     int32_t stepValue = 0;
+    // The range runs from its high end to its low one: the percentage reads along the
+    // range's label, so the function's own value is 100 % less it (a "Red" range of a cyan
+    // parameter at 100 % is no cyan).
+    bool rangeInverted = false;
 };
 
 // The player of one fixture element: one PlayParam per parameter of the element in its

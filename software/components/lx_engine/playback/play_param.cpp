@@ -133,6 +133,8 @@ void PlayParam::takeDefinition(const Parameter* parameter)
         m_flags |= Scaled;
     if (parameter->isVirtual)
         m_flags |= Virtual;
+    if (const ParamRange* range = parameter->defaultRange(); range && range->isInverted())
+        m_flags |= RangeInverted;
     m_defaultValue = parameter->defaultValue;
 }
 

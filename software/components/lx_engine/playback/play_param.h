@@ -103,6 +103,9 @@ public:
     bool is16Bit() const { return m_flags & Wide; }
     bool isScaled() const { return m_flags & Scaled; }
     bool isVirtual() const { return m_flags & Virtual; }
+    // The default range is given from high to low: a higher value is less of the function
+    // (a cyan channel labelled "Red").
+    bool rangeInverted() const { return m_flags & RangeInverted; }
     int32_t maxValue() const { return is16Bit() ? 0xFFFF : 0xFF; }
     uint16_t defaultValue() const { return m_defaultValue; }
     // The crossfade path of the parameter's definition.
@@ -240,6 +243,8 @@ private:
         Virtual = 0x08,
         // The last walk ended on a settled winner (see settleIfSteady).
         Steady = 0x10,
+        // The definition's default range runs from its high end to its low one.
+        RangeInverted = 0x20,
     };
 
     // Line 0: what the walk reads first, the elements (the first of them inline) and

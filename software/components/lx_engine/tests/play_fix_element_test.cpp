@@ -271,6 +271,46 @@ TEST(PlayFixElement, EmitterLevelsAgreeWithTheEmitterTable)
     }
 }
 
+// A colour channel given from high to low ("range = 255, 0, Red, %" on the cyan function)
+// carries red itself: its channel value is how much red, and the emitters mix that colour,
+// not its complement. Each row: the three channel values, which are red, green and blue.
+TEST(PlayFixElement, EmittersMixTheColourOfChannelsGivenFromHighToLow)
+{
+    constexpr uint32_t kSecondEmitter = 41;
+    HueTable ramp = emitterTable(kEmitter, 0);
+    HueTable jagged = emitterTable(kSecondEmitter, 0);
+    for (int k = 0; k < HueTable::POSITIONS; ++k) {
+        ramp.levels[size_t(k)] = uint8_t(k * 255 / (HueTable::POSITIONS - 1));
+        jagged.levels[size_t(k)] = uint8_t((k * 37 + 11) % 256);
+    }
+    ramp.white = 37;
+    const std::vector<HueTable> tables{ramp, jagged};
+    std::map<uint32_t, Parameter> defs = colourDefinitions({kCyan, kMagenta, kYellow, kEmitter, kSecondEmitter});
+    for (const uint32_t id : {kCyan, kMagenta, kYellow})
+        defs[id].ranges = {ParamRange(0, 255, "Red", ParamRange::Proportional | ParamRange::Inverted)};
+
+    struct Row
+    {
+        const char* what;
+        int32_t red, green, blue;
+    };
+    for (const Row& row : {Row{"red", 255, 0, 0}, Row{"green", 0, 255, 0}, Row{"blue", 0, 0, 255},
+                           Row{"white", 255, 255, 255}, Row{"black", 0, 0, 0}, Row{"grey", 128, 128, 128},
+                           Row{"orange", 255, 128, 0}}) {
+        Rig rig(defs, PlayFixElement::ColourByEmitters, tables);
+        Playback playback;
+        rig.add(playback, kCyan, row.red, 0);
+        rig.add(playback, kMagenta, row.green, 0);
+        rig.add(playback, kYellow, row.blue, 0);
+        rig.frame();
+        const auto component = [](int32_t v) { return uint32_t(v * 0x10000 / 255); };
+        const std::map<uint32_t, uint8_t> expected =
+            EmitterTable::levelsForColour(component(row.red), component(row.green), component(row.blue), tables);
+        for (const uint32_t id : {kEmitter, kSecondEmitter})
+            EXPECT_EQ(rig.player->emitterLevel(int32_t(id)), expected.at(id)) << row.what << " emitter " << id;
+    }
+}
+
 TEST(PlayFixElement, IntensityFadingOutHoldsTheHueTableValue)
 {
     std::map<uint32_t, Parameter> defs = colourDefinitions({kIntensity, kEmitter});

@@ -165,6 +165,40 @@ TEST_F(FeedbackElements, CyanMagentaYellowBecomeRedGreenBlue)
     EXPECT_EQ(element->mixedColour().first, QColor(255, 255, 255));
 }
 
+// A colour channel given from high to low ("range = 255, 0, Red, %" on a cyan parameter)
+// reads along its label: the light's red, not its cyan. Each row: the readings of cyan,
+// magenta and yellow in percent, whether their ranges run inverted, the colour shown.
+TEST_F(FeedbackElements, InvertedRangesReadAsTheColourTheyAreLabelledWith)
+{
+    struct Row
+    {
+        const char* what;
+        int32_t c, m, y;
+        bool inverted;
+        QColor shown;
+    } rows[] = {
+        {"red on red-green-blue labels", 100, 0, 0, true, QColor(255, 0, 0)},
+        {"blue on red-green-blue labels", 0, 0, 100, true, QColor(0, 0, 255)},
+        {"white on red-green-blue labels", 100, 100, 100, true, QColor(255, 255, 255)},
+        {"black on red-green-blue labels", 0, 0, 0, true, QColor(0, 0, 0)},
+        {"grey on red-green-blue labels", 50, 50, 50, true, QColor(127, 127, 127)},
+        {"red on cyan-magenta-yellow", 0, 100, 100, false, QColor(255, 0, 0)},
+        {"white on cyan-magenta-yellow", 0, 0, 0, false, QColor(255, 255, 255)},
+    };
+    const FixtureModelElement cmy = elementWith({Intensity, Cyan, Magenta, Yellow}, FixtureModelElement::CmyMixing);
+    for (const Row& row : rows) {
+        auto element = createFeedbackElement(9, cmy, nullptr, &m_animated, ModelClassLed, {});
+        setReading(9, Intensity, 100);
+        const std::pair<int32_t, int32_t> channels[] = {{Cyan, row.c}, {Magenta, row.m}, {Yellow, row.y}};
+        for (const auto& [id, percent] : channels) {
+            setReading(9, id, percent);
+            readings()[{9, id}].rangeInverted = row.inverted;
+        }
+        element->refresh();
+        EXPECT_EQ(element->mixedColour().first, row.shown) << row.what;
+    }
+}
+
 TEST_F(FeedbackElements, ColourThatCarriesItsIntensityIsScaledBackUp)
 {
     // Intensity derived from the colour levels: the colour already holds it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
@@ -54,6 +55,19 @@ int64_t SimulatedAbsoluteTime::now() const
 {
     if (m_steadyNow)
         return m_steadyNow();
+    return realNow();
+}
+
+int64_t SimulatedAbsoluteTime::realNow()
+{
+#ifdef CLOCK_BOOTTIME
+    // The steady clock stands still while the machine sleeps or the system holds the
+    // process up, and a simulated clock measured on it falls behind the wall for good;
+    // the boot-time clock goes on counting then and never jumps with the wall clock.
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0)
+        return int64_t(ts.tv_sec) * NanosecondsPerSecond + ts.tv_nsec;
+#endif
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }

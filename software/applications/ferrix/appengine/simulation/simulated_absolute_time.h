@@ -12,8 +12,9 @@ class QAction;
 // The date and time of the simulated world, which schedules, astronomical times and tags
 // of the project simulation run against. Frozen while the simulation does not run; while
 // it runs it advances at a whole multiple (the rate, 1 to 3600) of real time, measured on
-// the steady clock. The date and time carry the UTC spec with the local wall-clock value,
-// so that a daylight-saving change of the local zone never makes the simulated clock jump.
+// a steady clock that also counts the time the machine slept or held the program up. The
+// date and time carry the UTC spec with the local wall-clock value, so that a
+// daylight-saving change of the local zone never makes the simulated clock jump.
 // Resolution one second. GUI thread only.
 class SimulatedAbsoluteTime : public QObject
 {
@@ -26,7 +27,7 @@ public:
     // Nanoseconds of a steady clock.
     using SteadyClock = std::function<int64_t()>;
 
-    // Without a clock the process's steady clock is used; tests pass one they move.
+    // Without a clock realNow is used; tests pass one they move.
     explicit SimulatedAbsoluteTime(SteadyClock steadyNow = {});
     ~SimulatedAbsoluteTime() override;
 
@@ -51,6 +52,10 @@ public:
     // The simulated date and time at the steady instant, rounded to whole seconds (halves
     // to the even second).
     QDateTime computeDateTime(int64_t steadyNow) const;
+
+    // Nanoseconds of real time that also run on while the machine sleeps or stalls the
+    // program, and never jump when the wall clock is set.
+    static int64_t realNow();
 
 signals:
     void timeChanged(QDateTime dateTime);

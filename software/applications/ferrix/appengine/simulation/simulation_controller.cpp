@@ -48,8 +48,10 @@ void SimulationController::connectSignals()
     ZelvoStateMachine* machine = m_engine.stateMachine();
     if (auto* simulation = static_cast<QAbstractState*>(machine->projectSimulationActive()))
         connect(simulation, &QAbstractState::exited, this, [this] { onProjectSimulationExited(); });
-    if (auto* sceneEditor = static_cast<QAbstractState*>(machine->sceneEditor()))
+    if (auto* sceneEditor = static_cast<QAbstractState*>(machine->sceneEditor())) {
+        connect(sceneEditor, &QAbstractState::entered, this, [this] { m_savedStateAwaitsEditor = false; });
         connect(sceneEditor, &QAbstractState::exited, this, [this] { restoreProjectSimulation(); });
+    }
     if (auto* painter = static_cast<QAbstractState*>(machine->timelineElementPainter()))
         connect(painter, &QAbstractState::entered, this, [this] { m_stateMachine->stop(true); });
     // The helpers that change what a simulation would show.
@@ -179,4 +181,16 @@ void SimulationController::onProjectSimulationExited()
 {
     m_savedState = m_stateMachine->saveState();
     m_stateMachine->stop(false);
+    // The saved state is for the way back from the scene editor, which the same transition
+    // enters. Left for anything else (Escape, Stop, another mode) the simulation ended
+    // there, and a later visit to the scene editor must not start it again on its way out.
+    m_savedStateAwaitsEditor = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_savedStateAwaitsEditor)
+                m_savedState.reset();
+            m_savedStateAwaitsEditor = false;
+        },
+        Qt::QueuedConnection);
 }

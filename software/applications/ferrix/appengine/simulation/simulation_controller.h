@@ -65,6 +65,8 @@ private:
     std::unique_ptr<ForceableTimer> m_timer;
     std::unique_ptr<TimeScrubber> m_scrubber;
     std::optional<SimulatorStateMachine::SavedState> m_savedState;
+    // Saved on leaving the project simulation, until the scene editor's entry keeps it.
+    bool m_savedStateAwaitsEditor = false;
     SimulatorActions m_actions;
     SimulatedAbsoluteTime m_simulatedTime;
     ZelvoAppEngine& m_engine;

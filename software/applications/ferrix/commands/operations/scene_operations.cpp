@@ -407,8 +407,9 @@ bitvector staticScenesOfSpaceChain(int32_t spaceId)
     return result;
 }
 
-void removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticScenes)
+int removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticScenes)
 {
+    int changed = 0;
     bitvector elements(PellixOperations::FIXTURE_ELEMENT_SET_BITS);
     if (const auto fixture = Archive::getCurrent<Fixture>(Archive::ObjectId(fixtureId)))
         for (const Archive::ObjectId element : fixture->elementIds)
@@ -429,7 +430,9 @@ void removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticSce
         if (usesElements)
             writable->removeFixels(elements);
         std::erase_if(writable->look.daliValues, isFixtureElement);
+        ++changed;
     });
+    return changed;
 }
 
 } // namespace ZelvoOperations

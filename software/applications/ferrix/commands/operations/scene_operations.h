@@ -113,7 +113,8 @@ bitvector spacesOfScenes(const bitvector& scenes);
 bitvector staticScenesOfScenes(const bitvector& scenes);
 // The static scenes behind the static scenes placed in the space and in every space above it.
 bitvector staticScenesOfSpaceChain(int32_t spaceId);
-// Takes the fixture's elements, and their DALI settings, out of the static scenes of the set.
-void removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticScenes);
+// Takes the fixture's elements, and their DALI settings, out of the static scenes of the set;
+// answers how many scenes lost something.
+int removeFixtureFromStaticScenes(int32_t fixtureId, const bitvector& staticScenes);
 
 } // namespace ZelvoOperations

@@ -9,6 +9,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
+#include <QtGui/QDragEnterEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -25,8 +26,11 @@
 #include "appengine/zelvo_selection_manager.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
 #include "interface/interface_constants.h"
 #include "korvel_widgets/popover/popover_widget.h"
+#include "output/fixture_instance.h"
 #include "tests/kit_test_support.h"
 #include "widgets/context_widget.h"
 #include "widgets/zelvo_tab_widget.h"
@@ -153,6 +157,30 @@ inline void drag(QWidget* port, const QPoint& from, const QPoint& to)
     QTest::mouseRelease(port, Qt::LeftButton, {}, to);
     deliverPosted();
     ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+}
+
+// What a running drag delivers to the widget when the pointer comes in at the point, moves
+// there and lets go: enter, move and drop, each sent at once.
+inline void dropAt(QWidget* target, const QPoint& at, QMimeData* data, Qt::DropActions actions)
+{
+    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+}
+
+// The fixture instance with the highest id, which a click of the fixture painter has just
+// placed; none when there is no instance.
+inline Archive::ObjectId newestFixtureInstance()
+{
+    Archive::ObjectId newest = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<FixtureInstance>(Archive::currentDatabase()); it.advance();) {
+        if (newest == Archive::INVALID_OBJECT || it->objectId() > newest)
+            newest = it->objectId();
+    }
+    return newest;
 }
 
 // The selection context with its Home tab forward, as the helper walkthroughs begin.

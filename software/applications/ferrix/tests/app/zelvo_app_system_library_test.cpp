@@ -15,6 +15,7 @@
 #include "output/fixture.h"
 #include "output/fixture_model.h"
 #include "output/function.h"
+#include "output/layout.h"
 #include "output/patch_record.h"
 #include "output/universe.h"
 #include "patch/patch_cache.h"
@@ -184,4 +185,27 @@ TEST_F(ZelvoAppSystemLibrary, ANewProjectTakesEveryShippedTypeAndPatchesItToAUni
     }
     EXPECT_EQ(patchedFixtures, int(shipped.size()));
     EXPECT_EQ(PatchCache::instance()->patchedChannelCount(int32_t(universeId)), channels);
+}
+
+// A shipped type is placed at its default size: at most one and a half major cells of a
+// new project's plan grid, so that fixtures clicked onto neighbouring grid lines do not
+// cover each other, and no smaller than one subdivision, so that each can be pointed at.
+TEST_F(ZelvoAppSystemLibrary, EveryShippedTypeFitsBetweenItsNeighboursOnANewPlansGrid)
+{
+    using namespace zelvo_app_system_library_test;
+    ASSERT_TRUE(application().onNewProject());
+    const auto layout = Archive::get<Layout>(0);
+    ASSERT_TRUE(layout);
+    const QPoint major = layout->properties().gridSpacing;
+    const QPoint subdivisions = layout->properties().gridSubdivisions;
+    for (const FixtureLibraryEntry* entry : library().entries()) {
+        if (library().sourceOf(entry->key) != int(LibrarySource::SystemFolder))
+            continue;
+        const FixtureModelSpec& spec = entry->current().model.spec;
+        SCOPED_TRACE(spec.name.toStdString());
+        EXPECT_LE(int(spec.elementWidth) * 2, major.x() * 3);
+        EXPECT_LE(int(spec.elementHeight) * 2, major.y() * 3);
+        EXPECT_GE(int(spec.elementWidth) * subdivisions.x(), major.x());
+        EXPECT_GE(int(spec.elementHeight) * subdivisions.y(), major.y());
+    }
 }

@@ -17,6 +17,7 @@
 #include <QtWidgets/QToolTip>
 
 #include "appengine/simulation/live_output_manager.h"
+#include "appengine/simulation/simulation_controller.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_selection_manager.h"
 #include "archive/typed_access.h"
@@ -30,6 +31,8 @@
 #include "output/fixture_model.h"
 #include "patch/patch_index.h"
 #include "plan_tools/fixture_painter.h"
+#include "playback/playback_api.h"
+#include "ru_dev/plan/plan_feedback.h"
 #include "widgets/action_texts.h"
 #include "widgets/zelvo_app_theme.h"
 #include "widgets/zelvo_mime_data.h"
@@ -129,9 +132,31 @@ PatchView::PatchView(ZelvoAppEngine* engine, QWidget* parent)
     connect(patch, &PatchModel::patchChanged, this, &PatchView::onPatchChanged);
     connect(patch, &PatchModel::universeChanged, this, &PatchView::onUniverseChanged);
     connect(engine->itemUnderMouse(), &ItemUnderMouse::changed, viewport(), qOverload<>(&QWidget::update));
+    // What the universe sends changes with the live feedback, and ends with the simulation,
+    // whose Stop action is enabled exactly while it runs.
+    if (PlanFeedback* feedback = engine->planFeedback())
+        connect(feedback, &PlanFeedback::feedbackChanged, this, &PatchView::refreshLevels);
+    if (SimulationController* simulation = engine->simulationController()) {
+        if (QAction* stop = simulation->actions().action(SimulatorActions::Stop))
+            connect(stop, &QAction::changed, this, &PatchView::refreshLevels);
+    }
 }
 
 PatchView::~PatchView() = default;
+
+void PatchView::refreshLevels()
+{
+    SimulationController* simulation = m_engine->simulationController();
+    const bool running = simulation && simulation->stateMachine().state() != SimulatorStateMachine::Stopped;
+    const Archive::ObjectId universe = m_engine->patchModel()->universeId();
+    if (!running || universe == Archive::INVALID_OBJECT ||
+        !PlaybackAPI::getChannelValue(int32_t(universe), m_readLevels))
+        m_readLevels.clear();
+    if (m_readLevels == m_levels)
+        return;
+    m_levels.swap(m_readLevels);
+    viewport()->update();
+}
 
 QSize PatchView::sizeHint() const
 {
@@ -283,6 +308,7 @@ void PatchView::onUniverseChanged()
         m_renderer.resetCaches();
     }
     m_existingFixturePainter.refreshReadiness();
+    refreshLevels();
     constexpr Archive::ArrayId FIXTURES = 2;
     m_selectionHandler.selectByFixtures(m_engine->selectionManager()->selection(FIXTURES), true);
     viewport()->update();

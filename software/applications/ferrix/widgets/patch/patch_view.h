@@ -379,6 +379,7 @@ public:
                                        bool closed);
         QPainterPath uncachedPath(const RecordSegment& segment, int inset, bool closed) const;
         void drawTexts(QPainter& painter, const PatchModel::Record& record, const RecordSegment& segment);
+        void drawLevels(QPainter& painter);
 
         AbstractPainter* m_activePainter = nullptr;
         PatchRecordDragHandler* m_activeDragHandler = nullptr;
@@ -424,6 +425,13 @@ public:
     Renderer& renderer() { return m_renderer; }
     AbstractMouseHandler* activeHandler() const { return m_activeHandler; }
     ZelvoAppEngine* engine() const { return m_engine; }
+
+    // What the universe sends, channel by channel, while a simulation runs; empty
+    // otherwise. Each cell shows its level as a bar along its foot.
+    const std::vector<uint8_t>& channelLevels() const { return m_levels; }
+    // Reads the levels from the engine again; the live feedback's changes and the
+    // simulation's start and stop call it.
+    void refreshLevels();
 
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
     // A drag of records that this view started is running.
@@ -472,4 +480,7 @@ private:
     AbstractMouseHandler* m_activeHandler;
     DragRunner m_dragRunner;
     bool m_ownDrag = false;
+    std::vector<uint8_t> m_levels;
+    // The engine's answer is read into this and swapped in when it differs.
+    std::vector<uint8_t> m_readLevels;
 };

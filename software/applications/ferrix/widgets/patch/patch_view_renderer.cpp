@@ -124,7 +124,39 @@ void PatchView::Renderer::paint(QPainter& painter)
         for (const PatchModel::Record& record : m_activeDragHandler->previewRecords())
             drawRecord(painter, record, DropPreview);
     }
+    drawLevels(painter);
     painter.restore();
+}
+
+void PatchView::Renderer::drawLevels(QPainter& painter)
+{
+    using namespace patch_view_renderer_detail;
+    const std::vector<uint8_t>& levels = m_context->view->channelLevels();
+    if (levels.empty())
+        return;
+    // A bar along the foot of each cell, as long as the level is high; the whole foot is
+    // the track, so that a channel at 0 reads as sending nothing rather than as absent.
+    const int inset = int(std::lround(dpi(8)));
+    const int thickness = std::max(2, int(std::lround(dpi(2))));
+    const int lift = int(std::lround(dpi(6)));
+    const QRect visible = m_context->view->viewport()->rect().translated(m_context->scrollOffset);
+    // In the text colour, which stands out on a cell, a record and a selected record alike.
+    const QColor bar = m_palette.color(QPalette::WindowText);
+    QColor track = bar;
+    track.setAlphaF(0.2f);
+    painter.setPen(Qt::NoPen);
+    const int count = std::min(int(levels.size()), m_layout->channelCount);
+    for (int channel = 0; channel < count; ++channel) {
+        const QRect cell = m_layout->cellRect(channel);
+        if (!cell.intersects(visible))
+            continue;
+        const QRect foot(cell.left() + inset, cell.bottom() - lift - thickness + 1, cell.width() - 2 * inset,
+                         thickness);
+        painter.fillRect(foot, track);
+        const int length = foot.width() * levels[size_t(channel)] / 255;
+        if (length > 0)
+            painter.fillRect(QRect(foot.left(), foot.top(), length, thickness), bar);
+    }
 }
 
 int PatchView::Renderer::recordFlags(const PatchModel::Record& record, bool disabled) const

@@ -33,6 +33,16 @@ const QColor& feedbackInvalidColour()
     return colour;
 }
 
+// The value of the parameter's function, 16.16 percent: a reading runs along its range's
+// label, which for a range given from high to low is the function backwards (a cyan
+// channel labelled "Red" reads 100 % where the light has no cyan). INT_MAX stays no value.
+int32_t feedbackFunctionPercent(const ParameterDescription& reading)
+{
+    if (reading.percentage == INT_MAX || !reading.rangeInverted)
+        return reading.percentage;
+    return FEEDBACK_FULL_PERCENT - std::clamp(reading.percentage, 0, FEEDBACK_FULL_PERCENT);
+}
+
 bool feedbackLabelIs(const QString& label, const char* word)
 {
     return label.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -128,9 +138,10 @@ void FeedbackElement::mixColour(uint32_t dirty, ParameterDescription& reading, Q
         if (!(dirty & feedbackBit(cmy[i])))
             continue;
         read(cmy[i], reading);
-        if (reading.percentage == INT_MAX)
+        const int32_t value = feedbackFunctionPercent(reading);
+        if (value == INT_MAX)
             continue;
-        const int64_t v = std::clamp<int64_t>(reading.percentage, 0, FEEDBACK_FULL_PERCENT);
+        const int64_t v = std::clamp<int64_t>(value, 0, FEEDBACK_FULL_PERCENT);
         const int component = int((FEEDBACK_FULL_PERCENT - v) * 255 / FEEDBACK_FULL_PERCENT);
         if (i == 0)
             colour.setRed(component);
@@ -146,9 +157,10 @@ void FeedbackElement::mixColour(uint32_t dirty, ParameterDescription& reading, Q
     double largest = 0;
     for (const auto& [id, values] : m_emitters) {
         read(id, reading);
-        if (reading.percentage == INT_MAX)
+        const int32_t value = feedbackFunctionPercent(reading);
+        if (value == INT_MAX)
             return;
-        const double e = std::clamp(double(reading.percentage) / 6553600.0, 0.0, 1.0);
+        const double e = std::clamp(double(value) / 6553600.0, 0.0, 1.0);
         sum.x += e * values->x;
         sum.y += e * values->y;
         sum.z += e * values->z;
@@ -180,14 +192,14 @@ void FeedbackICMYElement::refresh()
     if (dirty & feedbackBit(FixtureFunctionId::Intensity)) {
         read(FixtureFunctionId::Intensity, reading);
         if (reading.text.isEmpty() && reading.percentage != INT_MAX) {
-            m_rawIntensity = uint8_t(feedbackWholePercent(reading.percentage));
+            m_rawIntensity = uint8_t(feedbackWholePercent(feedbackFunctionPercent(reading)));
             m_displayedIntensity = m_gamma ? gammaTable()[m_rawIntensity] : m_rawIntensity;
         }
     }
     if (dirty & feedbackBit(FixtureFunctionId::ColourTemperature)) {
         read(FixtureFunctionId::ColourTemperature, reading);
         if (reading.percentage != INT_MAX) {
-            m_temperature = uint8_t(feedbackWholePercent(reading.percentage));
+            m_temperature = uint8_t(feedbackWholePercent(feedbackFunctionPercent(reading)));
             m_temperatureValid = true;
         }
     }
@@ -401,7 +413,7 @@ void FeedbackMoverElement::refresh()
         read(FixtureFunctionId::Intensity, reading);
         if (reading.text.isEmpty()) {
             if (reading.percentage != INT_MAX)
-                m_intensity = gammaTable()[feedbackWholePercent(reading.percentage)];
+                m_intensity = gammaTable()[feedbackWholePercent(feedbackFunctionPercent(reading))];
             if (m_strobeThroughIntensity) {
                 m_strobeThroughIntensity = false;
                 m_dark = false;
@@ -436,7 +448,7 @@ void FeedbackMoverElement::refresh()
     if (dirty & feedbackBit(Iris)) {
         read(Iris, reading);
         if (reading.percentage != INT_MAX)
-            m_beamSize = uint8_t(100 - feedbackWholePercent(reading.percentage));
+            m_beamSize = uint8_t(100 - feedbackWholePercent(feedbackFunctionPercent(reading)));
     }
     updateGoboImages();
 }

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <QtCore/QMimeData>
+#include <QtGui/QColor>
+#include <QtGui/QDragEnterEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/simulation/simulation_controller.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "appengine/zelvo_state_machine.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "canvas/zelvo_plan_scene.h"
+#include "commands/fixture_library_commands.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "fixture_library/fixture_library.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "output/fixture.h"
+#include "output/fixture_instance.h"
+#include "output/fixture_model.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
+#include "patch/patch_index.h"
+#include "playback/output_live.h"
+#include "playback/override_values.h"
+#include "playback/playback_api.h"
+#include "plan_tools/fixture_painter.h"
+#include "ru_dev/plan/plan_fixture.h"
+#include "ru_dev/plan/plan_fixture_renderer.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/kit_test_support.h"
+#include "widgets/patch/patch_view.h"
+
+// The plan's live colour of each shipped generic type against the channels the engine
+// sends for it: fixtures placed and patched as a user places and patches them, then lit
+// red, green, blue, white, black, grey and at half intensity.
+namespace plan_colour_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+constexpr int32_t kFull = 0x10000;
+
+FixtureLibrary& library()
+{
+    return *engine().fixtureLibrary();
+}
+
+// Every shipped type of the name: the plain definition and the library's variants of it.
+std::vector<const FixtureLibraryEntry*> shippedEntries(const QString& name)
+{
+    std::vector<const FixtureLibraryEntry*> found;
+    for (const FixtureLibraryEntry* entry : library().entries()) {
+        if (library().sourceOf(entry->key) == int(LibrarySource::SystemFolder) &&
+            entry->current().model.spec.name == name)
+            found.push_back(entry);
+    }
+    return found;
+}
+
+// How a type's channels make the colour a viewer sees: the light's red, green and blue
+// (0 to 255) from the levels of its channels.
+enum class ChannelRule
+{
+    RgbFirstThree,       // red, green and blue on the first three channels
+    RgbAndWhiteAt,       // red, green and blue, and a white channel added to them
+    IntensityThenCmy,    // intensity, then cyan, magenta and yellow
+    WarmAndCool,         // a warm and a cool white
+};
+
+struct TypeRow
+{
+    const char* name;
+    ChannelRule rule;
+    int channels;
+    // The white channel of RgbAndWhiteAt. Amber and ultraviolet take their share from the
+    // white part of the colour and do not change the hue a viewer reads.
+    int white = -1;
+};
+
+const TypeRow kTypes[] = {
+    {"RGB", ChannelRule::RgbFirstThree, 3},
+    {"RGBW", ChannelRule::RgbAndWhiteAt, 4, 3},
+    {"RGBA", ChannelRule::RgbFirstThree, 4},
+    {"RGBAW+UV", ChannelRule::RgbAndWhiteAt, 6, 4},
+    {"CMY with Intensity", ChannelRule::IntensityThenCmy, 4},
+    {"Tunable White", ChannelRule::WarmAndCool, 2},
+};
+
+struct ColourRow
+{
+    const char* name;
+    int32_t intensity;
+    int32_t red;
+    int32_t green;
+    int32_t blue;
+};
+
+const ColourRow kColours[] = {
+    {"red", kFull, kFull, 0, 0},
+    {"green", kFull, 0, kFull, 0},
+    {"blue", kFull, 0, 0, kFull},
+    {"white", kFull, kFull, kFull, kFull},
+    {"black", 0, kFull, kFull, kFull},
+    {"mid grey", kFull, kFull / 2, kFull / 2, kFull / 2},
+    {"half red", kFull / 2, kFull, 0, 0},
+};
+
+// The light's colour from its channel levels, by the type's rule.
+QColor lightOf(const TypeRow& type, const uint8_t* levels)
+{
+    switch (type.rule) {
+    case ChannelRule::RgbFirstThree:
+        return QColor(levels[0], levels[1], levels[2]);
+    case ChannelRule::RgbAndWhiteAt: {
+        const int w = levels[type.white];
+        return QColor(std::min(255, levels[0] + w), std::min(255, levels[1] + w), std::min(255, levels[2] + w));
+    }
+    case ChannelRule::IntensityThenCmy: {
+        const auto mix = [&](int subtractive) { return (255 - subtractive) * levels[0] / 255; };
+        return QColor(mix(levels[1]), mix(levels[2]), mix(levels[3]));
+    }
+    case ChannelRule::WarmAndCool: {
+        const int level = std::max(levels[0], levels[1]);
+        return QColor(level, level, level);
+    }
+    }
+    return {};
+}
+
+// The plan's colour of a fixture item: what its renderer paints for the fixture's cell.
+QColor planColourOf(Archive::ObjectId instanceId)
+{
+    PlanFixture* item = engine().planScene()->fixtureItem(int32_t(instanceId));
+    if (!item || !item->renderer())
+        return {};
+    auto* simple = dynamic_cast<SimplePlanFixture<ZelvoPlanFixture>*>(item->renderer());
+    return simple ? simple->colourState().displayColour : QColor();
+}
+
+// Whether the plan shows the light: black for black; otherwise the same hue, each of red,
+// green and blue as a share of the brightest within 8 %, and lighter where it is lighter.
+::testing::AssertionResult agrees(const QColor& plan, const QColor& light)
+{
+    const int lightMax = std::max({light.red(), light.green(), light.blue()});
+    const int planMax = std::max({plan.red(), plan.green(), plan.blue()});
+    if (lightMax == 0 || planMax == 0) {
+        if (lightMax == planMax)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "one is black";
+    }
+    const int l[3] = {light.red(), light.green(), light.blue()};
+    const int p[3] = {plan.red(), plan.green(), plan.blue()};
+    for (int i = 0; i < 3; ++i) {
+        const double shareLight = double(l[i]) / lightMax;
+        const double sharePlan = double(p[i]) / planMax;
+        if (std::abs(shareLight - sharePlan) > 0.08)
+            return ::testing::AssertionFailure() << "component " << i << ": " << sharePlan
+                                                 << " of the brightest on the plan, " << shareLight << " in the light";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+QString describe(const QColor& c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// Takes the engine's live-output records, as the controller link takes them while live
+// output runs, and keeps the levels of each.
+class LiveRecordCatcher : public QObject
+{
+public:
+    LiveRecordCatcher() { OutputLive::setReceiver(this); }
+    ~LiveRecordCatcher() override { OutputLive::releaseReceiver(this); }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != OutputLive::DmxOutputEvent::eventType())
+            return QObject::event(event);
+        if (OutputLive::RecordPtr record = static_cast<OutputLive::DmxOutputEvent*>(event)->takeRecord()) {
+            const uint16_t kind = record->kind();
+            const int offset = LiveOutputRecord::levelOffset(kind);
+            if (offset >= 0) {
+                const auto first = record->bytes.begin() + offset;
+                levels.emplace_back(first, first + LiveOutputRecord::levelCount(kind));
+            }
+        }
+        return true;
+    }
+    // Whether a record carries these levels from its first channel on.
+    bool carries(const std::vector<uint8_t>& expected, size_t count) const
+    {
+        return std::any_of(levels.begin(), levels.end(), [&](const std::vector<uint8_t>& record) {
+            return record.size() >= count && expected.size() >= count &&
+                   std::equal(expected.begin(), expected.begin() + std::ptrdiff_t(count), record.begin());
+        });
+    }
+
+    std::vector<std::vector<uint8_t>> levels;
+};
+
+// A click on the visible tool button of a simulator action.
+void clickToolButtonOf(int kind)
+{
+    QAction* action = engine().simulationController()->actions().action(kind);
+    QToolButton* found = nullptr;
+    for (QToolButton* button : window().findChildren<QToolButton*>()) {
+        if (button->defaultAction() == action && button->isVisible())
+            found = button;
+    }
+    ASSERT_NE(found, nullptr) << action->text().toStdString();
+    clickCentre(found);
+}
+
+class PlanColourGuiTest : public WalkthroughWindowTest
+{
+protected:
+    // A fixture of the shipped type placed by a click on the canvas; its instance.
+    Archive::ObjectId place(const FixtureLibraryEntry& entry, const QPoint& at)
+    {
+        auto* canvas = window().findChild<PlanView*>();
+        QWidget* port = canvas->viewport();
+        engine().fixturePainter()->startFromLibrary(entry.key, false);
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        hover(port, at);
+        clickCentre(port, at);
+        engine().fixturePainter()->finish();
+        ZelvoStateMachine::flushQueuedCalls(engine().stateMachine());
+        return newestFixtureInstance();
+    }
+
+    // The placed fixture dragged from the canvas onto the patch grid's channel (0-based).
+    void patch(Archive::ObjectId instance, int channel)
+    {
+        auto* canvas = window().findChild<PlanView*>();
+        auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+        ASSERT_NE(patchView, nullptr);
+        engine().fixturePainter()->setDragRunner([&](QMimeData* data, Qt::DropActions actions, Qt::DropAction,
+                                                     QObject*) {
+            std::unique_ptr<QMimeData> owned(data);
+            deliverPosted();
+            const QPoint at = patchView->cellRect(channel).center() - patchView->viewContext().scrollOffset;
+            dropAt(patchView->viewport(), at, data, actions);
+            deliverPosted();
+            return false;
+        });
+        const QPoint from = canvas->mapFromScene(engine().planScene()->fixtureItem(int32_t(instance))->scenePos());
+        drag(canvas->viewport(), from, from + QPoint(40, 30));
+        engine().fixturePainter()->setDragRunner({});
+    }
+};
+
+TEST_F(PlanColourGuiTest, ThePlanShowsTheColourTheChannelsSendForEveryShippedType)
+{
+    Archive::ObjectId dmx = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Universe>(Archive::currentDatabase()); it.advance();) {
+        if (it->address().kind() == UniverseAddress::Dmx && dmx == Archive::INVALID_OBJECT)
+            dmx = it.current().objectId();
+    }
+    ASSERT_NE(dmx, Archive::INVALID_OBJECT);
+
+    // The types ticked in the fixture-library helper, added in its one step.
+    std::vector<FixtureModelKey> keys;
+    std::vector<std::pair<const TypeRow*, const FixtureLibraryEntry*>> types;
+    for (const TypeRow& type : kTypes) {
+        const std::vector<const FixtureLibraryEntry*> entries = shippedEntries(QLatin1String(type.name));
+        ASSERT_FALSE(entries.empty()) << type.name;
+        for (const FixtureLibraryEntry* entry : entries) {
+            keys.push_back(entry->key);
+            types.emplace_back(&type, entry);
+        }
+    }
+    ASSERT_TRUE(engine().undoManager()->push(new AddAndRemoveFixtureModelsCommand(keys, {}, engine())));
+    deliverPosted();
+
+    auto* canvas = window().findChild<PlanView*>();
+    canvas->zoomToFit();
+    struct Placed
+    {
+        const TypeRow* type;
+        Archive::ObjectId instance;
+        int32_t fixture;
+        int channel;
+    };
+    std::vector<Placed> placed;
+    const QPoint centre = canvas->viewport()->rect().center();
+    int channel = 0;
+    for (const auto& [row, entry] : types) {
+        const TypeRow& type = *row;
+        const int i = int(placed.size());
+        const QPoint at = centre + QPoint((i % 3 - 1) * 110, (i / 3) * 90 - 90);
+        const Archive::ObjectId instance = place(*entry, at);
+        ASSERT_NE(instance, Archive::INVALID_OBJECT) << type.name;
+        const auto fixture = int32_t(Archive::get<FixtureInstance>(instance)->fixtureId);
+        placed.push_back({&type, instance, fixture, channel});
+        engine().selectionManager()->selectUniverse(dmx, SelectionManager::SelectExclusive);
+        deliverPosted();
+        patch(instance, channel);
+        const PatchIndex patched = PatchCache::instance()->index().selectFixture(fixture);
+        ASSERT_FALSE(patched.empty()) << type.name;
+        ASSERT_EQ(patched.begin()->firstChannel, channel) << type.name << " lands where it is dropped";
+        channel += 10;
+    }
+
+    // Play, on the tool bar's button.
+    ASSERT_TRUE(engine().simulationController()->actions().action(SimulatorActions::Play)->isEnabled());
+    clickToolButtonOf(SimulatorActions::Play);
+    ASSERT_TRUE(engine().simulationController()->projectSimulationInForce());
+
+    LiveRecordCatcher live;
+    for (const ColourRow& colour : kColours) {
+        live.levels.clear();
+        for (const Placed& p : placed) {
+            OverrideValues values;
+            values.intensity = colour.intensity;
+            values.red = colour.red;
+            values.green = colour.green;
+            values.blue = colour.blue;
+            values.colourTemperature = kFull / 2;
+            PlaybackAPI::setFixtureOverride(p.fixture, values);
+        }
+        PlaybackAPI::waitForEngine();
+        PlaybackAPI::waitForEngine();
+        std::vector<uint8_t> levels;
+        ASSERT_TRUE(PlaybackAPI::getChannelValue(int32_t(dmx), levels));
+        for (const Placed& p : placed) {
+            SCOPED_TRACE(std::string(p.type->name) + " at " + colour.name);
+            const QColor light = lightOf(*p.type, levels.data() + p.channel);
+            QColor plan;
+            (void)QTest::qWaitFor([&] {
+                plan = planColourOf(p.instance);
+                return bool(agrees(plan, light));
+            }, 5000);
+            QString channels;
+            for (int c = 0; c < p.type->channels; ++c)
+                channels += QString::number(levels[size_t(p.channel + c)]) + QLatin1Char(' ');
+            EXPECT_TRUE(agrees(plan, light)) << "plan " << describe(plan).toStdString() << ", channels "
+                                             << channels.toStdString();
+        }
+        // The live output carries the same levels to the installation.
+        (void)QTest::qWaitFor([&] { return live.carries(levels, size_t(channel)); }, 5000);
+        EXPECT_TRUE(live.carries(levels, size_t(channel))) << "live output records at " << colour.name;
+        // The patch view shows what the universe sends.
+        auto* patchView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+        (void)QTest::qWaitFor([&] {
+            const std::vector<uint8_t>& shown = patchView->channelLevels();
+            return shown.size() == levels.size() && std::equal(shown.begin(), shown.end(), levels.begin());
+        }, 5000);
+        EXPECT_EQ(patchView->channelLevels(), levels) << "patch view levels at " << colour.name;
+        const QLatin1String name(colour.name);
+        if (name == QLatin1String("red") || name == QLatin1String("half red")) {
+            const QString picture = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+            saveForReview(QStringLiteral("plan_colours_") + picture);
+            korvel::test::saveReviewPicture(patchView, kit_test::pictureName(QStringLiteral("patch_levels_") + picture,
+                                                                              QStringLiteral("window")));
+        }
+    }
+    PlaybackAPI::clearOverrides(0);
+    // Stopped, the simulation sends nothing the view would show.
+    clickToolButtonOf(SimulatorActions::Stop);
+    const auto* levelsView = window().findChild<PatchView*>(QStringLiteral("patchView"));
+    (void)QTest::qWaitFor([&] { return levelsView->channelLevels().empty(); }, 5000);
+    EXPECT_TRUE(levelsView->channelLevels().empty());
+}
+
+} // namespace
+} // namespace plan_colour_gui_test
