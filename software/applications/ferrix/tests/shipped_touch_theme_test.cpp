@@ -279,9 +279,10 @@ TEST(ShippedTouchThemeTest, LoadsWithoutWarningsOnEveryStationScreenInBothSkins)
                     // Nothing runs off the right edge of the screen, but for the rows that
                     // scroll inside their own clip.
                     const QRectF onScreen = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
-                    if (!insideClip(button))
+                    if (!insideClip(button)) {
                         EXPECT_LE(onScreen.right(), screen.size.width() + 0.5)
                             << shown.toStdString() << " " << button->objectName().toStdString();
+                    }
                 }
                 korvel::test::saveReviewPicture(host.view().grabWindow(),
                                                 QStringLiteral("clarity_%1_%2_%3%4")

@@ -234,8 +234,9 @@ TEST_F(ThemeLibraryTest, APreviewNamedOutsideTheThemeFolderIsNeverOffered)
         const ThemeFiles files{folder, entry.preview, {}};
         const QString offered = ThemeLibrary::previewFilePath(files);
         EXPECT_EQ(!offered.isEmpty(), entry.offered) << entry.preview.toStdString();
-        if (entry.offered)
+        if (entry.offered) {
             EXPECT_EQ(QFileInfo(offered).canonicalFilePath(), QFileInfo(folder + "/images/preview.png").canonicalFilePath());
+        }
     }
 }
 
