@@ -20,5 +20,8 @@ CommsSettings CommsSettings::read(const QSettings& settings)
     const int count = settings.value(QStringLiteral("sessionPortCount")).toInt(&ok);
     if (ok && count > 0 && result.firstSessionPort + count - 1 <= 65535)
         result.sessionPortCount = count;
+    const int maxNodes = settings.value(QStringLiteral("maxNodes")).toInt(&ok);
+    if (ok && maxNodes > 0)
+        result.maxNodes = maxNodes;
     return result;
 }

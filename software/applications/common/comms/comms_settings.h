@@ -26,11 +26,16 @@ struct CommsSettings
     uint16_t firstSessionPort = DiscoverySettings::FIRST_SESSION_PORT;
     int sessionPortCount = DiscoverySettings::SESSION_PORT_COUNT;
     LoginSalts salts = LoginSalts::defaults();
+    // The most nodes discovery keeps in the table, far above any real site; past it the
+    // longest-unheard node without a session gives way, so a flood of forged replies
+    // cannot grow the table (and its connection attempts) without end.
+    int maxNodes = DEFAULT_MAX_NODES;
+    static constexpr int DEFAULT_MAX_NODES = 4096;
 
     bool operator==(const CommsSettings&) const = default;
 
     // The keys of DiscoverySettings and LoginSalts and "sessionGroup", "deviceBroadcast",
-    // "firstSessionPort" and "sessionPortCount" of the current group; missing or
+    // "firstSessionPort", "sessionPortCount" and "maxNodes" of the current group; missing or
     // unreadable values keep their defaults.
     static CommsSettings read(const QSettings& settings);
 };

@@ -283,6 +283,37 @@ void NodeController::onDiscoveryReply(const Discovery::ReplyMap& pairs, const QH
     updateFromDiscovery(key, reply);
 }
 
+bool NodeController::makeRoomForNode()
+{
+    if (int(m_nodes.size()) < m_settings.maxNodes) {
+        m_tableFullReported = false;
+        return true;
+    }
+    if (!m_tableFullReported) {
+        m_tableFullReported = true;
+        logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY,
+                   "Controller table full (%d nodes): dropping the longest-unheard nodes without a session",
+                   m_settings.maxNodes);
+    }
+    // Nodes on a session answer us, and direct ones were asked for by the user: neither
+    // gives way to a newcomer.
+    std::optional<NodeKey> oldest;
+    int64_t oldestSeen = 0;
+    for (const auto& [key, node] : m_nodes) {
+        const NodeInfo& info = node->info();
+        if (info.hasFlag(NodeInfo::SessionUp) || info.hasFlag(NodeInfo::Direct))
+            continue;
+        if (!oldest || info.lastSeen < oldestSeen) {
+            oldest = key;
+            oldestSeen = info.lastSeen;
+        }
+    }
+    if (!oldest)
+        return false;
+    loseNode(*oldest, "%s %s dropped to make room in the full table");
+    return int(m_nodes.size()) < m_settings.maxNodes;
+}
+
 NodeEntry* NodeController::insertNode(const NodeKey& key, bool isController)
 {
     auto* node = new NodeEntry(this, isController);
@@ -297,6 +328,8 @@ void NodeController::updateFromDiscovery(const NodeKey& key, const DiscoveryRepl
     const uint8_t model = reply.modelCode();
     NodeEntry* node = entry(key);
     if (!node) {
+        if (!makeRoomForNode())
+            return;
         QMutexLocker lock(&m_tableMutex);
         node = insertNode(key, answersDiscoveryAsController(model));
         initialiseNode(*node, reply);
@@ -330,8 +363,8 @@ void NodeController::updateFromDiscovery(const NodeKey& key, const DiscoveryRepl
         changed = true;
     }
     if (reply.multicastKey != node->multicastKey()) {
-        NodeLog::line(key, "%s %s multicast key changed (reset?) %x -> %x, mask 0", node->multicastKey(),
-                      reply.multicastKey);
+        // The multicast key keys datagram logins as the session key keys session ones.
+        NodeLog::line(key, "%s %s multicast key changed (reset?), mask 0");
         node->setMulticastKey(reply.multicastKey);
         if (reply.multicastKey != 0) {
             node->setGroups(0);
@@ -433,8 +466,9 @@ void NodeController::initialiseNode(NodeEntry& node, const DiscoveryReply& reply
     if (answersDiscoveryAsController(model)) {
         info.setFlag(NodeInfo::FirmwareMismatch, reply.version != BuildInfo::softwareVersion());
         info.setFlag(NodeInfo::Uninitialised, !reply.initialised);
-        logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY, "Node initialise [%p]: %x -> %x, groups %x",
-                   static_cast<void*>(&node), node.multicastKey(), reply.multicastKey, node.groups());
+        // Whether it has a multicast key, never the key: it keys the datagram logins.
+        logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY, "Node initialise [%p]: multicast key %s, groups %x",
+                   static_cast<void*>(&node), reply.multicastKey != 0 ? "set" : "none", node.groups());
         node.setMulticastKey(reply.multicastKey);
     } else if (answersDiscoveryAsDevice(model)) {
         info.setFlag(NodeInfo::RemoteDevice, true);

@@ -317,6 +317,8 @@ private:
     void updateFromDiscovery(const NodeKey& key, const DiscoveryReply& reply);
     void initialiseNode(NodeEntry& entry, const DiscoveryReply& reply);
     bool onSubnet(const QHostAddress& address, int prefixLength, int interfaceIndex) const;
+    // False when the table is full and no node may give way to a new one.
+    bool makeRoomForNode();
     NodeEntry* insertNode(const NodeKey& key, bool isController);
     void loseNode(const NodeKey& key, const char* logFormat);
     void removeNode(const NodeKey& key);
@@ -370,6 +372,8 @@ private:
     int interfaceForPeer(const QHostAddress& peer) const;
 
     CommsSettings m_settings;
+    // The table-full line is written once until the table has room again.
+    bool m_tableFullReported = false;
     TickSource m_tickSource;
     NetworkInterfaceMonitor m_interfaceMonitor;
     DiscoveryController* m_discovery;

@@ -199,15 +199,17 @@ void NodeController::handleAuthentication(QByteArrayView frame, NodeEntry& node)
         const uint32_t oldGroups = node.groups();
         node.setSessionKey(NetFrame::authSessionKey(frame));
         node.setGroups(NetFrame::authSessionGroups(frame));
+        // Never the key itself: it keys the session's login digests.
+        const char* keyChange = oldKey == node.sessionKey() ? "unchanged" : "changed";
         const std::optional<NodeKey> key = keyOf(&node);
         if (!key) {
             logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY,
-                       "Direct Node [%p] sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x",
-                       static_cast<void*>(&node), oldKey, node.sessionKey(), oldGroups, node.groups());
+                       "Direct Node [%p] sent NetMessage::AUTHENTICATION, session key %s, groups: %x -> %x",
+                       static_cast<void*>(&node), keyChange, oldGroups, node.groups());
             return;
         }
-        NodeLog::line(*key, "%s %s sent NetMessage::AUTHENTICATION, session key: %x -> %x, groups: %x -> %x", oldKey,
-                      node.sessionKey(), oldGroups, node.groups());
+        NodeLog::line(*key, "%s %s sent NetMessage::AUTHENTICATION, session key %s, groups: %x -> %x", keyChange,
+                      oldGroups, node.groups());
         const QPointer<NodeEntry> guard(&node);
         restoreLogin(*key, node);
         if (guard && node.info().hasFlag(NodeInfo::Uploading))
@@ -216,6 +218,13 @@ void NodeController::handleAuthentication(QByteArrayView frame, NodeEntry& node)
     }
     if (subKind != AuthSubKind::AUTH_LOGIN_RESULT)
         return;
+    if (node.pendingLogin() == NodeEntry::PendingLogin::None) {
+        logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY,
+                   "Node [%p] sent NetMessage::AUTH_LOGIN_RESULT without a login asked for; dropped",
+                   static_cast<void*>(&node));
+        return;
+    }
+    node.setPendingLogin(NodeEntry::PendingLogin::None);
     const uint32_t oldGroups = node.groups();
     node.setGroups(NetFrame::authLoginResultGroups(frame));
     logMessage(NodeLog::CATEGORY, NodeLog::SEVERITY, "Node [%p] sent NetMessage::AUTH_LOGIN_RESULT, groups: %x -> %x",
@@ -283,8 +292,11 @@ int NodeController::login(const NodeKey& key, const QString& user, const QString
     const std::optional<QString> name = node->usesLegacyLogin() ? std::nullopt : std::optional<QString>(user);
     QByteArray frame = NetFrame::buildAuthLogin(name, proof, overSession ? std::nullopt : std::optional<NodeKey>(key));
     wipe(proof);
+    node->setPendingLogin(overSession ? NodeEntry::PendingLogin::OverSession : NodeEntry::PendingLogin::ByDatagram);
     const bool sent = overSession ? node->write(frame) : sendToGroup(*node, m_settings.sessionGroup, frame);
     wipe(frame);
+    if (!sent)
+        node->setPendingLogin(NodeEntry::PendingLogin::None);
     const int result =
         sent ? waitForLogin(key, *node, overSession ? "connected" : "multicast", user, digest) : LoginNotSent;
     wipe(digest);
@@ -296,8 +308,12 @@ int NodeController::waitForLogin(const NodeKey& key, NodeEntry& node, const char
 {
     using namespace node_controller_sessions_detail;
     const QPointer<NodeEntry> guard(&node);
-    if (!waitFor(WaitKind::Login, LOGIN_REQUEST_ID, &node, LOGIN_TIMEOUT_MS) || !guard)
+    if (!waitFor(WaitKind::Login, LOGIN_REQUEST_ID, &node, LOGIN_TIMEOUT_MS) || !guard) {
+        // A result that comes after the wait gave up answers nothing any more.
+        if (guard)
+            node.setPendingLogin(NodeEntry::PendingLogin::None);
         return LoginNoAnswer;
+    }
     const uint32_t groups = node.groups();
     const bool ok = (groups & AUTHENTICATED) != 0;
     NodeLog::line(key, "%s %s %s login %s, groups: %x", road, ok ? "ok" : "failed", groups);
@@ -383,7 +399,8 @@ void NodeController::sendSavedLogin(NodeEntry& node, const SavedLogin& login)
     QByteArray proof = sessionDigestFromPasswordDigest(login.passwordDigest, node.sessionKey(), m_settings.salts);
     QByteArray frame = NetFrame::buildAuthLogin(node.usesLegacyLogin() ? std::nullopt : std::optional<QString>(login.user),
                                                 proof, std::nullopt);
-    node.write(frame);
+    if (node.write(frame))
+        node.setPendingLogin(NodeEntry::PendingLogin::OverSession);
     wipe(proof);
     wipe(frame);
 }

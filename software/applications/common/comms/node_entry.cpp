@@ -98,6 +98,8 @@ void NodeEntry::resetConnection()
     if (!guard)
         return;
     m_info.flags &= ~uint32_t(NodeInfo::Connecting | NodeInfo::SessionUp);
+    if (m_pendingLogin == PendingLogin::OverSession)
+        m_pendingLogin = PendingLogin::None;
     m_socket->abort();
     m_framePosition = 0;
     m_frameBuffer.clear();
@@ -150,8 +152,10 @@ void NodeEntry::onReadyRead()
         m_sessionKey = NetFrame::authSessionKey(*frame);
         m_groups = NetFrame::authSessionGroups(*frame);
         stopConnectTimer();
-        logMessage(LOG_CATEGORY, LOG_SEVERITY, "Node session info [%p], session key: %x -> %x, groups: %x -> %x",
-                   static_cast<void*>(this), oldKey, m_sessionKey, oldGroups, m_groups);
+        // The key keys every login digest of the session: that it changed is news, its
+        // value is not, and would let a digest taken off the wire be searched offline.
+        logMessage(LOG_CATEGORY, LOG_SEVERITY, "Node session info [%p], session key %s, groups: %x -> %x",
+                   static_cast<void*>(this), oldKey == m_sessionKey ? "unchanged" : "changed", oldGroups, m_groups);
         onSessionEstablished();
     }
 }

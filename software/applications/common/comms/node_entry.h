@@ -58,6 +58,13 @@ public:
     void setGroups(uint32_t groups) { m_groups = groups; }
     void setSessionKey(uint32_t key) { m_sessionKey = key; }
 
+    // A login this side sent whose result has not come yet, and the road it went. Only
+    // such a result may change the groups: an answer nobody asked for is a peer trying
+    // to pass for logged in. A session reset ends a login sent over the session.
+    enum class PendingLogin : uint8_t { None, OverSession, ByDatagram };
+    PendingLogin pendingLogin() const { return m_pendingLogin; }
+    void setPendingLogin(PendingLogin road) { m_pendingLogin = road; }
+
     // The far end of the TCP session (null while it is not connected).
     QHostAddress peerAddress() const;
     uint16_t peerPort() const;
@@ -113,6 +120,7 @@ private:
     uint32_t m_multicastKey = 0;
     uint32_t m_sessionKey = 0;
     uint32_t m_groups = 0;
+    PendingLogin m_pendingLogin = PendingLogin::None;
     QTimer* m_connectTimer = nullptr;
 
     // Transfer state.

@@ -96,7 +96,12 @@ inline const net_test::TestCertificates& certificates()
 // One answer of a fake: status, JSON body, extra headers.
 struct Answer
 {
-    int status = 200;
+    // Written as {status, body} or {status, body, headers}: the headers may be left out.
+    Answer(int status = 200, QByteArray body = {}, QList<std::pair<QByteArray, QByteArray>> headers = {})
+        : status(status), body(std::move(body)), headers(std::move(headers))
+    {
+    }
+    int status;
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
 };

@@ -6,11 +6,14 @@
 
 #include "cloud/cloud_upload_manager.h"
 #include "cloud_test_support.h"
+#include "comms/login_digest.h"
 #include "comms/node_controller.h"
 #include "comms/remote_site_node_record.h"
 #include "net/s3_request_executor.h"
 #include "net/s3_transfer_executor.h"
 #include "project/build_info.h"
+#include "fake_controller_frames.h"
+#include "node_controller_test_support.h"
 #include "s3_test_support.h"
 
 namespace cloud_upload_manager_test {
@@ -303,6 +306,98 @@ TEST(CloudUploadTarget, OnlyBucketsOfTheObjectStoreOverHttpsAreTargets)
                                                 QLatin1String(row.key)};
         EXPECT_EQ(CloudUploadManager::isObjectStoreTarget(location, row.suffix), row.accepted)
             << row.bucket << " " << row.key << " " << row.suffix.toStdString();
+    }
+}
+
+// Every line the program logs, through its own log and through Qt's, while it lives.
+class EveryLogLine
+{
+public:
+    EveryLogLine()
+    {
+        current() = this;
+        m_previous = qInstallMessageHandler(&EveryLogLine::onQtMessage);
+    }
+    ~EveryLogLine()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    QStringList lines() const { return m_own.lines() + m_qt; }
+
+private:
+    static EveryLogLine*& current()
+    {
+        static EveryLogLine* capture = nullptr;
+        return capture;
+    }
+    static void onQtMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        if (current())
+            current()->m_qt.append(text);
+    }
+    node_test::LogCapture m_own;
+    QStringList m_qt;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The roads that handle secrets, one after another with the log captured: a controller
+// login and a project transfer on its session, a remote-site sign-in with a second factor,
+// and a signed upload to the object store. None of the secrets they used may be logged.
+TEST_F(CloudUploadManagerTest, NoSecretOfTheLoginTransferCloudAndStoreRoadsIsLogged)
+{
+    EveryLogLine log;
+    QStringList secrets;
+
+    FakeController fake;
+    ASSERT_TRUE(fake.listenForSessions());
+    ASSERT_TRUE(fake.listenForDatagrams());
+    ASSERT_TRUE(fake.listenForDiscovery());
+    fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret-pass"));
+    fake.setMulticastKey(0x5eed1234);
+    NodeController controller;
+    controller.setSettings(node_test::loopbackSettings(fake.discoveryPort()));
+    controller.interfaceMonitor().setInterfaceSource(&node_test::loopbackInterfaces);
+    controller.start();
+    ASSERT_TRUE(waitFor([&] { return controller.isConnected(fake.key()); }));
+    ASSERT_EQ(controller.login(fake.key(), "alice", "s3cret-pass"), NodeController::LoginOk);
+    const QByteArray project = fileBytes(5000);
+    ASSERT_TRUE(controller.uploadProject(fake.key(), openBuffer(project), 1));
+    ASSERT_TRUE(waitFor([&] { return fake.uploadedData().size() == project.size(); }));
+    fake.sendToSessions(FakeFrames::transferAck(uint64_t(project.size())));
+    secrets << "s3cret-pass" << QString::fromLatin1(passwordDigest("s3cret-pass").toHex())
+            << QString::fromLatin1(sessionDigest("s3cret-pass", fake.sessionKeyValue()).toHex())
+            << QString::number(fake.sessionKeyValue(), 16) << QStringLiteral("5eed1234");
+    controller.stop();
+
+    env.service.on("POST", "/authenticate",
+                   json(200, {{"meta", QJsonObject{{"token", "tok-first-A1"}, {"two_factor_status", "active"}}}}));
+    env.service.on("POST", "/two_factor_authenticate", json(200, {{"meta", QJsonObject{{"token", "tok-second-B2"}}}}));
+    env.service.on("GET", "/users/current", json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
+    Outcome<Cloud::LoginState> login;
+    connection.login(QStringLiteral("ann@example.com"), QStringLiteral("cloud-pass-C3"))->then(&connection, login.callback());
+    ASSERT_TRUE(waitFor([&] { return login.calls == 1; }));
+    ASSERT_EQ(login.value, Cloud::LoginState::TwoFactorRequired);
+    Outcome<bool> second;
+    connection.twoFactorAuth(QStringLiteral("482913"))->then(&connection, second.callback());
+    ASSERT_TRUE(waitFor([&] { return second.calls == 1; }));
+    ASSERT_TRUE(second.value) << second.error.toStdString();
+    secrets << "cloud-pass-C3" << "tok-first-A1" << "tok-second-B2" << "482913";
+
+    connection.setSite(QStringLiteral("s1"), QStringLiteral("Lobby"));
+    QString error;
+    ASSERT_TRUE(manager.uploadProject(QStringLiteral("show.vnproj"), controllerKey, openBuffer(fileBytes(4096)), false, &error));
+    ASSERT_TRUE(ended(1)) << log.lines().join(", ").toStdString();
+    ASSERT_FALSE(issued.empty());
+    for (const QByteArray& signature : issued)
+        secrets << QString::fromLatin1(signature);
+    secrets << QString::fromLatin1(korvel::test::testSecretKey);
+
+    const QStringList lines = log.lines();
+    ASSERT_FALSE(lines.isEmpty()) << "the roads log what they do";
+    for (const QString& line : lines) {
+        for (const QString& secret : secrets)
+            EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive)) << secret.toStdString() << " in: " << line.toStdString();
     }
 }
 

@@ -378,7 +378,10 @@ TEST_F(NodeRequestTest, SecretsNeverReachTheLog)
     ASSERT_EQ(controller.addUser(fake.key(), "bob", 4, "hunter2"), NodeController::RequestOk);
     const QStringList secrets{"s3cret", "hunter2", "device-key-42",
                               QString::fromLatin1(passwordDigest("s3cret").toHex()),
-                              QString::fromLatin1(sessionDigest("s3cret", fake.sessionKeyValue()).toHex())};
+                              QString::fromLatin1(sessionDigest("s3cret", fake.sessionKeyValue()).toHex()),
+                              // The session key keys the login digest: with one taken off
+                              // the wire it would allow an offline password search.
+                              QString::number(fake.sessionKeyValue(), 16)};
     ASSERT_FALSE(log.lines().isEmpty());
     for (const QString& line : log.lines()) {
         for (const QString& secret : secrets)
@@ -494,6 +497,61 @@ TEST_F(NodeRequestTest, AnotherNodesAnswersDoNotEndAWait)
         << "the other controller's result is not this request's";
     EXPECT_EQ(controller.login(fake.key(), "alice", "s3cret"), NodeController::LoginNoAnswer);
     EXPECT_FALSE(controller.hasSavedLogin(fake.key()));
+    EXPECT_FALSE(controller.isNodeAuthenticated(other.key())) << "the other controller was never asked to log in";
+}
+
+// A controller that answers a login nobody sent, or one whose wait had already given up,
+// must not pass for logged in: only the login that asked may change the groups.
+TEST_F(NodeLoginTest, LoginResultsNobodyAskedForAreDropped)
+{
+    LogCapture log;
+    startAndConnect();
+    const NodeKey key = fake.key();
+    fake.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
+    spin(100);
+    EXPECT_FALSE(controller.isNodeAuthenticated(key)) << "unasked";
+    EXPECT_FALSE(events.contains("authenticated FAKE0001"));
+    EXPECT_TRUE(log.lines().filter("without a login asked for").size() == 1) << log.lines().join('\n').toStdString();
+
+    fake.setAnswersLogins(false);
+    EXPECT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginNoAnswer);
+    fake.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
+    spin(100);
+    EXPECT_FALSE(controller.isNodeAuthenticated(key)) << "late: the login had already failed";
+
+    // The road still works, and a second result after the answered one is dropped too.
+    fake.setAnswersLogins(true);
+    ASSERT_EQ(controller.login(key, "alice", "s3cret"), NodeController::LoginOk);
+    EXPECT_TRUE(controller.logout(key));
+    ASSERT_TRUE(waitFor([&] { return controller.isConnected(key); }));
+    fake.sendToSessions(FakeFrames::authLoginResult(LOGGED_IN));
+    spin(100);
+    EXPECT_FALSE(controller.isNodeAuthenticated(key));
+}
+
+// A flood of distinct discovery replies fills the table up to its bound and no further;
+// the nodes heard longest ago without a session give way, and the log says so once.
+TEST_F(NodeControllerFixture, DiscoveryTableIsBounded)
+{
+    LogCapture log;
+    CommsSettings settings = loopbackSettings(fake.discoveryPort());
+    settings.maxNodes = 8;
+    controller.setSettings(settings);
+    startAndConnect();
+    std::vector<std::unique_ptr<FakeController>> forged;
+    for (int i = 0; i < 20; ++i) {
+        clock += 10;
+        forged.push_back(std::make_unique<FakeController>(QStringLiteral("VGK"), QStringLiteral("FORGED%1").arg(i, 2, 10, QLatin1Char('0'))));
+        // Port 9 (discard) on loop-back: nothing answers, so no forged node gets a session.
+        controller.onDiscoveryReply(forged.back()->discoveryReply(), QHostAddress::LocalHost, 9, LOOPBACK_INDEX);
+        EXPECT_LE(controller.nodeKeys().size(), 8) << i;
+    }
+    const QList<NodeKey> kept = controller.nodeKeys();
+    ASSERT_EQ(kept.size(), 8);
+    EXPECT_TRUE(kept.contains(fake.key())) << "a node on a session never gives way";
+    for (int i = 13; i < 20; ++i)
+        EXPECT_TRUE(kept.contains(forged[size_t(i)]->key())) << "the newest stay: " << i;
+    EXPECT_EQ(log.lines().filter("Controller table full").size(), 1);
 }
 
 TEST(LoginDigest, CrossCheckedWithPythonHashlib)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QDir>
 #include <QScrollBar>
 #include <QSettings>
@@ -15,6 +16,7 @@
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_command_line_arguments.h"
 #include "appengine/zelvo_preferences.h"
+#include "helpers/preferences/preferences_helper.h"
 #include "widgets/zelvo_app_theme.h"
 #include "os/crash/crash_client.h"
 #include "core/progress_handler.h"
@@ -273,6 +275,18 @@ void ZelvoApp::launch(ProgressHandler& progress)
         if (id == ZelvoPreferences::Language)
             installTranslations();
     });
+    // Queued, so that the menu that triggered it has closed before the helper runs; made
+    // once however often the application launches.
+    disconnect(preferencesAction, &QAction::triggered, this, nullptr);
+    connect(
+        preferencesAction, &QAction::triggered, this,
+        [this] {
+            if (!m_engine)
+                return;
+            PreferencesHelper helper(*m_engine, nullptr);
+            helper.exec();
+        },
+        Qt::QueuedConnection);
 
     initialiseTransponders();
     progress.advance(1);

@@ -118,8 +118,10 @@ void ImportMediaClipCommand::import()
         if (templates && number && !resource.isNull())
             templates->templateNumbers.emplace(resource, *number);
         // Numbers are 16 bits wide: past 65535 the clips get none rather than one in use.
-        if (number)
-            number = *number < UINT16_MAX ? std::optional<uint16_t>(uint16_t(*number + 1)) : std::nullopt;
+        if (number && *number < UINT16_MAX)
+            ++*number;
+        else
+            number.reset();
         if (record.clipId >= 0 && size_t(record.clipId) < created.size())
             created.set(size_t(record.clipId));
     }

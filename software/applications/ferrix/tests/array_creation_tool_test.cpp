@@ -431,8 +431,9 @@ TEST_F(ArrayCreationToolTest, HoveringAsksForTheCursorOfWhatLiesUnderThePointer)
     for (const Row& row : rows) {
         moveTo(row.at);
         EXPECT_EQ(rect->isCursorSet(), row.set) << row.at.x() << "," << row.at.y();
-        if (row.set)
+        if (row.set) {
             EXPECT_EQ(rect->cursorShape(), row.shape) << row.at.x() << "," << row.at.y();
+        }
         EXPECT_EQ(tool->outline().indicator.isVisible(), row.indicator) << row.at.x() << "," << row.at.y();
     }
     // Elsewhere the fixture painter's preview follows the pointer again.

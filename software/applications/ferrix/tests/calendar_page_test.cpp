@@ -126,7 +126,7 @@ TEST_F(CalendarPageTest, AFreshViewStateOpensTheWeekOfTodayAtTheSmallestZoomWith
     EXPECT_EQ(page->calendarWidget()->dateSelection()->selectedDate(), QDate::currentDate());
     EXPECT_EQ(page->zoom().zoom(), 20.0);
     EXPECT_EQ(page->dateActions().step(), DateMoveActions::Week);
-    EXPECT_FALSE(page->eventFilter()->tagSetModel()->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    EXPECT_FALSE(page->eventFilterWidget()->tagSetModel()->index(0, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked);
     for (const Scheduling::Instance& instance : model().instancesByTime())
         EXPECT_FALSE(instance.isEventOccurrence) << "nothing ticked, nothing shown: " << instance.eventId;
 }

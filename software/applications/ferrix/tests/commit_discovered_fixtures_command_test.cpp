@@ -169,8 +169,9 @@ TEST_F(CommitDiscoveredFixturesCommandTest, RefusalsChangeNothing)
         EXPECT_FALSE(undo.push(command(c.rows, universePatch())));
         EXPECT_EQ(state(), before);
         ASSERT_EQ(messages.size(), c.message ? 1 : 0) << messages.join(QLatin1Char('\n')).toStdString();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(messages[0].contains(QLatin1String(c.message))) << messages[0].toStdString();
+        }
     }
     EXPECT_TRUE(Archive::get<Fixture>(old));
     EXPECT_EQ(undo.baseStack()->count(), 0);

@@ -79,8 +79,9 @@ protected:
     void open(Archive::ObjectId tagSetId)
     {
         page->setTagSet(tagSetId);
-        if (helper->currentPage() != page)
+        if (helper->currentPage() != page) {
             ASSERT_TRUE(helper->showPage(2));
+        }
         QApplication::processEvents();
     }
 

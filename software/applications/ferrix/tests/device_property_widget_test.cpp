@@ -118,8 +118,9 @@ TEST_F(DevicePropertyWidgetTest, TheNameShowsAGeneratedNameAsPlaceholder)
     QApplication::processEvents();
     const QImage picture = page->grab().toImage();
     EXPECT_FALSE(picture.isNull());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("device_property_widget.png"))));
+    }
 }
 
 } // namespace

@@ -163,9 +163,10 @@ TEST_F(EditRecurrencesWidgetTest, WhatIsShownFollowsTheRuleItsEndAndTheGeneratin
         EXPECT_EQ(widget->exceptionsList()->isReadOnly(), row.readOnly);
         EXPECT_EQ(widget->endChoice()->isVisible(), row.kind == 255) << "generated series end as their sets say";
         EXPECT_EQ(widget->foreverNotice()->isVisibleTo(widget->endPages()), row.rule);
-        if (row.kind != 255)
+        if (row.kind != 255) {
             EXPECT_EQ(widget->exceptionsList()->addAction()->toolTip(),
                       QStringLiteral("Cannot add an exception to this series"));
+        }
     }
     RecurrenceRule daily;
     daily.setType(RecurrenceType::Daily);

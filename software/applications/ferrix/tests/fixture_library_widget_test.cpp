@@ -148,7 +148,7 @@ TEST_F(FixtureLibraryWidgetTest, ADragHandsTheTypeToThePainterAndNamesAreShorten
 // FERRIX_REVIEW_DIR points.
 TEST_F(FixtureLibraryWidgetTest, RendersAFilledLibraryForReview)
 {
-    fixture_commands_test::inContext([this] {
+    fixture_commands_test::inContext([] {
         addType(FixtureModelKey(3, 9, 0), QStringLiteral("Linear wall grazer RGBW 1200 mm narrow optic"), ModelClassLed,
                 {{{0, 4}}});
     });
@@ -160,12 +160,14 @@ TEST_F(FixtureLibraryWidgetTest, RendersAFilledLibraryForReview)
     QApplication::processEvents();
     const QImage picture = widget.grab().toImage();
     EXPECT_FALSE(picture.isNull());
-    if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("fixture_library_widget.png"))));
+    }
     FixtureLibraryWidget empty(nullptr);
     empty.resize(220, 120);
-    if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(empty.grab().save(QDir(folder).filePath(QStringLiteral("fixture_library_widget_empty.png"))));
+    }
 }
 
 } // namespace

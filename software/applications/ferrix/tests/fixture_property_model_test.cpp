@@ -31,8 +31,9 @@ TEST_F(FixturePropertyModelTest, NothingSelectedHidesEverySelectionRowAndLeavesO
     place({50, 50});
     model().refresh();
     for (int id = 0; id < Model::PROPERTY_COUNT; ++id) {
-        if (id != Model::CanvasSize)
+        if (id != Model::CanvasSize) {
             EXPECT_FALSE(model().value(id).isValid()) << id;
+        }
     }
     EXPECT_TRUE(model().value(Model::CanvasSize).isValid());
     struct Row

@@ -244,8 +244,9 @@ TEST_F(FixturePropertyWidgetTest, RendersAFilledPageForReview)
     QApplication::processEvents();
     const QImage single = page->grab().toImage();
     EXPECT_FALSE(single.isNull());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(single.save(QDir(folder).filePath(QStringLiteral("fixture_property_widget_one.png"))));
+    }
     selectFixtures({first, second});
     // The space list's new width reaches the page's layout in a second round.
     QApplication::processEvents();
@@ -254,8 +255,9 @@ TEST_F(FixturePropertyWidgetTest, RendersAFilledPageForReview)
     EXPECT_EQ(page->spaceEditor()->width(), page->nameEditor()->width()) << "the editors share one column";
     const QImage picture = page->grab().toImage();
     EXPECT_FALSE(picture.isNull());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("fixture_property_widget.png"))));
+    }
 }
 
 } // namespace

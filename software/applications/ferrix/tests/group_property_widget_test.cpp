@@ -177,13 +177,15 @@ TEST_F(GroupPropertyWidgetTest, SpaceGroupsShowTheirSpace)
     const QString folder = qEnvironmentVariable("FERRIX_REVIEW_DIR");
     const QImage picture = page->grab().toImage();
     EXPECT_FALSE(picture.isNull());
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("group_property_widget.png"))));
+    }
     select({a});
     QApplication::processEvents();
     const QImage single = page->grab().toImage();
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(single.save(QDir(folder).filePath(QStringLiteral("group_property_widget_one.png"))));
+    }
 }
 
 } // namespace

@@ -102,8 +102,9 @@ TEST(GroupingListView, TwoGroupsLayOutHeadersRowsAndOneGap)
     const int header = view.headerHeight();
     ASSERT_GT(header, 0) << "polish sets the header height from the font";
     EXPECT_EQ(header, int(std::ceil(QFontMetricsF(view.font()).height())));
-    if (Korvel::logicalDpi() == 96)
+    if (Korvel::logicalDpi() == 96) {
         EXPECT_EQ(gapHeight(), 6);
+    }
 
     ASSERT_EQ(view.groups().size(), 2u);
     EXPECT_EQ(view.groups()[0].rowCount, 3);

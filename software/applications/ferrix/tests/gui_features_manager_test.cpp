@@ -50,7 +50,7 @@ protected:
 
     static Bits only(std::initializer_list<int> features)
     {
-        Bits bits(size_t(GuiFeaturesManager::FEATURE_COUNT));
+        Bits bits(static_cast<size_t>(GuiFeaturesManager::FEATURE_COUNT));
         for (int feature : features)
             bits.set(size_t(feature));
         return bits;

@@ -14,7 +14,7 @@
 #include "widgets/help/help_center_helper.h"
 #include "widgets/style_helper/style_helper.h"
 
-namespace {
+namespace guidance_pictures_test {
 
 // The feed's notice and message, the update notice, the help centre and the gallery in
 // both themes, for a person to look at (written only when KORVEL_WIDGET_SHOTS names a
@@ -52,7 +52,6 @@ NotificationFeed sampleFeed()
     return feed;
 }
 
-} // namespace
 
 TEST_F(GuidancePicturesTest, AnnouncementsUpdateNoticeHelpCentreAndGalleryInBothThemes)
 {
@@ -111,3 +110,5 @@ TEST_F(GuidancePicturesTest, AnnouncementsUpdateNoticeHelpCentreAndGalleryInBoth
         }
     });
 }
+
+} // namespace guidance_pictures_test

@@ -22,7 +22,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialogButtonBox>
 
-namespace {
+namespace help_center_test {
 
 void write(const QString& path, const QByteArray& text)
 {
@@ -61,7 +61,6 @@ protected:
     QWidget host;
 };
 
-} // namespace
 
 TEST_F(HelpCenterTest, TheHelpFolderIsFoundBesideTheProgramOrOneLevelUpButNeverInTheCurrentFolder)
 {
@@ -216,3 +215,5 @@ TEST_F(HelpCenterTest, ASecondOpeningFromInsideTheDialogDoesNothingAndTheFocusCo
     host.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return entry->hasFocus(); }, 2000));
 }
+
+} // namespace help_center_test

@@ -32,7 +32,6 @@
 #include "widgets/zelvo_header_label.h"
 
 namespace helper_pages_test {
-namespace {
 
 using Nav = HelperNavigation;
 
@@ -88,7 +87,6 @@ protected:
     QWidget window;
 };
 
-} // namespace
 
 TEST_F(HelperPagesTest, MenuCardsCarryTheirTextsDescriptionsChevronsAndData)
 {

@@ -179,8 +179,9 @@ TEST(HelperPictures, EveryPageKindInBothThemesAtTwoScales)
             EXPECT_FALSE(helper.page(id)->size().isEmpty()) << names[id];
             for (QPushButton* button : {helper.backButton(), helper.nextButton(), helper.finishButton(),
                                         helper.cancelButton(), helper.homeButton()}) {
-                if (button->isVisible())
+                if (button->isVisible()) {
                     EXPECT_GE(button->width(), button->sizeHint().width()) << names[id] << " " << button->text().toStdString();
+                }
             }
             for (qreal ratio : {1.0, 2.0})
                 korvel::test::saveReviewPicture(

@@ -31,7 +31,6 @@
 #include "widgets/zelvo_header_label.h"
 
 namespace helper_widget_test {
-namespace {
 
 using Nav = HelperNavigation;
 using Reason = HelperLeaveReason;
@@ -177,7 +176,6 @@ protected:
     HostWindow host;
 };
 
-} // namespace
 
 TEST_F(HelperWidgetTest, TheHelperLiesOverItsWholeWindowWhichTakesNoInputWhileItRuns)
 {

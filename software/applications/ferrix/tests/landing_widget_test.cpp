@@ -24,7 +24,6 @@
 #include "widgets/svg_view.h"
 
 namespace landing_widget_test {
-namespace {
 
 const SoftwareVersion running{2, 4, 1};
 
@@ -79,7 +78,6 @@ protected:
     OnlineNotificationMonitor monitor{nullptr, &announcements};
 };
 
-} // namespace
 
 TEST_F(LandingTest, RecentFilesModelPassesTheModelTesterThroughEveryChange)
 {

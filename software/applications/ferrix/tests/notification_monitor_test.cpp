@@ -10,7 +10,7 @@
 #include "appengine/zelvo_preferences.h"
 #include "loopback_http_server.h"
 
-namespace {
+namespace notification_monitor_test {
 
 const SoftwareVersion running{2, 4, 1};
 
@@ -71,7 +71,6 @@ std::vector<SoftwareVersion> versions(std::initializer_list<const char*> texts)
     return result;
 }
 
-} // namespace
 
 TEST_F(NotificationMonitorTest, OffersTheNewestUpgradeAndPatchAndWithThePreferenceTheNewestPreview)
 {
@@ -161,3 +160,5 @@ TEST_F(NotificationMonitorTest, AnEmptyAddressFailsAtOnceWithoutTraffic)
     EXPECT_FALSE(watcher->action()->isVisible());
     EXPECT_EQ(announcements.count(), 0);
 }
+
+} // namespace notification_monitor_test

@@ -497,8 +497,9 @@ TEST_F(MediaClipListTest, AThumbnailIsNeverWaitedForAndItsRowChangesWhenItArrive
         EXPECT_EQ(first.value<QIcon>().cacheKey(), list.placeholderIcon().cacheKey());
     }
     ASSERT_TRUE(QTest::qWaitFor([&announced] { return announced > 0; }, 10000));
-    if (changed.isEmpty())
+    if (changed.isEmpty()) {
         ASSERT_TRUE(changed.wait(10000));
+    }
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex(), list.index(0, 0));
     EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{Qt::DecorationRole});

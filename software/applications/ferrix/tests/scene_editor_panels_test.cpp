@@ -189,8 +189,9 @@ TEST_F(SceneEditorPanelsTest, TheContextPaneShowsTheOpenScenesEditorAndItsTools)
             // Tool bar items are made once: switching back and forth adds nothing to it.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const int children = int(pane.toolBar()->children().size());
-            if (toolBarChildren >= 0)
+            if (toolBarChildren >= 0) {
                 EXPECT_EQ(children, toolBarChildren);
+            }
             toolBarChildren = children;
         }
     }

@@ -95,8 +95,9 @@ TEST(DurationEdit, SplitsSecondsIntoDaysAndATimeOfDayAndBack)
         edit.setValue(std::chrono::seconds(row.seconds));
         EXPECT_EQ(edit.daysSpin()->value(), row.days);
         EXPECT_EQ(edit.timeEdit()->time().toString(QStringLiteral("HH:mm")), QLatin1String(row.time));
-        if (row.seconds % 60 == 0)
+        if (row.seconds % 60 == 0) {
             EXPECT_EQ(edit.value().count(), row.seconds) << "round trip";
+        }
     }
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(edit.timeEdit()->timeSpec(), Qt::UTC);

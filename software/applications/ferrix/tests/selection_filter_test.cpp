@@ -11,7 +11,7 @@
 #include "appengine/zelvo_state_transitions.h"
 #include "editor_state_test_support.h"
 
-namespace {
+namespace selection_filter_test {
 
 using Bits = SelectionFilter::IdSet;
 
@@ -37,7 +37,6 @@ struct FakeSceneEdit : SceneEditScope
     Bits elements = bits(2000, {10});
 };
 
-} // namespace
 
 TEST(SelectionFilterTest, PainterFiltersAdmitTheirArraysWhateverTheIndices)
 {
@@ -132,3 +131,5 @@ TEST(ZelvoContextManagerTest, OnlyAChangeOfContextIsPostedAndAnnounced)
     EXPECT_EQ(switches->count, 2);
     EXPECT_EQ(manager.context(), ZelvoContext::Home);
 }
+
+} // namespace selection_filter_test

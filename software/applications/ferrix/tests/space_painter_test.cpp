@@ -80,7 +80,7 @@ protected:
     {
         Archive::ObjectId newest = Archive::INVALID_OBJECT;
         for (Archive::ObjectId id = 0; id < Archive::ObjectId(Archive::slotCount(45)); ++id) {
-            if (id != space && id != room && Archive::get<Space>(id))
+            if (id != Archive::ObjectId(space) && id != Archive::ObjectId(room) && Archive::get<Space>(id))
                 newest = id;
         }
         return newest;

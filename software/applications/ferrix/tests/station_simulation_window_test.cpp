@@ -63,8 +63,9 @@ protected:
         flush();
         StationSimulationWidget* window = manager()->window(int(station));
         EXPECT_NE(window, nullptr);
-        if (window)
+        if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
         return window;
     }
     // Waits for the window's project, then for the frame that shows it.

@@ -16,7 +16,7 @@
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_pages.h"
 
-namespace {
+namespace style_helper_test {
 
 class StyleHelperTest : public ::testing::Test
 {
@@ -29,7 +29,6 @@ protected:
     QWidget host;
 };
 
-} // namespace
 
 TEST_F(StyleHelperTest, TheMenuLeadsToSevenSamplePages)
 {
@@ -165,3 +164,5 @@ TEST(StyleHelperOverlaySample, ShowsItsContentInsideTheFramedPanel)
     EXPECT_TRUE(dialog.frame()->isAncestorOf(buttons));
     EXPECT_GE(dialog.frame()->layout()->indexOf(buttons), 0);
 }
+
+} // namespace style_helper_test

@@ -153,8 +153,9 @@ TEST_F(TouchStationPropertyModelTest, AnAccessCodeIsFourToEightDigits)
         EXPECT_EQ(Model::isValidAccessCode(text), row.accepted) << row.text;
         const bool staged = model.setValue(Model::AccessCode, text);
         EXPECT_EQ(staged, row.accepted) << row.text;
-        if (row.accepted)
+        if (row.accepted) {
             EXPECT_EQ(model.value(Model::AccessCode).toString(), text) << row.text;
+        }
     }
 }
 

@@ -19,7 +19,7 @@
 #include "widgets/feed/update_software_helper.h"
 #include "widgets/util/helper/card_widgets.h"
 
-namespace {
+namespace update_notice_test {
 
 const SoftwareVersion running{2, 4, 1};
 
@@ -58,7 +58,6 @@ ReleaseInfo release(const char* page, const char* notes = "")
     return {QUrl(QString::fromUtf8(page), QUrl::TolerantMode), {}, QString::fromUtf8(notes)};
 }
 
-} // namespace
 
 TEST_F(UpdateNoticeTest, OneOfferedReleaseOpensOnItsDetailsWithOnlyClose)
 {
@@ -207,3 +206,5 @@ TEST_F(UpdateNoticeTest, TheInboxOpensAMessageAsEscapedTextAndTheReleaseNotice)
     EXPECT_EQ(helper.currentPageId(), AnnouncementHelper::RELEASE_DETAILS_PAGE);
     EXPECT_TRUE(announcements.isRead(announcements.at(0)->key()));
 }
+
+} // namespace update_notice_test

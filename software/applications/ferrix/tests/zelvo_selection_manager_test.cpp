@@ -21,7 +21,7 @@
 #include "scenes/scene.h"
 #include "stations/station.h"
 
-namespace {
+namespace zelvo_selection_manager_test {
 
 using Bits = SelectionManager::Bits;
 using Flags = SelectionManager::SelectFlags;
@@ -140,7 +140,6 @@ protected:
 
 using Ids = std::vector<size_t>;
 
-} // namespace
 
 TEST_F(ZelvoSelectionManagerTest, EachArraySelectsUpToItsCapacity)
 {
@@ -359,3 +358,5 @@ TEST_F(ZelvoSelectionManagerTest, GroupQueriesReadTheGroupsFixtures)
     selection.selectFixtures(Bits(2000), SELECT);
     EXPECT_EQ(announced.count(), 0);
 }
+
+} // namespace zelvo_selection_manager_test

@@ -19,7 +19,7 @@
 #include "output/fixture.h"
 #include "output/universe.h"
 
-namespace {
+namespace zelvo_state_machine_test {
 
 using editor_state_test::EditorStateTest;
 namespace Kind = ZelvoStateEventKind;
@@ -41,7 +41,6 @@ protected:
     }
 };
 
-} // namespace
 
 TEST_F(ZelvoStateMachineTest, AfterTheEngineIsBuiltOnlyProjectClosedIsActive)
 {
@@ -624,3 +623,5 @@ TEST(ConfirmedEventTransitionTest, WithoutAFunctionTheTestFailsWithTheStandardEx
     ExitCurrentModeEvent escape;
     EXPECT_THROW(transition.eventTest(&escape), std::bad_function_call);
 }
+
+} // namespace zelvo_state_machine_test

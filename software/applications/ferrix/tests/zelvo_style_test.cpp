@@ -24,7 +24,7 @@
 using theme_test::MemoryPreferences;
 using theme_test::ThemeStateGuard;
 
-namespace {
+namespace zelvo_style_test {
 
 // The dark theme installed for one test; everything it changed is put back afterwards.
 class ZelvoStyleTest : public ::testing::Test
@@ -88,7 +88,6 @@ std::vector<int> coveredColumns(const QImage& image, int y)
     return columns;
 }
 
-} // namespace
 
 TEST_F(ZelvoStyleTest, PixelMetricsAndHints)
 {
@@ -615,3 +614,5 @@ TEST_F(ZelvoStyleTest, FontsByUse)
     EXPECT_EQ(ZelvoStyle::titleFont().weight(), QFont::Light);
     EXPECT_EQ(ZelvoStyle::smallFont().family(), QStringLiteral("Noto Sans"));
 }
+
+} // namespace zelvo_style_test

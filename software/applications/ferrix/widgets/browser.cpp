@@ -488,10 +488,12 @@ void Browser::wireStates()
         {machine->scenePainter(), BrowserItemView::SceneList},
         {machine->spacePainter(), BrowserItemView::SpaceList},
     };
-    for (const auto& [state, kind] : painters)
+    for (const auto& painter : painters) {
+        const auto kind = painter.second;
         on(
-            state, [mode, kind] { mode(kind, QAbstractItemView::ExtendedSelection); },
+            painter.first, [mode, kind] { mode(kind, QAbstractItemView::ExtendedSelection); },
             [mode, kind] { mode(kind, QAbstractItemView::NoSelection); });
+    }
     on(
         machine->editFixtureOrder(),
         [this, mode] {

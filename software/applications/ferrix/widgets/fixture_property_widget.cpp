@@ -288,7 +288,10 @@ void FixturePropertyWidget::connectEditors()
             [this] { setValue(Model::EffectOrder, uint(m_effectOrder->value())); });
     connect(m_space, &QComboBox::activated, this,
             [this](int index) { setValue(Model::Space, m_space->itemData(index, SPACE_ID_ROLE)); });
-    for (auto [editor, id] : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
+    for (const auto& pair : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
+        // Named, not bound: the lambdas below capture the id.
+        LengthSpinBox* const editor = pair.first;
+        const int id = pair.second;
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id](double value) {
             if (!setValue(id, value))
                 refreshProperty(id);

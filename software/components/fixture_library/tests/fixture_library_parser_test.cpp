@@ -215,10 +215,11 @@ TEST(FixtureLibraryParser, AliasCopiesItsBaseUnderItsOwnNameAndUuid)
 {
     const auto [base, baseError] = parse(readData(QStringLiteral("library/system/fixtures/acme/spot_16ch.txt")));
     ASSERT_EQ(baseError, QString());
+    const FixtureModel& baseModel = base;
     std::vector<FixtureModelKey> asked;
     const auto lookup = [&](FixtureModelKey key) -> const FixtureModel* {
         asked.push_back(key);
-        return key == FixtureModelKey(3, 5, 2) ? &base : nullptr;
+        return key == FixtureModelKey(3, 5, 2) ? &baseModel : nullptr;
     };
     const auto [alias, error] = parse(readData(QStringLiteral("library/user/Aliases/spot_alias.txt")), lookup);
     ASSERT_EQ(error, QString());
@@ -236,10 +237,11 @@ TEST(FixtureLibraryParser, AliasOfALegacyKeyTriesItsReplacement)
     auto [base, baseError] = parse(head() + "patchgroup = fixture\nparameter = Intensity\nrange = 0, 255, %\n");
     ASSERT_EQ(baseError, QString());
     base.spec.key = FixtureModelKey(0, 12, 64);
+    const FixtureModel& baseModel = base;
     std::vector<FixtureModelKey> asked;
     const auto lookup = [&](FixtureModelKey key) -> const FixtureModel* {
         asked.push_back(key);
-        return key == FixtureModelKey(0, 12, 64) ? &base : nullptr;
+        return key == FixtureModelKey(0, 12, 64) ? &baseModel : nullptr;
     };
     const auto [alias, error] =
         parse("fixture = Old\nuuid = {0a1a5000-0000-4000-8000-0000000000bb}\naliasid = fmk:0/12/6\n", lookup);

@@ -194,7 +194,8 @@ void DmxOutputEvent::operator delete(void* memory, size_t size)
             return;
         }
     }
-    ::operator delete(memory, size);
+    // The unsized form: the sized one is not declared where sized deallocation is off.
+    ::operator delete(memory);
 }
 
 DmxOutputEvent::~DmxOutputEvent()

@@ -40,8 +40,10 @@ private:
     // A block whose size is a power of two up to a cache line starts on a boundary of its
     // size, so that it never straddles two lines: the plain elements are one line long
     // and each costs the frame one line, not two.
-    static constexpr std::size_t BLOCK_ALIGN =
-        sizeof(T) <= 64 && (sizeof(T) & (sizeof(T) - 1)) == 0 && sizeof(T) > alignof(T) ? sizeof(T) : alignof(T);
+    // Never below a pointer's alignment: a free block holds the next one's address.
+    static constexpr std::size_t BLOCK_ALIGN = std::max(
+        sizeof(T) <= 64 && (sizeof(T) & (sizeof(T) - 1)) == 0 && sizeof(T) > alignof(T) ? sizeof(T) : alignof(T),
+        alignof(void*));
     union alignas(BLOCK_ALIGN) Block {
         Block* next;
         alignas(T) unsigned char storage[sizeof(T)];

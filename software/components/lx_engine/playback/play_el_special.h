@@ -8,7 +8,7 @@
 #include "playback/play_el.h"
 
 class MappedFileRef;
-class ParamRange;
+struct ParamRange;
 class PlayCurves;
 
 // The output of a flicker, which the flicker-colour sequences of its fixture element step

@@ -246,7 +246,7 @@ void PlaybackEngine::addScenePlayback(const Archive::ConstObjectPtr<StaticScene>
 
 void PlaybackEngine::reloadCurveTables()
 {
-    const auto load = [this](auto& table, auto iterator, const char* what) {
+    const auto load = [](auto& table, auto iterator, const char* what) {
         while (iterator.advance()) {
             if (fitsTable(iterator.current().objectId(), table.size(), what))
                 table[iterator.current().objectId()] = iterator.current();

@@ -101,7 +101,8 @@ TEST(InteractionTransformFactory, MakesTheTransformOfEachKind)
             EXPECT_EQ(&definition->kind(), &made->kind()) << i;
             const std::shared_ptr<InteractionTransform> transform = factory.create(definition, sink);
             ASSERT_NE(transform, nullptr) << i;
-            EXPECT_EQ(typeid(*transform), *expected[i]) << i;
+            const InteractionTransform& created = *transform;
+            EXPECT_EQ(typeid(created), *expected[i]) << i;
             EXPECT_TRUE(transform->targetsSink(sink)) << i;
         }
     }

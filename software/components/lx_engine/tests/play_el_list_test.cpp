@@ -74,8 +74,9 @@ TEST(PlayElList, KeepsTheOrderOfAVectorInlineAndOnTheHeap)
             }
             ASSERT_EQ(keysOf(list), expected) << row.name;
             ASSERT_EQ(list.size(), expected.size()) << row.name;
-            if (list.size() > PlayElList::INLINE)
+            if (list.size() > PlayElList::INLINE) {
                 EXPECT_TRUE(list.onHeap()) << row.name;
+            }
         }
 
         const std::vector<const PlayEl*> before = [&] {

@@ -385,7 +385,7 @@ TEST_F(ScriptApiSurface, OverrideLogTextsNameTheComponentsGiven)
     EXPECT_EQ(ScriptAction::levelFrom16Bit(65535), 65536);
     EXPECT_EQ(ActionOrigin::webApi("panel").actionLogPrefix(), "Web API (panel): ");
     EXPECT_EQ(ActionOrigin::webApi("").actionLogPrefix(), "Web API: ");
-    EXPECT_EQ(ActionOrigin{ActionOrigin::RemoteSite}.actionLogPrefix(), "ACTION Remote Site: ");
+    EXPECT_EQ((ActionOrigin{ActionOrigin::RemoteSite, {}}).actionLogPrefix(), "ACTION Remote Site: ");
 }
 
 TEST_F(ScriptApiSurface, ClearingOverrides)

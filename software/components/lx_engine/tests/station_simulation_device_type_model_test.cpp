@@ -13,7 +13,6 @@
 
 namespace station_simulation_device_type_model_test {
 
-namespace {
 
 StationModel stationModel(const char* name, uint8_t modelClass, QSize screen, uint8_t hardwareType)
 {
@@ -48,7 +47,6 @@ protected:
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
-} // namespace
 
 TEST_F(DeviceTypeModelTest, LibraryDevicesShowTheirLogicalScreens)
 {

@@ -88,7 +88,8 @@ TEST(Look, CopiesAreIndependent)
     EXPECT_EQ(original.daliValues.at(17).value(0), 100);
     Look moved = std::move(copy);
     EXPECT_EQ(moved.elements.size(), 4u);
-    moved = moved;
+    Look& alias = moved; // assigning to itself through another name, as generic code may
+    moved = alias;
     EXPECT_EQ(moved.elements.size(), 4u);
     moved.clear();
     EXPECT_EQ(moved, Look());

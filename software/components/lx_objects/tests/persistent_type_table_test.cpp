@@ -517,7 +517,8 @@ TEST(PersistentTypeTable, RecordsThatShareAClassOrAreOnlyReadAreMadeAsTheirClass
     // The plain base.
     const std::unique_ptr<Archive::ObjectBase> plain(Archive::TypeRegistry::create(52));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(typeid(*plain), typeid(Archive::ObjectBase));
+    const Archive::ObjectBase& plainObject = *plain;
+    EXPECT_EQ(typeid(plainObject), typeid(Archive::ObjectBase));
     for (const int32_t number : {137, 151, 214, 356})
         EXPECT_EQ(runtimeErrorText([&] { delete Archive::TypeRegistry::create(number); }),
                   "Trying to make an abstract object, id " + std::to_string(number));

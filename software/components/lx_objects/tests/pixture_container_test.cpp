@@ -349,7 +349,9 @@ TEST(PixtureContainer, DamagedRecordsRaise)
         record[1] = char(secondTag);
         return QByteArray(bytes).append(record);
     };
-    for (const auto& [tag, count] : {std::pair<uint32_t, uint32_t>{255, 2}, {256, 100}}) {
+    for (const auto& row : {std::pair<uint32_t, uint32_t>{255, 2}, {256, 100}}) {
+        const uint32_t tag = row.first;
+        const uint32_t count = row.second;
         PixtureContainer container;
         EXPECT_NE(lx_objects_test::runtimeErrorText([&] {
                       lx_objects_test::readBinary(stream(tag, count), currentStreamVersion,

@@ -44,7 +44,8 @@ TEST(TimelineEl, RoundTripAndBytes)
     TimelineEl copy;
     copy = el;
     EXPECT_EQ(copy, el);
-    copy = copy;
+    TimelineEl& alias = copy; // assigning to itself through another name, as generic code may
+    copy = alias;
     EXPECT_EQ(copy, el);
     copy.linkedRows.erase(FixOrGroupKey::group(3));
     EXPECT_FALSE(copy == el);

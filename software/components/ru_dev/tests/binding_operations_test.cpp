@@ -146,7 +146,8 @@ TEST_F(BindingOperationsTest, ScenesAndTagsNeverCross)
 
     run([] { PellixOperations::removeScenesFromBindings(ids(500, {4})); });
     EXPECT_TRUE(transformOf<SceneAdvanceTransformDefinition>(0).ids.empty());
-    EXPECT_TRUE(typeid(*binding(1)->transform()) == typeid(TagAdvanceTransformDefinition));
+    const auto& transform = *binding(1)->transform();
+    EXPECT_TRUE(typeid(transform) == typeid(TagAdvanceTransformDefinition));
     EXPECT_EQ(transformOf<ScenePairTransformDefinition>(2).onId, 0xFFFFFFFFu);
 }
 

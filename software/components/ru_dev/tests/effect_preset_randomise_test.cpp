@@ -197,8 +197,9 @@ TEST(SeededPresetRandomise, ColourSequences)
             const uint32_t step = (ref.uniform(10) + 1) * 1000;
             EXPECT_EQ(r.cycleValue, n * step);
             EXPECT_EQ(r.i32, int32_t(double(step) * ref.weightedFade()));
-            if (chase)
+            if (chase) {
                 EXPECT_EQ(r.direction, ref.topBit() ? 1 : 0);
+            }
         };
         if (chase)
             forEachSeed<ColourSequenceChasePresetTemplate, ColourSequenceParameters>(check);

@@ -159,7 +159,7 @@ TEST_F(SpaceShapeCommandsTest, OutlinesWithTooFewPointsOrNoChangeAreRefusedAndRe
         const char* what;
         QPolygonF outline;
     };
-    for (const Row& row : {Row{"two points", QPolygonF({{0, 0}, {10, 10}})},
+    for (const Row& row : {Row{"two points", QPolygonF(QList<QPointF>{{0, 0}, {10, 10}})},
                            Row{"the current outline", PellixOperations::polygonFromPoints(
                                                           *Archive::get<Space>(Archive::ObjectId(spaceB)))}}) {
         SetSpaceShapeCommand command({{uint32_t(spaceB), row.outline}}, {}, QStringLiteral("Move Space Vertex"));

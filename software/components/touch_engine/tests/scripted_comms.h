@@ -13,6 +13,15 @@
 
 namespace touch_engine_test {
 
+// What a test's schedule answers from (ScriptedComms::schedule).
+struct ScriptedSchedule
+{
+    Touch::EventInstanceDataContainer instances;
+    std::map<Touch::EventId, Touch::EventSeriesDetails> series;
+    std::vector<Touch::EventInstanceDetails> instanceDetails;
+    bool answerAtOnce = true;
+};
+
 // A host that records every call as a line of text and answers as the test scripts it.
 class ScriptedComms : public Touch::AbstractCommsInterface, public Touch::ScheduleCommsInterface
 {
@@ -74,13 +83,9 @@ public:
     // series details of event 4 only and any instance's details. A test that sets
     // `schedule` answers from it instead: held instances, series and instance details,
     // at once or, with `answerAtOnce` false, when the test calls answerInstances.
-    struct Schedule
-    {
-        Touch::EventInstanceDataContainer instances;
-        std::map<Touch::EventId, Touch::EventSeriesDetails> series;
-        std::vector<Touch::EventInstanceDetails> instanceDetails;
-        bool answerAtOnce = true;
-    };
+    // Declared outside the class: a nested type with member initializers is not yet
+    // default-constructible inside its enclosing class for every compiler.
+    using Schedule = ScriptedSchedule;
     std::optional<Schedule> schedule;
     std::vector<std::pair<Touch::TimeSinceEpoch, Touch::TimeSinceEpoch>> unansweredRanges;
     std::vector<Touch::NewEventRequest> newEvents;

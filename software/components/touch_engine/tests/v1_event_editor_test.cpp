@@ -113,10 +113,12 @@ TEST(ScheduleValues, DayAndWeekIndexesAreTheirFlagsBits)
         SCOPED_TRACE(c.index);
         EXPECT_EQ(dayFlagFromQml(c.index), c.dayFlag);
         EXPECT_EQ(weekFlagFromQml(c.index), c.weekFlag);
-        if (c.dayFlag)
+        if (c.dayFlag) {
             EXPECT_EQ(dayIndexToQml(Scheduling::DayFlags(c.dayFlag)), c.index);
-        if (c.weekFlag)
+        }
+        if (c.weekFlag) {
             EXPECT_EQ(weekIndexToQml(Scheduling::WeekFlags(c.weekFlag)), c.index);
+        }
     }
     EXPECT_EQ(dayIndexToQml(0), 0);
     EXPECT_EQ(dayIndexToQml(Scheduling::Monday | Scheduling::Sunday), 0);

@@ -167,8 +167,9 @@ TEST_F(S3Requests, EachOperationSendsItsMethodQueryAndBody)
         EXPECT_EQ(got.method, rows[i].method) << i;
         EXPECT_EQ(got.target, rows[i].target) << i;
         EXPECT_EQ(got.body, rows[i].body) << i;
-        if (!rows[i].contentType.isEmpty())
+        if (!rows[i].contentType.isEmpty()) {
             EXPECT_EQ(got.headers.value("content-type"), rows[i].contentType) << i;
+        }
         EXPECT_EQ(got.headers.value("host"), "files.s3-eu-west-2.objects.example.test") << i;
         EXPECT_EQ(got.headers.value("x-amz-content-sha256"), "UNSIGNED-PAYLOAD") << i;
         EXPECT_TRUE(got.headers.value("authorization").startsWith("AWS4-HMAC-SHA256 Credential=")) << i;

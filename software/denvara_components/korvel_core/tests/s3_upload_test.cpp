@@ -131,9 +131,10 @@ protected:
     void expectSignaturesGood()
     {
         for (const QJsonObject& event : store->eventsNamed(QStringLiteral("request"))) {
-            if (event.contains(QStringLiteral("signature")))
+            if (event.contains(QStringLiteral("signature"))) {
                 EXPECT_EQ(event.value(QStringLiteral("signature")).toString(), QStringLiteral("ok"))
                     << QJsonDocument(event).toJson().toStdString();
+            }
         }
     }
 

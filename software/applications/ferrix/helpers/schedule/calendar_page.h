@@ -78,7 +78,7 @@ public:
     ZelvoScheduleGridView* monthGrid() const { return m_monthGrid; }
     ZelvoScheduleGridView* monthDayList() const { return m_monthDayList; }
     Scheduling::CalendarWidget* calendarWidget() const { return m_calendarWidget; }
-    EventFilterWidget* eventFilter() const { return m_eventFilter; }
+    EventFilterWidget* eventFilterWidget() const { return m_eventFilter; }
     ZelvoSegmentedControl* viewTypeControl() const { return m_viewTypeControl; }
     QStackedWidget* viewStack() const { return m_viewStack; }
     const bitvector& selection() const { return m_selection; }

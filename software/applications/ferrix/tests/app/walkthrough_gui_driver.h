@@ -110,8 +110,9 @@ inline QWidget* expectTarget(const char* objectName)
 {
     QWidget* target = executor().targetWidget();
     EXPECT_NE(target, nullptr) << objectName;
-    if (target)
+    if (target) {
         EXPECT_EQ(target->objectName(), QLatin1String(objectName));
+    }
     return target;
 }
 

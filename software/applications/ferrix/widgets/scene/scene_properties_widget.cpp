@@ -148,7 +148,10 @@ void ScenePropertiesWidget::connectEditors()
 {
     connect(m_name, &QLineEdit::editingFinished, this, [this] { setValue(Model::Name, m_name->text()); });
     connect(m_number, &QSpinBox::editingFinished, this, [this] { setValue(Model::Number, m_number->value()); });
-    for (auto [editor, id] : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
+    for (const auto& pair : {std::pair{m_x, int(Model::X)}, std::pair{m_y, int(Model::Y)}}) {
+        // Named, not bound: the lambdas below capture the id.
+        LengthSpinBox* const editor = pair.first;
+        const int id = pair.second;
         connect(editor, &LengthSpinBox::valueChanged, this, [this, id](double value) {
             if (!setValue(id, uint(std::lround(value))))
                 refreshProperty(id);

@@ -6,6 +6,7 @@
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
+#include "helpers/project_properties/project_properties_helper.h"
 #include "helpers/configure_tags/configure_tags_helper.h"
 #include "helpers/scene_tagging/scene_tagging_helper.h"
 #include "helpers/schedule/schedule_helper.h"
@@ -84,6 +85,10 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         });
         connectLaunch(ConfigureFixtureLibrary, [engine] {
             FixtureModelHelper helper(*engine, nullptr);
+            helper.exec();
+        });
+        connectLaunch(ProjectProperties, [engine] {
+            ProjectPropertiesHelper helper(*engine, nullptr);
             helper.exec();
         });
         connectHelper<SetLocationHelper>(SetLocation);

@@ -106,8 +106,10 @@ void deleteTag(Archive::ObjectId tagId)
     using namespace tag_operations_detail;
     const auto tag = currentExisting<Tag>(tagId);
     // 1. Off every object that carries it; the index forgets those users with the tag.
-    for (const auto& [arrayId, objects] : UsageTracker::usersOfTag(int32_t(tagId))) {
-        forEachSet(objects, [&](Archive::ObjectId objectId) {
+    for (const auto& users : UsageTracker::usersOfTag(int32_t(tagId))) {
+        // Named, not bound: the lambda below captures it.
+        const auto arrayId = users.first;
+        forEachSet(users.second, [&](Archive::ObjectId objectId) {
             if (auto object = editTaggable(Archive::ArrayId(arrayId), objectId))
                 object->setTagged(tagId, false);
         });

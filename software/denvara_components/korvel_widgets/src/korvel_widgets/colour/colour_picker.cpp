@@ -118,7 +118,7 @@ ColourPicker::ColourPicker(QWidget* parent) : QWidget(parent)
     m_editAction->setCheckable(true);
     connect(m_editAction, &QAction::toggled, this, &ColourPicker::setPaletteEditEnabled);
 
-    auto makeButton = [this](const char* name, QAction* action) {
+    auto makeButton = [](const char* name, QAction* action) {
         auto* button = new QToolButton;
         if (name)
             button->setObjectName(QLatin1String(name));

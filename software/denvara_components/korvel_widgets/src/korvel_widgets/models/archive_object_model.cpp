@@ -127,11 +127,11 @@ void ArchiveObjectModel::applyArrayChange(const Archive::ArrayChangeSignal& chan
         if (!isRelevant || isRelevant(object.oldObject, object.newObject))
             emit dataChanged(index(row, 0), index(row, columnCount() - 1), {});
     }
-    removeRows(removed);
+    removeRowBlocks(removed);
     insertObjects(created);
 }
 
-void ArchiveObjectModel::removeRows(const boost::dynamic_bitset<>& rows)
+void ArchiveObjectModel::removeRowBlocks(const boost::dynamic_bitset<>& rows)
 {
     Korvel::removeModelRows(rows, [this](uint32_t first, uint32_t last) {
         beginRemoveRows(QModelIndex(), int(first), int(last));

@@ -75,7 +75,10 @@ protected:
     void applyTypedChange(const Archive::ArrayChange<T>& change, const NameFunction& nameOf)
     {
         auto& byId = m_entries.template get<ById>();
-        for (const auto& [before, after] : change.changed) {
+        for (const auto& pair : change.changed) {
+            // A named reference, not a structured binding: lambdas may capture only the former
+            // in the compilers we support.
+            const auto& after = pair.second;
             const Archive::ObjectId id = after.objectId();
             const auto found = byId.find(id);
             if (found == byId.end())
@@ -94,7 +97,7 @@ protected:
                 if (row >= 0)
                     rows.set(size_t(row));
             }
-            removeRows(rows);
+            removeRowBlocks(rows);
         }
         if (change.added.empty())
             return;
@@ -114,7 +117,8 @@ protected:
     bool setEntryName(int row, const QString& name);
 
 private:
-    void removeRows(const boost::dynamic_bitset<>& rows);
+    // Removes the set rows, in blocks of adjacent rows (not the item-model removeRows).
+    void removeRowBlocks(const boost::dynamic_bitset<>& rows);
 
     struct ById
     {

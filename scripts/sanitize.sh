@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the whole tree with the sanitizers in a folder of its own and runs every test
+# through CTest, one test per process. Never part of the test command (a whole run takes
+# hours on two cores); run it before a change to threads, memory or outside input lands.
+#
+#   scripts/sanitize.sh address,undefined      build/asan
+#   scripts/sanitize.sh thread                 build/tsan
+#   scripts/sanitize.sh thread -R AppEngine    extra arguments go to ctest
+#
+# KORVEL_SANITIZE_JOBS (default: the cores) is the parallel jobs of the build and of the
+# test run. Every finding stops its test program, so it shows as a failed test; the
+# suppressions in cmake/sanitizers/ are only for Qt's, glibc's and FFmpeg's own code.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:-}
+case "$kind" in
+  address,undefined|undefined,address) folder=asan ;;
+  thread) folder=tsan ;;
+  *)
+    echo "usage: $0 address,undefined|thread [ctest arguments...]" >&2
+    exit 2
+    ;;
+esac
+shift
+jobs=${KORVEL_SANITIZE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+build=$root/build/$folder
+
+"$root/scripts/install_deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DKORVEL_BUILD_TESTS=ON \
+  -DKORVEL_SANITIZE="$kind" >/dev/null
+cmake --build "$build" -j "$jobs"
+cd "$build"
+# The instrumented programs run several times slower: the time-out grows with them.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 3600 "$@"

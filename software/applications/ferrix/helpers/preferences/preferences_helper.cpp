@@ -1,0 +1,176 @@
+#include "helpers/preferences/preferences_helper.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_preferences.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "widgets/card_styled_widget.h"
+#include "widgets/switch_control.h"
+
+namespace preferences_helper_detail {
+
+// The combo box item whose data is the value, -1 for none.
+int itemOfData(const QComboBox* combo, const QString& value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemData(i).toString() == value)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace preferences_helper_detail
+
+// --- PreferencesPropertyWidget ---------------------------------------------------------------
+
+PreferencesPropertyWidget::PreferencesPropertyWidget(ZelvoAppEngine& engine, QWidget* parent)
+    : TranslatableWidget(parent), m_themeLabel(new QLabel(this)), m_theme(new QComboBox(this)),
+      m_languageLabel(new QLabel(this)), m_language(new QComboBox(this)), m_fadeTimeLabel(new QLabel(this)),
+      m_fadeTime(new NaturalTimeEditWidget(this)), m_betaLabel(new QLabel(this)), m_beta(new SwitchControl(this))
+{
+    setObjectName(QStringLiteral("preferencesPropertyWidget"));
+    m_theme->setObjectName(QStringLiteral("themeCombo"));
+    m_language->setObjectName(QStringLiteral("languageCombo"));
+    m_fadeTime->setObjectName(QStringLiteral("defaultFadeTimeEdit"));
+    m_beta->setObjectName(QStringLiteral("betaReleasesSwitch"));
+    m_betaLabel->setWordWrap(true);
+
+    // The item data are the stored values; the texts are set on retranslate.
+    m_theme->addItem(QString(), QStringLiteral("light"));
+    m_theme->addItem(QString(), QStringLiteral("dark"));
+    m_language->addItem(QString(), QString());
+    // The language names stay in English, whatever the language shown.
+    m_language->addItem(QStringLiteral("English (United Kingdom)"), QStringLiteral("en-GB"));
+    m_language->addItem(QStringLiteral("English (United States)"), QStringLiteral("en-US"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_themeLabel);
+    layout->addWidget(m_theme);
+    layout->addSpacerItem(createVerticalSpacer());
+    layout->addWidget(m_languageLabel);
+    layout->addWidget(m_language);
+    layout->addSpacerItem(createVerticalSpacer());
+    layout->addWidget(m_fadeTimeLabel);
+    layout->addWidget(m_fadeTime);
+    layout->addSpacerItem(createVerticalSpacer());
+    layout->addWidget(m_betaLabel);
+    layout->addWidget(m_beta, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    setTabOrder(m_theme, m_language);
+    setTabOrder(m_language, m_fadeTime);
+    setTabOrder(m_fadeTime, m_beta);
+    setFocusProxy(m_theme);
+
+    connect(m_theme, &QComboBox::activated, this,
+            [this](int index) { setValue(ZelvoPreferences::Theme, m_theme->itemData(index)); });
+    connect(m_language, &QComboBox::activated, this,
+            [this](int index) { setValue(ZelvoPreferences::Language, m_language->itemData(index)); });
+    connect(m_fadeTime, &NaturalTimeEditWidget::timeChanged, this,
+            [this](millisecs time) {
+                // An emptied field is no time to store.
+                if (time != NaturalTimeEditWidget::NoTime)
+                    setValue(ZelvoPreferences::DefaultFadeTime, int(time));
+            });
+    connect(m_beta, &QAbstractButton::toggled, this,
+            [this](bool on) { setValue(ZelvoPreferences::NotifyBetaReleases, on); });
+
+    if (ZelvoPreferences* preferences = engine.preferences())
+        setPropertyModel(&preferences->propertyModel());
+    retranslateUi();
+}
+
+PreferencesPropertyWidget::~PreferencesPropertyWidget() = default;
+
+void PreferencesPropertyWidget::updateEditor(int propertyId, const QVariant& value)
+{
+    using preferences_helper_detail::itemOfData;
+    switch (propertyId) {
+    case ZelvoPreferences::Theme:
+    case ZelvoPreferences::Language: {
+        QComboBox* combo = propertyId == ZelvoPreferences::Theme ? m_theme : m_language;
+        const bool blocked = combo->blockSignals(true);
+        combo->setCurrentIndex(itemOfData(combo, value.toString()));
+        combo->blockSignals(blocked);
+        break;
+    }
+    case ZelvoPreferences::NotifyBetaReleases:
+        updateCheckableButton(m_beta, value);
+        break;
+    case ZelvoPreferences::DefaultFadeTime:
+        updateNaturalTimeEdit(m_fadeTime, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void PreferencesPropertyWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
+{
+    if (propertyId != ZelvoPreferences::NotifyBetaReleases)
+        return;
+    const bool visible = flags.testFlag(AbstractPropertyModel::Visible);
+    m_betaLabel->setVisible(visible);
+    m_beta->setVisible(visible);
+}
+
+void PreferencesPropertyWidget::retranslateUi()
+{
+    using preferences_helper_detail::itemOfData;
+    m_themeLabel->setText(tr("Theme"));
+    m_languageLabel->setText(tr("Language"));
+    m_fadeTimeLabel->setText(tr("Default fade time for scenes"));
+    m_betaLabel->setText(tr("Do you want to be notified about beta releases?"));
+    m_language->setItemText(0, tr("Use system setting"));
+    m_theme->setItemText(itemOfData(m_theme, QStringLiteral("light")), tr("Light"));
+    m_theme->setItemText(itemOfData(m_theme, QStringLiteral("dark")), tr("Dark"));
+}
+
+// --- PreferencesPage -------------------------------------------------------------------------
+
+PreferencesPage::PreferencesPage(HelperWidget* helper, ZelvoAppEngine& engine)
+    : PreferencesPage(helper, new PreferencesPropertyWidget(engine))
+{
+}
+
+PreferencesPage::PreferencesPage(HelperWidget* helper, PreferencesPropertyWidget* widget)
+    : TitledWidgetPage(helper, widget), m_widget(widget)
+{
+    setObjectName(QStringLiteral("preferencesPage"));
+    retranslateUi();
+}
+
+PreferencesPage::~PreferencesPage() = default;
+
+void PreferencesPage::retranslateUi()
+{
+    setTitle(tr("Preferences"));
+}
+
+// --- PreferencesHelper -----------------------------------------------------------------------
+
+PreferencesHelper::PreferencesHelper(ZelvoAppEngine& engine, QWidget* parent)
+    : HelperWidget(parent), m_page(new PreferencesPage(this, engine))
+{
+    setObjectName(QStringLiteral("PreferencesHelper"));
+    addPage(PAGE_ID, m_page);
+    m_page->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
+    showPage(PAGE_ID);
+    retranslateUi();
+}
+
+PreferencesHelper::~PreferencesHelper() = default;
+
+void PreferencesHelper::retranslateUi()
+{
+    setTitle(tr("Preferences"));
+    HelperWidget::retranslateUi();
+}
+
+QString PreferencesHelper::finishButtonText() const
+{
+    return tr("Close");
+}

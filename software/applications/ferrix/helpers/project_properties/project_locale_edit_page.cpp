@@ -1,0 +1,110 @@
+#include "helpers/project_properties/project_locale_edit_page.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "property_models/project_property_models.h"
+#include "ru_dev/commands/set_property_command.h"
+#include "widgets/card_styled_widget.h"
+#include "widgets/switch_control.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace project_locale_edit_page_detail {
+
+using SetLocaleCommand = SetPropertyCommand<ProjectProperties, LocaleData, const LocaleData&>;
+
+// The two orders the touch devices offer; the text is the Qt date pattern itself.
+const char* const DATE_FORMATS[] = {"dd/MM/yyyy", "MM/dd/yyyy"};
+
+LocaleData localeOf(const ProjectProperties* properties)
+{
+    return properties->locale;
+}
+
+void setLocaleOf(ProjectProperties* properties, const LocaleData& locale)
+{
+    properties->locale.twelveHourClock = locale.twelveHourClock;
+    properties->locale.dateFormat = locale.dateFormat;
+}
+
+} // namespace project_locale_edit_page_detail
+
+ProjectLocaleEditPage::ProjectLocaleEditPage(HelperWidget* helper, ZelvoAppEngine& engine)
+    : HelperPage(helper), m_engine(engine), m_localeModel(new LocalePropertyModel(this)),
+      m_header(new ZelvoHeaderLabel(this)), m_dateFormatLabel(new QLabel(this)), m_dateFormat(new QComboBox(this)),
+      m_clockLabel(new QLabel(this)), m_clock(new SwitchControl(this))
+{
+    using namespace project_locale_edit_page_detail;
+    setObjectName(QStringLiteral("projectLocaleEditPage"));
+    m_dateFormat->setObjectName(QStringLiteral("dateFormatCombo"));
+    m_clock->setObjectName(QStringLiteral("twelveHourClockSwitch"));
+    for (const char* format : DATE_FORMATS)
+        m_dateFormat->addItem(QLatin1String(format));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_dateFormatLabel);
+    layout->addWidget(m_dateFormat);
+    layout->addSpacerItem(createVerticalSpacer());
+    layout->addWidget(m_clockLabel);
+    layout->addWidget(m_clock, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    setFocusProxy(m_dateFormat);
+    setTabOrder(m_dateFormat, m_clock);
+
+    connect(m_dateFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_localeModel->setValue(LocalePropertyModel::DateFormat, m_dateFormat->itemText(index));
+    });
+    connect(m_clock, &QAbstractButton::toggled, this,
+            [this](bool on) { m_localeModel->setValue(LocalePropertyModel::Use12HourClock, on); });
+    connect(m_localeModel, &AbstractPropertyModel::valueChanged, this, [this] { showModel(); });
+    showModel();
+    retranslateUi();
+}
+
+ProjectLocaleEditPage::~ProjectLocaleEditPage() = default;
+
+void ProjectLocaleEditPage::retranslateUi()
+{
+    m_header->setTitle(tr("Date and time formats"));
+    m_header->setSubtitle(tr("Date and time formats affect all connected touch devices."));
+    m_dateFormatLabel->setText(tr("Choose the date format"));
+    m_clockLabel->setText(tr("Use 12 hour clock?"));
+    setFinishButtonText(tr("Commit"));
+}
+
+void ProjectLocaleEditPage::showModel()
+{
+    const LocaleData& locale = m_localeModel->locale();
+    const bool clockBlocked = m_clock->blockSignals(true);
+    m_clock->setChecked(locale.twelveHourClock);
+    m_clock->blockSignals(clockBlocked);
+    // A pattern the combo box does not offer selects nothing, and stays the model's.
+    const bool comboBlocked = m_dateFormat->blockSignals(true);
+    m_dateFormat->setCurrentIndex(m_dateFormat->findText(locale.dateFormat, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_dateFormat->blockSignals(comboBlocked);
+}
+
+void ProjectLocaleEditPage::pageEntered()
+{
+    const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+    m_localeModel->setLocale(properties ? properties->locale : LocaleData());
+}
+
+void ProjectLocaleEditPage::commit()
+{
+    if (UndoManager* undo = m_engine.undoManager())
+        undo->push(createSetLocaleCommand(m_localeModel->locale()));
+}
+
+ArchiveCommand* ProjectLocaleEditPage::createSetLocaleCommand(const LocaleData& locale)
+{
+    using namespace project_locale_edit_page_detail;
+    return new SetLocaleCommand(ProjectProperties::OBJECT_ID, locale, &localeOf, &setLocaleOf, tr("Set Locale"));
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <functional>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_gui.h"
+#include "appengine/zelvo_state_machine.h"
+#include "review_pictures.h"
+#include "tests/kit_test_support.h"
+
+// Opens a helper from the main window's main menu as a user does, and drives it from inside
+// its own event loop, which runs until the helper closes.
+namespace helper_gui_driver {
+
+inline ZelvoApp& app()
+{
+    return *ZelvoApp::applicationInstance;
+}
+
+inline ZelvoGui& window()
+{
+    return *app().mainWindow();
+}
+
+inline void deliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main window as large as a 1600 x 1000 screen at the scale of the run.
+inline void showWindowForPictures()
+{
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    window().resize(int(1600 / scale), int(1000 / scale));
+}
+
+inline void click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    ASSERT_TRUE(widget->isEnabled()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QCoreApplication::processEvents();
+}
+
+// Picks the combo box item with the text by keyboard, as a user does with a closed list.
+inline void chooseByKeyboard(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int target = combo->findText(text);
+    ASSERT_GE(target, 0) << text.toStdString();
+    combo->setFocus(Qt::TabFocusReason);
+    if (combo->currentIndex() < 0)
+        QTest::keyClick(combo, Qt::Key_Home);
+    // Each key moves one item; a list the keys do not move fails below, not in a loop.
+    for (int i = 0; i < combo->count() && combo->currentIndex() < target; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    for (int i = 0; i < combo->count() && combo->currentIndex() > target; ++i)
+        QTest::keyClick(combo, Qt::Key_Up);
+    ASSERT_EQ(combo->currentIndex(), target);
+}
+
+// A picture of the whole window (the helper lies over it) under the theme's name.
+inline void picture(const QString& name)
+{
+    // A new theme reaches the widgets through posted polish events.
+    deliverPosted();
+    QCoreApplication::processEvents();
+    const QString theme = QApplication::palette().window().color().lightness() > 128 ? QStringLiteral("light")
+                                                                                   : QStringLiteral("dark");
+    korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, theme));
+}
+
+// Clicks the action's entry in the main menu; drive runs once the helper of the type is
+// shown. A helper that drive leaves open is cancelled, so a failed step never hangs the run.
+// True when the helper was driven and has closed.
+template <class Helper>
+bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
+{
+    QMenu* menu = window().mainMenu();
+    if (!menu || !entry || !menu->actions().contains(entry) || !entry->isVisible() || !entry->isEnabled())
+        return false;
+    menu->popup(window().mapToGlobal(QPoint(20, 40)));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    korvel::test::saveReviewPicture(menu, kit_test::pictureName(QStringLiteral("main_menu"), QStringLiteral("window")));
+    const auto shown = [] () -> Helper* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            for (Helper* helper : widget->findChildren<Helper*>()) {
+                if (helper->isVisible())
+                    return helper;
+            }
+        }
+        return nullptr;
+    };
+    bool driven = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        Helper* helper = shown();
+        if (!helper || driven)
+            return;
+        driven = true;
+        poll.stop();
+        drive(*helper);
+        if (helper->isVisible())
+            helper->reject();
+        if (helper->isVisible())
+            helper->QDialog::reject();
+    });
+    poll.start(0);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    const bool closed = QTest::qWaitFor([&] { return driven && !shown(); }, 20000);
+    poll.stop();
+    deliverPosted();
+    return driven && closed;
+}
+
+} // namespace helper_gui_driver

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include "appengine/zelvo_preferences.h"
+#include "helper_gui_driver.h"
+#include "helpers/preferences/preferences_helper.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "korvel_widgets/input/natural_time_edit_widget.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "project/edition_constants.h"
+#include "widgets/switch_control.h"
+
+namespace preferences_helper_gui_test {
+namespace {
+
+using namespace helper_gui_driver;
+
+ZelvoPreferences& preferences()
+{
+    return *app().engine()->preferences();
+}
+
+// What the test's own settings hold under a key, as the next start reads it.
+QVariant storedSetting(const char* key)
+{
+    return VersionedSettings::instance().value(QLatin1String(key));
+}
+
+class PreferencesHelperGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        showWindowForPictures();
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        m_theme = preferences().value(ZelvoPreferences::Theme);
+        m_fade = preferences().value(ZelvoPreferences::DefaultFadeTime);
+        // The test's translations mark each text with its language.
+        ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n_test"));
+        app().installTranslations();
+    }
+    void TearDown() override
+    {
+        preferences().setValue(ZelvoPreferences::Language, QString());
+        // The application's own theme, applied again as the preference changes back.
+        preferences().setValue(ZelvoPreferences::Theme, m_theme);
+        preferences().setValue(ZelvoPreferences::DefaultFadeTime, m_fade);
+        ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n"));
+        app().installTranslations();
+        deliverPosted();
+    }
+
+    QVariant m_theme;
+    QVariant m_fade;
+};
+
+// Every choice is stored in the settings at once and the application follows it: the
+// palette and the theme command for the theme, every text for the language.
+TEST_F(PreferencesHelperGuiTest, AChoiceIsStoredAtOnceAndTheApplicationFollowsIt)
+{
+    preferences().setValue(ZelvoPreferences::Theme, QStringLiteral("dark"));
+    // A language the list does not offer selects none.
+    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("de"));
+    ASSERT_EQ(app().uiText(2), QStringLiteral("Save Project [de]"));
+
+    const bool ran = runFromMainMenu<PreferencesHelper>(KorvelApp::preferencesAction, [&](PreferencesHelper& helper) {
+        PreferencesPropertyWidget& widget = *helper.preferencesPage()->preferencesWidget();
+        EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Preferences"));
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Close"));
+        EXPECT_FALSE(helper.cancelButton()->isVisible());
+        EXPECT_EQ(widget.themeCombo()->currentText(), QStringLiteral("Dark"));
+        EXPECT_EQ(widget.languageCombo()->currentIndex(), -1);
+        EXPECT_EQ(widget.fadeTimeEdit()->time(), ZelvoPreferences::DEFAULT_FADE_TIME_MS);
+        EXPECT_EQ(widget.betaSwitch()->isVisibleTo(&widget), !EditionConstants::notificationFeedUrl().isEmpty())
+            << "the beta question needs a release feed";
+        picture(QStringLiteral("preferences_page"));
+
+        chooseByKeyboard(widget.themeCombo(), QStringLiteral("Light"));
+        EXPECT_EQ(storedSetting("Preference/System/Theme").toString(), QStringLiteral("light"));
+        EXPECT_GT(QApplication::palette().window().color().lightness(), 128) << "the light palette is applied";
+        EXPECT_EQ(window().themeToggleAction()->text(), QStringLiteral("Switch to Dark Theme"));
+
+        chooseByKeyboard(widget.languageCombo(), QStringLiteral("English (United States)"));
+        EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QStringLiteral("en-US"));
+        EXPECT_EQ(app().uiText(2), QStringLiteral("Save Project [en_US]"));
+        EXPECT_EQ(KorvelApp::saveAction->text(), QStringLiteral("Save Project [en_US]"));
+        chooseByKeyboard(widget.languageCombo(), QStringLiteral("Use system setting"));
+        EXPECT_EQ(storedSetting("Preference/System/Language").toString(), QString()) << "the system's language";
+        EXPECT_EQ(preferences().value(ZelvoPreferences::Language).toString(), QString());
+        picture(QStringLiteral("preferences_page"));
+
+        NaturalTimeEditWidget* fade = widget.fadeTimeEdit();
+        fade->setFocus(Qt::TabFocusReason);
+        fade->selectAll();
+        QTest::keyClicks(fade, QStringLiteral("1.5"));
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(storedSetting("Preference/Scenes/DefaultFadeTime").toLongLong(), 1500);
+    EXPECT_EQ(preferences().defaultFadeTimeMs(), 1500);
+    EXPECT_EQ(storedSetting("Preference/System/Theme").toString(), QStringLiteral("light")) << "Close keeps them";
+}
+
+} // namespace
+} // namespace preferences_helper_gui_test
