@@ -17,6 +17,8 @@ QDoubleSpinBox* percentSpinBox(double minimum, QWidget* parent)
     spinBox->setSingleStep(1);
     spinBox->setDecimals(2);
     spinBox->setSuffix(QStringLiteral("%"));
+    // As wide with its unit as without it, when a row shows no level.
+    spinBox->setMinimumWidth(spinBox->sizeHint().width());
     return spinBox;
 }
 

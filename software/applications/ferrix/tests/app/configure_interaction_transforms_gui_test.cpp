@@ -12,6 +12,7 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
+#include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -154,6 +155,21 @@ void clickSegment(SegmentedControl* control, int index)
     QApplication::processEvents();
 }
 
+// The middle of a card's action button on the card's middle line; null when it has none.
+QPoint actionCentre(const CardStyle& card, const QSize& size, int action)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < size.width(); ++x) {
+        if (ZelvoStyle::hitTestRowAction(card, QPoint(x, size.height() / 2)).first == action) {
+            if (first == -1)
+                first = x;
+            last = x;
+        }
+    }
+    return first == -1 ? QPoint() : QPoint((first + last) / 2, size.height() / 2);
+}
+
 int segmentWithText(const SegmentedControl* control, const QString& text)
 {
     for (int index = 0; index < control->count(); ++index)
@@ -272,7 +288,11 @@ protected:
     void SetUp() override
     {
         app().setQuitOnLastWindowClosed(false);
-        window().resize(1280, 860);
+        // On the screen whole, so that the pointer reaches every card (at scale 2 the
+        // screen is smaller than the window the other tests use).
+        const QRect room = window().screen()->availableGeometry();
+        window().move(room.topLeft());
+        window().resize(QSize(1280, 860).boundedTo(room.size()));
         ASSERT_TRUE(kit_test::showActive(&window()));
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
@@ -380,8 +400,9 @@ protected:
         InteractionTransformCardButton* card = helper.summaryPage()->transformCard();
         ASSERT_TRUE(card->isVisible());
         ASSERT_TRUE(card->isEnabled());
-        if (helper.editor()->sourceValueType() != helper.editor()->sinkValueType())
+        if (helper.editor()->sourceValueType() != helper.editor()->sinkValueType()) {
             EXPECT_FALSE(helper.finishButton()->isEnabled()) << "the ends differ in type";
+        }
         clickCentre(card);
         ASSERT_EQ(helper.currentPageId(), Helper::TransformPage);
     }
@@ -500,28 +521,31 @@ std::vector<TransformCase> transformCases()
              clickSegment(advance.contentControl(), 2);
              ASSERT_TRUE(advance.subsetWidget()->isVisible());
              picture(QStringLiteral("transform_scene_advance_custom"));
-             // Noon (1), Dawn (2), Dusk (3) by number; Dawn leaves through its card's action.
+             // Noon (1), Dawn (2), Dusk (3) by number; Noon leaves through its card's action.
              const QList<ObjectCard*> chosen = advance.subsetWidget()->chosenCards();
              ASSERT_EQ(chosen.size(), 3);
+             EXPECT_EQ(chosen[0]->objectId(), NOON);
              EXPECT_EQ(chosen[1]->objectId(), DAWN);
              // The card offers its action while the pointer is over it.
-             QTest::mouseMove(chosen[1], chosen[1]->rect().center());
+             QTest::mouseMove(chosen[0], chosen[0]->rect().center());
              QApplication::processEvents();
-             const CardStyle card = chosen[1]->filledCardStyle();
-             QPoint onAction;
-             for (int x = chosen[1]->width() - 1; x >= 0 && onAction.isNull(); --x)
-                 if (ZelvoStyle::hitTestRowAction(card, QPoint(x, chosen[1]->height() / 2)).first != -1)
-                     onAction = QPoint(x, chosen[1]->height() / 2);
-             ASSERT_FALSE(onAction.isNull());
-             QTest::mouseMove(chosen[1], onAction);
-             QTest::mouseClick(chosen[1], Qt::LeftButton, {}, onAction);
+             if (chosen[0]->underMouse()) {
+                 const QPoint onAction = actionCentre(chosen[0]->filledCardStyle(), chosen[0]->size(), 0);
+                 ASSERT_FALSE(onAction.isNull());
+                 QTest::mouseMove(chosen[0], onAction);
+                 QTest::mouseClick(chosen[0], Qt::LeftButton, {}, onAction);
+             } else {
+                 // With a scale factor the offscreen platform does not track the pointer's
+                 // enter, so the hover-only button is pressed through the card's handler.
+                 chosen[0]->triggerCardAction(0);
+             }
              QApplication::processEvents();
          },
          [](const Def& d) {
              const auto& advance = as<SceneAdvanceTransformDefinition>(d);
              EXPECT_EQ(advance.mode, 1);
              EXPECT_EQ(advance.content, 2);
-             EXPECT_EQ(advance.ids, (std::vector<uint32_t>{NOON, DUSK}));
+             EXPECT_EQ(advance.ids, (std::vector<uint32_t>{DAWN, DUSK}));
          }},
         {"transform_scene_match", "Scene match", activeScene(), suppressSchedule(),
          SceneEqualityTransformDefinition::TYPE_NUMBER, "Edit the Scene match properties",
@@ -763,12 +787,8 @@ TEST_F(ConfigureInteractionTransformsGuiTest, CancelOnThePropertiesPageKeepsTheT
         // Opened again through the card's edit action: a fresh copy shows the stored value,
         // and Finish applies the change, which the card then summarises.
         InteractionTransformCardButton* card = helper.summaryPage()->transformCard();
-        const CardStyle filled = card->filledCardStyle();
-        QPoint onEdit;
-        for (int x = 0; x < card->width() && onEdit.isNull(); ++x)
-            if (ZelvoStyle::hitTestRowAction(filled, QPoint(x, card->height() / 2)).first
-                == InteractionTransformCardButton::EditAction)
-                onEdit = QPoint(x, card->height() / 2);
+        const QPoint onEdit =
+            actionCentre(card->filledCardStyle(), card->size(), InteractionTransformCardButton::EditAction);
         ASSERT_FALSE(onEdit.isNull());
         QTest::mouseClick(card, Qt::LeftButton, {}, onEdit);
         QApplication::processEvents();
