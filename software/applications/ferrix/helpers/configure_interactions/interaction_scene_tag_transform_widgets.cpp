@@ -68,11 +68,29 @@ void mappingLayout(QWidget* widget, ZelvoSubtitleLabel* subtitle, QWidget* cards
     layout->setColumnStretch(1, 1);
 }
 
-void setUpCardList(DraggableCardListView* cards)
+// The cards of the drag model beside the numbered list, under the explanation.
+void buildMapping(QWidget* widget, const QString& kind, ZelvoSubtitleLabel* subtitle, DraggableCardListView* cards,
+                  QAbstractItemModel* dragModel, TransformLookupListView* numbered, TransformLookupModel* lookup)
 {
+    widget->setObjectName(kind + QStringLiteral("LookupTransformWidget"));
+    cards->setObjectName(kind + QStringLiteral("CardList"));
+    numbered->setObjectName(kind + QStringLiteral("NumberedList"));
     auto* delegate = new ZelvoItemDelegate(cards);
     delegate->card.kind = CardStyle::Row;
     cards->setItemDelegate(delegate);
+    cards->setModel(dragModel);
+    numbered->setModel(lookup);
+    mappingLayout(widget, subtitle, cards, numbered);
+}
+
+// The definition's list in the numbered list; both lists usable only in scope.
+void showMapping(const SceneLookupTransformDefinition* definition, TransformLookupModel* lookup, QWidget* cards,
+                 QWidget* numbered, bool inScope)
+{
+    lookup->setObjectIds(definition ? std::vector<Archive::ObjectId>(definition->ids.begin(), definition->ids.end())
+                                    : std::vector<Archive::ObjectId>());
+    cards->setEnabled(inScope);
+    numbered->setEnabled(inScope);
 }
 
 } // namespace interaction_scene_tag_transform_widgets_detail
@@ -340,13 +358,7 @@ SceneLookupTransformWidget::SceneLookupTransformWidget(ZelvoAppEngine& engine, Q
     , m_cards(new DraggableCardListView(this))
     , m_numbered(new SceneLookupListView(this))
 {
-    setObjectName(QStringLiteral("sceneLookupTransformWidget"));
-    m_cards->setObjectName(QStringLiteral("sceneCardList"));
-    m_numbered->setObjectName(QStringLiteral("sceneNumberedList"));
-    setUpCardList(m_cards);
-    m_cards->setModel(m_dragModel);
-    m_numbered->setModel(m_lookup);
-    mappingLayout(this, m_subtitle, m_cards, m_numbered);
+    buildMapping(this, QStringLiteral("scene"), m_subtitle, m_cards, m_dragModel, m_numbered, m_lookup);
     connect(m_lookup, &SceneLookupModel::sceneIdsChanged, this, [this](const std::vector<Archive::ObjectId>& ids) {
         if (m_definition)
             m_definition->ids.assign(ids.begin(), ids.end());
@@ -363,10 +375,7 @@ void SceneLookupTransformWidget::loadTransform(InteractionBindingEditor& editor)
     m_definition = std::dynamic_pointer_cast<SceneLookupTransformDefinition>(editor.pendingTransform());
     const int32_t space = providerOf(editor.binding().targetKey(), SPACE_ARRAY);
     m_filter->setSceneFilter(space);
-    m_lookup->setObjectIds(m_definition ? std::vector<Archive::ObjectId>(m_definition->ids.begin(), m_definition->ids.end())
-                                        : std::vector<Archive::ObjectId>());
-    m_cards->setEnabled(space != -1);
-    m_numbered->setEnabled(space != -1);
+    showMapping(m_definition.get(), m_lookup, m_cards, m_numbered, space != -1);
 }
 
 TagLookupTransformWidget::TagLookupTransformWidget(ZelvoAppEngine& engine, QWidget* parent)
@@ -378,13 +387,7 @@ TagLookupTransformWidget::TagLookupTransformWidget(ZelvoAppEngine& engine, QWidg
     , m_cards(new DraggableCardListView(this))
     , m_numbered(new TagLookupListView(this))
 {
-    setObjectName(QStringLiteral("tagLookupTransformWidget"));
-    m_cards->setObjectName(QStringLiteral("tagCardList"));
-    m_numbered->setObjectName(QStringLiteral("tagNumberedList"));
-    setUpCardList(m_cards);
-    m_cards->setModel(m_dragModel);
-    m_numbered->setModel(m_lookup);
-    mappingLayout(this, m_subtitle, m_cards, m_numbered);
+    buildMapping(this, QStringLiteral("tag"), m_subtitle, m_cards, m_dragModel, m_numbered, m_lookup);
     connect(m_lookup, &TagLookupModel::tagIdsChanged, this, [this](const std::vector<Archive::ObjectId>& ids) {
         if (m_definition)
             m_definition->ids.assign(ids.begin(), ids.end());
@@ -402,8 +405,5 @@ void TagLookupTransformWidget::loadTransform(InteractionBindingEditor& editor)
     const int32_t tagSet = providerOf(editor.binding().targetKey(), TAG_SET_ARRAY);
     const QModelIndex root = tagSet == -1 ? QModelIndex() : m_dragModel->mapFromSource(m_sorted->indexOfTagSet(tagSet));
     m_cards->setRootIndex(root);
-    m_lookup->setObjectIds(m_definition ? std::vector<Archive::ObjectId>(m_definition->ids.begin(), m_definition->ids.end())
-                                        : std::vector<Archive::ObjectId>());
-    m_cards->setEnabled(root.isValid());
-    m_numbered->setEnabled(root.isValid());
+    showMapping(m_definition.get(), m_lookup, m_cards, m_numbered, root.isValid());
 }

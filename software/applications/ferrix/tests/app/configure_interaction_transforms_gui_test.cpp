@@ -53,6 +53,7 @@
 #include "tags/tag_set.h"
 #include "tags/tag_set_kinds.h"
 #include "tests/kit_test_support.h"
+#include "helper_gui_driver.h"
 #include "widgets/control/control_context_widget.h"
 #include "widgets/draggable_card_list_view.h"
 #include "widgets/object_id_subset_widget.h"
@@ -81,21 +82,9 @@ constexpr Archive::ObjectId SPRING = 11;
 constexpr Archive::ObjectId SUMMER = 10;
 constexpr Archive::ObjectId AUTUMN = 12;
 
-ZelvoApp& app()
-{
-    return *ZelvoApp::applicationInstance;
-}
-
-ZelvoGui& window()
-{
-    return *app().mainWindow();
-}
-
-void deliverPosted()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using helper_gui_driver::app;
+using helper_gui_driver::deliverPosted;
+using helper_gui_driver::window;
 
 template <class T>
 void addObject(Archive::ObjectId id, T* object)
@@ -187,20 +176,6 @@ void typeInto(QAbstractSpinBox* spinBox, const QString& text)
     QTest::keyClicks(spinBox, text);
     QTest::keyClick(spinBox, Qt::Key_Tab);
     QApplication::processEvents();
-}
-
-// Steps through the combo's entries with the arrow keys until the one with the text.
-void chooseInCombo(QComboBox* combo, const QString& text)
-{
-    ASSERT_TRUE(combo->isEnabled());
-    ASSERT_NE(combo->findText(text), -1) << text.toStdString();
-    combo->setFocus(Qt::TabFocusReason);
-    if (combo->currentIndex() > combo->findText(text))
-        QTest::keyClick(combo, Qt::Key_Home);
-    for (int step = 0; step <= combo->count() && combo->currentText() != text; ++step)
-        QTest::keyClick(combo, Qt::Key_Down);
-    QApplication::processEvents();
-    ASSERT_EQ(combo->currentText(), text);
 }
 
 QModelIndex rowWithText(QAbstractItemView* view, const QString& text)
@@ -360,29 +335,14 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(control)).center());
         QApplication::processEvents();
         CardButton* card = control->card(ControlContextWidget::InteractionsCard);
-        bool driven = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            Helper* helper = nullptr;
-            for (QWidget* widget : QApplication::allWidgets())
-                if (auto* found = qobject_cast<Helper*>(widget); found && found->isVisible())
-                    helper = found;
-            if (!helper || driven)
-                return;
-            driven = true;
-            poll.stop();
-            step(*helper);
-            if (helper->isVisible())
-                helper->done(QDialog::Rejected);
-        });
-        poll.start(5);
-        clickCentre(card);
-        QElapsedTimer deadline;
-        deadline.start();
-        while (!driven && deadline.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        deliverPosted();
-        ASSERT_TRUE(driven) << "the helper opened";
+        // A step that stopped half-way leaves the helper open: it closes without asking.
+        const auto closing = [&](Helper& helper) {
+            step(helper);
+            if (helper.isVisible())
+                helper.done(QDialog::Rejected);
+        };
+        EXPECT_TRUE(helper_gui_driver::driveWhenShown<Helper>([&] { clickCentre(card); }, closing))
+            << "the helper opened and closed";
     }
 
     // A new binding between the two ends, then its transform card: the choice of transforms.
@@ -552,7 +512,7 @@ std::vector<TransformCase> transformCases()
          [](Helper&, W& w) {
              auto& match = as<SceneEqualityTransformWidget>(w);
              EXPECT_EQ(match.sceneCombo()->currentIndex(), -1);
-             chooseInCombo(match.sceneCombo(), QStringLiteral("Dusk"));
+             helper_gui_driver::chooseByKeyboard(match.sceneCombo(), QStringLiteral("Dusk"));
          },
          [](const Def& d) { EXPECT_EQ(as<SceneEqualityTransformDefinition>(d).id, DUSK); }},
         {"transform_scene_mapping", "Mapping", daliScene(), activeScene(), SceneLookupTransformDefinition::TYPE_NUMBER,
@@ -642,7 +602,7 @@ std::vector<TransformCase> transformCases()
              clickSegment(pair.modeControl(0), 1);
              EXPECT_TRUE(pair.objectCombo(0)->isEnabled());
              clickSegment(pair.modeControl(1), 1);
-             chooseInCombo(pair.objectCombo(1), QStringLiteral("Dusk"));
+             helper_gui_driver::chooseByKeyboard(pair.objectCombo(1), QStringLiteral("Dusk"));
          },
          [](const Def& d) {
              const auto& pair = as<ScenePairTransformDefinition>(d);
@@ -667,7 +627,7 @@ std::vector<TransformCase> transformCases()
          }},
         {"transform_tag_match", "Matches", activeTag(), suppressSchedule(), TagEqualityTransformDefinition::TYPE_NUMBER,
          "Edit the Matches properties",
-         [](Helper&, W& w) { chooseInCombo(as<TagEqualityTransformWidget>(w).tagCombo(), QStringLiteral("Summer")); },
+         [](Helper&, W& w) { helper_gui_driver::chooseByKeyboard(as<TagEqualityTransformWidget>(w).tagCombo(), QStringLiteral("Summer")); },
          [](const Def& d) { EXPECT_EQ(as<TagEqualityTransformDefinition>(d).id, SUMMER); }},
         {"transform_tag_level", "Level", activeTag(), intensity(), TagFractionTransformDefinition::TYPE_NUMBER,
          "Edit the Level properties",
