@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "naming/object_names.h"
+
 void OrderedSubsetOfObjectIds::setIds(std::vector<Archive::ObjectId> ids, std::vector<Archive::ObjectId> subset)
 {
     m_ids = std::move(ids);
@@ -62,4 +64,14 @@ QString CachingNameLookup::name(Archive::ObjectId id)
     if (found != m_names.end())
         return found->second;
     return m_names.emplace(id, lookupName(id)).first->second;
+}
+
+QString SceneNameLookup::lookupName(Archive::ObjectId id)
+{
+    return ObjectNames::sceneName(id);
+}
+
+QString TagNameLookup::lookupName(Archive::ObjectId id)
+{
+    return ObjectNames::tagName(id);
 }

@@ -72,3 +72,18 @@ protected:
 private:
     std::map<Archive::ObjectId, QString> m_names;
 };
+
+// Scene names without their number: "Off" for an off scene, the type and number for an
+// unnamed one.
+class SceneNameLookup : public CachingNameLookup
+{
+protected:
+    QString lookupName(Archive::ObjectId id) override;
+};
+
+// Tag names.
+class TagNameLookup : public CachingNameLookup
+{
+protected:
+    QString lookupName(Archive::ObjectId id) override;
+};

@@ -248,7 +248,7 @@ TEST_F(ConfigureInteractionBindingsHelperTest, EndsChosenThroughThePagesAreCheck
     EXPECT_FALSE(helper->finishButton()->isEnabled());
     picture(QStringLiteral("summary_cannot_connect"));
 
-    // A tag set's active tag has a transform that fits, which this helper does not offer yet.
+    // A tag set's active tag reaches a level through a transform, chosen from the card.
     choose(false, {QStringLiteral("Active Tag")});
     ASSERT_EQ(current(), Helper::BindingSummaryPage) << "one tag set: straight back";
     EXPECT_EQ(editor().binding().sourceKey(), activeTag());
@@ -256,8 +256,8 @@ TEST_F(ConfigureInteractionBindingsHelperTest, EndsChosenThroughThePagesAreCheck
     choose(true, {QStringLiteral("Intensity Master"), QStringLiteral("Lobby 10")});
     EXPECT_TRUE(summary().transformCard()->isVisible());
     EXPECT_EQ(summary().transformCard()->text(), QStringLiteral("Edit the properties for Tag to Level..."));
-    EXPECT_FALSE(summary().transformCard()->isEnabled());
-    EXPECT_FALSE(summary().transformCard()->toolTip().isEmpty()) << "says why it is off";
+    EXPECT_TRUE(summary().transformCard()->isEnabled());
+    EXPECT_TRUE(summary().transformCard()->toolTip().isEmpty());
     EXPECT_FALSE(summary().errorLabel()->isVisible());
     EXPECT_FALSE(helper->finishButton()->isEnabled());
     picture(QStringLiteral("summary_transform_needed"));
@@ -374,9 +374,9 @@ TEST_F(ConfigureInteractionBindingsHelperTest, EditingReplacesTheBindingAndCance
     EXPECT_EQ(card->text(), QStringLiteral("Flip"));
     EXPECT_EQ(card->cardStyle().subtitle, transformDescriptionText(flip));
     EXPECT_FALSE(card->cardStyle().has(CardStyle::Arrow));
-    // Without a transform properties page the card offers only to remove the transform.
-    ASSERT_EQ(card->cardStyle().actions.size(), 1);
-    EXPECT_EQ(card->cardStyle().actions.front().id, InteractionTransformCardButton::DeleteAction);
+    // The card edits the transform's properties and removes the transform.
+    ASSERT_EQ(card->cardStyle().actions.size(), 2);
+    EXPECT_EQ(card->cardStyle().actions.back().id, InteractionTransformCardButton::DeleteAction);
     picture(QStringLiteral("summary_editing_with_transform"));
     click(helper->cancelButton());
     EXPECT_EQ(current(), Helper::BindingsListPage);
@@ -463,12 +463,9 @@ TEST_F(ConfigureInteractionBindingsHelperTest, AddOnAFullProjectSaysSoAndStaysOn
     EXPECT_EQ(current(), Helper::BindingsListPage);
 }
 
-TEST_F(ConfigureInteractionBindingsHelperTest, TransformPagesAddedLaterAreReachedFromTheTransformCard)
+TEST_F(ConfigureInteractionBindingsHelperTest, TheTransformCardLeadsToTheChoiceAndItsEditActionToTheProperties)
 {
     open();
-    auto* choice = new HelperPage(helper.get());
-    auto* properties = new HelperPage(helper.get());
-    helper->addTransformPages(choice, properties);
     clickAction(ObjectViewWidget::AddAction);
     choose(false, {QStringLiteral("Push Button")});
     choose(true, {QStringLiteral("Intensity Master"), QStringLiteral("Lobby 2")});
@@ -480,9 +477,9 @@ TEST_F(ConfigureInteractionBindingsHelperTest, TransformPagesAddedLaterAreReache
     ASSERT_EQ(current(), Helper::TransformPage);
     EXPECT_EQ(helper->page(Helper::TransformPage)->buttonMask(), HelperNavigationMask(HelperNavigation::Back));
 
-    // Library entry 1 is the level toggle; the properties page follows, and its Finish
-    // returns to the summary with the transform in place.
-    helper->onTransformActivated(1);
+    // The level toggle; the properties page follows, and its Finish returns to the summary
+    // with the transform in place.
+    clickRow(QStringLiteral("Toggle"));
     ASSERT_EQ(current(), Helper::TransformPropertiesPage);
     ASSERT_TRUE(editor().binding().transform());
     EXPECT_EQ(editor().binding().transform()->typeNumber(), FractionPairTransformDefinition::TYPE_NUMBER);

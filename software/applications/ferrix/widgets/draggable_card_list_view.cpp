@@ -2,6 +2,21 @@
 
 #include <QtGui/QDrag>
 
+namespace draggable_card_list_view_detail {
+
+DraggableCardListView::DragRunner& dragRunner()
+{
+    static DraggableCardListView::DragRunner runner;
+    return runner;
+}
+
+} // namespace draggable_card_list_view_detail
+
+void DraggableCardListView::setDragRunner(DragRunner runner)
+{
+    draggable_card_list_view_detail::dragRunner() = std::move(runner);
+}
+
 DraggableCardListView::DraggableCardListView(QWidget* parent) : QListView(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -27,6 +42,9 @@ void DraggableCardListView::startDrag(Qt::DropActions)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (const DragRunner& runner = draggable_card_list_view_detail::dragRunner())
+        runner(*drag, Qt::CopyAction, Qt::CopyAction);
+    else
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
     delete drag;
 }

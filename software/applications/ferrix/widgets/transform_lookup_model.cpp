@@ -1,6 +1,7 @@
 #include "widgets/transform_lookup_model.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "archive/archive_access.h"
 #include "widgets/zelvo_mime_data.h"
@@ -30,6 +31,21 @@ QVariant TransformLookupModel::data(const QModelIndex&, int) const
 Qt::ItemFlags TransformLookupModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+}
+
+bool TransformLookupModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this || index.row() >= rowCount())
+        return false;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    // -1 and its unsigned spelling both mean an empty slot.
+    if (!ok || number < -1 || number > qlonglong(UINT32_MAX))
+        return false;
+    m_objectIds[size_t(index.row())] = number == -1 ? Archive::INVALID_OBJECT : Archive::ObjectId(uint32_t(number));
+    emit dataChanged(index, index);
+    emit objectIdsChanged(m_objectIds);
+    return true;
 }
 
 QStringList TransformLookupModel::mimeTypes() const

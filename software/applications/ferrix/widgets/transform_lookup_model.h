@@ -24,6 +24,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The edit role with an unsigned 32-bit id (INVALID_OBJECT empties the slot); anything
+    // else is refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QStringList mimeTypes() const override;
     Qt::DropActions supportedDropActions() const override;
     // Overwrites slots from the row dropped on (or its item's row) with the dropped ids,

@@ -5,6 +5,7 @@
 #include "helpers/configure_interactions/interaction_binding_summary_page.h"
 #include "helpers/configure_interactions/interaction_bindings_list_page.h"
 #include "helpers/configure_interactions/interaction_property_pages.h"
+#include "helpers/configure_interactions/interaction_transform_pages.h"
 #include "interactions/interaction_transform_library.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 
@@ -31,7 +32,7 @@ ConfigureInteractionBindingsHelper::ConfigureInteractionBindingsHelper(ZelvoAppE
     createBindingsListPage();
     createBindingSummaryPage();
     createPropertyPages();
-    addTransformPages(nullptr, nullptr);
+    createTransformPages();
     connect(m_editor.get(), &InteractionBindingEditor::editStarted, this, [this] { showPage(BindingSummaryPage); });
     connect(m_editor.get(), &InteractionBindingEditor::error, this,
             [this](const QString& message) { showMessage(this, message, QString(), tr("Ok")); });
@@ -85,6 +86,15 @@ void ConfigureInteractionBindingsHelper::createPropertyPages()
     addPage(PropertyInstancePage, m_instancePage);
     connect(m_instancePage, &InteractionPropertyInstancePage::propertyProviderActivated, this,
             &ConfigureInteractionBindingsHelper::useKey);
+}
+
+void ConfigureInteractionBindingsHelper::createTransformPages()
+{
+    m_transformPage = new InteractionTransformPage(this, *m_editor);
+    connect(m_transformPage, &InteractionTransformPage::transformActivated, this,
+            &ConfigureInteractionBindingsHelper::onTransformActivated);
+    m_transformPropertiesPage = new InteractionTransformPropertiesPage(this, *m_engine, *m_editor);
+    addTransformPages(m_transformPage, m_transformPropertiesPage);
 }
 
 void ConfigureInteractionBindingsHelper::addTransformPages(HelperPage* choice, HelperPage* properties)

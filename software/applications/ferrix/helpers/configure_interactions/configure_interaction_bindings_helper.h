@@ -14,6 +14,8 @@ class InteractionBindingSummaryPage;
 class InteractionPropertyInstancePage;
 class InteractionPropertyPage;
 class InteractionPropertyProviderPage;
+class InteractionTransformPage;
+class InteractionTransformPropertiesPage;
 class ZelvoAppEngine;
 
 // The position of an entry in the engine's InteractionTransformLibrary.
@@ -26,9 +28,7 @@ using InteractionTransformId = quint64;
 // project step "Configure Interactions", Cancel rolls it all back (asking first).
 //
 // Transform pages: the page that chooses a transform (TransformPage) and the page that
-// edits its properties (TransformPropertiesPage) are added by addTransformPages. Until
-// they are, the summary page offers no transform choice and no editing of a transform's
-// properties, only removing a transform that a stored binding has.
+// edits its properties (TransformPropertiesPage), registered through addTransformPages.
 class ConfigureInteractionBindingsHelper : public HelperWidget
 {
     Q_OBJECT
@@ -67,11 +67,14 @@ public:
     InteractionPropertyPage* propertyPage() const { return m_propertyPage; }
     InteractionPropertyProviderPage* providerPage() const { return m_providerPage; }
     InteractionPropertyInstancePage* instancePage() const { return m_instancePage; }
+    InteractionTransformPage* transformPage() const { return m_transformPage; }
+    InteractionTransformPropertiesPage* transformPropertiesPage() const { return m_transformPropertiesPage; }
 
 private:
     void createBindingsListPage();
     void createBindingSummaryPage();
     void createPropertyPages();
+    void createTransformPages();
     void chooseEnd(InteractionPropertyAccessor accessor);
     void onPropertyActivated(const QUuid& propertyId);
     void onProviderActivated(const InteractionPropertyProvider& provider);
@@ -90,4 +93,6 @@ private:
     InteractionPropertyPage* m_propertyPage = nullptr;
     InteractionPropertyProviderPage* m_providerPage = nullptr;
     InteractionPropertyInstancePage* m_instancePage = nullptr;
+    InteractionTransformPage* m_transformPage = nullptr;
+    InteractionTransformPropertiesPage* m_transformPropertiesPage = nullptr;
 };

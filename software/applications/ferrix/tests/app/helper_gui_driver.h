@@ -84,19 +84,12 @@ inline void picture(const QString& name)
     korvel::test::saveReviewPicture(&window(), kit_test::pictureName(name, theme));
 }
 
-// Clicks the action's entry in the main menu; drive runs once the helper of the type is
+// Runs open (a user's click that shows a helper of the type); drive runs once the helper is
 // shown. A helper that drive leaves open is cancelled, so a failed step never hangs the run.
 // True when the helper was driven and has closed.
 template <class Helper>
-bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
+bool driveWhenShown(const std::function<void()>& open, const std::function<void(Helper&)>& drive)
 {
-    QMenu* menu = window().mainMenu();
-    if (!menu || !entry || !menu->actions().contains(entry) || !entry->isVisible() || !entry->isEnabled())
-        return false;
-    menu->popup(window().mapToGlobal(QPoint(20, 40)));
-    if (!QTest::qWaitForWindowExposed(menu))
-        return false;
-    korvel::test::saveReviewPicture(menu, kit_test::pictureName(QStringLiteral("main_menu"), QStringLiteral("window")));
     const auto shown = [] () -> Helper* {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             for (Helper* helper : widget->findChildren<Helper*>()) {
@@ -121,11 +114,26 @@ bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
             helper->QDialog::reject();
     });
     poll.start(0);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    open();
     const bool closed = QTest::qWaitFor([&] { return driven && !shown(); }, 20000);
     poll.stop();
     deliverPosted();
     return driven && closed;
+}
+
+// Clicks the action's entry in the main menu, then as driveWhenShown.
+template <class Helper>
+bool runFromMainMenu(QAction* entry, const std::function<void(Helper&)>& drive)
+{
+    QMenu* menu = window().mainMenu();
+    if (!menu || !entry || !menu->actions().contains(entry) || !entry->isVisible() || !entry->isEnabled())
+        return false;
+    menu->popup(window().mapToGlobal(QPoint(20, 40)));
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    korvel::test::saveReviewPicture(menu, kit_test::pictureName(QStringLiteral("main_menu"), QStringLiteral("window")));
+    return driveWhenShown<Helper>(
+        [&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center()); }, drive);
 }
 
 } // namespace helper_gui_driver
