@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
@@ -91,6 +92,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             ProjectPropertiesHelper helper(*engine, nullptr);
             helper.exec();
         });
+        connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
         connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);
