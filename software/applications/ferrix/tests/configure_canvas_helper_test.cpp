@@ -99,8 +99,11 @@ protected:
         ASSERT_EQ(current(), Helper::BrowseImage);
         configure_canvas_test::browseFor(helper->browsePage()->pathWidget(), file);
         click(helper->nextButton());
-        if (current() == Helper::ImageScale && realLength > 0)
+        // A line of 100 pixels standing for the real length.
+        if (current() == Helper::ImageScale && realLength > 0) {
+            helper->propertyModel()->setValue(Property::ScaleLine, QLineF(0, 0, 100, 0));
             helper->propertyModel()->setValue(Property::RealLength, realLength);
+        }
         if (current() == Helper::ImageScale)
             click(helper->nextButton());
         ASSERT_EQ(current(), Helper::ImageClip);
@@ -447,10 +450,12 @@ TEST_F(ConfigureCanvasHelperTest, ReviewPicturesOfTheFormTheBackgroundsAndTheBro
     picture(QStringLiteral("browse_chosen"));
     click(helper->cancelButton());
     setUnit(Korvel::LengthUnit::Millimeters);
-    addImage(plan, 4000);
+    addImage(plan, 1500);
     picture(QStringLiteral("backgrounds_one_image"));
-    addImage(other, 900);
-    helper->elementModel()->offsetElements(helper->elementModel()->selection(), QPointF(4200, 600));
+    addImage(other, 1000);
+    ProjectBackgroundElementModel& model = *helper->elementModel();
+    model.select(model.elementIdAt(1), BackgroundElementModel::ClearSelectionFirst | BackgroundElementModel::SelectAdd);
+    model.offsetElements(model.selection(), QPointF(4200, 600));
     picture(QStringLiteral("backgrounds_two_images"));
     helper->elementModel()->clearSelection();
     picture(QStringLiteral("backgrounds_no_selection"));

@@ -4,6 +4,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 #include "core/length_units.h"
 #include "helpers/configure_canvas/background_element_model.h"
@@ -28,6 +29,21 @@ void addQuestion(QVBoxLayout* layout, QLabel* question, QWidget* answer)
 {
     layout->addWidget(question, 0, Qt::AlignLeft);
     layout->addWidget(answer, 0, Qt::AlignLeft);
+}
+
+// The form in a frameless scroll area of the page's own colour: on a small window the
+// questions scroll, and the helper's buttons stay on screen.
+QScrollArea* scrolled(QWidget* form)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    area->setWidget(form);
+    area->setFocusProxy(form);
+    return area;
 }
 
 } // namespace canvas_properties_page_detail
@@ -199,7 +215,7 @@ CanvasPropertiesHelperPage::CanvasPropertiesHelperPage(HelperWidget* helper, Can
 
 CanvasPropertiesHelperPage::CanvasPropertiesHelperPage(HelperWidget* helper, ConfigureCanvasPropertyWidget* widget,
                                                        CanvasPropertyModel* canvasModel)
-    : TitledWidgetPage(helper, widget), m_widget(widget)
+    : TitledWidgetPage(helper, canvas_properties_page_detail::scrolled(widget)), m_widget(widget)
 {
     setObjectName(QStringLiteral("canvasPropertiesPage"));
     widget->setPropertyModel(canvasModel);
