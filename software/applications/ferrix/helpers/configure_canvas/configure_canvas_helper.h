@@ -51,6 +51,7 @@ public:
 private:
     void onEditStarted();
     void onPageChanged(HelperPageId id);
+    void finishTypedInput();
 
     ZelvoAppEngine* m_engine;
     BackgroundElementPropertyModel* m_propertyModel = nullptr;
