@@ -408,8 +408,9 @@ TEST_F(ConfigureCanvasHelperTest, TheBrowsePageStartsInThePicturesFolderThenAtTh
     field->browseAction()->trigger();
     QApplication::processEvents();
     const QStringList pictures = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QDir(pictures.first()).exists())
+    if (!pictures.isEmpty() && QDir(pictures.first()).exists()) {
         EXPECT_EQ(started, QDir(pictures.first()).absolutePath());
+    }
 
     // Back from the browse page stores nothing.
     configure_canvas_test::browseFor(field, plan);

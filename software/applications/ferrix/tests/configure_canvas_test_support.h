@@ -22,6 +22,7 @@
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "background_image_test_support.h"
+#include "browse_test_support.h"
 #include "core/progress_handler.h"
 #include "engine_change_routing.h"
 #include "korvel_widgets/commands/undo_manager.h"
@@ -43,22 +44,7 @@ inline const FlavourDefinition& canvasFlavour()
     return definition;
 }
 
-// Picks the file in the browse dialog that the field opens, as a user does.
-inline void browseFor(FilePathWidget* field, const QString& path)
-{
-    QTimer::singleShot(0, field, [path] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->accept();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no file dialog";
-    });
-    field->browseAction()->trigger();
-    QApplication::processEvents();
-}
+using browse_test::browseFor;
 
 class ConfigureCanvasTest : public ::testing::Test
 {

@@ -19,6 +19,7 @@
 
 #include "archive/typed_access.h"
 #include "helper_gui_driver.h"
+#include "tests/browse_test_support.h"
 #include "helpers/configure_canvas/background_element_property_model.h"
 #include "helpers/configure_canvas/canvas_image_pages.h"
 #include "helpers/configure_canvas/canvas_properties_page.h"
@@ -64,23 +65,7 @@ QToolButton* configureButton()
     return nullptr;
 }
 
-// Picks the file in the dialog that the browse button opens.
-void browseFor(FilePathWidget* field, const QString& path)
-{
-    QTimer::singleShot(0, field, [path] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->accept();
-                return;
-            }
-        ADD_FAILURE() << "no file dialog";
-    });
-    for (auto* button : field->findChildren<QToolButton*>())
-        if (button->defaultAction() == field->browseAction())
-            return click(button);
-    field->browseAction()->trigger();
-}
+using browse_test::browseFor;
 
 // Clicks the button of the next message over the helper.
 void answerWith(const QString& buttonText)
