@@ -6,11 +6,22 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QToolBar>
 
 #include "archive/archive_access.h"
 #include "background_image_test_support.h"
+#include "helpers/configure_canvas/arrange_background_element_scene.h"
+#include "helpers/configure_canvas/canvas_image_pages.h"
+#include "helpers/configure_canvas/canvas_properties_page.h"
 #include "helpers/new_project/new_project_canvas_models.h"
+#include "korvel_widgets/input/korvel_double_spin_box.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_widget.h"
 #include "korvel_widgets/canvas/layer_compositor.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 
@@ -234,4 +245,60 @@ TEST_F(NewProjectCanvasModelsTest, TheCanvasUnitDrivesTheModelsOwnLengthStrategy
 }
 
 } // namespace
+
+namespace new_project_canvas_pages_test {
+namespace {
+
+using background_image_test::ImageFiles;
+
+// The canvas pages over the new-project models, as the new-project helper hosts them, with
+// no project open: the form's edits stay in the model, the cards and the backgrounds tool
+// bar follow the in-memory images, and Fit to background works on them.
+TEST(NewProjectCanvasPagesTest, TheCanvasPagesWorkOverTheInMemoryModels)
+{
+    ASSERT_EQ(Archive::currentDatabase(), Archive::NO_DATABASE);
+    NewProjectCanvasPropertyModel canvas;
+    BackgroundElementPropertyModel properties(&canvas);
+    NewProjectBackgroundElementModel model(&properties);
+    canvas.setBackgroundModel(&model);
+    HelperWidget helper;
+    auto* form = new CanvasPropertiesHelperPage(&helper, &canvas, &model);
+    auto* backgrounds = new CanvasBackgroundsHelperPage(&helper, &canvas, &model);
+    helper.addPage(0, form);
+    helper.addPage(1, backgrounds);
+    helper.resize(700, 560);
+    helper.show();
+    helper.showPage(0);
+    QApplication::processEvents();
+
+    ConfigureCanvasPropertyWidget& widget = *form->propertyWidget();
+    EXPECT_EQ(widget.backgroundCard()->text(), QStringLiteral("Add a background..."));
+    QSignalSpy started(&model, &BackgroundElementModel::editStarted);
+    QTest::mouseClick(widget.backgroundCard(), Qt::LeftButton, {}, widget.backgroundCard()->rect().center());
+    EXPECT_EQ(started.count(), 1);
+    model.setEditPending(false);
+
+    const int feet = widget.unitsBox()->findData(QVariant::fromValue(Korvel::LengthUnit::Feet));
+    widget.unitsBox()->setCurrentIndex(feet);
+    emit widget.unitsBox()->activated(feet);
+    EXPECT_EQ(canvas.value(CanvasPropertyModel::Units).value<Korvel::LengthUnit>(), Korvel::LengthUnit::Feet);
+    EXPECT_EQ(canvas.lengthStrategy()->unitSuffix(), widget.widthBox()->spinBox()->suffix().trimmed());
+    widget.widthBox()->spinBox()->setValue(10); // feet
+    EXPECT_EQ(canvas.value(CanvasPropertyModel::CanvasWidth).toUInt(), 3048u);
+
+    ImageFiles files;
+    model.createElement(BackgroundElement(QUuid(), files.write(QStringLiteral("a.png"), {50, 40}, Qt::red), 10.0,
+                                          QPointF(-200, 100), QRectF(), 0));
+    EXPECT_EQ(widget.backgroundCard()->text(), QStringLiteral("Edit background..."));
+    QAction* fit = canvas.action(CanvasPropertyModel::FitToBackground);
+    ASSERT_TRUE(backgrounds->toolBar()->actions().contains(fit));
+    fit->trigger();
+    EXPECT_EQ(canvas.value(CanvasPropertyModel::CanvasSize).toSize(), QSize(500, 400));
+    EXPECT_EQ(model.element(0)->position(), QPointF(0, 0));
+    EXPECT_EQ(model.arrangeScene()->canvasSize(), QSizeF(500, 400)) << "the arrange scene follows the canvas";
+    EXPECT_EQ(model.arrangeScene()->zoomToFitRect(), QRectF(0, 0, 500, 400));
+}
+
+} // namespace
+} // namespace new_project_canvas_pages_test
 } // namespace new_project_canvas_models_test

@@ -108,9 +108,12 @@ BrowseForCanvasImageHelperPage::BrowseForCanvasImageHelperPage(HelperWidget* hel
     connect(propertyModel, &AbstractPropertyModel::valueChanged, this, [this](int id, const QVariant& value) {
         if (id != BackgroundElementPropertyModel::FilePath)
             return;
-        const QSignalBlocker blocker(this);
-        const QSignalBlocker pathBlocker(pathWidget());
-        setFilePath(value.toString());
+        {
+            const QSignalBlocker blocker(this);
+            const QSignalBlocker pathBlocker(pathWidget());
+            setFilePath(value.toString());
+        }
+        // Next follows the path shown.
         emit validityChanged();
     });
 }

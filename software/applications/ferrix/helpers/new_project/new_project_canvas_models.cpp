@@ -257,15 +257,25 @@ NewProjectCanvasPropertyModel::NewProjectCanvasPropertyModel(QObject* parent)
 NewProjectCanvasPropertyModel::~NewProjectCanvasPropertyModel()
 {
     disconnect(m_backgroundConnection);
+    disconnect(m_sizeConnection);
 }
 
 void NewProjectCanvasPropertyModel::setBackgroundModel(NewProjectBackgroundElementModel* model)
 {
     disconnect(m_backgroundConnection);
+    disconnect(m_sizeConnection);
     m_backgroundModel = model;
-    if (model)
+    if (model) {
         m_backgroundConnection = connect(model, &BackgroundElementModel::elementsChanged, this,
                                          &NewProjectCanvasPropertyModel::updateFitAction);
+        // The arrange scene shows the canvas of this model, as the project's follows its layout.
+        model->setCanvasSize(value(CanvasSize).toSize());
+        m_sizeConnection = connect(this, &AbstractPropertyModel::valueChanged, model,
+                                   [this, model](int id, const QVariant&) {
+                                       if (id == CanvasSize)
+                                           model->setCanvasSize(value(CanvasSize).toSize());
+                                   });
+    }
     updateFitAction();
 }
 

@@ -75,7 +75,7 @@ private:
 // so the length fields of the canvas pages follow it with no project open. Fit to
 // background moves the images of the background model so that their union starts at the
 // canvas origin and sizes the canvas to it. The action is shown while the background model
-// lists an image.
+// lists an image, and the background model's arrange scene follows the canvas size.
 //
 // Use: the new-project helper builds it, then calls setBackgroundModel once its
 // NewProjectBackgroundElementModel exists, and on accept copies value(Units),
@@ -101,5 +101,6 @@ private:
 
     NewProjectBackgroundElementModel* m_backgroundModel = nullptr;
     QMetaObject::Connection m_backgroundConnection;
+    QMetaObject::Connection m_sizeConnection;
     std::shared_ptr<ZelvoLengthStrategy> m_lengthStrategy;
 };
