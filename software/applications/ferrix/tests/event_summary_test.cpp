@@ -4,6 +4,7 @@
 #include <QtCore/QLocale>
 #include <QtWidgets/QListView>
 #include <QtTest/QSignalSpy>
+#include <QtWidgets/QListView>
 
 #include "helpers/schedule/delete_recurring_event_page.h"
 #include "helpers/schedule/event_summary.h"

@@ -26,6 +26,7 @@
 #include "views/view_transform.h"
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/schedule/schedule_views.h"
+#include "widgets/zelvo_header_label.h"
 
 namespace opening_times_editor_test {
 

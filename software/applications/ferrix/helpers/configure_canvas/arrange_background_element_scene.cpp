@@ -26,6 +26,18 @@ void ArrangeBackgroundElementScene::setCanvasSize(const QSize& size)
     update(sceneRect());
 }
 
+QRectF ArrangeBackgroundElementScene::zoomToFitRect() const
+{
+    if (m_canvasSize.width() < 0)
+        return sceneRect();
+    QRectF shown(QPointF(0, 0), m_canvasSize);
+    for (std::size_t index = 0; index < m_model->elementCount(); ++index) {
+        if (const ImageLayer* image = m_model->layer(m_model->elementIdAt(index)))
+            shown = shown.united(image->rect());
+    }
+    return shown;
+}
+
 void ArrangeBackgroundElementScene::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {

@@ -26,6 +26,9 @@ public:
     void setCanvasSize(const QSize& size);
     const QSizeF& canvasSize() const { return m_canvasSize; }
 
+    // Zoom to fit shows the canvas and every image, not the margins round them.
+    QRectF zoomToFitRect() const override;
+
     // The view stays where it is while images are dragged.
     bool allowsAutoScroll(const QPointF&) override { return false; }
 

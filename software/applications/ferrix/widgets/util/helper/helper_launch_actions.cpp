@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/configure_canvas/configure_canvas_helper.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_outputs/configure_outputs_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
@@ -93,6 +94,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
             helper.exec();
         });
         connectHelper<ConfigureOutputsHelper>(ConfigureOutputs);
+        connectHelper<ConfigureCanvasHelper>(ConfigureCanvas);
         connectHelper<SetLocationHelper>(SetLocation);
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
         connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);

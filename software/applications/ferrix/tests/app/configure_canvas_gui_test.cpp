@@ -1,0 +1,283 @@
+// The configure-canvas helper opened from the canvas tool bar of the main window: a
+// background image added through the browse, scale and crop pages, moved, reordered and
+// deleted with the mouse; Finish leaves one step, undone whole; Cancel writes nothing to the
+// saved project and leaves the canvas as it was.
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QImage>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include "archive/typed_access.h"
+#include "helper_gui_driver.h"
+#include "tests/browse_test_support.h"
+#include "helpers/configure_canvas/background_element_property_model.h"
+#include "helpers/configure_canvas/canvas_image_pages.h"
+#include "helpers/configure_canvas/canvas_properties_page.h"
+#include "helpers/configure_canvas/configure_canvas_helper.h"
+#include "helpers/configure_canvas/project_background_element_model.h"
+#include "korvel_widgets/canvas/layer_compositor.h"
+#include "korvel_widgets/canvas/plan_view.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/input/file_path_widget.h"
+#include "korvel_widgets/input/korvel_double_spin_box.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "output/background_element.h"
+#include "output/layout.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+
+namespace configure_canvas_gui_test {
+namespace {
+
+using namespace helper_gui_driver;
+using Helper = ConfigureCanvasHelper;
+
+QUndoStack& projectHistory()
+{
+    return *app().engine()->undoManager()->baseStack();
+}
+
+std::vector<uint32_t> canvasList()
+{
+    return Archive::get<Layout>(0)->properties().backgroundElements;
+}
+
+// The tool button of the canvas tool bar that the launch action sits on.
+QToolButton* configureButton()
+{
+    QAction* configure = app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureCanvas);
+    for (auto* button : window().findChildren<QToolButton*>())
+        if (button->defaultAction() == configure && qobject_cast<QToolBar*>(button->parentWidget()))
+            return button;
+    return nullptr;
+}
+
+using browse_test::browseFor;
+
+// Clicks the button of the next message over the helper.
+void answerWith(const QString& buttonText)
+{
+    QTimer::singleShot(0, &window(), [buttonText] {
+        for (auto* dialog : window().findChildren<ZelvoMessageOverlayDialog*>())
+            if (dialog->isVisible())
+                for (QAbstractButton* button : dialog->buttonBox()->buttons())
+                    if (button->text() == buttonText)
+                        return QTest::mouseClick(button, Qt::LeftButton);
+        ADD_FAILURE() << "no message with " << buttonText.toStdString();
+    });
+}
+
+// Clicks Configure... on the canvas tool bar; drive runs once the helper is shown, inside its
+// event loop. True when the helper was driven and has closed.
+bool runFromCanvasToolBar(const std::function<void(Helper&)>& drive)
+{
+    QToolButton* button = configureButton();
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    bool driven = false;
+    Helper* shown = nullptr;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (auto* helper : window().findChildren<Helper*>())
+            if (helper->isVisible())
+                shown = helper;
+        if (!shown || driven)
+            return;
+        driven = true;
+        poll.stop();
+        drive(*shown);
+        if (shown->isVisible())
+            shown->QDialog::reject();
+    });
+    poll.start(0);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    const bool closed = QTest::qWaitFor([&] { return driven && window().findChildren<Helper*>().isEmpty(); }, 20000);
+    poll.stop();
+    deliverPosted();
+    return driven && closed;
+}
+
+class ConfigureCanvasGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        showWindowForPictures();
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        deliverPosted();
+        for (const auto& [name, size, colour] :
+             {std::tuple{"ground.png", QSize(400, 300), QColor(80, 130, 190)},
+              std::tuple{"annex.png", QSize(160, 240), QColor(200, 150, 70)}}) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(colour);
+            const QString path = folder.filePath(QLatin1String(name));
+            ASSERT_TRUE(image.save(path));
+            images << path;
+        }
+    }
+    void TearDown() override
+    {
+        Korvel::setFileDialogRunner({});
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+
+    // From the form or the backgrounds page through browse, scale (a 100 pixel line of
+    // 2000 mm when the canvas has a unit) and crop, then Commit.
+    static void addImage(Helper& helper, const QString& path)
+    {
+        if (helper.currentPageId() == Helper::CanvasProperties)
+            click(helper.propertiesPage()->propertyWidget()->backgroundCard());
+        if (helper.currentPageId() == Helper::Backgrounds)
+            click(toolButton(helper, helper.elementModel()->addAction()));
+        ASSERT_EQ(helper.currentPageId(), Helper::BrowseImage);
+        browseFor(helper.browsePage()->pathWidget(), path);
+        click(helper.nextButton());
+        if (helper.currentPageId() == Helper::ImageScale) {
+            helper.propertyModel()->setValue(BackgroundElementPropertyModel::ScaleLine, QLineF(0, 0, 100, 0));
+            helper.propertyModel()->setValue(BackgroundElementPropertyModel::RealLength, 2000.0);
+            click(helper.nextButton());
+        }
+        ASSERT_EQ(helper.currentPageId(), Helper::ImageClip);
+        ASSERT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Backgrounds);
+    }
+    static QWidget* toolButton(Helper& helper, QAction* action)
+    {
+        return helper.backgroundsPage()->toolBar()->widgetForAction(action);
+    }
+    // Where an image's centre lies in the backgrounds view.
+    static QPoint centreOf(Helper& helper, Archive::ObjectId id)
+    {
+        PlanView* view = helper.backgroundsPage()->view();
+        return view->mapFromScene(helper.elementModel()->layer(id)->rect().center());
+    }
+
+    QTemporaryDir folder;
+    QStringList images;
+};
+
+TEST_F(ConfigureCanvasGuiTest, ImagesAddedMovedReorderedAndDeletedAreOneStepThatUndoTakesBack)
+{
+    const int steps = projectHistory().count();
+    const std::vector<uint32_t> before = canvasList();
+    const QSize canvasBefore = Archive::get<Layout>(0)->properties().size;
+    Archive::ObjectId kept = Archive::INVALID_OBJECT;
+    QPointF keptPosition;
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Configure Canvas"));
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        addImage(helper, images[0]);
+        addImage(helper, images[1]);
+        ProjectBackgroundElementModel& model = *helper.elementModel();
+        ASSERT_EQ(model.elementCount(), 2u);
+        picture(QStringLiteral("configure_canvas_in_window"));
+
+        // A drag of the top image moves it; a click selects it first.
+        PlanView* view = helper.backgroundsPage()->view();
+        QWidget* viewport = view->viewport();
+        const Archive::ObjectId top = model.elementIdAt(1);
+        const QPointF start = model.element(top)->position();
+        const QPoint from = centreOf(helper, top);
+        const QPoint to = from + QPoint(60, 30);
+        QTest::mouseMove(viewport, from + QPoint(1, 1));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(viewport, from + (to - from) * step / 6);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+        const QPointF moved = model.element(top)->position();
+        EXPECT_GT(moved.x(), start.x());
+        EXPECT_GT(moved.y(), start.y());
+        ASSERT_TRUE(model.isSelected(top));
+
+        // Send to bottom, then delete the other image.
+        click(toolButton(helper, model.sendToBottomAction()));
+        ASSERT_EQ(model.elementIdAt(0), top);
+        const Archive::ObjectId other = model.elementIdAt(1);
+        const QPoint onOther = centreOf(helper, other);
+        QTest::mouseMove(viewport, onOther + QPoint(1, 1));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, onOther);
+        QApplication::processEvents();
+        ASSERT_TRUE(model.isSelected(other));
+        ASSERT_FALSE(model.isSelected(top));
+        click(toolButton(helper, model.deleteAction()));
+        ASSERT_EQ(model.elementCount(), 1u);
+        kept = top;
+        keptPosition = moved;
+        picture(QStringLiteral("configure_canvas_after_edits"));
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(projectHistory().count(), steps + 1);
+    EXPECT_EQ(projectHistory().text(steps), QStringLiteral("Configure Canvas"));
+    ASSERT_EQ(canvasList(), std::vector<uint32_t>{uint32_t(kept)});
+    EXPECT_EQ(Archive::get<BackgroundElement>(kept)->position(), keptPosition);
+
+    projectHistory().undo();
+    EXPECT_EQ(canvasList(), before);
+    EXPECT_EQ(Archive::objectCount(BackgroundElement::ARRAY_ID), 0);
+    EXPECT_EQ(Archive::get<Layout>(0)->properties().size, canvasBefore);
+    projectHistory().redo();
+    EXPECT_EQ(canvasList(), std::vector<uint32_t>{uint32_t(kept)});
+}
+
+TEST_F(ConfigureCanvasGuiTest, CancelAfterEditsLeavesTheSavedProjectAsItWas)
+{
+    const QString file = folder.filePath(QStringLiteral("Canvas.vnproj"));
+    Korvel::setFileDialogRunner([file](const Korvel::FileDialogRequest&) { return QStringList{file}; });
+    ASSERT_TRUE(app().saveProject());
+    const auto bytes = [&file] {
+        QFile saved(file);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    const int steps = projectHistory().count();
+    const LayoutProperties layoutBefore = Archive::get<Layout>(0)->properties();
+    const bool ran = runFromCanvasToolBar([&](Helper& helper) {
+        addImage(helper, images[0]);
+        ProjectBackgroundElementModel& model = *helper.elementModel();
+        ASSERT_EQ(model.elementCount(), 1u);
+        click(helper.backButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::CanvasProperties);
+        // A width still being typed when Cancel is pressed is rolled back with the rest.
+        KorvelDoubleSpinBox* width = helper.propertiesPage()->propertyWidget()->widthBox()->spinBox();
+        width->setFocus(Qt::MouseFocusReason);
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("5432"));
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(bytes() == before) << "Cancel writes nothing";
+    EXPECT_EQ(projectHistory().count(), steps);
+    EXPECT_TRUE(canvasList().empty());
+    EXPECT_EQ(Archive::objectCount(BackgroundElement::ARRAY_ID), 0);
+    EXPECT_TRUE(Archive::get<Layout>(0)->properties() == layoutBefore) << "the canvas is as it was";
+}
+
+} // namespace
+} // namespace configure_canvas_gui_test
