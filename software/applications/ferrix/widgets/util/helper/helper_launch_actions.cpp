@@ -3,6 +3,7 @@
 #include <QtGui/QAction>
 
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
 #include "helpers/location/set_location_helper.h"
@@ -95,6 +96,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
         connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);
         connectHelper<ScheduleHelper>(ConfigureSchedule);
+        connectHelper<ConfigureIntegrationsHelper>(ConfigureIntegration);
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {
