@@ -148,6 +148,20 @@ bool MqttIntegrationSettingsEditor::commit()
 
 // --- MqttIntegrationSettingsEditorWidget -----------------------------------------------------
 
+namespace mqtt_integration_settings_detail {
+
+// The text without an echo, keeping the edit's own placeholder.
+void showText(QLineEdit* edit, const QVariant& value)
+{
+    const QString text = value.toString();
+    if (edit->text() == text)
+        return;
+    const QSignalBlocker blocker(edit);
+    edit->setText(text);
+}
+
+} // namespace mqtt_integration_settings_detail
+
 MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAppEngine&,
                                                                          MqttIntegrationSettingsEditor* editor,
                                                                          QWidget* parent)
@@ -211,7 +225,7 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
     using Editor = MqttIntegrationSettingsEditor;
     switch (propertyId) {
     case Editor::BrokerAddress:
-        updateLineEdit(m_broker, value);
+        mqtt_integration_settings_detail::showText(m_broker, value);
         break;
     case Editor::BrokerPort:
         updateSpinBox(m_port, value);
@@ -224,7 +238,7 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
         updateCheckableButton(m_validate, value);
         break;
     case Editor::Username:
-        updateLineEdit(m_username, value);
+        mqtt_integration_settings_detail::showText(m_username, value);
         break;
     case Editor::Password: {
         const QSignalBlocker blocker(m_password);
@@ -234,7 +248,7 @@ void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVa
         break;
     }
     case Editor::TopicRoot:
-        updateLineEdit(m_topicRoot, value);
+        mqtt_integration_settings_detail::showText(m_topicRoot, value);
         break;
     default:
         break;
@@ -295,6 +309,12 @@ void ConfigureMqttIntegrationPage::retranslateUi()
 {
     m_title->setText(tr("Configure the MQTT integration"));
     setFinishButtonText(tr("Commit"));
+}
+
+void ConfigureMqttIntegrationPage::pageEntered()
+{
+    // The default root follows the project's name.
+    m_widget->retranslate();
 }
 
 bool ConfigureMqttIntegrationPage::isValid() const

@@ -115,6 +115,7 @@ public:
 
     void retranslateUi() override;
     bool isValid() const override;
+    void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
 
     MqttIntegrationSettingsEditor* editor() const { return m_editor; }
