@@ -1,12 +1,14 @@
 #include "helpers/configure_integrations/configure_integrations_helper.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QBoxLayout>
 
 #include "appengine/developer_mode.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_gui.h"
 #include "commands/device_setting_commands.h"
+#include "helpers/configure_integrations/configure_dali_integration_page.h"
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
 #include "helpers/configure_integrations/ethernet_output_integration.h"
 #include "helpers/configure_integrations/mqtt_integration_settings.h"
@@ -68,7 +70,15 @@ IntegrationProtocolButton::IntegrationProtocolButton(Integrations::Protocol prot
 
 void IntegrationProtocolButton::loadIcons()
 {
-    m_checkmark = ZelvoAppTheme::icon(QStringLiteral("checkmark"), {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}});
+    // The cards that are not enabled show the check mark dimmed, so that only the enabled
+    // protocol reads as checked.
+    m_checkmark = ZelvoAppTheme::icon(QStringLiteral("checkmark"), {{QIcon::Normal, QIcon::On}});
+    const QFileInfo dimmed(QStringLiteral("ovnr:/icons/checkmark") + ZelvoAppTheme::iconSuffix(QIcon::Disabled, QIcon::Off)
+                           + QStringLiteral(".svg"));
+    if (dimmed.exists())
+        m_checkmark.addFile(dimmed.filePath(), QSize(), QIcon::Normal, QIcon::Off);
+    else
+        m_checkmark = ZelvoAppTheme::icon(QStringLiteral("checkmark"), {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}});
     m_settings = ZelvoAppTheme::icon(QStringLiteral("settings"));
 }
 
@@ -87,10 +97,8 @@ void IntegrationProtocolButton::refresh()
 {
     const bool wantsAction = m_protocol == m_metaData.protocol() && m_protocol != Integrations::None;
     QList<CardStyle::Action>& actions = cardStyle().actions;
-    // A protocol whose page this helper lacks offers the button disabled.
-    const int state = hasPage ? int(QStyle::State_Enabled) : 0;
     if (wantsAction && actions.isEmpty())
-        actions.append(CardStyle::Action{0, m_settings, state});
+        actions.append(CardStyle::Action{0, m_settings, QStyle::State_Enabled});
     else if (!wantsAction)
         actions.clear();
     updateGeometry();
@@ -254,12 +262,11 @@ void ConfigureIntegrationsHelper::createPages(ZelvoAppEngine& engine)
         addPage(id, page);
     };
     addProtocolPage(SimpleEthernetApi, new ConfigureSimpleEthernetApiPage(this, engine));
+    addProtocolPage(Dali, new ConfigureDaliIntegrationPage(this, engine));
     createNarvPages(engine);
     addProtocolPage(Mqtt, new ConfigureMqttIntegrationPage(this, engine));
     addProtocolPage(EthernetOutput, new ConfigureEthernetOutputIntegrationPage(this, engine));
 
-    for (IntegrationProtocolButton* card : m_protocols->cards())
-        card->hasPage = card->protocol() != Integrations::Dali;
     connect(m_protocols, &IntegrationProtocolsPage::activated, this, [this](Integrations::Protocol protocol) {
         switch (protocol) {
         case Integrations::SimpleEthernetApi:

@@ -46,8 +46,6 @@ private:
 public:
     // Follows the enabled protocol: only its card offers the settings button.
     void refresh();
-    // Whether the helper has a page for the protocol; without one the button is disabled.
-    bool hasPage = true;
 
 private:
 

@@ -17,7 +17,9 @@
 #include "archive/typed_access.h"
 #include "helper_gui_driver.h"
 #include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_integrations/configure_dali_integration_page.h"
 #include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
+#include "helpers/configure_integrations/space_or_tag_set_combo_box.h"
 #include "helpers/configure_integrations/ethernet_output_integration.h"
 #include "helpers/configure_integrations/mqtt_integration_settings.h"
 #include "integrations/ethernet_output_integration_settings.h"
@@ -27,7 +29,11 @@
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "widgets/password_edit_widget.h"
+#include "naming/object_names.h"
+#include "output/universe.h"
+#include "output/universe_address.h"
 #include "scenes/scene.h"
+#include <QtWidgets/QListView>
 #include "widgets/switch_control.h"
 #include "widgets/util/helper/helper_launch_actions.h"
 #include "widgets/util/helper/helper_undo_manager.h"
@@ -388,6 +394,113 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessag
     const auto undone = Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
     EXPECT_EQ(undone->message(uint32_t(sceneId)), raw);
     EXPECT_EQ(undone->address, 0u);
+}
+
+// A DALI universe's groups map to spaces: the intensity in its list, the scene recall in
+// the space-or-tag-set box, both with real clicks.
+TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKeepsThem)
+{
+    // A new project's controller brings one DALI universe.
+    uint32_t daliInterface = uint32_t(-1);
+    for (auto it = Archive::iterate<Universe>(); it.advance();) {
+        if (it->address().kind() == UniverseAddress::Dali) {
+            ASSERT_EQ(daliInterface, uint32_t(-1)) << "one DALI universe";
+            daliInterface = it->address().value();
+        }
+    }
+    ASSERT_NE(daliInterface, uint32_t(-1));
+    const uint32_t INTERFACE = daliInterface;
+    Archive::ObjectId spaceId = Archive::INVALID_OBJECT;
+    QString spaceName;
+    const int steps = projectHistory().count();
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Dali);
+        openSettings(helper, Integrations::Dali);
+        ASSERT_EQ(helper.currentPageId(), Helper::Dali);
+        auto* page = static_cast<ConfigureDaliIntegrationPage*>(helper.currentPage());
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
+        EXPECT_FALSE(page->leftPanel()->isVisible()) << "one interface needs no list";
+        ASSERT_TRUE(page->rightPanel()->isVisible());
+        EXPECT_EQ(page->currentInterface(), int32_t(INTERFACE));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+        // "Ignore" again is no change.
+        QComboBox* intensity = page->intensityBox(3);
+        EXPECT_EQ(intensity->currentText(), QStringLiteral("Ignore"));
+        chooseByKeyboard(intensity, QStringLiteral("Ignore"));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+        // The first space of the list masters group 3.
+        ASSERT_GT(intensity->count(), 1) << "a new project has a space";
+        spaceName = intensity->itemText(0);
+        spaceId = Archive::ObjectId(intensity->model()->index(0, 0).data(Qt::UserRole + 1).toUInt());
+        chooseByKeyboard(intensity, spaceName);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+
+        SpaceOrTagSetComboBox* recall = page->sceneRecallBox(3);
+        EXPECT_EQ(recall->displayText(), QStringLiteral("Ignore"));
+        click(recall);
+        SpaceOrTagSetComboBox::Popup* popup = recall->popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->isVisible());
+        ZelvoSegmentedControl* kinds = popup->kindControl();
+        const int segments = kinds->count();
+        EXPECT_EQ(segments, Archive::objectCount(46) > 0 ? 3 : 2);
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, QPoint(kinds->width() * 3 / (2 * segments), kinds->height() / 2));
+        ASSERT_EQ(popup->mode(), 1);
+        QListView* spaces = popup->spaceList();
+        ASSERT_TRUE(spaces->isVisible());
+        picture(QStringLiteral("integrations_dali_box_open"));
+        QModelIndex row;
+        for (int r = 0; r < spaces->model()->rowCount() && !row.isValid(); ++r) {
+            if (Archive::ObjectId(spaces->model()->index(r, 0).data(Qt::UserRole + 1).toUInt()) == spaceId)
+                row = spaces->model()->index(r, 0);
+        }
+        ASSERT_TRUE(row.isValid());
+        const QPoint at = spaces->visualRect(row).center();
+        QTest::mousePress(spaces->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(spaces->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(recall->arrayId(), 45);
+        EXPECT_EQ(recall->objectId(), spaceId);
+        EXPECT_EQ(recall->displayText(), ObjectNames::spaceName(spaceId));
+        {
+            const auto settings = Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID);
+            EXPECT_EQ(settings->intensityMasterTarget(INTERFACE, 3), int32_t(spaceId));
+            EXPECT_EQ(settings->sceneRecallTarget(INTERFACE, 3), std::make_pair(int32_t(45), int32_t(spaceId)));
+        }
+
+        // Reopened, the box shows the space; "Ignore" clears it at once.
+        click(recall);
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->mode(), 1);
+        EXPECT_EQ(spaces->currentIndex().data(Qt::UserRole + 1).toUInt(), spaceId);
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, QPoint(kinds->width() / (2 * segments), kinds->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(recall->arrayId(), -1);
+
+        // An undo while the page is shown reloads the rows.
+        helper.currentPage()->undoManager()->stack()->undo();
+        deliverPosted();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recall->arrayId(), 45);
+
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        EXPECT_EQ(helper.protocolsPage()->card(Integrations::Dali)->cardStyle().subtitle,
+                  QStringLiteral("There are 2 mapping(s)."));
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(projectHistory().count(), steps + 1);
+    const auto settings = Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID);
+    EXPECT_EQ(settings->intensityMasterTarget(INTERFACE, 3), int32_t(spaceId));
+    EXPECT_EQ(settings->sceneRecallTarget(INTERFACE, 3), std::make_pair(int32_t(45), int32_t(spaceId)));
+    EXPECT_TRUE(settings->enabled);
+    projectHistory().undo();
+    EXPECT_EQ(Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID)->intensityMasterTarget(INTERFACE, 3), -1);
 }
 
 TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
