@@ -232,6 +232,7 @@ ConfigureIntegrationsHelper::ConfigureIntegrationsHelper(ZelvoAppEngine* engine,
     : HelperWidget(std::make_unique<HelperUndoManager>(*engine), parent), m_engine(*engine)
 {
     setObjectName(QStringLiteral("ConfigureIntegrationsHelper"));
+    setSizeFactor(0.6);
     createPages(*engine);
     connect(this, &HelperWidget::pageChanged, this, &ConfigureIntegrationsHelper::onPageChanged);
     showPage(Protocols);
@@ -396,9 +397,4 @@ void ConfigureIntegrationsHelper::retranslateUi()
 bool ConfigureIntegrationsHelper::canReject()
 {
     return confirmDiscardKeptChanges();
-}
-
-QSize ConfigureIntegrationsHelper::preferredSize() const
-{
-    return QSize(640, 560);
 }

@@ -128,7 +128,6 @@ public:
 
     void retranslateUi() override;
     bool canReject() override;
-    QSize preferredSize() const override;
 
     IntegrationProtocolsPage* protocolsPage() const { return m_protocols; }
     BrevanProcessorIntegrationHelperModel* processorModel() const { return m_processorModel; }

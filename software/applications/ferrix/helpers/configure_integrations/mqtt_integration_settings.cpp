@@ -14,6 +14,7 @@
 #include "io_modules/io_modules_api.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
 #include "ru_dev/commands/integration_settings_commands.h"
 #include "widgets/host_address_patterns.h"
 #include "widgets/password_edit_widget.h"
@@ -299,7 +300,11 @@ ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_title);
-    layout->addWidget(m_widget, 1);
+    // Scrolled, so that the seven questions fit a small window.
+    auto* scroll = new SemiScrollArea(Qt::Vertical, this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_widget);
+    layout->addWidget(scroll, 1);
     setFocusProxy(m_widget);
     connect(m_editor, &AbstractPropertyModel::valueChanged, this, &HelperPage::validityChanged);
     retranslateUi();

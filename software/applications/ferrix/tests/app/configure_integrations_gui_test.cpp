@@ -451,6 +451,9 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
         QListView* spaces = popup->spaceList();
         ASSERT_TRUE(spaces->isVisible());
         picture(QStringLiteral("integrations_dali_box_open"));
+        // The popup is a window of its own, over the helper.
+        korvel::test::saveReviewPicture(popup, kit_test::pictureName(QStringLiteral("integrations_dali_popup"),
+                                                                     QStringLiteral("window")));
         QModelIndex row;
         for (int r = 0; r < spaces->model()->rowCount() && !row.isValid(); ++r) {
             if (Archive::ObjectId(spaces->model()->index(r, 0).data(Qt::UserRole + 1).toUInt()) == spaceId)
