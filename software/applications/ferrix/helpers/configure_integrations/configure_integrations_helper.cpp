@@ -140,7 +140,13 @@ IntegrationProtocolsPage::IntegrationProtocolsPage(HelperWidget* helper, Integra
         cards->addWidget(card);
         m_cards.push_back(card);
         connect(card, &QAbstractButton::clicked, this,
-                [this, protocol] { m_engine.undoManager()->push(new SetIntegrationProtocolCommand(protocol)); });
+                [this, protocol] {
+                    if (!m_engine.undoManager()->push(new SetIntegrationProtocolCommand(protocol)))
+                        return;
+                    // The card turns checked at once, whichever settings the change touched.
+                    m_metaData.refreshProtocol();
+                    updateSummaries();
+                });
         connect(card, &IntegrationProtocolButton::configureClicked, this, &IntegrationProtocolsPage::activated);
     }
     cards->addStretch();
@@ -353,7 +359,9 @@ void ConfigureIntegrationsHelper::createNarvPages(ZelvoAppEngine& engine)
 void ConfigureIntegrationsHelper::startPairing()
 {
     // Empty when the password page was skipped.
-    const QString password = currentPageId() == OneTimePassword ? m_passwordPage->oneTimePassword() : QString();
+    // Empty (never a stale entry) when the password page was skipped.
+    const QString password =
+        currentPageId() == OneTimePassword ? m_passwordPage->oneTimePassword() : QStringLiteral("");
     switch (m_processorModel->startPairing(true, password)) {
     case BrevanProcessorIntegrationHelperModel::PairingInPlace:
         onProcessorPairingCompleted(NarvPairingResult(NarvPairingInfo()));
