@@ -11,6 +11,7 @@
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "dali/dali_integration_settings.h"
+#include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_integrations/space_or_tag_set_combo_box.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -355,12 +356,5 @@ void ConfigureDaliIntegrationPage::reloadMappings()
 
 bool ConfigureDaliIntegrationPage::pageLeft(HelperLeaveReason reason)
 {
-    switch (reason) {
-    case HelperLeaveReason::Finish:
-        return undoManager()->canUndo();
-    case HelperLeaveReason::Cancel:
-        return !undoManager()->canUndo() || confirmDiscardChanges();
-    default:
-        return true;
-    }
+    return leaveProtocolPage(*this, reason);
 }

@@ -57,6 +57,19 @@ QString protocolText(Integrations::Protocol protocol)
 
 using namespace configure_integrations_helper_detail;
 
+bool leaveProtocolPage(HelperPage& page, HelperLeaveReason reason)
+{
+    const bool changed = page.undoManager() && page.undoManager()->canUndo();
+    switch (reason) {
+    case HelperLeaveReason::Finish:
+        return changed;
+    case HelperLeaveReason::Cancel:
+        return !changed || page.confirmDiscardChanges();
+    default:
+        return true;
+    }
+}
+
 // --- IntegrationProtocolButton ---------------------------------------------------------------
 
 IntegrationProtocolButton::IntegrationProtocolButton(Integrations::Protocol protocol, IntegrationMetaData& metaData,
@@ -216,6 +229,8 @@ ConfigureNarvIntegrationPage::ConfigureNarvIntegrationPage(HelperWidget* helper,
         layout->addWidget(card);
     }
     layout->addStretch();
+    // The keyboard starts on the first action rather than on the helper's buttons.
+    setFocusProxy(m_refresh);
     connect(m_refresh, &QAbstractButton::clicked, this, &ConfigureNarvIntegrationPage::importRequested);
     connect(m_connect, &QAbstractButton::clicked, this, &ConfigureNarvIntegrationPage::connectRequested);
     retranslateUi();

@@ -20,6 +20,10 @@ class ZelvoAppEngine;
 class ZelvoHeaderLabel;
 class ZelvoTitleLabel;
 
+// The leave rule of a protocol page that records into a scope of its own: Finish (Commit)
+// only after a change; Cancel after a change only once the user discards it.
+bool leaveProtocolPage(HelperPage& page, HelperLeaveReason reason);
+
 // One protocol's card on the protocol page: a click makes the protocol the project's one
 // integration; the enabled card (other than "None") offers a settings button that opens
 // the protocol's page.

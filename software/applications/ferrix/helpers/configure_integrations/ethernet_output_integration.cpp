@@ -20,6 +20,7 @@
 #include "archive/object_transponder.h"
 #include "archive/typed_access.h"
 #include "canvas/space_meta_data.h"
+#include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/input/ip_address_edit.h"
 #include "korvel_widgets/painting/painting_utils.h"
@@ -529,12 +530,5 @@ void ConfigureEthernetOutputIntegrationPage::pageEntered()
 
 bool ConfigureEthernetOutputIntegrationPage::pageLeft(HelperLeaveReason reason)
 {
-    switch (reason) {
-    case HelperLeaveReason::Finish:
-        return undoManager()->canUndo();
-    case HelperLeaveReason::Cancel:
-        return !undoManager()->canUndo() || confirmDiscardChanges();
-    default:
-        return true;
-    }
+    return leaveProtocolPage(*this, reason);
 }

@@ -187,8 +187,9 @@ TEST_F(ConfigureIntegrationsGuiTest, OneProtocolIsEnabledAndCancelOrFinishSettle
             for (IntegrationProtocolButton* card : helper.protocolsPage()->cards()) {
                 const bool enabled = card->protocol() == step.protocol;
                 EXPECT_EQ(card->cardStyle().actions.size(), enabled && step.protocol != Integrations::None ? 1 : 0);
-                if (!enabled)
+                if (!enabled) {
                     EXPECT_TRUE(card->cardStyle().subtitle.isEmpty()) << int(card->protocol());
+                }
             }
         }
         EXPECT_EQ(helper.protocolsPage()->card(Integrations::Mqtt)->cardStyle().subtitle,
@@ -364,7 +365,6 @@ TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessag
         // Visiting the field changes nothing.
         first->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(first, Qt::Key_End);
-        scenes->messageEdit(row == 0 ? 1 : 0) ? scenes->messageEdit(row == 0 ? 1 : 0)->setFocus() : device->setFocus();
         emit first->editingFinished();
         EXPECT_EQ(page->sceneEditor()->message(row), raw);
         pictures(QStringLiteral("integrations_ethernet_output_scenes"));
@@ -483,6 +483,16 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
         QCoreApplication::processEvents();
         EXPECT_FALSE(popup->isVisible());
         EXPECT_EQ(recall->arrayId(), -1);
+
+        // A press outside the popup closes it without a choice.
+        const int kept = helper.currentPage()->undoManager()->stack()->count();
+        click(recall);
+        ASSERT_TRUE(popup->isVisible());
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, popup->height() + 20));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(recall->arrayId(), -1);
+        EXPECT_EQ(helper.currentPage()->undoManager()->stack()->count(), kept);
 
         // An undo while the page is shown reloads the rows.
         helper.currentPage()->undoManager()->stack()->undo();
