@@ -152,6 +152,9 @@ protected:
 
     void picture(const QString& name)
     {
+        // Pending layout requests first: the buttons take the page's texts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
         for (qreal ratio : {1.0, 2.0})
             korvel::test::saveReviewPicture(kit_test::renderAt(&window, ratio),
                                             QStringLiteral("integrations_%1_x%2").arg(name).arg(ratio));
