@@ -42,9 +42,15 @@ void IntegrationMetaData::refreshProtocol()
 
 void IntegrationMetaData::invalidate(Integrations::Protocol protocol)
 {
+    const int32_t before = m_protocol;
     refreshProtocol();
-    if (!integration_meta_data_detail::isCachedProtocol(protocol))
+    if (!integration_meta_data_detail::isCachedProtocol(protocol)) {
+        // No summary to drop, but a protocol that has just become the active one (or
+        // stopped being it) changes what the views show.
+        if (m_protocol != before)
+            emit summaryChanged(protocol);
         return;
+    }
     m_summaries[size_t(protocol) - 1].reset();
     emit summaryChanged(protocol);
 }

@@ -11,7 +11,7 @@
 
 namespace configure_interaction_bindings_helper_detail {
 
-constexpr HelperNavigationMask finishAndCancel()
+constexpr HelperNavigationMask bindingsFinishAndCancel()
 {
     return HelperNavigationMask(HelperNavigation::Finish) | HelperNavigation::Cancel;
 }
@@ -46,7 +46,7 @@ void ConfigureInteractionBindingsHelper::createBindingsListPage()
 {
     m_listPage = new InteractionBindingsListPage(this, *m_engine, *m_editor);
     addPage(BindingsListPage, m_listPage);
-    m_listPage->setButtonMask(finishAndCancel());
+    m_listPage->setButtonMask(bindingsFinishAndCancel());
     m_listPage->setRejectAction([this] { return cancelHelper(); });
 }
 
@@ -105,7 +105,7 @@ void ConfigureInteractionBindingsHelper::addTransformPages(HelperPage* choice, H
     }
     if (properties) {
         addPage(TransformPropertiesPage, properties);
-        properties->setButtonMask(finishAndCancel());
+        properties->setButtonMask(bindingsFinishAndCancel());
         properties->setAcceptAction([this] { return returnToSummary(); });
         properties->setRejectAction([this] { return returnToSummary(); });
     }

@@ -4,6 +4,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "helpers/configure_canvas/configure_canvas_helper.h"
+#include "helpers/configure_integrations/configure_integrations_helper.h"
 #include "helpers/configure_interactions/configure_interaction_bindings_helper.h"
 #include "helpers/configure_outputs/configure_outputs_helper.h"
 #include "helpers/fixture_library/fixture_model_helper.h"
@@ -99,6 +100,7 @@ HelperLaunchActions::HelperLaunchActions(ZelvoAppEngine* engine)
         connectHelper<ConfigureTagsHelper>(ConfigureTags);
         connectHelper<ConfigureInteractionBindingsHelper>(ConfigureInteractions);
         connectHelper<ScheduleHelper>(ConfigureSchedule);
+        connectHelper<ConfigureIntegrationsHelper>(ConfigureIntegration);
         // The three scene tagging actions differ in the context they pass: the scenes, the
         // spaces or none, which decides the space the helper shows first.
         const std::pair<int, Archive::ArrayId> tagScenes[] = {

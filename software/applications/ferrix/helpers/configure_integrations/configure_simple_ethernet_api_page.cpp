@@ -1,0 +1,120 @@
+#include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QSpinBox>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "commands/device_setting_commands.h"
+#include "integrations/simple_ethernet_api_settings.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/ip_address_edit.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "widgets/switch_control.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace simple_ethernet_api_page_detail {
+
+QSpinBox* portBox(QWidget* parent, const char* name)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(1024, 65535);
+    return box;
+}
+
+} // namespace simple_ethernet_api_page_detail
+
+ConfigureSimpleEthernetApiPage::ConfigureSimpleEthernetApiPage(HelperWidget* helper, ZelvoAppEngine& engine)
+    : HelperPage(helper),
+      m_engine(engine),
+      m_title(new ZelvoTitleLabel(this)),
+      m_note(new QLabel(this)),
+      m_listenPortLabel(new QLabel(this)),
+      m_listenPort(simple_ethernet_api_page_detail::portBox(this, "listenPortBox")),
+      m_feedbackLabel(new QLabel(this)),
+      m_feedback(new SwitchControl(this)),
+      m_feedbackPanel(new QWidget(this)),
+      m_feedbackAddressLabel(new QLabel(m_feedbackPanel)),
+      m_feedbackAddress(new IPAddressEdit(m_feedbackPanel)),
+      m_feedbackPortLabel(new QLabel(m_feedbackPanel)),
+      m_feedbackPort(simple_ethernet_api_page_detail::portBox(m_feedbackPanel, "feedbackPortBox"))
+{
+    setObjectName(QStringLiteral("configureSimpleEthernetApiPage"));
+    m_feedback->setObjectName(QStringLiteral("feedbackSwitch"));
+    m_feedbackAddress->setObjectName(QStringLiteral("feedbackAddressEdit"));
+    m_note->setWordWrap(true);
+    const int gap = int(Korvel::dpiScaled(10));
+
+    auto* panel = new QVBoxLayout(m_feedbackPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(m_feedbackAddressLabel);
+    panel->addWidget(m_feedbackAddress);
+    panel->addSpacing(gap);
+    panel->addWidget(m_feedbackPortLabel);
+    panel->addWidget(m_feedbackPort);
+    m_feedbackPanel->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_note);
+    layout->addSpacing(gap);
+    layout->addWidget(m_listenPortLabel);
+    layout->addWidget(m_listenPort);
+    layout->addSpacing(gap);
+    layout->addWidget(m_feedbackLabel);
+    layout->addWidget(m_feedback);
+    layout->addSpacing(gap);
+    layout->addWidget(m_feedbackPanel);
+    layout->addStretch();
+    setFocusProxy(m_listenPort);
+
+    connect(m_feedback, &QAbstractButton::toggled, m_feedbackPanel, &QWidget::setVisible);
+    connect(m_feedback, &QAbstractButton::clicked, this, [this] {
+        if (m_feedback->isChecked())
+            m_feedbackAddress->setFocus(Qt::OtherFocusReason);
+    });
+    retranslateUi();
+}
+
+void ConfigureSimpleEthernetApiPage::retranslateUi()
+{
+    m_title->setText(tr("Configure the Ethernet API"));
+    m_note->setText(
+        tr("Note that the Ethernet API is not secured and should only be used on networks with other security measures."));
+    m_listenPortLabel->setText(tr("UDP port to listen on"));
+    m_feedbackLabel->setText(tr("Send feedback data?"));
+    m_feedbackAddressLabel->setText(tr("IP address to send feedback to"));
+    m_feedbackPortLabel->setText(tr("UDP port to send feedback to"));
+    setFinishButtonText(tr("Commit"));
+}
+
+void ConfigureSimpleEthernetApiPage::pageEntered()
+{
+    const auto settings = Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID);
+    const SimpleEthernetApiSettings stored = settings ? *settings : SimpleEthernetApiSettings();
+    m_listenPort->setValue(stored.listenPort);
+    m_feedback->setChecked(stored.sendFeedback);
+    m_feedbackPanel->setVisible(stored.sendFeedback);
+    m_feedbackAddress->setAddress(stored.feedbackAddress);
+    m_feedbackPort->setValue(stored.feedbackPort);
+    m_listenPort->selectAll();
+}
+
+bool ConfigureSimpleEthernetApiPage::pageLeft(HelperLeaveReason reason)
+{
+    if (reason != HelperLeaveReason::Finish)
+        return true;
+    auto* command = new ConfigureSimpleEthernetApiCommand(m_engine);
+    command->setListenPort(uint16_t(m_listenPort->value()));
+    command->setSendFeedback(m_feedback->isChecked());
+    if (m_feedback->isChecked()) {
+        command->setFeedbackAddress(m_feedbackAddress->address());
+        command->setFeedbackPort(uint16_t(m_feedbackPort->value()));
+    }
+    // A refused command (nothing changed) leaves the page all the same.
+    m_engine.undoManager()->push(command);
+    return true;
+}

@@ -1,0 +1,349 @@
+#include "helpers/configure_integrations/mqtt_integration_settings.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSpinBox>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/object_transponder.h"
+#include "archive/typed_access.h"
+#include "integrations/mqtt_integration_settings.h"
+#include "io_modules/io_modules_api.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/painting/painting_utils.h"
+#include "korvel_widgets/widgets/semi_scroll_area.h"
+#include "ru_dev/commands/integration_settings_commands.h"
+#include "widgets/host_address_patterns.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/switch_control.h"
+#include "widgets/zelvo_header_label.h"
+
+// --- MqttIntegrationSettingsEditor -----------------------------------------------------------
+
+MqttIntegrationSettingsEditor::MqttIntegrationSettingsEditor(ZelvoAppEngine& engine, QObject* parent)
+    : AbstractPropertyModel(parent),
+      m_engine(engine),
+      m_transponder(std::make_unique<Archive::ObjectTransponder>(Archive::arrayOf<MqttIntegrationSettings>(),
+                                                                 MqttIntegrationSettings::OBJECT_ID))
+{
+    connect(m_transponder.get(), &Archive::ObjectTransponder::objectChanged, this,
+            &MqttIntegrationSettingsEditor::reload);
+    reload();
+}
+
+MqttIntegrationSettingsEditor::~MqttIntegrationSettingsEditor() = default;
+
+template <class Value>
+bool MqttIntegrationSettingsEditor::set(int propertyId, Value& held, const Value& value)
+{
+    if (held == value)
+        return false;
+    held = value;
+    m_modified = true;
+    notifyValueChanged(propertyId);
+    if (propertyId == UseTls)
+        notifyFlagsChanged(ValidateCertificates);
+    return true;
+}
+
+QVariant MqttIntegrationSettingsEditor::value(int propertyId) const
+{
+    switch (propertyId) {
+    case BrokerAddress:
+        return m_brokerAddress;
+    case BrokerPort:
+        return QVariant::fromValue(m_brokerPort);
+    case UseTls:
+        return m_useTls;
+    case ValidateCertificates:
+        return m_validateCertificates;
+    case Username:
+        return m_username;
+    case Password:
+        return m_password;
+    case TopicRoot:
+        return m_topicRoot;
+    default:
+        return QVariant();
+    }
+}
+
+bool MqttIntegrationSettingsEditor::setValue(int propertyId, const QVariant& value)
+{
+    switch (propertyId) {
+    case BrokerAddress:
+        return set(propertyId, m_brokerAddress, value.toString());
+    case BrokerPort:
+        return set(propertyId, m_brokerPort, uint16_t(value.toUInt()));
+    case UseTls:
+        return set(propertyId, m_useTls, value.toBool());
+    case ValidateCertificates:
+        return set(propertyId, m_validateCertificates, value.toBool());
+    case Username:
+        return set(propertyId, m_username, value.toString());
+    case Password:
+        return set(propertyId, m_password, value.toString());
+    case TopicRoot:
+        return set(propertyId, m_topicRoot, value.toString());
+    default:
+        return false;
+    }
+}
+
+AbstractPropertyModel::Flags MqttIntegrationSettingsEditor::flags(int propertyId) const
+{
+    Flags flags = AbstractPropertyModel::flags(propertyId);
+    if (propertyId == ValidateCertificates && !m_useTls)
+        flags &= ~Flags(Enabled);
+    if (propertyId == Password)
+        flags |= Secret;
+    return flags;
+}
+
+QList<int> MqttIntegrationSettingsEditor::propertyIds() const
+{
+    return {BrokerAddress, BrokerPort, UseTls, ValidateCertificates, Username, Password, TopicRoot};
+}
+
+void MqttIntegrationSettingsEditor::reload()
+{
+    const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+    const MqttIntegrationSettings settings = stored ? *stored : MqttIntegrationSettings();
+    set(BrokerAddress, m_brokerAddress, settings.brokerAddress);
+    set(BrokerPort, m_brokerPort, settings.brokerPort);
+    set(UseTls, m_useTls, settings.useTls);
+    set(ValidateCertificates, m_validateCertificates, settings.validateCertificates);
+    set(Username, m_username, settings.username);
+    set(Password, m_password, settings.password);
+    set(TopicRoot, m_topicRoot, settings.topicRoot);
+    m_modified = false;
+}
+
+bool MqttIntegrationSettingsEditor::isAcceptable() const
+{
+    return m_password.isEmpty() || !m_username.isEmpty();
+}
+
+bool MqttIntegrationSettingsEditor::commit()
+{
+    if (!m_modified)
+        return true;
+    if (!isAcceptable())
+        return false;
+    const MqttIntegrationValues values{m_brokerAddress, m_brokerPort, m_useTls, m_validateCertificates,
+                                       m_username,      m_password,   m_topicRoot};
+    const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+    // Typing the stored values again is no change to refuse: the page is left as it is.
+    if (stored && values == MqttIntegrationValues{stored->brokerAddress, stored->brokerPort, stored->useTls,
+                                                  stored->validateCertificates, stored->username,
+                                                  stored->password, stored->topicRoot}) {
+        m_modified = false;
+        return true;
+    }
+    // Any other refusal kept the edits out of the project: the page says so by staying.
+    return m_engine.undoManager()->push(new ConfigureMqttIntegrationCommand(values));
+}
+
+// --- MqttIntegrationSettingsEditorWidget -----------------------------------------------------
+
+namespace mqtt_integration_settings_detail {
+
+// The text without an echo, keeping the edit's own placeholder.
+void showText(QLineEdit* edit, const QVariant& value)
+{
+    const QString text = value.toString();
+    if (edit->text() == text)
+        return;
+    const QSignalBlocker blocker(edit);
+    edit->setText(text);
+}
+
+} // namespace mqtt_integration_settings_detail
+
+MqttIntegrationSettingsEditorWidget::MqttIntegrationSettingsEditorWidget(ZelvoAppEngine&,
+                                                                         MqttIntegrationSettingsEditor* editor,
+                                                                         QWidget* parent)
+    : AbstractPropertyWidget(parent),
+      m_broker(new QLineEdit(this)),
+      m_port(new QSpinBox(this)),
+      m_tls(new SwitchControl(this)),
+      m_validate(new SwitchControl(this)),
+      m_username(new QLineEdit(this)),
+      m_password(new PasswordWidget(this)),
+      m_topicRoot(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("mqttIntegrationSettingsEditorWidget"));
+    m_broker->setObjectName(QStringLiteral("brokerAddressEdit"));
+    m_port->setObjectName(QStringLiteral("brokerPortBox"));
+    m_tls->setObjectName(QStringLiteral("useTlsSwitch"));
+    m_validate->setObjectName(QStringLiteral("validateCertificatesSwitch"));
+    m_username->setObjectName(QStringLiteral("usernameEdit"));
+    m_password->setObjectName(QStringLiteral("passwordWidget"));
+    m_topicRoot->setObjectName(QStringLiteral("topicRootEdit"));
+
+    m_broker->setValidator(new QRegularExpressionValidator(hostNameRegex(), m_broker));
+    m_port->setRange(1, 65535);
+    m_topicRoot->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[^\\/\\+#\\x00-\\x20\\x80-\\xFF]*$")), m_topicRoot));
+
+    QWidget* editors[7] = {m_broker, m_port, m_tls, m_validate, m_username, m_password, m_topicRoot};
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const int gap = int(Korvel::dpiScaled(10));
+    for (int i = 0; i < 7; ++i) {
+        m_labels[i] = new QLabel(this);
+        m_labels[i]->setBuddy(editors[i]);
+        layout->addWidget(m_labels[i]);
+        layout->addWidget(editors[i]);
+        if (i < 6)
+            layout->addSpacing(gap);
+    }
+    layout->addStretch();
+    setFocusProxy(m_broker);
+    for (int i = 0; i < 6; ++i)
+        setTabOrder(editors[i], editors[i + 1]);
+
+    using Editor = MqttIntegrationSettingsEditor;
+    connect(m_broker, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::BrokerAddress, text); });
+    connect(m_port, &QSpinBox::valueChanged, this, [this](int port) { setValue(Editor::BrokerPort, port); });
+    connect(m_tls, &QAbstractButton::toggled, this, [this](bool on) { setValue(Editor::UseTls, on); });
+    connect(m_validate, &QAbstractButton::toggled, this, [this](bool on) { setValue(Editor::ValidateCertificates, on); });
+    connect(m_username, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::Username, text); });
+    connect(m_password, &PasswordWidget::textChanged, this, [this](const QString& text) {
+        setValue(Editor::Password, text);
+        updateUsernamePlaceholder();
+    });
+    connect(m_topicRoot, &QLineEdit::textChanged, this, [this](const QString& text) { setValue(Editor::TopicRoot, text); });
+    retranslate();
+    setPropertyModel(editor);
+}
+
+void MqttIntegrationSettingsEditorWidget::updateEditor(int propertyId, const QVariant& value)
+{
+    using Editor = MqttIntegrationSettingsEditor;
+    switch (propertyId) {
+    case Editor::BrokerAddress:
+        mqtt_integration_settings_detail::showText(m_broker, value);
+        break;
+    case Editor::BrokerPort:
+        updateSpinBox(m_port, value);
+        break;
+    case Editor::UseTls:
+        updateCheckableButton(m_tls, value);
+        m_validate->setEnabled(value.toBool());
+        break;
+    case Editor::ValidateCertificates:
+        updateCheckableButton(m_validate, value);
+        break;
+    case Editor::Username:
+        mqtt_integration_settings_detail::showText(m_username, value);
+        break;
+    case Editor::Password: {
+        const QSignalBlocker blocker(m_password);
+        const QSignalBlocker editBlocker(m_password->lineEdit());
+        m_password->lineEdit()->setText(value.isValid() ? value.toString() : QString());
+        updateUsernamePlaceholder();
+        break;
+    }
+    case Editor::TopicRoot:
+        mqtt_integration_settings_detail::showText(m_topicRoot, value);
+        break;
+    default:
+        break;
+    }
+}
+
+void MqttIntegrationSettingsEditorWidget::updateEditorState(int propertyId, AbstractPropertyModel::Flags flags)
+{
+    if (propertyId == MqttIntegrationSettingsEditor::ValidateCertificates)
+        m_validate->setEnabled(flags.testFlag(AbstractPropertyModel::Enabled));
+}
+
+void MqttIntegrationSettingsEditorWidget::updateUsernamePlaceholder()
+{
+    m_username->setPlaceholderText(m_password->lineEdit()->text().isEmpty() ? tr("Optional") : tr("Required"));
+}
+
+void MqttIntegrationSettingsEditorWidget::retranslate()
+{
+    m_labels[0]->setText(tr("What is the broker's address?"));
+    m_labels[1]->setText(tr("What is the broker's port?"));
+    m_labels[2]->setText(tr("Use SSL/TLS?"));
+    m_labels[3]->setText(tr("Validate SSL/TLS certificates?"));
+    m_labels[4]->setText(tr("What is the username?"));
+    m_labels[5]->setText(tr("What is the password?"));
+    m_labels[6]->setText(tr("What is the topic root?"));
+    m_password->lineEdit()->setPlaceholderText(tr("Optional"));
+    m_topicRoot->setPlaceholderText(IoModulesApi::rootName());
+    updateUsernamePlaceholder();
+}
+
+void MqttIntegrationSettingsEditorWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    AbstractPropertyWidget::changeEvent(event);
+}
+
+// --- ConfigureMqttIntegrationPage ------------------------------------------------------------
+
+ConfigureMqttIntegrationPage::ConfigureMqttIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine)
+    : HelperPage(helper),
+      m_title(new ZelvoTitleLabel(this)),
+      m_editor(new MqttIntegrationSettingsEditor(engine, this)),
+      m_widget(new MqttIntegrationSettingsEditorWidget(engine, m_editor, this))
+{
+    setObjectName(QStringLiteral("configureMqttIntegrationPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    // Scrolled, so that the seven questions fit a small window.
+    auto* scroll = new SemiScrollArea(Qt::Vertical, this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_widget);
+    layout->addWidget(scroll, 1);
+    setFocusProxy(m_widget);
+    connect(m_editor, &AbstractPropertyModel::valueChanged, this, &HelperPage::validityChanged);
+    retranslateUi();
+}
+
+void ConfigureMqttIntegrationPage::retranslateUi()
+{
+    m_title->setText(tr("Configure the MQTT integration"));
+    setFinishButtonText(tr("Commit"));
+}
+
+void ConfigureMqttIntegrationPage::pageEntered()
+{
+    // The default root follows the project's name.
+    m_widget->retranslate();
+}
+
+bool ConfigureMqttIntegrationPage::isValid() const
+{
+    return m_editor->isModified() && m_editor->isAcceptable();
+}
+
+bool ConfigureMqttIntegrationPage::pageLeft(HelperLeaveReason reason)
+{
+    switch (reason) {
+    case HelperLeaveReason::Cancel:
+        if (m_editor->isModified()) {
+            if (!confirmDiscardChanges())
+                return false;
+            m_editor->reload();
+            emit validityChanged();
+        }
+        return true;
+    case HelperLeaveReason::Finish: {
+        const bool committed = m_editor->commit();
+        emit validityChanged();
+        return committed;
+    }
+    default:
+        return true;
+    }
+}

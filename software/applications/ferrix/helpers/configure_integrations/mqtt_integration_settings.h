@@ -1,0 +1,128 @@
+#pragma once
+
+#include <memory>
+
+#include <QtCore/QString>
+
+#include "korvel_widgets/property/abstract_property_model.h"
+#include "korvel_widgets/property/abstract_property_widget.h"
+#include "widgets/util/helper/helper_page.h"
+
+namespace Archive {
+class ObjectTransponder;
+}
+class PasswordWidget;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class SwitchControl;
+class ZelvoAppEngine;
+class ZelvoTitleLabel;
+
+// A working copy of the project's MQTT settings; commit pushes them as one command. The
+// password is a secret: it is held only to be stored, never shown in clear or logged.
+class MqttIntegrationSettingsEditor : public AbstractPropertyModel
+{
+    Q_OBJECT
+
+public:
+    enum Property
+    {
+        BrokerAddress = 0,
+        BrokerPort = 1,
+        UseTls = 2,
+        ValidateCertificates = 3,
+        Username = 4,
+        Password = 5,
+        TopicRoot = 6,
+    };
+
+    MqttIntegrationSettingsEditor(ZelvoAppEngine& engine, QObject* parent = nullptr);
+    ~MqttIntegrationSettingsEditor() override;
+
+    QVariant value(int propertyId) const override;
+    bool setValue(int propertyId, const QVariant& value) override;
+    Flags flags(int propertyId) const override;
+    QList<int> propertyIds() const override;
+
+    // Takes the stored settings as the working copy; the copy is then unmodified.
+    void reload();
+    // False, pushing nothing, when a password is given without a username or when the
+    // project refused the command; true when nothing was modified or the command ran.
+    bool commit();
+    // A password needs a username.
+    bool isAcceptable() const;
+    bool isModified() const { return m_modified; }
+
+private:
+    template <class Value>
+    bool set(int propertyId, Value& held, const Value& value);
+
+    ZelvoAppEngine& m_engine;
+    std::unique_ptr<Archive::ObjectTransponder> m_transponder;
+    bool m_modified = false;
+    QString m_brokerAddress;
+    uint16_t m_brokerPort = 1883;
+    bool m_useTls = false;
+    // A new integration checks the broker's certificate.
+    bool m_validateCertificates = true;
+    QString m_username;
+    QString m_password;
+    QString m_topicRoot;
+};
+
+class MqttIntegrationSettingsEditorWidget : public AbstractPropertyWidget
+{
+    Q_OBJECT
+
+public:
+    MqttIntegrationSettingsEditorWidget(ZelvoAppEngine& engine, MqttIntegrationSettingsEditor* editor,
+                                        QWidget* parent = nullptr);
+
+    void retranslate();
+    void updateEditor(int propertyId, const QVariant& value) override;
+    void updateEditorState(int propertyId, AbstractPropertyModel::Flags flags) override;
+    void updateUsernamePlaceholder();
+
+    QLineEdit* brokerEdit() const { return m_broker; }
+    QSpinBox* portBox() const { return m_port; }
+    SwitchControl* tlsSwitch() const { return m_tls; }
+    SwitchControl* validateSwitch() const { return m_validate; }
+    QLineEdit* usernameEdit() const { return m_username; }
+    PasswordWidget* passwordWidget() const { return m_password; }
+    QLineEdit* topicRootEdit() const { return m_topicRoot; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLabel* m_labels[7];
+    QLineEdit* m_broker;
+    QSpinBox* m_port;
+    SwitchControl* m_tls;
+    SwitchControl* m_validate;
+    QLineEdit* m_username;
+    PasswordWidget* m_password;
+    QLineEdit* m_topicRoot;
+};
+
+class ConfigureMqttIntegrationPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    ConfigureMqttIntegrationPage(HelperWidget* helper, ZelvoAppEngine& engine);
+
+    void retranslateUi() override;
+    bool isValid() const override;
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
+
+    MqttIntegrationSettingsEditor* editor() const { return m_editor; }
+    MqttIntegrationSettingsEditorWidget* editorWidget() const { return m_widget; }
+
+private:
+    ZelvoTitleLabel* m_title;
+    MqttIntegrationSettingsEditor* m_editor;
+    MqttIntegrationSettingsEditorWidget* m_widget;
+};

@@ -1,0 +1,535 @@
+// The integrations helper as a user runs it: from the main menu of the main window, with
+// mouse and key events, on a new project.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QUndoStack>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+
+#include "appengine/integration_meta_data.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "helper_gui_driver.h"
+#include "helpers/configure_integrations/configure_integrations_helper.h"
+#include "helpers/configure_integrations/configure_dali_integration_page.h"
+#include "helpers/configure_integrations/configure_simple_ethernet_api_page.h"
+#include "helpers/configure_integrations/space_or_tag_set_combo_box.h"
+#include "helpers/configure_integrations/ethernet_output_integration.h"
+#include "helpers/configure_integrations/mqtt_integration_settings.h"
+#include "integrations/ethernet_output_integration_settings.h"
+#include "integrations/mqtt_integration_settings.h"
+#include "integrations/simple_ethernet_api_settings.h"
+#include "dali/dali_integration_settings.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "korvel_widgets/input/ip_address_edit.h"
+#include "widgets/password_edit_widget.h"
+#include "naming/object_names.h"
+#include "output/universe.h"
+#include "output/universe_address.h"
+#include "scenes/scene.h"
+#include <QtWidgets/QListView>
+#include "widgets/switch_control.h"
+#include "widgets/util/helper/helper_launch_actions.h"
+#include "widgets/util/helper/helper_undo_manager.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/zelvo_segmented_control.h"
+
+namespace configure_integrations_gui_test {
+namespace {
+
+using namespace helper_gui_driver;
+using Helper = ConfigureIntegrationsHelper;
+
+QAction* integrationEntry()
+{
+    return app().engine()->helperLaunchActions()->action(HelperLaunchActions::ConfigureIntegration);
+}
+
+QUndoStack& projectHistory()
+{
+    return *app().engine()->undoManager()->baseStack();
+}
+
+Integrations::Protocol enabledProtocol()
+{
+    return app().engine()->integrationMetaData()->protocol();
+}
+
+// The enabled flags of the five settings objects, in protocol order.
+std::string enabledFlags()
+{
+    std::string flags;
+    const auto api = Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID);
+    const auto dali = Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID);
+    const auto mqtt = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+    const auto output = Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
+    flags += api && api->enabled ? 'A' : '-';
+    flags += dali && dali->enabled ? 'D' : '-';
+    flags += mqtt && mqtt->enabled ? 'M' : '-';
+    flags += output && output->enabled ? 'E' : '-';
+    return flags;
+}
+
+void clickCard(Helper& helper, Integrations::Protocol protocol)
+{
+    IntegrationProtocolButton* card = helper.protocolsPage()->card(protocol);
+    ASSERT_NE(card, nullptr);
+    click(card);
+}
+
+// Presses the enabled card's settings button, at the right end of the card.
+void openSettings(Helper& helper, Integrations::Protocol protocol)
+{
+    IntegrationProtocolButton* card = helper.protocolsPage()->card(protocol);
+    ASSERT_NE(card, nullptr);
+    const CardStyle style = card->filledCardStyle();
+    ASSERT_EQ(style.actions.size(), 1) << "only the enabled card offers its settings";
+    QPoint at;
+    for (int x = card->width() - 1; x > 0 && at.isNull(); --x) {
+        if (ZelvoStyle::hitTestRowAction(style, QPoint(x, card->height() / 2)).first == 0)
+            at = QPoint(x, card->height() / 2);
+    }
+    ASSERT_FALSE(at.isNull());
+    QTest::mouseClick(card, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
+// Answers the next message over the helper with the button.
+void answerWith(const QString& buttonText)
+{
+    QTimer::singleShot(0, &window(), [buttonText] {
+        for (auto* dialog : window().findChildren<ZelvoMessageOverlayDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            for (QAbstractButton* button : dialog->buttonBox()->buttons()) {
+                if (button->text() == buttonText) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no message with " << buttonText.toStdString();
+    });
+}
+
+void replaceText(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+void pictures(const QString& name)
+{
+    picture(name);
+}
+
+class ConfigureIntegrationsGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app().setQuitOnLastWindowClosed(false);
+        showWindowForPictures();
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        ASSERT_TRUE(app().onNewProject());
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ZelvoStateMachine::flushQueuedCalls(app().engine()->stateMachine());
+        deliverPosted();
+    }
+    void TearDown() override
+    {
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        deliverPosted();
+    }
+};
+
+// Choosing protocols keeps one enabled and moves the summary with it; Cancel takes it all
+// back, Finish keeps it as one step.
+TEST_F(ConfigureIntegrationsGuiTest, OneProtocolIsEnabledAndCancelOrFinishSettleTheChoice)
+{
+    const int steps = projectHistory().count();
+    ASSERT_EQ(enabledProtocol(), Integrations::None);
+
+    bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Configure Integration"));
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        EXPECT_EQ(helper.protocolsPage()->cards().size(), 5u) << "no processor card outside developer mode";
+        pictures(QStringLiteral("integrations_protocols_none"));
+
+        struct Step
+        {
+            Integrations::Protocol protocol;
+            const char* flags;
+        } steps[] = {
+            {Integrations::Mqtt, "--M-"},
+            {Integrations::Dali, "-D--"},
+            {Integrations::EthernetOutput, "---E"},
+            {Integrations::SimpleEthernetApi, "A---"},
+            {Integrations::None, "----"},
+            {Integrations::Mqtt, "--M-"},
+        };
+        for (const Step& step : steps) {
+            clickCard(helper, step.protocol);
+            EXPECT_EQ(enabledProtocol(), step.protocol);
+            EXPECT_EQ(enabledFlags(), step.flags);
+            for (IntegrationProtocolButton* card : helper.protocolsPage()->cards()) {
+                const bool enabled = card->protocol() == step.protocol;
+                EXPECT_EQ(card->cardStyle().actions.size(), enabled && step.protocol != Integrations::None ? 1 : 0);
+                if (!enabled) {
+                    EXPECT_TRUE(card->cardStyle().subtitle.isEmpty()) << int(card->protocol());
+                }
+            }
+        }
+        EXPECT_EQ(helper.protocolsPage()->card(Integrations::Mqtt)->cardStyle().subtitle,
+                  QStringLiteral("The broker is not specified."));
+        const int kept = helper.undoManager()->stack()->count();
+        clickCard(helper, Integrations::Mqtt);
+        EXPECT_EQ(helper.undoManager()->stack()->count(), kept) << "the enabled card pushes nothing";
+        pictures(QStringLiteral("integrations_protocols_mqtt"));
+
+        answerWith(QStringLiteral("Discard"));
+        click(helper.cancelButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(enabledProtocol(), Integrations::None);
+    EXPECT_EQ(enabledFlags(), "----");
+    EXPECT_EQ(projectHistory().count(), steps);
+
+    ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Dali);
+        clickCard(helper, Integrations::EthernetOutput);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(enabledFlags(), "---E");
+    ASSERT_EQ(projectHistory().count(), steps + 1);
+    projectHistory().undo();
+    EXPECT_EQ(enabledFlags(), "----");
+    EXPECT_EQ(enabledProtocol(), Integrations::None);
+}
+
+// Each page commits one command into the helper; Finish on the protocol list makes them
+// one project step.
+TEST_F(ConfigureIntegrationsGuiTest, SimpleEthernetApiAndMqttPagesCommitIntoOneStep)
+{
+    const int steps = projectHistory().count();
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::SimpleEthernetApi);
+        openSettings(helper, Integrations::SimpleEthernetApi);
+        ASSERT_EQ(helper.currentPageId(), Helper::SimpleEthernetApi);
+        auto* api = static_cast<ConfigureSimpleEthernetApiPage*>(helper.currentPage());
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
+        EXPECT_FALSE(api->feedbackPanel()->isVisible());
+        EXPECT_EQ(api->listenPortBox()->minimum(), 1024);
+        api->listenPortBox()->setFocus();
+        api->listenPortBox()->selectAll();
+        QTest::keyClicks(api->listenPortBox(), QStringLiteral("4000"));
+        click(api->feedbackSwitch());
+        EXPECT_TRUE(api->feedbackPanel()->isVisible());
+        api->feedbackAddressEdit()->setAddress(0x0A000005);
+        pictures(QStringLiteral("integrations_simple_ethernet_api"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        auto settings = Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID);
+        EXPECT_EQ(settings->listenPort, 4000);
+        EXPECT_TRUE(settings->sendFeedback);
+        EXPECT_EQ(settings->feedbackAddress, 0x0A000005u);
+        EXPECT_EQ(helper.protocolsPage()->card(Integrations::SimpleEthernetApi)->cardStyle().subtitle,
+                  QStringLiteral("Listen on port 4000, Send feedback to 10.0.0.5:1025"));
+
+        clickCard(helper, Integrations::Mqtt);
+        openSettings(helper, Integrations::Mqtt);
+        ASSERT_EQ(helper.currentPageId(), Helper::Mqtt);
+        auto* mqtt = static_cast<ConfigureMqttIntegrationPage*>(helper.currentPage());
+        MqttIntegrationSettingsEditorWidget* widget = mqtt->editorWidget();
+        EXPECT_FALSE(helper.finishButton()->isEnabled()) << "nothing changed";
+        EXPECT_EQ(widget->passwordWidget()->lineEdit()->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(widget->validateSwitch()->isChecked()) << "new settings check certificates";
+        EXPECT_FALSE(widget->validateSwitch()->isEnabled()) << "only with TLS";
+
+        // What the validators let through.
+        struct Typed
+        {
+            QLineEdit* edit;
+            const char* keys;
+            const char* text;
+        } typed[] = {
+            {widget->brokerEdit(), "broker one", "brokerone"},
+            {widget->brokerEdit(), "broker:1883", "broker1883"},
+            {widget->brokerEdit(), "broker.example", "broker.example"},
+            {widget->topicRootEdit(), "site/a#b+c", "siteabc"},
+        };
+        for (const Typed& row : typed) {
+            replaceText(row.edit, QString::fromLatin1(row.keys));
+            EXPECT_EQ(row.edit->text(), QString::fromLatin1(row.text)) << row.keys;
+        }
+        EXPECT_EQ(widget->topicRootEdit()->placeholderText().isEmpty(), false);
+
+        replaceText(widget->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        EXPECT_EQ(widget->usernameEdit()->placeholderText(), QStringLiteral("Required"));
+        EXPECT_FALSE(helper.finishButton()->isEnabled()) << "a password needs a username";
+        replaceText(widget->usernameEdit(), QStringLiteral("lights"));
+        click(widget->tlsSwitch());
+        EXPECT_TRUE(widget->validateSwitch()->isEnabled());
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        pictures(QStringLiteral("integrations_mqtt"));
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        const auto stored = Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID);
+        EXPECT_EQ(stored->brokerAddress, QStringLiteral("broker.example"));
+        EXPECT_EQ(stored->username, QStringLiteral("lights"));
+        EXPECT_EQ(stored->password, QStringLiteral("s3cret"));
+        EXPECT_TRUE(stored->useTls);
+        EXPECT_TRUE(stored->validateCertificates);
+        EXPECT_EQ(stored->topicRoot, QStringLiteral("siteabc"));
+        EXPECT_EQ(helper.protocolsPage()->card(Integrations::Mqtt)->cardStyle().subtitle,
+                  QStringLiteral("Broker: broker.example:1883, Topic root: siteabc"));
+
+        // Cancel without a change returns without asking.
+        openSettings(helper, Integrations::Mqtt);
+        click(helper.cancelButton());
+        EXPECT_EQ(helper.currentPageId(), Helper::Protocols);
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(projectHistory().count(), steps + 1) << "one step for the whole run";
+    projectHistory().undo();
+    EXPECT_EQ(Archive::get<MqttIntegrationSettings>(MqttIntegrationSettings::OBJECT_ID)->brokerAddress, QString());
+    EXPECT_EQ(Archive::get<SimpleEthernetApiSettings>(SimpleEthernetApiSettings::OBJECT_ID)->listenPort,
+              SimpleEthernetApiSettings::DEFAULT_PORT);
+}
+
+// The device first, then the messages; a stored message that is not UTF-8 keeps its bytes
+// until the user edits it.
+TEST_F(ConfigureIntegrationsGuiTest, EthernetOutputStoresTheDeviceAndKeepsMessagesByteForByte)
+{
+    Archive::ObjectId sceneId = Archive::INVALID_OBJECT;
+    for (auto it = Archive::iterate<Scene>(); it.advance();) {
+        sceneId = it.current().objectId();
+        break;
+    }
+    ASSERT_NE(sceneId, Archive::INVALID_OBJECT) << "a new project has a scene";
+    const QByteArray raw("on\xff\xfe\\x41 \xc3\xa9", 11);
+    {
+        Archive::EditContext context;
+        auto settings = Archive::edit<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
+        settings->setMessage(uint32_t(sceneId), raw);
+        context.commit();
+    }
+    const int steps = projectHistory().count();
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::EthernetOutput);
+        openSettings(helper, Integrations::EthernetOutput);
+        ASSERT_EQ(helper.currentPageId(), Helper::EthernetOutput);
+        auto* page = static_cast<ConfigureEthernetOutputIntegrationPage*>(helper.currentPage());
+        EXPECT_EQ(page->views()->currentWidget(), page->deviceWidget()) << "no device yet";
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+        EthernetOutputIntegrationDeviceEditorWidget* device = page->deviceWidget();
+        device->addressEdit()->setFocus();
+        device->addressEdit()->setAddress(0xC0A80A14);
+        emit device->addressEdit()->editingFinished();
+        device->portBox()->setFocus();
+        device->portBox()->selectAll();
+        QTest::keyClicks(device->portBox(), QStringLiteral("5000"));
+        chooseByKeyboard(device->transportBox(), QStringLiteral("TCP"));
+        EXPECT_EQ(device->portBox()->minimum(), 1);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+        pictures(QStringLiteral("integrations_ethernet_output_device"));
+
+        click(page->viewSwitch());
+        page->viewSwitch()->setCurrentIndex(0);
+        EthernetOutputIntegrationSceneMappingWidget* scenes = page->sceneWidget();
+        QLineEdit* first = nullptr;
+        int row = 0;
+        for (; page->sceneEditor()->sceneId(row) != Archive::ObjectId(-1); ++row) {
+            if (page->sceneEditor()->sceneId(row) == sceneId) {
+                first = scenes->messageEdit(row);
+                break;
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text(), QStringLiteral("on\\xFF\\xFE\\\\x41 \u00e9")) << "shown escaped";
+        // Visiting the field changes nothing.
+        first->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(first, Qt::Key_End);
+        emit first->editingFinished();
+        EXPECT_EQ(page->sceneEditor()->message(row), raw);
+        pictures(QStringLiteral("integrations_ethernet_output_scenes"));
+
+        // An edit keeps the escaped bytes and adds the typed ones.
+        first->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(first, Qt::Key_End);
+        QTest::keyClicks(first, QStringLiteral("!"));
+        emit first->editingFinished();
+        EXPECT_EQ(page->sceneEditor()->message(row), raw + "!");
+        EXPECT_EQ(first->text(), QStringLiteral("on\\xFF\\xFE\\\\x41 \u00e9!"));
+
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        EXPECT_EQ(helper.protocolsPage()->card(Integrations::EthernetOutput)->cardStyle().subtitle,
+                  QStringLiteral("Address: 192.168.10.20:5000 Protocol: TCP"));
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    const auto stored = Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
+    EXPECT_EQ(stored->address, 0xC0A80A14u);
+    EXPECT_EQ(stored->port, 5000);
+    EXPECT_EQ(stored->transportProtocol, EthernetOutputIntegrationSettings::TransportProtocol::Tcp);
+    EXPECT_EQ(stored->message(uint32_t(sceneId)), raw + "!");
+    ASSERT_EQ(projectHistory().count(), steps + 1);
+    projectHistory().undo();
+    const auto undone = Archive::get<EthernetOutputIntegrationSettings>(EthernetOutputIntegrationSettings::OBJECT_ID);
+    EXPECT_EQ(undone->message(uint32_t(sceneId)), raw);
+    EXPECT_EQ(undone->address, 0u);
+}
+
+// A DALI universe's groups map to spaces: the intensity in its list, the scene recall in
+// the space-or-tag-set box, both with real clicks.
+TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKeepsThem)
+{
+    // A new project's controller brings one DALI universe.
+    uint32_t daliInterface = uint32_t(-1);
+    for (auto it = Archive::iterate<Universe>(); it.advance();) {
+        if (it->address().kind() == UniverseAddress::Dali) {
+            ASSERT_EQ(daliInterface, uint32_t(-1)) << "one DALI universe";
+            daliInterface = it->address().value();
+        }
+    }
+    ASSERT_NE(daliInterface, uint32_t(-1));
+    const uint32_t INTERFACE = daliInterface;
+    Archive::ObjectId spaceId = Archive::INVALID_OBJECT;
+    QString spaceName;
+    const int steps = projectHistory().count();
+    const bool ran = runFromMainMenu<Helper>(integrationEntry(), [&](Helper& helper) {
+        clickCard(helper, Integrations::Dali);
+        openSettings(helper, Integrations::Dali);
+        ASSERT_EQ(helper.currentPageId(), Helper::Dali);
+        auto* page = static_cast<ConfigureDaliIntegrationPage*>(helper.currentPage());
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
+        EXPECT_FALSE(page->leftPanel()->isVisible()) << "one interface needs no list";
+        ASSERT_TRUE(page->rightPanel()->isVisible());
+        EXPECT_EQ(page->currentInterface(), int32_t(INTERFACE));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+        // "Ignore" again is no change.
+        QComboBox* intensity = page->intensityBox(3);
+        EXPECT_EQ(intensity->currentText(), QStringLiteral("Ignore"));
+        chooseByKeyboard(intensity, QStringLiteral("Ignore"));
+        EXPECT_FALSE(helper.finishButton()->isEnabled());
+
+        // The first space of the list masters group 3.
+        ASSERT_GT(intensity->count(), 1) << "a new project has a space";
+        spaceName = intensity->itemText(0);
+        spaceId = Archive::ObjectId(intensity->model()->index(0, 0).data(Qt::UserRole + 1).toUInt());
+        chooseByKeyboard(intensity, spaceName);
+        EXPECT_TRUE(helper.finishButton()->isEnabled());
+
+        SpaceOrTagSetComboBox* recall = page->sceneRecallBox(3);
+        EXPECT_EQ(recall->displayText(), QStringLiteral("Ignore"));
+        click(recall);
+        SpaceOrTagSetComboBox::Popup* popup = recall->popup();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->isVisible());
+        ZelvoSegmentedControl* kinds = popup->kindControl();
+        const int segments = kinds->count();
+        EXPECT_EQ(segments, Archive::objectCount(46) > 0 ? 3 : 2);
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, QPoint(kinds->width() * 3 / (2 * segments), kinds->height() / 2));
+        ASSERT_EQ(popup->mode(), 1);
+        QListView* spaces = popup->spaceList();
+        ASSERT_TRUE(spaces->isVisible());
+        picture(QStringLiteral("integrations_dali_box_open"));
+        // The popup is a window of its own, over the helper.
+        korvel::test::saveReviewPicture(popup, kit_test::pictureName(QStringLiteral("integrations_dali_popup"),
+                                                                     QStringLiteral("window")));
+        QModelIndex row;
+        for (int r = 0; r < spaces->model()->rowCount() && !row.isValid(); ++r) {
+            if (Archive::ObjectId(spaces->model()->index(r, 0).data(Qt::UserRole + 1).toUInt()) == spaceId)
+                row = spaces->model()->index(r, 0);
+        }
+        ASSERT_TRUE(row.isValid());
+        const QPoint at = spaces->visualRect(row).center();
+        QTest::mousePress(spaces->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(spaces->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(recall->arrayId(), 45);
+        EXPECT_EQ(recall->objectId(), spaceId);
+        EXPECT_EQ(recall->displayText(), ObjectNames::spaceName(spaceId));
+        {
+            const auto settings = Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID);
+            EXPECT_EQ(settings->intensityMasterTarget(INTERFACE, 3), int32_t(spaceId));
+            EXPECT_EQ(settings->sceneRecallTarget(INTERFACE, 3), std::make_pair(int32_t(45), int32_t(spaceId)));
+        }
+
+        // Reopened, the box shows the space; "Ignore" clears it at once.
+        click(recall);
+        ASSERT_TRUE(popup->isVisible());
+        EXPECT_EQ(popup->mode(), 1);
+        EXPECT_EQ(spaces->currentIndex().data(Qt::UserRole + 1).toUInt(), spaceId);
+        QTest::mouseClick(kinds, Qt::LeftButton, {}, QPoint(kinds->width() / (2 * segments), kinds->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(recall->arrayId(), -1);
+
+        // A press outside the popup closes it without a choice.
+        const int kept = helper.currentPage()->undoManager()->stack()->count();
+        click(recall);
+        ASSERT_TRUE(popup->isVisible());
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(-20, popup->height() + 20));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(recall->arrayId(), -1);
+        EXPECT_EQ(helper.currentPage()->undoManager()->stack()->count(), kept);
+
+        // An undo while the page is shown reloads the rows.
+        helper.currentPage()->undoManager()->stack()->undo();
+        deliverPosted();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recall->arrayId(), 45);
+
+        click(helper.finishButton());
+        ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
+        EXPECT_EQ(helper.protocolsPage()->card(Integrations::Dali)->cardStyle().subtitle,
+                  QStringLiteral("There are 2 mapping(s)."));
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(projectHistory().count(), steps + 1);
+    const auto settings = Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID);
+    EXPECT_EQ(settings->intensityMasterTarget(INTERFACE, 3), int32_t(spaceId));
+    EXPECT_EQ(settings->sceneRecallTarget(INTERFACE, 3), std::make_pair(int32_t(45), int32_t(spaceId)));
+    EXPECT_TRUE(settings->enabled);
+    projectHistory().undo();
+    EXPECT_EQ(Archive::get<DaliIntegrationSettings>(DaliIntegrationSettings::OBJECT_ID)->intensityMasterTarget(INTERFACE, 3), -1);
+}
+
+TEST(EthernetOutputMessageTextTest, EscapesRoundTripEveryByte)
+{
+    const QByteArray cases[] = {
+        QByteArray("plain"), QByteArray("caf\xc3\xa9"), QByteArray("\xff", 1), QByteArray("a\\b\x80", 4),
+        QByteArray("\xc3", 1), QByteArray("\\x41\xfe", 5), QByteArray(),
+    };
+    for (const QByteArray& bytes : cases) {
+        const bool escaped = !EthernetOutputMessageText::isUtf8(bytes);
+        EXPECT_EQ(EthernetOutputMessageText::bytes(EthernetOutputMessageText::display(bytes), escaped), bytes)
+            << bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(EthernetOutputMessageText::display(QByteArray("a\\b\x80", 4)), QStringLiteral("a\\\\b\\x80"));
+    EXPECT_EQ(EthernetOutputMessageText::display(QByteArray("a\\b")), QStringLiteral("a\\b")) << "UTF-8 as it is";
+}
+
+} // namespace
+} // namespace configure_integrations_gui_test
