@@ -301,39 +301,33 @@ TEST_F(ZelvoAppProjectTest, TheControllerWriterNeedsAnOpenProject)
     EXPECT_FALSE(buffer.data().isEmpty());
 }
 
+namespace {
+
 // Every file of the project on disk (the project file, its backups and the working
-// folder's database files), each stamped with an old time so that any rewrite shows.
-std::map<QString, std::pair<QByteArray, QDateTime>> stampedFiles(const QStringList& folders)
+// folder's database files) with its bytes and time; with a stamp, each is stamped with it
+// first, so that any later rewrite shows.
+std::map<QString, std::pair<QByteArray, QDateTime>> filesOfTheProject(const QStringList& folders,
+                                                                       const QDateTime& stamp = QDateTime())
 {
-    const QDateTime old(QDate(2020, 1, 1), QTime(12, 0));
     std::map<QString, std::pair<QByteArray, QDateTime>> files;
     for (const QString& folder : folders) {
         QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (entries.hasNext()) {
             const QString name = entries.next();
             QFile file(name);
-            if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(old, QFileDevice::FileModificationTime))
+            if (!file.open(stamp.isValid() ? QIODevice::ReadWrite : QIODevice::ReadOnly))
                 continue;
-            files[name] = {file.readAll(), old};
+            if (stamp.isValid() && !file.setFileTime(stamp, QFileDevice::FileModificationTime))
+                continue;
+            files[name] = {file.readAll(), stamp.isValid() ? stamp : QFileInfo(name).lastModified()};
         }
     }
     return files;
 }
 
-std::map<QString, std::pair<QByteArray, QDateTime>> currentFiles(const QStringList& folders)
-{
-    std::map<QString, std::pair<QByteArray, QDateTime>> files;
-    for (const QString& folder : folders) {
-        QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (entries.hasNext()) {
-            const QString name = entries.next();
-            QFile file(name);
-            if (file.open(QIODevice::ReadOnly))
-                files[name] = {file.readAll(), QFileInfo(name).lastModified()};
-        }
-    }
-    return files;
-}
+const QDateTime oldStamp(QDate(2020, 1, 1), QTime(12, 0));
+
+} // namespace
 
 // Save with nothing changed writes nothing: neither the project file (its bytes and time
 // stay), nor a backup, nor a database file of the working folder; after opening the file
@@ -345,10 +339,10 @@ TEST_F(ZelvoAppProjectTest, SaveWithNothingChangedWritesNoFile)
     ASSERT_FALSE(app().project()->isModified());
     for (int opened = 0; opened < 2; ++opened) {
         const QStringList folders{m_dir.path(), app().project()->folderPath()};
-        const auto before = stampedFiles(folders);
+        const auto before = filesOfTheProject(folders, oldStamp);
         ASSERT_GT(before.size(), 1u);
         ASSERT_TRUE(app().saveProject());
-        const auto after = currentFiles(folders);
+        const auto after = filesOfTheProject(folders);
         EXPECT_EQ(after.size(), before.size()) << "no file added, no backup";
         for (const auto& [name, content] : before) {
             const auto found = after.find(name);
@@ -366,7 +360,7 @@ TEST_F(ZelvoAppProjectTest, SaveWithNothingChangedWritesNoFile)
         EXPECT_FALSE(Archive::hasUnsavedChanges(app().project()->databaseId()));
     }
 
-    stampedFiles({m_dir.path()});
+    filesOfTheProject({m_dir.path()}, oldStamp);
     {
         Archive::EditContext context(Archive::CURRENT_DATABASE);
         auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID);
@@ -376,7 +370,7 @@ TEST_F(ZelvoAppProjectTest, SaveWithNothingChangedWritesNoFile)
     }
     EXPECT_TRUE(Archive::hasUnsavedChanges(app().project()->databaseId()));
     ASSERT_TRUE(app().saveProject());
-    EXPECT_NE(QFileInfo(file).lastModified(), QDateTime(QDate(2020, 1, 1), QTime(12, 0))) << "an edit is saved";
+    EXPECT_NE(QFileInfo(file).lastModified(), oldStamp) << "an edit is saved";
     ASSERT_TRUE(app().canCloseProject());
     ASSERT_TRUE(app().openProject(file, nullptr, nullptr));
     EXPECT_EQ(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID)->colourPalette,
