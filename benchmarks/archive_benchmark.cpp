@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include "archive/archive_access.h"
 #include "archive/database.h"
 #include "archive/edit_context.h"
@@ -65,6 +67,46 @@ void BM_ArchiveCommitTenThousandEdits(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Count);
 }
 BENCHMARK(BM_ArchiveCommitTenThousandEdits)->Unit(benchmark::kMillisecond);
+
+// The same edit in SQLite's in-memory database, as the yardstick of the commit above: one
+// transaction that changes 10,000 stored rows through a prepared statement and commits.
+void BM_SqliteInMemoryCommitTenThousandEdits(benchmark::State& state)
+{
+    constexpr int32_t Count = 10000;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+        state.SkipWithError("no SQLite database");
+        return;
+    }
+    sqlite3_exec(db, "CREATE TABLE bench (id INTEGER PRIMARY KEY, value INTEGER NOT NULL)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO bench (id, value) VALUES (?, ?)", -1, &insert, nullptr);
+    for (int32_t i = 0; i < Count; ++i) {
+        sqlite3_bind_int(insert, 1, i);
+        sqlite3_bind_int64(insert, 2, i);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE bench SET value = value + 1 WHERE id = ?", -1, &update, nullptr);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int32_t i = 0; i < Count; ++i) {
+            sqlite3_bind_int(update, 1, i);
+            if (sqlite3_step(update) != SQLITE_DONE)
+                state.SkipWithError("update failed");
+            sqlite3_reset(update);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * Count);
+}
+BENCHMARK(BM_SqliteInMemoryCommitTenThousandEdits)->Unit(benchmark::kMillisecond);
 
 // Reading 100,000 stored objects by id, as item models and the engine do.
 void BM_ArchiveLookupHundredThousandObjects(benchmark::State& state)

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -358,6 +359,50 @@ void BM_SaveAfterOneEdit(benchmark::State& state)
     open.reportTimes(state);
 }
 BENCHMARK(BM_SaveAfterOneEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
+
+// Save right after opening the project file, with nothing changed by the user. Opening
+// commits objects of its own (the application's set-up edits objects it finds as they
+// are), which left the database marked modified: argument 0 keeps that mark, as opening
+// did before, argument 1 defers those changes, as opening does now. The save follows
+// Save's rule: nothing is written while the database holds no unsaved change and the
+// file exists.
+void BM_SaveUnchangedOpenedProject(benchmark::State& state)
+{
+    SavedProject saved;
+    BenchProject project(saved.root);
+    if (project.extract(saved.file, nullptr) != 0) {
+        state.SkipWithError("unpacking failed");
+        return;
+    }
+    const Archive::DatabaseId database = loadProjectDatabase(project.databaseFolder(), true);
+    int rewrites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Archive::EditContext context(database);
+            auto fixture = Archive::edit<Fixture>(Archive::ObjectId(0), database);
+            fixture->userId.setNumber(fixture->userId.number());
+            Archive::edit<Timeline>(Archive::ObjectId(0), database);
+            context.commit();
+        }
+        if (state.range(0) == 1)
+            Archive::deferUnsavedChanges(database);
+        const QDateTime stamp = QFileInfo(saved.file).lastModified();
+        state.ResumeTiming();
+        if (Archive::hasUnsavedChanges(database) || !QFileInfo(saved.file).isFile()) {
+            Archive::saveDatabase(database, 0);
+            if (!project.save(saved.file, nullptr))
+                state.SkipWithError("save failed");
+        }
+        state.PauseTiming();
+        if (QFileInfo(saved.file).lastModified() != stamp)
+            ++rewrites;
+        state.ResumeTiming();
+    }
+    state.counters["file_rewritten"] = double(rewrites) / double(state.iterations());
+    destroyProjectDatabase(database);
+}
+BENCHMARK(BM_SaveUnchangedOpenedProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
 
 // Packing the project file again when nothing changed (Save As New and Archive do; Save
 // itself writes nothing then).

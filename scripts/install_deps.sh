@@ -12,6 +12,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
+  # SQLite's headers: the yardstick of the object database's commit benchmark.
+  libsqlite3-dev
   python3-ephem python3-dateutil tzdata
   # The independent SigV4 implementation that checks the S3 request signatures in the tests.
   python3-botocore

@@ -393,6 +393,36 @@ TEST_F(DatabaseFilesTest, TheSaveObserverAndSavesOfAnUnmodifiedDatabase)
     EXPECT_EQ(database(loadCopy(path())).saveUuid(), database().saveUuid());
 }
 
+// Deferred changes need no save of their own, but go with the next save a commit asks for.
+TEST_F(DatabaseFilesTest, DeferredChangesGoWithTheNextSave)
+{
+    std::vector<std::string> events;
+    Archive::DatabaseCallbacks callbacks;
+    callbacks.arrayWriteStarted = [&](Archive::DatabaseId, Archive::ArrayId arrayId, int32_t) {
+        events.push_back("array " + std::to_string(arrayId));
+    };
+    prepareNew(path(), &callbacks);
+    const Archive::ObjectId lamp = add<Lamp>(1);
+    add<Note>(2);
+    Archive::saveDatabase(m_databaseId);
+    events.clear();
+
+    change<Lamp>(lamp, 5);
+    ASSERT_TRUE(Archive::hasUnsavedChanges(m_databaseId));
+    Archive::deferUnsavedChanges(m_databaseId);
+    EXPECT_FALSE(Archive::hasUnsavedChanges(m_databaseId));
+    Archive::saveDatabase(m_databaseId);
+    EXPECT_TRUE(events.empty()) << "nothing written for deferred changes alone";
+    EXPECT_EQ(Archive::get<Lamp>(lamp, loadCopy(path()))->value, 1);
+
+    add<Note>(3);
+    EXPECT_TRUE(Archive::hasUnsavedChanges(m_databaseId));
+    Archive::saveDatabase(m_databaseId);
+    EXPECT_EQ(events, (std::vector<std::string>{"array 1", "array 3"})) << "the deferred lamp is written too";
+    EXPECT_EQ(Archive::get<Lamp>(lamp, loadCopy(path()))->value, 5);
+    EXPECT_FALSE(Archive::hasUnsavedChanges(m_databaseId));
+}
+
 TEST_F(DatabaseFilesTest, ASaveThatFailsPartWayLeavesThePreviousDatabase)
 {
     struct Row

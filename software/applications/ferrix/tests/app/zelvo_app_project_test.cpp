@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +21,7 @@
 #include "appengine/zelvo_preset_library.h"
 #include "appengine/zelvo_project_initialiser.h"
 #include "archive/archive_access.h"
+#include "archive/database_files.h"
 #include "archive/edit_context.h"
 #include "archive/typed_access.h"
 #include "groups/space.h"
@@ -294,6 +299,83 @@ TEST_F(ZelvoAppProjectTest, TheControllerWriterNeedsAnOpenProject)
     ASSERT_TRUE(app().saveProject());
     EXPECT_TRUE(ZelvoApp::writeControllerProject(SaveRequest::controllerProjectFile(), buffer, nullptr, nullptr));
     EXPECT_FALSE(buffer.data().isEmpty());
+}
+
+namespace {
+
+// Every file of the project on disk (the project file, its backups and the working
+// folder's database files) with its bytes and time; with a stamp, each is stamped with it
+// first, so that any later rewrite shows.
+std::map<QString, std::pair<QByteArray, QDateTime>> filesOfTheProject(const QStringList& folders,
+                                                                       const QDateTime& stamp = QDateTime())
+{
+    std::map<QString, std::pair<QByteArray, QDateTime>> files;
+    for (const QString& folder : folders) {
+        QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString name = entries.next();
+            QFile file(name);
+            if (!file.open(stamp.isValid() ? QIODevice::ReadWrite : QIODevice::ReadOnly))
+                continue;
+            if (stamp.isValid() && !file.setFileTime(stamp, QFileDevice::FileModificationTime))
+                continue;
+            files[name] = {file.readAll(), stamp.isValid() ? stamp : QFileInfo(name).lastModified()};
+        }
+    }
+    return files;
+}
+
+const QDateTime oldStamp(QDate(2020, 1, 1), QTime(12, 0));
+
+} // namespace
+
+// Save with nothing changed writes nothing: neither the project file (its bytes and time
+// stay), nor a backup, nor a database file of the working folder; after opening the file
+// again just the same. An edit is saved as before, and opens again.
+TEST_F(ZelvoAppProjectTest, SaveWithNothingChangedWritesNoFile)
+{
+    const QString file = path(QStringLiteral("unchanged.vnproj"));
+    newSavedProject(file);
+    ASSERT_FALSE(app().project()->isModified());
+    for (int opened = 0; opened < 2; ++opened) {
+        const QStringList folders{m_dir.path(), app().project()->folderPath()};
+        const auto before = filesOfTheProject(folders, oldStamp);
+        ASSERT_GT(before.size(), 1u);
+        ASSERT_TRUE(app().saveProject());
+        const auto after = filesOfTheProject(folders);
+        EXPECT_EQ(after.size(), before.size()) << "no file added, no backup";
+        for (const auto& [name, content] : before) {
+            const auto found = after.find(name);
+            ASSERT_NE(found, after.end()) << name.toStdString();
+            EXPECT_EQ(found->second.second, content.second) << name.toStdString() << " written again";
+            EXPECT_TRUE(found->second.first == content.first) << name.toStdString();
+        }
+        EXPECT_FALSE(app().project()->isModified());
+        ASSERT_TRUE(app().canCloseProject());
+        ASSERT_TRUE(app().openProject(file, nullptr, nullptr));
+        ASSERT_FALSE(app().project()->isModified()) << "opening changes nothing";
+        // What the opening left queued (builds, usage, caches) runs as the event loop would.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Archive::hasUnsavedChanges(app().project()->databaseId()));
+    }
+
+    filesOfTheProject({m_dir.path()}, oldStamp);
+    {
+        Archive::EditContext context(Archive::CURRENT_DATABASE);
+        auto colours = Archive::edit<ColourDataState>(ColourDataState::OBJECT_ID);
+        ASSERT_TRUE(colours);
+        colours->colourPalette = {0xFF445566u};
+        context.commit();
+    }
+    EXPECT_TRUE(Archive::hasUnsavedChanges(app().project()->databaseId()));
+    ASSERT_TRUE(app().saveProject());
+    EXPECT_NE(QFileInfo(file).lastModified(), oldStamp) << "an edit is saved";
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(app().openProject(file, nullptr, nullptr));
+    EXPECT_EQ(Archive::get<ColourDataState>(ColourDataState::OBJECT_ID)->colourPalette,
+              std::vector<uint32_t>({0xFF445566u}));
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join('\n').toStdString();
 }
 
 // Saving keeps the colour editor's swatches the project holds.

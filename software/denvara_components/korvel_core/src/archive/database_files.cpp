@@ -463,6 +463,11 @@ bool hasUnsavedChanges(DatabaseId databaseId)
     return resolveDatabase(databaseId).isModified();
 }
 
+void deferUnsavedChanges(DatabaseId databaseId)
+{
+    resolveDatabase(databaseId).setModified(false);
+}
+
 void saveDatabaseAs(const QString& path, uint16_t streamVersion, int format, int form, const QUuid* fileUuid,
                     DatabaseId databaseId)
 {

@@ -57,6 +57,11 @@ void saveDatabase(DatabaseId databaseId = CURRENT_DATABASE, int options = 0);
 // was loaded or last saved (or a new database never saved). Error 3.
 bool hasUnsavedChanges(DatabaseId databaseId = CURRENT_DATABASE);
 
+// Takes the commits so far as needing no save of their own (what opening a file derives
+// from it again each time): hasUnsavedChanges turns false, while the objects they changed
+// stay marked, so that the next save a later commit asks for writes them too. Error 3.
+void deferUnsavedChanges(DatabaseId databaseId = CURRENT_DATABASE);
+
 // Writes the whole database to a new place, which becomes its path; a folder
 // target must be missing or empty, a single file must carry the chosen format's
 // extension. fileUuid null keeps the database's own. Errors 3, 7.

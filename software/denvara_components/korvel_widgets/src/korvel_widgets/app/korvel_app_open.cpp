@@ -182,6 +182,10 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     }
 
     const bool modified = m_project && modifiedAfterOpen;
+    // What loading, initialising and activating an unchanged file committed, they commit
+    // again on every open of it: a Save with nothing else changed leaves the file alone.
+    if (m_project && !isNew && !modified)
+        Archive::deferUnsavedChanges(m_project->databaseId());
     if (m_project)
         m_project->setModified(modified);
     announceModified(modified);
