@@ -152,8 +152,14 @@ bool NetworkAdapters::describe(uint32_t interfaceIndex, std::string& text)
     const AdapterInfo* row = currentRow(interfaceIndex);
     if (!row)
         return false;
-    text += "[" + formatIpv4(row->address) + "] " + row->friendlyName;
-    if (!row->description.empty())
-        text += ", " + row->description;
+    // Appended piece by piece: GCC's -O2 string-overflow check misreads "literal" + string.
+    text += '[';
+    text += formatIpv4(row->address);
+    text += "] ";
+    text += row->friendlyName;
+    if (!row->description.empty()) {
+        text += ", ";
+        text += row->description;
+    }
     return true;
 }

@@ -13,7 +13,10 @@ std::string formatIpv4(uint32_t address)
 std::string SocketAddress::toString(bool withPort) const
 {
     std::string text = formatIpv4(address);
-    if (withPort)
-        text += ":" + std::to_string(int(port));
+    // Appended piece by piece: GCC's -O2 string-overflow check misreads "literal" + string.
+    if (withPort) {
+        text += ':';
+        text += std::to_string(int(port));
+    }
     return text;
 }
