@@ -340,6 +340,37 @@ TEST_F(ZelvoGuiTest, AFirstStartIsCentredAtMost1024By768)
     forget(std::move(other));
 }
 
+// Whatever the pages need at their least, a first start stays inside the screen once
+// shown, on the landing page and on the project page: what does not fit scrolls.
+TEST_F(ZelvoGuiTest, AFirstStartFitsTheScreenOnceShownOnEitherPage)
+{
+    for (const bool withProject : {false, true}) {
+        clearStoredGeometry();
+        if (withProject) {
+            ASSERT_TRUE(app().onNewProject());
+            ASSERT_FALSE(window().isLandingPageShown());
+        }
+        auto other = anotherWindow();
+        other->buildContent();
+        if (withProject)
+            other->onProjectActivated();
+        other->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+        const QRect shown(other->pos(), other->size());
+        EXPECT_TRUE(available().contains(shown))
+            << withProject << ": " << shown.width() << " x " << shown.height() << " at " << shown.x() << ", "
+            << shown.y() << " on " << available().width() << " x " << available().height();
+        EXPECT_LE(other->minimumSizeHint().width(), available().width()) << withProject;
+        EXPECT_LE(other->minimumSizeHint().height(), available().height()) << withProject;
+        other->hide();
+        forget(std::move(other));
+        if (withProject) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+    }
+}
+
 TEST_F(ZelvoGuiTest, AWindowStoredOnADetachedMonitorComesUpOnThePrimaryScreen)
 {
     clearStoredGeometry();
