@@ -514,6 +514,7 @@ void ZelvoGui::buildContent()
     pagesScroller->setWidgetResizable(true);
     pagesScroller->setWidget(m_pages);
     pagesScroller->viewport()->setAutoFillBackground(false);
+    m_pages->setAutoFillBackground(false);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(pagesScroller, 1);

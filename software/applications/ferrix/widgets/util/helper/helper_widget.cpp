@@ -12,6 +12,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 
 #include "appengine/zelvo_app_events.h"
@@ -130,7 +131,15 @@ void HelperWidget::buildLayout(QWidget* window)
 
     auto* pageColumn = new QVBoxLayout();
     pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->addWidget(m_pageStack, 1);
+    // A page that needs more room than the window leaves scrolls; the buttons below it stay.
+    auto* pageScroller = new QScrollArea(m_content);
+    pageScroller->setObjectName(QStringLiteral("helperPageScroller"));
+    pageScroller->setFrameShape(QFrame::NoFrame);
+    pageScroller->setWidgetResizable(true);
+    pageScroller->setWidget(m_pageStack);
+    pageScroller->viewport()->setAutoFillBackground(false);
+    m_pageStack->setAutoFillBackground(false);
+    pageColumn->addWidget(pageScroller, 1);
     pageColumn->addLayout(bottomRow);
 
     auto* middleRow = new QHBoxLayout();
@@ -346,6 +355,12 @@ void HelperWidget::applyEnabledStates(HelperPage* page)
 
 void HelperWidget::displayPage(HelperPage* page)
 {
+    // Only the shown page's least size counts, so a large page elsewhere makes none scroll.
+    for (int i = 0; i < m_pageStack->count(); ++i) {
+        QWidget* each = m_pageStack->widget(i);
+        const QSizePolicy::Policy policy = each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        each->setSizePolicy(policy, policy);
+    }
     m_pageStack->setCurrentWidget(page);
     applyButtonVisibility(page->navigationButtons());
     applyBackEnabled(page);
