@@ -28,6 +28,7 @@
 #include "appengine/help_center.h"
 #include "helpers/about/about_helper.h"
 #include "widgets/style_helper/style_helper.h"
+#include "widgets/util/page_scrolling.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
@@ -508,13 +509,7 @@ void ZelvoGui::buildContent()
 
     // A screen smaller than the pages' least size (a high scale on a small screen) scrolls
     // them, so that the window itself always fits the screen.
-    auto* pagesScroller = new QScrollArea(this);
-    pagesScroller->setObjectName(QStringLiteral("pagesScroller"));
-    pagesScroller->setFrameShape(QFrame::NoFrame);
-    pagesScroller->setWidgetResizable(true);
-    pagesScroller->setWidget(m_pages);
-    pagesScroller->viewport()->setAutoFillBackground(false);
-    m_pages->setAutoFillBackground(false);
+    QScrollArea* pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(pagesScroller, 1);
@@ -614,13 +609,8 @@ void ZelvoGui::showPage(QWidget* page)
 {
     if (!m_pages)
         return;
-    // Only the shown page's least size counts: the landing page does not scroll for the
-    // project page's panes.
-    for (QWidget* each : {m_landingPage, m_projectPage}) {
-        const QSizePolicy::Policy policy = each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        each->setSizePolicy(policy, policy);
-    }
-    m_pages->setCurrentWidget(page);
+    // The landing page does not scroll for the project page's panes.
+    PageScrolling::showOnly(m_pages, page);
 }
 
 bool ZelvoGui::isLandingPageShown() const

@@ -60,7 +60,18 @@ void fillTheScreen()
     return ::testing::AssertionSuccess();
 }
 
-using WindowFitGuiTest = WalkthroughWindowTest;
+// Leaves the window at the size the other window tests expect.
+class WindowFitGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        window().resize(1024, 768);
+        deliverPosted();
+        QCoreApplication::processEvents();
+        WalkthroughWindowTest::TearDown();
+    }
+};
 
 TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
 {

@@ -340,35 +340,32 @@ TEST_F(ZelvoGuiTest, AFirstStartIsCentredAtMost1024By768)
     forget(std::move(other));
 }
 
-// Whatever the pages need at their least, a first start stays inside the screen once
-// shown, on the landing page and on the project page: what does not fit scrolls.
-TEST_F(ZelvoGuiTest, AFirstStartFitsTheScreenOnceShownOnEitherPage)
+// Whatever the pages need at their least, the window never has to be larger than the
+// screen, on the landing page and on the project page: what does not fit scrolls. A first
+// start is then as large as the screen allows.
+TEST_F(ZelvoGuiTest, TheWindowNeverNeedsMoreThanTheScreenOnEitherPage)
 {
-    for (const bool withProject : {false, true}) {
-        clearStoredGeometry();
-        if (withProject) {
-            ASSERT_TRUE(app().onNewProject());
-            ASSERT_FALSE(window().isLandingPageShown());
-        }
-        auto other = anotherWindow();
-        other->buildContent();
-        if (withProject)
-            other->onProjectActivated();
-        other->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
-        const QRect shown(other->pos(), other->size());
-        EXPECT_TRUE(available().contains(shown))
-            << withProject << ": " << shown.width() << " x " << shown.height() << " at " << shown.x() << ", "
-            << shown.y() << " on " << available().width() << " x " << available().height();
-        EXPECT_LE(other->minimumSizeHint().width(), available().width()) << withProject;
-        EXPECT_LE(other->minimumSizeHint().height(), available().height()) << withProject;
-        other->hide();
-        forget(std::move(other));
-        if (withProject) {
-            app().setProjectModified(false);
-            app().canCloseProject();
-        }
-    }
+    const auto fits = [](const QWidget& shown, const char* what) {
+        EXPECT_LE(shown.minimumSizeHint().width(), available().width()) << what;
+        EXPECT_LE(shown.minimumSizeHint().height(), available().height()) << what;
+        EXPECT_LE(shown.minimumWidth(), available().width()) << what;
+        EXPECT_LE(shown.minimumHeight(), available().height()) << what;
+    };
+    ASSERT_TRUE(window().isLandingPageShown());
+    fits(window(), "landing page");
+    ASSERT_TRUE(app().onNewProject());
+    ASSERT_FALSE(window().isLandingPageShown());
+    fits(window(), "project page");
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    fits(window(), "landing page again");
+
+    clearStoredGeometry();
+    auto other = anotherWindow();
+    other->buildContent();
+    fits(*other, "a first start");
+    EXPECT_TRUE(available().contains(QRect(other->pos(), other->size())));
+    forget(std::move(other));
 }
 
 TEST_F(ZelvoGuiTest, AWindowStoredOnADetachedMonitorComesUpOnThePrimaryScreen)

@@ -15,6 +15,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 
+#include "widgets/util/page_scrolling.h"
+
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_gui.h"
 #include "korvel_widgets/layout/center_layout.h"
@@ -132,13 +134,7 @@ void HelperWidget::buildLayout(QWidget* window)
     auto* pageColumn = new QVBoxLayout();
     pageColumn->setContentsMargins(0, 0, 0, 0);
     // A page that needs more room than the window leaves scrolls; the buttons below it stay.
-    auto* pageScroller = new QScrollArea(m_content);
-    pageScroller->setObjectName(QStringLiteral("helperPageScroller"));
-    pageScroller->setFrameShape(QFrame::NoFrame);
-    pageScroller->setWidgetResizable(true);
-    pageScroller->setWidget(m_pageStack);
-    pageScroller->viewport()->setAutoFillBackground(false);
-    m_pageStack->setAutoFillBackground(false);
+    QScrollArea* pageScroller = PageScrolling::scrollerFor(m_pageStack, "helperPageScroller", m_content);
     pageColumn->addWidget(pageScroller, 1);
     pageColumn->addLayout(bottomRow);
 
@@ -355,13 +351,7 @@ void HelperWidget::applyEnabledStates(HelperPage* page)
 
 void HelperWidget::displayPage(HelperPage* page)
 {
-    // Only the shown page's least size counts, so a large page elsewhere makes none scroll.
-    for (int i = 0; i < m_pageStack->count(); ++i) {
-        QWidget* each = m_pageStack->widget(i);
-        const QSizePolicy::Policy policy = each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        each->setSizePolicy(policy, policy);
-    }
-    m_pageStack->setCurrentWidget(page);
+    PageScrolling::showOnly(m_pageStack, page);
     applyButtonVisibility(page->navigationButtons());
     applyBackEnabled(page);
     applyButtonTexts(page);
