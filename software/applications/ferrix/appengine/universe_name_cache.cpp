@@ -92,7 +92,9 @@ void UniverseNameCache::computeTexts(const Universe& universe, Entry& entry) con
     case UniverseAddress::Dmx: {
         const QString prefix = m_remoteDmxPresent ? tr("Local") : QString();
         const auto controller = Archive::get<Controller>(PROJECT_CONTROLLER);
-        const QString text = portCountValue(controller.get()) == 0 ? joined(protocol, generic) : protocol;
+        // The generic text usually names the protocol already ("DMX universe 1"): say it once.
+        const bool named = generic.startsWith(protocol + QLatin1Char(' '));
+        const QString text = portCountValue(controller.get()) != 0 ? protocol : named ? generic : joined(protocol, generic);
         entry.name = joined(prefix, text);
         entry.owner = text;
         break;

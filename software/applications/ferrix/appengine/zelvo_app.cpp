@@ -3,11 +3,15 @@
 #include <cstring>
 
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QAction>
 #include <QDir>
 #include <QScrollBar>
 #include <QSettings>
 #include <QThread>
+#include <QWheelEvent>
 
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
@@ -73,6 +77,36 @@ bool scrollsOneWay(const QAbstractScrollArea& area)
     if (!vertical || !horizontal)
         return true;
     return vertical->maximum() == vertical->minimum() || horizontal->maximum() == horizontal->minimum();
+}
+
+// The scroll area around a spin box, slider or combo box that the wheel met without its
+// having the focus (the receiver may be a part of such a control, as a spin box's edit);
+// null for any other receiver. In a scrolling pane the wheel scrolls the pane until the
+// user has chosen the control.
+QAbstractScrollArea* paneAroundUnfocusedControl(QWidget* receiver)
+{
+    QWidget* control = nullptr;
+    for (QWidget* widget = receiver; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea*>(widget))
+            break;
+        if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget)
+            || (qobject_cast<QAbstractSlider*>(widget) && !qobject_cast<QScrollBar*>(widget))) {
+            control = widget;
+            break;
+        }
+    }
+    if (!control)
+        return nullptr;
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == control || control->isAncestorOf(focused)))
+        return nullptr;
+    for (QWidget* widget = control->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+            return area;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -247,6 +281,19 @@ bool ZelvoApp::notify(QObject* receiver, QEvent* event)
     // that a spin box or combo box that passes under the pointer does not take it over.
     if (m_wheelTarget && m_wheelDepth == 0)
         receiver = m_wheelTarget.data();
+    if (QAbstractScrollArea* pane = receiver->isWidgetType() && m_wheelDepth == 0
+                                        ? paneAroundUnfocusedControl(static_cast<QWidget*>(receiver))
+                                        : nullptr) {
+        const auto* original = static_cast<QWheelEvent*>(event);
+        QWidget* viewport = pane->viewport();
+        QWheelEvent moved(viewport->mapFromGlobal(original->globalPosition()), original->globalPosition(),
+                          original->pixelDelta(), original->angleDelta(), original->buttons(), original->modifiers(),
+                          original->phase(), original->inverted(), original->source());
+        WheelDepthGuard depth(m_wheelDepth);
+        const bool result = QApplication::notify(viewport, &moved);
+        event->setAccepted(moved.isAccepted());
+        return result;
+    }
     WheelDepthGuard depth(m_wheelDepth);
     // The receiver may be deleted while it handles the wheel; then it is no candidate.
     const QPointer<QObject> alive(receiver);

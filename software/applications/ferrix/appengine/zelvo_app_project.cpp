@@ -363,7 +363,7 @@ void ZelvoApp::saveProjectForController()
     if (!zelvoProjectOf(*this))
         return;
     const QString path = Korvel::getSaveFileName(
-        activeWindow(), appProjectText("Choose a file to save the project to"), appProjectText("Project files"),
+        activeWindow(), appProjectText("Choose a file to save the project to"), uiText(7),
         projectFileExtension(), controllerProjectFileName(),
         {QStringLiteral("File/LastControllerProject"), QStandardPaths::DocumentsLocation, QString()},
         Korvel::AskBeforeOverwrite);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -27,6 +28,7 @@
 #include "appengine/help_center.h"
 #include "helpers/about/about_helper.h"
 #include "widgets/style_helper/style_helper.h"
+#include "widgets/util/page_scrolling.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_mode_states.h"
@@ -292,6 +294,8 @@ void ZelvoGui::createPainterWidget()
 void ZelvoGui::createMainMenu()
 {
     m_mainMenu = std::make_unique<QMenu>();
+    // Disabled entries say why in their tool tips.
+    m_mainMenu->setToolTipsVisible(true);
     m_mainMenu->setObjectName(QStringLiteral("mainMenu"));
     auto addIfMade = [this](QAction* action) {
         if (action)
@@ -503,9 +507,13 @@ void ZelvoGui::buildContent()
     landingLayout->addWidget(m_landingToolBar);
     landingLayout->addWidget(m_landingWidget, 1);
 
+    // A screen smaller than the pages' least size (a high scale on a small screen) scrolls
+    // them, so that the window itself always fits the screen.
+    QScrollArea* pagesScroller = PageScrolling::scrollerFor(m_pages, "pagesScroller", this);
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(m_pages, 1);
+    windowLayout->addWidget(pagesScroller, 1);
+    showPage(m_landingPage);
 
     // 6. The overlays.
     m_progressOverlay = new ZelvoProgressOverlayWidget(this);
@@ -597,6 +605,14 @@ QWidget* ZelvoGui::stateToolBar() const
     return m_stateToolBar;
 }
 
+void ZelvoGui::showPage(QWidget* page)
+{
+    if (!m_pages)
+        return;
+    // The landing page does not scroll for the project page's panes.
+    PageScrolling::showOnly(m_pages, page);
+}
+
 bool ZelvoGui::isLandingPageShown() const
 {
     return m_pages && m_pages->currentWidget() == m_landingPage;
@@ -608,8 +624,7 @@ void ZelvoGui::onProjectActivated()
 {
     m_downloadProjectAction->setEnabled(false);
     m_saveForControllerAction->setEnabled(true);
-    if (m_pages)
-        m_pages->setCurrentWidget(m_projectPage);
+    showPage(m_projectPage);
     if (m_contextPane)
         m_contextPane->showContextTab();
     if (m_canvasView)
@@ -626,8 +641,7 @@ void ZelvoGui::onProjectDeactivated()
     m_saveForControllerAction->setEnabled(false);
     if (m_contextPane)
         m_contextPane->projectClosed();
-    if (m_pages)
-        m_pages->setCurrentWidget(m_landingPage);
+    showPage(m_landingPage);
     updateTitle();
 }
 
@@ -697,7 +711,8 @@ void ZelvoGui::retranslateUi()
         m_openRecentMenu->setTitle(tr("Open Recent"));
     if (QAction* menu = mainMenuAction())
         setActionTextAndToolTip(menu, tr("Main menu"), tr("File management and project preferences"));
-    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."), QString());
+    setActionTextAndToolTip(m_downloadProjectAction, tr("Download Project..."),
+                            tr("Downloading a project from a controller is not available yet"));
     setActionTextAndToolTip(m_saveForControllerAction,
                             tr("Save Project for %1...").arg(QString::fromLatin1(CONTROLLER_PRODUCT_NAME)), QString());
     if (m_styleHelperAction)

@@ -118,6 +118,7 @@ protected:
 
 private:
     void createActions();
+    void showPage(QWidget* page);
     // Follows the editor's modes: painting is off while a mode edits on the canvas.
     void connectStates();
     void createPainterWidget();

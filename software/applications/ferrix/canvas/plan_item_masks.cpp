@@ -160,6 +160,14 @@ QVariant PlanItemVisibilityMasks::data(const QModelIndex& index, int role) const
         return QCoreApplication::translate("PlanItemVisibilityMasks", kRows[index.row()].text);
     if (role == Qt::CheckStateRole)
         return (row.stack.back() == &m_noneVisible || isKindEmpty(row)) ? Qt::Unchecked : Qt::Checked;
+    // A row the user cannot change says why.
+    if (role == Qt::ToolTipRole) {
+        if (isKindEmpty(row))
+            return QCoreApplication::translate("PlanItemVisibilityMasks", "The project holds none of these yet");
+        if (row.stack.size() != 1)
+            return QCoreApplication::translate("PlanItemVisibilityMasks",
+                                               "The current mode decides whether these are shown");
+    }
     return {};
 }
 

@@ -786,6 +786,17 @@ void ZelvoPlanScene::selectInRect(const QPointF& a, const QPointF& b, Qt::Keyboa
     m_selectionHandler.onRubberBand(a, b, modifiers, phase);
 }
 
+// Select All is a band round the whole plan: it takes whatever a band takes in the mode in
+// force, under the mode's selection filter.
+void ZelvoPlanScene::selectAll()
+{
+    const QRectF all = itemsBoundingRect().adjusted(-1, -1, 1, 1);
+    m_selectionHandler.resetGesture();
+    m_selectionHandler.onRubberBand(all.topLeft(), all.bottomRight(), Qt::NoModifier, 0);
+    m_selectionHandler.onRubberBand(all.topLeft(), all.bottomRight(), Qt::NoModifier, 1);
+    m_selectionHandler.resetGesture();
+}
+
 // --- ZelvoPlanItemProvider ----------------------------------------------------------------
 
 int ZelvoPlanScene::kindOf(const QGraphicsItem* item)

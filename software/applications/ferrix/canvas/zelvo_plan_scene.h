@@ -178,6 +178,7 @@ protected:
     QPointF step(Qt::KeyboardModifiers modifiers) override;
     bool contextMenuRequested(QGraphicsSceneContextMenuEvent* event) override;
     void selectInRect(const QPointF& a, const QPointF& b, Qt::KeyboardModifiers modifiers, int phase) override;
+    void selectAll() override;
 
 private:
     void leftButtonPressed(QGraphicsSceneMouseEvent* event, int clickCount);

@@ -171,8 +171,10 @@ void MediaClipPropertyModel::refresh()
             continue;
         format = metadata->format;
         resolution = metadata->sizeText();
-        duration = std::chrono::milliseconds(metadata->duration);
-        frameRate = metadata->frameRate;
+        // A picture has no length and no frame rate, whatever the decoder reports for it.
+        const bool still = metadata->isStillImage();
+        duration = still ? std::nullopt : std::optional(std::chrono::milliseconds(metadata->duration));
+        frameRate = still ? std::nullopt : std::optional(metadata->frameRate);
         bitRate = metadata->bitrate;
     }
 

@@ -372,6 +372,27 @@ TEST_F(CanvasInputTest, TabStepsTheSelectionOnAnIdleCanvasAndNeverMovesTheFocus)
     EXPECT_FALSE(selection().isSelected(2, second));
 }
 
+// Ctrl+A takes every fixture of the plan, also those outside the view, and not the
+// scene that a band would not take either.
+TEST_F(CanvasInputTest, SelectAllTakesEveryFixtureOnThePlan)
+{
+    const Archive::ObjectId instances[] = {addFixture(QPoint(500, 500)), addFixture(QPoint(1500, 500)),
+                                           addFixture(QPoint(2900, 2900))};
+    const Archive::ObjectId outside = addFixture(QPoint(100, 100));
+    inContext([&] { Archive::edit<FixtureInstance>(outside)->location.position = QPointF(7500, 5500); });
+    engine->planScene()->afterEdit();
+    view->activateWindow();
+    view->setFocus();
+    selection().selectFixtureInstance(instances[0], SelectionManager::SelectExclusive);
+    ASSERT_TRUE(engine->stateMachine()->select()->active());
+    QTest::keyClick(port(), Qt::Key_A, Qt::ControlModifier);
+    for (const Archive::ObjectId instance : {instances[0], instances[1], instances[2], outside}) {
+        EXPECT_TRUE(selection().isSelected(4, instance)) << instance;
+        EXPECT_TRUE(selection().isSelected(2, Archive::get<FixtureInstance>(instance)->fixtureId)) << instance;
+    }
+    EXPECT_FALSE(selection().isSelected(Scene::ARRAY_ID, scene));
+}
+
 TEST_F(CanvasInputTest, DeleteTakesTheSelectedFixturesOffTheCanvas)
 {
     const Archive::ObjectId instance = addFixture(QPoint(500, 500));

@@ -163,6 +163,11 @@ TEST_F(ConfigureTouchStationHelperTest, ANewDeviceIsCreatedConfiguredAndFoldedIn
         QTreeView* tree = pages->tree()->view();
         clickRow(tree, tree->model()->index(0, 0));
         ASSERT_TRUE(pages->properties()->isVisible());
+        QStringList headings;
+        for (const QLabel* label : pages->properties()->findChildren<QLabel*>())
+            headings << label->text();
+        EXPECT_TRUE(headings.contains(QStringLiteral("Space Controls"))) << headings.join(u'|').toStdString();
+        EXPECT_TRUE(headings.contains(QStringLiteral("Override Controls"))) << headings.join(u'|').toStdString();
         pages->properties()->row(Touch::SceneRecall).switchControl->clickSegment(1);
         EXPECT_TRUE(pages->properties()->row(Touch::SceneRecall).options->isEnabled());
         QCheckBox* offScene = pages->properties()->row(Touch::SceneRecall).optionBoxes.at(2);

@@ -185,6 +185,36 @@ TEST_F(MediaClipPropertiesWidgetTest, TheFactsOfTheClipAreShownReadOnlyUnderTheO
     EXPECT_TRUE(page->formatLabel()->text().isEmpty());
     EXPECT_TRUE(page->durationLabel()->text().isEmpty());
     EXPECT_TRUE(page->bitRateLabel()->text().isEmpty());
+
+}
+
+// A picture has a size but no length or frame rate, though the decoder gives it one frame.
+TEST_F(MediaClipPropertiesWidgetTest, APictureShowsNoDurationOrFrameRate)
+{
+    MediaMetaData picture;
+    picture.format = QStringLiteral("png");
+    picture.width = 640;
+    picture.height = 480;
+    picture.duration = 40;
+    picture.frameRate = 25.0;
+    picture.content = MediaMetaData::VIDEO;
+    MediaMetaData oneFrameJpeg = picture;
+    oneFrameJpeg.format = QStringLiteral("mjpeg");
+    const MediaMetaData moving = fullHd();
+    const Archive::ObjectId clips[] = {addClip(QStringLiteral("Poster"), &picture),
+                                       addClip(QStringLiteral("Photo"), &oneFrameJpeg),
+                                       addClip(QStringLiteral("Waves"), &moving)};
+    storeResources();
+    for (const Archive::ObjectId still : {clips[0], clips[1]}) {
+        select({still});
+        EXPECT_EQ(page->resolutionLabel()->text(), QStringLiteral("640x480")) << still;
+        EXPECT_FALSE(page->durationLabel()->isVisibleTo(page.get())) << still;
+        EXPECT_FALSE(page->frameRateLabel()->isVisibleTo(page.get())) << still;
+    }
+    select({clips[2]});
+    EXPECT_TRUE(page->durationLabel()->isVisibleTo(page.get())) << "a moving clip shows them again";
+    EXPECT_TRUE(page->frameRateLabel()->isVisibleTo(page.get()));
+    EXPECT_EQ(page->frameRateLabel()->text(), QStringLiteral("29.97 fps"));
 }
 
 TEST_F(MediaClipPropertiesWidgetTest, ANameRenamesEveryClipAndDefaultNamesArePlaceholders)

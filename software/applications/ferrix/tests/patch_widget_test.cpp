@@ -52,7 +52,9 @@ TEST_F(PatchWidgetTest, ThePaneHoldsTheListAndTheNamedPatchViewUnderTheirToolBar
     EXPECT_FALSE(splitter->childrenCollapsible());
     EXPECT_TRUE(splitter->widget(0)->isAncestorOf(list));
     EXPECT_TRUE(splitter->widget(1)->isAncestorOf(view));
-    EXPECT_EQ(splitter->sizes().at(0), int(Korvel::dpiScaled(120)));
+    // Room for a universe's whole name beside the card's padding, not an elided one.
+    const int name = list->fontMetrics().horizontalAdvance(QStringLiteral("DMX universe 12"));
+    EXPECT_GE(splitter->sizes().at(0), name + int(Korvel::dpiScaled(50)));
 
     const auto bars = [](QWidget* column) { return column->findChild<QToolBar*>(); };
     const QList<QAction*> left = bars(splitter->widget(0))->actions();

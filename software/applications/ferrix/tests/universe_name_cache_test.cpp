@@ -67,7 +67,7 @@ TEST_F(UniverseNameCacheTest, NamesAndOwnersByAddressKind)
         const char* owner;
     } rows[] = {
         // The controller's DMX ports are not mirrored: protocol and universe text.
-        {DMX_0, "DMX DMX universe 1", "DMX DMX universe 1"},
+        {DMX_0, "DMX universe 1", "DMX universe 1"},
         {ART_NET, "Art-Net 1/2/3 (291)", "1/2/3 (291)"},
         {SACN, "sACN sACN universe 7", "sACN universe 7"},
     };
@@ -86,7 +86,7 @@ TEST_F(UniverseNameCacheTest, AnUnknownUniverseHasNoNameAndGetsNoEntry)
 
 TEST_F(UniverseNameCacheTest, ARemoteDmxInterfaceRenamesTheLocalDmxUniverses)
 {
-    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("DMX DMX universe 2"));
+    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("DMX universe 2"));
     QSignalSpy changed(&cache, &UniverseNameCache::universeNameChanged);
 
     cache.onRemoteDevicesChanged(addRemoteDmx());
@@ -96,15 +96,15 @@ TEST_F(UniverseNameCacheTest, ARemoteDmxInterfaceRenamesTheLocalDmxUniverses)
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed[0][0].value<Archive::ObjectId>(), DMX_0);
     EXPECT_EQ(changed[1][0].value<Archive::ObjectId>(), DMX_1);
-    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("Local DMX DMX universe 1"));
-    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("Local DMX DMX universe 2"));
+    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("Local DMX universe 1"));
+    EXPECT_EQ(cache.universeName(DMX_1), QStringLiteral("Local DMX universe 2"));
     // The owner text carries no prefix.
-    EXPECT_EQ(cache.ownerName(DMX_1), QStringLiteral("DMX DMX universe 2"));
+    EXPECT_EQ(cache.ownerName(DMX_1), QStringLiteral("DMX universe 2"));
 }
 
 TEST_F(UniverseNameCacheTest, MirroredDmxPortsNameTheDmxUniversesByTheirProtocol)
 {
-    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("DMX DMX universe 1"));
+    EXPECT_EQ(cache.universeName(DMX_0), QStringLiteral("DMX universe 1"));
     const auto oldController = Archive::get(Controller::ARRAY_ID, 0);
     {
         Archive::EditContext context;
@@ -136,7 +136,7 @@ TEST_F(UniverseNameCacheTest, EveryDmxAndDaliUniverseFollowsTheRemoteInterfaces)
     store(DALI, new Universe(0, UniverseAddress(UniverseAddress::Dali, 5)));
     activateUsage();
     cache.rebuild();
-    EXPECT_EQ(cache.universeName(DMX_2), QStringLiteral("DMX DMX universe 3"));
+    EXPECT_EQ(cache.universeName(DMX_2), QStringLiteral("DMX universe 3"));
     EXPECT_EQ(cache.universeName(DALI), QStringLiteral("DALI"));
 
     store(REMOTE_DALI, new RemoteDevice(RDKey('s', 1)));
@@ -152,7 +152,7 @@ TEST_F(UniverseNameCacheTest, EveryDmxAndDaliUniverseFollowsTheRemoteInterfaces)
     EXPECT_EQ(cache.universeName(DALI), QStringLiteral("Local DALI"));
 
     cache.onRemoteDevicesChanged(addRemoteDmx());
-    EXPECT_EQ(cache.universeName(DMX_2), QStringLiteral("Local DMX DMX universe 3"));
+    EXPECT_EQ(cache.universeName(DMX_2), QStringLiteral("Local DMX universe 3"));
 }
 
 TEST_F(UniverseNameCacheTest, UniverseChangesAddAndRemoveEntriesSilently)

@@ -230,6 +230,7 @@ TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvaila
     EXPECT_EQ(row.data(WalkthroughLibrary::IdRole).value<QUuid>(), SECOND);
     EXPECT_FALSE(row.data(Qt::DecorationRole).isValid());
     EXPECT_EQ(library.flags(row), Qt::ItemNeverHasChildren | Qt::ItemIsEnabled);
+    EXPECT_FALSE(row.data(Qt::ToolTipRole).isValid()) << "an available row needs no reason";
 
     QSignalSpy changed(&library, &QAbstractItemModel::dataChanged);
     switchable->set(false);
@@ -238,6 +239,8 @@ TEST(WalkthroughLibrary, RowsGiveTitleIdAndAvailabilityAndMakeRunsOnlyWhenAvaila
     EXPECT_EQ(changed[0][1].toModelIndex(), row);
     EXPECT_TRUE(changed[0][2].value<QList<int>>().isEmpty());
     EXPECT_EQ(library.flags(row), Qt::ItemNeverHasChildren);
+    EXPECT_FALSE(row.data(Qt::ToolTipRole).toString().isEmpty()) << "a disabled row says why";
+    EXPECT_FALSE(library.index(0).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_FALSE(library.isAvailable(SECOND));
     EXPECT_EQ(library.createSequence(SECOND), nullptr);
     EXPECT_TRUE(library.isAvailable(FIRST));

@@ -61,13 +61,14 @@ TEST_F(PlanSceneTest, KindsWithoutObjectsAreUncheckedAndDisabledWhateverTheStore
     EXPECT_EQ(masks.data(row(48), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(masks.data(row(50), Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(masks.data(row(45), Qt::DisplayRole).toString(), QStringLiteral("Spaces"));
-    EXPECT_FALSE(masks.data(row(45), Qt::ToolTipRole).isValid());
+    EXPECT_EQ(masks.data(row(45), Qt::ToolTipRole).toString(), QStringLiteral("The project holds none of these yet"));
 
     addSpace(QRectF(10, 10, 50, 50), int32_t(space));
     addScene(Scene::Dynamic);
     addScene(Scene::Timeline);
     EXPECT_EQ(masks.data(row(45), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_TRUE(masks.flags(row(45)) & Qt::ItemIsEnabled);
+    EXPECT_FALSE(masks.data(row(45), Qt::ToolTipRole).isValid()) << "an entry the user can change needs no reason";
     EXPECT_EQ(masks.data(row(48), Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_FALSE(masks.setData(row(45), Qt::Unchecked, Qt::DisplayRole));
 }
@@ -96,6 +97,8 @@ TEST_F(PlanSceneTest, UntickingAKindIsStoredHidesItsItemsAndAModeShowsThemAgain)
     EXPECT_TRUE(item->isVisible());
     EXPECT_EQ(masks.data(spaces, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_FALSE(masks.flags(spaces) & Qt::ItemIsEnabled);
+    EXPECT_EQ(masks.data(spaces, Qt::ToolTipRole).toString(),
+              QStringLiteral("The current mode decides whether these are shown"));
     post(ExitPainterEvent::type());
     EXPECT_FALSE(engine->stateMachine()->fixturePainter()->active());
     EXPECT_FALSE(item->isVisible());

@@ -135,7 +135,8 @@ TEST_F(MediaMetaDataProviderTest, AVideoClipIsComputedOnceAndCachedBesideTheProj
     m_provider.reset();
     EXPECT_TRUE(m_provider.projectFolder().isEmpty());
     const QImage thumbnail(cacheFile(resource, "_thumbnail.png"));
-    EXPECT_EQ(thumbnail.size(), QSize(100, 100)) << "stretched to the square";
+    EXPECT_EQ(thumbnail.size(), QSize(100, 75)) << "the clip's 4:3 kept inside the square";
+    EXPECT_FALSE(data->isStillImage());
     QFile info(cacheFile(resource, "_clipinfo.json"));
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     EXPECT_EQ(MediaMetaData::fromJson(QJsonDocument::fromJson(info.readAll())), *data);
@@ -171,7 +172,8 @@ TEST_F(MediaMetaDataProviderTest, AJpegStillHasItsSizeAndAThumbnail)
     EXPECT_EQ(data->sizeText(), QStringLiteral("32x24"));
     EXPECT_GT(data->duration, 0);
     EXPECT_EQ(data->content, MediaMetaData::VIDEO);
-    EXPECT_EQ(QImage(cacheFile(resource, "_thumbnail.png")).size(), QSize(100, 100));
+    EXPECT_EQ(QImage(cacheFile(resource, "_thumbnail.png")).size(), QSize(100, 75));
+    EXPECT_TRUE(data->isStillImage()) << "one frame long";
 }
 
 TEST_F(MediaMetaDataProviderTest, AClipInfoFileWithoutThumbnailIsComputedAgain)
@@ -194,6 +196,7 @@ TEST_F(MediaMetaDataProviderTest, AClipInfoFileWithoutThumbnailIsComputedAgain)
     EXPECT_EQ(data->format, QStringLiteral("png"));
     EXPECT_EQ(data->sizeText(), QStringLiteral("32x24"));
     EXPECT_EQ(data->content, MediaMetaData::VIDEO);
+    EXPECT_TRUE(data->isStillImage());
     m_provider.reset();
     EXPECT_TRUE(QFile::exists(cacheFile(resource, "_thumbnail.png")));
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));

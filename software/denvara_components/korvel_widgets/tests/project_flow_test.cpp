@@ -323,13 +323,52 @@ TEST_F(ProjectFlowTest, FileOpenedEventAsksToSaveAModifiedProject)
 
 TEST_F(ProjectFlowTest, FailedFileOpenedEventDisablesTheProjectActions)
 {
-    FileOpenedEvent event(path(QStringLiteral("Missing.vnproj")));
+    const QString missing = path(QStringLiteral("Missing.vnproj"));
+    FileOpenedEvent event(missing);
     EXPECT_TRUE(app().event(&event));
     ASSERT_EQ(app().shownBoxes.size(), 1u);
-    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("Failed to open the project"));
+    EXPECT_EQ(app().shownBoxes[0].text, QStringLiteral("Failed to open the project: ") + QDir::toNativeSeparators(missing));
+    EXPECT_EQ(app().shownBoxes[0].informative, QStringLiteral("The file does not exist."));
     EXPECT_EQ(app().project(), nullptr);
     EXPECT_FALSE(KorvelApp::closeAction->isEnabled());
     EXPECT_EQ(app().currentDatabases.back(), Archive::NO_DATABASE);
+}
+
+// A file that is no project, or one cut short, names the file and says it is damaged; the
+// reader's own reason stays as the details.
+TEST_F(ProjectFlowTest, ADamagedFileIsNamedAndTheReaderReasonKeptAsDetail)
+{
+    const QString saved = path(QStringLiteral("Hall.vnproj"));
+    makeSavedProject(saved, 5);
+    ASSERT_TRUE(app().canCloseProject());
+    QFile whole(saved);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"Notes.vnproj", QByteArray("These are notes, not a project.\n")},
+        {"Cut.vnproj", bytes.left(bytes.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        app().shownBoxes.clear();
+        EXPECT_FALSE(app().onOpenRecentProject(file)) << c.name;
+        EXPECT_EQ(app().project(), nullptr) << c.name;
+        ASSERT_EQ(app().shownBoxes.size(), 1u) << c.name;
+        const ShownBox& box = app().shownBoxes[0];
+        EXPECT_TRUE(box.text.endsWith(QDir::toNativeSeparators(file))) << box.text.toStdString();
+        EXPECT_EQ(box.informative, QStringLiteral("The file is damaged or is not a project.")) << c.name;
+        EXPECT_FALSE(box.detailed.isEmpty()) << c.name << ": the technical reason is kept";
+    }
 }
 
 TEST_F(ProjectFlowTest, OlderArchiveVersionOffersABackup)

@@ -46,7 +46,7 @@ TestApp::TestApp(int& argc, char** argv) : KorvelApp(argc, argv)
 void TestApp::installDialogRunners()
 {
     Korvel::setMessageBoxRunner([this](QMessageBox& box) {
-        shownBoxes.push_back({box.windowTitle(), box.text(), box.informativeText()});
+        shownBoxes.push_back({box.windowTitle(), box.text(), box.informativeText(), box.detailedText()});
         if (boxAnswers.empty()) {
             ++unansweredBoxes;
             return;

@@ -83,6 +83,7 @@ struct ShownBox
     QString title;
     QString text;
     QString informative;
+    QString detailed;
 };
 
 class TestApp : public KorvelApp

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+
 namespace crash_client_test {
 
 const QString SERVICE = QStringLiteral("KorvelCrashTest");
@@ -162,7 +164,13 @@ TEST_F(CrashClientTest, WithoutMonitorStartGoesOnAndDumpsInProcess)
     CrashClient client;
     testing::internal::CaptureStderr();
     CrashClient::start(client, emptyFolder, QStringLiteral("/orvane_monitor"), SERVICE);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string()) << "an ordinary start says nothing";
+    CrashClient::stop(client);
+    QLoggingCategory::setFilterRules(QStringLiteral("os.crash.debug=true"));
+    testing::internal::CaptureStderr();
+    CrashClient::start(client, emptyFolder, QStringLiteral("/orvane_monitor"), SERVICE);
     const std::string output = testing::internal::GetCapturedStderr();
+    QLoggingCategory::setFilterRules(QString());
 
     EXPECT_NE(output.find("Internal crash dump generation\n"), std::string::npos) << output;
     EXPECT_TRUE(client.hasCrashHandler());
@@ -230,9 +238,11 @@ TEST_F(CrashClientTest, RegistersWithAListeningMonitor)
     announceMonitorReady();
 
     CrashClient client;
+    QLoggingCategory::setFilterRules(QStringLiteral("os.crash.debug=true"));
     testing::internal::CaptureStderr();
     CrashClient::start(client, path(QStringLiteral("install")), QStringLiteral("/orvane_monitor"), SERVICE);
     const std::string output = testing::internal::GetCapturedStderr();
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_TRUE(client.isConnectedToMonitor());
     EXPECT_NE(output.find("Registered with crash dump server\n"), std::string::npos) << output;
 
@@ -327,6 +337,7 @@ TEST_F(CrashClientDeathTest, CrashWithoutMonitorWritesADumpToThePrivateFolder)
                 writeLaunchInfo();
                 announceMonitorReady();
                 static CrashClient client;
+                QLoggingCategory::setFilterRules(QStringLiteral("os.crash.debug=true"));
                 CrashClient::start(client, install, QStringLiteral("/orvane_monitor"), SERVICE);
                 c.crash();
             },
@@ -375,6 +386,7 @@ TEST_F(CrashClientDeathTest, CrashIsHandedToTheMonitor)
                 std::thread([] { monitor.serve(); }).detach();
                 announceMonitorReady();
                 static CrashClient client;
+                QLoggingCategory::setFilterRules(QStringLiteral("os.crash.debug=true"));
                 CrashClient::start(client, install, QStringLiteral("/orvane_monitor"), SERVICE);
                 raiseSegv();
             },

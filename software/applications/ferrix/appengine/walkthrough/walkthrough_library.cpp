@@ -1,5 +1,7 @@
 #include "appengine/walkthrough/walkthrough_library.h"
 
+#include <QCoreApplication>
+
 #include "appengine/walkthrough/walkthrough.h"
 #include "core/natural_compare.h"
 
@@ -35,6 +37,10 @@ QVariant WalkthroughLibrary::data(const QModelIndex& index, int role) const
         return walkthrough.title();
     if (role == IdRole)
         return walkthrough.id();
+    if (role == Qt::ToolTipRole && !walkthrough.isAvailable())
+        return QCoreApplication::translate("WalkthroughLibrary",
+                                           "Open a project that holds what this walkthrough works on, "
+                                           "and leave any other mode, to start it");
     return QVariant();
 }
 

@@ -274,9 +274,21 @@ void CalendarPage::buildViews()
     connect(m_eventFilter, &EventFilterWidget::spaceVisibilityChanged, this, &CalendarPage::setSpaceVisible);
 }
 
+namespace calendar_page_layout {
+
+// A tool bar that never hides buttons in its overflow menu: its least width holds all of
+// them, and a helper too narrow for it scrolls instead.
+class WholeToolBar : public QToolBar
+{
+public:
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+} // namespace calendar_page_layout
+
 void CalendarPage::buildLayout()
 {
-    auto* toolBar = new QToolBar();
+    auto* toolBar = new calendar_page_layout::WholeToolBar();
     m_dateActions->addActionTo(toolBar, DateMoveActions::PreviousAction);
     m_dateActions->addActionTo(toolBar, DateMoveActions::TodayAction);
     m_dateActions->addActionTo(toolBar, DateMoveActions::NextAction);
@@ -301,6 +313,9 @@ void CalendarPage::buildLayout()
     monthLayout->setContentsMargins(0, 0, 0, 0);
     monthLayout->addWidget(m_monthGrid, 1);
     monthLayout->addWidget(m_monthDayList, 0);
+    // The day's list beside the month keeps to a column, so that the month's seven columns
+    // keep room for their headings at any scale.
+    m_monthDayList->setMaximumWidth(int(Korvel::dpiScaled(240)));
 
     m_viewStack = new QStackedWidget();
     m_viewStack->addWidget(m_dayView);

@@ -235,9 +235,9 @@ void FixturePagePropertyWidget::updateEditorState(int propertyId, AbstractProper
 
 void FixturePagePropertyWidget::retranslateUi()
 {
-    m_spaceHeading->setText(tr("Space Dederuva"));
+    m_spaceHeading->setText(tr("Space Controls"));
     m_spaceDescription->setText(tr("These controls affect the output of fixtures related to their parent space."));
-    m_overrideHeading->setText(tr("Override Dederuva"));
+    m_overrideHeading->setText(tr("Override Controls"));
     m_overrideDescription->setText(tr("These controls override the output of the selected types of fixtures."));
     for (auto& [type, row] : m_rows) {
         row.title->setText(Touch::pageTemplateTypeName(type));

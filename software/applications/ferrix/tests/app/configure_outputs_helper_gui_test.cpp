@@ -358,7 +358,7 @@ TEST_F(ConfigureOutputsHelperGuiTest, SacnUniversesAreAddedFromRangesAndDeletedA
         EXPECT_EQ(universeNumbers(UniverseAddress::Sacn), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
         clickCentre(helper.backButton());
         EXPECT_EQ(helper.protocolPage()->button(QVariant::fromValue(OutputDriverType::Sacn))->cardStyle().subtitle,
-                  QStringLiteral("5 universe(s)"));
+                  QStringLiteral("5 universes"));
         finish(helper);
     });
     ASSERT_EQ(history().count(), steps + 1) << "one step for all of it";
@@ -716,7 +716,7 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
                 return;
             during.stop();
             EXPECT_EQ(helper.discoverPage()->header()->titleLabel()->text(),
-                      QStringLiteral("1 KiNET power supplies discovered."));
+                      QStringLiteral("1 KiNET power supply discovered."));
             EXPECT_TRUE(helper.discoverPage()->header()->subtitleLabel()->text().startsWith(
                 QStringLiteral("Discovering on interface: [127.0.0.3]")))
                 << helper.discoverPage()->header()->subtitleLabel()->text().toStdString();
@@ -743,7 +743,7 @@ TEST_F(KinetScanGuiTest, TheScanFindsTheSupplyAfterAskingToBlankAndAddsIt)
 
         AddDiscoveredKinetOutputsPage* found = helper.discoveredPage();
         ASSERT_EQ(found->model()->rowCount(), 1);
-        EXPECT_EQ(found->titleLabel()->text(), QStringLiteral("1 KiNET power supply(s) discovered."));
+        EXPECT_EQ(found->titleLabel()->text(), QStringLiteral("1 KiNET power supply discovered."));
         EXPECT_EQ(rowTitles(found->view()), QStringList{"127.0.0.1"});
         EXPECT_EQ(found->model()->index(0, 0).data(DiscoveredPowerSupplyRoleToColumnMapper::NameRole).toString(),
                   QStringLiteral("PDS-60"));

@@ -269,6 +269,8 @@ TEST_F(ZelvoAppProjectTest, SaveProjectForControllerWritesTheHeaderAndTheProject
     ASSERT_FALSE(m_requests.empty());
     EXPECT_TRUE(m_requests.back().start.endsWith(QStringLiteral("site.upload.vnproj")))
         << m_requests.back().start.toStdString();
+    EXPECT_TRUE(m_requests.back().filter.startsWith(app().uiText(7)))
+        << "every project dialog names the file type alike: " << m_requests.back().filter.toStdString();
 
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

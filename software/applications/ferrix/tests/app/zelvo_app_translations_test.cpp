@@ -126,13 +126,37 @@ TEST_F(TranslationsTest, ALocaleChangeRepeatsTheChoice)
     EXPECT_EQ(browserText(), QStringLiteral("Browser [de]"));
 }
 
-// The program ships no translation yet: every source fails and the own texts stay.
-TEST_F(TranslationsTest, WithNoFilesTheProgramsOwnTextsStay)
+// The program's own English file keeps every plain text and gives the counted ones their
+// singular and plural, whichever English the user prefers.
+TEST_F(TranslationsTest, TheShippedEnglishFileCountsInSingularAndPlural)
 {
     ZelvoApp::setTranslationFolder(QStringLiteral(":/i18n"));
-    preferences().setValue(ZelvoPreferences::Language, QStringLiteral("en-US"));
-    EXPECT_TRUE(app().translator().isEmpty());
-    EXPECT_EQ(saveText(), QStringLiteral("Save Project"));
-    EXPECT_EQ(KorvelApp::saveAction->text(), QStringLiteral("Save Project"));
-    EXPECT_EQ(browserText(), QStringLiteral("Browser"));
+    struct Case
+    {
+        const char* context;
+        const char* source;
+        int n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PatchUsageWidget", "Used %n channel(s)", 1, "Used 1 channel"},
+        {"PatchUsageWidget", "Used %n channel(s)", 2, "Used 2 channels"},
+        {"PatchUsageWidget", "Used %n channel(s)", 0, "Used 0 channels"},
+        {"ProjectSummaryPropertyModel", "%n tag(s)", 1, "1 tag"},
+        {"ProjectSummaryPropertyModel", "%n event(s)", 3, "3 events"},
+        {"ProjectSummaryPropertyModel", "%n scene(s) tagged", 1, "1 scene tagged"},
+        {"AnnouncementDatabase", "%n unread notification(s)", 1, "1 unread notification"},
+        {"AddDiscoveredKinetOutputsPage", "%n KiNET power supply(s) discovered.", 2, "2 KiNET power supplies discovered."},
+        {"GroupPropertyWidget", "%n of them is/are in all of the groups.", 1, "1 of them is in all of the groups."},
+        {"SelectFixtureModelsPage", "There are %n error(s)", 1, "There is 1 error"},
+    };
+    for (const char* language : {"en-US", "en-GB", ""}) {
+        preferences().setValue(ZelvoPreferences::Language, QString::fromLatin1(language));
+        EXPECT_FALSE(app().translator().isEmpty()) << language;
+        EXPECT_EQ(saveText(), QStringLiteral("Save Project")) << language;
+        EXPECT_EQ(browserText(), QStringLiteral("Browser")) << language;
+        for (const Case& c : cases)
+            EXPECT_EQ(QCoreApplication::translate(c.context, c.source, nullptr, c.n), QString::fromUtf8(c.expected))
+                << language << ": " << c.source << " " << c.n;
+    }
 }

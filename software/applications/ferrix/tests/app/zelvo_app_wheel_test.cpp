@@ -4,6 +4,12 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <functional>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -75,13 +81,81 @@ TEST_F(WheelLatchTest, WheelKeepsScrollingTheListUntilTheMouseMoves)
     EXPECT_GT(bar->value(), afterFirst);
     EXPECT_EQ(combo.currentIndex(), 0);
 
-    // Moving the mouse ends the latch: now the combo box takes the wheel.
+    // Moving the mouse ends the latch; the combo box takes the wheel once it has the focus.
     moveMouse(&combo);
     EXPECT_EQ(app().wheelTarget(), nullptr);
+    list.activateWindow();
+    combo.setFocus();
+    ASSERT_TRUE(combo.hasFocus());
     const int beforeCombo = bar->value();
     wheel(&combo);
     EXPECT_EQ(combo.currentIndex(), 1);
     EXPECT_EQ(bar->value(), beforeCombo);
+}
+
+// In a scrolling pane (the properties pane) a spin box, slider or combo box under the
+// pointer lets the wheel scroll the pane until the user has focused it.
+TEST(WheelInPanes, AValueControlTakesTheWheelOnlyWhenFocused)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<QWidget*()> make;
+        std::function<int(QWidget*)> value;
+    };
+    const Case cases[] = {
+        {"spin box",
+         [] {
+             auto* spin = new QSpinBox();
+             spin->setRange(0, 100);
+             spin->setValue(10);
+             return spin;
+         },
+         [](QWidget* w) { return static_cast<QSpinBox*>(w)->value(); }},
+        {"slider",
+         [] {
+             auto* slider = new QSlider(Qt::Horizontal);
+             slider->setRange(0, 100);
+             slider->setValue(10);
+             return slider;
+         },
+         [](QWidget* w) { return static_cast<QSlider*>(w)->value(); }},
+        {"combo box",
+         [] {
+             auto* combo = new QComboBox();
+             combo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+             return combo;
+         },
+         [](QWidget* w) { return static_cast<QComboBox*>(w)->currentIndex(); }},
+    };
+    for (const Case& c : cases) {
+        QScrollArea pane;
+        auto* content = new QWidget();
+        auto* layout = new QVBoxLayout(content);
+        QWidget* control = c.make();
+        layout->addWidget(control);
+        layout->addSpacing(2000);
+        auto* other = new QLineEdit();
+        layout->addWidget(other);
+        pane.setWidget(content);
+        pane.resize(240, 200);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        pane.activateWindow();
+        other->setFocus();
+        moveMouse(control);
+        const int before = c.value(control);
+        wheel(control);
+        EXPECT_EQ(c.value(control), before) << c.what;
+        EXPECT_GT(pane.verticalScrollBar()->value(), 0) << c.what << ": the pane scrolled";
+
+        const int scrolled = pane.verticalScrollBar()->value();
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus()) << c.what;
+        wheel(control);
+        EXPECT_NE(c.value(control), before) << c.what << ": focused, it takes the wheel";
+        EXPECT_EQ(pane.verticalScrollBar()->value(), scrolled) << c.what;
+    }
 }
 
 TEST_F(WheelLatchTest, KeysFocusAndAGoneTargetEndTheLatch)

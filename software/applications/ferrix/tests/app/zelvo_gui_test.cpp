@@ -340,6 +340,34 @@ TEST_F(ZelvoGuiTest, AFirstStartIsCentredAtMost1024By768)
     forget(std::move(other));
 }
 
+// Whatever the pages need at their least, the window never has to be larger than the
+// screen, on the landing page and on the project page: what does not fit scrolls. A first
+// start is then as large as the screen allows.
+TEST_F(ZelvoGuiTest, TheWindowNeverNeedsMoreThanTheScreenOnEitherPage)
+{
+    const auto fits = [](const QWidget& shown, const char* what) {
+        EXPECT_LE(shown.minimumSizeHint().width(), available().width()) << what;
+        EXPECT_LE(shown.minimumSizeHint().height(), available().height()) << what;
+        EXPECT_LE(shown.minimumWidth(), available().width()) << what;
+        EXPECT_LE(shown.minimumHeight(), available().height()) << what;
+    };
+    ASSERT_TRUE(window().isLandingPageShown());
+    fits(window(), "landing page");
+    ASSERT_TRUE(app().onNewProject());
+    ASSERT_FALSE(window().isLandingPageShown());
+    fits(window(), "project page");
+    app().setProjectModified(false);
+    ASSERT_TRUE(app().canCloseProject());
+    fits(window(), "landing page again");
+
+    clearStoredGeometry();
+    auto other = anotherWindow();
+    other->buildContent();
+    fits(*other, "a first start");
+    EXPECT_TRUE(available().contains(QRect(other->pos(), other->size())));
+    forget(std::move(other));
+}
+
 TEST_F(ZelvoGuiTest, AWindowStoredOnADetachedMonitorComesUpOnThePrimaryScreen)
 {
     clearStoredGeometry();

@@ -111,7 +111,8 @@ PatchWidget::PatchWidget(ZelvoAppEngine* engine, QWidget* parent)
     m_splitter->addWidget(column(rightBar, m_view));
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({int(Korvel::dpiScaled(120)), 0});
+    // Wide enough for a universe's full name ("DMX universe 12", "Local DMX universe 1").
+    m_splitter->setSizes({int(Korvel::dpiScaled(170)), 0});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -139,11 +139,16 @@ void MediaClipPropertiesWidget::updateEditor(int propertyId, const QVariant& val
     case Model::Resolution:
         m_resolution->setText(value.toString());
         break;
+    // Rows without a value (a picture's length and frame rate) are left out.
     case Model::Duration:
         m_duration->setText(durationText(value));
+        m_duration->setVisible(value.isValid());
+        m_durationCaption->setVisible(value.isValid());
         break;
     case Model::FrameRate:
         m_frameRate->setText(frameRateText(value));
+        m_frameRate->setVisible(value.isValid());
+        m_frameRateCaption->setVisible(value.isValid());
         break;
     case Model::BitRate:
         m_bitRate->setText(bitRateText(value));

@@ -65,6 +65,17 @@ bool MediaMetaData::isEmpty() const
     return format.isNull() && frameRate == 0.0 && duration == 0 && bitrate == 0.0 && width == 0 && height == 0;
 }
 
+bool MediaMetaData::isStillImage() const
+{
+    for (const char* picture : {"png", "bmp", "tiff"}) {
+        if (format == QLatin1String(picture))
+            return true;
+    }
+    // FFmpeg gives a single picture the length of one frame at its nominal rate.
+    return (content & VIDEO) && !(content & AUDIO) && frameRate > 0.0 && duration > 0 &&
+           double(duration) * frameRate <= 1000.0 * 1.5;
+}
+
 QString MediaMetaData::sizeText() const
 {
     return QString::number(width) + QLatin1Char('x') + QString::number(height);
@@ -261,7 +272,11 @@ void MediaMetaDataProvider::executeMetaDataRequest(const MetaDataRequest& reques
             data.height = reader.frameSize().height();
             data.content = MediaMetaData::VIDEO | (reader.audioStream() >= 0 ? MediaMetaData::AUDIO : 0);
             writeWhole(cacheFilePath(request.resource, ClipInfo), data.toJson().toJson());
-            reader.readFrameAt(data.duration / 2, QSize(THUMBNAIL_SIZE, THUMBNAIL_SIZE),
+            // The picture's own proportions inside the thumbnail square: a 4:3 clip stays 4:3.
+            QSize thumbnailSize(THUMBNAIL_SIZE, THUMBNAIL_SIZE);
+            if (data.width > 0 && data.height > 0)
+                thumbnailSize = QSize(data.width, data.height).scaled(thumbnailSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            reader.readFrameAt(data.duration / 2, thumbnailSize,
                                [&](qint64, const Image& image) {
                                    thumbnailPath = cacheFilePath(request.resource, Thumbnail);
                                    const QImage picture(image.planeData(0), image.width(), image.height(),

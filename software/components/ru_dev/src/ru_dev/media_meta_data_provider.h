@@ -43,6 +43,9 @@ struct MediaMetaData
 
     // No format and no frame rate, duration, bit rate or size.
     bool isEmpty() const;
+    // A picture rather than a moving image: read by an image decoder, or one frame long.
+    // It has no duration or frame rate of its own.
+    bool isStillImage() const;
     // "1920x1080".
     QString sizeText() const;
 

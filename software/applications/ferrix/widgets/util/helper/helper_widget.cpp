@@ -12,7 +12,10 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
+
+#include "widgets/util/page_scrolling.h"
 
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_gui.h"
@@ -130,7 +133,9 @@ void HelperWidget::buildLayout(QWidget* window)
 
     auto* pageColumn = new QVBoxLayout();
     pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->addWidget(m_pageStack, 1);
+    // A page that needs more room than the window leaves scrolls; the buttons below it stay.
+    QScrollArea* pageScroller = PageScrolling::scrollerFor(m_pageStack, "helperPageScroller", m_content);
+    pageColumn->addWidget(pageScroller, 1);
     pageColumn->addLayout(bottomRow);
 
     auto* middleRow = new QHBoxLayout();
@@ -346,7 +351,7 @@ void HelperWidget::applyEnabledStates(HelperPage* page)
 
 void HelperWidget::displayPage(HelperPage* page)
 {
-    m_pageStack->setCurrentWidget(page);
+    PageScrolling::showOnly(m_pageStack, page);
     applyButtonVisibility(page->navigationButtons());
     applyBackEnabled(page);
     applyButtonTexts(page);

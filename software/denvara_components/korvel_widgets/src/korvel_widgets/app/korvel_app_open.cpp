@@ -2,6 +2,7 @@
 
 #include "korvel_widgets/app/korvel_app.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,13 +21,16 @@
 
 namespace {
 
-void showOpenMessage(const QString& title, const QString& text, const QString& informative)
+void showOpenMessage(const QString& title, const QString& text, const QString& informative,
+                     const QString& detailed = QString())
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
     box.setText(text);
     if (!informative.isEmpty())
         box.setInformativeText(informative);
+    if (!detailed.isEmpty())
+        box.setDetailedText(detailed);
     Korvel::execMessageBox(box);
 }
 
@@ -69,8 +73,16 @@ bool KorvelApp::openProject(const QString& path, ArchiveProjectInitialiser* init
     } else {
         steps.setDetailText(tr("Expanding file..."));
         const int extracted = project->extract(path, progress);
-        if (extracted == 1)
-            showOpenMessage(title, uiText(11), project->errorText());
+        // Which file, what is wrong with it in words a user reads, and the reader's own
+        // reason for whoever looks into it.
+        if (extracted == 1) {
+            const QFileInfo file(path);
+            const QString what = !file.exists()       ? tr("The file does not exist.")
+                                 : !file.isReadable() ? tr("The file cannot be read.")
+                                                      : tr("The file is damaged or is not a project.");
+            showOpenMessage(title, uiText(11) + QStringLiteral(": ") + QDir::toNativeSeparators(path), what,
+                            project->errorText());
+        }
         if (extracted != 0)
             return false;
         steps.advance(1);

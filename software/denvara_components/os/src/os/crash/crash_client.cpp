@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QSharedMemory>
 
@@ -21,6 +22,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(crashClientLog, "os.crash", QtInfoMsg)
 
 namespace crash_client_detail {
 
@@ -251,10 +254,14 @@ CrashClient& CrashClient::start(CrashClient& client, const QString& monitorFolde
     client.m_handler = std::make_unique<CrashHandler>(
         dumpFolder, crashMonitorSocketPath(serviceName, qint64(::getpid())), sharedInfo(), sharedName);
 
-    if (client.m_handler->isOutOfProcess())
-        debugPrint("Registered with crash dump server\n");
-    else
-        debugPrint("Internal crash dump generation\n");
+    // An ordinary start is silent; "os.crash.debug=true" in the logging rules tells how
+    // dumps would be made.
+    if (crashClientLog().isDebugEnabled()) {
+        if (client.m_handler->isOutOfProcess())
+            debugPrint("Registered with crash dump server\n");
+        else
+            debugPrint("Internal crash dump generation\n");
+    }
     return client;
 }
 

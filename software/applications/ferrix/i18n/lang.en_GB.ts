@@ -1,0 +1,426 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="en_GB">
+<context>
+    <name>AddDiscoveredKinetOutputsPage</name>
+    <message numerus="yes">
+        <source>%n KiNET power supply(s) discovered.</source>
+        <translation>
+            <numerusform>%n KiNET power supply discovered.</numerusform>
+            <numerusform>%n KiNET power supplies discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>AnnouncementDatabase</name>
+    <message numerus="yes">
+        <source>%n more unread notification(s)</source>
+        <translation>
+            <numerusform>%n more unread notification</numerusform>
+            <numerusform>%n more unread notifications</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unread notification(s)</source>
+        <translation>
+            <numerusform>%n unread notification</numerusform>
+            <numerusform>%n unread notifications</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureOutputsHelper</name>
+    <message numerus="yes">
+        <source>%n universe(s)</source>
+        <translation>
+            <numerusform>%n universe</numerusform>
+            <numerusform>%n universes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ConfigureTagsHelper</name>
+    <message numerus="yes">
+        <source>The maximum number of %n scheduled event(s) have already been created.</source>
+        <translation>
+            <numerusform>The maximum number of %n scheduled event has already been created.</numerusform>
+            <numerusform>The maximum number of %n scheduled events have already been created.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The maximum number of %n set(s) of tags have already been created.</source>
+        <translation>
+            <numerusform>The maximum number of %n set of tags has already been created.</numerusform>
+            <numerusform>The maximum number of %n sets of tags have already been created.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The maximum number of %n tag(s) have already been created in the tag set.</source>
+        <translation>
+            <numerusform>The maximum number of %n tag has already been created in the tag set.</numerusform>
+            <numerusform>The maximum number of %n tags have already been created in the tag set.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The maximum number of %n tag(s) have already been created.</source>
+        <translation>
+            <numerusform>The maximum number of %n tag has already been created.</numerusform>
+            <numerusform>The maximum number of %n tags have already been created.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DeviceItemDelegate</name>
+    <message numerus="yes">
+        <source>%n device(s) online</source>
+        <translation>
+            <numerusform>%n device online</numerusform>
+            <numerusform>%n devices online</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DiscoverKinetOutputsPage</name>
+    <message numerus="yes">
+        <source>%n KiNET power supplies discovered.</source>
+        <translation>
+            <numerusform>%n KiNET power supply discovered.</numerusform>
+            <numerusform>%n KiNET power supplies discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FixtureLibraryErrorsPage</name>
+    <message numerus="yes">
+        <source>There are %n error(s) in the fixture library.</source>
+        <translation>
+            <numerusform>There is %n error in the fixture library.</numerusform>
+            <numerusform>There are %n errors in the fixture library.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FixturePropertyWidget</name>
+    <message numerus="yes">
+        <source>%n device(s)</source>
+        <translation>
+            <numerusform>%n device</numerusform>
+            <numerusform>%n devices</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>GroupPropertyWidget</name>
+    <message numerus="yes">
+        <source>%n of them is/are in all of the groups.</source>
+        <translation>
+            <numerusform>%n of them is in all of the groups.</numerusform>
+            <numerusform>%n of them are in all of the groups.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The group contains %n fixture(s).</source>
+        <translation>
+            <numerusform>The group contains %n fixture.</numerusform>
+            <numerusform>The group contains %n fixtures.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The groups contain %n fixture(s) in total.</source>
+        <translation>
+            <numerusform>The groups contain %n fixture in total.</numerusform>
+            <numerusform>The groups contain %n fixtures in total.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The groups contain the same %n fixture(s).</source>
+        <translation>
+            <numerusform>The groups contain the same %n fixture.</numerusform>
+            <numerusform>The groups contain the same %n fixtures.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ImportMediaClipCommand</name>
+    <message numerus="yes">
+        <source>%n file(s) could not be imported.</source>
+        <translation>
+            <numerusform>%n file could not be imported.</numerusform>
+            <numerusform>%n files could not be imported.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>IntegrationMetaData</name>
+    <message numerus="yes">
+        <source>There are %n mapping(s).</source>
+        <translation>
+            <numerusform>There is %n mapping.</numerusform>
+            <numerusform>There are %n mappings.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>NarvIntegrationReportPreviewWidget</name>
+    <message numerus="yes">
+        <source>Encountered %n error(s) when parsing the report</source>
+        <translation>
+            <numerusform>Encountered %n error when parsing the report</numerusform>
+            <numerusform>Encountered %n errors when parsing the report</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>OnlineFixtureModelsPage</name>
+    <message numerus="yes">
+        <source>Download %n fixture(s)</source>
+        <translation>
+            <numerusform>Download %n fixture</numerusform>
+            <numerusform>Download %n fixtures</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PatchUsageWidget</name>
+    <message numerus="yes">
+        <source>Used %1 of %n channel(s) (%2%)</source>
+        <translation>
+            <numerusform>Used %1 of %n channel (%2%)</numerusform>
+            <numerusform>Used %1 of %n channels (%2%)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Used %n channel(s)</source>
+        <translation>
+            <numerusform>Used %n channel</numerusform>
+            <numerusform>Used %n channels</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PellixOperations</name>
+    <message numerus="yes">
+        <source>You can only add %n more piece(s) of media in this project.</source>
+        <translation>
+            <numerusform>You can only add %n more piece of media in this project.</numerusform>
+            <numerusform>You can only add %n more pieces of media in this project.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PresetTemplateLibraryWidget::Popup</name>
+    <message numerus="yes">
+        <source>%n preset(s) hidden</source>
+        <translation>
+            <numerusform>%n preset hidden</numerusform>
+            <numerusform>%n presets hidden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s)</source>
+        <translation>
+            <numerusform>%n result</numerusform>
+            <numerusform>%n results</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ProjectSummaryPropertyModel</name>
+    <message numerus="yes">
+        <source>%n event(s)</source>
+        <translation>
+            <numerusform>%n event</numerusform>
+            <numerusform>%n events</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n interaction(s)</source>
+        <translation>
+            <numerusform>%n interaction</numerusform>
+            <numerusform>%n interactions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n scene(s) tagged</source>
+        <translation>
+            <numerusform>%n scene tagged</numerusform>
+            <numerusform>%n scenes tagged</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tag(s)</source>
+        <translation>
+            <numerusform>%n tag</numerusform>
+            <numerusform>%n tags</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message numerus="yes">
+        <source>%n fixture(s) of this type need %1 channels from address %2, beyond the %3 channels of the universe.</source>
+        <translation>
+            <numerusform>%n fixture of this type needs %1 channels from address %2, beyond the %3 channels of the universe.</numerusform>
+            <numerusform>%n fixtures of this type need %1 channels from address %2, beyond the %3 channels of the universe.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more frame array(s) in this project.</source>
+        <translation>
+            <numerusform>You can only create %n more frame array in this project.</numerusform>
+            <numerusform>You can only create %n more frame arrays in this project.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>You can only create %n more group(s) in this project.</source>
+        <translation>
+            <numerusform>You can only create %n more group in this project.</numerusform>
+            <numerusform>You can only create %n more groups in this project.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RdmDiscoveryDeviceInterface</name>
+    <message numerus="yes">
+        <source>%n device(s) discovered.</source>
+        <translation>
+            <numerusform>%n device discovered.</numerusform>
+            <numerusform>%n devices discovered.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Scheduling::EventSummaryModel</name>
+    <message numerus="yes">
+        <source>%1, %n minute(s) after %2</source>
+        <translation>
+            <numerusform>%1, %n minute after %2</numerusform>
+            <numerusform>%1, %n minutes after %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %n minute(s) before %2</source>
+        <translation>
+            <numerusform>%1, %n minute before %2</numerusform>
+            <numerusform>%1, %n minutes before %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s)</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n hour</numerusform>
+            <numerusform>%n hours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) after %1</source>
+        <translation>
+            <numerusform>%n minute after %1</numerusform>
+            <numerusform>%n minutes after %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) before %1</source>
+        <translation>
+            <numerusform>%n minute before %1</numerusform>
+            <numerusform>%n minutes before %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n recurrence(s)</source>
+        <translation>
+            <numerusform>%n recurrence</numerusform>
+            <numerusform>%n recurrences</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %n day(s)</source>
+        <translation>
+            <numerusform>Every %n day</numerusform>
+            <numerusform>Every %n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %n day(s) until %1</source>
+        <translation>
+            <numerusform>Every %n day until %1</numerusform>
+            <numerusform>Every %n days until %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Every %n day(s), stopping after %1</source>
+        <translation>
+            <numerusform>Every %n day, stopping after %1</numerusform>
+            <numerusform>Every %n days, stopping after %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SelectFixtureModelsPage</name>
+    <message numerus="yes">
+        <source>There are %n error(s)</source>
+        <translation>
+            <numerusform>There is %n error</numerusform>
+            <numerusform>There are %n errors</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UniverseItemDelegate</name>
+    <message numerus="yes">
+        <source>%n channel(s) used</source>
+        <translation>
+            <numerusform>%n channel used</numerusform>
+            <numerusform>%n channels used</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UserDatabasePage</name>
+    <message numerus="yes">
+        <source>%1 already has the maximum number of %n user account(s).</source>
+        <translation>
+            <numerusform>%1 already has the maximum number of %n user account.</numerusform>
+            <numerusform>%1 already has the maximum number of %n user accounts.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ZelvoOperations</name>
+    <message numerus="yes">
+        <source>You can only create %n more eDMX output(s) in this project.</source>
+        <translation>
+            <numerusform>You can only create %n more eDMX output in this project.</numerusform>
+            <numerusform>You can only create %n more eDMX outputs in this project.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,118 @@
+// The main window and its helpers on a 1600 x 1000 screen at the scale of the run (run it
+// with QT_SCALE_FACTOR=2 too): nothing a user needs falls outside the window, tool bars
+// keep their buttons out of the overflow menu, and pictures are written for review.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+#include "appengine/zelvo_gui.h"
+#include "helpers/schedule/calendar_page.h"
+#include "helpers/schedule/schedule_helper.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "views/calendar/calendar_widget.h"
+#include "widgets/schedule/schedule_views.h"
+#include "tests/kit_test_support.h"
+#include "widgets/zelvo_segmented_control.h"
+
+namespace window_fit_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+
+// The window as large as a 1600 x 1000 screen allows at the run's scale.
+void fillTheScreen()
+{
+    bool ok = false;
+    double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok || scale <= 0)
+        scale = 1;
+    window().resize(int(1600 / scale), int(1000 / scale));
+    deliverPosted();
+    QCoreApplication::processEvents();
+}
+
+// Whether the widget is shown and lies wholly inside the main window.
+::testing::AssertionResult insideTheWindow(const QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return ::testing::AssertionFailure() << "not shown";
+    const QRect where(widget->mapTo(&window(), QPoint(0, 0)), widget->size());
+    if (!window().rect().contains(where))
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << " at " << where.x() << ", "
+                                             << where.y() << " " << where.width() << " x " << where.height()
+                                             << " outside " << window().width() << " x " << window().height();
+    return ::testing::AssertionSuccess();
+}
+
+// Whether every action of the tool bar has its own visible button, none in the overflow.
+::testing::AssertionResult noOverflow(QToolBar* bar)
+{
+    for (QToolButton* button : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        if (button->isVisible())
+            return ::testing::AssertionFailure() << bar->objectName().toStdString() << " overflows";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Leaves the window at the size the other window tests expect.
+class WindowFitGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        window().resize(1024, 768);
+        deliverPosted();
+        QCoreApplication::processEvents();
+        WalkthroughWindowTest::TearDown();
+    }
+};
+
+TEST_F(WindowFitGuiTest, TheProjectPageKeepsItsToolBarWhole)
+{
+    fillTheScreen();
+    showSelectionHome();
+    EXPECT_TRUE(noOverflow(window().canvasToolBar()));
+    saveForReview(QStringLiteral("fit_project_page"));
+}
+
+// The month view of Configure Schedule: its tool bar keeps Add, Edit and Delete in sight,
+// and Cancel and Finish stay inside the window.
+TEST_F(WindowFitGuiTest, TheScheduleHelpersMonthViewFitsTheWindow)
+{
+    fillTheScreen();
+    showSelectionHome();
+    clickControlTab();
+    QWidget* opener = window().findChild<QWidget*>(QStringLiteral("scheduleButton"));
+    ASSERT_NE(opener, nullptr);
+    const bool drove = driveModalHelper<ScheduleHelper>(opener, [&](ScheduleHelper& helper) {
+        CalendarPage* calendar = helper.calendarPage();
+        ZelvoSegmentedControl* views = calendar->viewTypeControl();
+        ASSERT_TRUE(views->isVisible());
+        QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(views->width() * 5 / 6, views->height() / 2));
+        deliverPosted();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(calendar->monthGrid()->isVisible()) << "the month view is shown";
+        saveForReview(QStringLiteral("fit_schedule_month"));
+        for (QToolBar* bar : calendar->findChildren<QToolBar*>())
+            EXPECT_TRUE(noOverflow(bar));
+        for (QAction* action : {calendar->addAction(), calendar->editAction(), calendar->deleteAction()}) {
+            bool shown = false;
+            for (QToolButton* button : calendar->findChildren<QToolButton*>())
+                shown = shown || (button->defaultAction() == action && button->isVisible());
+            EXPECT_TRUE(shown) << action->text().toStdString();
+        }
+        EXPECT_TRUE(insideTheWindow(helper.cancelButton()));
+        EXPECT_TRUE(insideTheWindow(helper.finishButton()));
+        EXPECT_TRUE(insideTheWindow(calendar->calendarWidget()));
+    });
+    EXPECT_TRUE(drove);
+}
+
+} // namespace
+} // namespace window_fit_gui_test
