@@ -235,20 +235,12 @@ DiscoveryModel::AutoAddressResult DiscoveryModel::autoAddress(bool keepPerfectCl
     return AutoAddressResult::Placed;
 }
 
-std::vector<DiscoveryModel::DiscoveredDevice*> DiscoveryModel::patchableDevices() const
+std::vector<DiscoveryModel::DiscoveredDevice*>
+DiscoveryModel::devicesWhere(bool (DiscoveredDevice::*predicate)() const) const
 {
     std::vector<DiscoveredDevice*> result;
     for (const auto& device : m_devices)
-        if (device->isPatchable())
-            result.push_back(device.get());
-    return result;
-}
-
-std::vector<DiscoveryModel::DiscoveredDevice*> DiscoveryModel::readdressedDevices() const
-{
-    std::vector<DiscoveredDevice*> result;
-    for (const auto& device : m_devices)
-        if (device->isReaddressed())
+        if (((*device).*predicate)())
             result.push_back(device.get());
     return result;
 }

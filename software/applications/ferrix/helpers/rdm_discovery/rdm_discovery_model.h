@@ -102,14 +102,18 @@ public:
     AutoAddressResult autoAddress(bool keepPerfectClashes);
 
     const std::vector<std::unique_ptr<DiscoveredDevice>>& devices() const { return m_devices; }
-    std::vector<DiscoveredDevice*> patchableDevices() const;
-    std::vector<DiscoveredDevice*> readdressedDevices() const;
+    std::vector<DiscoveredDevice*> patchableDevices() const { return devicesWhere(&DiscoveredDevice::isPatchable); }
+    std::vector<DiscoveredDevice*> readdressedDevices() const
+    {
+        return devicesWhere(&DiscoveredDevice::isReaddressed);
+    }
     // The devices the last auto-address found no room for, in the order it met them.
     const std::vector<DiscoveredDevice*>& unplacedDevices() const { return m_unplaced; }
     const std::vector<FreeRange>& freeRanges() const { return m_freeRanges; }
 
 protected:
     void markClashes();
+    std::vector<DiscoveredDevice*> devicesWhere(bool (DiscoveredDevice::*predicate)() const) const;
 
     std::vector<std::unique_ptr<DiscoveredDevice>> m_devices;
     std::vector<FreeRange> m_freeRanges;
