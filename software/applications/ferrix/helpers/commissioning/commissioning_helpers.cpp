@@ -5,6 +5,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
+#include "helpers/upload_project/upload_project_helper.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/remote_device_property_model.h"
@@ -37,6 +38,11 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     switch (id) {
     case ControllerPropertyModel::ReloadFirmware: {
         ReloadControllerFirmwareHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::UploadProject: {
+        UploadProjectHelper helper(engine, serialNumber, nullptr);
         helper.exec();
         break;
     }
