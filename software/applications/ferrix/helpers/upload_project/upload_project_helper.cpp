@@ -35,7 +35,6 @@ QString siteNameOf(ZelvoCloudFacade* cloud, const NodeWatcher& watcher)
 
 } // namespace upload_project_helper_detail
 
-using namespace upload_project_helper_detail;
 
 // --- UploadProjectStartPage -----------------------------------------------------------------
 
@@ -49,7 +48,7 @@ UploadProjectStartPage::UploadProjectStartPage(HelperWidget* helper, NodeWatcher
     , m_state(new ZelvoSubtitleLabel(this))
 {
     setObjectName(QStringLiteral("uploadProjectStartPage"));
-    plainHeader(m_header);
+    upload_project_helper_detail::plainHeader(m_header);
     m_state->setTextFormat(Qt::PlainText);
     m_state->setWordWrap(true);
     m_state->setAlignment(Qt::AlignCenter);
@@ -82,9 +81,9 @@ void UploadProjectStartPage::updateTexts()
     else if (m_watcher.isOnLocalNetwork())
         subtitle = tr("Press Upload Project to upload the project to %1.").arg(name);
     else if (m_watcher.canUploadViaRemoteSite())
-        subtitle = tr("The project will be uploaded to %1.").arg(siteNameOf(m_cloud, m_watcher));
+        subtitle = tr("The project will be uploaded to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
     else
-        subtitle = tr("You do not have permission to upload files to %1.").arg(siteNameOf(m_cloud, m_watcher));
+        subtitle = tr("You do not have permission to upload files to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
     m_header->setSubtitle(subtitle);
     const bool local = m_watcher.isOnLocalNetwork();
     m_state->setVisible(local);
@@ -104,7 +103,7 @@ IncorrectClockPage::IncorrectClockPage(HelperWidget* helper, NodeWatcher& watche
     : HelperMenuPage(helper), m_watcher(watcher), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("incorrectClockPage"));
-    plainHeader(header());
+    upload_project_helper_detail::plainHeader(header());
     setItems({{QString(), QString(), 1, QVariant::fromValue(SetTheClock)},
               {QString(), QString(), 1, QVariant::fromValue(UploadAnyway)}});
     m_timer->setInterval(500);
@@ -149,7 +148,7 @@ ConfirmRemoveOverridesPage::ConfirmRemoveOverridesPage(HelperWidget* helper, Nod
     , m_check(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("confirmRemoveOverridesPage"));
-    plainHeader(m_header);
+    upload_project_helper_detail::plainHeader(m_header);
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setWordWrap(true);
     m_warning->setAlignment(Qt::AlignCenter);
@@ -231,7 +230,7 @@ bool CloudUploadSettingsPage::pageLeft(HelperLeaveReason)
 
 void CloudUploadSettingsPage::retranslateUi()
 {
-    m_title->setText(tr("Upload the project to %1").arg(siteNameOf(m_cloud, m_watcher)));
+    m_title->setText(tr("Upload the project to %1").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher)));
     m_question->setText(
         tr("Do you want to immediately transfer the project to the %1 after upload?").arg(m_watcher.typeName()));
 }
@@ -271,7 +270,7 @@ UploadProjectHelper::UploadProjectHelper(ZelvoAppEngine& engine, const QString& 
     , m_watcher(engine.nodeController())
 {
     setObjectName(QStringLiteral("uploadProjectHelper"));
-    const NodeKey key = NodeKey::ownModel(CONTROLLER_MODEL, identifier);
+    const NodeKey key = NodeKey::ownModel(upload_project_helper_detail::CONTROLLER_MODEL, identifier);
     m_watcher.setNodeKey(key);
     m_module = std::make_unique<PrepareControllerHelperModule>(*this, m_controller);
 

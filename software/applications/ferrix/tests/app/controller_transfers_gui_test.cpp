@@ -1,6 +1,8 @@
-// "Upload project..." on the controller page of the main window, against the stand-in
-// controller on loop-back: the checks before the upload, the transfer with its progress,
-// Retry, Cancel, a time-out, a refused resource list and a file that could not be written.
+// The project transfers with a controller, against the stand-in controller on loop-back:
+// "Upload project..." on the controller page of the main window (the checks before the
+// upload, the transfer with its progress, Retry, Cancel, a time-out, a refused resource
+// list and a file that could not be written), and "Download Project..." in the main menu
+// (choose, log in, save, open).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -41,6 +44,8 @@
 #include "fake_controller.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
+#include "helper_gui_driver.h"
+#include "helpers/download_project/download_project_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
@@ -57,7 +62,7 @@
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/zelvo_header_label.h"
 
-namespace upload_project_gui_test {
+namespace controller_transfers_gui_test {
 namespace {
 
 using comms_test::waitFor;
@@ -131,7 +136,7 @@ QString subtitleOf(ZelvoHeaderLabel* header)
     return header->subtitleLabel()->text();
 }
 
-class UploadProjectGuiTest : public ::testing::Test
+class ControllerTransfersGuiTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -176,6 +181,7 @@ protected:
     void setClockOffset(int64_t seconds)
     {
         StatusRecord status;
+        status.projectId = m_runningProject;
         status.clock = uint64_t(QDateTime::currentSecsSinceEpoch() + seconds);
         m_fake.setStatus(status);
     }
@@ -263,9 +269,10 @@ protected:
 
     QTemporaryDir m_dir;
     FakeController m_fake;
+    QUuid m_runningProject = QUuid::createUuid();
 };
 
-TEST_F(UploadProjectGuiTest, UploadsWithProgressAndRetriesATimedOutTransferWithTheSameFile)
+TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransferWithTheSameFile)
 {
     QList<HelperPageId> pages;
     QStringList details;
@@ -323,7 +330,7 @@ TEST_F(UploadProjectGuiTest, UploadsWithProgressAndRetriesATimedOutTransferWithT
     EXPECT_TRUE(nodes().isLoggedInAs(m_fake.key(), QStringLiteral("alice")));
 }
 
-TEST_F(UploadProjectGuiTest, CancelDuringTheTransferStopsItAndClosesTheHelper)
+TEST_F(ControllerTransfersGuiTest, CancelDuringTheTransferStopsItAndClosesTheHelper)
 {
     bool closed = false;
     runHelper([&](UploadProjectHelper& helper) {
@@ -340,7 +347,7 @@ TEST_F(UploadProjectGuiTest, CancelDuringTheTransferStopsItAndClosesTheHelper)
 
 // Where the attempt ends before anything is sent: a resource list the table does not take
 // (another request is pending) and an upload file that could not be written.
-TEST_F(UploadProjectGuiTest, AnAttemptThatCannotStartEndsWithItsReasonAndSendsNothing)
+TEST_F(ControllerTransfersGuiTest, AnAttemptThatCannotStartEndsWithItsReasonAndSendsNothing)
 {
     struct Case
     {
@@ -394,7 +401,7 @@ TEST_F(UploadProjectGuiTest, AnAttemptThatCannotStartEndsWithItsReasonAndSendsNo
     }
 }
 
-TEST_F(UploadProjectGuiTest, AWrongClockOffersToSetItOrToUploadAnyway)
+TEST_F(ControllerTransfersGuiTest, AWrongClockOffersToSetItOrToUploadAnyway)
 {
     setClockOffset(-2 * 3600);
     NodeWatcher watcher(&nodes());
@@ -427,7 +434,7 @@ TEST_F(UploadProjectGuiTest, AWrongClockOffersToSetItOrToUploadAnyway)
 
 // The header the remote site's queue gets, byte by byte: "Dolk", version 4, the project's
 // UUID, content kind 4, the newest provenance key, project type 2 and the edition.
-TEST_F(UploadProjectGuiTest, TheRemoteHeaderCarriesTheProjectAndItsNewestProvenanceRecord)
+TEST_F(ControllerTransfersGuiTest, TheRemoteHeaderCarriesTheProjectAndItsNewestProvenanceRecord)
 {
     const QUuid project = QUuid::fromString(QStringLiteral("{00112233-4455-6677-8899-aabbccddeeff}"));
     Archive::setDatabaseUuid(project);
@@ -459,5 +466,68 @@ TEST_F(UploadProjectGuiTest, TheRemoteHeaderCarriesTheProjectAndItsNewestProvena
         << name.toStdString();
 }
 
+TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControllersProjectAndOpensIt)
+{
+    // The controller holds a project file as this program saves it.
+    QFile saved(m_dir.filePath(QStringLiteral("show.vnproj")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    m_fake.setDownloadContent(saved.readAll(), 4000);
+    saved.close();
+    const QString typed = m_dir.filePath(QStringLiteral("fetched"));
+    const QString expected = typed + QStringLiteral(".vnproj");
+    app().setProjectModified(false);
+
+    QList<HelperPageId> pages;
+    QString listTitle;
+    QString detail;
+    QString subtitle;
+    const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
+        app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
+            QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+            QListView* list = helper.controllerPage()->list();
+            ASSERT_TRUE(waitFor([&] {
+                return list->model()->rowCount() > 0 && (list->model()->index(0, 0).flags() & Qt::ItemIsEnabled);
+            }, 10000));
+            listTitle = helper.controllerPage()->title()->text();
+            detail = DownloadProjectControllerItemDelegate::detailText(list->model()->index(0, 0));
+            picture(&helper, QStringLiteral("download_controllers"));
+            const QRect row = list->visualRect(list->model()->index(0, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            if (helper.currentPageId() == std::optional<HelperPageId>(DownloadProjectHelper::LOGIN_PAGE)) {
+                HelperLoginWidget* login = helper.loginPage()->loginWidget();
+                QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+                QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+                QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            }
+            ASSERT_EQ(helper.currentPageId(), std::optional<HelperPageId>(DownloadProjectHelper::SAVE_PATH_PAGE));
+            QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
+            picture(&helper, QStringLiteral("download_save_path"));
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] {
+                return helper.currentPageId() == std::optional<HelperPageId>(DownloadProjectHelper::SUCCEEDED_PAGE) ||
+                       helper.currentPageId() == std::optional<HelperPageId>(DownloadProjectHelper::FAILED_PAGE);
+            }, 20000));
+            subtitle = subtitleOf(helper.succeededPage()->header());
+            picture(&helper, QStringLiteral("download_succeeded"));
+            ASSERT_TRUE(helper.succeededPage()->openBox()->isChecked());
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        });
+    ASSERT_TRUE(ran);
+    helper_gui_driver::deliverPosted();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listTitle, QStringLiteral("Select Vantix Control to download the project from"));
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("Project: "))) << detail.toStdString();
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.last(), DownloadProjectHelper::SUCCEEDED_PAGE);
+    EXPECT_EQ(subtitle, QStringLiteral("The project was saved to %1.").arg(expected));
+    QFile fetched(expected);
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly)) << "saved with the extension added";
+    saved.open(QIODevice::ReadOnly);
+    EXPECT_EQ(fetched.readAll(), saved.readAll());
+    EXPECT_EQ(m_fake.lastDownloadFlags(), 0xFF) << "every resource type";
+    EXPECT_TRUE(waitFor([&] { return app().projectFilePath() == expected; }, 10000))
+        << "the downloaded project opens as one the user opens: " << app().projectFilePath().toStdString();
+}
+
 } // namespace
-} // namespace upload_project_gui_test
+} // namespace controller_transfers_gui_test
