@@ -171,10 +171,14 @@ void ZelvoGui::createActions()
         });
     }
 
-    // Downloading a project from a controller needs the controller connection, which this
-    // build does not have yet: the action is listed but stays off.
+    // The helper framework hands the window the download helper (setDownloadProjectRunner);
+    // until then the entry stays off.
     m_downloadProjectAction = new QAction(this);
     m_downloadProjectAction->setEnabled(false);
+    connect(m_downloadProjectAction, &QAction::triggered, this, [this] {
+        if (m_downloadProjectRunner)
+            m_downloadProjectRunner();
+    });
 
     m_saveForControllerAction = new QAction(this);
     m_saveForControllerAction->setEnabled(false);
@@ -620,9 +624,15 @@ bool ZelvoGui::isLandingPageShown() const
 
 // --- Project, selection, objects ----------------------------------------------------------------
 
+void ZelvoGui::setDownloadProjectRunner(std::function<void()> runner)
+{
+    m_downloadProjectRunner = std::move(runner);
+    m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
+}
+
 void ZelvoGui::onProjectActivated()
 {
-    m_downloadProjectAction->setEnabled(false);
+    m_downloadProjectAction->setEnabled(bool(m_downloadProjectRunner));
     m_saveForControllerAction->setEnabled(true);
     showPage(m_projectPage);
     if (m_contextPane)

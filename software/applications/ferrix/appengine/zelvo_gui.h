@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -96,6 +97,8 @@ public:
     ZelvoProgressOverlayWidget* progressOverlay() const { return m_progressOverlay; }
     QAction* themeToggleAction() const { return m_themeToggleAction; }
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
+    // What "Download Project..." opens; the entry is enabled once it is set.
+    void setDownloadProjectRunner(std::function<void()> runner);
     QAction* saveForControllerAction() const { return m_saveForControllerAction; }
     // In developer mode only: opens the widget gallery; null otherwise.
     QAction* styleHelperAction() const { return m_styleHelperAction; }
@@ -145,6 +148,7 @@ private:
     ZelvoProgressOverlayWidget* m_progressOverlay = nullptr;
     QAction* m_themeToggleAction = nullptr;
     QAction* m_downloadProjectAction = nullptr;
+    std::function<void()> m_downloadProjectRunner;
     QAction* m_saveForControllerAction = nullptr;
     QAction* m_styleHelperAction = nullptr;
     PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;

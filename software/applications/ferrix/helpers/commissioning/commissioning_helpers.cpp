@@ -4,7 +4,10 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
+#include "appengine/zelvo_gui.h"
+#include "helpers/download_project/download_project_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
+#include "helpers/upload_project/upload_project_helper.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/remote_device_property_model.h"
@@ -16,6 +19,12 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
         [owner](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {
             runControllerHelper(*owner, id, serialNumber, key);
         });
+    if (ZelvoGui* window = engine.mainWindow()) {
+        window->setDownloadProjectRunner([owner] {
+            DownloadProjectHelper helper(*owner, nullptr);
+            helper.exec();
+        });
+    }
     engine.propertyModels()->remoteDevicePropertyModel()->setReloadFirmwareHelper(
         [](ZelvoAppEngine& engine, int32_t deviceId) {
             std::unique_ptr<ReloadRemoteDeviceFirmwareHelper> helper;
@@ -37,6 +46,11 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     switch (id) {
     case ControllerPropertyModel::ReloadFirmware: {
         ReloadControllerFirmwareHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::UploadProject: {
+        UploadProjectHelper helper(engine, serialNumber, nullptr);
         helper.exec();
         break;
     }

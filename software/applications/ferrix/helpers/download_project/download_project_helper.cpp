@@ -1,0 +1,384 @@
+#include "helpers/download_project/download_project_helper.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QUuid>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "comms/node_controller.h"
+#include "core/progress_handler.h"
+#include "helpers/commissioning/node_login_page.h"
+#include "korvel_widgets/app/korvel_app.h"
+#include "models/discovered_devices_model.h"
+#include "models/download_project_controller_proxy_model.h"
+#include "naming/object_names.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace download_project_helper_detail {
+
+constexpr uint8_t CONTROLLER_MODEL = 7;
+constexpr uint32_t ALL_RESOURCE_TYPES = 0xFFFF;
+const char* const LAST_PATH_KEY = "File/LastProjectDownload";
+
+QString controllerProductName()
+{
+    return QStringLiteral("Vantix Control");
+}
+
+void plainHeader(ZelvoHeaderLabel* header)
+{
+    header->titleLabel()->setTextFormat(Qt::PlainText);
+    header->subtitleLabel()->setTextFormat(Qt::PlainText);
+}
+
+} // namespace download_project_helper_detail
+
+
+// --- DownloadProjectHelperModel -------------------------------------------------------------
+
+DownloadProjectHelperModel::DownloadProjectHelperModel(NodeController& controller, QObject* parent)
+    : QObject(parent), m_controller(controller), m_watcher(&controller)
+{
+}
+
+void DownloadProjectHelperModel::setController(const QString& identifier)
+{
+    m_watcher.setNodeKey(NodeKey::ownModel(download_project_helper_detail::CONTROLLER_MODEL, identifier));
+}
+
+int DownloadProjectHelperModel::codeOf(int transferResult)
+{
+    switch (transferResult) {
+    case NodeController::TransferOk: return 0;
+    case NodeController::TransferTimeout: return 3;
+    case NodeController::TransferSessionReset: return 5;
+    case NodeController::TransferRefused: return 6;
+    default: return 7;
+    }
+}
+
+void DownloadProjectHelperModel::downloadProject(ProgressHandler& handler,
+                                                 const std::shared_ptr<std::atomic_bool>& cancelFlag)
+{
+    m_result.reset();
+    const NodeKey key = m_watcher.nodeKey();
+    auto file = QSharedPointer<QSaveFile>::create(m_savePath);
+    if (m_savePath.isEmpty() || !file->open(QIODevice::WriteOnly)) {
+        m_result = 4;
+        return;
+    }
+    handler.setText(tr("Downloading the project from %1...").arg(key.identifier()));
+    handler.beginIndeterminateStage(0);
+    ProgressHandler* progress = &handler;
+    const auto onProgress = connect(&m_controller, &NodeController::nodeDownloadProgress, this,
+                                    [key, progress](const NodeKey& from, int done, int) {
+                                        if (from != key)
+                                            return;
+                                        progress->advance(1);
+                                        progress->setDetailText(tr("Received %1").arg(
+                                            ObjectNames::byteSizeText(uint64_t(std::max(done, 0)))));
+                                        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 10);
+                                    });
+    const auto onResult = connect(&m_controller, &NodeController::nodeDownloadResult, this,
+                                  [this, key](const NodeKey& from, int result) {
+                                      if (from == key)
+                                          m_result = codeOf(result);
+                                  });
+    if (!m_controller.downloadProject(key, download_project_helper_detail::ALL_RESOURCE_TYPES, file)) {
+        m_result = 1;
+    } else {
+        while (!m_result && !(cancelFlag && cancelFlag->load()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (!m_result) {
+            m_controller.cancelDownload(key);
+            m_result = 2;
+        }
+    }
+    handler.endStage();
+    disconnect(onProgress);
+    disconnect(onResult);
+    // Only a complete download replaces what is at the path.
+    if (m_result == 0) {
+        if (!file->commit())
+            m_result = 4;
+    } else {
+        file->cancelWriting();
+        file->commit();
+    }
+}
+
+void DownloadProjectHelperModel::openDownloadedProject() const
+{
+    if (!succeeded() || !QFileInfo::exists(m_savePath))
+        return;
+    QCoreApplication::postEvent(QCoreApplication::instance(), new FileOpenedEvent(m_savePath),
+                                Qt::NormalEventPriority);
+}
+
+// --- DownloadProjectControllerItemDelegate ----------------------------------------------------
+
+QString DownloadProjectControllerItemDelegate::detailText(const QModelIndex& index)
+{
+    const QString name = index.data(Qt::DisplayRole).toString();
+    if (!index.data(DiscoveredDevicesModel::ConfiguredRole).toBool())
+        return tr("%1 is not on the local network").arg(name);
+    if (!index.data(DiscoveredDevicesModel::FirmwareUpToDateRole).toBool())
+        return tr("%1 requires a firmware reload").arg(name);
+    if (index.siblingAtColumn(DiscoveredDevicesModel::ProjectUuidColumn).data(Qt::EditRole).toUuid().isNull())
+        return tr("No project loaded");
+    const QString project = index.siblingAtColumn(DiscoveredDevicesModel::ProjectNameColumn).data().toString();
+    return tr("Project: %1").arg(project.isEmpty() ? tr("Unnamed") : project);
+}
+
+void DownloadProjectControllerItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                                            const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = index.data(Qt::DisplayRole).toString() + QLatin1Char('\n') + detailText(index);
+}
+
+// --- DownloadProjectControllerPage ----------------------------------------------------------
+
+DownloadProjectControllerPage::DownloadProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine,
+                                                             DownloadProjectHelperModel& model)
+    : HelperPage(helper)
+    , m_model(model)
+    , m_proxy(new DownloadProjectControllerProxyModel(engine.nodeController(), this))
+    , m_title(new ZelvoTitleLabel(this))
+    , m_list(new QListView(this))
+{
+    setObjectName(QStringLiteral("downloadProjectControllerPage"));
+    m_proxy->setSourceModel(engine.discoveredDevicesModel());
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setModel(m_proxy);
+    m_list->setModelColumn(0);
+    m_list->setItemDelegate(new DownloadProjectControllerItemDelegate(m_list));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_list, 1);
+    setFocusProxy(m_list);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, &DownloadProjectControllerPage::updateTitle);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, &DownloadProjectControllerPage::updateTitle);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, &DownloadProjectControllerPage::updateTitle);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (!(index.flags() & Qt::ItemIsEnabled))
+            return;
+        const NodeKey key = index.siblingAtColumn(0).data(Qt::EditRole).value<NodeKey>();
+        m_model.setController(key.identifier());
+        emit activated();
+    });
+}
+
+DownloadProjectControllerPage::~DownloadProjectControllerPage() = default;
+
+void DownloadProjectControllerPage::updateTitle()
+{
+    m_title->setText(m_proxy->rowCount() > 0 ? tr("Select %1 to download the project from").arg(download_project_helper_detail::controllerProductName())
+                                             : tr("No %1(s) online.").arg(download_project_helper_detail::controllerProductName()));
+}
+
+void DownloadProjectControllerPage::retranslateUi()
+{
+    updateTitle();
+}
+
+// --- DownloadProjectSavePathPage ------------------------------------------------------------
+
+DownloadProjectSavePathPage::DownloadProjectSavePathPage(HelperWidget* helper, DownloadProjectHelperModel& model)
+    : HelperFileBrowserPage(helper), m_model(model)
+{
+    setObjectName(QStringLiteral("downloadProjectSavePathPage"));
+    setMode(FilePathWidget::AnyFile);
+}
+
+QString DownloadProjectSavePathPage::withExtension(const QString& path)
+{
+    const QString extension = QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION);
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && path.mid(dot + 1) == extension)
+        return path;
+    return path + QLatin1Char('.') + extension;
+}
+
+void DownloadProjectSavePathPage::pageEntered()
+{
+    if (!selectedPath().isEmpty())
+        return;
+    const QString last = QSettings().value(QLatin1String(download_project_helper_detail::LAST_PATH_KEY)).toString();
+    setDefaultPath(last.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : last);
+}
+
+bool DownloadProjectSavePathPage::pageLeft(HelperLeaveReason reason)
+{
+    if (reason != HelperLeaveReason::Forward)
+        return true;
+    const QString path = withExtension(selectedPath());
+    if (QFileInfo::exists(path)) {
+        const QVariant answer =
+            execDialog(tr("Confirm overwrite"), tr("%1 already exists. Do you want to overwrite it?").arg(path),
+                       {{tr("Cancel"), 3, false}, {tr("Overwrite"), 4, true}});
+        if (answer != QVariant(true))
+            return false;
+    }
+    m_model.setSavePath(path);
+    QSettings().setValue(QLatin1String(download_project_helper_detail::LAST_PATH_KEY), path);
+    return true;
+}
+
+void DownloadProjectSavePathPage::retranslateUi()
+{
+    setTitle(tr("Select a location to save the project to"));
+    setDialogTitle(tr("Select a location"));
+    setNameFilters({tr("Project files (*.%1)").arg(QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION))});
+}
+
+// --- Failure and success --------------------------------------------------------------------
+
+DownloadProjectFailedPage::DownloadProjectFailedPage(HelperWidget* helper, DownloadProjectHelperModel& model)
+    : HelperPage(helper), m_model(model), m_header(new ZelvoHeaderLabel(this))
+{
+    setObjectName(QStringLiteral("downloadProjectFailedPage"));
+    download_project_helper_detail::plainHeader(m_header);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addStretch();
+}
+
+QString DownloadProjectFailedPage::subtitleFor(const std::optional<int>& result, const QString& name)
+{
+    if (!result)
+        return QString();
+    switch (*result) {
+    case 1: return tr("The download didn't start. Check that %1 is online.").arg(name);
+    case 3: return tr("%1 took too long to respond.").arg(name);
+    case 4: return tr("There was an error writing the project to disk.");
+    case 5: return tr("The connection to %1 encountered an error.").arg(name);
+    case 6: return tr("An unknown error occurred at %1.").arg(name);
+    default: return tr("An unknown error occurred.");
+    }
+}
+
+void DownloadProjectFailedPage::pageEntered()
+{
+    retranslateUi();
+}
+
+void DownloadProjectFailedPage::retranslateUi()
+{
+    m_header->setTitle(tr("The download failed."));
+    m_header->setSubtitle(subtitleFor(m_model.result(), m_model.watcher().displayName()));
+    setNextButtonText(tr("Retry"));
+}
+
+DownloadProjectSucceededPage::DownloadProjectSucceededPage(HelperWidget* helper, DownloadProjectHelperModel& model)
+    : HelperPage(helper), m_model(model), m_header(new ZelvoHeaderLabel(this)), m_open(new QCheckBox(this))
+{
+    setObjectName(QStringLiteral("downloadProjectSucceededPage"));
+    download_project_helper_detail::plainHeader(m_header);
+    m_open->setChecked(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_open, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void DownloadProjectSucceededPage::pageEntered()
+{
+    retranslateUi();
+}
+
+bool DownloadProjectSucceededPage::pageLeft(HelperLeaveReason reason)
+{
+    if (reason == HelperLeaveReason::Finish && m_open->isChecked())
+        m_model.openDownloadedProject();
+    return true;
+}
+
+void DownloadProjectSucceededPage::retranslateUi()
+{
+    m_header->setTitle(tr("The download succeeded."));
+    m_header->setSubtitle(tr("The project was saved to %1.").arg(m_model.savePath()));
+    m_open->setText(tr("Open the project"));
+}
+
+// --- DownloadProjectHelper ------------------------------------------------------------------
+
+DownloadProjectHelper::DownloadProjectHelper(ZelvoAppEngine& engine, QWidget* parent)
+    : HelperWidget(parent), m_model(*engine.nodeController())
+{
+    setObjectName(QStringLiteral("downloadProjectHelper"));
+    m_controllers = new DownloadProjectControllerPage(this, engine, m_model);
+    m_controllers->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
+    addPage(CONTROLLER_PAGE, m_controllers);
+    connect(m_controllers, &DownloadProjectControllerPage::activated, this, [this] { nextPage(CONTROLLER_PAGE); });
+
+    m_login = new NodeLoginPage(this, engine.nodeController());
+    m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(LOGIN_PAGE, m_login);
+    connect(m_login, &NodeLoginPage::authenticated, this, [this] { showPage(SAVE_PATH_PAGE); });
+
+    m_savePath = new DownloadProjectSavePathPage(this, m_model);
+    m_savePath->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(SAVE_PATH_PAGE, m_savePath);
+
+    m_progress = new HelperProgressPage(this);
+    m_progress->setObjectName(QStringLiteral("downloadProjectProgressPage"));
+    m_progress->setButtonMask(HelperNavigation::Back | HelperNavigation::Cancel);
+    m_progress->flags |= HelperPage::SkipOnBack;
+    HelperProgressPage* progress = m_progress;
+    m_progress->task = [this, progress](ProgressHandler& handler) {
+        m_model.downloadProject(handler, progress->cancelFlag());
+    };
+    addPage(PROGRESS_PAGE, m_progress);
+    connect(m_progress, &HelperProgressPage::complete, this, [this] { nextPage(PROGRESS_PAGE); });
+
+    m_failed = new DownloadProjectFailedPage(this, m_model);
+    m_failed->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(FAILED_PAGE, m_failed);
+
+    m_succeeded = new DownloadProjectSucceededPage(this, m_model);
+    m_succeeded->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
+    addPage(SUCCEEDED_PAGE, m_succeeded);
+}
+
+DownloadProjectHelper::~DownloadProjectHelper() = default;
+
+void DownloadProjectHelper::nextPage(HelperPageId id)
+{
+    switch (id) {
+    case CONTROLLER_PAGE:
+        if (m_model.watcher().isAuthenticated()) {
+            showPage(SAVE_PATH_PAGE);
+        } else {
+            m_login->watcher()->setNodeKey(m_model.watcher().nodeKey());
+            showPage(LOGIN_PAGE);
+        }
+        break;
+    case SAVE_PATH_PAGE: showPage(PROGRESS_PAGE); break;
+    case PROGRESS_PAGE: showPage(m_model.succeeded() ? SUCCEEDED_PAGE : FAILED_PAGE); break;
+    case FAILED_PAGE: backToPage(PROGRESS_PAGE) || showPage(PROGRESS_PAGE); break;
+    default: break;
+    }
+}
+
+void DownloadProjectHelper::retranslateUi()
+{
+    setTitle(tr("Download Project"));
+    m_login->setMessage(tr("You must log in to download the project."));
+    HelperWidget::retranslateUi();
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include <optional>
+
+#include <QtCore/QObject>
+#include <QtWidgets/QStyledItemDelegate>
+
+#include "comms/node_watcher.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class DownloadProjectControllerProxyModel;
+class NodeController;
+class NodeLoginPage;
+class ProgressHandler;
+class QListView;
+class ZelvoAppEngine;
+class ZelvoHeaderLabel;
+class ZelvoTitleLabel;
+
+// What the pages of the download helper share: the chosen controller, the save path and
+// the outcome of the last transfer (0 success, 1 not started, 2 cancelled, 3 timed out,
+// 4 write error, 5 connection error, 6 error at the controller, 7 other).
+class DownloadProjectHelperModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DownloadProjectHelperModel(NodeController& controller, QObject* parent = nullptr);
+
+    void setController(const QString& identifier);
+    NodeWatcher& watcher() { return m_watcher; }
+    const QString& savePath() const { return m_savePath; }
+    void setSavePath(const QString& path) { m_savePath = path; }
+    const std::optional<int>& result() const { return m_result; }
+    bool succeeded() const { return m_result == 0; }
+
+    // The progress page's task. The file at the save path is replaced only by a complete
+    // download.
+    void downloadProject(ProgressHandler& handler, const std::shared_ptr<std::atomic_bool>& cancelFlag);
+    // Hands the saved file to the application, which opens it as any project the user opens.
+    void openDownloadedProject() const;
+
+    static int codeOf(int transferResult);
+
+private:
+    NodeController& m_controller;
+    NodeWatcher m_watcher;
+    QString m_savePath;
+    std::optional<int> m_result;
+};
+
+// Each controller's name over what it holds.
+class DownloadProjectControllerItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QString detailText(const QModelIndex& index);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+class DownloadProjectControllerPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    DownloadProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine, DownloadProjectHelperModel& model);
+    ~DownloadProjectControllerPage() override;
+
+    void retranslateUi() override;
+    QListView* list() const { return m_list; }
+    ZelvoTitleLabel* title() const { return m_title; }
+
+signals:
+    void activated();
+
+private:
+    void updateTitle();
+
+    DownloadProjectHelperModel& m_model;
+    DownloadProjectControllerProxyModel* m_proxy;
+    ZelvoTitleLabel* m_title;
+    QListView* m_list;
+};
+
+class DownloadProjectSavePathPage : public HelperFileBrowserPage
+{
+    Q_OBJECT
+
+public:
+    DownloadProjectSavePathPage(HelperWidget* helper, DownloadProjectHelperModel& model);
+
+    // The path with the project extension, added unless it ends in exactly ".vnproj".
+    static QString withExtension(const QString& path);
+
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
+    void retranslateUi() override;
+
+private:
+    DownloadProjectHelperModel& m_model;
+};
+
+class DownloadProjectFailedPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    DownloadProjectFailedPage(HelperWidget* helper, DownloadProjectHelperModel& model);
+    static QString subtitleFor(const std::optional<int>& result, const QString& name);
+    void pageEntered() override;
+    void retranslateUi() override;
+    ZelvoHeaderLabel* header() const { return m_header; }
+
+private:
+    DownloadProjectHelperModel& m_model;
+    ZelvoHeaderLabel* m_header;
+};
+
+class DownloadProjectSucceededPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    DownloadProjectSucceededPage(HelperWidget* helper, DownloadProjectHelperModel& model);
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
+    void retranslateUi() override;
+    ZelvoHeaderLabel* header() const { return m_header; }
+    class QCheckBox* openBox() const { return m_open; }
+
+private:
+    DownloadProjectHelperModel& m_model;
+    ZelvoHeaderLabel* m_header;
+    class QCheckBox* m_open;
+};
+
+// Fetches the project a controller on the local network holds and saves it as a project
+// file, then opens it when the user asks.
+class DownloadProjectHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum PageId
+    {
+        CONTROLLER_PAGE = 0,
+        LOGIN_PAGE = 1,
+        SAVE_PATH_PAGE = 2,
+        PROGRESS_PAGE = 3,
+        FAILED_PAGE = 4,
+        SUCCEEDED_PAGE = 5,
+    };
+
+    explicit DownloadProjectHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+    ~DownloadProjectHelper() override;
+
+    void nextPage(HelperPageId id) override;
+    void retranslateUi() override;
+
+    DownloadProjectHelperModel& model() { return m_model; }
+    DownloadProjectControllerPage* controllerPage() const { return m_controllers; }
+    NodeLoginPage* loginPage() const { return m_login; }
+    DownloadProjectSavePathPage* savePathPage() const { return m_savePath; }
+    HelperProgressPage* progressPage() const { return m_progress; }
+    DownloadProjectFailedPage* failedPage() const { return m_failed; }
+    DownloadProjectSucceededPage* succeededPage() const { return m_succeeded; }
+
+private:
+    DownloadProjectHelperModel m_model;
+    DownloadProjectControllerPage* m_controllers;
+    NodeLoginPage* m_login;
+    DownloadProjectSavePathPage* m_savePath;
+    HelperProgressPage* m_progress;
+    DownloadProjectFailedPage* m_failed;
+    DownloadProjectSucceededPage* m_succeeded;
+};

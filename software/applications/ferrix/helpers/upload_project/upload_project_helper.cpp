@@ -1,0 +1,432 @@
+#include "helpers/upload_project/upload_project_helper.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_cloud_facade.h"
+#include "archive/archive_access.h"
+#include "comms/node_controller.h"
+#include "helpers/commissioning/node_login_page.h"
+#include "helpers/commissioning/node_predicates.h"
+#include "helpers/commissioning/prepare_controller_helper_module.h"
+#include "helpers/upload_project/upload_project_progress_page.h"
+#include "property_models/controller_property_model.h"
+#include "widgets/style/zelvo_style.h"
+#include "widgets/switch_control.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace upload_project_helper_detail {
+
+constexpr uint8_t CONTROLLER_MODEL = 7;
+
+void plainHeader(ZelvoHeaderLabel* header)
+{
+    header->titleLabel()->setTextFormat(Qt::PlainText);
+    header->subtitleLabel()->setTextFormat(Qt::PlainText);
+}
+
+QString siteNameOf(ZelvoCloudFacade* cloud, const NodeWatcher& watcher)
+{
+    return cloud ? cloud->siteName(watcher.remoteSiteId()) : watcher.remoteSiteId();
+}
+
+} // namespace upload_project_helper_detail
+
+
+// --- UploadProjectStartPage -----------------------------------------------------------------
+
+UploadProjectStartPage::UploadProjectStartPage(HelperWidget* helper, NodeWatcher& watcher,
+                                               ControllerPropertyModel* model, ZelvoCloudFacade* cloud)
+    : HelperPage(helper)
+    , m_watcher(watcher)
+    , m_model(model)
+    , m_cloud(cloud)
+    , m_header(new ZelvoHeaderLabel(this))
+    , m_state(new ZelvoSubtitleLabel(this))
+{
+    setObjectName(QStringLiteral("uploadProjectStartPage"));
+    upload_project_helper_detail::plainHeader(m_header);
+    m_state->setTextFormat(Qt::PlainText);
+    m_state->setWordWrap(true);
+    m_state->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addSpacing(16);
+    layout->addWidget(m_state);
+    layout->addStretch();
+    connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
+        updateTexts();
+        emit validityChanged();
+    });
+}
+
+bool UploadProjectStartPage::isValid() const
+{
+    return m_watcher.isOnLocalNetwork() || (m_watcher.isOnRemoteSite() && m_watcher.canUploadViaRemoteSite());
+}
+
+void UploadProjectStartPage::updateTexts()
+{
+    m_header->setTitle(isValid() ? tr("The project is ready to be uploaded") : tr("The project cannot be uploaded"));
+    const QString name = m_watcher.displayName();
+    QString subtitle;
+    if (m_watcher.nodeKey().identifier().isEmpty())
+        subtitle = tr("There is no %1 assigned to the project.").arg(m_watcher.typeName());
+    else if (!m_watcher.isFound())
+        subtitle = tr("%1 is not online.").arg(name);
+    else if (m_watcher.isOnLocalNetwork())
+        subtitle = tr("Press Upload Project to upload the project to %1.").arg(name);
+    else if (m_watcher.canUploadViaRemoteSite())
+        subtitle = tr("The project will be uploaded to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
+    else
+        subtitle = tr("You do not have permission to upload files to %1.").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher));
+    m_header->setSubtitle(subtitle);
+    const bool local = m_watcher.isOnLocalNetwork();
+    m_state->setVisible(local);
+    if (local && m_model)
+        m_state->setText(m_model->projectStateText(name));
+    setNextButtonText(!m_watcher.isFound() || local ? tr("Upload Project") : QString());
+}
+
+void UploadProjectStartPage::retranslateUi()
+{
+    updateTexts();
+}
+
+// --- IncorrectClockPage ---------------------------------------------------------------------
+
+IncorrectClockPage::IncorrectClockPage(HelperWidget* helper, NodeWatcher& watcher)
+    : HelperMenuPage(helper), m_watcher(watcher), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("incorrectClockPage"));
+    upload_project_helper_detail::plainHeader(header());
+    setItems({{QString(), QString(), 1, QVariant::fromValue(SetTheClock)},
+              {QString(), QString(), 1, QVariant::fromValue(UploadAnyway)}});
+    m_timer->setInterval(500);
+    connect(m_timer, &QTimer::timeout, this, &IncorrectClockPage::updateCurrentTime);
+}
+
+void IncorrectClockPage::updateCurrentTime()
+{
+    setItemDescription(QVariant::fromValue(SetTheClock),
+                       tr("Current time on %1 is %2").arg(m_watcher.displayName(), m_watcher.controllerTimeText()));
+}
+
+void IncorrectClockPage::retranslateUi()
+{
+    setTitle(tr("The clock on %1 looks incorrect").arg(m_watcher.displayName()));
+    setSubtitle(tr("If the clock is not correct, some features may not work."));
+    setItemText(QVariant::fromValue(SetTheClock), tr("Set the clock"));
+    setItemText(QVariant::fromValue(UploadAnyway), tr("Upload the project anyway"));
+    updateCurrentTime();
+}
+
+void IncorrectClockPage::showEvent(QShowEvent* event)
+{
+    HelperMenuPage::showEvent(event);
+    updateCurrentTime();
+    m_timer->start();
+}
+
+void IncorrectClockPage::hideEvent(QHideEvent* event)
+{
+    m_timer->stop();
+    HelperMenuPage::hideEvent(event);
+}
+
+// --- ConfirmRemoveOverridesPage -------------------------------------------------------------
+
+ConfirmRemoveOverridesPage::ConfirmRemoveOverridesPage(HelperWidget* helper, NodeWatcher& watcher)
+    : HelperPage(helper)
+    , m_watcher(watcher)
+    , m_header(new ZelvoHeaderLabel(this))
+    , m_warning(new QLabel(this))
+    , m_check(new QCheckBox(this))
+{
+    setObjectName(QStringLiteral("confirmRemoveOverridesPage"));
+    upload_project_helper_detail::plainHeader(m_header);
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setWordWrap(true);
+    m_warning->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_header);
+    layout->addSpacing(16);
+    layout->addWidget(m_warning);
+    layout->addWidget(m_check, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    updateIcons();
+    connect(m_check, &QCheckBox::stateChanged, this, &HelperPage::validityChanged);
+}
+
+bool ConfirmRemoveOverridesPage::isValid() const
+{
+    return m_check->isChecked();
+}
+
+void ConfirmRemoveOverridesPage::pageEntered()
+{
+    m_check->setChecked(false);
+}
+
+void ConfirmRemoveOverridesPage::updateIcons()
+{
+    QPalette palette = m_warning->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, ZelvoStyle::colour(ZelvoStyle::Negative));
+    m_warning->setPalette(palette);
+}
+
+void ConfirmRemoveOverridesPage::retranslateUi()
+{
+    m_header->setTitle(tr("There are unapplied overrides"));
+    m_header->setSubtitle(tr("%1 has overrides that can be applied to this project.").arg(m_watcher.displayName()));
+    m_warning->setText(tr("If a project is uploaded without first downloading and applying the overrides, they will "
+                          "be permanently lost."));
+    m_check->setText(tr("I understand"));
+}
+
+// --- CloudUploadSettingsPage ----------------------------------------------------------------
+
+CloudUploadSettingsPage::CloudUploadSettingsPage(HelperWidget* helper, NodeWatcher& watcher, ZelvoCloudFacade* cloud)
+    : HelperPage(helper)
+    , m_watcher(watcher)
+    , m_cloud(cloud)
+    , m_title(new ZelvoTitleLabel(this))
+    , m_question(new QLabel(this))
+    , m_switch(new SwitchControl(this))
+{
+    setObjectName(QStringLiteral("cloudUploadSettingsPage"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_question->setTextFormat(Qt::PlainText);
+    m_question->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_title);
+    layout->addSpacing(16);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_question, 1);
+    row->addWidget(m_switch);
+    layout->addLayout(row);
+    layout->addStretch();
+}
+
+void CloudUploadSettingsPage::pageEntered()
+{
+    m_switch->setChecked(m_cloud && m_cloud->transferProjectAfterUpload());
+    retranslateUi();
+}
+
+bool CloudUploadSettingsPage::pageLeft(HelperLeaveReason)
+{
+    if (m_cloud)
+        m_cloud->setTransferProjectAfterUpload(m_switch->isChecked());
+    return true;
+}
+
+void CloudUploadSettingsPage::retranslateUi()
+{
+    m_title->setText(tr("Upload the project to %1").arg(upload_project_helper_detail::siteNameOf(m_cloud, m_watcher)));
+    m_question->setText(
+        tr("Do you want to immediately transfer the project to the %1 after upload?").arg(m_watcher.typeName()));
+}
+
+// --- UploadProjectFinishPage ----------------------------------------------------------------
+
+UploadProjectFinishPage::UploadProjectFinishPage(HelperWidget* helper, NodeWatcher& watcher,
+                                                 ControllerPropertyModel* model)
+    : UploadFinishedPage(helper, watcher), m_watcher(watcher), m_model(model)
+{
+    setObjectName(QStringLiteral("uploadProjectFinishPage"));
+    connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
+        if (result() == 0)
+            header()->setSubtitle(successText());
+    });
+}
+
+void UploadProjectFinishPage::showResult(int result)
+{
+    setResult(result);
+    if (result == UploadProjectProgressPage::WriteFailed)
+        header()->setSubtitle(tr("The project could not be written for the upload."));
+}
+
+QString UploadProjectFinishPage::successText() const
+{
+    return m_watcher.isInTestMode() && m_model ? m_model->projectStateText(m_watcher.displayName()) : QString();
+}
+
+// --- UploadProjectHelper --------------------------------------------------------------------
+
+UploadProjectHelper::UploadProjectHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent)
+    : HelperWidget(parent)
+    , m_controller(*engine.nodeController())
+    , m_cloud(engine.cloudFacade())
+    , m_model(engine.controllerPropertyModel())
+    , m_watcher(engine.nodeController())
+{
+    setObjectName(QStringLiteral("uploadProjectHelper"));
+    const NodeKey key = NodeKey::ownModel(upload_project_helper_detail::CONTROLLER_MODEL, identifier);
+    m_watcher.setNodeKey(key);
+    m_module = std::make_unique<PrepareControllerHelperModule>(*this, m_controller);
+
+    m_start = new UploadProjectStartPage(this, m_watcher, m_model, m_cloud);
+    m_start->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(START_PAGE, m_start);
+
+    m_clock = new IncorrectClockPage(this, m_watcher);
+    m_clock->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
+    addPage(CLOCK_PAGE, m_clock);
+    connect(m_clock, &IncorrectClockPage::activated, this, &UploadProjectHelper::onClockChoice);
+
+    m_login = new NodeLoginPage(this, &m_controller);
+    m_login->watcher()->setNodeKey(key);
+    m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(LOGIN_PAGE, m_login);
+    connect(m_login, &NodeLoginPage::authenticated, this,
+            [this] { showPage(clockAccepted() ? PROGRESS_PAGE : SET_CLOCK_PAGE); });
+
+    m_setClock = new SetNodeClockPage(this, m_watcher);
+    m_setClock->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    m_setClock->setAcceptAction([this] {
+        verifyClockChange();
+        return false;
+    });
+    m_setClock->setRejectAction([this] {
+        backToPage(CLOCK_PAGE);
+        return false;
+    });
+    addPage(SET_CLOCK_PAGE, m_setClock);
+
+    m_clockWait = new WaitForPredicatePage(this);
+    m_clockWait->setButtonMask(HelperNavigation::Back | HelperNavigation::Cancel);
+    m_clockWait->setRejectAction([this] {
+        backToPage(CLOCK_PAGE);
+        return false;
+    });
+    addPage(CLOCK_WAIT_PAGE, m_clockWait);
+    connect(m_clockWait, &WaitForPredicatePage::complete, this,
+            [this] { backToPage(clockAccepted() ? START_PAGE : CLOCK_PAGE); });
+
+    m_cloudPage = new CloudUploadSettingsPage(this, m_watcher, m_cloud);
+    m_cloudPage->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(CLOUD_PAGE, m_cloudPage);
+
+    m_overrides = new ConfirmRemoveOverridesPage(this, m_watcher);
+    m_overrides->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(OVERRIDES_PAGE, m_overrides);
+
+    m_progress = new UploadProjectProgressPage(this, m_controller, m_cloud, engine.flavour(), m_watcher.nodeKey());
+    m_progress->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
+    addPage(PROGRESS_PAGE, m_progress);
+    connect(m_progress, &UploadProjectProgressPage::complete, this, [this] {
+        m_finish->showResult(m_progress->result());
+        showPage(FINISH_PAGE);
+    });
+
+    m_finish = new UploadProjectFinishPage(this, m_watcher, m_model);
+    m_finish->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
+    addPage(FINISH_PAGE, m_finish);
+
+    m_module->setChecklistButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    m_module->setChecklistNextAction([this] {
+        if (clockAccepted())
+            backToPage(START_PAGE);
+        else
+            showPage(CLOCK_PAGE);
+    });
+    connect(m_module.get(), &PrepareControllerHelperModule::validityChanged, this, &HelperWidget::validityChanged);
+    m_module->setNodeKey(key);
+}
+
+UploadProjectHelper::~UploadProjectHelper() = default;
+
+bool UploadProjectHelper::clockAccepted() const
+{
+    return m_uploadAnyway || m_watcher.isClockWithin(CLOCK_TOLERANCE_S);
+}
+
+bool UploadProjectHelper::hasUnappliedOverrides() const
+{
+    return m_model && m_model->value(ControllerPropertyModel::HasOverrides).toBool() &&
+           !m_controller.overridesApplied(m_watcher.nodeKey());
+}
+
+bool UploadProjectHelper::initialise()
+{
+    // The module's pages take the lowest ids, so the start page is named, never left to
+    // the framework's choice.
+    if (!m_watcher.isFound() || !m_watcher.isOnLocalNetwork() || m_module->isComplete()) {
+        if (m_module->isComplete() && m_watcher.isOnLocalNetwork() && !clockAccepted())
+            showPageSequence({START_PAGE, CLOCK_PAGE});
+        else
+            showPage(START_PAGE);
+        return true;
+    }
+    showPage(START_PAGE);
+    m_module->showFirstPage();
+    return true;
+}
+
+void UploadProjectHelper::nextPage(HelperPageId id)
+{
+    switch (id) {
+    case START_PAGE:
+        if (!m_watcher.isOnLocalNetwork())
+            showPage(CLOUD_PAGE);
+        else if (hasUnappliedOverrides())
+            showPage(OVERRIDES_PAGE);
+        else
+            continueWithLogin();
+        break;
+    case CLOUD_PAGE: showPage(PROGRESS_PAGE); break;
+    case OVERRIDES_PAGE: continueWithLogin(); break;
+    case FINISH_PAGE: showPage(PROGRESS_PAGE); break;
+    default: break;
+    }
+}
+
+void UploadProjectHelper::continueWithLogin()
+{
+    if (m_watcher.isAuthenticated()) {
+        showPage(PROGRESS_PAGE);
+        return;
+    }
+    m_login->setMessage(tr("You must log in to upload the project."));
+    showPage(LOGIN_PAGE);
+}
+
+void UploadProjectHelper::onClockChoice(const QVariant& data)
+{
+    m_uploadAnyway = data.value<IncorrectClockAction>() == UploadAnyway;
+    if (m_uploadAnyway) {
+        backToPage(START_PAGE);
+    } else if (m_watcher.isAuthenticated()) {
+        showPage(SET_CLOCK_PAGE);
+    } else {
+        m_login->setMessage(tr("You must log in to set the clock."));
+        showPage(LOGIN_PAGE);
+    }
+}
+
+void UploadProjectHelper::verifyClockChange()
+{
+    const uint64_t before = m_watcher.nodeInfo().status.clock;
+    NodeWatcher* watcher = &m_watcher;
+    m_clockWait->setPredicate(
+        Predicate::wrap([watcher, before] { return watcher->nodeInfo().status.clock != before; }));
+    showPage(CLOCK_WAIT_PAGE);
+}
+
+void UploadProjectHelper::retranslateUi()
+{
+    setTitle(tr("Upload Project"));
+    m_module->retranslate();
+    m_clockWait->setMainText(tr("Setting the clock..."));
+    m_cloudPage->setNextButtonText(tr("Upload Project"));
+    HelperWidget::retranslateUi();
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QtCore/QMetaType>
+
+#include "comms/node_watcher.h"
+#include "helpers/commissioning/controller_pages.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class ControllerPropertyModel;
+class NodeLoginPage;
+class PrepareControllerHelperModule;
+class QCheckBox;
+class QLabel;
+class QTimer;
+class SwitchControl;
+class UploadProjectProgressPage;
+class ZelvoAppEngine;
+class ZelvoCloudFacade;
+class ZelvoHeaderLabel;
+class ZelvoSubtitleLabel;
+class ZelvoTitleLabel;
+
+enum IncorrectClockAction
+{
+    SetTheClock = 0,
+    UploadAnyway = 1,
+};
+Q_DECLARE_METATYPE(IncorrectClockAction)
+
+// Whether the project can go to its controller, and on which road.
+class UploadProjectStartPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    UploadProjectStartPage(HelperWidget* helper, NodeWatcher& watcher, ControllerPropertyModel* model,
+                           ZelvoCloudFacade* cloud);
+
+    bool isValid() const override;
+    void retranslateUi() override;
+    ZelvoHeaderLabel* header() const { return m_header; }
+    ZelvoSubtitleLabel* projectState() const { return m_state; }
+
+private:
+    void updateTexts();
+
+    NodeWatcher& m_watcher;
+    ControllerPropertyModel* m_model;
+    ZelvoCloudFacade* m_cloud;
+    ZelvoHeaderLabel* m_header;
+    ZelvoSubtitleLabel* m_state;
+};
+
+// The controller's clock is off by more than an hour: set it, or upload all the same.
+class IncorrectClockPage : public HelperMenuPage
+{
+    Q_OBJECT
+
+public:
+    IncorrectClockPage(HelperWidget* helper, NodeWatcher& watcher);
+
+    void updateCurrentTime();
+    void retranslateUi() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    NodeWatcher& m_watcher;
+    QTimer* m_timer;
+};
+
+// The controller holds overrides of this project that an upload would lose.
+class ConfirmRemoveOverridesPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    ConfirmRemoveOverridesPage(HelperWidget* helper, NodeWatcher& watcher);
+
+    bool isValid() const override;
+    void pageEntered() override;
+    void retranslateUi() override;
+    void updateIcons() override;
+    QCheckBox* understood() const { return m_check; }
+    ZelvoHeaderLabel* header() const { return m_header; }
+
+private:
+    NodeWatcher& m_watcher;
+    ZelvoHeaderLabel* m_header;
+    QLabel* m_warning;
+    QCheckBox* m_check;
+};
+
+// Whether the remote site passes the project on to the controller once it has it.
+class CloudUploadSettingsPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    CloudUploadSettingsPage(HelperWidget* helper, NodeWatcher& watcher, ZelvoCloudFacade* cloud);
+
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
+    void retranslateUi() override;
+    SwitchControl* transferSwitch() const { return m_switch; }
+
+private:
+    NodeWatcher& m_watcher;
+    ZelvoCloudFacade* m_cloud;
+    ZelvoTitleLabel* m_title;
+    QLabel* m_question;
+    SwitchControl* m_switch;
+};
+
+// The outcome of the upload; after a success, what the controller now runs.
+class UploadProjectFinishPage : public UploadFinishedPage
+{
+    Q_OBJECT
+
+public:
+    UploadProjectFinishPage(HelperWidget* helper, NodeWatcher& watcher, ControllerPropertyModel* model);
+
+    // Also explains a file that could not be written.
+    void showResult(int result);
+    QString successText() const override;
+
+private:
+    NodeWatcher& m_watcher;
+    ControllerPropertyModel* m_model;
+};
+
+// Sends the open project to the controller assigned to it: checks that it is prepared,
+// that its clock is plausible, that the user is logged in and that no overrides would be
+// lost, then uploads on the local network or through the remote site.
+class UploadProjectHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum PageId
+    {
+        START_PAGE = 0,
+        CLOCK_PAGE = 1,
+        LOGIN_PAGE = 2,
+        SET_CLOCK_PAGE = 3,
+        CLOCK_WAIT_PAGE = 4,
+        CLOUD_PAGE = 5,
+        OVERRIDES_PAGE = 6,
+        PROGRESS_PAGE = 7,
+        FINISH_PAGE = 8,
+    };
+    static constexpr int64_t CLOCK_TOLERANCE_S = 3600;
+
+    UploadProjectHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    ~UploadProjectHelper() override;
+
+    bool initialise() override;
+    void nextPage(HelperPageId id) override;
+    void retranslateUi() override;
+
+    NodeEditor& watcher() { return m_watcher; }
+    bool uploadAnyway() const { return m_uploadAnyway; }
+    PrepareControllerHelperModule& module() { return *m_module; }
+    UploadProjectStartPage* startPage() const { return m_start; }
+    IncorrectClockPage* clockPage() const { return m_clock; }
+    NodeLoginPage* loginPage() const { return m_login; }
+    SetNodeClockPage* setClockPage() const { return m_setClock; }
+    WaitForPredicatePage* clockWaitPage() const { return m_clockWait; }
+    CloudUploadSettingsPage* cloudPage() const { return m_cloudPage; }
+    ConfirmRemoveOverridesPage* overridesPage() const { return m_overrides; }
+    UploadProjectProgressPage* progressPage() const { return m_progress; }
+    UploadProjectFinishPage* finishPage() const { return m_finish; }
+
+private:
+    bool clockAccepted() const;
+    bool hasUnappliedOverrides() const;
+    void continueWithLogin();
+    void onClockChoice(const QVariant& data);
+    void verifyClockChange();
+
+    NodeController& m_controller;
+    ZelvoCloudFacade* m_cloud;
+    ControllerPropertyModel* m_model;
+    NodeEditor m_watcher;
+    bool m_uploadAnyway = false;
+    std::unique_ptr<PrepareControllerHelperModule> m_module;
+    UploadProjectStartPage* m_start;
+    IncorrectClockPage* m_clock;
+    NodeLoginPage* m_login;
+    SetNodeClockPage* m_setClock;
+    WaitForPredicatePage* m_clockWait;
+    CloudUploadSettingsPage* m_cloudPage;
+    ConfirmRemoveOverridesPage* m_overrides;
+    UploadProjectProgressPage* m_progress;
+    UploadProjectFinishPage* m_finish;
+};

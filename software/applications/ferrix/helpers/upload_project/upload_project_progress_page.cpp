@@ -1,0 +1,225 @@
+#include "helpers/upload_project/upload_project_progress_page.h"
+
+#include <future>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+
+#include "appengine/flavour_definition.h"
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_cloud_facade.h"
+#include "archive/archive_access.h"
+#include "archive/typed_access.h"
+#include "cloud/cloud_upload_manager.h"
+#include "core/progress_handler.h"
+#include "comms/node_controller.h"
+#include "framebuilding/timeline_builder.h"
+#include "naming/object_names.h"
+#include "project/project_provenance.h"
+
+UploadProjectProgressPage::UploadProjectProgressPage(HelperWidget* helper, NodeController& controller,
+                                                     ZelvoCloudFacade* cloud, const FlavourDefinition& flavour,
+                                                     const NodeKey& target)
+    : HelperProgressPage(helper), m_controller(controller), m_cloud(cloud), m_flavour(flavour), m_target(target)
+{
+    setObjectName(QStringLiteral("uploadProjectProgressPage"));
+    header()->titleLabel()->setTextFormat(Qt::PlainText);
+    header()->subtitleLabel()->setTextFormat(Qt::PlainText);
+}
+
+ProjectFileHeader UploadProjectProgressPage::remoteHeader() const
+{
+    ProjectFileHeader header;
+    header.projectUuid = Archive::findDatabase(0) ? Archive::databaseUuid(0) : QUuid();
+    header.contentKind = ProjectFileHeader::CONTROLLER_CONTENT;
+    if (const auto provenance = Archive::get<ProjectProvenance>(15))
+        header.provenanceKey = int32_t(provenance->lastRecordId());
+    header.projectType = ProjectFileHeader::PELLIX_PROJECT_TYPE;
+    header.editionId = int8_t(m_flavour.editionId());
+    return header;
+}
+
+QString UploadProjectProgressPage::remoteUploadName()
+{
+    return ZelvoApp::projectDisplayName() + ObjectNames::uploadFileName(0, QString::fromLatin1(ZelvoApp::PROJECT_EXTENSION));
+}
+
+bool UploadProjectProgressPage::isRemote() const
+{
+    const NodeInfo info = m_controller.nodeInfo(m_target);
+    return !m_target.isNull() && !info.isReachable() && info.hasRemoteSiteRecord();
+}
+
+bool UploadProjectProgressPage::pageLeft(HelperLeaveReason reason)
+{
+    HelperProgressPage::pageLeft(reason);
+    if (m_loop && (reason == HelperLeaveReason::Back || reason == HelperLeaveReason::Cancel)) {
+        if (!m_controller.cancelUpload(m_target))
+            m_loop->exit(NodeController::TransferCancelled);
+    }
+    return true;
+}
+
+void UploadProjectProgressPage::run(ProgressHandler& handler)
+{
+    if (m_file) {
+        upload(handler);
+    } else {
+        handler.beginWeightedStage({1, 1, 2, 4}, 0);
+        handler.setText(tr("Waiting for background tasks to finish"));
+        TimelineBuilder::waitWithProgress(handler);
+        handler.advance(1);
+        if (!handler.isCancelled() && requestResources(handler) && buildUploadFile(handler))
+            upload(handler);
+        handler.endStage();
+    }
+    if (!handler.isCancelled())
+        emit complete();
+}
+
+bool UploadProjectProgressPage::requestResources(ProgressHandler& handler)
+{
+    if (m_target.isNull()) {
+        handler.advance(1);
+        return true;
+    }
+    handler.setText(tr("Requesting resources list"));
+    handler.beginIndeterminateStage(0);
+    auto resources = std::make_shared<QList<QUuid>>();
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    // A request the table does not take would never be answered: the upload ends there
+    // rather than waiting for ever.
+    const bool sent = m_controller.requestResourceList(m_target, resources, promise);
+    while (sent && !future.isFinished() && !handler.isCancelled()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        handler.advance(1);
+    }
+    promise.reset();
+    handler.endStage();
+    handler.advance(1);
+    if (!sent) {
+        m_result = NodeController::TransferSessionReset;
+        return false;
+    }
+    if (handler.isCancelled())
+        return false;
+    m_request.contentOmitted.clear();
+    for (const QUuid& id : *resources)
+        m_request.contentOmitted.insert(id);
+    return true;
+}
+
+bool UploadProjectProgressPage::buildUploadFile(ProgressHandler& handler)
+{
+    auto file = QSharedPointer<QTemporaryFile>::create();
+    m_file.reset();
+    if (!file->open()) {
+        m_result = WriteFailed;
+        handler.advance(1);
+        return false;
+    }
+    const bool remote = isRemote();
+    const ProjectFileHeader header = remote ? remoteHeader() : ProjectFileHeader();
+    const Writer& writer = m_writer ? m_writer : Writer(&ZelvoApp::writeControllerProject);
+    bool written = writer(m_request, *file, remote ? &header : nullptr, &handler);
+    // A write the file did not take in full is a failure too.
+    written = written && file->flush() && file->error() == QFileDevice::NoError;
+    handler.advance(1);
+    if (!written) {
+        // Half a project is never sent: a failed write ends the attempt.
+        if (!handler.isCancelled())
+            m_result = WriteFailed;
+        return false;
+    }
+    m_file = file;
+    return true;
+}
+
+bool UploadProjectProgressPage::upload(ProgressHandler& handler)
+{
+    handler.setText(tr("Uploading project"));
+    handler.setDetailText(QString());
+    return isRemote() ? uploadRemote(handler) : uploadLocal(handler);
+}
+
+void UploadProjectProgressPage::showProgress(ProgressHandler& handler, qlonglong done, qlonglong total)
+{
+    handler.setPosition(uint64_t(std::max<qlonglong>(done, 0)));
+    const qlonglong percent = total > 0 ? std::max<qlonglong>(done, 0) * 100 / total : 0;
+    handler.setDetailText(tr("%1% complete").arg(percent));
+}
+
+bool UploadProjectProgressPage::uploadLocal(ProgressHandler& handler)
+{
+    const NodeInfo info = m_controller.nodeInfo(m_target);
+    if (info.flags & (NodeInfo::Uploading | NodeInfo::Downloading)) {
+        m_result = NodeController::TransferRefused;
+        return false;
+    }
+    handler.beginStage(std::max<uint64_t>(uint64_t(m_file->size()) / 1024u, 1), 0);
+    m_file->seek(0);
+    QEventLoop loop;
+    m_loop = &loop;
+    ProgressHandler* progress = &handler;
+    const auto onProgress = connect(&m_controller, &NodeController::nodeUploadProgress, this,
+                                    [this, progress](const NodeKey&, int done, int total) {
+                                        showProgress(*progress, done, total);
+                                    });
+    const auto onResult =
+        connect(&m_controller, &NodeController::nodeUploadResult, this, [this, progress, &loop](const NodeKey&, int code) {
+            m_result = code;
+            if (code == NodeController::TransferCancelled)
+                progress->cancel();
+            loop.exit(code);
+        });
+    bool done = false;
+    if (m_controller.uploadProject(m_target, m_file, 1))
+        done = loop.exec() == 0;
+    m_loop.clear();
+    handler.endStage();
+    disconnect(onProgress);
+    disconnect(onResult);
+    return done;
+}
+
+bool UploadProjectProgressPage::uploadRemote(ProgressHandler& handler)
+{
+    const std::shared_ptr<CloudConnection> connection = m_cloud ? m_cloud->connection() : nullptr;
+    if (!connection) {
+        m_result = NodeController::TransferSessionReset;
+        return false;
+    }
+    handler.beginStage(std::max<uint64_t>(uint64_t(m_file->size()), 1), 0);
+    m_file->seek(0);
+    CloudUploadManager manager(connection.get(), &m_controller);
+    QEventLoop loop;
+    m_loop = &loop;
+    ProgressHandler* progress = &handler;
+    connect(&manager, &CloudUploadManager::nodeUploadProgress, this,
+            [this, progress](const NodeKey&, qlonglong done, qlonglong total) { showProgress(*progress, done, total); });
+    connect(&manager, &CloudUploadManager::nodeUploadSucceeded, this, [this, &loop](const NodeKey&) {
+        m_result = 0;
+        loop.exit(0);
+    });
+    connect(&manager, &CloudUploadManager::nodeUploadFailed, this,
+            [this, progress, &loop](const NodeKey&, UploadResult code) {
+                m_result = int(code);
+                if (code == UploadResult::Cancelled)
+                    progress->cancel();
+                loop.exit(int(code));
+            });
+    QString error;
+    bool done = false;
+    if (manager.uploadProject(remoteUploadName(), m_target, m_file, !m_cloud->transferProjectAfterUpload(), &error))
+        done = loop.exec() == 0;
+    else
+        m_result = NodeController::TransferSessionReset;
+    m_loop.clear();
+    handler.endStage();
+    return done;
+}
