@@ -117,6 +117,8 @@ protected:
         engine.selectionManager()->selectObject(Controller::ARRAY_ID, 0, SelectionManager::SelectExclusive);
         auto page = std::make_unique<ControllerPropertyWidget>(engine.controllerPropertyModel());
         page->show();
+        // The helper lies over the main window, at a size that leaves its buttons room.
+        engine.mainWindow()->resize(1000, 760);
         engine.mainWindow()->show();
         // "Configure controller..." is one of the page's leading actions, which the panel's
         // tool bar shows.

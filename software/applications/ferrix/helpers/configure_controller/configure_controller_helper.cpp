@@ -22,14 +22,6 @@ namespace configure_controller_helper_detail {
 constexpr uint8_t OWN_CONTROLLER_MODEL = 7;
 constexpr int CLOCK_REFRESH_MS = 500;
 
-HelperNavigationMask buttons(std::initializer_list<HelperNavigation> list)
-{
-    HelperNavigationMask result;
-    for (HelperNavigation button : list)
-        result |= button;
-    return result;
-}
-
 } // namespace configure_controller_helper_detail
 
 // --- ConfigureControllerHelperModel -----------------------------------------------------------
@@ -246,21 +238,20 @@ bool ConfigureControllerHelper::returnTo(HelperPageId id)
 
 void ConfigureControllerHelper::createPages()
 {
-    using namespace configure_controller_helper_detail;
     NodeEditor& editor = m_model->editor();
     NodeUserEditor& userEditor = m_model->userEditor();
 
     m_start = new ConfigureControllerStartPage(this, *m_model);
-    m_start->setButtonMask(buttons({HelperNavigation::Cancel}));
+    m_start->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(START_PAGE, m_start);
 
     m_rebootWait = new WaitForPredicatePage(this);
-    m_rebootWait->setButtonMask(buttons({HelperNavigation::Finish}));
+    m_rebootWait->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
     addPage(REBOOT_WAIT_PAGE, m_rebootWait);
     connect(m_rebootWait, &WaitForPredicatePage::complete, this, [this] { back(); });
 
     m_security = new SecurityInitialisationPage(this, editor);
-    m_security->setButtonMask(buttons({HelperNavigation::Finish, HelperNavigation::Cancel}));
+    m_security->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_security->setAcceptAction([this] {
         // Showing the wait leaves the page forward, which sends the settings; a refusal keeps it.
         m_securityWait->setPredicate(Predicate::flagInitialised(m_model->editor()));
@@ -275,45 +266,45 @@ void ConfigureControllerHelper::createPages()
     addPage(SECURITY_PAGE, m_security);
 
     m_securityWait = new WaitForPredicatePage(this);
-    m_securityWait->setButtonMask(buttons({HelperNavigation::Back, HelperNavigation::Cancel}));
+    m_securityWait->setButtonMask(HelperNavigation::Back | HelperNavigation::Cancel);
     addPage(SECURITY_WAIT_PAGE, m_securityWait);
     connect(m_securityWait, &WaitForPredicatePage::complete, this, [this] { backToPage(MENU_PAGE); });
 
     m_login = new NodeLoginPage(this, &m_model->nodeController());
     m_login->watcher()->setNodeKey(editor.nodeKey());
-    m_login->setButtonMask(buttons({HelperNavigation::Next, HelperNavigation::Cancel}));
+    m_login->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
     addPage(LOGIN_PAGE, m_login);
     connect(m_login, &NodeLoginPage::authenticated, this, [this] { showPage(MENU_PAGE); });
 
     m_menu = new ConfigureControllerMenuPage(this, *m_model);
-    m_menu->setButtonMask(buttons({HelperNavigation::Finish}));
+    m_menu->setButtonMask(HelperNavigationMask(HelperNavigation::Finish));
     addPage(MENU_PAGE, m_menu);
     connect(m_menu, &ConfigureControllerMenuPage::activated, this, [this](uint id) { showPage(HelperPageId(id)); });
 
     m_network = new ConfigureDeviceNetworkPage(this, editor);
-    m_network->setButtonMask(buttons({HelperNavigation::Finish, HelperNavigation::Cancel}));
+    m_network->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_network->setAcceptAction([this] { return waitForNetworkConfiguration(); });
     m_network->setRejectAction([this] { return returnTo(MENU_PAGE); });
     addPage(NETWORK_PAGE, m_network);
 
     m_networkWait = new WaitForPredicatePage(this);
-    m_networkWait->setButtonMask(buttons({HelperNavigation::Back, HelperNavigation::Cancel}));
+    m_networkWait->setButtonMask(HelperNavigation::Back | HelperNavigation::Cancel);
     m_networkWait->setRejectAction([this] { return returnTo(MENU_PAGE); });
     addPage(NETWORK_WAIT_PAGE, m_networkWait);
     connect(m_networkWait, &WaitForPredicatePage::complete, this, [this] { backToPage(MENU_PAGE); });
 
     m_users = new UserDatabasePage(this, editor, userEditor);
-    m_users->setButtonMask(buttons({HelperNavigation::Back, HelperNavigation::Finish}));
+    m_users->setButtonMask(HelperNavigation::Back | HelperNavigation::Finish);
     addPage(USERS_PAGE, m_users);
 
     m_user = new EditUserPage(this, userEditor);
-    m_user->setButtonMask(buttons({HelperNavigation::Finish, HelperNavigation::Cancel}));
+    m_user->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_user->setAcceptAction([this] { return returnTo(USERS_PAGE); });
     m_user->setRejectAction([this] { return returnTo(USERS_PAGE); });
     addPage(USER_PAGE, m_user);
 
     m_guest = new EditGuestUserPage(this, userEditor);
-    m_guest->setButtonMask(buttons({HelperNavigation::Finish, HelperNavigation::Cancel}));
+    m_guest->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
     m_guest->setAcceptAction([this] { return returnTo(USERS_PAGE); });
     m_guest->setRejectAction([this] { return returnTo(USERS_PAGE); });
     addPage(GUEST_PAGE, m_guest);
