@@ -6,6 +6,7 @@
 #include "archive/typed_access.h"
 #include "appengine/zelvo_gui.h"
 #include "helpers/download_project/download_project_helper.h"
+#include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "output/remote_device.h"
@@ -51,6 +52,11 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     }
     case ControllerPropertyModel::UploadProject: {
         UploadProjectHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::ConfigureController: {
+        ConfigureControllerHelper helper(engine, serialNumber, nullptr);
         helper.exec();
         break;
     }

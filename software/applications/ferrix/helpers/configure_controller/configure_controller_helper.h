@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include "comms/node_user_editor.h"
+#include "comms/node_watcher.h"
+#include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class CardButton;
+class ConfigureDeviceNetworkPage;
+class EditGuestUserPage;
+class EditUserPage;
+class NodeController;
+class NodeLoginPage;
+class QLabel;
+class QTimer;
+class SecurityInitialisationPage;
+class UserDatabasePage;
+class WaitForPredicatePage;
+class ZelvoAppEngine;
+class ZelvoHeaderLabel;
+class ZelvoTitleLabel;
+
+// What the configure-controller helper works on: the project's controller, followed by an
+// editor that keeps its current and pending settings, and the user edit under way. The
+// pages hold references to the editors, which live as long as the helper.
+class ConfigureControllerHelperModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ConfigureControllerHelperModel(NodeController& controller);
+    ~ConfigureControllerHelperModel() override;
+
+    // Follows the own controller (model 7) with this identifier (its serial number).
+    void setController(const QString& identifier);
+    const QString& identifier() const { return m_identifier; }
+
+    NodeController& nodeController() const { return m_controller; }
+    NodeEditor& editor() { return m_editor; }
+    const NodeEditor& editor() const { return m_editor; }
+    NodeUserEditor& userEditor() { return m_userEditor; }
+
+private:
+    NodeController& m_controller;
+    NodeEditor m_editor;
+    NodeUserEditor m_userEditor;
+    QString m_identifier;
+};
+
+// Why the controller cannot be configured now; valid (and silent) while it is on the local
+// network.
+class ConfigureControllerStartPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    ConfigureControllerStartPage(HelperWidget* helper, ConfigureControllerHelperModel& model);
+
+    bool isValid() const override;
+    void retranslateUi() override;
+
+    ZelvoHeaderLabel* header() const { return m_header; }
+
+private:
+    void refresh();
+
+    ConfigureControllerHelperModel& m_model;
+    ZelvoHeaderLabel* m_header;
+};
+
+// The settings of the controller by topic. Only the network can be changed while the
+// controller is on another network or runs other firmware; a notice says why.
+class ConfigureControllerMenuPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    enum Card
+    {
+        NetworkCard = 0,
+        UsersCard = 1,
+        ClockCard = 2,
+        StorageCard = 3,
+        AdvancedCard = 4,
+    };
+
+    ConfigureControllerMenuPage(HelperWidget* helper, ConfigureControllerHelperModel& model);
+
+    void pageEntered() override;
+    void retranslateUi() override;
+    // Rewrites the clock card with the controller's time (the timer's step).
+    void updateClock();
+
+    CardButton* card(Card card) const { return m_cards[card]; }
+    QLabel* noticeLabel() const { return m_notice; }
+    QTimer* timer() const { return m_timer; }
+
+    // The description of a network card: "Automatic" or address/prefix length.
+    static QString networkText(const ControllerSettings& settings);
+
+signals:
+    void activated(uint pageId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+    bool isUsable() const;
+    void setDescription(Card card, const QString& text);
+
+    ConfigureControllerHelperModel& m_model;
+    ZelvoTitleLabel* m_title;
+    CardButton* m_cards[5];
+    QLabel* m_notice;
+    QTimer* m_timer;
+};
+
+// Changes the settings of the project's controller on the local network: security and
+// accounts, network, clock, storage and the advanced settings. The pages send each change
+// as the user confirms it; the project is not changed.
+class ConfigureControllerHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum PageId : HelperPageId
+    {
+        START_PAGE = 0,
+        REBOOT_WAIT_PAGE = 1,
+        SECURITY_PAGE = 2,
+        SECURITY_WAIT_PAGE = 3,
+        LOGIN_PAGE = 4,
+        MENU_PAGE = 5,
+        NETWORK_PAGE = 6,
+        NETWORK_WAIT_PAGE = 7,
+        USERS_PAGE = 8,
+        USER_PAGE = 9,
+        GUEST_PAGE = 10,
+        CLOCK_MENU_PAGE = 11,
+        SET_CLOCK_PAGE = 12,
+        CLOCK_WAIT_PAGE = 13,
+        SNTP_PAGE = 14,
+        STORAGE_PAGE = 15,
+        ADVANCED_PAGE = 16,
+    };
+
+    ConfigureControllerHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    ~ConfigureControllerHelper() override;
+
+    bool initialise() override;
+    void retranslateUi() override;
+    QString finishButtonText() const override;
+
+    // Waits for the controller to answer again after a reboot; Finish closes at once.
+    void waitForReboot();
+    // The Finish action of the network page: waits for a reply after the settings went out.
+    bool waitForNetworkConfiguration();
+
+    ConfigureControllerHelperModel& model() { return *m_model; }
+    ConfigureControllerStartPage* startPage() const { return m_start; }
+    ConfigureControllerMenuPage* menuPage() const { return m_menu; }
+    NodeLoginPage* loginPage() const { return m_login; }
+    SecurityInitialisationPage* securityPage() const { return m_security; }
+    ConfigureDeviceNetworkPage* networkPage() const { return m_network; }
+    UserDatabasePage* usersPage() const { return m_users; }
+    EditUserPage* userPage() const { return m_user; }
+    EditGuestUserPage* guestPage() const { return m_guest; }
+    WaitForPredicatePage* rebootWaitPage() const { return m_rebootWait; }
+    WaitForPredicatePage* securityWaitPage() const { return m_securityWait; }
+    WaitForPredicatePage* networkWaitPage() const { return m_networkWait; }
+
+private:
+    void createPages();
+    void onNodeChanged();
+    void onEditStarted();
+    // Back to a page; reports the navigation as handled.
+    bool returnTo(HelperPageId id);
+
+    std::unique_ptr<ConfigureControllerHelperModel> m_model;
+    ConfigureControllerStartPage* m_start = nullptr;
+    WaitForPredicatePage* m_rebootWait = nullptr;
+    SecurityInitialisationPage* m_security = nullptr;
+    WaitForPredicatePage* m_securityWait = nullptr;
+    NodeLoginPage* m_login = nullptr;
+    ConfigureControllerMenuPage* m_menu = nullptr;
+    ConfigureDeviceNetworkPage* m_network = nullptr;
+    WaitForPredicatePage* m_networkWait = nullptr;
+    UserDatabasePage* m_users = nullptr;
+    EditUserPage* m_user = nullptr;
+    EditGuestUserPage* m_guest = nullptr;
+};
