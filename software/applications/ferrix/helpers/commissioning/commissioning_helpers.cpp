@@ -4,6 +4,7 @@
 
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
+#include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
@@ -37,6 +38,11 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     switch (id) {
     case ControllerPropertyModel::ReloadFirmware: {
         ReloadControllerFirmwareHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::ViewLog: {
+        ControllerLogViewerHelper helper(engine, serialNumber, nullptr);
         helper.exec();
         break;
     }
