@@ -6,6 +6,7 @@
 #include "archive/typed_access.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
+#include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/remote_device_property_model.h"
@@ -43,6 +44,11 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     }
     case ControllerPropertyModel::ViewLog: {
         ControllerLogViewerHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::ConfigureInputs: {
+        ConfigureControllerGpioHelper helper(engine, nullptr);
         helper.exec();
         break;
     }
