@@ -16,6 +16,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "archive/typed_access.h"
+#include "controller_helper_test_support.h"
 #include "event_loop_wait.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 #include "output/controller.h"
@@ -78,28 +79,8 @@ protected:
     // Runs "Configure inputs..." from the controller page; the body drives the helper.
     void runConfigureInputs(const std::function<void(ConfigureControllerGpioHelper&)>& body)
     {
-        QAction* action = engine.controllerPropertyModel()->action(ControllerPropertyModel::ConfigureInputs);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            ConfigureControllerGpioHelper* helper = nullptr;
-            waitFor([&] {
-                for (QWidget* widget : QApplication::allWidgets()) {
-                    if ((helper = qobject_cast<ConfigureControllerGpioHelper*>(widget)))
-                        return helper->isVisible() && helper->currentPageId().has_value();
-                }
-                return false;
-            });
-            if (!helper)
-                return;
-            ran = true;
-            body(*helper);
-            if (helper->isVisible())
-                helper->reject();
-        });
-        action->trigger();
-        EXPECT_TRUE(ran) << "the helper was not shown";
+        controller_helper_test::runHelperFromAction<ConfigureControllerGpioHelper>(
+            engine.controllerPropertyModel()->action(ControllerPropertyModel::ConfigureInputs), body);
     }
 };
 

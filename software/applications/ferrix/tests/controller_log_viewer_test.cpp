@@ -25,7 +25,7 @@
 #include "comms/net_frame.h"
 #include "comms/net_frame_builders.h"
 #include "comms/node_controller.h"
-#include "controller_comms_test_settings.h"
+#include "controller_helper_test_support.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "fake_controller_frames.h"
@@ -210,23 +210,7 @@ void inContext(Function&& function)
     UsageTracker::commitWithUsage(context);
 }
 
-struct ListeningFake
-{
-    ListeningFake()
-    {
-        listening = fake.listenForSessions() && fake.listenForDatagrams() && fake.listenForDiscovery();
-        fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
-        QSettings settings;
-        controller_comms_test::pointAtLoopback(settings, fake.discoveryPort());
-    }
-    ~ListeningFake()
-    {
-        QSettings settings;
-        controller_comms_test::keepOffNetwork(settings);
-    }
-    FakeController fake;
-    bool listening = false;
-};
+using controller_helper_test::ListeningFake;
 
 // Clicks the button of the text on the next confirmation shown.
 void answerNextDialog(const QString& button)
@@ -297,26 +281,7 @@ protected:
         // shows as buttons above the page; triggering it is what its button does.
         QAction* viewLog = engine.controllerPropertyModel()->action(ControllerPropertyModel::ViewLog);
         ASSERT_TRUE(page->leadingActions().contains(viewLog));
-        ASSERT_TRUE(viewLog->isEnabled());
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            ControllerLogViewerHelper* helper = nullptr;
-            waitFor([&] {
-                for (QWidget* widget : QApplication::allWidgets()) {
-                    if ((helper = qobject_cast<ControllerLogViewerHelper*>(widget)))
-                        return helper->isVisible() && helper->currentPageId().has_value();
-                }
-                return false;
-            });
-            if (!helper)
-                return;
-            ran = true;
-            body(*helper);
-            if (helper->isVisible())
-                helper->reject();
-        });
-        viewLog->trigger();
-        EXPECT_TRUE(ran) << "the helper was not shown";
+        controller_helper_test::runHelperFromAction<ControllerLogViewerHelper>(viewLog, body);
         engine.mainWindow()->hide();
     }
 
