@@ -335,6 +335,8 @@ ControllerLogViewerPage::ControllerLogViewerPage(HelperWidget* helper, Controlle
     layout->addWidget(m_title);
     layout->addWidget(m_toolBar);
     layout->addWidget(m_view, 1);
+    // Keeps the title at the top while the view is hidden; the view takes the space otherwise.
+    layout->addStretch(0);
     connect(&m_model, &ControllerLogViewerHelperModel::stateChanged, this, &ControllerLogViewerPage::update);
     connect(m_model.document(), &QTextDocument::contentsChanged, this, &ControllerLogViewerPage::update);
     update();
@@ -380,6 +382,8 @@ ControllerLogViewerHelper::ControllerLogViewerHelper(ZelvoAppEngine& engine, con
     , m_model(*engine.nodeController(), NodeKey::ownModel(7, controllerIdentifier))
 {
     setObjectName(QStringLiteral("controllerLogViewerHelper"));
+    // Log lines are long: the viewer takes more of the window than a settings helper.
+    setSizeFactor(0.75);
     m_start = new ControllerLogViewerStartPage(this, m_model);
     m_start->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
     addPage(START_PAGE, m_start);
