@@ -5,9 +5,11 @@
 #include "appengine/zelvo_app_engine.h"
 #include "archive/typed_access.h"
 #include "appengine/zelvo_gui.h"
-#include "helpers/download_project/download_project_helper.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
+#include "helpers/controller_log/controller_log_viewer_helper.h"
+#include "helpers/download_project/download_project_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
+#include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
@@ -57,6 +59,16 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     }
     case ControllerPropertyModel::ConfigureController: {
         ConfigureControllerHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::ViewLog: {
+        ControllerLogViewerHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::ConfigureInputs: {
+        ConfigureControllerGpioHelper helper(engine, nullptr);
         helper.exec();
         break;
     }

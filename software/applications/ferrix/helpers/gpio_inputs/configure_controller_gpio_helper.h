@@ -1,0 +1,110 @@
+#pragma once
+
+#include <array>
+
+#include <QtCore/QByteArray>
+#include <QtWidgets/QWidget>
+
+#include "widgets/util/helper/helper_page.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class ZelvoAppEngine;
+class ZelvoTitleLabel;
+
+// One of the controller's two inputs: its kind and its two thresholds. The thresholds stay
+// ordered: raising the low one lifts the high one with it, and lowering the high one takes
+// the low one down. A contact closure has no thresholds to show, but keeps its values.
+class ConfigureGpioInputWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ConfigureGpioInputWidget(int index, ZelvoAppEngine& engine, QWidget* parent = nullptr);
+
+    // 0 analog, 1 digital, 2 contact closure.
+    int kind() const;
+    // Whole tenths of a volt.
+    int low() const;
+    int high() const;
+    // None of the setters signals.
+    void setKind(int kind);
+    void setLow(int tenths);
+    void setHigh(int tenths);
+
+    QComboBox* kindBox() const { return m_kind; }
+    QDoubleSpinBox* lowBox() const { return m_low; }
+    QDoubleSpinBox* highBox() const { return m_high; }
+    QLabel* nameLabel() const { return m_name; }
+
+    void retranslateUi();
+
+signals:
+    void valuesChanged();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void onLowChanged();
+    void onHighChanged();
+    void onKindChanged();
+    void updateThresholdVisibility();
+
+    int m_index;
+    ZelvoAppEngine& m_engine;
+    QLabel* m_name;
+    QComboBox* m_kind;
+    QLabel* m_lowLabel;
+    QDoubleSpinBox* m_low;
+    QLabel* m_highLabel;
+    QDoubleSpinBox* m_high;
+};
+
+// Both inputs of the project's controller; Commit stores them as one undoable step.
+class ConfigureGpioInputsPage : public HelperPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr int INPUT_COUNT = 2;
+
+    ConfigureGpioInputsPage(HelperWidget* helper, ZelvoAppEngine& engine);
+
+    // Kind, low and high of input 0, then of input 1.
+    QByteArray inputBytes() const;
+    // The same, as the project's controller holds them now.
+    static QByteArray storedBytes();
+
+    ConfigureGpioInputWidget* input(int index) const { return m_inputs[std::size_t(index)]; }
+    ZelvoTitleLabel* title() const { return m_title; }
+
+    bool isValid() const override;
+    void pageEntered() override;
+    bool pageLeft(HelperLeaveReason reason) override;
+    void retranslateUi() override;
+
+private:
+    ZelvoAppEngine& m_engine;
+    ZelvoTitleLabel* m_title;
+    std::array<ConfigureGpioInputWidget*, INPUT_COUNT> m_inputs;
+};
+
+// Sets the kind and thresholds of the controller's inputs in the project; they reach the
+// controller with the next upload.
+class ConfigureControllerGpioHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    ConfigureControllerGpioHelper(ZelvoAppEngine& engine, QWidget* parent = nullptr);
+
+    ConfigureGpioInputsPage* page() const { return m_page; }
+    bool initialise() override;
+    void retranslateUi() override;
+
+private:
+    ConfigureGpioInputsPage* m_page;
+};
