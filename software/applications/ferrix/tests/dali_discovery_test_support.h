@@ -1,0 +1,167 @@
+#pragma once
+
+// A project with a DALI universe on the stand-in controller's DALI interface, reached on
+// loop-back through the engine's controller table, for the DALI discovery helper's tests.
+
+#include <memory>
+
+#include "appengine/dali_controller.h"
+#include "event_loop_wait.h"
+#include "fake_controller.h"
+#include "fixture_library/fixture_library.h"
+#include "fixture_commands_test_support.h"
+#include "helpers/dali_discovery/dali_discovery_device_interface.h"
+#include "helpers/dali_discovery/dali_discovery_helper_engine.h"
+#include "loopback_comms.h"
+#include "output/remote_device.h"
+#include "ru_dev/models/dali_ballast_model.h"
+
+namespace dali_discovery_test {
+
+using namespace fixture_commands_test;
+
+constexpr int INTERFACE_ID = 3;
+constexpr FixtureModelKey BALLAST_KEY(3, 20, 0);
+constexpr FixtureModelKey OTHER_BALLAST_KEY(3, 21, 0);
+
+class DaliDiscoveryTest : public FixtureCommandsTest
+{
+public:
+    void SetUp() override
+    {
+        FixtureCommandsTest::SetUp();
+        fake.setSessionGroups(NetFrame::AUTH_GROUP_AUTHENTICATED);
+        fake.daliBus().setScript([this](uint32_t word) { return randomAddressReply(word); });
+        ASSERT_TRUE(fake.listenForSessions());
+        ASSERT_TRUE(fake.listenForDatagrams());
+        ASSERT_TRUE(fake.listenForDiscovery());
+        NodeController& nodes = *engine->nodeController();
+        nodes.setSettings(loopback_comms::loopbackSettings(fake.discoveryPort()));
+        nodes.interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
+        inContext([this] {
+            auto controller = Archive::edit<Controller>(0);
+            controller->setKind(7);
+            controller->setSerialNumber(fake.key().identifier(), 0);
+            UsageTracker::addDaliInterfaceProvider(INTERFACE_ID, DaliInterfaceProvider{19, 0, 0});
+            auto universeObject = Archive::ObjectPtr<Universe>::fromNewObject(
+                new Universe(0, UniverseAddress(UniverseAddress::Dali, INTERFACE_ID)));
+            Archive::ObjectId id = Archive::INVALID_OBJECT;
+            Archive::add(Universe::ARRAY_ID, id, universeObject);
+            daliUniverse = int32_t(id);
+            UsageTracker::updateUniverseAddress(*universeObject, true);
+            UsageTracker::universePatched(*universeObject);
+        });
+        refreshPatchCache();
+        nodes.start();
+        ASSERT_TRUE(comms_test::waitFor([&] { return nodes.isNodeAuthenticated(fake.key()); }));
+    }
+
+    void TearDown() override
+    {
+        helper.reset();
+        engine->nodeController()->stop();
+        FixtureCommandsTest::TearDown();
+    }
+
+    // A DALI ballast type of one channel in the fixture library.
+    void addLibraryBallastType(FixtureModelKey key, const QString& name, int channels = 1)
+    {
+        FixtureModel model;
+        model.spec.key = key;
+        model.spec.name = name;
+        model.spec.modelClass = ModelClassDali;
+        model.spec.shape = 2;
+        model.elements.resize(1);
+        model.elements[0].patchPoints = {{0, uint16_t(channels)}};
+        engine->fixtureLibrary()->addFixtureModel(model, LibrarySource::Downloaded, QString());
+    }
+
+    // The device interface on the DALI universe and the engine over it. The clock stands
+    // still while the DALI controller runs an operation and moves on otherwise, so that the
+    // settle waits pass at once and neither a slow loop-back nor the controller's own
+    // pauses look like a silent controller.
+    void createHelperEngine()
+    {
+        auto* device = new DaliDiscoveryDeviceInterface(*engine);
+        device->setClock([this] {
+            if (engine->daliController()->operation() == DaliController::Idle)
+                now += 50;
+            return now;
+        });
+        device->bindToInterface(INTERFACE_ID);
+        deviceInterface = device;
+        helper = std::make_unique<DaliDiscoveryHelperEngine>(*engine, Archive::ObjectId(daliUniverse), device);
+    }
+
+    bool waitForReady()
+    {
+        return comms_test::waitFor([&] { return deviceInterface->isDeviceReady(); });
+    }
+
+    DaliBallastModel& ballasts() { return *deviceInterface->ballastModel(); }
+    FakeDaliBus& bus() { return fake.daliBus(); }
+
+    // A handler that records nothing; the operations read only its cancel flag.
+    static std::unique_ptr<ProgressHandler> handler()
+    {
+        return std::make_unique<ProgressHandler>(nullptr, nullptr, nullptr);
+    }
+
+    void search()
+    {
+        auto progress = handler();
+        deviceInterface->searchBallasts(*progress);
+    }
+
+    PatchIndex daliPatch() const
+    {
+        PatchIndex result;
+        const auto range = PatchCache::instance()->index().patchPointsOf(daliUniverse);
+        for (auto it = range.first; it != range.second; ++it)
+            result.insert(*it);
+        return result;
+    }
+
+    // The start channels of the DALI universe's patch, ascending.
+    std::vector<int> patchedAddresses() const
+    {
+        std::vector<int> result;
+        for (const PatchRecord& point : Archive::get<Universe>(Archive::ObjectId(daliUniverse))->patch())
+            result.push_back(int(point.startChannel));
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    // The bus answers the three random-address queries of gear by short address itself:
+    // one device gives its byte, several at once give a garbled answer.
+    std::optional<NetFrame::DaliReply> randomAddressReply(uint32_t word)
+    {
+        const Dali::Frame frame = Dali::unpackFrame(word);
+        const uint8_t addressByte = uint8_t(frame.data >> 8);
+        const uint8_t opcode = uint8_t(frame.data);
+        if (frame.size != 16 || (addressByte & 0x81) != 1 || opcode < 0xC2 || opcode > 0xC4)
+            return std::nullopt;
+        const uint8_t shortAddress = addressByte >> 1;
+        int answering = 0;
+        uint8_t value = 0;
+        for (const auto& device : fake.daliBus().gear()) {
+            if (device.shortAddress != shortAddress)
+                continue;
+            ++answering;
+            value = uint8_t(device.randomAddress >> (8 * (0xC4 - opcode)));
+        }
+        if (answering == 0)
+            return std::nullopt;
+        if (answering > 1)
+            return NetFrame::DaliReply{word, Dali::CORRUPTED_ANSWER, false};
+        return NetFrame::DaliReply{word, value, true};
+    }
+
+    FakeController fake;
+    int32_t daliUniverse = -1;
+    int64_t now = 0;
+    DaliDiscoveryDeviceInterface* deviceInterface = nullptr;
+    std::unique_ptr<DaliDiscoveryHelperEngine> helper;
+};
+
+} // namespace dali_discovery_test
