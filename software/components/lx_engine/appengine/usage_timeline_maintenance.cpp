@@ -183,12 +183,12 @@ void recordTimelineElement(const Timeline& timeline, uint32_t elementId)
         updateTimelineTarget(key.value(), timelineId, int32_t(elementId), true);
         if (key.byte(0) == OUTPUT_TARGET_KIND)
             countOutputTargetFeatures(key, true);
-        if (element.kind() == 200 && key.byte(0) == AUDIO_TARGET_KIND)
+        if (element.kind() == Timeline::MEDIA_KIND && key.byte(0) == AUDIO_TARGET_KIND)
             addGuiFeatureUse(AUDIO_FEATURE);
     }
     {
         auto record = editRecord<TimelineUsage>();
-        if (element.kind() == 200)
+        if (element.kind() == Timeline::MEDIA_KIND)
             changeMediaTargets(*record, reference.id, element.linkedRows, true);
         changeReference(*record, reference, uint32_t(timelineId), elementId, true);
     }

@@ -30,6 +30,7 @@
 #include "programming/presets/rainbow_preset.h"
 #include "programming/presets/shimmer_preset.h"
 #include "programming/presets/strobe_preset.h"
+#include "programming/timeline.h"
 #include "programming/timeline_fragment.h"
 #include "scenes/static_scene.h"
 
@@ -332,7 +333,7 @@ void addEngineRunElement(const TimelineFragment& fragment, LookAccumulator& accu
     const int period = presetPeriod(mode, value, duration);
     uint16_t level = 0x8080;
     uint32_t flagBits = 0;
-    if (record.kind() == 200) {
+    if (record.kind() == Timeline::MEDIA_KIND) {
         const MediaParameters* p = record.value.record<MediaParameters>();
         level = ElementContributions::mediaLevel(p->u16);
         flagBits = p->direction == 1 ? 1u << 1 : p->direction == 2 ? 1u << 2 : 0u;

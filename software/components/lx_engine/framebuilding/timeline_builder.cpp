@@ -205,31 +205,31 @@ bool decode(uint32_t timelineId, uint32_t value, uint32_t& key, BuildOperation& 
     const uint32_t frameArrayId = (value >> 16) & 0xFFF;
     const uint32_t elementId = value & 0xFFFF;
     switch (kind) {
-    case 0:
+    case TimelineBuilder::MARK_FRAME_ARRAY_OBSOLETE:
         key = BuildQueue::key(low, BuildQueue::FRAME_ARRAY);
         operation = {3, 0, 0};
         return true;
-    case 1:
+    case TimelineBuilder::RESTORE_FRAME_ARRAY:
         key = BuildQueue::key(low, BuildQueue::FRAME_ARRAY);
         operation = {4, 0, 0};
         return true;
-    case 2:
+    case TimelineBuilder::BUILD_CUE:
         key = BuildQueue::key(timelineId, BuildQueue::TIMELINE);
         operation = {1, low, 0};
         return true;
-    case 3:
+    case TimelineBuilder::REBUILD_FRAME_ARRAY:
         key = BuildQueue::key(frameArrayId, BuildQueue::FRAME_ARRAY);
         operation = {1, timelineId, elementId};
         return true;
-    case 4:
+    case TimelineBuilder::BUILD_IGNORED:
         key = BuildQueue::key(timelineId, BuildQueue::IGNORED);
         operation = {1, low, 0};
         return true;
-    case 5:
+    case TimelineBuilder::DISTRIBUTE_CUE:
         key = BuildQueue::key(timelineId, BuildQueue::TIMELINE);
         operation = {2, low, 0};
         return true;
-    case 6:
+    case TimelineBuilder::FILTER_FRAME_ARRAY:
         key = BuildQueue::key(frameArrayId, BuildQueue::FRAME_ARRAY);
         operation = {2, timelineId, elementId};
         return true;

@@ -73,6 +73,28 @@ public:
     // Encoded operations of one timeline: kind in bits 28-31.
     using Operations = std::set<uint32_t>;
 
+    // The kinds of an encoded operation. The low 28 bits hold a frame array id, a cue
+    // time, or (frame-array rebuilds and filters) the frame array id in bits 16-27 and the
+    // element id in bits 0-15. Kinds 7 to 15 are not queued.
+    enum OperationKind : uint32_t {
+        MARK_FRAME_ARRAY_OBSOLETE = 0,
+        RESTORE_FRAME_ARRAY = 1,
+        BUILD_CUE = 2,
+        REBUILD_FRAME_ARRAY = 3,
+        BUILD_IGNORED = 4,
+        DISTRIBUTE_CUE = 5,
+        FILTER_FRAME_ARRAY = 6,
+        NOT_QUEUED = 15,
+    };
+    static constexpr uint32_t operation(OperationKind kind, uint32_t low = 0)
+    {
+        return uint32_t(kind) << 28 | (low & 0x0FFFFFFFu);
+    }
+    static constexpr uint32_t elementOperation(OperationKind kind, uint32_t frameArrayId, uint32_t elementId)
+    {
+        return uint32_t(kind) << 28 | (frameArrayId & 0xFFFu) << 16 | (elementId & 0xFFFFu);
+    }
+
     // Posted to the application object when the queue turns busy or idle.
     class QueueEvent : public QEvent
     {

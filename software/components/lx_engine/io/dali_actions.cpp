@@ -23,6 +23,9 @@ constexpr uint32_t HIGHEST_GROUP = 15;
 constexpr uint32_t BALLAST_COUNT = 64;
 
 constexpr uint32_t NO_TEMPERATURE_CHANGE = 1000001;
+// How a temperature macro holds its temperature (its sub-kind byte).
+constexpr uint8_t TEMPERATURE_IN_ONE_BYTE = 0;
+constexpr uint8_t TEMPERATURE_IN_FOUR_BYTES = 1;
 
 // The byte of a colour channel in each kind that has it; -1 where the kind has none.
 int colourOffset(uint8_t kind, int xyOffset, int channelsOffset)
@@ -222,9 +225,9 @@ bool applyLevelAndColour(DaliActionRun& run)
         }
         break;
     case DaliMacro::KIND_TEMPERATURE:
-        if (frame.temperatureSubKind() == 0)
+        if (frame.temperatureSubKind() == TEMPERATURE_IN_ONE_BYTE)
             ok = TriggerManager::applyMaskedDaliParameter(run, TEMPERATURE_BYTE) && ok;
-        else if (frame.temperatureSubKind() == 1)
+        else if (frame.temperatureSubKind() == TEMPERATURE_IN_FOUR_BYTES)
             ok = TriggerManager::applyMaskedDaliParameter(run, TEMPERATURE_32) && ok;
         break;
     case DaliMacro::KIND_CHANNELS:

@@ -29,20 +29,20 @@ Archive::ConstObjectPtr<Controller> storedController(int32_t id)
 // The controller whose first DMX output this one takes over; -1 for none.
 int32_t takesDmxFrom(const Controller& controller)
 {
-    const uint32_t value = controller.kind() == 1 ? controller.secondDmxPortController() : Controller::NONE;
+    const uint32_t value = controller.kind() == Controller::Hvs ? controller.secondDmxPortController() : Controller::NONE;
     return value == Controller::NONE ? -1 : static_cast<int32_t>(value);
 }
 
 int32_t pixelMatrixOf(const Controller& controller)
 {
-    const uint32_t value = controller.kind() == 2 ? controller.dviPixelMatrix() : Controller::NONE;
+    const uint32_t value = controller.kind() == Controller::HvsX ? controller.dviPixelMatrix() : Controller::NONE;
     return value == Controller::NONE ? -1 : static_cast<int32_t>(value);
 }
 
 bool keepsTakenOverOutput(int32_t controllerId)
 {
     const auto controller = storedController(controllerId);
-    return controller && controller->kind() == 3 && controller->kind3Flag();
+    return controller && controller->kind() == Controller::Kxr && controller->kind3Flag();
 }
 
 } // namespace

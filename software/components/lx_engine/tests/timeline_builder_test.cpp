@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 
 #include "archive/archive_access.h"
 #include "archive/edit_context.h"
@@ -181,14 +183,24 @@ protected:
         return id;
     }
 
+    // Waits until the queue is empty; the deadline only ends a wait that would hang.
     static bool idleWithin(int ms)
     {
-        for (int waited = 0; waited < ms; waited += 10) {
-            if (TimelineBuilder::pendingCount() == 0)
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
+        bool expired = false;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&expired] { expired = true; });
+        deadline.start(ms);
+        TimelineBuilder::waitUntilIdle(&expired);
+        return TimelineBuilder::pendingCount() == 0;
+    }
+
+    // Releases the held builds from within the next wait of the builder that runs the
+    // event loop, so the release comes after the wait has begun.
+    void releaseDuringTheWait()
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this] { m_recorder.release(); }, Qt::QueuedConnection);
     }
 
     QTemporaryDir m_dir;
@@ -202,7 +214,7 @@ TEST_F(TimelineBuilderTest, InitialiseMakesTheFolderAndIdleWorkers)
     EXPECT_EQ(TimelineBuilder::workerCount(), std::max(1, QThread::idealThreadCount() - 1));
 
     const uint32_t id = addTimeline();
-    TimelineBuilder::Operations ops{2u << 28 | 500};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 500)};
     TimelineBuilder::queueBuild(id, ops);
     ASSERT_TRUE(idleWithin(5000));
     std::lock_guard lock(m_recorder.mutex);
@@ -214,7 +226,9 @@ TEST_F(TimelineBuilderTest, InitialiseMakesTheFolderAndIdleWorkers)
 TEST_F(TimelineBuilderTest, CueBuildIsFollowedByItsDistribution)
 {
     const uint32_t id = addTimeline();
-    TimelineBuilder::Operations ops{2u << 28 | 500, 3u << 28 | 3u << 16 | 0u, 15u << 28};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 500),
+                                  TimelineBuilder::elementOperation(TimelineBuilder::REBUILD_FRAME_ARRAY, 3, 0),
+                                  TimelineBuilder::operation(TimelineBuilder::NOT_QUEUED)};
     TimelineBuilder::queueBuild(id, ops);
     EXPECT_TRUE(ops.empty());
     ASSERT_TRUE(idleWithin(5000));
@@ -230,14 +244,14 @@ TEST_F(TimelineBuilderTest, CueBuildIsFollowedByItsDistribution)
 
 TEST_F(TimelineBuilderTest, TimelineIdsFrom500AreNotQueued)
 {
-    TimelineBuilder::Operations ops{2u << 28 | 10};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
     TimelineBuilder::queueBuild(500, ops);
     EXPECT_TRUE(ops.empty());
     EXPECT_EQ(TimelineBuilder::pendingCount(), 0u);
 
     // 499 is queued (and dropped by the worker, as there is no such timeline).
     m_recorder.hold = true;
-    TimelineBuilder::Operations kept{4u << 28 | 10};
+    TimelineBuilder::Operations kept{TimelineBuilder::operation(TimelineBuilder::BUILD_IGNORED, 10)};
     TimelineBuilder::queueBuild(499, kept);
     EXPECT_TRUE(kept.empty());
     EXPECT_TRUE(idleWithin(5000));
@@ -258,7 +272,9 @@ TEST_F(TimelineBuilderTest, BusyEventsMarkTheQueueTurningBusyAndIdle)
     QCoreApplication::processEvents();  // events of earlier tests
     QCoreApplication::instance()->installEventFilter(&catcher);
     const uint32_t id = addTimeline();
-    TimelineBuilder::Operations ops{2u << 28 | 0, 2u << 28 | 100, 3u << 28 | 3u << 16};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 0),
+                                  TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 100),
+                                  TimelineBuilder::elementOperation(TimelineBuilder::REBUILD_FRAME_ARRAY, 3, 0)};
     TimelineBuilder::queueBuild(id, ops);
     ASSERT_TRUE(idleWithin(5000));
     QCoreApplication::processEvents();
@@ -277,20 +293,16 @@ TEST_F(TimelineBuilderTest, CancelAllKeepingPendingThenRestart)
         ids.push_back(addTimeline());
     m_recorder.hold = true;
     for (int i = 0; i < workers; ++i) {
-        TimelineBuilder::Operations ops{2u << 28 | 10};
+        TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
         TimelineBuilder::queueBuild(ids[size_t(i)], ops);
     }
     ASSERT_TRUE(m_recorder.waitForHeld(workers));
-    TimelineBuilder::Operations last{2u << 28 | 10};
+    TimelineBuilder::Operations last{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
     TimelineBuilder::queueBuild(ids.back(), last);
     EXPECT_EQ(TimelineBuilder::pendingCount(), uint32_t(workers + 1));
 
-    std::thread releaser([this] {
-        QThread::msleep(50);
-        m_recorder.release();
-    });
+    releaseDuringTheWait();
     TimelineBuilder::cancelAll(true);
-    releaser.join();
     // The running builds finished without their follow-ups; the waiting one stays.
     EXPECT_EQ(TimelineBuilder::pendingCount(), 1u);
     const std::string lastCue = "cue " + std::to_string(ids.back()) + " 10";
@@ -307,15 +319,13 @@ TEST_F(TimelineBuilderTest, CancelAllDroppingPendingWaitsForRunningBuilds)
 {
     const uint32_t id = addTimeline();
     m_recorder.hold = true;
-    TimelineBuilder::Operations ops{2u << 28 | 10, 2u << 28 | 20, 2u << 28 | 30};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10),
+                                  TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 20),
+                                  TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 30)};
     TimelineBuilder::queueBuild(id, ops);
     ASSERT_TRUE(m_recorder.waitForHeld(1));
-    std::thread releaser([this] {
-        QThread::msleep(50);
-        m_recorder.release();
-    });
+    releaseDuringTheWait();
     TimelineBuilder::cancelAll(false);
-    releaser.join();
     EXPECT_EQ(TimelineBuilder::pendingCount(), 0u);
     EXPECT_EQ(m_recorder.snapshot().size(), 1u) << "only the running build ran, without its distribution";
 }
@@ -380,7 +390,7 @@ TEST_F(TimelineBuilderTest, StaleFilesWaitForTheRunningBuild)
     };
     const uint32_t id = addTimeline();
     m_recorder.hold = true;
-    TimelineBuilder::Operations ops{2u << 28 | 10};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
     TimelineBuilder::queueBuild(id, ops);
     ASSERT_TRUE(m_recorder.waitForHeld(1));
     const QString staging = FrameArrayFiles::stagingFileName(folder, QUuid::createUuid());
@@ -395,10 +405,12 @@ TEST_F(TimelineBuilderTest, StaleFilesWaitForTheRunningBuild)
     m_recorder.release();
     ASSERT_TRUE(idleWithin(5000));
     // The worker that finished hands the sweep to this (the GUI) thread.
-    for (int waited = 0; waited < 5000 && QFile::exists(stale); waited += 10) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    // The sweep arrives as an event; the timer ends a wait for one that never comes.
+    QTimer wake;
+    wake.start(5000);
+    const QDeadlineTimer deadline(5000);
+    while (QFile::exists(stale) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_FALSE(QFile::exists(staging)) << "left behind by no build, it is stale now";
 }
@@ -407,7 +419,7 @@ TEST_F(TimelineBuilderTest, WaitingStopsOnAbortOrCancelAndOtherwiseUntilIdle)
 {
     const uint32_t id = addTimeline();
     m_recorder.hold = true;
-    TimelineBuilder::Operations ops{2u << 28 | 10};
+    TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
     TimelineBuilder::queueBuild(id, ops);
     ASSERT_TRUE(m_recorder.waitForHeld(1));
 
@@ -430,13 +442,9 @@ TEST_F(TimelineBuilderTest, WaitingStopsOnAbortOrCancelAndOtherwiseUntilIdle)
     TimelineBuilder::waitWithProgress(cancelled);
     EXPECT_EQ(TimelineBuilder::pendingCount(), 1u);
 
-    std::thread releaser([this] {
-        QThread::msleep(50);
-        m_recorder.release();
-    });
+    releaseDuringTheWait();
     ProgressHandler progress(&Progress::report, nullptr, &seen);
     TimelineBuilder::waitWithProgress(progress);
-    releaser.join();
     EXPECT_EQ(TimelineBuilder::pendingCount(), 0u);
     TimelineBuilder::waitUntilIdle();
 }

@@ -107,7 +107,10 @@ TEST_F(AreaFixture, DraggingNearTheEndScrollsByItself)
                      Qt::NoModifier);
     QApplication::sendEvent(content, &move);
     ASSERT_TRUE(area.autoScrolling());
-    QTest::qWait(260);
+    for (int step = 0; step < 2; ++step) {
+        QTimerEvent tick(area.autoScrollTimerId());
+        QApplication::sendEvent(&area, &tick);
+    }
     EXPECT_GE(bar()->value(), 40);
     EXPECT_EQ(bar()->value() % 20, 0);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(nearBottom), QPointF(nearBottom), Qt::LeftButton,

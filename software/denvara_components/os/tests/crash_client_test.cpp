@@ -2,6 +2,7 @@
 #include "os/crash/crash_paths.h"
 #include "os/crash/shared_client_info.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <semaphore.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -85,6 +88,30 @@ protected:
     {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Waits until the file holds something, woken by its folder's change notices; the
+    // deadline only ends a wait for a file that never comes.
+    static bool waitForFile(const QString& file, int milliseconds = 10000)
+    {
+        const int notices = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (notices < 0)
+            return false;
+        const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+        ::inotify_add_watch(notices, folder.constData(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+        const QDeadlineTimer deadline(milliseconds);
+        bool written = !readAll(file).isEmpty();
+        while (!written && !deadline.hasExpired()) {
+            pollfd notice{notices, POLLIN, 0};
+            if (::poll(&notice, 1, int(deadline.remainingTime())) > 0) {
+                char buffer[4096];
+                while (::read(notices, buffer, sizeof buffer) > 0) {
+                }
+            }
+            written = !readAll(file).isEmpty();
+        }
+        ::close(notices);
+        return written;
     }
 
 private:
@@ -209,8 +236,7 @@ TEST_F(CrashClientTest, MonitorIsStartedFromItsAbsoluteFolderOnly)
     CrashClient client;
     announceMonitorReady();
     CrashClient::start(client, bin, QStringLiteral("/orvane_monitor"), SERVICE);
-    for (int i = 0; i < 200 && readAll(marker).isEmpty(); ++i)
-        QThread::msleep(25);
+    ASSERT_TRUE(waitForFile(marker)) << "the monitor writes its marker";
     EXPECT_EQ(QString::fromUtf8(readAll(marker)),
               QString::number(::getpid()) + QLatin1Char(' ') + SERVICE + QLatin1Char(' ') + QDir(bin).canonicalPath())
         << "arguments: process id and service name; working folder: the monitor's";
@@ -223,7 +249,16 @@ TEST_F(CrashClientTest, MonitorIsStartedFromItsAbsoluteFolderOnly)
     announceMonitorReady();
     CrashClient::start(client, QStringLiteral("bin"), QStringLiteral("/orvane_monitor"), SERVICE);
     QDir::setCurrent(savedCurrent);
-    QThread::msleep(500);
+    // A started monitor is waited for, which takes the ready signal and removes its name;
+    // here it is still there, unread.
+    const QByteArray readyName = crashSemaphoreName(SERVICE, ::getpid()).toUtf8();
+    sem_t* ready = ::sem_open(readyName.constData(), 0);
+    ASSERT_NE(ready, SEM_FAILED) << "start() waited for a monitor";
+    int readyValue = -1;
+    ::sem_getvalue(ready, &readyValue);
+    ::sem_close(ready);
+    ::sem_unlink(readyName.constData());
+    EXPECT_EQ(readyValue, 1);
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_TRUE(client.hasCrashHandler());
     CrashClient::stop(client);

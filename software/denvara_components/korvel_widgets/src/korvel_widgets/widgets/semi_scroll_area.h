@@ -23,6 +23,8 @@ public:
     bool autoScrollEnabled() const { return m_autoScrollEnabled; }
     void setAutoScrollEnabled(bool on) { m_autoScrollEnabled = on; }
     bool autoScrolling() const { return m_autoScrollTimer != -1; }
+    // The id of the running step timer, -1 when none: a timer event with it takes one step.
+    int autoScrollTimerId() const { return m_autoScrollTimer; }
 
     void scrollToRange(int centre, int halfExtent);
     void ensureWidgetVisible(QWidget* child, int margin);
