@@ -23,6 +23,7 @@
 #include "widgets/util/helper/helper_undo_manager.h"
 #include "widgets/util/helper/helper_widget.h"
 #include "widgets/zelvo_header_label.h"
+#include "ru_dev/commands/tag_commands.h"
 
 namespace configure_tags_helper_pages_test {
 namespace {

@@ -25,6 +25,16 @@ QIcon toolIcon(const char* name)
     return ZelvoAppTheme::icon(QString::fromLatin1(name), {{QIcon::Normal, QIcon::Off}, {QIcon::Disabled, QIcon::Off}});
 }
 
+// A tool bar that is never narrower than its buttons: squeezed, QToolBar would hide the
+// image actions in its extension menu, where a user does not look for Add and Delete. A
+// helper too narrow for it scrolls instead.
+class WholeToolBar : public QToolBar
+{
+public:
+    using QToolBar::QToolBar;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace canvas_image_pages_detail
 
 // --- Backgrounds page -----------------------------------------------------------------------
@@ -32,7 +42,7 @@ QIcon toolIcon(const char* name)
 CanvasBackgroundsHelperPage::CanvasBackgroundsHelperPage(HelperWidget* helper, CanvasPropertyModel* canvasModel,
                                                          BackgroundElementModel* model)
     : HelperPage(helper), m_header(new ZelvoHeaderLabel(this)), m_controller(new PlanTransformController(this)),
-      m_view(new PlanView(this)), m_toolBar(new QToolBar(this))
+      m_view(new PlanView(this)), m_toolBar(new canvas_image_pages_detail::WholeToolBar(this))
 {
     setObjectName(QStringLiteral("canvasBackgroundsPage"));
     m_controller->setZoomRange(1, 100);

@@ -503,7 +503,7 @@ TEST_F(ConfigureIntegrationsGuiTest, DaliMappingsAreChosenInTheBoxesAndFinishKee
         click(helper.finishButton());
         ASSERT_EQ(helper.currentPageId(), Helper::Protocols);
         EXPECT_EQ(helper.protocolsPage()->card(Integrations::Dali)->cardStyle().subtitle,
-                  QStringLiteral("There are 2 mapping(s)."));
+                  QStringLiteral("There are 2 mappings."));
         click(helper.finishButton());
     });
     ASSERT_TRUE(ran);

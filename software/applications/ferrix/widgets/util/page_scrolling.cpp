@@ -1,5 +1,6 @@
 #include "widgets/util/page_scrolling.h"
 
+#include <QtCore/QVariant>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 
@@ -19,10 +20,18 @@ QScrollArea* scrollerFor(QStackedWidget* pages, const char* objectName, QWidget*
 
 void showOnly(QStackedWidget* pages, QWidget* page)
 {
+    // Hidden pages are ignored so that only the shown page's least size counts; the shown
+    // page gets back the policy it was made with, which its layout may rely on.
+    static const char* const OWN_POLICY = "pageScrollingOwnPolicy";
     for (int i = 0; i < pages->count(); ++i) {
         QWidget* each = pages->widget(i);
-        const QSizePolicy::Policy policy = each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        each->setSizePolicy(policy, policy);
+        const QVariant kept = each->property(OWN_POLICY);
+        if (!kept.isValid())
+            each->setProperty(OWN_POLICY, QVariant::fromValue(each->sizePolicy()));
+        if (each == page)
+            each->setSizePolicy(each->property(OWN_POLICY).value<QSizePolicy>());
+        else
+            each->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     }
     pages->setCurrentWidget(page);
 }
