@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QtCore/QTimer>
+#include <QtWidgets/QCheckBox>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
