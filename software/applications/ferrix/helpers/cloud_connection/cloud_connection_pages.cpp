@@ -1,0 +1,351 @@
+#include "helpers/cloud_connection/cloud_connection_pages.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QStackedWidget>
+
+#include "cloud/cloud_connection.h"
+#include "helpers/cloud_connection/cloud_connection_configurator.h"
+#include "korvel_widgets/settings/versioned_settings.h"
+#include "models/cloud_site_model.h"
+#include "widgets/card_styled_widget.h"
+#include "widgets/cloud_two_factor_authentication_widget.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/style/card_style.h"
+#include "widgets/style/checked_item_delegate.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_login_widget.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace {
+
+CardButton* makeConnectionCard(QWidget* parent, QAction* action, int flags)
+{
+    auto* card = new CardButton(parent);
+    card->setDefaultAction(action);
+    card->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    card->cardStyle().flags |= flags;
+    return card;
+}
+
+} // namespace
+
+ConfigureCloudConnectionPage::ConfigureCloudConnectionPage(HelperWidget* helper,
+                                                           CloudConnectionConfigurator* configurator)
+    : HelperPage(helper), m_configurator(configurator), m_titleLabel(new ZelvoTitleLabel(this)),
+      m_connectCard(makeConnectionCard(this, configurator->connectAction(), CardStyle::Arrow)),
+      m_loginCard(makeConnectionCard(this, configurator->loginAction(), CardStyle::Arrow)),
+      m_logoutCard(makeConnectionCard(this, configurator->logoutAction(), 0)),
+      m_changePortalCard(makeConnectionCard(this, configurator->changePortalAction(), CardStyle::Arrow)),
+      m_changeSiteCard(makeConnectionCard(this, configurator->changeSiteAction(), CardStyle::Arrow)),
+      m_disconnectCard(makeConnectionCard(this, configurator->disconnectAction(), 0))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_connectCard);
+    layout->addWidget(m_loginCard);
+    layout->addWidget(m_logoutCard);
+    layout->addWidget(m_changePortalCard);
+    layout->addWidget(m_changeSiteCard);
+    layout->addStretch(1);
+    layout->addWidget(m_disconnectCard);
+    retranslateUi();
+}
+
+void ConfigureCloudConnectionPage::retranslateUi()
+{
+    m_titleLabel->setText(tr("Configure Remote Site connection"));
+}
+
+void ConfigureCloudConnectionPage::setDescription(CardButton* card, const QString& text)
+{
+    card->cardStyle().subtitle = text;
+    if (text.isEmpty())
+        card->cardStyle().flags &= ~CardStyle::DetailedText;
+    else
+        card->cardStyle().flags |= CardStyle::DetailedText;
+    card->updateGeometry();
+    card->update();
+}
+
+void ConfigureCloudConnectionPage::pageEntered()
+{
+    setDescription(m_changePortalCard, m_configurator->portalName());
+    const auto& current = m_configurator->connection();
+    setDescription(m_changeSiteCard, current ? current->siteName() : QString());
+}
+
+SelectCloudPortalPage::SelectCloudPortalPage(HelperWidget* helper, CloudConnectionConfigurator* configurator)
+    : HelperPage(helper), m_configurator(configurator), m_titleLabel(new ZelvoTitleLabel(this)),
+      m_descriptionLabel(new QLabel(this)), m_originEdit(new QLineEdit(this)), m_refusalLabel(new QLabel(this))
+{
+    m_descriptionLabel->setWordWrap(true);
+    m_refusalLabel->setWordWrap(true);
+    m_refusalLabel->setObjectName(QStringLiteral("errorLabel"));
+    m_refusalLabel->setProperty("error", true);
+    m_refusalLabel->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_titleLabel);
+    layout->addItem(createVerticalSpacer());
+    layout->addWidget(m_descriptionLabel);
+    layout->addWidget(m_originEdit);
+    layout->addWidget(m_refusalLabel);
+    layout->addItem(createVerticalSpacer());
+    layout->addStretch(1);
+    setFocusProxy(m_originEdit);
+    setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    connect(m_originEdit, &QLineEdit::textChanged, this, [this] {
+        updateRefusal();
+        emit validityChanged();
+    });
+    connect(m_originEdit, &QLineEdit::returnPressed, this, [this] {
+        if (isValid())
+            emit activated();
+    });
+    retranslateUi();
+}
+
+void SelectCloudPortalPage::retranslateUi()
+{
+    m_titleLabel->setText(tr("Select a Portal"));
+    m_descriptionLabel->setText(tr("Enter the domain name of the Portal"));
+    updateRefusal();
+}
+
+void SelectCloudPortalPage::updateRefusal()
+{
+    const QString refusal = m_configurator->originRefusal(m_originEdit->text());
+    m_refusalLabel->setText(refusal);
+    m_refusalLabel->setVisible(!refusal.isEmpty());
+}
+
+bool SelectCloudPortalPage::isValid() const
+{
+    const QString origin = m_originEdit->text();
+    return m_configurator->isKnownOrigin(origin) && m_configurator->originRefusal(origin).isEmpty();
+}
+
+void SelectCloudPortalPage::commit()
+{
+    if (isValid())
+        m_configurator->setOriginDomain(m_originEdit->text());
+}
+
+void SelectCloudPortalPage::pageEntered()
+{
+    setButtonMask(m_configurator->portalButtonMask());
+    QString origin = QString::fromUtf8(m_configurator->originDomain());
+    if (origin.isEmpty())
+        origin = VersionedSettings::instance().value(QLatin1String(lastOriginKey), QVariant(), true).toString();
+    m_originEdit->setText(origin);
+    m_originEdit->selectAll();
+    m_originEdit->setFocus();
+}
+
+bool SelectCloudPortalPage::pageLeft(HelperLeaveReason)
+{
+    VersionedSettings::instance().setValue(QLatin1String(lastOriginKey), m_originEdit->text());
+    return true;
+}
+
+CloudLoginPage::CloudLoginPage(HelperWidget* helper, CloudConnectionConfigurator* configurator)
+    : HelperPage(helper), m_configurator(configurator), m_headerLabel(new ZelvoHeaderLabel(this)),
+      m_loginWidget(new HelperLoginWidget(this)), m_twoFactorWidget(new CloudTwoFactorAuthenticationWidget(this)),
+      m_stack(new QStackedWidget(this))
+{
+    m_headerLabel->setHideWhenEmpty(ZelvoHeaderLabel::HideEmptyTitle | ZelvoHeaderLabel::HideEmptySubtitle, true);
+    m_stack->addWidget(m_loginWidget);
+    m_stack->addWidget(m_twoFactorWidget);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_headerLabel);
+    layout->addItem(createVerticalSpacer());
+    layout->addWidget(m_stack, 1);
+    setFocusProxy(m_loginWidget);
+    connect(m_loginWidget, &HelperLoginWidget::activated, this, &CloudLoginPage::activated);
+    connect(m_twoFactorWidget, &CloudTwoFactorAuthenticationWidget::activated, this, &CloudLoginPage::activated);
+    connect(m_twoFactorWidget, &CloudTwoFactorAuthenticationWidget::pinChanged, this,
+            &CloudLoginPage::validityChanged);
+    retranslateUi();
+}
+
+void CloudLoginPage::updateHeader()
+{
+    const QString name = m_configurator->portalName();
+    m_headerLabel->setTitle(tr("Login to %1").arg(name));
+    const bool code = m_step == AwaitingCode || m_step == VerifyingCode;
+    m_headerLabel->setSubtitle(code ? tr("%1 requires two-factor authentication.").arg(name) : QString());
+}
+
+void CloudLoginPage::retranslateUi()
+{
+    updateHeader();
+    setNextButtonText(tr("Login"));
+    setFinishButtonText(tr("Login"));
+}
+
+bool CloudLoginPage::isValid() const
+{
+    switch (m_step) {
+    case Ready:
+    case Done:
+        return true;
+    case AwaitingCode:
+        return m_twoFactorWidget->isComplete();
+    default:
+        return false;
+    }
+}
+
+void CloudLoginPage::setStep(LoginStep step)
+{
+    m_step = step;
+    emit validityChanged();
+}
+
+void CloudLoginPage::pageEntered()
+{
+    setButtonMask(m_configurator->loginButtonMask());
+    m_loginWidget->clear();
+    m_loginWidget->setErrorText(QString());
+    m_twoFactorWidget->clear();
+    m_twoFactorWidget->setErrorText(QString());
+    m_loginWidget->setUsername(
+        VersionedSettings::instance().value(QLatin1String(lastUsernameKey), QVariant(), true).toString());
+    setStep(Ready);
+    updateHeader();
+    m_stack->setCurrentWidget(m_loginWidget);
+    if (m_loginWidget->username().isEmpty())
+        m_loginWidget->focusUsername();
+    else
+        m_loginWidget->focusPassword();
+}
+
+bool CloudLoginPage::pageLeft(HelperLeaveReason)
+{
+    m_step = Idle;
+    return true;
+}
+
+void CloudLoginPage::submit()
+{
+    const std::shared_ptr<CloudConnection>& connection = m_configurator->connection();
+    if (!connection)
+        return;
+    const QPointer<CloudLoginPage> self(this);
+    switch (m_step) {
+    case Ready:
+        setStep(LoggingIn);
+        connection->login(m_loginWidget->username(), m_loginWidget->password())
+            ->then(this, [self](Cloud::LoginState state, const QString& error) {
+                if (self)
+                    self->onLoginFinished(state, error);
+            });
+        break;
+    case AwaitingCode:
+        if (!m_twoFactorWidget->isComplete())
+            break;
+        setStep(VerifyingCode);
+        connection->twoFactorAuth(m_twoFactorWidget->pin())->then(this, [self](bool success, const QString& error) {
+            if (self)
+                self->onTwoFactorFinished(success, error);
+        });
+        break;
+    default:
+        // A second Return while a request runs changes nothing: the running request's
+        // reply still ends the step.
+        break;
+    }
+}
+
+void CloudLoginPage::onLoginFinished(Cloud::LoginState state, const QString& error)
+{
+    if (m_step != LoggingIn)
+        return;
+    switch (state) {
+    case Cloud::LoginState::LoggedIn:
+        m_loginWidget->setErrorText(QString());
+        VersionedSettings::instance().setValue(QLatin1String(lastUsernameKey), m_loginWidget->username());
+        setStep(Done);
+        break;
+    case Cloud::LoginState::TwoFactorRequired:
+        m_loginWidget->setErrorText(QString());
+        VersionedSettings::instance().setValue(QLatin1String(lastUsernameKey), m_loginWidget->username());
+        setStep(AwaitingCode);
+        m_twoFactorWidget->clear();
+        m_stack->setCurrentWidget(m_twoFactorWidget);
+        m_twoFactorWidget->lineEdit()->setFocus();
+        updateHeader();
+        break;
+    case Cloud::LoginState::TwoFactorSetupRequired:
+        m_loginWidget->setErrorText(tr("This account requires two factor authentication. Please set this up on "
+                                       "the Remote Site then try to login again."));
+        setStep(Idle);
+        break;
+    default:
+        m_loginWidget->setErrorText(error);
+        m_loginWidget->focusPassword();
+        setStep(Ready);
+        break;
+    }
+}
+
+void CloudLoginPage::onTwoFactorFinished(bool success, const QString& error)
+{
+    if (m_step != VerifyingCode)
+        return;
+    if (success) {
+        m_twoFactorWidget->setErrorText(QString());
+        setStep(Done);
+        return;
+    }
+    m_twoFactorWidget->setErrorText(error);
+    m_twoFactorWidget->clear();
+    m_twoFactorWidget->lineEdit()->setFocus();
+    setStep(AwaitingCode);
+}
+
+SelectCloudSitePage::SelectCloudSitePage(HelperWidget* helper, CloudConnectionConfigurator* configurator)
+    : HelperListPage(helper), m_configurator(configurator), m_delegate(new CheckedItemDelegate(this))
+{
+    setModel(configurator->siteModel());
+    setItemDelegate(m_delegate);
+    connect(configurator->siteModel(), &CloudSiteModel::currentSiteChanged, this,
+            &SelectCloudSitePage::validityChanged);
+    connect(configurator, &CloudConnectionConfigurator::siteErrorChanged, this, &SelectCloudSitePage::updateSubtitle);
+    retranslateUi();
+}
+
+void SelectCloudSitePage::retranslateUi()
+{
+    setTitle(tr("Select a Site"));
+    setFinishButtonText(tr("Select Site"));
+    updateSubtitle();
+}
+
+void SelectCloudSitePage::updateSubtitle()
+{
+    const QString& error = m_configurator->siteError();
+    setSubtitle(error.isEmpty() ? QString() : tr("The list of sites could not be fetched: %1").arg(error));
+}
+
+bool SelectCloudSitePage::isValid() const
+{
+    return !m_configurator->siteModel()->currentSite().isEmpty();
+}
+
+void SelectCloudSitePage::pageEntered()
+{
+    setButtonMask(m_configurator->siteButtonMask());
+    updateSubtitle();
+}
+
+void SelectCloudSitePage::commit()
+{
+    m_configurator->selectSite(m_configurator->siteModel()->currentSite());
+}
