@@ -14,6 +14,7 @@
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
 #include "property_models/remote_device_property_model.h"
+#include "widgets/context_widget.h"
 
 void installCommissioningHelpers(ZelvoAppEngine& engine)
 {
@@ -27,6 +28,12 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
             DownloadProjectHelper helper(*owner, nullptr);
             helper.exec();
         });
+        if (ContextWidget* context = window->contextWidget()) {
+            context->selectionContext()->patchWidget()->setHelperRunner(
+                [owner](PatchWidget::HelperKind kind, Archive::ObjectId universeId) {
+                    runPatchHelper(*owner, kind, universeId);
+                });
+        }
     }
     engine.propertyModels()->remoteDevicePropertyModel()->setReloadFirmwareHelper(
         [](ZelvoAppEngine& engine, int32_t deviceId) {
@@ -73,6 +80,20 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
         break;
     }
     default:
+        break;
+    }
+}
+
+void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archive::ObjectId universeId)
+{
+    Q_UNUSED(engine);
+    Q_UNUSED(universeId);
+    switch (kind) {
+    case PatchWidget::AssignControllerHelper:
+        break;
+    case PatchWidget::RdmDiscoveryHelper:
+        break;
+    case PatchWidget::DaliDiscoveryHelper:
         break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "output/node_key.h"
 #include "property_models/controller_property_model.h"
+#include "widgets/patch/patch_widget.h"
 
 class ZelvoAppEngine;
 
@@ -19,3 +20,7 @@ void installCommissioningHelpers(ZelvoAppEngine& engine);
 // project's controller (its serial number and the key the page follows).
 void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::ActionId id, const QString& serialNumber,
                          const NodeKey& key);
+
+// Runs the helper the Patch tab asks for (assigning a controller, or discovering the
+// fixtures of a universe by RDM or DALI) modally over the main window. One case per kind.
+void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archive::ObjectId universeId);
