@@ -90,7 +90,7 @@ void CloudDeviceDiscovery::parseCloudDevices(const std::vector<Cloud::Device>& d
     for (const Cloud::Device& device : devices) {
         const NodeKey& key = device.nodeKey;
         // Model 0: the service's model code names none of our controllers.
-        if (key.identifier().isEmpty() || (key.kind() == 0 && std::get<0>(key.type()) == 0))
+        if (key.identifier().isEmpty() || (key.isOwnModel() && key.ownModelCode() == 0))
             continue;
         state->keys.emplace(device.id, key);
         state->ids.push_back(device.id);

@@ -161,7 +161,7 @@ QList<std::pair<QString, NodeInfo>> NodeController::nodes(uint8_t modelCode, uin
     QList<std::pair<QString, NodeInfo>> result;
     for (const auto& [key, node] : m_nodes) {
         const NodeInfo& info = node->info();
-        if (key.kind() == 0 && info.model.index() == 0 && info.modelCode() == modelCode && info.wheel == wheel)
+        if (key.isOwnModel() && info.model.index() == 0 && info.modelCode() == modelCode && info.wheel == wheel)
             result.append({key.identifier(), info});
     }
     return result;
@@ -418,7 +418,7 @@ void NodeController::updateFromDiscovery(const NodeKey& key, const DiscoveryRepl
     info.httpPort = uint16_t(reply.httpPort);
     info.httpsPort = uint16_t(reply.httpsPort);
     info.lastSeen = now();
-    if (key.kind() == 0 && isControllerType(model) && info.isReachable() && !reconnect) {
+    if (key.isOwnModel() && isControllerType(model) && info.isReachable() && !reconnect) {
         if (info.hasFlag(NodeInfo::SessionUp))
             node->write(NetFrame::buildHeaderOnly(NetMessage::STATUS_REQUEST));
         else if (!info.hasFlag(NodeInfo::Connecting))

@@ -200,7 +200,7 @@ void NodeController::updateFromIdentity(const NodeKey& key, const DiscoveryReply
     info.httpPort = uint16_t(reply.httpPort);
     info.httpsPort = uint16_t(reply.httpsPort);
     info.lastSeen = now();
-    if (key.kind() == 0 && isControllerType(info.modelCode()) && info.isReachable() &&
+    if (key.isOwnModel() && isControllerType(info.modelCode()) && info.isReachable() &&
         info.hasFlag(NodeInfo::SessionUp))
         known->write(NetFrame::buildHeaderOnly(NetMessage::STATUS_REQUEST));
     if (changed)
@@ -214,7 +214,7 @@ void NodeController::onRemoteSiteNodeAdded(const NodeKey& key, uint8_t variant, 
     if (!node) {
         {
             QMutexLocker lock(&m_tableMutex);
-            node = insertNode(key, key.kind() == 0 && isControllerType(std::get<0>(key.type())));
+            node = insertNode(key, key.isOwnModel() && isControllerType(key.ownModelCode()));
         }
         NodeInfo& info = node->info();
         info.model = key.type();

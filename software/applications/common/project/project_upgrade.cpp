@@ -132,9 +132,9 @@ void addControllerUniverses(uint16_t version, Archive::DatabaseId databaseId)
         if (controllerId >= TRACKED_CONTROLLER_LIMIT || owning.count(uint32_t(controllerId)) != 0)
             continue;
         std::optional<uint32_t> number;
-        if (version <= 152 && controllers->kind() == 2 && controllers->dviPixelMatrix() != 0xFFFFFFFFu)
+        if (version <= 152 && controllers->kind() == Controller::HvsX && controllers->dviPixelMatrix() != 0xFFFFFFFFu)
             number = 0;
-        else if (controllers->kind() == 5 && controllers->kind4or5Flag())
+        else if (controllers->kind() == Controller::ZmvPlus && controllers->kind4or5Flag())
             number = 1;
         if (!number)
             continue;

@@ -287,9 +287,9 @@ void fixupPixtureContainers(uint16_t version, Archive::DatabaseId databaseId, co
     std::map<uint32_t, uint32_t> capacities;
     auto controllers = Archive::iterate<Controller>(databaseId);
     while (controllers.advance()) {
-        if (controllers->kind() == 4)
+        if (controllers->kind() == Controller::Zmv)
             capacities[controllers->pixtureContainerId()] = SMALL_CONTAINER;
-        else if (controllers->kind() == 5)
+        else if (controllers->kind() == Controller::ZmvPlus)
             capacities[controllers->pixtureContainerId()] = LARGE_CONTAINER;
     }
     const auto* section = legacy ? legacy->findSection<PixtureContainerLegacy>() : nullptr;

@@ -235,7 +235,7 @@ void fixupDaliInterfaces(uint16_t version, Archive::DatabaseId databaseId, const
     std::map<uint32_t, int32_t> owners;
     auto controllers = Archive::iterate<Controller>(databaseId);
     while (controllers.advance()) {
-        if (controllers->kind() == 3)
+        if (controllers->kind() == Controller::Kxr)
             owners[controllers->daliInterface()] = controllers->objectId();
     }
     auto devices = Archive::iterate<RemoteDevice>(databaseId);

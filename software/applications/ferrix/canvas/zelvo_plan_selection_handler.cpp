@@ -13,6 +13,7 @@
 #include "korvel_widgets/selection/id_change_set.h"
 #include "output/fixture_element.h"
 #include "plan_tools/fixture_order_editor.h"
+#include "scenes/scene.h"
 #include "ru_dev/plan/plan_fixture_renderer.h"
 #include "spaces/space_geometry.h"
 
@@ -45,7 +46,7 @@ ZelvoPlanSelectionHandler::~ZelvoPlanSelectionHandler() = default;
 bool ZelvoPlanSelectionHandler::isEditingLookScene() const
 {
     return m_sceneEditor && m_sceneEditor->currentScene() &&
-           (m_sceneEditor->currentSceneType() == 0 || m_sceneEditor->currentSceneType() == 1);
+           (m_sceneEditor->currentSceneType() == Scene::Static || m_sceneEditor->currentSceneType() == Scene::Dynamic);
 }
 
 bool ZelvoPlanSelectionHandler::fixtureOrderActive() const

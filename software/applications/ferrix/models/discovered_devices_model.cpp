@@ -14,13 +14,13 @@ namespace discovered_devices_detail {
 
 bool isOwnController(const NodeKey& key)
 {
-    return key.kind() == 0 && isControllerType(std::get<0>(key.type()));
+    return key.isOwnModel() && isControllerType(key.ownModelCode());
 }
 
 // The model code a filter tests: own models by their byte, anything else as no model.
 uint8_t filterCodeOf(const NodeKey& key)
 {
-    return key.kind() == 0 ? std::get<0>(key.type()) : NodeKey::NO_MODEL;
+    return key.ownModelCode();
 }
 
 } // namespace discovered_devices_detail

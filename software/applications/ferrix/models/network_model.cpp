@@ -311,7 +311,7 @@ QVariant NetworkModel::reachability(const NodeKey& key, const QVariant& deviceNu
         return {};
     if (nodes->isNodeKnown(key))
         return network_model_detail::nodeIsFound(nodes->nodeInfo(key)) ? 1 : 0;
-    if (key.kind() == 0 && isDeviceType(std::get<0>(key.type())) && deviceNumber.isValid()) {
+    if (key.isOwnModel() && isDeviceType(key.ownModelCode()) && deviceNumber.isValid()) {
         // Devices answer to an 8-bit number; a larger station number matches none.
         const uint number = deviceNumber.toUInt();
         if (number > 0xFF)

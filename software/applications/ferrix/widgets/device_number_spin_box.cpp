@@ -81,6 +81,6 @@ RemoteDeviceNumberSpinBox::RemoteDeviceNumberSpinBox(uint32_t maximum, QWidget* 
 
 bool RemoteDeviceNumberSpinBox::isNumberUsed(const NodeKey& key, uint32_t number) const
 {
-    const uint8_t deviceType = key.kind() == 0 ? std::get<0>(key.type()) : RDKey::NO_TYPE;
+    const uint8_t deviceType = key.isOwnModel() ? key.ownModelCode() : RDKey::NO_TYPE;
     return UsageTracker::isRemoteDeviceNumberUsed(RDKey(deviceType, uint8_t(number)).value());
 }

@@ -97,10 +97,10 @@ int NodeKey::compare(const NodeKey& a, const NodeKey& b)
 {
     if (const int byKind = node_key_detail::compareNumbers(a.kind(), b.kind()))
         return byKind;
-    if (a.kind() == 0) {
+    if (a.kind() == OWN_MODEL_KIND) {
         if (const int byModel = node_key_detail::compareNumbers(std::get<0>(a.m_type), std::get<0>(b.m_type)))
             return byModel;
-    } else if (a.kind() == 1) {
+    } else if (a.kind() == EXTERNAL_DEVICE_KIND) {
         if (const int byId = node_key_detail::compareNumbers(std::get<1>(a.m_type), std::get<1>(b.m_type)))
             return byId;
     }

@@ -20,6 +20,10 @@ public:
     // Alternative 0: own model byte; alternative 1: external device id.
     using TypeVariant = std::variant<uint8_t, uint16_t>;
 
+    // The alternative indexes, as kind() gives them and the stream stores them.
+    static constexpr int OWN_MODEL_KIND = 0;
+    static constexpr int EXTERNAL_DEVICE_KIND = 1;
+
     static constexpr uint8_t NO_MODEL = 255;
     static constexpr uint16_t NO_EXTERNAL_DEVICE = 0xFFFF;
 
@@ -40,6 +44,9 @@ public:
     void setType(const TypeVariant& type) { m_type = type; }
     // The alternative index; -1 for an empty variant.
     int kind() const { return m_type.valueless_by_exception() ? -1 : int(m_type.index()); }
+    bool isOwnModel() const { return kind() == OWN_MODEL_KIND; }
+    // The model byte of one of our own models; NO_MODEL for an external device.
+    uint8_t ownModelCode() const { return isOwnModel() ? std::get<OWN_MODEL_KIND>(m_type) : NO_MODEL; }
 
     const QString& identifier() const { return m_identifier; }
     void setIdentifier(const QString& identifier) { m_identifier = identifier; }

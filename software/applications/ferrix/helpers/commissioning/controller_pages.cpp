@@ -49,7 +49,7 @@ uint32_t addressValue(const QHostAddress& address)
 
 uint8_t ownModelCode(const NodeKey& key)
 {
-    return key.kind() == 0 ? std::get<0>(key.type()) : NodeKey::NO_MODEL;
+    return key.ownModelCode();
 }
 
 // Texts that name a controller show what the network reported, never markup.

@@ -326,7 +326,7 @@ void ReloadRemoteDeviceFirmwareStartPage::refresh()
 {
     m_header->setTitle(isValid() ? tr("The firmware is ready to be reloaded.") : tr("The firmware cannot be reloaded."));
     const NodeKey& key = m_watcher.nodeKey();
-    const bool targeted = key.kind() == 0 && std::get<0>(key.type()) != NodeKey::NO_MODEL && !key.identifier().isEmpty();
+    const bool targeted = key.ownModelCode() != NodeKey::NO_MODEL && !key.identifier().isEmpty();
     QString subtitle;
     if (!targeted)
         subtitle = tr("A device has not been selected.");

@@ -12,14 +12,12 @@ namespace device_item_detail {
 // Own models by their model byte; another maker's devices share the one entry of NO_MODEL.
 uint8_t imageCode(const NodeKey& key)
 {
-    if (key.kind() == 0)
-        return std::get<0>(key.type());
-    return NodeKey::NO_MODEL;
+    return key.ownModelCode();
 }
 
 bool isOwnKind(const NodeKey& key)
 {
-    return key.kind() == 0;
+    return key.isOwnModel();
 }
 
 } // namespace device_item_detail
