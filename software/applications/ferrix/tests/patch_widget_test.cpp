@@ -196,7 +196,7 @@ TEST_F(PatchWidgetTest, RestingAFixtureDragOnAnotherUniverseMakesItCurrent)
     EXPECT_TRUE(list->hoverTimer().isActive());
     EXPECT_EQ(list->hoverTimer().interval(), 250);
     EXPECT_EQ(list->hoveredDropIndex(), QPersistentModelIndex(rowOf(sacn)));
-    QTest::qWait(400);
+    list->forceHoverSwitch();
     EXPECT_EQ(engine->patchModel()->universeId(), sacn);
     EXPECT_FALSE(list->hoveredDropIndex().isValid());
 
@@ -206,7 +206,7 @@ TEST_F(PatchWidgetTest, RestingAFixtureDragOnAnotherUniverseMakesItCurrent)
     QDragLeaveEvent leave;
     QApplication::sendEvent(list->viewport(), &leave);
     EXPECT_FALSE(list->hoverTimer().isActive());
-    QTest::qWait(300);
+    list->forceHoverSwitch();
     EXPECT_EQ(engine->patchModel()->universeId(), sacn);
 }
 

@@ -42,11 +42,7 @@ PatchUniverseListView::PatchUniverseListView(ZelvoAppEngine* engine, QWidget* pa
             selectUniverseOf(selected.front());
     });
     connect(engine->patchModel(), &PatchModel::universeChanged, this, &PatchUniverseListView::onUniverseChanged);
-    connect(&m_hoverTimer, &QTimer::timeout, this, [this] {
-        if (m_hoveredDropIndex.isValid())
-            selectUniverseOf(m_hoveredDropIndex);
-        m_hoveredDropIndex = QPersistentModelIndex();
-    });
+    connect(&m_hoverTimer, &QTimer::timeout, this, &PatchUniverseListView::switchToHoveredUniverse);
     onUniverseChanged(engine->patchModel()->universeId());
 }
 
@@ -62,6 +58,21 @@ void PatchUniverseListView::onUniverseChanged(Archive::ObjectId universeId)
     selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     if (index.isValid())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void PatchUniverseListView::switchToHoveredUniverse()
+{
+    if (m_hoveredDropIndex.isValid())
+        selectUniverseOf(m_hoveredDropIndex);
+    m_hoveredDropIndex = QPersistentModelIndex();
+}
+
+void PatchUniverseListView::forceHoverSwitch()
+{
+    if (!m_hoverTimer.isActive())
+        return;
+    m_hoverTimer.stop();
+    switchToHoveredUniverse();
 }
 
 void PatchUniverseListView::forgetHover()

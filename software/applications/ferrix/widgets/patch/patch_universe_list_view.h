@@ -27,6 +27,9 @@ public:
     ZelvoUniversePatchModel* patchModel() const { return m_patchModel; }
     const QTimer& hoverTimer() const { return m_hoverTimer; }
     QPersistentModelIndex hoveredDropIndex() const { return m_hoveredDropIndex; }
+    // Makes a pending hover switch now, as its timer would when it ran out; nothing when
+    // no switch is pending. Lets a caller skip the delay without waiting for it.
+    void forceHoverSwitch();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -38,6 +41,7 @@ private:
     void selectUniverseOf(const QModelIndex& index);
     void onUniverseChanged(Archive::ObjectId universeId);
     void forgetHover();
+    void switchToHoveredUniverse();
 
     ZelvoAppEngine* m_engine;
     ZelvoUniverseSortFilterModel* m_sortModel;
