@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QObject;
@@ -17,3 +18,7 @@ void runWhenEngineIdle(QObject* context, std::function<void()> function);
 
 // How often a pending wait looks at the builder again, in milliseconds.
 inline constexpr int ENGINE_IDLE_POLL_MS = 20;
+
+// How many times, since the program started, a pending wait found the builder busy and
+// looked again later. Lets a caller see that a wait is still polling. GUI thread only.
+uint64_t engineIdleBusyChecks();

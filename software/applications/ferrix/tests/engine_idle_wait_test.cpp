@@ -58,10 +58,26 @@ protected:
             id = uint32_t(timeline->objectId());
             context.commit();
         }
-        TimelineBuilder::Operations ops{2u << 28 | 10};
+        TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
         TimelineBuilder::queueBuild(id, ops);
         std::unique_lock lock(m_mutex);
         ASSERT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_running; }));
+    }
+
+    // Returns once a wait queued now has run: every wait queued before it on an idle
+    // builder has had its turn by then.
+    static void settle()
+    {
+        bool settled = false;
+        runWhenEngineIdle(nullptr, [&] { settled = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 10000));
+    }
+
+    // Returns once the pending waits have found the builder busy `count` more times.
+    static void pollBusy(uint64_t count)
+    {
+        const uint64_t target = engineIdleBusyChecks() + count;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engineIdleBusyChecks() >= target; }, 10000));
     }
 
     void release()
@@ -84,7 +100,7 @@ TEST_F(EngineIdleWaitTest, AnIdleBuilderStillRunsTheFunctionFromTheEventLoop)
     runWhenEngineIdle(nullptr, [&] { ++runs; });
     EXPECT_EQ(runs, 0) << "never inside the caller";
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
-    QTest::qWait(2 * ENGINE_IDLE_POLL_MS);
+    settle();
     EXPECT_EQ(runs, 1) << "once";
 }
 
@@ -96,7 +112,7 @@ TEST_F(EngineIdleWaitTest, ABusyBuilderDefersTheFunctionUntilItsWorkIsDone)
         EXPECT_EQ(TimelineBuilder::pendingCount(), 0u);
         ++runs;
     });
-    QTest::qWait(10 * ENGINE_IDLE_POLL_MS);
+    pollBusy(3);
     EXPECT_EQ(runs, 0) << "the build is still running";
     release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 10000));
@@ -108,11 +124,11 @@ TEST_F(EngineIdleWaitTest, DestroyingTheContextDropsThePendingWait)
     int runs = 0;
     auto context = std::make_unique<QObject>();
     runWhenEngineIdle(context.get(), [&] { ++runs; });
-    QTest::qWait(3 * ENGINE_IDLE_POLL_MS);
+    pollBusy(2);
     context.reset();
     release();
     EXPECT_TRUE(QTest::qWaitFor([] { return TimelineBuilder::pendingCount() == 0; }, 10000));
-    QTest::qWait(3 * ENGINE_IDLE_POLL_MS);
+    settle();
     EXPECT_EQ(runs, 0);
 }
 

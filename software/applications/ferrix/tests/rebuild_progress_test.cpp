@@ -86,11 +86,13 @@ TEST(RebuildProgressActionTest, SecondBusyReportKeepsTheFirstDeadline)
     RebuildProgressAction action(nullptr);
     QTimer* timer = showTimerOf(action);
     action.setBusy(true);
-    // Well clear of the coarse timer's slack (5 % of the interval).
-    QTest::qWait(150);
+    // Until the first deadline has come nearer by well over the coarse timer's slack
+    // (5 % of the interval); a restart would put it back at the whole interval.
+    const int nearer = RebuildProgressAction::SHOW_DELAY_MS - 100;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timer->remainingTime() <= nearer; }, 10000));
     action.setBusy(true);
     EXPECT_TRUE(timer->isActive());
-    EXPECT_LE(timer->remainingTime(), 400) << "the timer was restarted";
+    EXPECT_LE(timer->remainingTime(), nearer) << "the timer was restarted";
 }
 
 TEST(RebuildProgressActionTest, LongRebuildShowsAndAnimatesUntilIdle)
@@ -269,7 +271,7 @@ protected:
             timeline->setLength(10000);
             const unsigned id = unsigned(timeline->objectId());
             context.commit();
-            TimelineBuilder::Operations ops{2u << 28 | 10};
+            TimelineBuilder::Operations ops{TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10)};
             TimelineBuilder::queueBuild(id, ops);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "appengine/zelvo_preferences.h"
 #include "appengine/zelvo_selection_manager.h"
+#include "commands/engine_idle_wait.h"
 #include "commands/scene_commands.h"
 #include "ru_dev/operations/capacity_checks.h"
 
@@ -81,7 +82,10 @@ TEST_F(SceneCommandsTest, TheEditorOpensFromTheEventLoopAfterThePush)
     EXPECT_EQ(hooks.edited, std::vector<int32_t>{command->sceneId()});
     undo.baseStack()->undo();
     undo.baseStack()->redo();
-    QTest::qWait(3 * 20);
+    // A wait queued after the redo runs after any the redo would have queued.
+    bool settled = false;
+    runWhenEngineIdle(engine.get(), [&] { settled = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settled; }, 5000));
     EXPECT_EQ(hooks.edited.size(), 1u) << "the first run alone opens it";
 }
 

@@ -145,8 +145,8 @@ TEST_F(StationSimulationWindowTest, AWindowClosedWithinTheSecondNeverLoads)
     ASSERT_TRUE(window);
     QSignalSpy loaded(window.data(), &StationSimulationWidget::projectLoaded);
     window->close();
-    QTest::qWait(StationSimulationWidget::LOAD_DELAY_MS + 300);
-    EXPECT_TRUE(window.isNull());
+    // The load is timed on the window: once the window is gone, it can never come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
     EXPECT_EQ(loaded.count(), 0);
 }
 
@@ -568,8 +568,9 @@ TEST_F(DeviceSimulationViewTest, TheDriverBatchesSceneChangesAndRendersAtTheDevi
     QSignalSpy frames(driver, &OffscreenDeviceWindowDriver::frameReady);
     for (int step = 1; step <= 10; ++step)
         view.rootObject()->setProperty("step", step);
-    ASSERT_TRUE(frames.wait(300));
-    QTest::qWait(50);
+    ASSERT_TRUE(frames.wait(10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(driver->isRenderPending());
     EXPECT_EQ(frames.count(), 1) << "ten changes, one frame";
     EXPECT_EQ(driver->frameImage().pixelColor(89, 30), QColor(Qt::blue)) << "the blue square, 30 pixels wide";
     EXPECT_EQ(driver->frameImage().pixelColor(90, 30), QColor(Qt::red));
@@ -577,7 +578,8 @@ TEST_F(DeviceSimulationViewTest, TheDriverBatchesSceneChangesAndRendersAtTheDevi
     frames.clear();
     driver->setSize(QSize(360, 640));
     driver->setDevicePixelRatio(3.0);
-    QTest::qWait(30);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(driver->isRenderPending());
     EXPECT_TRUE(frames.isEmpty()) << "the same size renders nothing";
 
     driver->setSize(QSize());

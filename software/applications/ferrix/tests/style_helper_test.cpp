@@ -144,7 +144,8 @@ TEST_F(StyleHelperTest, TheBusyBarStaysBusyWhateverItReceives)
     StyleHelper gallery(nullptr, &host);
     const auto bars = gallery.samplePage(4)->findChildren<QProgressBar*>();
     ASSERT_EQ(bars.size(), 3);
-    QTest::qWait(50);
+    // Until the page's timer has fed the bars a few values.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bars[0]->value() >= 3; }, 10000));
     EXPECT_EQ(bars[2]->minimum(), 0);
     EXPECT_EQ(bars[2]->maximum(), 0);
     EXPECT_FALSE(bars[0]->isTextVisible());

@@ -376,7 +376,7 @@ TEST_F(ActiveProjectTest, BuildsAnUpgradeLeftAreDroppedWhenTheProjectClosesBefor
     for (const bool closeFirst : {true, false}) {
         SCOPED_TRACE(closeFirst ? "closed at once" : "left open");
         auto data = std::make_unique<ZelvoAppEngine::UpgradeBuilds>();
-        data->builds[1] = {2u << 28 | 5u}; // the timeline's own build
+        data->builds[1] = {TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 5)}; // the timeline's own build
         project.setInitialisationData(std::move(data));
         BusyAnnouncements busy;
         engine->activateProject(project, projectFolder(), progress);

@@ -11,6 +11,7 @@
 #include "appengine_test_support.h"
 #include "commands/object_created_event.h"
 #include "commands/zelvo_undo_command.h"
+#include "framebuilding/timeline_builder.h"
 #include "groups/group.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "korvel_widgets/selection/selection_manager.h"
@@ -95,7 +96,7 @@ public:
                 group->userId = UserObjectId(int32_t(UsageTracker::allocateNumber(GROUPS, -1)), QString());
                 created.set(group->objectId());
             }
-            builds[3].insert(2u << 28 | 10);
+            builds[3].insert(TimelineBuilder::operation(TimelineBuilder::BUILD_CUE, 10));
             if (m_failFirstRun)
                 throw Archive::archive_exception(Archive::ErrorCode::InternalError);
         });

@@ -66,6 +66,8 @@ public:
     // Whether a render target exists to read frames from, and the last frame, upright.
     bool hasFrame() const;
     QImage frameImage() const;
+    // Whether a request of the scene graph waits on the render timer.
+    bool isRenderPending() const { return m_renderTimer && m_renderTimer->isActive(); }
 
 signals:
     void frameReady();
