@@ -13,6 +13,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QFuture>
+#include <QtCore/QJsonArray>
 #include <QtCore/QPromise>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
 
+#include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -42,6 +44,10 @@
 #include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
 #include "comms/net_frame.h"
+#include "comms/remote_site_node_record.h"
+#include "project/build_info.h"
+#include "s3_test_support.h"
+#include "appengine/zelvo_cloud_facade.h"
 #include "comms/node_entry.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
@@ -277,6 +283,7 @@ protected:
         setClockOffset(0);
         applyCommsSettings(m_fake.discoveryPort(), true);
         engine().controllerPropertyModel()->refreshFromProject();
+        helper_gui_driver::showWindowForPictures();
         // The table lives as long as the application: the session must be this test's fake's.
         ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
         ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
@@ -319,7 +326,9 @@ protected:
     // controller.
     QToolButton* uploadButton() { return actionButton(ControllerPropertyModel::UploadProject); }
 
-    QToolButton* actionButton(ControllerPropertyModel::ActionId id)
+    // With fromToolBar, the button of the page's tool bar above it instead: the one a
+    // controller the page says nothing of the project of offers.
+    QToolButton* actionButton(ControllerPropertyModel::ActionId id, bool fromToolBar = false)
     {
         // The Network tab, where the controller's page shows.
         engine().contextManager()->setContext(ZelvoContext::Network);
@@ -331,7 +340,12 @@ protected:
         waitFor([&] {
             for (ControllerPropertyWidget* page : app().mainWindow()->findChildren<ControllerPropertyWidget*>()) {
                 QToolButton* button = page->button(id);
-                if (button && button->isVisible() && button->isEnabled())
+                if (!fromToolBar && button && button->isVisible() && button->isEnabled())
+                    found = button;
+            }
+            QAction* action = engine().controllerPropertyModel()->action(id);
+            for (QToolButton* button : app().mainWindow()->findChildren<QToolButton*>()) {
+                if (fromToolBar && button->defaultAction() == action && button->isVisible() && button->isEnabled())
                     found = button;
             }
             return found != nullptr;
@@ -355,9 +369,10 @@ protected:
 
     // Clicks the controller page's button and drives the helper it opens.
     template <class Helper>
-    void runFromButton(ControllerPropertyModel::ActionId id, const std::function<void(Helper&)>& drive)
+    void runFromButton(ControllerPropertyModel::ActionId id, const std::function<void(Helper&)>& drive,
+                       bool fromToolBar = false)
     {
-        QToolButton* button = actionButton(id);
+        QToolButton* button = actionButton(id, fromToolBar);
         ASSERT_NE(button, nullptr);
         bool driven = false;
         QTimer::singleShot(0, [&] {
@@ -997,6 +1012,103 @@ TEST_F(ControllerTransfersGuiTest, SettingTheClockFromTheWarningSendsTheTimeAndG
                                                      UploadProjectHelper::CLOCK_WAIT_PAGE}));
     EXPECT_EQ(afterStart, std::optional<HelperPageId>(UploadProjectHelper::PROGRESS_PAGE))
         << "logged in already and the clock is right now";
+}
+
+// A controller known only through the remote site: the start page offers the remote road,
+// the remote-site page asks whether the controller takes the project at once, and the
+// upload file, with its header, goes through the upload queue to the object store and on
+// to the controller. The remote site and its store are fakes over TLS on loop-back with
+// certificates the test makes.
+TEST_F(ControllerTransfersGuiTest, AControllerOnlyOnTheRemoteSiteGetsTheProjectThroughTheUploadQueue)
+{
+    ASSERT_TRUE(cloud_test::certificates().isValid()) << cloud_test::certificates().error().toStdString();
+    cloud_test::CloudEnvironment env;
+    const std::shared_ptr<CloudConnection> connection = engine().cloudFacade()->connection();
+    ASSERT_TRUE(connection) << "the project has a remote-site connection";
+    connection->setOriginDomain(cloud_test::portalHost);
+    connection->setApiDomain(QLatin1String(cloud_test::serviceHost));
+    env.service.on("POST", "/authenticate", cloud_test::json(200, {{"meta", QJsonObject{{"token", "t1"}}}}));
+    env.service.on("GET", "/users/current", cloud_test::json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
+    cloud_test::Outcome<Cloud::LoginState> login;
+    connection->login(QStringLiteral("ann@example.com"), QStringLiteral("secret"))->then(connection.get(), login.callback());
+    ASSERT_TRUE(waitFor([&] { return login.calls == 1; }, 10000));
+    ASSERT_EQ(login.value, Cloud::LoginState::LoggedIn) << login.error.toStdString();
+    connection->setSite(QStringLiteral("s1"), QStringLiteral("Lobby"));
+
+    QStringList log;
+    QByteArray stored;
+    env.service.on("POST", "/logical_devices/dev-9/file_uploads", [&](const net_test::ReceivedRequest&) {
+        log << QStringLiteral("targets");
+        return cloud_test::json(200, {{"data", QJsonObject{{"attributes", QJsonObject{{"files", QJsonArray{QJsonObject{
+                                          {"bucket", cloud_test::objectStoreBucket}, {"path", "site/show.vnproj"}}}}}}}}});
+    });
+    env.service.on("POST", "/logical_devices/dev-9/file_uploads/transfer", [&](const net_test::ReceivedRequest&) {
+        log << QStringLiteral("transfer");
+        return cloud_test::Answer{204, {}};
+    });
+    env.service.on("GET", "/file_uploads/sign", [](const net_test::ReceivedRequest& request) {
+        QByteArray toSign;
+        for (const auto& [key, value] : cloud_test::FakeHttpsServer::queryOf(request)) {
+            if (key == QLatin1String("to_sign"))
+                toSign = value.toUtf8();
+        }
+        const QByteArray signature =
+            korvel::test::testSignature(toSign.split('\n').value(2).left(8), "eu-west-2", "s3", toSign);
+        return cloud_test::json(200, {{"data", QJsonObject{{"attributes", QJsonObject{
+                                          {"signature", QString::fromLatin1(signature)},
+                                          {"accessKeyId", korvel::test::testAccessKeyId}}}}}});
+    });
+    env.store.on("PUT", "/site/show.vnproj", [&](const net_test::ReceivedRequest& request) {
+        log << QStringLiteral("store");
+        stored = request.body;
+        return cloud_test::Answer{200, {}, {{"ETag", "\"single\""}}};
+    });
+
+    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
+    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
+                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
+    nodes().setRemoteSiteStatus(remote, 1);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(remote.identifier(), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().controllerPropertyModel()->refreshFromProject();
+
+    QList<HelperPageId> pages;
+    QString startSubtitle;
+    QString question;
+    int result = -1;
+    runFromButton<UploadProjectHelper>(ControllerPropertyModel::UploadProject, [&](UploadProjectHelper& helper) {
+        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.nextButton()->isEnabled(); }));
+        startSubtitle = subtitleOf(helper.startPage()->header());
+        picture(&helper, QStringLiteral("upload_start_remote"));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::CLOUD_PAGE));
+        picture(&helper, QStringLiteral("upload_remote_site"));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Upload Project"));
+        // The resource list of a controller without a session ends now rather than at its
+        // time-out.
+        whenTrue(&helper, [&] { return titleOf(helper.progressPage()->header()) == QStringLiteral("Requesting resources list"); },
+                 [&] {
+                     if (NodeEntry* entry = nodes().entry(remote))
+                         entry->finishResourceList();
+                 });
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(finished(helper));
+        result = helper.progressPage()->result();
+        picture(&helper, QStringLiteral("upload_remote_succeeded"));
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    }, true);
+    EXPECT_EQ(startSubtitle, QStringLiteral("The project will be uploaded to Lobby."));
+    EXPECT_EQ(pages, (QList<HelperPageId>{UploadProjectHelper::CLOUD_PAGE, UploadProjectHelper::PROGRESS_PAGE,
+                                          UploadProjectHelper::FINISH_PAGE}));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(log, (QStringList{"targets", "store", "transfer"}));
+    EXPECT_TRUE(stored.startsWith(QByteArray("Dolk\x00\x04", 6))) << "the remote road's file carries the header";
+    EXPECT_EQ(stored.mid(6, 16), Archive::databaseUuid().toRfc4122());
+    EXPECT_EQ(m_fake.uploadFrameCount(), 0) << "nothing went to the controller on the local network";
 }
 
 TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControllersProjectAndOpensIt)
