@@ -65,7 +65,7 @@ void RemoteArchiveOverrides::download(ProgressHandler& handler)
         m_result = 6;
         return;
     }
-    handler.setText(tr("Dowloading overrides"));
+    handler.setText(tr("Downloading overrides"));
     handler.beginIndeterminateStage(0);
     QEventLoop loop;
     ProgressHandler* progress = &handler;

@@ -119,7 +119,16 @@ void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 
 void picture(QWidget* helper, const QString& name)
 {
+    // Texts set just now are laid out first, as the next turn of the event loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     korvel::test::saveReviewPicture(helper, kit_test::pictureName(name, QStringLiteral("upload")));
+}
+
+// The whole window, for a message that lies over the helper.
+void windowPicture(const QString& name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    korvel::test::saveReviewPicture(app().mainWindow(), kit_test::pictureName(name, QStringLiteral("upload")));
 }
 
 // The helper once it shows a page; one that never does is closed.
@@ -792,7 +801,7 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatCannotBeUnpackedChangeNothingAnd
             for (int attempt = 0; attempt < 2; ++attempt) {
                 answerNextMessage(QStringLiteral("Ok"), &message, [&] {
                     if (++messages == 1)
-                        picture(&helper, QStringLiteral("overrides_apply_failed"));
+                        windowPicture(QStringLiteral("overrides_apply_failed"));
                 });
                 QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
                 EXPECT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE)) << "the page stays";
@@ -901,7 +910,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetrie
             ASSERT_TRUE(chooseTheFake(helper));
             QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
             answerNextMessage(QStringLiteral("Cancel"), &question,
-                              [&] { picture(&helper, QStringLiteral("download_overwrite")); });
+                              [&] { windowPicture(QStringLiteral("download_overwrite")); });
             QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
             stayedAfterCancel = isAt(helper, DownloadProjectHelper::SAVE_PATH_PAGE);
             int received = 0;
