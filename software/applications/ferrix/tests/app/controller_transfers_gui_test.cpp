@@ -697,6 +697,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
     QString progressDetail;
     QString applyTitle;
     QString finishText;
+    bool othersIgnored = false;
     runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
                                                    [&](DownloadAndApplyOverridesHelper& helper) {
         QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
@@ -718,6 +719,13 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
                  [&] {
                      progressDetail = subtitleOf(helper.progressPage()->header());
                      picture(&helper, QStringLiteral("overrides_progress"));
+                     // Another controller's reports neither end nor change this wait.
+                     const NodeKey other = NodeKey::ownModel(7, QStringLiteral("OTHER"));
+                     emit nodes().nodeDownloadProgress(other, 999999, 0);
+                     emit nodes().nodeDownloadResult(other, NodeController::TransferOk);
+                     QCoreApplication::processEvents();
+                     othersIgnored = isAt(helper, DownloadAndApplyOverridesHelper::PROGRESS_PAGE)
+                                     && subtitleOf(helper.progressPage()->header()) == progressDetail;
                      if (NodeEntry* entry = nodes().entry(m_fake.key()))
                          QMetaObject::invokeMethod(entry, "onTransferTimeout");
                  });
@@ -748,6 +756,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesA
         << startSubtitle.toStdString();
     EXPECT_TRUE(failedSubtitle.endsWith(QStringLiteral(" took too long to respond."))) << failedSubtitle.toStdString();
     EXPECT_TRUE(progressDetail.startsWith(QStringLiteral("Received "))) << progressDetail.toStdString();
+    EXPECT_TRUE(othersIgnored);
     EXPECT_EQ(applyTitle, QStringLiteral("The download is complete"));
     EXPECT_EQ(finishText, QStringLiteral("Apply overrides"));
     EXPECT_EQ(uidsOf(fixture), (std::vector<uint64_t>{0x4f5200000007, 0x4f5200000009}));
@@ -817,6 +826,30 @@ TEST_F(ControllerTransfersGuiTest, OverridesThatCannotBeUnpackedChangeNothingAnd
         EXPECT_FALSE(nodes().overridesApplied(m_fake.key()));
         EXPECT_TRUE(engine().controllerPropertyModel()->value(ControllerPropertyModel::HasOverrides).toBool());
     }
+}
+
+// Without a controller assigned to the project there is nothing to download from.
+TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannotBeDownloaded)
+{
+    QString title;
+    QString subtitle;
+    bool nextEnabled = true;
+    DownloadAndApplyOverridesHelper helper(engine(), QString(), nullptr);
+    QTimer::singleShot(0, [&] {
+        if (!waitFor([&] { return helper.isVisible() && isAt(helper, DownloadAndApplyOverridesHelper::START_PAGE); })) {
+            helper.reject();
+            return;
+        }
+        title = titleOf(helper.startPage()->header());
+        subtitle = subtitleOf(helper.startPage()->header());
+        nextEnabled = helper.nextButton()->isEnabled();
+        picture(&helper, QStringLiteral("overrides_start_unassigned"));
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    });
+    helper.exec();
+    EXPECT_EQ(title, QStringLiteral("The overrides cannot be downloaded"));
+    EXPECT_EQ(subtitle, QStringLiteral("There is no Vantix Control assigned to the project."));
+    EXPECT_FALSE(nextEnabled);
 }
 
 // A database without a FixtureOverrides object applies nothing and makes no undo step, but
