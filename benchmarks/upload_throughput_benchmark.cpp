@@ -7,6 +7,7 @@
 #include "comms/node_controller.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
+#include "gui_application.h"
 #include "loopback_comms.h"
 
 namespace upload_throughput_benchmark {
@@ -16,12 +17,8 @@ namespace upload_throughput_benchmark {
 // or more; reported beside the rate: the round trips the upload took.
 void BM_UploadThroughput(benchmark::State& state)
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "korvel_benchmarks";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-    }
+    // The run's one application: the helper benchmarks beside this one need widgets.
+    ensureGuiApplication();
     FakeController fake;
     if (!fake.listenForSessions() || !fake.listenForDiscovery()) {
         state.SkipWithError("the stand-in controller cannot listen on loop-back");

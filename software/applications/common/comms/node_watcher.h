@@ -64,6 +64,9 @@ public:
     uint32_t guestPermissions() const { return m_status.values[5]; }
 
     bool isRunningProject(const QUuid& projectId) const;
+    // A controller running the project may hold overrides learned on site for it, until
+    // they are applied in this run of the program.
+    bool hasUnappliedOverrides(const QUuid& projectId) const { return isRunningProject(projectId); }
 
     // The controller's clock and time zone.
     QDateTime controllerClock() const;

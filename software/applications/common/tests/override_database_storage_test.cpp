@@ -179,7 +179,17 @@ TEST(OverrideDatabaseStorage, HostileArchivesAreNotUnpacked)
         {"the download's own name", {QStringLiteral("-czf"), QStringLiteral("out.tgz"), QStringLiteral("-s"),
                                      QStringLiteral(",^victim$,archive.dolk.temp,"), QStringLiteral("archive.dolk"),
                                      QStringLiteral("victim")}},
+        {"a member larger than the limit", {QStringLiteral("-czf"), QStringLiteral("out.tgz"), QStringLiteral("archive.dolk"),
+                                            QStringLiteral("huge")}},
     };
+    {
+        // Mostly a hole: little to pack, but more than the limit to unpack.
+        QFile huge(source.filePath(QStringLiteral("huge")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(OverrideDatabaseStorage::MAX_UNPACKED_BYTES));
+        ASSERT_TRUE(huge.seek(OverrideDatabaseStorage::MAX_UNPACKED_BYTES));
+        huge.write("end");
+    }
     {
         QFile absolute(outside);
         ASSERT_TRUE(absolute.open(QIODevice::WriteOnly));
@@ -197,6 +207,7 @@ TEST(OverrideDatabaseStorage, HostileArchivesAreNotUnpacked)
         const QDir parent = QFileInfo(storage.folderPath()).dir();
         EXPECT_FALSE(parent.exists(QStringLiteral("escaped")));
         EXPECT_FALSE(QFileInfo(storage.folderPath() + QStringLiteral("/link")).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(storage.folderPath() + QStringLiteral("/huge"))) << "no part of it stays";
     }
 }
 

@@ -54,10 +54,9 @@ public:
         const NodeEntry* entry = m_controller ? m_controller->entry(m_watcher.nodeKey()) : nullptr;
         return entry ? entry->multicastKey() : 0;
     }
-    bool holdsOverrides(const QUuid&) const override
+    bool holdsOverrides(const QUuid& projectId) const override
     {
-        // The controller reports overrides only once they are downloaded; none are known here.
-        return false;
+        return m_watcher.hasUnappliedOverrides(projectId);
     }
     std::optional<ControllerProjectReport> projectReport() const override
     {

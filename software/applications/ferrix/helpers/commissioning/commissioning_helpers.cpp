@@ -7,6 +7,7 @@
 #include "appengine/zelvo_gui.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
+#include "helpers/download_overrides/download_overrides_helper.h"
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
@@ -61,6 +62,11 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
     }
     case ControllerPropertyModel::UploadProject: {
         UploadProjectHelper helper(engine, serialNumber, nullptr);
+        helper.exec();
+        break;
+    }
+    case ControllerPropertyModel::DownloadAndApply: {
+        DownloadAndApplyOverridesHelper helper(engine, serialNumber, nullptr);
         helper.exec();
         break;
     }

@@ -7,6 +7,8 @@
 #include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUuid>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QVBoxLayout>
@@ -138,11 +140,56 @@ QString DownloadProjectControllerItemDelegate::detailText(const QModelIndex& ind
     return tr("Project: %1").arg(project.isEmpty() ? tr("Unnamed") : project);
 }
 
-void DownloadProjectControllerItemDelegate::initStyleOption(QStyleOptionViewItem* option,
-                                                            const QModelIndex& index) const
+namespace download_project_helper_detail {
+
+constexpr int ROW_PADDING = 6;
+
+} // namespace download_project_helper_detail
+
+void DownloadProjectControllerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                                  const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->text = index.data(Qt::DisplayRole).toString() + QLatin1Char('\n') + detailText(index);
+    using download_project_helper_detail::ROW_PADDING;
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    const QString name = item.text;
+    // The style draws the row's background and focus; the two lines are drawn here, as
+    // the style would fold them into one.
+    item.text.clear();
+    const bool focused = item.state & QStyle::State_HasFocus;
+    item.state &= ~QStyle::State_HasFocus;
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    if (focused) {
+        // Around both lines, not around the empty text the style was given.
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(item);
+        frame.backgroundColor = item.palette.color(QPalette::Base);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, widget);
+    }
+    const QRect text = item.rect.adjusted(ROW_PADDING, ROW_PADDING, -ROW_PADDING, -ROW_PADDING);
+    const QFontMetrics metrics(item.font);
+    const QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setFont(item.font);
+    painter->setPen(item.palette.color(group, QPalette::Text));
+    painter->drawText(QRect(text.left(), text.top(), text.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(name, Qt::ElideRight, text.width()));
+    painter->setPen(item.palette.color(group, QPalette::PlaceholderText));
+    painter->drawText(QRect(text.left(), text.top() + metrics.height(), text.width(), metrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(detailText(index), Qt::ElideRight, text.width()));
+    painter->restore();
+}
+
+QSize DownloadProjectControllerItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    using download_project_helper_detail::ROW_PADDING;
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    const QFontMetrics metrics(item.font);
+    const int width = std::max(metrics.horizontalAdvance(item.text), metrics.horizontalAdvance(detailText(index)));
+    return QSize(width + 2 * ROW_PADDING, 2 * metrics.height() + 2 * ROW_PADDING);
 }
 
 // --- DownloadProjectControllerPage ----------------------------------------------------------

@@ -50,7 +50,7 @@ private:
     std::optional<int> m_result;
 };
 
-// Each controller's name over what it holds.
+// Each controller's name over what it holds, on a line of its own.
 class DownloadProjectControllerItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -59,8 +59,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static QString detailText(const QModelIndex& index);
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 class DownloadProjectControllerPage : public HelperPage

@@ -352,8 +352,7 @@ bool UploadProjectHelper::clockAccepted() const
 
 bool UploadProjectHelper::hasUnappliedOverrides() const
 {
-    return m_model && m_model->value(ControllerPropertyModel::HasOverrides).toBool() &&
-           !m_controller.overridesApplied(m_watcher.nodeKey());
+    return Archive::findDatabase() && m_watcher.hasUnappliedOverrides(Archive::databaseUuid());
 }
 
 bool UploadProjectHelper::initialise()

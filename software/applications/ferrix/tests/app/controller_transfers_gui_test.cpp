@@ -1,8 +1,9 @@
 // The project transfers with a controller, against the stand-in controller on loop-back:
 // "Upload project..." on the controller page of the main window (the checks before the
 // upload, the transfer with its progress, Retry, Cancel, a time-out, a refused resource
-// list and a file that could not be written), and "Download Project..." in the main menu
-// (choose, log in, save, open).
+// list and a file that could not be written), "Download and apply..." on the same page (the
+// controller's overrides applied as one undoable step), and "Download Project..." in the
+// main menu (choose, log in, save, open).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDateTime>
 #include <QtCore/QFuture>
+#include <QtCore/QJsonArray>
 #include <QtCore/QPromise>
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
@@ -24,8 +26,10 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
 
+#include "../../../common/tests/cloud_test_support.h"
 #include "../controller_comms_test_settings.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
@@ -39,18 +43,33 @@
 #include "comms/comms_settings.h"
 #include "comms/discovery_controller.h"
 #include "comms/node_controller.h"
+#include "comms/net_frame.h"
+#include "comms/remote_site_node_record.h"
+#include "project/build_info.h"
+#include "s3_test_support.h"
+#include "appengine/zelvo_cloud_facade.h"
 #include "comms/node_entry.h"
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "helpers/commissioning/node_login_page.h"
 #include "helpers/commissioning/prepare_controller_helper_module.h"
 #include "helper_gui_driver.h"
+#include "helpers/download_overrides/download_overrides_helper.h"
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
+#include "archive/database_files.h"
+#include "archive/object_ptr.h"
+#include "archive/project_database.h"
+#include "io/file_archive.h"
+#include "stream/version_exception.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
 #include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_overrides.h"
 #include "project/project_file_header.h"
 #include "project/project_provenance.h"
 #include "property_models/controller_property_model.h"
@@ -100,16 +119,26 @@ void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 
 void picture(QWidget* helper, const QString& name)
 {
+    // Texts set just now are laid out first, as the next turn of the event loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     korvel::test::saveReviewPicture(helper, kit_test::pictureName(name, QStringLiteral("upload")));
 }
 
-// The helper once it shows a page; one that never does is closed.
-UploadProjectHelper* shownHelper()
+// The whole window, for a message that lies over the helper.
+void windowPicture(const QString& name)
 {
-    UploadProjectHelper* helper = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    korvel::test::saveReviewPicture(app().mainWindow(), kit_test::pictureName(name, QStringLiteral("upload")));
+}
+
+// The helper once it shows a page; one that never does is closed.
+template <class Helper = UploadProjectHelper>
+Helper* shownHelper()
+{
+    Helper* helper = nullptr;
     const bool shown = waitFor([&] {
         for (QWidget* widget : QApplication::allWidgets()) {
-            if ((helper = qobject_cast<UploadProjectHelper*>(widget)))
+            if ((helper = qobject_cast<Helper*>(widget)))
                 return helper->isVisible() && helper->currentPageId().has_value();
         }
         return false;
@@ -121,7 +150,7 @@ UploadProjectHelper* shownHelper()
     return nullptr;
 }
 
-bool isAt(UploadProjectHelper& helper, int id)
+bool isAt(const HelperWidget& helper, int id)
 {
     return helper.currentPageId() == std::optional<HelperPageId>(id);
 }
@@ -134,6 +163,109 @@ QString titleOf(ZelvoHeaderLabel* header)
 QString subtitleOf(ZelvoHeaderLabel* header)
 {
     return header->subtitleLabel()->text();
+}
+
+
+// Runs the action once the condition holds, from a timer that fires inside whatever event
+// loop runs then: a helper's transfer waits in a loop of its own, from which the test's
+// waits would not return before the transfer ends.
+void whenTrue(QObject* owner, std::function<bool()> condition, std::function<void()> action)
+{
+    auto* poll = new QTimer(owner);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, condition = std::move(condition), action = std::move(action)] {
+        if (!condition())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start();
+}
+
+// Answers the next message shown over a helper with the button of the text, from inside
+// the message's own loop; its title goes to title, and onShown runs before the click.
+void answerNextMessage(const QString& buttonText, QString* title = nullptr, std::function<void()> onShown = {})
+{
+    QTimer::singleShot(0, [=] {
+        ZelvoMessageOverlayDialog* shown = nullptr;
+        waitFor([&] {
+            for (QWidget* widget : QApplication::allWidgets()) {
+                if (auto* dialog = qobject_cast<ZelvoMessageOverlayDialog*>(widget); dialog && dialog->isVisible())
+                    shown = dialog;
+            }
+            return shown != nullptr;
+        });
+        if (!shown) {
+            ADD_FAILURE() << "no message to answer with " << buttonText.toStdString();
+            return;
+        }
+        if (title)
+            *title = titleOf(shown->header());
+        if (onShown)
+            onShown();
+        for (QAbstractButton* button : shown->buttonBox()->buttons()) {
+            if (button->text() == buttonText) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << buttonText.toStdString();
+    });
+}
+
+// A fixture without RDM UIDs; its ObjectId.
+uint32_t addFixture()
+{
+    Archive::EditContext context;
+    auto fixture = Archive::ObjectPtr<Fixture>::fromNewObject(new Fixture());
+    Archive::ObjectId id = Archive::INVALID_OBJECT;
+    Archive::add(Fixture::ARRAY_ID, id, fixture);
+    const uint32_t added = fixture->objectId();
+    UsageTracker::commitWithUsage(context);
+    return added;
+}
+
+std::vector<uint64_t> uidsOf(uint32_t fixture)
+{
+    const auto found = Archive::get<Fixture>(Archive::ObjectId(fixture));
+    return found ? found->rdmUids : std::vector<uint64_t>();
+}
+
+// An override database as a controller sends it: the folder "archive.dolk" packed as
+// tar.gz, with the overrides as object 0 of its array 0 (none: an empty database), and
+// any extra entries after it.
+QByteArray overrideArchive(const std::optional<FixtureOverrides>& overrides,
+                           const std::vector<std::pair<QString, QByteArray>>& extra = {})
+{
+    QTemporaryDir folder;
+    const Archive::DatabaseId previous = Archive::currentDatabase();
+    const Archive::DatabaseId id =
+        Archive::createDatabase(Archive::projectDatabaseDescriptor(), Archive::overrideDatabaseArrayDescriptors());
+    Archive::setCurrentDatabase(id);
+    if (overrides) {
+        Archive::EditContext context;
+        auto object = Archive::ObjectPtr<FixtureOverrides>::fromNewObject(new FixtureOverrides(*overrides));
+        Archive::ObjectId slot = FixtureOverrides::OBJECT_ID;
+        Archive::add(0, slot, object);
+        context.commit();
+    }
+    const QUuid fileUuid = QUuid::createUuid();
+    const QString path = folder.filePath(QStringLiteral("archive.dolk"));
+    Archive::saveDatabaseAs(path, currentStreamVersion, Archive::SaveAsOption::Binary, Archive::SaveAsOption::Folder,
+                            &fileUuid, id);
+    Archive::setCurrentDatabase(previous);
+    Archive::destroyDatabase(id);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    FileArchive archive;
+    if (!archive.open(FileArchive::Write, &bytes, FileArchive::TarGzip) || !archive.addPath(path, QStringLiteral("archive.dolk")))
+        return QByteArray();
+    for (const auto& [name, data] : extra) {
+        if (!archive.addData(data, name))
+            return QByteArray();
+    }
+    return archive.close() ? bytes.data() : QByteArray();
 }
 
 class ControllerTransfersGuiTest : public ::testing::Test
@@ -152,7 +284,7 @@ protected:
             Archive::EditContext context;
             auto controller = Archive::edit<Controller>(0);
             ASSERT_TRUE(controller);
-            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
+            controller->setSerialNumber(m_fake.key().identifier(), 0);
             UsageTracker::commitWithUsage(context);
         }
         ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
@@ -160,6 +292,7 @@ protected:
         setClockOffset(0);
         applyCommsSettings(m_fake.discoveryPort(), true);
         engine().controllerPropertyModel()->refreshFromProject();
+        helper_gui_driver::showWindowForPictures();
         // The table lives as long as the application: the session must be this test's fake's.
         ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
         ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
@@ -182,13 +315,29 @@ protected:
     {
         StatusRecord status;
         status.projectId = m_runningProject;
+        status.configuration = m_runningConfiguration;
         status.clock = uint64_t(QDateTime::currentSecsSinceEpoch() + seconds);
         m_fake.setStatus(status);
     }
 
+    // The controller runs the open project, so it may hold overrides for it; the
+    // controller page offers them once the table heard the status.
+    void runTheOpenProject()
+    {
+        m_runningProject = Archive::databaseUuid();
+        m_runningConfiguration = StatusRecord::CONFIG_PROJECT_LOADED;
+        setClockOffset(0);
+        ControllerPropertyModel& model = *engine().controllerPropertyModel();
+        EXPECT_TRUE(waitFor([&] { return model.value(ControllerPropertyModel::HasOverrides).toBool(); }, 10000));
+    }
+
     // The controller page's button, as the properties pane shows it for the selected
     // controller.
-    QToolButton* uploadButton()
+    QToolButton* uploadButton() { return actionButton(ControllerPropertyModel::UploadProject); }
+
+    // With fromToolBar, the button of the page's tool bar above it instead: the one a
+    // controller the page says nothing of the project of offers.
+    QToolButton* actionButton(ControllerPropertyModel::ActionId id, bool fromToolBar = false)
     {
         // The Network tab, where the controller's page shows.
         engine().contextManager()->setContext(ZelvoContext::Network);
@@ -199,15 +348,20 @@ protected:
         QToolButton* found = nullptr;
         waitFor([&] {
             for (ControllerPropertyWidget* page : app().mainWindow()->findChildren<ControllerPropertyWidget*>()) {
-                QToolButton* button = page->button(ControllerPropertyModel::UploadProject);
-                if (button && button->isVisible() && button->isEnabled())
+                QToolButton* button = page->button(id);
+                if (!fromToolBar && button && button->isVisible() && button->isEnabled())
+                    found = button;
+            }
+            QAction* action = engine().controllerPropertyModel()->action(id);
+            for (QToolButton* button : app().mainWindow()->findChildren<QToolButton*>()) {
+                if (fromToolBar && button->defaultAction() == action && button->isVisible() && button->isEnabled())
                     found = button;
             }
             return found != nullptr;
         });
         if (!found) {
             for (ControllerPropertyWidget* page : app().mainWindow()->findChildren<ControllerPropertyWidget*>()) {
-                QToolButton* button = page->button(ControllerPropertyModel::UploadProject);
+                QToolButton* button = page->button(id);
                 ADD_FAILURE() << "page visible " << page->isVisible() << " button " << (button != nullptr)
                               << " visible " << (button && button->isVisible()) << " enabled "
                               << (button && button->isEnabled());
@@ -219,11 +373,19 @@ protected:
     // Clicks "Upload project..." and drives the helper while it runs modally.
     void runHelper(const std::function<void(UploadProjectHelper&)>& drive)
     {
-        QToolButton* button = uploadButton();
+        runFromButton<UploadProjectHelper>(ControllerPropertyModel::UploadProject, drive);
+    }
+
+    // Clicks the controller page's button and drives the helper it opens.
+    template <class Helper>
+    void runFromButton(ControllerPropertyModel::ActionId id, const std::function<void(Helper&)>& drive,
+                       bool fromToolBar = false)
+    {
+        QToolButton* button = actionButton(id, fromToolBar);
         ASSERT_NE(button, nullptr);
         bool driven = false;
         QTimer::singleShot(0, [&] {
-            UploadProjectHelper* helper = shownHelper();
+            Helper* helper = shownHelper<Helper>();
             if (!helper)
                 return;
             driven = true;
@@ -235,7 +397,8 @@ protected:
         EXPECT_TRUE(driven);
     }
 
-    static void logIn(UploadProjectHelper& helper)
+    template <class Helper>
+    static void logIn(Helper& helper)
     {
         HelperLoginWidget* login = helper.loginPage()->loginWidget();
         QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
@@ -267,9 +430,51 @@ protected:
         return waitFor([&] { return isAt(helper, UploadProjectHelper::FINISH_PAGE); }, 20000);
     }
 
+    // On the download helper's first page: clicks this test's controller in the list and
+    // logs in; true on the save-path page. Also gives the list's title and the row's detail.
+    bool chooseTheFake(DownloadProjectHelper& helper, QString* listTitle = nullptr, QString* detail = nullptr)
+    {
+        QListView* list = helper.controllerPage()->list();
+        QModelIndex found;
+        waitFor([&] {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (index.data(Qt::EditRole).value<NodeKey>() == m_fake.key() && (index.flags() & Qt::ItemIsEnabled))
+                    found = index;
+            }
+            return found.isValid();
+        }, 10000);
+        if (!found.isValid()) {
+            ADD_FAILURE() << "the controller is not offered";
+            return false;
+        }
+        if (listTitle)
+            *listTitle = helper.controllerPage()->title()->text();
+        if (detail)
+            *detail = DownloadProjectControllerItemDelegate::detailText(found);
+        picture(&helper, QStringLiteral("download_controllers"));
+        list->scrollTo(found);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found).center());
+        if (isAt(helper, DownloadProjectHelper::LOGIN_PAGE))
+            logIn(helper);
+        const bool on = isAt(helper, DownloadProjectHelper::SAVE_PATH_PAGE);
+        if (!on)
+            ADD_FAILURE() << "not on the save-path page";
+        return on;
+    }
+
+    // Each test's controller is new to the table, which remembers applied overrides by
+    // controller for as long as the program runs.
+    static QString nextSerial()
+    {
+        static int count = 0;
+        return QStringLiteral("XFER%1").arg(++count, 4, 10, QLatin1Char('0'));
+    }
+
     QTemporaryDir m_dir;
-    FakeController m_fake;
+    FakeController m_fake{QStringLiteral("VGK"), nextSerial()};
     QUuid m_runningProject = QUuid::createUuid();
+    uint32_t m_runningConfiguration = 0;
 };
 
 TEST_F(ControllerTransfersGuiTest, UploadsWithProgressAndRetriesATimedOutTransferWithTheSameFile)
@@ -466,6 +671,488 @@ TEST_F(ControllerTransfersGuiTest, TheRemoteHeaderCarriesTheProjectAndItsNewestP
         << name.toStdString();
 }
 
+// The controller holds RDM UIDs for a fixture of the project. The first download breaks off
+// half way and times out; Retry downloads into the emptied file, and Finish applies the
+// overrides as one undoable step and marks the controller, whose page stops offering them.
+TEST_F(ControllerTransfersGuiTest, DownloadAndApplyTakesTheControllersOverridesAsOneUndoStepAfterARetry)
+{
+    const uint32_t fixture = addFixture();
+    FixtureOverrides overrides;
+    overrides.entries[fixture] = FixtureOverrideEntry{{}, {0x4f5200000007, 0x4f5200000009},
+                                                      Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const QByteArray archive = overrideArchive(overrides);
+    ASSERT_FALSE(archive.isEmpty());
+    runTheOpenProject();
+    QUndoStack* stack = engine().undoManager()->baseStack();
+    const int stepsBefore = stack->count();
+    // Half of it in the first attempt, then nothing more.
+    m_fake.setDownloadContent(archive.left(archive.size() / 2), 1000);
+    m_fake.setDownloadAnnouncedTotal(uint64_t(archive.size()));
+    m_fake.setDownloadEnds(false);
+
+    QList<HelperPageId> pages;
+    QString startTitle;
+    QString startSubtitle;
+    QString failedSubtitle;
+    QString progressDetail;
+    QString applyTitle;
+    QString finishText;
+    bool othersIgnored = false;
+    runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                   [&](DownloadAndApplyOverridesHelper& helper) {
+        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::START_PAGE));
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        startTitle = titleOf(helper.startPage()->header());
+        startSubtitle = subtitleOf(helper.startPage()->header());
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Download"));
+        picture(&helper, QStringLiteral("overrides_start"));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE));
+        picture(&helper, QStringLiteral("overrides_login"));
+        // Half the data is in: the transfer timer runs out now rather than after its wait.
+        const int half = int(archive.size() / 2);
+        int received = 0;
+        QObject::connect(&nodes(), &NodeController::nodeDownloadProgress, &helper,
+                         [&](const NodeKey& key, int done, int) { received = key == m_fake.key() ? done : received; });
+        whenTrue(&helper, [&] { return received >= half; },
+                 [&] {
+                     progressDetail = subtitleOf(helper.progressPage()->header());
+                     picture(&helper, QStringLiteral("overrides_progress"));
+                     // Another controller's reports neither end nor change this wait.
+                     const NodeKey other = NodeKey::ownModel(7, QStringLiteral("OTHER"));
+                     emit nodes().nodeDownloadProgress(other, 999999, 0);
+                     emit nodes().nodeDownloadResult(other, NodeController::TransferOk);
+                     QCoreApplication::processEvents();
+                     othersIgnored = isAt(helper, DownloadAndApplyOverridesHelper::PROGRESS_PAGE)
+                                     && subtitleOf(helper.progressPage()->header()) == progressDetail;
+                     if (NodeEntry* entry = nodes().entry(m_fake.key()))
+                         QMetaObject::invokeMethod(entry, "onTransferTimeout");
+                 });
+        logIn(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadAndApplyOverridesHelper::FAILED_PAGE); }, 10000));
+        failedSubtitle = subtitleOf(helper.failedPage()->header());
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Retry"));
+        picture(&helper, QStringLiteral("overrides_failed"));
+
+        m_fake.setDownloadContent(archive, 1000);
+        m_fake.setDownloadAnnouncedTotal(std::nullopt);
+        m_fake.setDownloadEnds(true);
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE); }, 10000))
+            << subtitleOf(helper.failedPage()->header()).toStdString();
+        applyTitle = titleOf(helper.applyPage()->header());
+        finishText = helper.finishButton()->text();
+        EXPECT_TRUE(uidsOf(fixture).empty()) << "nothing is applied before Finish";
+        picture(&helper, QStringLiteral("overrides_apply"));
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !helper.isVisible(); }));
+    });
+    using H = DownloadAndApplyOverridesHelper;
+    EXPECT_EQ(pages, (QList<HelperPageId>{H::LOGIN_PAGE, H::PROGRESS_PAGE, H::FAILED_PAGE, H::PROGRESS_PAGE,
+                                          H::APPLY_PAGE}));
+    EXPECT_EQ(startTitle, QStringLiteral("The overrides are ready to be downloaded"));
+    EXPECT_TRUE(startSubtitle.startsWith(QStringLiteral("Press Download to download the overrides from ")))
+        << startSubtitle.toStdString();
+    EXPECT_TRUE(failedSubtitle.endsWith(QStringLiteral(" took too long to respond."))) << failedSubtitle.toStdString();
+    EXPECT_TRUE(progressDetail.startsWith(QStringLiteral("Received "))) << progressDetail.toStdString();
+    EXPECT_TRUE(othersIgnored);
+    EXPECT_EQ(applyTitle, QStringLiteral("The download is complete"));
+    EXPECT_EQ(finishText, QStringLiteral("Apply overrides"));
+    EXPECT_EQ(uidsOf(fixture), (std::vector<uint64_t>{0x4f5200000007, 0x4f5200000009}));
+    ASSERT_EQ(stack->count(), stepsBefore + 1) << "one step";
+    EXPECT_EQ(stack->text(stack->count() - 1), QStringLiteral("Apply RDM UID Overrides"));
+    EXPECT_TRUE(nodes().overridesApplied(m_fake.key()));
+    EXPECT_TRUE(waitFor([&] {
+        return !engine().controllerPropertyModel()->value(ControllerPropertyModel::HasOverrides).toBool();
+    })) << "the controller page stops offering them";
+    stack->undo();
+    EXPECT_TRUE(uidsOf(fixture).empty()) << "undo takes the UIDs back";
+}
+
+// What the controller sent cannot be unpacked or loaded: Finish shows the failure and keeps
+// the page, a second Finish tries the whole unpack again, nothing reaches the project or
+// any folder outside the helper's own, and the controller keeps its overrides on offer.
+TEST_F(ControllerTransfersGuiTest, OverridesThatCannotBeUnpackedChangeNothingAndMarkNothing)
+{
+    const uint32_t fixture = addFixture();
+    FixtureOverrides overrides;
+    overrides.entries[fixture] =
+        FixtureOverrideEntry{{}, {0x4f5200000007}, Archive::get<Fixture>(Archive::ObjectId(fixture)).sequence()};
+    const QString escaped = QStringLiteral("escaped-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"a name that climbs out", overrideArchive(overrides, {{QStringLiteral("../") + escaped, "payload"}})},
+        {"an absolute name", overrideArchive(overrides, {{QStringLiteral("/tmp/") + escaped, "payload"}})},
+        {"not an archive", QByteArray("this is no archive at all")},
+    };
+    runTheOpenProject();
+    QUndoStack* stack = engine().undoManager()->baseStack();
+    const int stepsBefore = stack->count();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_FALSE(row.bytes.isEmpty());
+        m_fake.setDownloadContent(row.bytes, 1000);
+        int messages = 0;
+        QString message;
+        QString folder;
+        runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                       [&](DownloadAndApplyOverridesHelper& helper) {
+            folder = helper.overrides().storage().folderPath();
+            ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+                logIn(helper);
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE); }, 10000));
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                answerNextMessage(QStringLiteral("Ok"), &message, [&] {
+                    if (++messages == 1)
+                        windowPicture(QStringLiteral("overrides_apply_failed"));
+                });
+                QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+                EXPECT_TRUE(isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE)) << "the page stays";
+            }
+            QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(messages, 2) << "each Finish tries again";
+        EXPECT_EQ(message, QStringLiteral("The overrides failed to apply to the project."));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder).dir().filePath(escaped)));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/") + escaped));
+        EXPECT_TRUE(uidsOf(fixture).empty());
+        EXPECT_EQ(stack->count(), stepsBefore);
+        EXPECT_FALSE(nodes().overridesApplied(m_fake.key()));
+        EXPECT_TRUE(engine().controllerPropertyModel()->value(ControllerPropertyModel::HasOverrides).toBool());
+    }
+}
+
+// Without a controller assigned to the project there is nothing to download from.
+TEST_F(ControllerTransfersGuiTest, WithoutAnAssignedControllerTheOverridesCannotBeDownloaded)
+{
+    QString title;
+    QString subtitle;
+    bool nextEnabled = true;
+    DownloadAndApplyOverridesHelper helper(engine(), QString(), nullptr);
+    QTimer::singleShot(0, [&] {
+        if (!waitFor([&] { return helper.isVisible() && isAt(helper, DownloadAndApplyOverridesHelper::START_PAGE); })) {
+            helper.reject();
+            return;
+        }
+        title = titleOf(helper.startPage()->header());
+        subtitle = subtitleOf(helper.startPage()->header());
+        nextEnabled = helper.nextButton()->isEnabled();
+        picture(&helper, QStringLiteral("overrides_start_unassigned"));
+        QTest::mouseClick(helper.cancelButton(), Qt::LeftButton);
+    });
+    helper.exec();
+    EXPECT_EQ(title, QStringLiteral("The overrides cannot be downloaded"));
+    EXPECT_EQ(subtitle, QStringLiteral("There is no Vantix Control assigned to the project."));
+    EXPECT_FALSE(nextEnabled);
+}
+
+// A database without a FixtureOverrides object applies nothing and makes no undo step, but
+// the controller's overrides count as taken.
+TEST_F(ControllerTransfersGuiTest, AnOverrideDatabaseWithoutOverridesMarksTheControllerWithoutAnUndoStep)
+{
+    const QByteArray archive = overrideArchive(std::nullopt);
+    ASSERT_FALSE(archive.isEmpty());
+    m_fake.setDownloadContent(archive, 1000);
+    runTheOpenProject();
+    QUndoStack* stack = engine().undoManager()->baseStack();
+    const int stepsBefore = stack->count();
+    bool closed = false;
+    runFromButton<DownloadAndApplyOverridesHelper>(ControllerPropertyModel::DownloadAndApply,
+                                                   [&](DownloadAndApplyOverridesHelper& helper) {
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        if (isAt(helper, DownloadAndApplyOverridesHelper::LOGIN_PAGE))
+            logIn(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadAndApplyOverridesHelper::APPLY_PAGE); }, 10000));
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        closed = waitFor([&] { return !helper.isVisible(); });
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(stack->count(), stepsBefore);
+    EXPECT_TRUE(nodes().overridesApplied(m_fake.key()));
+}
+
+// A controller that runs this project may hold overrides an upload would lose: Next on the
+// start page warns, and the upload goes on only once "I understand" is ticked, a tick
+// that re-entering the page clears.
+TEST_F(ControllerTransfersGuiTest, UploadWarnsOfOverridesTheControllerHoldsUntilUnderstood)
+{
+    runTheOpenProject();
+    QString title;
+    bool blockedBeforeTick = false;
+    bool clearedOnReturn = false;
+    std::optional<HelperPageId> afterTick;
+    runHelper([&](UploadProjectHelper& helper) {
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.nextButton()->isEnabled(); }));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::OVERRIDES_PAGE));
+        title = titleOf(helper.overridesPage()->header());
+        blockedBeforeTick = !helper.nextButton()->isEnabled();
+        picture(&helper, QStringLiteral("upload_overrides"));
+        QCheckBox* understood = helper.overridesPage()->understood();
+        QTest::mouseClick(understood, Qt::LeftButton, {}, QPoint(8, understood->height() / 2));
+        ASSERT_TRUE(helper.nextButton()->isEnabled());
+        QTest::mouseClick(helper.backButton(), Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::START_PAGE));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::OVERRIDES_PAGE));
+        clearedOnReturn = !understood->isChecked() && !helper.nextButton()->isEnabled();
+        QTest::mouseClick(understood, Qt::LeftButton, {}, QPoint(8, understood->height() / 2));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        afterTick = helper.currentPageId();
+    });
+    EXPECT_EQ(title, QStringLiteral("There are unapplied overrides"));
+    EXPECT_TRUE(blockedBeforeTick);
+    EXPECT_TRUE(clearedOnReturn);
+    EXPECT_EQ(afterTick, std::optional<HelperPageId>(UploadProjectHelper::LOGIN_PAGE));
+}
+
+// A file at the chosen path is replaced only after the user agrees, and only by a complete
+// download: a transfer that breaks off leaves it as it was, and Retry fetches it again.
+TEST_F(ControllerTransfersGuiTest, DownloadProjectAsksBeforeOverwritingAndRetriesABrokenTransfer)
+{
+    const QByteArray project = QByteArray(30000, 'p');
+    const QString typed = m_dir.filePath(QStringLiteral("existing"));
+    const QString path = typed + QStringLiteral(".vnproj");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own file");
+    }
+    m_fake.setDownloadContent(project.left(10000), 2000);
+    m_fake.setDownloadAnnouncedTotal(uint64_t(project.size()));
+    m_fake.setDownloadEnds(false);
+    auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    QString question;
+    bool stayedAfterCancel = false;
+    QString failed;
+    QByteArray afterBreak;
+    QString succeeded;
+    const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
+        app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
+            ASSERT_TRUE(chooseTheFake(helper));
+            QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
+            answerNextMessage(QStringLiteral("Cancel"), &question,
+                              [&] { windowPicture(QStringLiteral("download_overwrite")); });
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            stayedAfterCancel = isAt(helper, DownloadProjectHelper::SAVE_PATH_PAGE);
+            int received = 0;
+            QObject::connect(&nodes(), &NodeController::nodeDownloadProgress, &helper,
+                             [&](const NodeKey& key, int done, int) { received = key == m_fake.key() ? done : received; });
+            // Everything the first attempt gets is in: its timer runs out now.
+            whenTrue(&helper, [&] { return received >= 10000; }, [&] {
+                picture(&helper, QStringLiteral("download_progress"));
+                if (NodeEntry* entry = nodes().entry(m_fake.key()))
+                    QMetaObject::invokeMethod(entry, "onTransferTimeout");
+            });
+            answerNextMessage(QStringLiteral("Overwrite"));
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadProjectHelper::FAILED_PAGE); }, 10000));
+            failed = subtitleOf(helper.failedPage()->header());
+            afterBreak = contents();
+            picture(&helper, QStringLiteral("download_failed"));
+
+            m_fake.setDownloadContent(project, 2000);
+            m_fake.setDownloadAnnouncedTotal(std::nullopt);
+            m_fake.setDownloadEnds(true);
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, DownloadProjectHelper::SUCCEEDED_PAGE); }, 10000));
+            succeeded = subtitleOf(helper.succeededPage()->header());
+            // Not opened: the file is no project this program reads.
+            helper.succeededPage()->openBox()->setChecked(false);
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(question, QStringLiteral("Confirm overwrite"));
+    EXPECT_TRUE(stayedAfterCancel);
+    EXPECT_TRUE(failed.endsWith(QStringLiteral(" took too long to respond."))) << failed.toStdString();
+    EXPECT_EQ(afterBreak, QByteArray("the user's own file")) << "a broken transfer replaces nothing";
+    EXPECT_EQ(succeeded, QStringLiteral("The project was saved to %1.").arg(path));
+    EXPECT_EQ(contents(), project);
+}
+
+// Cancel while the project arrives stops the controller's transfer, closes the helper and
+// writes no file.
+TEST_F(ControllerTransfersGuiTest, CancelDuringADownloadStopsItAndWritesNothing)
+{
+    m_fake.setDownloadContent(QByteArray(20000, 'p'), 2000);
+    m_fake.setDownloadAnnouncedTotal(40000);
+    m_fake.setDownloadEnds(false);
+    const QString typed = m_dir.filePath(QStringLiteral("cancelled"));
+    bool closed = false;
+    const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
+        app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
+            ASSERT_TRUE(chooseTheFake(helper));
+            QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
+            int received = 0;
+            QObject::connect(&nodes(), &NodeController::nodeDownloadProgress, &helper,
+                             [&](const NodeKey& key, int done, int) { received = key == m_fake.key() ? done : received; });
+            whenTrue(&helper, [&] { return received >= 20000; },
+                     [&] { QTest::mouseClick(helper.cancelButton(), Qt::LeftButton); });
+            QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+            closed = waitFor([&] { return !helper.isVisible(); }, 10000);
+        });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(waitFor([&] { return !nodes().nodeInfo(m_fake.key()).hasFlag(NodeInfo::Downloading); }))
+        << "the controller's transfer was cancelled";
+    EXPECT_FALSE(QFileInfo::exists(typed + QStringLiteral(".vnproj")));
+}
+
+// "Set the clock" on the clock warning: log in, send the computer's time, wait until the
+// controller reports a new clock, then back at the start with the upload on its way.
+TEST_F(ControllerTransfersGuiTest, SettingTheClockFromTheWarningSendsTheTimeAndGoesOn)
+{
+    setClockOffset(-2 * 3600);
+    NodeWatcher watcher(&nodes());
+    watcher.setNodeKey(m_fake.key());
+    ASSERT_TRUE(waitFor([&] { return !watcher.isClockWithin(UploadProjectHelper::CLOCK_TOLERANCE_S); }, 10000));
+    int clockFrames = 0;
+    QObject::connect(&m_fake, &FakeController::frameReceived, &m_fake, [&](const QByteArray& frame) {
+        if (!NetFrame::isKind(frame, NetMessage::SET_CLOCK))
+            return;
+        ++clockFrames;
+        // The controller takes the time: its next status tells.
+        setClockOffset(0);
+    });
+    QString loginMessage;
+    QList<HelperPageId> pages;
+    std::optional<HelperPageId> afterStart;
+    runHelper([&](UploadProjectHelper& helper) {
+        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::CLOCK_PAGE));
+        CardButton* set = helper.clockPage()->button(QVariant::fromValue(SetTheClock));
+        ASSERT_NE(set, nullptr);
+        QTest::mouseClick(set, Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::LOGIN_PAGE));
+        loginMessage = subtitleOf(helper.loginPage()->header());
+        logIn(helper);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::SET_CLOCK_PAGE));
+        picture(&helper, QStringLiteral("upload_set_clock"));
+        ASSERT_TRUE(helper.setClockPage()->automaticButton()->isChecked());
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE); }, 10000));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        afterStart = helper.currentPageId();
+        if (isAt(helper, UploadProjectHelper::PROGRESS_PAGE))
+            finished(helper);
+    });
+    EXPECT_EQ(loginMessage, QStringLiteral("You must log in to set the clock."));
+    EXPECT_EQ(clockFrames, 1);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_EQ(pages.mid(0, 3), (QList<HelperPageId>{UploadProjectHelper::LOGIN_PAGE, UploadProjectHelper::SET_CLOCK_PAGE,
+                                                     UploadProjectHelper::CLOCK_WAIT_PAGE}));
+    EXPECT_EQ(afterStart, std::optional<HelperPageId>(UploadProjectHelper::PROGRESS_PAGE))
+        << "logged in already and the clock is right now";
+}
+
+// A controller known only through the remote site: the start page offers the remote road,
+// the remote-site page asks whether the controller takes the project at once, and the
+// upload file, with its header, goes through the upload queue to the object store and on
+// to the controller. The remote site and its store are fakes over TLS on loop-back with
+// certificates the test makes.
+TEST_F(ControllerTransfersGuiTest, AControllerOnlyOnTheRemoteSiteGetsTheProjectThroughTheUploadQueue)
+{
+    ASSERT_TRUE(cloud_test::certificates().isValid()) << cloud_test::certificates().error().toStdString();
+    cloud_test::CloudEnvironment env;
+    const std::shared_ptr<CloudConnection> connection = engine().cloudFacade()->connection();
+    ASSERT_TRUE(connection) << "the project has a remote-site connection";
+    connection->setOriginDomain(cloud_test::portalHost);
+    connection->setApiDomain(QLatin1String(cloud_test::serviceHost));
+    env.service.on("POST", "/authenticate", cloud_test::json(200, {{"meta", QJsonObject{{"token", "t1"}}}}));
+    env.service.on("GET", "/users/current", cloud_test::json(200, {{"data", QJsonObject{{"id", "u1"}}}}));
+    cloud_test::Outcome<Cloud::LoginState> login;
+    connection->login(QStringLiteral("ann@example.com"), QStringLiteral("secret"))->then(connection.get(), login.callback());
+    ASSERT_TRUE(waitFor([&] { return login.calls == 1; }, 10000));
+    ASSERT_EQ(login.value, Cloud::LoginState::LoggedIn) << login.error.toStdString();
+    connection->setSite(QStringLiteral("s1"), QStringLiteral("Lobby"));
+
+    QStringList log;
+    QByteArray stored;
+    env.service.on("POST", "/logical_devices/dev-9/file_uploads", [&](const net_test::ReceivedRequest&) {
+        log << QStringLiteral("targets");
+        return cloud_test::json(200, {{"data", QJsonObject{{"attributes", QJsonObject{{"files", QJsonArray{QJsonObject{
+                                          {"bucket", cloud_test::objectStoreBucket}, {"path", "site/show.vnproj"}}}}}}}}});
+    });
+    env.service.on("POST", "/logical_devices/dev-9/file_uploads/transfer", [&](const net_test::ReceivedRequest&) {
+        log << QStringLiteral("transfer");
+        return cloud_test::Answer{204, {}};
+    });
+    env.service.on("GET", "/file_uploads/sign", [](const net_test::ReceivedRequest& request) {
+        QByteArray toSign;
+        for (const auto& [key, value] : cloud_test::FakeHttpsServer::queryOf(request)) {
+            if (key == QLatin1String("to_sign"))
+                toSign = value.toUtf8();
+        }
+        const QByteArray signature =
+            korvel::test::testSignature(toSign.split('\n').value(2).left(8), "eu-west-2", "s3", toSign);
+        return cloud_test::json(200, {{"data", QJsonObject{{"attributes", QJsonObject{
+                                          {"signature", QString::fromLatin1(signature)},
+                                          {"accessKeyId", korvel::test::testAccessKeyId}}}}}});
+    });
+    env.store.on("PUT", "/site/show.vnproj", [&](const net_test::ReceivedRequest& request) {
+        log << QStringLiteral("store");
+        stored = request.body;
+        return cloud_test::Answer{200, {}, {{"ETag", "\"single\""}}};
+    });
+
+    const NodeKey remote = NodeKey::ownModel(7, QStringLiteral("REMOTE%1").arg(m_fake.key().identifier()));
+    nodes().onRemoteSiteNodeAdded(remote, 0, BuildInfo::softwareVersion(), 512,
+                                  RemoteSiteNodeRecord{"s1", "dev-9", "Entrance", 1, 0});
+    nodes().setRemoteSiteStatus(remote, 1);
+    {
+        Archive::EditContext context;
+        Archive::edit<Controller>(0)->setSerialNumber(remote.identifier(), 0);
+        UsageTracker::commitWithUsage(context);
+    }
+    engine().controllerPropertyModel()->refreshFromProject();
+
+    QList<HelperPageId> pages;
+    QString startSubtitle;
+    QString question;
+    int result = -1;
+    runFromButton<UploadProjectHelper>(ControllerPropertyModel::UploadProject, [&](UploadProjectHelper& helper) {
+        QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, UploadProjectHelper::START_PAGE) && helper.nextButton()->isEnabled(); }));
+        startSubtitle = subtitleOf(helper.startPage()->header());
+        picture(&helper, QStringLiteral("upload_start_remote"));
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(isAt(helper, UploadProjectHelper::CLOUD_PAGE));
+        picture(&helper, QStringLiteral("upload_remote_site"));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Upload Project"));
+        // The resource list of a controller without a session ends now rather than at its
+        // time-out.
+        whenTrue(&helper, [&] { return titleOf(helper.progressPage()->header()) == QStringLiteral("Requesting resources list"); },
+                 [&] {
+                     if (NodeEntry* entry = nodes().entry(remote))
+                         entry->finishResourceList();
+                 });
+        QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
+        ASSERT_TRUE(finished(helper));
+        result = helper.progressPage()->result();
+        picture(&helper, QStringLiteral("upload_remote_succeeded"));
+        QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+    }, true);
+    EXPECT_EQ(startSubtitle, QStringLiteral("The project will be uploaded to Lobby."));
+    EXPECT_EQ(pages, (QList<HelperPageId>{UploadProjectHelper::CLOUD_PAGE, UploadProjectHelper::PROGRESS_PAGE,
+                                          UploadProjectHelper::FINISH_PAGE}));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(log, (QStringList{"targets", "store", "transfer"}));
+    EXPECT_TRUE(stored.startsWith(QByteArray("Dolk\x00\x04", 6))) << "the remote road's file carries the header";
+    EXPECT_EQ(stored.mid(6, 16), Archive::databaseUuid().toRfc4122());
+    EXPECT_EQ(m_fake.uploadFrameCount(), 0) << "nothing went to the controller on the local network";
+}
+
 TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControllersProjectAndOpensIt)
 {
     // The controller holds a project file as this program saves it.
@@ -484,22 +1171,7 @@ TEST_F(ControllerTransfersGuiTest, DownloadProjectFromTheMainMenuSavesTheControl
     const bool ran = helper_gui_driver::runFromMainMenu<DownloadProjectHelper>(
         app().mainWindow()->downloadProjectAction(), [&](DownloadProjectHelper& helper) {
             QObject::connect(&helper, &HelperWidget::pageChanged, [&](HelperPageId id) { pages.append(id); });
-            QListView* list = helper.controllerPage()->list();
-            ASSERT_TRUE(waitFor([&] {
-                return list->model()->rowCount() > 0 && (list->model()->index(0, 0).flags() & Qt::ItemIsEnabled);
-            }, 10000));
-            listTitle = helper.controllerPage()->title()->text();
-            detail = DownloadProjectControllerItemDelegate::detailText(list->model()->index(0, 0));
-            picture(&helper, QStringLiteral("download_controllers"));
-            const QRect row = list->visualRect(list->model()->index(0, 0));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-            if (helper.currentPageId() == std::optional<HelperPageId>(DownloadProjectHelper::LOGIN_PAGE)) {
-                HelperLoginWidget* login = helper.loginPage()->loginWidget();
-                QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
-                QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
-                QTest::mouseClick(helper.nextButton(), Qt::LeftButton);
-            }
-            ASSERT_EQ(helper.currentPageId(), std::optional<HelperPageId>(DownloadProjectHelper::SAVE_PATH_PAGE));
+            ASSERT_TRUE(chooseTheFake(helper, &listTitle, &detail));
             QTest::keyClicks(helper.savePathPage()->pathWidget()->lineEdit(), typed);
             picture(&helper, QStringLiteral("download_save_path"));
             QTest::mouseClick(helper.nextButton(), Qt::LeftButton);

@@ -895,6 +895,9 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
             file_archive_detail::setLastError(CannotCreate, file.errorString());
             return false;
         }
+        // How far the file reaches: a sparse entry's holes count as unpacked bytes too, or
+        // a few bytes far behind a hole would make a file of any size.
+        int64_t fileEnd = 0;
         for (;;) {
             const void* block = nullptr;
             size_t size = 0;
@@ -906,14 +909,15 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 failFromHandle();
                 return false;
             }
+            const int64_t growth = offset < 0 ? 0 : std::max<int64_t>(int64_t(offset) + int64_t(size) - fileEnd, 0);
             if (offset < 0 || offset > m_state->maxUnpackedBytes
-                || unpackedBytes + int64_t(size) > m_state->maxUnpackedBytes) {
+                || unpackedBytes + growth > m_state->maxUnpackedBytes) {
                 file.close();
                 file.remove();
                 file_archive_detail::setLastError(TooLarge, translated("The archive unpacks to more than %1 bytes").arg(m_state->maxUnpackedBytes));
                 return false;
             }
-            const int64_t unpacked = unpackedBytes + int64_t(size);
+            const int64_t unpacked = unpackedBytes + growth;
             if (m_state->maxExpansion > 0 && unpacked > m_state->expansionCheckedFrom
                 && unpacked / m_state->maxExpansion > std::max<int64_t>(m_state->bytesRead, 1)) {
                 file.close();
@@ -930,7 +934,8 @@ bool FileArchive::extractEntries(const QString& folder, ProgressHandler* progres
                 file_archive_detail::setLastError(CannotCreate, file.errorString());
                 return false;
             }
-            unpackedBytes += int64_t(size);
+            unpackedBytes += growth;
+            fileEnd += growth;
         }
         file.setPermissions(file_archive_detail::permissionsOf(mode & m_state->fileMask));
         if (!file.flush()) {

@@ -1,0 +1,249 @@
+#include "helpers/download_overrides/download_overrides_helper.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+
+#include "appengine/zelvo_app_engine.h"
+#include "archive/typed_access.h"
+#include "comms/node_controller.h"
+#include "core/progress_handler.h"
+#include "helpers/commissioning/node_login_page.h"
+#include "helpers/download_project/download_project_helper.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "naming/object_names.h"
+#include "output/fixture_overrides.h"
+#include "ru_dev/commands/rdm_uid_commands.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace download_overrides_helper_detail {
+
+constexpr uint8_t CONTROLLER_MODEL = 7;
+
+void plainHeader(ZelvoHeaderLabel* header)
+{
+    header->titleLabel()->setTextFormat(Qt::PlainText);
+    header->subtitleLabel()->setTextFormat(Qt::PlainText);
+}
+
+} // namespace download_overrides_helper_detail
+
+// --- LombaOverrideDatabaseStorage -----------------------------------------------------------
+
+LombaOverrideDatabaseStorage::LombaOverrideDatabaseStorage(ZelvoAppEngine& engine) : m_engine(engine) {}
+
+bool LombaOverrideDatabaseStorage::apply()
+{
+    const auto overrides = Archive::get<FixtureOverrides>(FixtureOverrides::OBJECT_ID, databaseId());
+    if (overrides && m_engine.undoManager()) {
+        // A command that finds nothing to take over is not kept: no empty undo step.
+        m_engine.undoManager()->push(new ApplyRdmUidOverridesCommand(*overrides));
+    }
+    return true;
+}
+
+// --- RemoteArchiveOverrides -----------------------------------------------------------------
+
+RemoteArchiveOverrides::RemoteArchiveOverrides(ZelvoAppEngine& engine, const QString& identifier, QObject* parent)
+    : QObject(parent), m_controller(*engine.nodeController()), m_watcher(&m_controller), m_storage(engine)
+{
+    m_watcher.setNodeKey(NodeKey::ownModel(download_overrides_helper_detail::CONTROLLER_MODEL, identifier));
+}
+
+RemoteArchiveOverrides::~RemoteArchiveOverrides() = default;
+
+int RemoteArchiveOverrides::codeOf(int transferResult)
+{
+    return transferResult == NodeController::TransferCancelled ? 2 : DownloadProjectHelperModel::codeOf(transferResult);
+}
+
+void RemoteArchiveOverrides::download(ProgressHandler& handler)
+{
+    m_result.reset();
+    const NodeKey key = m_watcher.nodeKey();
+    if (m_controller.nodeInfo(key).flags & (NodeInfo::Uploading | NodeInfo::Downloading)) {
+        m_result = 6;
+        return;
+    }
+    handler.setText(tr("Downloading overrides"));
+    handler.beginIndeterminateStage(0);
+    QEventLoop loop;
+    ProgressHandler* progress = &handler;
+    const auto onProgress = connect(&m_controller, &NodeController::nodeDownloadProgress, this,
+                                    [key, progress](const NodeKey& from, int done, int) {
+                                        if (from != key)
+                                            return;
+                                        progress->setPosition(uint64_t(std::max(done, 0)));
+                                        progress->setDetailText(tr("Received %1").arg(
+                                            ObjectNames::byteSizeText(uint64_t(std::max(done, 0)))));
+                                        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers, 10);
+                                    });
+    const auto onResult = connect(&m_controller, &NodeController::nodeDownloadResult, this,
+                                  [this, key, progress, &loop](const NodeKey& from, int result) {
+                                      if (from != key)
+                                          return;
+                                      progress->endStage();
+                                      m_result = codeOf(result);
+                                      loop.quit();
+                                  });
+    // A retry writes into the same file: nothing of an earlier attempt may stay behind.
+    const QSharedPointer<QFile> file = m_storage.downloadFile();
+    const bool emptied = file && file->isOpen() && file->resize(0) && file->seek(0);
+    if (emptied && m_controller.downloadOverrideDatabase(key, file)) {
+        if (!m_result)
+            loop.exec();
+    } else {
+        handler.endStage();
+        m_result = 1;
+    }
+    disconnect(onProgress);
+    disconnect(onResult);
+}
+
+bool RemoteArchiveOverrides::apply()
+{
+    if (!succeeded() || !m_storage.load())
+        return false;
+    m_controller.markOverridesApplied(m_watcher.nodeKey());
+    return true;
+}
+
+// --- Pages ------------------------------------------------------------------------------------
+
+DownloadAndApplyOverridesStartPage::DownloadAndApplyOverridesStartPage(HelperWidget* helper, NodeWatcher& watcher)
+    : HelperInfoPage(helper), m_watcher(watcher)
+{
+    setObjectName(QStringLiteral("downloadAndApplyOverridesStartPage"));
+    download_overrides_helper_detail::plainHeader(header());
+    connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] {
+        updateTexts();
+        emit validityChanged();
+    });
+}
+
+bool DownloadAndApplyOverridesStartPage::isValid() const
+{
+    return m_watcher.isOnLocalNetwork();
+}
+
+void DownloadAndApplyOverridesStartPage::updateTexts()
+{
+    setTitle(isValid() ? tr("The overrides are ready to be downloaded") : tr("The overrides cannot be downloaded"));
+    if (m_watcher.nodeKey().identifier().isEmpty())
+        setSubtitle(tr("There is no %1 assigned to the project.").arg(m_watcher.typeName()));
+    else if (m_watcher.isFound())
+        setSubtitle(tr("Press Download to download the overrides from %1.").arg(m_watcher.displayName()));
+    else
+        setSubtitle(tr("%1 is not online.").arg(m_watcher.displayName()));
+}
+
+void DownloadAndApplyOverridesStartPage::retranslateUi()
+{
+    setNextButtonText(tr("Download"));
+    updateTexts();
+    emit validityChanged();
+}
+
+DownloadOverridesFailedPage::DownloadOverridesFailedPage(HelperWidget* helper, RemoteArchiveOverrides& overrides)
+    : HelperInfoPage(helper), m_overrides(overrides)
+{
+    setObjectName(QStringLiteral("downloadOverridesFailedPage"));
+    download_overrides_helper_detail::plainHeader(header());
+}
+
+QString DownloadOverridesFailedPage::subtitleFor(const std::optional<int>& result, const QString& name)
+{
+    // The same texts as a failed project download; no file of the user's is written here.
+    return DownloadProjectFailedPage::subtitleFor(result == 4 ? std::optional<int>(7) : result, name);
+}
+
+void DownloadOverridesFailedPage::pageEntered()
+{
+    retranslateUi();
+}
+
+void DownloadOverridesFailedPage::retranslateUi()
+{
+    setTitle(tr("The download failed."));
+    setSubtitle(subtitleFor(m_overrides.result(), m_overrides.watcher().displayName()));
+    setNextButtonText(tr("Retry"));
+}
+
+ApplyOverridesPage::ApplyOverridesPage(HelperWidget* helper, RemoteArchiveOverrides& overrides)
+    : HelperInfoPage(helper), m_overrides(overrides)
+{
+    setObjectName(QStringLiteral("applyOverridesPage"));
+    download_overrides_helper_detail::plainHeader(header());
+}
+
+bool ApplyOverridesPage::pageLeft(HelperLeaveReason reason)
+{
+    if (reason == HelperLeaveReason::Cancel)
+        return true;
+    if (reason != HelperLeaveReason::Finish)
+        return false;
+    if (m_overrides.apply())
+        return true;
+    showMessage(tr("The overrides failed to apply to the project."), QString(), tr("Ok"));
+    return false;
+}
+
+void ApplyOverridesPage::retranslateUi()
+{
+    setTitle(tr("The download is complete"));
+    setSubtitle(tr("Press Apply overrides to apply them to the project."));
+    setFinishButtonText(tr("Apply overrides"));
+}
+
+// --- DownloadAndApplyOverridesHelper --------------------------------------------------------
+
+DownloadAndApplyOverridesHelper::DownloadAndApplyOverridesHelper(ZelvoAppEngine& engine, const QString& identifier,
+                                                                 QWidget* parent)
+    : HelperWidget(parent), m_overrides(new RemoteArchiveOverrides(engine, identifier, this))
+{
+    setObjectName(QStringLiteral("downloadAndApplyOverridesHelper"));
+    m_start = new DownloadAndApplyOverridesStartPage(this, m_overrides->watcher());
+    m_start->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(START_PAGE, m_start);
+
+    m_login = new NodeLoginPage(this, engine.nodeController());
+    m_login->watcher()->setNodeKey(m_overrides->watcher().nodeKey());
+    m_login->setButtonMask(HelperNavigation::Back | HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(LOGIN_PAGE, m_login);
+    connect(m_login, &NodeLoginPage::authenticated, this, [this] { showPage(PROGRESS_PAGE); });
+
+    m_progress = new HelperProgressPage(this);
+    m_progress->setObjectName(QStringLiteral("downloadOverridesProgressPage"));
+    download_overrides_helper_detail::plainHeader(m_progress->header());
+    m_progress->setButtonMask(HelperNavigationMask(HelperNavigation::Cancel));
+    m_progress->task = [this](ProgressHandler& handler) { m_overrides->download(handler); };
+    addPage(PROGRESS_PAGE, m_progress);
+    connect(m_progress, &HelperProgressPage::complete, this, [this] { nextPage(PROGRESS_PAGE); });
+
+    m_failed = new DownloadOverridesFailedPage(this, *m_overrides);
+    m_failed->setButtonMask(HelperNavigation::Next | HelperNavigation::Cancel);
+    addPage(FAILED_PAGE, m_failed);
+
+    m_apply = new ApplyOverridesPage(this, *m_overrides);
+    m_apply->setButtonMask(HelperNavigation::Finish | HelperNavigation::Cancel);
+    addPage(APPLY_PAGE, m_apply);
+}
+
+DownloadAndApplyOverridesHelper::~DownloadAndApplyOverridesHelper() = default;
+
+void DownloadAndApplyOverridesHelper::nextPage(HelperPageId id)
+{
+    switch (id) {
+    case START_PAGE: showPage(m_overrides->watcher().isAuthenticated() ? PROGRESS_PAGE : LOGIN_PAGE); break;
+    case PROGRESS_PAGE: showPage(m_overrides->succeeded() ? APPLY_PAGE : FAILED_PAGE); break;
+    case FAILED_PAGE: backToPage(PROGRESS_PAGE) || showPage(PROGRESS_PAGE); break;
+    default: break;
+    }
+}
+
+void DownloadAndApplyOverridesHelper::retranslateUi()
+{
+    setTitle(tr("Download And Apply Overrides"));
+    m_login->setMessage(tr("You must log in to download the overrides."));
+    HelperWidget::retranslateUi();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <optional>
+
+#include <QtCore/QObject>
+
+#include "comms/node_watcher.h"
+#include "comms/override_database_storage.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/util/helper/helper_widget.h"
+
+class NodeController;
+class NodeLoginPage;
+class ProgressHandler;
+class ZelvoAppEngine;
+
+// The override database of a controller, once downloaded: its FixtureOverrides object
+// becomes one undoable step of the open project.
+class LombaOverrideDatabaseStorage : public OverrideDatabaseStorage
+{
+public:
+    explicit LombaOverrideDatabaseStorage(ZelvoAppEngine& engine);
+
+protected:
+    // True also when the database holds no FixtureOverrides, which applies nothing.
+    bool apply() override;
+
+private:
+    ZelvoAppEngine& m_engine;
+};
+
+// Downloads the override database of the project's controller and applies it. The result
+// of the last download uses the codes of the download helper: 0 success, 1 not started,
+// 2 cancelled, 3 timed out, 4 write error, 5 connection error, 6 error at the controller,
+// 7 other.
+class RemoteArchiveOverrides : public QObject
+{
+    Q_OBJECT
+
+public:
+    RemoteArchiveOverrides(ZelvoAppEngine& engine, const QString& identifier, QObject* parent = nullptr);
+    ~RemoteArchiveOverrides() override;
+
+    // The progress page's task: waits for the controller's result, also when the page was
+    // left meanwhile.
+    void download(ProgressHandler& handler);
+    bool succeeded() const { return m_result == 0; }
+    // Unpacks and applies the download, then tells the controller table this controller's
+    // overrides are applied; false, with nothing changed or marked, on any failure.
+    bool apply();
+
+    NodeWatcher& watcher() { return m_watcher; }
+    const std::optional<int>& result() const { return m_result; }
+    LombaOverrideDatabaseStorage& storage() { return m_storage; }
+
+    static int codeOf(int transferResult);
+
+private:
+    NodeController& m_controller;
+    NodeWatcher m_watcher;
+    LombaOverrideDatabaseStorage m_storage;
+    std::optional<int> m_result;
+};
+
+class DownloadAndApplyOverridesStartPage : public HelperInfoPage
+{
+    Q_OBJECT
+
+public:
+    DownloadAndApplyOverridesStartPage(HelperWidget* helper, NodeWatcher& watcher);
+
+    bool isValid() const override;
+    void retranslateUi() override;
+
+private:
+    void updateTexts();
+
+    NodeWatcher& m_watcher;
+};
+
+class DownloadOverridesFailedPage : public HelperInfoPage
+{
+    Q_OBJECT
+
+public:
+    DownloadOverridesFailedPage(HelperWidget* helper, RemoteArchiveOverrides& overrides);
+
+    static QString subtitleFor(const std::optional<int>& result, const QString& name);
+    void pageEntered() override;
+    void retranslateUi() override;
+
+private:
+    RemoteArchiveOverrides& m_overrides;
+};
+
+class ApplyOverridesPage : public HelperInfoPage
+{
+    Q_OBJECT
+
+public:
+    ApplyOverridesPage(HelperWidget* helper, RemoteArchiveOverrides& overrides);
+
+    bool pageLeft(HelperLeaveReason reason) override;
+    void retranslateUi() override;
+
+private:
+    RemoteArchiveOverrides& m_overrides;
+};
+
+// Fetches the RDM UIDs the project's controller learned on site and applies them to the
+// open project as one step of its undo history.
+class DownloadAndApplyOverridesHelper : public HelperWidget
+{
+    Q_OBJECT
+
+public:
+    enum PageId
+    {
+        START_PAGE = 0,
+        LOGIN_PAGE = 1,
+        PROGRESS_PAGE = 2,
+        FAILED_PAGE = 3,
+        APPLY_PAGE = 4,
+    };
+
+    DownloadAndApplyOverridesHelper(ZelvoAppEngine& engine, const QString& identifier, QWidget* parent = nullptr);
+    ~DownloadAndApplyOverridesHelper() override;
+
+    void nextPage(HelperPageId id) override;
+    void retranslateUi() override;
+
+    RemoteArchiveOverrides& overrides() { return *m_overrides; }
+    DownloadAndApplyOverridesStartPage* startPage() const { return m_start; }
+    NodeLoginPage* loginPage() const { return m_login; }
+    HelperProgressPage* progressPage() const { return m_progress; }
+    DownloadOverridesFailedPage* failedPage() const { return m_failed; }
+    ApplyOverridesPage* applyPage() const { return m_apply; }
+
+private:
+    RemoteArchiveOverrides* m_overrides;
+    DownloadAndApplyOverridesStartPage* m_start;
+    NodeLoginPage* m_login;
+    HelperProgressPage* m_progress;
+    DownloadOverridesFailedPage* m_failed;
+    ApplyOverridesPage* m_apply;
+};
