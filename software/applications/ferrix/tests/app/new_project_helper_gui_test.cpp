@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -417,12 +419,33 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
     ASSERT_TRUE(cloud_test::certificates().isValid());
     // The library the application made knows the fake service's portal only while the
     // service's addresses are set, and forgets it again after.
+    // The cached list names one more portal, whose service is no host of this installation.
     struct Portals
     {
         OnlineCloudProviderLibrary& library;
-        ~Portals() { library.load(); }
+        QByteArray kept = readCache();
+        QByteArray readCache() const
+        {
+            QFile file(library.cacheFilePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        void writeCache(const QByteArray& bytes) const
+        {
+            QFile file(library.cacheFilePath());
+            if (bytes.isEmpty())
+                file.remove();
+            else if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        ~Portals()
+        {
+            writeCache(kept);
+            library.load();
+        }
     } portals{*app().engine()->cloudProviderLibrary()};
     cloud_test::CloudEnvironment env;
+    QDir().mkpath(QFileInfo(portals.library.cacheFilePath()).absolutePath());
+    portals.writeCache(R"([{"origin": "odd.portal.test", "apiDomain": "stranger.test", "name": "Odd Portal"}])");
     portals.library.load();
     env.service.on("POST", "/authenticate",
                    cloud_test::json(200, {{"meta", QJsonObject{{"token", "first"}, {"two_factor_status", "active"}}}}));
@@ -451,7 +474,12 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
         picture(QStringLiteral("new_project_remote_site"));
         click(module.configurePage()->connectCard());
         ASSERT_TRUE(isAt(helper, module.portalPage()));
+        replaceText(module.portalPage()->originEdit(), QStringLiteral("odd.portal.test"));
+        EXPECT_TRUE(module.portalPage()->refusalLabel()->isVisible());
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        picture(QStringLiteral("new_project_remote_portal_refused"));
         replaceText(module.portalPage()->originEdit(), QLatin1String(cloud_test::portalHost));
+        EXPECT_FALSE(module.portalPage()->refusalLabel()->isVisible());
         picture(QStringLiteral("new_project_remote_portal"));
         QTest::keyClick(module.portalPage()->originEdit(), Qt::Key_Return);
         ASSERT_TRUE(isAt(helper, module.loginPage()));
