@@ -70,6 +70,8 @@ using namespace new_project_helper_detail;
 NewProjectHelper::NewProjectHelper(ZelvoAppEngine& engine, QWidget* parent) : HelperWidget(parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("newProjectHelper"));
+    // Five checkpoints beside the page: the device cards and the canvas form need the room.
+    setSizeFactor(0.7);
     engine.flavour().initialiseGuiFeatures(m_features);
     if (m_features.state(REMOTE_SITE_FEATURE) != GuiFeatures::Disabled)
         m_cloudConnection = shareCloudConnection(std::make_unique<CloudConnection>());
