@@ -50,6 +50,7 @@
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
+#include "loopback_controller_table.h"
 #include "output/controller.h"
 #include "project/project_file_header.h"
 #include "project/project_provenance.h"
@@ -84,18 +85,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
+    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
 }
 
 void picture(QWidget* helper, const QString& name)

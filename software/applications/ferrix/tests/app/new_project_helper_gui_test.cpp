@@ -54,6 +54,7 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/input/search_field.h"
 #include "loopback_comms.h"
+#include "loopback_controller_table.h"
 #include "models/cloud_site_model.h"
 #include "output/controller.h"
 #include "output/fixture_model.h"
@@ -70,6 +71,7 @@
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/util/helper/helper_pages.h"
 #include "widgets/zelvo_segmented_control.h"
+#include "fixture_library/fixture_library.h"
 
 namespace new_project_helper_gui_test {
 namespace {
@@ -84,18 +86,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
+    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
 }
 
 void replaceText(QWidget* edit, const QString& text)
@@ -380,6 +371,29 @@ TEST_F(NewProjectHelperGuiTest, WalkThroughEveryPageMakesTheProjectThatSavesAndO
     ASSERT_FALSE(app().project());
     ASSERT_TRUE(app().onOpenRecentProject(projectFile()));
     expectProject(chosen, "opened again");
+}
+
+// 64 fixture types are the most a project holds; a key the library cannot name counts as a
+// type and brings no function, and the generic types bring none the project lacks.
+TEST(NewProjectCapacity, PersonalitiesAndFunctionsAreCountedAgainstTheirLimits)
+{
+    const FixtureLibrary* library = app().engine()->fixtureLibrary();
+    ASSERT_NE(library, nullptr);
+    const auto unknownKeys = [](int count) {
+        std::vector<GlobalFixtureModelKey> keys;
+        for (int i = 0; i < count; ++i)
+            keys.emplace_back(FixtureModelKey(FixtureModelKey::CUSTOM_MANUFACTURER, uint32_t(60000 + i), 0));
+        return keys;
+    };
+    EXPECT_EQ(Helper::exceededLimits({}, library), 0);
+    EXPECT_EQ(Helper::exceededLimits(unknownKeys(64), library), 0) << "64 pass";
+    EXPECT_EQ(Helper::exceededLimits(unknownKeys(65), library), 1) << "65 personalities";
+    EXPECT_EQ(Helper::exceededLimits(unknownKeys(65), nullptr), 1) << "no library: types still count";
+    EXPECT_EQ(Helper::exceededLimits({GlobalFixtureModelKey{FixtureModelKey(0, 901, 0)},
+                                      GlobalFixtureModelKey{FixtureModelKey(0, 902, 0)}},
+                                     library),
+              0)
+        << "RGB and RGBW use the project's own functions";
 }
 
 // Cancel on an image step goes back without closing; Cancel elsewhere ends New with no
