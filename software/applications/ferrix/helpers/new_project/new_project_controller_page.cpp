@@ -1,11 +1,19 @@
 #include "helpers/new_project/new_project_controller_page.h"
 
+#include <QtWidgets/QSizePolicy>
+
 #include "models/discovered_devices_model.h"
+#include "widgets/util/helper/card_widgets.h"
 
 NewProjectControllerPage::NewProjectControllerPage(HelperWidget* helper, ZelvoAppEngine& engine)
     : DiscoveredControllerHelperPage(helper, engine)
 {
     setObjectName(QStringLiteral("newProjectControllerPage"));
+    // The remote-site card takes the page's width, however long its text: the helper sits
+    // beside five checkpoints, and the card must not make the page scroll sideways.
+    QSizePolicy policy = cloudButton()->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    cloudButton()->setSizePolicy(policy);
 }
 
 NewProjectControllerPage::~NewProjectControllerPage() = default;
