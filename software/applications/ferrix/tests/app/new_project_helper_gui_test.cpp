@@ -478,8 +478,21 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
         for (int step = 0; step < 3; ++step)
             click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+        // A city chosen, then Back to the menu and "Skip this": the project has no location.
+        auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
+        click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
+        auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
+        QTest::keyClicks(cities->searchField(), QStringLiteral("lond"));
+        QTest::keyClick(cities->searchField(), Qt::Key_Down);
+        QTest::keyClick(cities->searchField(), Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, Helper::LocationPropertiesPage));
+        ASSERT_FALSE(helper.locationModel()->location() == LocationData());
+        for (int step = 0; step < 3 && !isAt(helper, Helper::LocationMenuPage); ++step)
+            click(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
         click(helper.nextButton());
         ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        EXPECT_TRUE(helper.locationModel()->location() == LocationData()) << "Skip this clears it";
         EXPECT_TRUE(helper.controllerPage()->cloudBox()->isVisible());
         click(helper.controllerPage()->cloudButton());
 
@@ -562,6 +575,7 @@ TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
         const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
         ASSERT_TRUE(properties);
         EXPECT_EQ(properties->profile().name, QStringLiteral("Remote"));
+        EXPECT_TRUE(properties->location == LocationData()) << "no location";
         EXPECT_EQ(properties->cloudSiteId, QStringLiteral("s2"));
         EXPECT_EQ(properties->cloudSiteName, QStringLiteral("Site 10"));
         EXPECT_EQ(properties->cloudApiDomain, QLatin1String(cloud_test::serviceHost));
