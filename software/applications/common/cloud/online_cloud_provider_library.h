@@ -56,9 +56,11 @@ public:
     const QString& cacheFilePath() const { return m_cacheFilePath; }
     // Whether the start-up download is still under way.
     bool isDownloading() const { return !m_download.isNull(); }
+    // Reads the cached list and the installation's own portals again, as after a download:
+    // for when the installation's service addresses changed since the library was made.
+    void load();
 
 private:
-    void load();
     void onDownloadFinished(QNetworkReply* reply);
     const CloudProvider* find(const QString& origin) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QIODevice;
 class ZelvoAppEngine;
 class ZelvoCommandLineArguments;
 class ZelvoGui;
+class ZelvoProjectInitialiser;
 struct ProjectFileHeader;
 struct SaveRequest;
 
@@ -118,7 +120,16 @@ public:
     std::unique_ptr<ProgressHandler> createProgressHandler() override;
     QString uiText(int kind) const override;
     const QString& projectFileExtension() const override;
+    // The new-project helper's choices (null on Cancel, which stops New), or the runner's.
     ArchiveProjectInitialiser* createProjectInitialiser() override;
+    // What New asks for the new project's choices instead of the helper; empty: the helper.
+    // Tests that only need some new project set defaultProjectInitialiser.
+    using NewProjectRunner = std::function<std::unique_ptr<ZelvoProjectInitialiser>()>;
+    void setNewProjectRunner(NewProjectRunner runner) { m_newProjectRunner = std::move(runner); }
+    // Runs the new-project helper over the main window; null when the user cancelled.
+    std::unique_ptr<ZelvoProjectInitialiser> runNewProjectHelper();
+    // The choices of a project made without the helper: the defaults, with a new controller.
+    static std::unique_ptr<ZelvoProjectInitialiser> defaultProjectInitialiser();
     ArchiveProject* createProject(bool forFile) override;
     Archive::LoadParameters makeArchiveDescriptor(const QString& workingFolder, bool existing) override;
     Archive::DatabaseId createDatabase() override;
@@ -178,6 +189,7 @@ private:
     QTranslator m_translator;
     QPointer<QWidget> m_wheelTarget;
     int m_wheelDepth = 0;
+    NewProjectRunner m_newProjectRunner;
 };
 
 template <class T>

@@ -21,6 +21,7 @@
 #include "dali/dali_integration_settings.h"
 #include "fixture_library/fixture_library.h"
 #include "framebuilding/timeline_builder.h"
+#include "helpers/new_project/new_project_helper.h"
 #include "integrations/ethernet_output_integration_settings.h"
 #include "integrations/mqtt_integration_settings.h"
 #include "integrations/simple_ethernet_api_settings.h"
@@ -38,9 +39,6 @@
 #include "view_states/project_view_states.h"
 
 namespace {
-
-// The patch capacity of the controller of a project made without the wizard.
-constexpr uint32_t NEW_CONTROLLER_INTERFACE_TYPE = 512;
 
 ZelvoProject* zelvoProjectOf(const KorvelApp& app)
 {
@@ -114,12 +112,27 @@ const QString& ZelvoApp::projectFileExtension() const
     return extension;
 }
 
-// Until the new-project wizard exists, New starts from the initialiser's defaults with a
-// controller that can patch one universe's worth of channels, as a new controller has.
 ArchiveProjectInitialiser* ZelvoApp::createProjectInitialiser()
 {
-    auto* initialiser = new ZelvoProjectInitialiser();
-    initialiser->controllerInterfaceType = NEW_CONTROLLER_INTERFACE_TYPE;
+    return (m_newProjectRunner ? m_newProjectRunner() : runNewProjectHelper()).release();
+}
+
+std::unique_ptr<ZelvoProjectInitialiser> ZelvoApp::runNewProjectHelper()
+{
+    if (!m_engine)
+        return defaultProjectInitialiser();
+    // No parent: the helper lies over the main window, which exists before any project.
+    NewProjectHelper helper(*m_engine, nullptr);
+    if (helper.exec() == 0)
+        return nullptr;
+    return std::unique_ptr<ZelvoProjectInitialiser>(helper.projectInitialiser());
+}
+
+std::unique_ptr<ZelvoProjectInitialiser> ZelvoApp::defaultProjectInitialiser()
+{
+    auto initialiser = std::make_unique<ZelvoProjectInitialiser>();
+    // One universe's worth of channels, as a new controller has.
+    initialiser->controllerInterfaceType = ZelvoProjectInitialiser::NEW_CONTROLLER_INTERFACE_TYPE;
     return initialiser;
 }
 

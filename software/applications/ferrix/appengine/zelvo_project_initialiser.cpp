@@ -1,5 +1,6 @@
 #include "appengine/zelvo_project_initialiser.h"
 
+#include <QtCore/QFileInfo>
 #include <QtGui/QColor>
 #include <QtGui/QPolygonF>
 
@@ -21,8 +22,10 @@
 #include "output/pixel_matrix.h"
 #include "output/universe.h"
 #include "project/gui_features.h"
+#include "project/pellix_project_resource_manager.h"
 #include "project/project_defaults.h"
 #include "project/project_properties.h"
+#include "ru_dev/operations/background_operations.h"
 #include "ru_dev/operations/fixture_type_operations.h"
 #include "scenes/scene.h"
 #include "scenes/static_scene.h"
@@ -204,9 +207,21 @@ void NewProjectBuilder::createLayout(Archive::ObjectId spaceId, const LayoutProp
 void NewProjectBuilder::addBackgroundElements(LayoutProperties& layoutProperties,
                                               const std::vector<BackgroundElement>& backgroundElements)
 {
-    for (const BackgroundElement& description : backgroundElements)
-        layoutProperties.backgroundElements.push_back(
-            new_project_detail::addNew(new BackgroundElement(description), m_databaseId));
+    // The files were picked by the user for this project: they are imported into its
+    // resource table, as an image added on the canvas is, so the new project shows them
+    // at once and its first save copies them in. A path named by a stored project alone
+    // is never followed.
+    auto resources =
+        Archive::edit<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID, m_databaseId);
+    for (const BackgroundElement& description : backgroundElements) {
+        auto* element = new BackgroundElement(description);
+        const QFileInfo file(description.name());
+        if (resources && file.isFile() && file.isReadable()) {
+            element->setImageUuid(QUuid());
+            PellixOperations::attachBackgroundImage(*element, resources.get());
+        }
+        layoutProperties.backgroundElements.push_back(new_project_detail::addNew(element, m_databaseId));
+    }
 }
 
 void NewProjectBuilder::applyCloudConnection(const CloudConnection& connection)

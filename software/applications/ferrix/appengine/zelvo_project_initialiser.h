@@ -29,6 +29,10 @@ class ZelvoPreferences;
 class ZelvoProjectInitialiser : public PellixProjectInitialiser
 {
 public:
+    // The patch capacity of a new controller, for a project made for no controller or for
+    // one the controller table does not know.
+    static constexpr uint32_t NEW_CONTROLLER_INTERFACE_TYPE = 512;
+
     // A new random project UUID, no length unit and the layout defaults below.
     ZelvoProjectInitialiser();
 

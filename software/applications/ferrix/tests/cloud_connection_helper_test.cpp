@@ -19,6 +19,7 @@
 #include "models/cloud_site_model.h"
 #include "widgets/cloud_two_factor_authentication_widget.h"
 #include "widgets/password_edit_widget.h"
+#include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
 #include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/util/helper/helper_widget.h"
@@ -277,8 +278,12 @@ TEST_F(CloudConnectionHelperTest, APortalWhoseServiceIsOffTheAllowListIsRefusedB
         EXPECT_EQ(module->portalPage()->isValid(), row.valid) << row.origin.toStdString();
         EXPECT_EQ(helper->nextButton()->isEnabled(), row.valid) << row.origin.toStdString();
         EXPECT_EQ(module->portalPage()->refusalLabel()->isVisible(), row.refused) << row.origin.toStdString();
-        if (row.refused)
+        if (row.refused) {
+            EXPECT_EQ(module->portalPage()->refusalLabel()->palette().color(QPalette::Active, QPalette::WindowText),
+                      ZelvoStyle::colour(QPalette::Active, ZelvoStyle::Negative))
+                << "in the error colour";
             picture(QStringLiteral("cloud_portal_refused"));
+        }
     }
     typeInto(module->portalPage()->originEdit(), QStringLiteral("odd.portal.test"));
     QTest::keyClick(module->portalPage()->originEdit(), Qt::Key_Return);

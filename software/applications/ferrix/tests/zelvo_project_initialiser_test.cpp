@@ -7,6 +7,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 #include <QtGui/QPolygonF>
 
 #include "appengine/brevan_flavour_definition.h"
@@ -34,6 +35,7 @@
 #include "output/universe.h"
 #include "project/application_folders.h"
 #include "project/gui_features.h"
+#include "project/pellix_project_resource_manager.h"
 #include "project/project_defaults.h"
 #include "project/project_properties.h"
 #include "ru_dev/operations/fixture_type_operations.h"
@@ -352,6 +354,40 @@ TEST_F(InitialiserTest, TheOffSceneFadesByThePreferenceInTensOfMilliseconds)
     const auto scenes = database.all<Scene>();
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(database.get<StaticScene>(Archive::ObjectId(scenes[0]->contentId))->look.fadeTime(), 200u);
+}
+
+// An image the user picked for the new project is imported, so the project shows it before
+// it is ever saved; two elements of one file share its resource, and a file that cannot be
+// read is never taken in.
+TEST_F(InitialiserTest, BackgroundImagesPickedForTheProjectAreImported)
+{
+    const QString path = scratch.filePath(QStringLiteral("plan.png"));
+    QImage image(QSize(40, 30), QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path));
+    const QUuid given(QStringLiteral("{11111111-2222-4333-8444-555555555555}"));
+    ZelvoProjectInitialiser initialiser;
+    initialiser.backgroundElements.emplace_back(given, path, 2.0, QPointF(10, 20), QRectF(), 0);
+    initialiser.backgroundElements.emplace_back(given, path, 1.0, QPointF(), QRectF(), 0);
+    initialiser.backgroundElements.emplace_back(QUuid(), scratch.filePath(QStringLiteral("gone.png")), 1.0, QPointF(),
+                                               QRectF(), 0);
+    NewDatabase database;
+    database.populate(initialiser, OrvaneFlavourDefinition(), library.get());
+
+    const auto layout = database.get<Layout>(0);
+    ASSERT_EQ(layout->properties().backgroundElements.size(), 3u);
+    const auto first = database.get<BackgroundElement>(layout->properties().backgroundElements[0]);
+    const auto second = database.get<BackgroundElement>(layout->properties().backgroundElements[1]);
+    const auto missing = database.get<BackgroundElement>(layout->properties().backgroundElements[2]);
+    const auto resources =
+        database.get<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID);
+    ASSERT_TRUE(first && second && missing && resources);
+    EXPECT_FALSE(first->imageUuid().isNull());
+    EXPECT_EQ(second->imageUuid(), first->imageUuid()) << "one file, one resource";
+    EXPECT_EQ(resources->resolvedPath(first->imageUuid()), path);
+    EXPECT_EQ(first->scale(), 2.0);
+    EXPECT_EQ(first->position(), QPointF(10, 20));
+    EXPECT_TRUE(resources->resolvedPath(missing->imageUuid()).isEmpty());
 }
 
 TEST_F(InitialiserTest, TheCloudConnectionIsStoredAsACopy)

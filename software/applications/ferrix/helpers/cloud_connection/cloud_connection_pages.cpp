@@ -88,6 +88,7 @@ SelectCloudPortalPage::SelectCloudPortalPage(HelperWidget* helper, CloudConnecti
     m_refusalLabel->setObjectName(QStringLiteral("errorLabel"));
     m_refusalLabel->setProperty("error", true);
     m_refusalLabel->hide();
+    updateIcons();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_titleLabel);
@@ -115,6 +116,11 @@ void SelectCloudPortalPage::retranslateUi()
     m_titleLabel->setText(tr("Select a Portal"));
     m_descriptionLabel->setText(tr("Enter the domain name of the Portal"));
     updateRefusal();
+}
+
+void SelectCloudPortalPage::updateIcons()
+{
+    m_refusalLabel->setPalette(negativeTextPalette(palette()));
 }
 
 void SelectCloudPortalPage::updateRefusal()

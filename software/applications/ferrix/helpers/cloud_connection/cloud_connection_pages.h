@@ -63,6 +63,8 @@ public:
     bool isValid() const override;
     void pageEntered() override;
     bool pageLeft(HelperLeaveReason reason) override;
+    // The refusal in the theme's error colour, again on every change of theme.
+    void updateIcons() override;
 
     QLineEdit* originEdit() const { return m_originEdit; }
     QLabel* refusalLabel() const { return m_refusalLabel; }

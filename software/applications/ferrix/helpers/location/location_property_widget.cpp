@@ -22,6 +22,10 @@ LocationPropertyWidget::LocationPropertyWidget(ZelvoAppEngine* engine, QWidget* 
     m_latitude->setObjectName(QStringLiteral("latitudeEdit"));
     m_longitude->setObjectName(QStringLiteral("longitudeEdit"));
     m_timeZone->setObjectName(QStringLiteral("timeZoneCombo"));
+    // The zone names are long: the field takes the width it is given, not the longest
+    // name's, and the list still shows each name whole.
+    m_timeZone->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_timeZone->setMinimumContentsLength(20);
     if (engine && engine->timeZoneModel())
         m_timeZone->setModel(engine->timeZoneModel());
     for (QLabel* label : {m_latitudeLabel, m_longitudeLabel, m_dstStartText, m_dstEndText})

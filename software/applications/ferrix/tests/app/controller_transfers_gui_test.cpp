@@ -67,6 +67,7 @@
 #include "stream/version_exception.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "loopback_controller_table.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_overrides.h"
@@ -103,18 +104,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
+    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
 }
 
 void picture(QWidget* helper, const QString& name)

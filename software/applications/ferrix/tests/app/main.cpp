@@ -6,6 +6,7 @@
 #include "appengine/zelvo_app_engine.h"
 #include "interface/interface_constants.h"
 #include "appengine/zelvo_app.h"
+#include "appengine/zelvo_project_initialiser.h"
 #include "os/crash/crash_client.h"
 #include "lx_engine_registration.h"
 #include "lx_objects_registration.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
     registerCompiledResources();
     int appArgc = 1;
     ZelvoApp app(appArgc, argv);
+    // Tests that only need a new project get one without the new-project helper; those of
+    // the helper run it themselves.
+    app.setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
     registerDebugOutputLogSink();
     registerKorvelCoreTypes();
     registerLxObjectsTypes();

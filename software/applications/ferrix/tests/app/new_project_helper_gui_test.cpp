@@ -1,0 +1,596 @@
+// "New Project..." in the main menu of the offscreen main window runs the new-project helper:
+// profile, fixture types, canvas with one background image, location and the stand-in
+// controller on loop-back, then the project made from them, saved and opened again; Cancel
+// makes nothing; the remote-site pages against the fake service over TLS on loop-back.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTextEdit>
+
+#include "../../../common/tests/cloud_test_support.h"
+#include "../controller_comms_test_settings.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_project_initialiser.h"
+#include "archive/typed_access.h"
+#include "cloud/cloud_connection.h"
+#include "cloud/online_cloud_provider_library.h"
+#include "comms/comms_settings.h"
+#include "comms/node_controller.h"
+#include "event_loop_wait.h"
+#include "fake_controller.h"
+#include "helper_gui_driver.h"
+#include "helpers/cloud_connection/cloud_connection_configurator.h"
+#include "helpers/cloud_connection/cloud_connection_helper_module.h"
+#include "helpers/cloud_connection/cloud_connection_pages.h"
+#include "helpers/commissioning/prepare_controller_helper_module.h"
+#include "helpers/configure_canvas/background_element_property_model.h"
+#include "helpers/configure_canvas/canvas_image_pages.h"
+#include "helpers/configure_canvas/canvas_properties_page.h"
+#include "helpers/fixture_library/fixture_model_helper_module.h"
+#include "helpers/fixture_library/select_fixture_models_page.h"
+#include "helpers/location/location_helper_pages.h"
+#include "helpers/new_project/new_project_canvas_models.h"
+#include "helpers/new_project/new_project_controller_page.h"
+#include "helpers/new_project/new_project_helper.h"
+#include "helpers/project_properties/project_profile_properties_page.h"
+#include "korvel_widgets/dialogs/file_dialogs.h"
+#include "korvel_widgets/dialogs/modal_dialogs.h"
+#include "korvel_widgets/input/file_path_widget.h"
+#include "korvel_widgets/input/length_spin_box.h"
+#include "korvel_widgets/input/search_field.h"
+#include "loopback_comms.h"
+#include "loopback_controller_table.h"
+#include "models/cloud_site_model.h"
+#include "output/controller.h"
+#include "output/fixture_model.h"
+#include "output/layout.h"
+#include "project/pellix_project_resource_manager.h"
+#include "project/project_properties.h"
+#include "tests/browse_test_support.h"
+#include "property_models/canvas_property_model.h"
+#include "property_models/project_property_models.h"
+#include "widgets/cloud_two_factor_authentication_widget.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/switch_control.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_login_widget.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/zelvo_segmented_control.h"
+#include "fixture_library/fixture_library.h"
+
+namespace new_project_helper_gui_test {
+namespace {
+
+using namespace helper_gui_driver;
+using Helper = NewProjectHelper;
+
+NodeController& nodes()
+{
+    return *app().engine()->nodeController();
+}
+
+void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
+{
+    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
+}
+
+void replaceText(QWidget* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+bool isAt(const Helper& helper, HelperPageId id)
+{
+    return helper.currentPageId() == std::optional<HelperPageId>(id);
+}
+
+bool isAt(const Helper& helper, const HelperPage* page)
+{
+    return page && helper.currentPage() == page;
+}
+
+// What the walk chose, as the helper showed it just before Create Project.
+struct Chosen
+{
+    ProjectProfile profile;
+    Korvel::LengthUnit unit = Korvel::LengthUnit::None;
+    QSize canvasSize;
+    bool grid = false;
+    int spacing = 0;
+    LocationData location;
+    std::vector<GlobalFixtureModelKey> fixtureTypes;
+    QString controller;
+    double imageScale = 0;
+};
+
+class NewProjectHelperGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        app().setQuitOnLastWindowClosed(false);
+        app().setNewProjectRunner({});
+        Korvel::setFileDialogRunner([this](const Korvel::FileDialogRequest&) { return QStringList{projectFile()}; });
+        Korvel::setMessageBoxRunner([](QMessageBox&) {});
+        showWindowForPictures();
+        ASSERT_TRUE(kit_test::showActive(&window()));
+        QImage image(QSize(400, 300), QImage::Format_RGB32);
+        image.fill(QColor(80, 130, 190));
+        m_image = m_folder.filePath(QStringLiteral("ground.png"));
+        ASSERT_TRUE(image.save(m_image));
+    }
+
+    void TearDown() override
+    {
+        app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+        if (m_onLoopback)
+            applyCommsSettings(9, false);
+        if (app().project()) {
+            app().setProjectModified(false);
+            app().canCloseProject();
+        }
+        Korvel::setFileDialogRunner({});
+        Korvel::setMessageBoxRunner({});
+        deliverPosted();
+    }
+
+    QString projectFile() const { return m_folder.filePath(QStringLiteral("walk.vnproj")); }
+
+    // The stand-in controller, found on loop-back, reporting a capacity of its own.
+    void startController()
+    {
+        m_fake.setReplyPair(QStringLiteral("patchCapacity"), QStringLiteral("1024"));
+        StatusRecord status;
+        status.patchCapacity = 1024;
+        m_fake.setStatus(status);
+        ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
+        applyCommsSettings(m_fake.discoveryPort(), true);
+        m_onLoopback = true;
+        ASSERT_TRUE(comms_test::waitFor([&] { return !nodes().nodeInfo(m_fake.key()).addressText.isEmpty() ||
+                                                     !nodes().nodeInfo(m_fake.key()).senderAddress.ip().isNull(); },
+                                        10000));
+    }
+
+    static void typeProfile(Helper& helper, const ProjectProfile& profile)
+    {
+        ProjectProfilePropertiesWidget& widget = *helper.profilePage()->profileWidget();
+        replaceText(widget.nameEdit(), profile.name);
+        replaceText(widget.authorEdit(), profile.author);
+        widget.notesEdit()->setFocus(Qt::MouseFocusReason);
+        widget.notesEdit()->selectAll();
+        QTest::keyClicks(widget.notesEdit(), profile.notes);
+    }
+
+    // The generic RGB type, ticked in the module's generic list.
+    static void chooseRgb(Helper& helper)
+    {
+        SelectFixtureModelsPage& page = *helper.fixtureModule()->selectPage();
+        page.segments()->clickSegment(SelectFixtureModelsPage::GenericSegment);
+        QCoreApplication::processEvents();
+        QListView* generic = page.genericView()->view();
+        QModelIndex rgb;
+        for (int row = 0; row < generic->model()->rowCount(generic->rootIndex()); ++row) {
+            const QModelIndex at = generic->model()->index(row, 0, generic->rootIndex());
+            if (at.data().toString() == QLatin1String("RGB"))
+                rgb = at;
+        }
+        ASSERT_TRUE(rgb.isValid());
+        const GlobalFixtureModelKey key{FixtureModelKey(0, 901, 0)};
+        for (int attempt = 0; attempt < 2 && !helper.fixtureModule()->model().isSelected(key); ++attempt) {
+            generic->scrollTo(rgb);
+            QTest::mouseClick(generic->viewport(), Qt::LeftButton, {}, generic->visualRect(rgb).center());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(helper.fixtureModule()->model().isSelected(key));
+    }
+
+    // Background card, file, scale (a 100 pixel line of 2000 mm), crop and Commit.
+    void addImage(Helper& helper)
+    {
+        auto* canvasPage = static_cast<CanvasPropertiesHelperPage*>(helper.page(Helper::CanvasPage));
+        click(canvasPage->propertyWidget()->backgroundCard());
+        ASSERT_TRUE(isAt(helper, Helper::BrowseImagePage));
+        auto* browse = static_cast<BrowseForCanvasImageHelperPage*>(helper.page(Helper::BrowseImagePage));
+        browse_test::browseFor(browse->pathWidget(), m_image);
+        picture(QStringLiteral("new_project_browse_image"));
+        click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::ImageScalePage)) << "the canvas has a unit";
+        helper.backgroundPropertyModel()->setValue(BackgroundElementPropertyModel::ScaleLine, QLineF(0, 0, 100, 0));
+        helper.backgroundPropertyModel()->setValue(BackgroundElementPropertyModel::RealLength, 2000.0);
+        picture(QStringLiteral("new_project_image_scale"));
+        click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::ImageClipPage));
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Commit"));
+        picture(QStringLiteral("new_project_image_clip"));
+        click(helper.finishButton());
+        ASSERT_TRUE(isAt(helper, Helper::BackgroundsPage));
+        ASSERT_EQ(helper.backgroundModel()->elementCount(), 1u);
+    }
+
+    // Everything the walk chose, in the open project.
+    static void expectProject(const Chosen& chosen, const char* when)
+    {
+        SCOPED_TRACE(when);
+        const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->profile().name, chosen.profile.name);
+        EXPECT_EQ(properties->profile().author, chosen.profile.author);
+        EXPECT_EQ(properties->profile().notes, chosen.profile.notes);
+        EXPECT_EQ(properties->lengthUnit, chosen.unit);
+        EXPECT_TRUE(properties->location == chosen.location);
+        EXPECT_FALSE(properties->location.placeName.isEmpty());
+
+        const auto layout = Archive::get<Layout>(0);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->properties().size, chosen.canvasSize);
+        EXPECT_EQ(layout->properties().gridVisible, chosen.grid);
+        EXPECT_EQ(layout->properties().gridSpacing, QPoint(chosen.spacing, chosen.spacing));
+        ASSERT_EQ(layout->properties().backgroundElements.size(), 1u);
+        const auto element = Archive::get<BackgroundElement>(Archive::ObjectId(layout->properties().backgroundElements[0]));
+        ASSERT_TRUE(element);
+        const auto resources = Archive::get<PellixProjectResourceManager>(PellixProjectResourceManager::OBJECT_ID);
+        ASSERT_TRUE(resources);
+        const QString image = resources->resolvedPath(element->imageUuid());
+        EXPECT_FALSE(image.isEmpty()) << "the image is a resource of the project";
+        EXPECT_EQ(QImage(image).size(), QSize(400, 300));
+        EXPECT_DOUBLE_EQ(element->scale(), chosen.imageScale);
+
+        EXPECT_GE(UsageTracker::fixtureModelIdOfKey(FixtureModelKey(0, 901, 0).value()), 0) << "RGB";
+        EXPECT_EQ(size_t(Archive::objectCount(FixtureModel::ARRAY_ID)), chosen.fixtureTypes.size());
+
+        const auto controller = Archive::get<Controller>(0);
+        ASSERT_TRUE(controller);
+        EXPECT_EQ(controller->serialNumber(), chosen.controller);
+        EXPECT_EQ(controller->patchCapacity(), 1024u) << "the chosen controller's own capacity";
+    }
+
+    QTemporaryDir m_folder;
+    QString m_image;
+    // A serial no other test's controller has, so that the table meets it new.
+    FakeController m_fake{QStringLiteral("VGK"), QStringLiteral("NEWPRJ01")};
+    bool m_onLoopback = false;
+};
+
+TEST_F(NewProjectHelperGuiTest, WalkThroughEveryPageMakesTheProjectThatSavesAndOpensAgain)
+{
+    startController();
+    Chosen chosen;
+    chosen.profile = {QStringLiteral("Harbour Walk"), QStringLiteral("Ann Lee"), QStringLiteral("Phase one")};
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        EXPECT_EQ(helper.titleLabel()->text(), QStringLiteral("Create a new project"));
+        EXPECT_EQ(helper.finishButton()->text(), QStringLiteral("Create Project"));
+        ASSERT_TRUE(isAt(helper, Helper::ProfilePage));
+        EXPECT_EQ(helper.checkpoints().count(), 5) << "profile, fixtures, canvas, location, device";
+        typeProfile(helper, chosen.profile);
+        picture(QStringLiteral("new_project_profile"));
+        click(helper.nextButton());
+
+        ASSERT_TRUE(isAt(helper, helper.fixtureModule()->selectPage()));
+        chooseRgb(helper);
+        picture(QStringLiteral("new_project_fixtures"));
+        click(helper.nextButton());
+
+        ASSERT_TRUE(isAt(helper, Helper::CanvasPage));
+        auto* canvasPage = static_cast<CanvasPropertiesHelperPage*>(helper.page(Helper::CanvasPage));
+        ConfigureCanvasPropertyWidget& form = *canvasPage->propertyWidget();
+        QComboBox* units = form.unitsBox();
+        QString metres;
+        for (int item = 0; item < units->count(); ++item) {
+            if (units->itemText(item).startsWith(QLatin1String("Met")))
+                metres = units->itemText(item);
+        }
+        chooseByKeyboard(units, metres);
+        const bool gridBefore = helper.canvasModel()->value(CanvasPropertyModel::ShowGrid).toBool();
+        click(form.gridSwitch());
+        EXPECT_NE(helper.canvasModel()->value(CanvasPropertyModel::ShowGrid).toBool(), gridBefore);
+        const QSize sizeBefore = helper.canvasModel()->value(CanvasPropertyModel::CanvasSize).toSize();
+        replaceText(form.widthBox()->spinBox(), QStringLiteral("12"));
+        QTest::keyClick(form.widthBox()->spinBox(), Qt::Key_Tab);
+        EXPECT_NE(helper.canvasModel()->value(CanvasPropertyModel::CanvasSize).toSize(), sizeBefore);
+        picture(QStringLiteral("new_project_canvas"));
+        addImage(helper);
+        picture(QStringLiteral("new_project_backgrounds"));
+        click(helper.nextButton());
+
+        ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Skip this"));
+        picture(QStringLiteral("new_project_location_menu"));
+        auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
+        click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
+        ASSERT_TRUE(isAt(helper, Helper::ChooseCityPage));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Custom..."));
+        auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
+        QTest::keyClicks(cities->searchField(), QStringLiteral("lond"));
+        picture(QStringLiteral("new_project_cities"));
+        QTest::keyClick(cities->searchField(), Qt::Key_Down);
+        QTest::keyClick(cities->searchField(), Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, Helper::LocationPropertiesPage));
+        picture(QStringLiteral("new_project_location"));
+        click(helper.nextButton());
+
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        // The one controller listed, ready in every respect, is chosen for the user; among
+        // several (another test's may still be known) the user ticks it.
+        NewProjectControllerPage& devices = *helper.controllerPage();
+        if (devices.deviceCount() == 1) {
+            EXPECT_EQ(devices.selectedDevice(), m_fake.key()) << "chosen on entry";
+        } else {
+            EXPECT_TRUE(devices.selectedDevice().isNull()) << "nothing chosen among several";
+            for (int row = 0; row < devices.deviceCount(); ++row) {
+                const QModelIndex index = devices.deviceIndex(row);
+                if (index.data(Qt::EditRole).value<NodeKey>() != m_fake.key())
+                    continue;
+                const QRect rect = devices.view()->visualRect(index);
+                QTest::mouseClick(devices.view()->viewport(), Qt::LeftButton, {},
+                                  QPoint(rect.left() + 12, rect.center().y()));
+                deliverPosted();
+            }
+        }
+        ASSERT_TRUE(comms_test::waitFor([&] { return devices.selectedDevice() == m_fake.key(); }, 10000));
+        ASSERT_TRUE(comms_test::waitFor([&] { return helper.finishButton()->isEnabled(); }, 10000))
+            << "a controller that needs no preparing";
+        EXPECT_EQ(helper.controllerInterfaceType(), 1024);
+        picture(QStringLiteral("new_project_controller"));
+
+        chosen.unit = helper.canvasModel()->value(CanvasPropertyModel::Units).value<Korvel::LengthUnit>();
+        chosen.canvasSize = helper.canvasModel()->value(CanvasPropertyModel::CanvasSize).toSize();
+        chosen.grid = helper.canvasModel()->value(CanvasPropertyModel::ShowGrid).toBool();
+        chosen.spacing = helper.canvasModel()->value(CanvasPropertyModel::GridSpacing).toInt();
+        chosen.location = helper.locationModel()->location();
+        chosen.fixtureTypes = helper.fixtureModule()->model().keysWithFlags(FixtureModelHelperModel::Added);
+        chosen.controller = m_fake.key().identifier();
+        chosen.imageScale = helper.backgroundModel()->elementValues().at(0).scale();
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(app().project()) << "the helper's choices made a project";
+    EXPECT_EQ(chosen.unit, Korvel::LengthUnit::Meters);
+    expectProject(chosen, "new");
+
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_TRUE(QFileInfo::exists(projectFile()));
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_FALSE(app().project());
+    ASSERT_TRUE(app().onOpenRecentProject(projectFile()));
+    expectProject(chosen, "opened again");
+}
+
+// 64 fixture types are the most a project holds; a key the library cannot name counts as a
+// type and brings no function, and the generic types bring none the project lacks.
+TEST(NewProjectCapacity, PersonalitiesAndFunctionsAreCountedAgainstTheirLimits)
+{
+    const FixtureLibrary* library = app().engine()->fixtureLibrary();
+    ASSERT_NE(library, nullptr);
+    const auto unknownKeys = [](int count) {
+        std::vector<GlobalFixtureModelKey> keys;
+        for (int i = 0; i < count; ++i)
+            keys.emplace_back(FixtureModelKey(FixtureModelKey::CUSTOM_MANUFACTURER, uint32_t(60000 + i), 0));
+        return keys;
+    };
+    EXPECT_EQ(Helper::exceededLimits({}, library), 0);
+    EXPECT_EQ(Helper::exceededLimits(unknownKeys(64), library), 0) << "64 pass";
+    EXPECT_EQ(Helper::exceededLimits(unknownKeys(65), library), 1) << "65 personalities";
+    EXPECT_EQ(Helper::exceededLimits(unknownKeys(65), nullptr), 1) << "no library: types still count";
+    EXPECT_EQ(Helper::exceededLimits({GlobalFixtureModelKey{FixtureModelKey(0, 901, 0)},
+                                      GlobalFixtureModelKey{FixtureModelKey(0, 902, 0)}},
+                                     library),
+              0)
+        << "RGB and RGBW use the project's own functions";
+}
+
+// Cancel on an image step goes back without closing; Cancel elsewhere ends New with no
+// project made and the open one left as it was.
+TEST_F(NewProjectHelperGuiTest, CancelStopsNewProjectAndLeavesTheOpenProject)
+{
+    app().setNewProjectRunner(&ZelvoApp::defaultProjectInitialiser);
+    ASSERT_TRUE(app().onNewProject());
+    app().setProjectModified(false);
+    app().setNewProjectRunner({});
+    const ArchiveProject* before = app().project();
+    const QUuid uuid = Archive::databaseUuid(Archive::CURRENT_DATABASE);
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        replaceText(helper.profilePage()->profileWidget()->nameEdit(), QStringLiteral("Never made"));
+        click(helper.nextButton());
+        click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::CanvasPage));
+        auto* canvasPage = static_cast<CanvasPropertiesHelperPage*>(helper.page(Helper::CanvasPage));
+        click(canvasPage->propertyWidget()->backgroundCard());
+        ASSERT_TRUE(isAt(helper, Helper::BrowseImagePage));
+        click(helper.cancelButton());
+        ASSERT_TRUE(helper.isVisible()) << "Cancel on an image step leaves the helper open";
+        ASSERT_TRUE(isAt(helper, Helper::CanvasPage)) << "no backgrounds yet: back to the canvas";
+        click(helper.cancelButton());
+        EXPECT_FALSE(helper.isVisible());
+    });
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(app().project(), before);
+    EXPECT_EQ(Archive::databaseUuid(Archive::CURRENT_DATABASE), uuid);
+    EXPECT_NE(Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID)->profile().name, QStringLiteral("Never made"));
+}
+
+// The Device page's remote-site card: portal, login with a code and a site against the fake
+// service; the project is made for no controller and connected to the site.
+TEST_F(NewProjectHelperGuiTest, RemoteSiteConnectionGoesWithTheNewProject)
+{
+    ASSERT_TRUE(cloud_test::certificates().isValid());
+    // The library the application made knows the fake service's portal only while the
+    // service's addresses are set, and forgets it again after.
+    // The cached list names one more portal, whose service is no host of this installation.
+    struct Portals
+    {
+        OnlineCloudProviderLibrary& library;
+        QByteArray kept = readCache();
+        QByteArray readCache() const
+        {
+            QFile file(library.cacheFilePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        void writeCache(const QByteArray& bytes) const
+        {
+            QFile file(library.cacheFilePath());
+            if (bytes.isEmpty())
+                file.remove();
+            else if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        ~Portals()
+        {
+            writeCache(kept);
+            library.load();
+        }
+    } portals{*app().engine()->cloudProviderLibrary()};
+    cloud_test::CloudEnvironment env;
+    QDir().mkpath(QFileInfo(portals.library.cacheFilePath()).absolutePath());
+    portals.writeCache(R"([{"origin": "odd.portal.test", "apiDomain": "stranger.test", "name": "Odd Portal"}])");
+    portals.library.load();
+    env.service.on("POST", "/authenticate",
+                   cloud_test::json(200, {{"meta", QJsonObject{{"token", "first"}, {"two_factor_status", "active"}}}}));
+    env.service.on("POST", "/two_factor_authenticate", [](const net_test::ReceivedRequest& request) {
+        if (cloud_test::FakeHttpsServer::bodyOf(request).value("one_time_password").toString() != "123456")
+            return cloud_test::json(401, {{"errors", QJsonArray{QJsonObject{{"detail", "Wrong code"}}}}});
+        return cloud_test::json(200, {{"meta", QJsonObject{{"token", "second"}}}});
+    });
+    env.service.on("GET", "/users/current", cloud_test::json(200, {{"data", QJsonObject{{"id", "u7"}}}}));
+    env.service.on("GET", "/users/u7/projects",
+                   cloud_test::json(200, {{"data", QJsonArray{QJsonObject{{"id", "s2"}, {"attributes", QJsonObject{{"name", "Site 10"}}}},
+                                                            QJsonObject{{"id", "s1"}, {"attributes", QJsonObject{{"name", "Site 9"}}}}}}}));
+    const bool ran = runFromMainMenu<Helper>(KorvelApp::newAction, [&](Helper& helper) {
+        ASSERT_NE(helper.cloudModule(), nullptr);
+        replaceText(helper.profilePage()->profileWidget()->nameEdit(), QStringLiteral("Remote"));
+        for (int step = 0; step < 3; ++step)
+            click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+        // A city chosen, then Back to the menu and "Skip this": the project has no location.
+        auto* menu = static_cast<SetLocationHelperMenuPage*>(helper.page(Helper::LocationMenuPage));
+        click(menu->button(QVariant::fromValue(SetLocationHelperMenuPage::ChooseCity)));
+        auto* cities = static_cast<ChooseCityHelperPage*>(helper.page(Helper::ChooseCityPage));
+        QTest::keyClicks(cities->searchField(), QStringLiteral("lond"));
+        QTest::keyClick(cities->searchField(), Qt::Key_Down);
+        QTest::keyClick(cities->searchField(), Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, Helper::LocationPropertiesPage));
+        ASSERT_FALSE(helper.locationModel()->location() == LocationData());
+        for (int step = 0; step < 3 && !isAt(helper, Helper::LocationMenuPage); ++step)
+            click(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::LocationMenuPage));
+        click(helper.nextButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        EXPECT_TRUE(helper.locationModel()->location() == LocationData()) << "Skip this clears it";
+        EXPECT_TRUE(helper.controllerPage()->cloudBox()->isVisible());
+        click(helper.controllerPage()->cloudButton());
+
+        CloudConnectionHelperModule& module = *helper.cloudModule();
+        ASSERT_TRUE(isAt(helper, module.configurePage()));
+        picture(QStringLiteral("new_project_remote_site"));
+        click(module.configurePage()->connectCard());
+        ASSERT_TRUE(isAt(helper, module.portalPage()));
+        replaceText(module.portalPage()->originEdit(), QStringLiteral("odd.portal.test"));
+        EXPECT_TRUE(module.portalPage()->refusalLabel()->isVisible());
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        picture(QStringLiteral("new_project_remote_portal_refused"));
+        replaceText(module.portalPage()->originEdit(), QLatin1String(cloud_test::portalHost));
+        EXPECT_FALSE(module.portalPage()->refusalLabel()->isVisible());
+        picture(QStringLiteral("new_project_remote_portal"));
+        QTest::keyClick(module.portalPage()->originEdit(), Qt::Key_Return);
+        ASSERT_TRUE(isAt(helper, module.loginPage()));
+        replaceText(module.loginPage()->loginWidget()->usernameEdit(), QStringLiteral("ann@example.com"));
+        replaceText(module.loginPage()->loginWidget()->passwordWidget()->lineEdit(), QStringLiteral("secret"));
+        picture(QStringLiteral("new_project_remote_login"));
+        QTest::keyClick(module.loginPage()->loginWidget()->passwordWidget()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(cloud_test::waitFor([&] { return module.loginPage()->step() == CloudLoginPage::AwaitingCode; }));
+        replaceText(module.loginPage()->twoFactorWidget()->lineEdit(), QStringLiteral("123456"));
+        picture(QStringLiteral("new_project_remote_code"));
+        QTest::keyClick(module.loginPage()->twoFactorWidget()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(cloud_test::waitFor([&] { return isAt(helper, module.sitePage()); }));
+
+        QListView* list = module.sitePage()->view();
+        CloudSiteModel* sites = module.configurator()->siteModel();
+        ASSERT_EQ(sites->rowCount(), 2);
+        const QModelIndex site10 = list->model()->index(1, 0);
+        ASSERT_EQ(site10.data().toString(), QStringLiteral("Site 10"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(site10).center());
+        ASSERT_TRUE(helper.finishButton()->isEnabled());
+        picture(QStringLiteral("new_project_remote_sites"));
+        click(helper.finishButton());
+        ASSERT_TRUE(isAt(helper, module.configurePage()));
+        click(helper.finishButton());
+
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        ASSERT_TRUE(helper.cloudConnection());
+        EXPECT_EQ(helper.cloudConnection()->siteId(), QStringLiteral("s2"));
+        EXPECT_NE(helper.cloudDiscovery(), nullptr) << "the site's devices are looked for";
+        EXPECT_EQ(helper.controllerPage()->cloudButton()->cardStyle().subtitle, QStringLiteral("Site 10"));
+        picture(QStringLiteral("new_project_remote_connected"));
+
+        // Change Site lists the sites again with the current one ticked; Cancel keeps it.
+        click(helper.controllerPage()->cloudButton());
+        ASSERT_TRUE(isAt(helper, module.configurePage()));
+        click(module.configurePage()->changeSiteCard());
+        ASSERT_TRUE(cloud_test::waitFor([&] { return isAt(helper, module.sitePage()); }));
+        const QModelIndex current = list->model()->index(1, 0);
+        EXPECT_EQ(current.data().toString(), QStringLiteral("Site 10"));
+        EXPECT_EQ(current.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        EXPECT_EQ(list->model()->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        picture(QStringLiteral("new_project_remote_change_site"));
+        for (int step = 0; step < 2 && !isAt(helper, Helper::ControllerPage); ++step)
+            click(helper.cancelButton());
+        ASSERT_TRUE(isAt(helper, Helper::ControllerPage));
+        EXPECT_EQ(helper.cloudConnection()->siteId(), QStringLiteral("s2"));
+        // A controller still known from elsewhere may have been chosen on entry: the user
+        // unticks it, so that the project is made for none.
+        NewProjectControllerPage& devices = *helper.controllerPage();
+        for (int row = 0; row < devices.deviceCount() && !devices.selectedDevice().isNull(); ++row) {
+            const QModelIndex index = devices.deviceIndex(row);
+            if (index.data(Qt::CheckStateRole).value<Qt::CheckState>() != Qt::Checked)
+                continue;
+            const QRect rect = devices.view()->visualRect(index);
+            QTest::mouseClick(devices.view()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 12, rect.center().y()));
+            deliverPosted();
+        }
+        ASSERT_TRUE(devices.selectedDevice().isNull());
+        EXPECT_EQ(helper.controllerKeyText(), QString());
+        click(helper.finishButton());
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_TRUE(app().project());
+    const auto check = [](const char* when) {
+        SCOPED_TRACE(when);
+        const auto properties = Archive::get<ProjectProperties>(ProjectProperties::OBJECT_ID);
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->profile().name, QStringLiteral("Remote"));
+        EXPECT_TRUE(properties->location == LocationData()) << "no location";
+        EXPECT_EQ(properties->cloudSiteId, QStringLiteral("s2"));
+        EXPECT_EQ(properties->cloudSiteName, QStringLiteral("Site 10"));
+        EXPECT_EQ(properties->cloudApiDomain, QLatin1String(cloud_test::serviceHost));
+        const auto controller = Archive::get<Controller>(0);
+        ASSERT_TRUE(controller);
+        EXPECT_TRUE(controller->serialNumber().isEmpty()) << "no controller chosen";
+        EXPECT_EQ(controller->patchCapacity(), ZelvoProjectInitialiser::NEW_CONTROLLER_INTERFACE_TYPE)
+            << "no controller chosen: what a new controller patches, never 0";
+    };
+    check("new");
+    ASSERT_TRUE(app().saveProject());
+    ASSERT_TRUE(app().canCloseProject());
+    ASSERT_TRUE(app().onOpenRecentProject(projectFile()));
+    check("opened again");
+}
+
+} // namespace
+} // namespace new_project_helper_gui_test
