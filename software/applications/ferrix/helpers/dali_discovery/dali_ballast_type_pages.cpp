@@ -138,8 +138,9 @@ AssignDaliBallastTypesPage::AssignDaliBallastTypesPage(HelperWidget* helper, Dal
     connect(engine.assignedTypeModel(), &QAbstractItemModel::rowsInserted, m_tree, &QTreeView::expandAll);
 
     auto* views = new QHBoxLayout;
-    views->addWidget(m_list, 1);
-    views->addWidget(m_tree, 1);
+    // The types carry their makers' names; the ballasts only a number and a short name.
+    views->addWidget(m_list, 2);
+    views->addWidget(m_tree, 3);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_header);

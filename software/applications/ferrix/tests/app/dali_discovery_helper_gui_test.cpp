@@ -38,6 +38,7 @@
 #include "fake_controller.h"
 #include "fixture_library/fixture_library.h"
 #include "fixture_library/fixture_library_model.h"
+#include "helpers/commissioning/node_login_page.h"
 #include "helpers/dali_discovery/dali_ballast_address_page.h"
 #include "helpers/dali_discovery/dali_ballast_type_pages.h"
 #include "helpers/dali_discovery/dali_discovery_device_interface.h"
@@ -56,10 +57,12 @@
 #include "ru_dev/models/dali_ballast_model.h"
 #include "tests/app/walkthrough_gui_driver.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/password_edit_widget.h"
 #include "widgets/patch/patch_universe_list_view.h"
 #include "widgets/patch/patch_widget.h"
 #include "widgets/style/zelvo_style.h"
 #include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_login_widget.h"
 #include "widgets/zelvo_header_label.h"
 
 namespace dali_discovery_helper_gui_test {
@@ -235,7 +238,9 @@ protected:
         ASSERT_TRUE(app().onNewProject());
         deliverPosted();
 
-        m_fake.setSessionGroups(NetFrame::AUTH_GROUP_AUTHENTICATED);
+        if (sessionsOpenAuthenticated())
+            m_fake.setSessionGroups(NetFrame::AUTH_GROUP_AUTHENTICATED);
+        m_fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
         m_fake.daliBus().setScript(
             [this](uint32_t word) { return dali_bus_replies::randomAddressReply(m_fake.daliBus(), word); });
         ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
@@ -257,9 +262,15 @@ protected:
         }
         applyCommsSettings(m_fake.discoveryPort(), true);
         // The table lives as long as the application: the session must be this test's fake's.
-        ASSERT_TRUE(waitFor([&] { return nodes().isNodeAuthenticated(m_fake.key()) && m_fake.sessionCount() > 0; },
-                            10000));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return (!sessionsOpenAuthenticated() || nodes().isNodeAuthenticated(m_fake.key()))
+                       && nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0;
+            },
+            10000));
     }
+
+    virtual bool sessionsOpenAuthenticated() const { return true; }
 
     void TearDown() override
     {
@@ -598,6 +609,8 @@ TEST_F(DaliDiscoveryHelperGuiTest, ASingleTypeIsOfferedForAllAndARefusedCommitKe
         answerNextMessage(QStringLiteral("OK"), &told);
         clickCentre(autoAssign->button(true));
         EXPECT_TRUE(told.seen);
+        EXPECT_TRUE(m_messages.contains(QStringLiteral("There is insufficient capacity to add this patch.")))
+            << m_messages.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(told.title, QStringLiteral("The ballasts could not be patched."));
         EXPECT_TRUE(helper.isVisible());
         EXPECT_EQ(pageOf(helper), Helper::AutoAssignPage);
@@ -693,6 +706,36 @@ TEST_F(DaliDiscoveryHelperGuiTest, CommitWithNothingAssignedAsksAndBackFromTheSe
         EXPECT_FALSE(helper.isVisible());
     });
     EXPECT_EQ(history().count(), steps) << "nothing committed";
+}
+
+// Sessions that need a login first.
+class DaliDiscoveryLoginGuiTest : public DaliDiscoveryHelperGuiTest
+{
+protected:
+    bool sessionsOpenAuthenticated() const override { return false; }
+};
+
+TEST_F(DaliDiscoveryLoginGuiTest, DiscoverWithoutASessionLogsInAndSearchesAtOnce)
+{
+    bus().addDevice(false, 0x000100, 3);
+    run([&](Helper& helper) {
+        ASSERT_TRUE(waitFor([&] { return helper.nextButton()->isEnabled(); }, 10000))
+            << titleOf(helper.startPage()->header()).toStdString() << " / "
+            << subtitleOf(helper.startPage()->header()).toStdString();
+        clickCentre(helper.nextButton());
+        ASSERT_EQ(pageOf(helper), Helper::LoginPage);
+        NodeLoginPage* login = helper.loginPage();
+        EXPECT_EQ(subtitleOf(login->header()), QStringLiteral("You must log in to perform discovery."));
+        picture(helper, QStringLiteral("login"));
+        QTest::keyClicks(login->loginWidget()->usernameEdit(), QStringLiteral("alice"));
+        QTest::keyClicks(login->loginWidget()->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+        clickCentre(helper.nextButton());
+        ASSERT_TRUE(waitFor([&] {
+            return pageOf(helper) == Helper::BallastsPage && ballasts(helper).presentSet() == bit(3);
+        }, 20000)) << "page " << pageOf(helper);
+        clickCentre(helper.finishButton());
+        EXPECT_FALSE(helper.isVisible()) << "Close";
+    });
 }
 
 } // namespace
