@@ -27,6 +27,7 @@
 #include <QtWidgets/QToolButton>
 
 #include "../controller_comms_test_settings.h"
+#include "controller_comms_gui_support.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
 #include "appengine/zelvo_context_manager.h"
@@ -82,21 +83,7 @@ NodeController& nodes()
     return *engine().nodeController();
 }
 
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
-}
+using controller_comms_gui_support::applyCommsSettings;
 
 void picture(QWidget* helper, const QString& name)
 {

@@ -27,6 +27,7 @@
 #include <QtWidgets/QTreeView>
 
 #include "../controller_comms_test_settings.h"
+#include "controller_comms_gui_support.h"
 #include "../dali_bus_replies.h"
 #include "appengine/dali_controller.h"
 #include "appengine/usage_tracker.h"
@@ -81,21 +82,7 @@ NodeController& nodes()
     return *engine().nodeController();
 }
 
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
-}
+using controller_comms_gui_support::applyCommsSettings;
 
 void picture(Helper& helper, const QString& name)
 {
