@@ -200,7 +200,7 @@ void DaliDiscoveryHelper::createAddressingPages()
     m_clash = new DaliBallastClashResolutionPage(this, *m_device);
     m_clash->setButtonMask(daliPageButtons(0));
     m_clash->setRejectAction([this] { return returnToBallasts(); });
-    connect(m_clash, &AbstractHelperProgressPage::complete, this, [this] { backToPage(BallastsPage); });
+    connect(m_clash, &AbstractHelperProgressPage::complete, this, &DaliDiscoveryHelper::onBusOperationComplete);
     addPage(ClashPage, m_clash);
 
     m_addressBallasts = new HelperProgressPage(this);
@@ -208,14 +208,14 @@ void DaliDiscoveryHelper::createAddressingPages()
     m_addressBallasts->task = [this](ProgressHandler& progress) { m_device->addressBallasts(progress); };
     // The bus finishes the addressing whatever the user does; the helper waits for it.
     m_addressBallasts->setRejectAction([] { return false; });
-    connect(m_addressBallasts, &AbstractHelperProgressPage::complete, this, [this] { backToPage(BallastsPage); });
+    connect(m_addressBallasts, &AbstractHelperProgressPage::complete, this, &DaliDiscoveryHelper::onBusOperationComplete);
     addPage(AddressBallastsPage, m_addressBallasts);
 
     m_readdressAll = new HelperProgressPage(this);
     m_readdressAll->setButtonMask(daliPageButtons(0));
     m_readdressAll->task = [this](ProgressHandler& progress) { m_device->readdressAllBallasts(progress); };
     m_readdressAll->setRejectAction([this] { return returnToBallasts(); });
-    connect(m_readdressAll, &AbstractHelperProgressPage::complete, this, [this] { backToPage(BallastsPage); });
+    connect(m_readdressAll, &AbstractHelperProgressPage::complete, this, &DaliDiscoveryHelper::onBusOperationComplete);
     addPage(ReaddressAllPage, m_readdressAll);
 }
 
@@ -246,6 +246,18 @@ void DaliDiscoveryHelper::startDiscovery()
         showPageSequence({BallastsPage, SearchPage});
     else
         showPage(LoginPage);
+}
+
+void DaliDiscoveryHelper::onBusOperationComplete()
+{
+    backToPage(BallastsPage);
+    // The wait gave up on a controller that fell silent: the list shows what the bus
+    // reported until then, which the user must not take for the finished result.
+    if (m_device->lastOperationTimedOut())
+        showMessage(this, tr("The controller stopped answering."),
+                    tr("%1 did not finish the operation. The list shows what was found until then.")
+                        .arg(m_device->deviceName()),
+                    tr("OK"));
 }
 
 bool DaliDiscoveryHelper::returnToBallasts()

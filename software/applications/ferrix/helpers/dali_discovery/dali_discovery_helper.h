@@ -111,6 +111,7 @@ private:
     void showTypePages();
     bool confirm(const QString& title, const QString& text, const QString& confirmText);
     bool returnToBallasts();
+    void onBusOperationComplete();
 
     ZelvoAppEngine& m_app;
     Archive::ObjectId m_universe;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
+#include <QtCore/QPointer>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
 #include <QtCore/QUuid>
@@ -123,38 +125,51 @@ struct Answered
     bool seen = false;
 };
 
-// Answers the next message over the helper with the button of the text, once it shows.
-void answerNextMessage(const QString& button, Answered* answered = nullptr)
+// Answers the next messages over the helper, one after the other as each shows, with the
+// buttons of the texts; what each said goes to its answer, when one is given.
+void answerMessages(const QStringList& buttons, const std::vector<Answered*>& answers = {})
 {
     auto* poll = new QTimer(&window());
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, answered] {
+    auto step = std::make_shared<int>(0);
+    auto answered = std::make_shared<QPointer<ZelvoMessageOverlayDialog>>();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, buttons, answers, step, answered] {
         for (QWidget* widget : QApplication::allWidgets()) {
             auto* dialog = qobject_cast<ZelvoMessageOverlayDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || dialog == answered->data())
                 continue;
-            poll->stop();
-            poll->deleteLater();
-            if (answered) {
-                answered->seen = true;
-                answered->title = dialog->header()->titleLabel()->text();
-                answered->text = dialog->header()->subtitleLabel()->text();
+            *answered = dialog;
+            const int index = (*step)++;
+            if (*step >= buttons.size()) {
+                poll->stop();
+                poll->deleteLater();
+            }
+            if (Answered* said = index < int(answers.size()) ? answers[size_t(index)] : nullptr) {
+                said->seen = true;
+                said->title = dialog->header()->titleLabel()->text();
+                said->text = dialog->header()->subtitleLabel()->text();
                 for (const QLabel* label : dialog->findChildren<QLabel*>())
-                    if (answered->text.isEmpty() && label != dialog->header()->titleLabel() && !label->text().isEmpty())
-                        answered->text = label->text();
+                    if (said->text.isEmpty() && label != dialog->header()->titleLabel() && !label->text().isEmpty())
+                        said->text = label->text();
             }
             for (QAbstractButton* shown : dialog->buttonBox()->buttons()) {
-                if (shown->text() == button) {
+                if (shown->text() == buttons[index]) {
                     QTest::mouseClick(shown, Qt::LeftButton);
                     return;
                 }
             }
-            ADD_FAILURE() << "no button " << button.toStdString();
+            ADD_FAILURE() << "no button " << buttons[index].toStdString();
             dialog->reject();
             return;
         }
     });
     poll->start();
+}
+
+// Answers the next message over the helper with the button of the text, once it shows.
+void answerNextMessage(const QString& button, Answered* answered = nullptr)
+{
+    answerMessages({button}, {answered});
 }
 
 // Presses the row's beacon, found where the delegate's card puts it.
@@ -342,6 +357,18 @@ protected:
         return nullptr;
     }
 
+    // The device interface's clock: it stands still while the DALI controller runs an
+    // operation and moves on otherwise, so that the settle waits pass at once and neither a
+    // slow loop-back nor the controller's own pauses look like a silent controller.
+    DaliDiscoveryDeviceInterface::Clock idleClock()
+    {
+        return [this] {
+            if (engine().daliController()->operation() == DaliController::Idle)
+                m_now += 50;
+            return m_now;
+        };
+    }
+
     // Opens the helper with "Discover..." and takes the steps in it; they close it.
     void run(const std::function<void(Helper&)>& steps)
     {
@@ -350,11 +377,7 @@ protected:
         ASSERT_TRUE(button->isEnabled());
         const bool drove = driveModalHelper<Helper>(button, [&](Helper& helper) {
             helper.window()->activateWindow();
-            helper.deviceInterface()->setClock([this] {
-                if (engine().daliController()->operation() == DaliController::Idle)
-                    m_now += 50;
-                return m_now;
-            });
+            helper.deviceInterface()->setClock(idleClock());
             steps(helper);
             if (helper.isVisible()) {
                 ADD_FAILURE() << "the steps left the helper open";
@@ -632,7 +655,7 @@ TEST_F(DaliDiscoveryHelperGuiTest, ASingleTypeIsOfferedForAllAndARefusedCommitKe
     EXPECT_EQ(patchedAddresses(), (std::vector<int>{0, 1, 2, 7}));
 }
 
-TEST_F(DaliDiscoveryHelperGuiTest, CommitWithNothingAssignedAsksAndBackFromTheSearchCancelsIt)
+TEST_F(DaliDiscoveryHelperGuiTest, NothingAssignedAsksBeforeCommitAndCutShortBusWorkIsReported)
 {
     addBallastType(BALLAST_KEY, QStringLiteral("Ballast A"));
     addBallastType(OTHER_BALLAST_KEY, QStringLiteral("Ballast B"));
@@ -673,6 +696,22 @@ TEST_F(DaliDiscoveryHelperGuiTest, CommitWithNothingAssignedAsksAndBackFromTheSe
         ASSERT_TRUE(waitFor([&] { return pressedBack && pageOf(helper) == Helper::BallastsPage; }));
         EXPECT_TRUE(waitFor([&] { return engine().daliController()->operation() == DaliController::Idle; }))
             << "the search stopped";
+        // A controller that falls silent while it addresses: the wait gives up (the clock
+        // runs on regardless) and the helper says so rather than showing a finished list.
+        helper.deviceInterface()->setClock([this] { return m_now += 40000; });
+        Answered confirmed;
+        Answered told;
+        answerMessages({QStringLiteral("Address ballasts"), QStringLiteral("OK")}, {&confirmed, &told});
+        ASSERT_TRUE(helper.ballastsPage()->addressCard()->isVisible());
+        clickCentre(helper.ballastsPage()->addressCard());
+        ASSERT_TRUE(waitFor([&] { return told.seen; }));
+        EXPECT_EQ(confirmed.title, QStringLiteral("Are you sure you want to address the ballasts?"));
+        EXPECT_EQ(told.title, QStringLiteral("The controller stopped answering."));
+        EXPECT_TRUE(helper.deviceInterface()->lastOperationTimedOut());
+        EXPECT_EQ(pageOf(helper), Helper::BallastsPage);
+        ASSERT_TRUE(waitFor([&] { return engine().daliController()->operation() == DaliController::Idle; }));
+        helper.deviceInterface()->setClock(idleClock());
+
         // Nothing was found before Back: only Close.
         EXPECT_EQ(helper.ballastsPage()->view()->model()->rowCount(), 0);
         EXPECT_EQ(subtitleOf(helper.ballastsPage()->header()), QStringLiteral("No ballasts discovered."));
