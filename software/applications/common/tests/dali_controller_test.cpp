@@ -211,15 +211,33 @@ TEST_F(DaliControllerTest, ReaddressingAllNumbersTheBallastsByTheirRandomAddress
     }
     EXPECT_EQ(model().rowCount(), 6);
 
-    // The operation ran between the quiescent frames and ended with TERMINATE.
+    // The operation ran between the quiescent frames and ended with TERMINATE. The frames
+    // that end quiescence leave as the operation goes idle and may still be on their way
+    // to the bus: the check waits for the last of them rather than for a fast machine.
     const auto& words = bus().frameWords();
+    ASSERT_TRUE(waitFor([&] { return framesWithData(0xFFFE1E) >= 2; }, 20000));
     ASSERT_GE(words.size(), 12u);
     EXPECT_EQ(Dali::unpackFrame(words[0]), P102::wideFrameA(P102::Address::broadcast(), 0x76));
     EXPECT_EQ(Dali::unpackFrame(words[2]), P102::wideFrameB(P102::Address::broadcast(), 0x76));
     EXPECT_EQ(Dali::unpackFrame(words[4]).data, 0xFFFE1Du);
     EXPECT_EQ(Dali::unpackFrame(words[6]), P102::initialise(P102::Address::broadcast()));
-    EXPECT_EQ(Dali::unpackFrame(words[words.size() - 7]).data, 0xA100u);
-    EXPECT_EQ(Dali::unpackFrame(words.back()).data, 0xFFFE1Eu);
+    EXPECT_EQ(framesWithData(0xA100), 1) << "one TERMINATE";
+    const auto terminate = std::find_if(words.begin(), words.end(),
+                                        [](uint32_t word) { return Dali::unpackFrame(word).data == 0xA100u; });
+    ASSERT_NE(terminate, words.end());
+    // After it only the end of quiescence, each frame twice.
+    std::vector<Dali::Frame> tail;
+    for (auto it = terminate + 1; it != words.end(); ++it)
+        tail.push_back(Dali::unpackFrame(*it));
+    const Dali::Frame wideA = P102::wideFrameA(P102::Address::broadcast(), 0x75);
+    const Dali::Frame wideB = P102::wideFrameB(P102::Address::broadcast(), 0x75);
+    ASSERT_EQ(tail.size(), 6u);
+    EXPECT_EQ(tail[0], wideA);
+    EXPECT_EQ(tail[1], wideA);
+    EXPECT_EQ(tail[2], wideB);
+    EXPECT_EQ(tail[3], wideB);
+    EXPECT_EQ(tail[4].data, 0xFFFE1Eu);
+    EXPECT_EQ(tail[5].data, 0xFFFE1Eu);
     EXPECT_TRUE(action(Dali::FrameType::ControlGear, DaliController::AddressAction)->isEnabled());
 }
 

@@ -441,6 +441,8 @@ void ZelvoGui::buildContent()
     m_propertiesPane = new PropertiesWidget(m_engine);
     m_stateToolBar = new StateToolBar(m_engine->stateMachine()->stateStack());
     m_contextPane = new ContextWidget(m_engine);
+    if (m_patchWidgetHook)
+        m_patchWidgetHook(*m_contextPane->selectionContext()->patchWidget());
 
     // 2. The painter pane with its popover action, and the main menu.
     createPainterWidget();
@@ -623,6 +625,13 @@ bool ZelvoGui::isLandingPageShown() const
 }
 
 // --- Project, selection, objects ----------------------------------------------------------------
+
+void ZelvoGui::setPatchWidgetHook(std::function<void(PatchWidget&)> hook)
+{
+    m_patchWidgetHook = std::move(hook);
+    if (m_contextPane && m_patchWidgetHook)
+        m_patchWidgetHook(*m_contextPane->selectionContext()->patchWidget());
+}
 
 void ZelvoGui::setDownloadProjectRunner(std::function<void()> runner)
 {

@@ -13,6 +13,7 @@ class ContextWidget;
 class IdChangeSet;
 class LandingWidget;
 class PainterWidget;
+class PatchWidget;
 class Browser;
 class PanePlaceholder;
 class ZelvoPlanView;
@@ -99,6 +100,8 @@ public:
     QAction* downloadProjectAction() const { return m_downloadProjectAction; }
     // What "Download Project..." opens; the entry is enabled once it is set.
     void setDownloadProjectRunner(std::function<void()> runner);
+    // Runs on the Patch tab's widget once it exists (at once when it does already).
+    void setPatchWidgetHook(std::function<void(PatchWidget&)> hook);
     QAction* saveForControllerAction() const { return m_saveForControllerAction; }
     // In developer mode only: opens the widget gallery; null otherwise.
     QAction* styleHelperAction() const { return m_styleHelperAction; }
@@ -149,6 +152,7 @@ private:
     QAction* m_themeToggleAction = nullptr;
     QAction* m_downloadProjectAction = nullptr;
     std::function<void()> m_downloadProjectRunner;
+    std::function<void(PatchWidget&)> m_patchWidgetHook;
     QAction* m_saveForControllerAction = nullptr;
     QAction* m_styleHelperAction = nullptr;
     PlanItemVisibilityMaskAction* m_canvasFilterAction = nullptr;

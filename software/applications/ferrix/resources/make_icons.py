@@ -96,6 +96,8 @@ FIGURES = {
     "fixture_array_tool/rect": rect(4, 4, 6, 6, 1) + rect(14, 4, 6, 6, 1) + rect(4, 14, 6, 6, 1) + rect(14, 14, 6, 6, 1),
     "finish": p("M5 21 V3 M5 4 h13 l-3 4 l3 4 H5"),
     "fixtures": FIXTURE,
+    # Two fixtures on one address.
+    "fixture_clash": p("M4 4 h6 l1.5 8 H2.5 Z") + p("M14 4 h6 l1.5 8 H12.5 Z") + p("M7 15 v5 M17 15 v5") + p("M10 18 h4"),
     "folder": p("M3 6 a1 1 0 0 1 1 -1 h5 l2 2 h9 a1 1 0 0 1 1 1 v11 a1 1 0 0 1 -1 1 H4 a1 1 0 0 1 -1 -1 Z"),
     "go_to_schedule_end": p("M5 6 L12 12 L5 18 M12 6 L19 12 L12 18") + p("M21 5 V19"),
     "go_to_schedule_start": p("M19 6 L12 12 L19 18 M12 6 L5 12 L12 18") + p("M3 5 V19"),
@@ -232,7 +234,7 @@ ON_ACCENT = {"close_tooltip"}
 
 
 def main():
-    assert len(FIGURES) == 106, len(FIGURES)
+    assert len(FIGURES) == 107, len(FIGURES)
     for theme, ink in THEME_INK.items():
         for name, body in FIGURES.items():
             write(f"{theme}/icons/{name}.svg", svg(body, THEME_INK["dark"] if name in ON_ACCENT else ink))

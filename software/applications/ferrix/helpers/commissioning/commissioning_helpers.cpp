@@ -8,6 +8,7 @@
 #include "helpers/configure_controller/configure_controller_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "helpers/download_overrides/download_overrides_helper.h"
+#include "helpers/dali_discovery/dali_discovery_helper.h"
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
@@ -29,12 +30,12 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
             DownloadProjectHelper helper(*owner, nullptr);
             helper.exec();
         });
-        if (ContextWidget* context = window->contextWidget()) {
-            context->selectionContext()->patchWidget()->setHelperRunner(
-                [owner](PatchWidget::HelperKind kind, Archive::ObjectId universeId) {
-                    runPatchHelper(*owner, kind, universeId);
-                });
-        }
+        // The window builds its panes later, with the first project.
+        window->setPatchWidgetHook([owner](PatchWidget& patch) {
+            patch.setHelperRunner([owner](PatchWidget::HelperKind kind, Archive::ObjectId universeId) {
+                runPatchHelper(*owner, kind, universeId);
+            });
+        });
     }
     engine.propertyModels()->remoteDevicePropertyModel()->setReloadFirmwareHelper(
         [](ZelvoAppEngine& engine, int32_t deviceId) {
@@ -99,7 +100,10 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
         break;
     case PatchWidget::RdmDiscoveryHelper:
         break;
-    case PatchWidget::DaliDiscoveryHelper:
+    case PatchWidget::DaliDiscoveryHelper: {
+        ::DaliDiscoveryHelper helper(int(universeId), engine, nullptr);
+        helper.exec();
         break;
+    }
     }
 }

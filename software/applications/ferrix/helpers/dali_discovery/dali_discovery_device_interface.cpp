@@ -37,7 +37,10 @@ DaliDiscoveryDeviceInterface::DaliDiscoveryDeviceInterface(ZelvoAppEngine& engin
     , m_clock(steadyClock())
 {
     connect(m_dali, &DaliController::onlineStateChanged, this,
-            [this](DaliControllerOnlineState state) { updateReadiness(int(state)); });
+            [this](DaliControllerOnlineState state) {
+                updateReadiness(int(state));
+                emit onlineStateChanged(int(state));
+            });
     connect(&m_watcher, &NodeWatcher::nodeChanged, this, [this] { updateReadiness(onlineState()); });
 }
 

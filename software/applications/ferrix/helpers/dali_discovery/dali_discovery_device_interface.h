@@ -45,6 +45,8 @@ public:
 
 signals:
     void deviceReadyChanged(bool deviceReady);
+    // The DALI controller's DaliControllerOnlineState.
+    void onlineStateChanged(int onlineState);
 };
 
 // The device interface on the application's DALI controller. Every operation first clears

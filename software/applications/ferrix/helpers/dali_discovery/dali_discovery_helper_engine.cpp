@@ -357,6 +357,7 @@ void DaliDiscoveryHelperEngine::retranslate()
 
 void DaliDiscoveryHelperEngine::reloadIcons()
 {
-    m_highlightAll->setIcon(ZelvoAppTheme::icon(QStringLiteral("beacon")));
+    m_highlightAll->setIcon(
+        ZelvoAppTheme::icon(QStringLiteral("beacon"), {{QIcon::Normal, QIcon::Off}, {QIcon::Normal, QIcon::On}}));
     m_typeMapping->reloadIcons();
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+// Points the running application's controller table at the stand-in controller on loop-back,
+// or keeps it off the network again, as the settings of the "ControllerComms" group say.
+
+#include <cstdint>
+
+#include "appengine/zelvo_app.h"
+#include "appengine/zelvo_app_engine.h"
+#include "loopback_controller_table.h"
+
+namespace controller_comms_gui_support {
+
+inline void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
+{
+    loopback_controller_table::applyCommsSettings(*ZelvoApp::applicationInstance->engine()->nodeController(),
+                                                  discoveryPort, onLoopback);
+}
+
+} // namespace controller_comms_gui_support

@@ -1,0 +1,81 @@
+// The start page and the discovered-ballasts page of the DALI discovery helper over the
+// stand-in controller: why discovery can or cannot start, and what the bus actions say
+// while the controller is away.
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QLabel>
+
+#include "appengine/flavour_definition.h"
+#include "appengine/rotary_dial_properties.h"
+#include "dali_discovery_test_support.h"
+#include "helpers/dali_discovery/dali_discovery_helper.h"
+#include "helpers/dali_discovery/discovered_dali_ballasts_page.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_widget.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace dali_discovery_pages_test {
+namespace {
+
+using namespace dali_discovery_test;
+
+class DaliDiscoveryPagesTest : public DaliDiscoveryTest
+{
+public:
+    void moveControllerTo(const QString& serial)
+    {
+        inContext([&] { Archive::edit<Controller>(0)->setSerialNumber(serial, 0); });
+    }
+
+    QString title(DaliDiscoveryStartPage& page) { return page.header()->titleLabel()->text(); }
+    QString subtitle(DaliDiscoveryStartPage& page) { return page.header()->subtitleLabel()->text(); }
+
+    HelperWidget host;
+};
+
+TEST_F(DaliDiscoveryPagesTest, TheStartPageSaysWhyDiscoveryCanOrCannotStart)
+{
+    createHelperEngine();
+    ASSERT_TRUE(waitForReady());
+    const RotaryDialProperties& dial = engine->flavour().rotaryDialProperties();
+    auto* page = new DaliDiscoveryStartPage(&host, *deviceInterface, dial);
+    EXPECT_TRUE(page->isValid());
+    EXPECT_EQ(title(*page), QStringLiteral("DALI discovery is ready to start."));
+    EXPECT_EQ(subtitle(*page), QStringLiteral("Press Discover to start."));
+    EXPECT_EQ(page->nextButtonText(), QStringLiteral("Discover"));
+
+    // A test pattern: two lines, and no discovery.
+    StatusRecord status;
+    status.testMode = StatusRecord::TEST_MODE;
+    fake.setStatus(status);
+    const QString name = deviceInterface->nodeWatcher()->displayName();
+    const QString pattern =
+        QStringLiteral("%1 is running a test pattern.\nTurn the rotary dial to %2 to continue.").arg(name, dial.runLabel());
+    ASSERT_TRUE(comms_test::waitFor([&] { return subtitle(*page) == pattern; }, 10000)) << subtitle(*page).toStdString();
+    EXPECT_FALSE(page->isValid());
+    EXPECT_EQ(title(*page), QStringLiteral("DALI discovery cannot be started."));
+    fake.setStatus(StatusRecord());
+    ASSERT_TRUE(comms_test::waitFor([&] { return page->isValid(); }, 10000));
+}
+
+TEST_F(DaliDiscoveryPagesTest, AControllerThatIsNotFoundKeepsDiscoveryOffAndTheActionsSaySo)
+{
+    moveControllerTo(QStringLiteral("ELSEWHERE"));
+    createHelperEngine();
+    auto* start = new DaliDiscoveryStartPage(&host, *deviceInterface, engine->flavour().rotaryDialProperties());
+    EXPECT_FALSE(start->isValid());
+    EXPECT_EQ(title(*start), QStringLiteral("DALI discovery cannot be started."));
+    EXPECT_EQ(subtitle(*start), QStringLiteral("%1 is not online.").arg(deviceInterface->nodeWatcher()->displayName()));
+
+    auto* ballastsPage = new DiscoveredDaliBallastsPage(&host, *helper);
+    for (CardButton* card : {ballastsPage->addressCard(), ballastsPage->readdressAllCard(), ballastsPage->discoverCard()}) {
+        EXPECT_EQ(card->cardStyle().subtitle, QStringLiteral("ELSEWHERE is offline"));
+        EXPECT_FALSE(card->isEnabled()) << "the bus is not ready";
+    }
+    EXPECT_EQ(ballastsPage->addressCard()->text(), QStringLiteral("Address ballasts"));
+    EXPECT_EQ(ballastsPage->discoverCard()->text(), QStringLiteral("Discover"));
+}
+
+} // namespace
+} // namespace dali_discovery_pages_test
