@@ -32,6 +32,7 @@
 #include "event_loop_wait.h"
 #include "fake_controller.h"
 #include "helper_gui_driver.h"
+#include "network_tab_driver.h"
 #include "helpers/commissioning/controller_pages.h"
 #include "helpers/configure_remote_device/configure_remote_device_helper.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
@@ -55,31 +56,9 @@ using helper_gui_driver::app;
 using helper_gui_driver::window;
 using Helper = ConfigureRemoteDeviceHelper;
 
-ZelvoAppEngine& engine()
-{
-    return *app().engine();
-}
-
-NodeController& nodes()
-{
-    return *engine().nodeController();
-}
-
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
-}
+using network_tab_driver::engine;
+using network_tab_driver::nodes;
+using network_tab_driver::applyCommsSettings;
 
 bool isAt(const Helper& helper, Helper::Page page)
 {
@@ -150,47 +129,6 @@ protected:
         }
     }
 
-    // The device's card on the Network tab, clicked as a user does.
-    void selectDeviceOnTheNetworkTab()
-    {
-        engine().contextManager()->setContext(ZelvoContext::Network);
-        window().show();
-        helper_gui_driver::showWindowForPictures();
-        helper_gui_driver::deliverPosted();
-        NetworkContextWidget* network = window().contextWidget()->selectionContext()->networkContext();
-        ASSERT_NE(network, nullptr);
-        QAbstractItemView* view = network->view();
-        ASSERT_TRUE(waitFor([&] { return network->isVisible() && view->model()->rowCount() > 0; }));
-        const auto selected = [this] {
-            return engine().selectionManager()->selection(RemoteDevice::ARRAY_ID).size() > size_t(m_deviceId) &&
-                   engine().selectionManager()->selection(RemoteDevice::ARRAY_ID).test(size_t(m_deviceId));
-        };
-        for (int row = 0; row < view->model()->rowCount() && !selected(); ++row) {
-            const QModelIndex index = view->model()->index(row, 0);
-            view->scrollTo(index);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-            helper_gui_driver::deliverPosted();
-        }
-        ASSERT_TRUE(selected()) << "the device's card selects it";
-    }
-
-    // "Configure device..." on the device page's tool bar.
-    QToolButton* configureButton()
-    {
-        QAction* action =
-            engine().propertyModels()->remoteDevicePropertyModel()->action(RemoteDevicePropertyModel::ConfigureDeviceAction);
-        PropertiesWidget* properties = window().propertiesWidget();
-        QToolButton* button = nullptr;
-        waitFor([&] {
-            PropertiesContainerWidget* container = properties->stack()->containerOf(properties->devicePage());
-            if (!container || !container->toolBar())
-                return false;
-            button = qobject_cast<QToolButton*>(container->toolBar()->widgetForAction(action));
-            return button && button->isVisible() && button->isEnabled();
-        });
-        return button;
-    }
-
     // Opens the helper from the device page and drives it while it runs modally.
     void run(const DeviceCase& device, const std::function<void(Helper&)>& drive,
              const StationDisplaySettings& reported = {})
@@ -198,38 +136,15 @@ protected:
         startWith(device, reported);
         if (HasFatalFailure())
             return;
-        selectDeviceOnTheNetworkTab();
-        if (HasFatalFailure())
-            return;
-        QToolButton* button = configureButton();
+        ASSERT_TRUE(network_tab_driver::selectOnNetworkTab(RemoteDevice::ARRAY_ID, m_deviceId))
+            << "the device's card selects it";
+        QAction* action =
+            engine().propertyModels()->remoteDevicePropertyModel()->action(RemoteDevicePropertyModel::ConfigureDeviceAction);
+        QToolButton* button = network_tab_driver::pageButton(window().propertiesWidget()->devicePage(), action);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->toolTip().contains(QStringLiteral("View and manage device settings")))
             << button->toolTip().toStdString();
-        const auto shown = []() -> Helper* {
-            for (QWidget* widget : QApplication::allWidgets()) {
-                if (auto* helper = qobject_cast<Helper*>(widget); helper && helper->isVisible())
-                    return helper;
-            }
-            return nullptr;
-        };
-        bool driven = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            Helper* helper = shown();
-            if (!helper || driven || !helper->currentPageId())
-                return;
-            driven = true;
-            poll.stop();
-            drive(*helper);
-            if (helper->isVisible())
-                helper->QDialog::reject();
-        });
-        poll.start(0);
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        poll.stop();
-        helper_gui_driver::deliverPosted();
-        EXPECT_TRUE(driven);
-        EXPECT_EQ(shown(), nullptr);
+        EXPECT_TRUE(network_tab_driver::runFromButton<Helper>(button, drive));
     }
 
     static void click(QWidget* widget)
