@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QSettings>
+#include <QtNetwork/QHostAddress>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSlider>
@@ -34,6 +36,7 @@
 #include "helper_gui_driver.h"
 #include "network_tab_driver.h"
 #include "helpers/commissioning/controller_pages.h"
+#include "helpers/commissioning/discovered_device_pages.h"
 #include "helpers/configure_remote_device/configure_remote_device_helper.h"
 #include "korvel_widgets/input/ip_configuration_widget.h"
 #include "korvel_widgets/input/segmented_control.h"
@@ -120,6 +123,7 @@ protected:
         }
         m_fake.rekey(QString::fromLatin1(device.typeText), QString::fromLatin1(device.serial));
         m_fake.setDisplaySettings(shown);
+        m_fake.setReplyPair(QStringLiteral("wheel"), QString::number(device.number));
         ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
         nodes().setTickSource([this] { return m_tick; });
         applyCommsSettings(m_fake.discoveryPort(), true);
@@ -183,6 +187,46 @@ protected:
 };
 
 const DeviceCase STATION{"VGW5", 111, "ST0001"};
+
+TEST(ConfigureRemoteDeviceMenuTexts, NetworkAndDisplayDescriptions)
+{
+    const auto ip = [](const char* text) { return uint32_t(QHostAddress(QString::fromLatin1(text)).toIPv4Address()); };
+    const struct
+    {
+        const char* address;
+        const char* mask;
+        bool dhcp;
+        const char* shown;
+    } networks[] = {
+        {"192.168.1.20", "255.255.255.0", false, "192.168.1.20/24"},
+        {"10.0.0.7", "255.255.255.255", false, "10.0.0.7/32"},
+        {"10.0.0.7", "0.0.0.0", false, "10.0.0.7/0"},
+        {"10.0.0.7", "255.0.255.0", false, "10.0.0.7/255"},
+        {"10.0.0.7", "0.255.255.255", false, "10.0.0.7/255"},
+        {"10.0.0.7", "255.255.255.0", true, "Automatic"},
+    };
+    for (const auto& row : networks) {
+        ControllerSettings settings;
+        settings.address = ip(row.address);
+        settings.netmask = ip(row.mask);
+        settings.flags = row.dhcp ? ControllerSettings::FLAG_DHCP : 0;
+        EXPECT_EQ(ConfigureRemoteDeviceMenuPage::networkText(settings), QString::fromLatin1(row.shown)) << row.mask;
+    }
+    const struct
+    {
+        StationDisplaySettings settings;
+        const char* shown;
+    } displays[] = {
+        {{0, 128, 1, 0, 0}, "Landscape, Brightness: 50%"},
+        {{1, 255, 1, 1440, 1440}, "Portrait, Brightness: 100%"},
+        {{2, 2, 1, 0, 0}, "Unspecified, Brightness: 0%"},
+        {{3, 128, 1, 0, 0}, "Invalid settings"},
+        {{0, 128, 1, 1441, 0}, "Invalid settings"},
+        {{0, 128, 1, 0, 1441}, "Invalid settings"},
+    };
+    for (const auto& row : displays)
+        EXPECT_EQ(ConfigureRemoteDeviceMenuPage::displayText(row.settings), QString::fromLatin1(row.shown)) << row.shown;
+}
 
 TEST_F(ConfigureRemoteDeviceGuiTest, AStationsDisplaySettingsAreSentAndTheDeviceAnswerIsShown)
 {
@@ -363,6 +407,41 @@ TEST_F(ConfigureRemoteDeviceGuiTest, ABoundDeviceThatIsOfflineWaitsOnTheStartPag
     EXPECT_EQ(title, QStringLiteral("The device cannot be configured"));
     EXPECT_EQ(subtitle, QStringLiteral("The device is not online."));
     EXPECT_TRUE(menuOnceFound) << "found again, it moves on by itself";
+}
+
+TEST_F(ConfigureRemoteDeviceGuiTest, AnUnboundDeviceIsChosenOnTheNetworkAndForgottenOnTheWayBack)
+{
+    // A remote I/O unit of number 1 is matched by its type and number, not by a serial number.
+    QString typeTitle, chosenTitle, backTitle, chosen, afterBack;
+    bool onChoice = false;
+    bool onMenu = false;
+    HelperNavigationMask menuButtons;
+    run({"KUVG4", 114, "IO0002", 1}, [&](Helper& helper) {
+        ASSERT_FALSE(helper.model().isBound());
+        onChoice = isAt(helper, Helper::SELECT_PAGE);
+        typeTitle = helper.titleLabel()->text();
+        QListView* list = helper.selectPage()->view();
+        ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() == 1; }));
+        picture(QStringLiteral("select"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+        onMenu = isAt(helper, Helper::MENU_PAGE);
+        menuButtons = helper.menuPage()->buttonMask();
+        chosen = helper.model().serialNumber();
+        chosenTitle = helper.titleLabel()->text();
+        click(helper.backButton());
+        ASSERT_TRUE(isAt(helper, Helper::SELECT_PAGE));
+        helper_gui_driver::deliverPosted();
+        afterBack = helper.model().serialNumber();
+        backTitle = helper.titleLabel()->text();
+    });
+    EXPECT_TRUE(onChoice);
+    EXPECT_TRUE(onMenu);
+    EXPECT_EQ(menuButtons, HelperNavigation::Back | HelperNavigation::Finish);
+    EXPECT_EQ(chosen, QStringLiteral("IO0002"));
+    EXPECT_FALSE(typeTitle.contains(QStringLiteral("IO0002"))) << typeTitle.toStdString();
+    EXPECT_TRUE(chosenTitle.contains(QStringLiteral("IO0002"))) << chosenTitle.toStdString();
+    EXPECT_TRUE(afterBack.isEmpty()) << "back on the choice, the choice is forgotten";
+    EXPECT_EQ(backTitle, typeTitle);
 }
 
 } // namespace
