@@ -386,6 +386,54 @@ TEST_F(ConfigureRemoteDeviceGuiTest, ADeviceWithoutADisplayOffersOnlyItsNetwork)
     EXPECT_TRUE(networkEnabled);
 }
 
+TEST_F(ConfigureRemoteDeviceGuiTest, OnAnotherNetworkOnlyTheNetworkCanBeChanged)
+{
+    QString networkMessage, name;
+    bool displayOnOtherNetwork = true;
+    bool networkOnOtherNetwork = false;
+    run(STATION, [&](Helper& helper) {
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE); }));
+        ConfigureRemoteDeviceMenuPage* menu = helper.menuPage();
+        name = helper.model().networkEditor().displayName();
+        // Gone, then heard again from an address outside every subnet of the interface.
+        m_fake.setDropReplies(true);
+        m_tick += NodeController::LOCAL_PRESENCE_MS + 1;
+        nodes().sweepNodes();
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::START_PAGE); }));
+        nodes().onDiscoveryReply(m_fake.discoveryReply(), QHostAddress(QStringLiteral("10.20.30.40")), 38007,
+                                 loopback_comms::LOOPBACK_INDEX);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE) && menu->messageLabel()->isVisible(); }));
+        networkMessage = menu->messageLabel()->text();
+        displayOnOtherNetwork = menu->displayCard()->isEnabled();
+        networkOnOtherNetwork = menu->networkCard()->isEnabled();
+        picture(QStringLiteral("menu_other_network"));
+    });
+    EXPECT_EQ(networkMessage, QStringLiteral("The following options are disabled because %1 is on a different network. "
+                                             "Try changing the network settings.")
+                                  .arg(name));
+    EXPECT_FALSE(displayOnOtherNetwork);
+    EXPECT_TRUE(networkOnOtherNetwork);
+}
+
+TEST_F(ConfigureRemoteDeviceGuiTest, WithOtherFirmwareOnlyTheNetworkCanBeChanged)
+{
+    QString firmwareMessage, name;
+    bool displayWithOtherFirmware = true;
+    m_fake.setReplyPair(QStringLiteral("version"), QStringLiteral("0.0.1"));
+    run(STATION, [&](Helper& helper) {
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::MENU_PAGE); }));
+        ConfigureRemoteDeviceMenuPage* menu = helper.menuPage();
+        name = helper.model().networkEditor().displayName();
+        ASSERT_TRUE(waitFor([&] { return menu->messageLabel()->isVisible(); }));
+        firmwareMessage = menu->messageLabel()->text();
+        displayWithOtherFirmware = menu->displayCard()->isEnabled();
+    });
+    EXPECT_EQ(firmwareMessage, QStringLiteral("The following options are disabled because %1 is running a different "
+                                              "firmware version. Try reloading the firmware.")
+                                   .arg(name));
+    EXPECT_FALSE(displayWithOtherFirmware);
+}
+
 TEST_F(ConfigureRemoteDeviceGuiTest, ABoundDeviceThatIsOfflineWaitsOnTheStartPage)
 {
     QString title, subtitle;

@@ -113,6 +113,14 @@ TEST_F(ControllerPageHelpersGuiTest, ConfigureInputsOnTheControllerPageCommitsOn
             QComboBox* kind = helper.page()->input(0)->kindBox();
             kind->setFocus();
             const int before = kind->currentIndex();
+            // Each kind as the page shows it.
+            QTest::keyClick(kind, Qt::Key_Home);
+            for (int index = 0; index < kind->count(); ++index) {
+                helper_gui_driver::picture(QStringLiteral("gpio_inputs_kind_%1").arg(kind->currentData().toInt()));
+                QTest::keyClick(kind, Qt::Key_Down);
+            }
+            while (kind->currentIndex() != before)
+                QTest::keyClick(kind, Qt::Key_Up);
             QTest::keyClick(kind, before + 1 < kind->count() ? Qt::Key_Down : Qt::Key_Up);
             ASSERT_NE(kind->currentIndex(), before);
             ASSERT_TRUE(helper.finishButton()->isEnabled());
@@ -134,9 +142,11 @@ TEST_F(ControllerPageHelpersGuiTest, ViewLogOnTheControllerPageShowsWhatTheContr
         button, [&](ControllerLogViewerHelper& helper) {
             ASSERT_TRUE(waitFor([&] { return helper.currentPageId() == ControllerLogViewerHelper::LOG_PAGE; }));
             ASSERT_TRUE(waitFor([&] { return logStarts() == 1; }, 10000)) << "streaming starts with the page";
+            helper_gui_driver::picture(QStringLiteral("controller_log_receiving"));
             m_fake->sendToSessions(FakeFrames::logText(QByteArray("\x07") + "ab5A0000000000Started\n"));
             waitFor([&] { return helper.model().document()->toPlainText().contains(QStringLiteral("Started")); });
             shown = helper.model().document()->toPlainText();
+            helper_gui_driver::picture(QStringLiteral("controller_log_full"));
             QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
         }));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("Started\n"))) << shown.toStdString();
