@@ -50,6 +50,7 @@
 #include "helpers/upload_project/upload_project_progress_page.h"
 #include "korvel_widgets/dialogs/modal_dialogs.h"
 #include "loopback_comms.h"
+#include "network_tab_driver.h"
 #include "output/controller.h"
 #include "project/project_file_header.h"
 #include "project/project_provenance.h"
@@ -82,21 +83,7 @@ NodeController& nodes()
     return *engine().nodeController();
 }
 
-void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
-{
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
-}
+using network_tab_driver::applyCommsSettings;
 
 void picture(QWidget* helper, const QString& name)
 {

@@ -4,7 +4,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSettings>
-#include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
@@ -101,35 +100,12 @@ inline QToolButton* pageButton(QWidget* page, QAction* action)
     return button && button->isVisible() && button->isEnabled() ? button : nullptr;
 }
 
-// Clicks the button, then drives the helper it opens once that shows a page; a helper left
-// open is cancelled. True when the helper was driven and has closed.
+// Clicks the button, then drives the helper it opens (as helper_gui_driver::driveWhenShown).
 template <class Helper>
 bool runFromButton(QToolButton* button, const std::function<void(Helper&)>& drive)
 {
-    const auto shown = []() -> Helper* {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if (auto* helper = qobject_cast<Helper*>(widget); helper && helper->isVisible())
-                return helper;
-        }
-        return nullptr;
-    };
-    bool driven = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        Helper* helper = shown();
-        if (!helper || driven || !helper->currentPageId())
-            return;
-        driven = true;
-        poll.stop();
-        drive(*helper);
-        if (helper->isVisible())
-            helper->QDialog::reject();
-    });
-    poll.start(0);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    poll.stop();
-    helper_gui_driver::deliverPosted();
-    return driven && !shown();
+    return helper_gui_driver::driveWhenShown<Helper>(
+        [button] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }, drive);
 }
 
 } // namespace network_tab_driver
