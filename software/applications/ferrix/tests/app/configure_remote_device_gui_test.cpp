@@ -245,7 +245,8 @@ TEST_F(ConfigureRemoteDeviceGuiTest, AStationsDisplaySettingsAreSentAndTheDevice
         networkText = menu->networkCard()->cardStyle().subtitle;
         displayText = menu->displayCard()->cardStyle().subtitle;
         EXPECT_FALSE(menu->messageLabel()->isVisible());
-        EXPECT_TRUE(menu->networkCard()->hasFocus());
+        // The window may not be the active one in a long run: the focus it gives on activation.
+        EXPECT_EQ(helper.focusWidget(), menu->networkCard());
         picture(QStringLiteral("menu"));
 
         click(menu->displayCard());
