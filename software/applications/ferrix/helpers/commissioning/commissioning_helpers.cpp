@@ -6,6 +6,7 @@
 #include "archive/typed_access.h"
 #include "appengine/zelvo_gui.h"
 #include "helpers/configure_controller/configure_controller_helper.h"
+#include "helpers/configure_remote_device/configure_remote_device_helper.h"
 #include "helpers/controller_log/controller_log_viewer_helper.h"
 #include "helpers/download_overrides/download_overrides_helper.h"
 #include "helpers/dali_discovery/dali_discovery_helper.h"
@@ -18,8 +19,28 @@
 #include "property_models/remote_device_property_model.h"
 #include "widgets/context_widget.h"
 
+namespace commissioning_helpers_detail {
+
+// Runs a helper of one remote device of the project modally.
+template <class Helper>
+void runRemoteDeviceHelper(ZelvoAppEngine& engine, int32_t deviceId)
+{
+    std::unique_ptr<Helper> helper;
+    {
+        // The helper takes what it needs of the device; no read is held while it runs.
+        const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId));
+        if (!device)
+            return;
+        helper = std::make_unique<Helper>(engine, *device, nullptr);
+    }
+    helper->exec();
+}
+
+} // namespace commissioning_helpers_detail
+
 void installCommissioningHelpers(ZelvoAppEngine& engine)
 {
+    using namespace commissioning_helpers_detail;
     ZelvoAppEngine* owner = &engine;
     engine.controllerPropertyModel()->setHelperRunner(
         [owner](ControllerPropertyModel::ActionId id, const QString& serialNumber, const NodeKey& key) {
@@ -37,18 +58,9 @@ void installCommissioningHelpers(ZelvoAppEngine& engine)
             });
         });
     }
-    engine.propertyModels()->remoteDevicePropertyModel()->setReloadFirmwareHelper(
-        [](ZelvoAppEngine& engine, int32_t deviceId) {
-            std::unique_ptr<ReloadRemoteDeviceFirmwareHelper> helper;
-            {
-                // The helper takes what it needs of the device; no read is held while it runs.
-                const auto device = Archive::get<RemoteDevice>(Archive::ObjectId(deviceId));
-                if (!device)
-                    return;
-                helper = std::make_unique<ReloadRemoteDeviceFirmwareHelper>(engine, *device, nullptr);
-            }
-            helper->exec();
-        });
+    RemoteDevicePropertyModel* devices = engine.propertyModels()->remoteDevicePropertyModel();
+    devices->setReloadFirmwareHelper(&runRemoteDeviceHelper<ReloadRemoteDeviceFirmwareHelper>);
+    devices->setConfigureDeviceHelper(&runRemoteDeviceHelper<ConfigureRemoteDeviceHelper>);
 }
 
 void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::ActionId id, const QString& serialNumber,

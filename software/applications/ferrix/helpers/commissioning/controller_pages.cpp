@@ -100,7 +100,8 @@ ConfigureDeviceNetworkPage::ConfigureDeviceNetworkPage(HelperWidget* helper, Nod
     layout->addWidget(m_ip);
     layout->addWidget(m_dnsBox);
     layout->addWidget(m_differentNetwork);
-    layout->addStretch();
+    // The spare height goes below the fields; the subnet mask row would stretch otherwise.
+    layout->addStretch(1);
     setFocusProxy(m_ip);
     setTabOrder(m_ip, m_dns[0]);
     setTabOrder(m_dns[0], m_dns[1]);

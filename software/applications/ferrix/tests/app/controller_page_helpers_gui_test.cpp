@@ -1,0 +1,156 @@
+// The controller page's "Configure inputs..." and "View log..." clicked as a user does: the
+// controller's card on the Network tab, then the button above its page in the main window.
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtGui/QTextDocument>
+
+#include "appengine/usage_tracker.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "comms/net_frame_builders.h"
+#include "comms/net_frame_readers.h"
+#include "fake_controller.h"
+#include "fake_controller_frames.h"
+#include "helpers/controller_log/controller_log_viewer_helper.h"
+#include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "network_tab_driver.h"
+#include "output/controller.h"
+#include "property_models/controller_property_model.h"
+#include "widgets/properties/controller_property_widget.h"
+
+namespace controller_page_helpers_gui_test {
+namespace {
+
+using comms_test::waitFor;
+using helper_gui_driver::app;
+using helper_gui_driver::window;
+using network_tab_driver::engine;
+using network_tab_driver::nodes;
+
+class ControllerPageHelpersGuiTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_fake) {
+            m_fake->closeSessions();
+            waitFor([&] { return !nodes().isConnected(m_fake->key()); }, 10000);
+            network_tab_driver::applyCommsSettings(9, false);
+        }
+        app().setProjectModified(false);
+        app().canCloseProject();
+    }
+
+    // A new project whose controller is the stand-in's (and, with a fake, connected to it).
+    void startProject(bool withFake)
+    {
+        ASSERT_TRUE(app().onNewProject());
+        {
+            Archive::EditContext context;
+            auto controller = Archive::edit<Controller>(0);
+            ASSERT_TRUE(controller);
+            controller->setKind(7);
+            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
+            UsageTracker::commitWithUsage(context);
+        }
+        if (withFake) {
+            m_fake = std::make_unique<FakeController>();
+            ASSERT_TRUE(m_fake->listenForSessions() && m_fake->listenForDatagrams() && m_fake->listenForDiscovery());
+            network_tab_driver::applyCommsSettings(m_fake->discoveryPort(), true);
+            ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake->key()) && m_fake->sessionCount() > 0; }, 10000));
+        }
+        engine().controllerPropertyModel()->refreshFromProject();
+    }
+
+    // The button of the controller page's action, reached through the controller's card.
+    QToolButton* controllerButton(ControllerPropertyModel::ActionId id)
+    {
+        if (!network_tab_driver::selectOnNetworkTab(Controller::ARRAY_ID, 0)) {
+            ADD_FAILURE() << "the controller's card does not select it";
+            return nullptr;
+        }
+        QWidget* page = window().propertiesWidget()->controllerPage();
+        if (id == ControllerPropertyModel::ViewLog)
+            return network_tab_driver::pageButton(page, engine().controllerPropertyModel()->action(id));
+        // The inputs have their own section on the page.
+        auto* controllerPage = qobject_cast<ControllerPropertyWidget*>(page);
+        if (!controllerPage)
+            return nullptr;
+        QToolButton* button = controllerPage->button(id);
+        waitFor([&] { return button && button->isVisible() && button->isEnabled(); });
+        return button && button->isVisible() && button->isEnabled() ? button : nullptr;
+    }
+
+    int logStarts() const
+    {
+        int seen = 0;
+        for (const QByteArray& frame : m_fake->receivedFrames()) {
+            if (NetFrame::isKind(frame, NetMessage::LOG) && frame.size() > 12 && uint8_t(frame[12]) == uint8_t(LogAction::START))
+                ++seen;
+        }
+        return seen;
+    }
+
+    std::unique_ptr<FakeController> m_fake;
+};
+
+TEST_F(ControllerPageHelpersGuiTest, ConfigureInputsOnTheControllerPageCommitsOneStep)
+{
+    startProject(false);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ConfigureInputs);
+    ASSERT_NE(button, nullptr);
+    QUndoStack& stack = *engine().undoManager()->baseStack();
+    const int steps = stack.count();
+    bool committed = false;
+    EXPECT_TRUE(network_tab_driver::runFromButton<ConfigureControllerGpioHelper>(
+        button, [&](ConfigureControllerGpioHelper& helper) {
+            QComboBox* kind = helper.page()->input(0)->kindBox();
+            kind->setFocus();
+            const int before = kind->currentIndex();
+            // Each kind as the page shows it.
+            QTest::keyClick(kind, Qt::Key_Home);
+            for (int index = 0; index < kind->count(); ++index) {
+                helper_gui_driver::picture(QStringLiteral("gpio_inputs_kind_%1").arg(kind->currentData().toInt()));
+                QTest::keyClick(kind, Qt::Key_Down);
+            }
+            while (kind->currentIndex() != before)
+                QTest::keyClick(kind, Qt::Key_Up);
+            QTest::keyClick(kind, before + 1 < kind->count() ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(kind->currentIndex(), before);
+            ASSERT_TRUE(helper.finishButton()->isEnabled());
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+            committed = !helper.isVisible();
+        }));
+    EXPECT_TRUE(committed);
+    ASSERT_EQ(stack.count(), steps + 1);
+    EXPECT_EQ(stack.text(steps), QStringLiteral("Configure Controller Input Ports"));
+}
+
+TEST_F(ControllerPageHelpersGuiTest, ViewLogOnTheControllerPageShowsWhatTheControllerSends)
+{
+    startProject(true);
+    QToolButton* button = controllerButton(ControllerPropertyModel::ViewLog);
+    ASSERT_NE(button, nullptr);
+    QString shown;
+    EXPECT_TRUE(network_tab_driver::runFromButton<ControllerLogViewerHelper>(
+        button, [&](ControllerLogViewerHelper& helper) {
+            ASSERT_TRUE(waitFor([&] { return helper.currentPageId() == ControllerLogViewerHelper::LOG_PAGE; }));
+            ASSERT_TRUE(waitFor([&] { return logStarts() == 1; }, 10000)) << "streaming starts with the page";
+            helper_gui_driver::picture(QStringLiteral("controller_log_receiving"));
+            m_fake->sendToSessions(FakeFrames::logText(QByteArray("\x07") + "ab5A0000000000Started\n"));
+            waitFor([&] { return helper.model().document()->toPlainText().contains(QStringLiteral("Started")); });
+            shown = helper.model().document()->toPlainText();
+            helper_gui_driver::picture(QStringLiteral("controller_log_full"));
+            QTest::mouseClick(helper.finishButton(), Qt::LeftButton);
+        }));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Started\n"))) << shown.toStdString();
+}
+
+} // namespace
+} // namespace controller_page_helpers_gui_test
