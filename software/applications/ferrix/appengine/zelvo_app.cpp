@@ -16,6 +16,7 @@
 #include "appengine/developer_mode.h"
 #include "appengine/flavour_definition.h"
 #include "appengine/zelvo_app_engine.h"
+#include "helpers/commissioning/commissioning_helpers.h"
 #include "appengine/zelvo_app_events.h"
 #include "appengine/zelvo_gui.h"
 #include "appengine/zelvo_command_line_arguments.h"
@@ -342,6 +343,8 @@ void ZelvoApp::launch(ProgressHandler& progress)
 
     if (ZelvoGui* window = mainWindow()) {
         window->buildContent();
+        // The Patch tab exists only now: its helper hooks go in again with it.
+        installCommissioningHelpers(*m_engine);
         window->show();
     }
 }

@@ -10,6 +10,7 @@
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
+#include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
@@ -91,8 +92,14 @@ void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archiv
     switch (kind) {
     case PatchWidget::AssignControllerHelper:
         break;
-    case PatchWidget::RdmDiscoveryHelper:
+    case PatchWidget::RdmDiscoveryHelper: {
+        const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
+        if (address.kind() == 0)
+            break;
+        RdmDiscoveryHelper helper(engine, address, nullptr);
+        helper.exec();
         break;
+    }
     case PatchWidget::DaliDiscoveryHelper:
         break;
     }
