@@ -455,7 +455,7 @@ void RdmDiscoveryHelper::retranslateUi()
     m_capacity->setTitle(tr("There is insufficient capacity to add this patch."));
     m_capacity->setSubtitle(
         tr("Adding this patch will exceed the maximum of %1 patched channels.").arg(m_model->patchCapacity()));
-    m_readdressFailed->setTitle(tr("The devices were not readdressed."));
+    m_readdressFailed->setTitle(tr("Some devices did not take their new address."));
     const int failed = int(m_model->readdressFailures().size());
     m_readdressFailed->setSubtitle(
         tr("%n device(s) did not confirm the new start address. Nothing has been patched.", "", failed));

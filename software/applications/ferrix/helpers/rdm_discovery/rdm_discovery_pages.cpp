@@ -10,6 +10,7 @@
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/rdm_discovery/rdm_discovery_model.h"
 #include "korvel_widgets/models/unique_proxy_model.h"
+#include "korvel_widgets/painting/painting_utils.h"
 #include "models/rdm_device_model.h"
 #include "naming/object_names.h"
 #include "output/fixture_model.h"
@@ -26,6 +27,10 @@ QListView* plainListView(QWidget* parent)
     view->setFrameShape(QFrame::NoFrame);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setMouseTracking(true);
+    // The list takes the height the page has left and scrolls, rather than asking for room
+    // that would push the page itself into scrolling at large scales.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    view->setMinimumHeight(int(Korvel::dpiScaled(96)));
     return view;
 }
 
@@ -58,7 +63,7 @@ RdmDiscoveredDeviceItemDelegate::RdmDiscoveredDeviceItemDelegate(QObject* parent
 
 void RdmDiscoveredDeviceItemDelegate::updateIcons()
 {
-    card.icon = ZelvoAppTheme::icon(QStringLiteral("fixtures"));
+    m_icon = ZelvoAppTheme::icon(QStringLiteral("fixtures"));
 }
 
 QString RdmDiscoveredDeviceItemDelegate::unknownTypeText(const RdmKey& key)
@@ -71,6 +76,8 @@ QString RdmDiscoveredDeviceItemDelegate::unknownTypeText(const RdmKey& key)
 void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const QModelIndex& index) const
 {
     ZelvoItemDelegate::updateStyleOption(style, index);
+    // Set per row: the row's own decoration (none) would replace the base card's.
+    style.icon = m_icon;
     const QAbstractItemModel* model = index.model();
     const int row = index.row();
     const QString address = model->index(row, RdmDeviceModel::StartAddressColumn, index.parent()).data(Qt::EditRole).toString();

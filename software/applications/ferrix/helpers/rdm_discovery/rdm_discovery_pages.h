@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QMetaType>
+#include <QtGui/QIcon>
 
 #include "output/rdm_key.h"
 
@@ -33,6 +34,9 @@ public:
 
     // "Unknown (Manufacturer 0x%1 Model 0x%2 Personality 0x%3)".
     static QString unknownTypeText(const RdmKey& key);
+
+private:
+    QIcon m_icon;
 };
 
 // The fixtures the commit patches, one row per new address.

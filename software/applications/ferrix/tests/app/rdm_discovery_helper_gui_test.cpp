@@ -110,6 +110,9 @@ void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 
 void addLibraryType(FixtureModelKey key, const QString& name, uint16_t channels, std::optional<RdmKey> rdmKey)
 {
+    // The library lives as long as the application: each type goes in once.
+    if (engine().fixtureLibrary()->findFixtureModel(key))
+        return;
     FixtureModel type;
     type.spec.key = key;
     type.spec.name = name;
@@ -195,6 +198,10 @@ protected:
         WalkthroughWindowTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The pictures show the helper over a window as large as a 1600 x 1000 screen.
+        bool scaled = false;
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+        window().resize(int(1600 / (scaled && scale > 0 ? scale : 1)), int(1000 / (scaled && scale > 0 ? scale : 1)));
         m_formerChoices = RdmDeviceModel::typeChoices();
         RdmDeviceModel::typeChoices().clear();
         FixtureLibrary& library = *engine().fixtureLibrary();
@@ -556,6 +563,7 @@ TEST_F(RdmDiscoveryHelperGuiTest, AReaddressTheDeviceDoesNotConfirmPatchesNothin
             next(helper);
             ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
             EXPECT_FALSE(helper.finishButton()->isVisible());
+            picture(helper, QStringLiteral("readdress_failed"));
             EXPECT_EQ(subtitleOf(helper, Helper::ReaddressFailedPage),
                       QStringLiteral("1 device(s) did not confirm the new start address. Nothing has been patched."));
             EXPECT_EQ(waited, !answers) << "the helper waited on the readdress page";
