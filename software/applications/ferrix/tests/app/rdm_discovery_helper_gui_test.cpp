@@ -595,5 +595,49 @@ TEST_F(RdmDiscoveryHelperGuiTest, RunningOutOfRoomStopsWithoutReaddressingOrPatc
     EXPECT_TRUE(patchedFixtures().empty());
 }
 
+// Nothing found: the page says so and Next waits; the page's restart button runs the
+// discovery again, which now finds the device.
+TEST_F(RdmDiscoveryHelperGuiTest, AnEmptyDiscoveryCanBeRestartedFromTheDevicesPage)
+{
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("No devices discovered."));
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        auto* devices = pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage);
+        EXPECT_EQ(devices->restartButton()->text(), QStringLiteral("Restart discovery"));
+        reported = {device(4, KnownKey, 4, 30)};
+        clickCentre(devices->restartButton());
+        ASSERT_TRUE(waitFor([&] { return discoveries == 2 && isAt(helper, Helper::DiscoveredDevicesPage); }, 10000))
+            << pageName(helper);
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("1 device(s) discovered."));
+        EXPECT_TRUE(helper.nextButton()->isEnabled());
+        clickCentre(helper.cancelButton());
+    });
+}
+
+// More channels than the controller may patch: the helper says so and offers no Finish.
+TEST_F(RdmDiscoveryHelperGuiTest, APatchBeyondTheControllersCapacityIsRefusedBeforeFinish)
+{
+    {
+        Archive::EditContext context;
+        auto controller = Archive::edit<Controller>(0);
+        ASSERT_TRUE(controller);
+        controller->setPatchCapacity(6);
+        UsageTracker::commitWithUsage(context);
+    }
+    reported = {device(1, KnownKey, 4, 1), device(2, KnownKey, 4, 5)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::InsufficientCapacityPage)) << pageName(helper);
+        EXPECT_EQ(subtitleOf(helper, Helper::InsufficientCapacityPage),
+                  QStringLiteral("Adding this patch will exceed the maximum of 6 patched channels."));
+        EXPECT_FALSE(helper.finishButton()->isVisible());
+        clickCentre(helper.cancelButton());
+    });
+    EXPECT_EQ(history().count(), steps);
+}
+
 } // namespace
 } // namespace rdm_discovery_helper_gui_test
