@@ -463,13 +463,6 @@ void RdmDiscoveryHelper::retranslateUi()
         page->retranslateUi();
 }
 
-void RdmDiscoveryHelper::updateIcons()
-{
-    HelperWidget::updateIcons();
-    m_discovered->updateIcons();
-    m_types->updateIcons();
-}
-
 void RdmDiscoveryHelper::startDiscovery()
 {
     showPageSequence({DiscoveredDevicesPage, DiscoveringPage});

@@ -157,7 +157,6 @@ public:
 
 protected:
     void nextPage(HelperPageId id) override;
-    void updateIcons() override;
 
 private:
     void buildPages();

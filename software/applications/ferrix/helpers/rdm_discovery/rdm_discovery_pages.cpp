@@ -9,6 +9,7 @@
 #include "fixture_library/fixture_library.h"
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/rdm_discovery/rdm_discovery_model.h"
+#include "helpers/rdm_discovery/rdm_fixture_type_pages.h"
 #include "korvel_widgets/models/unique_proxy_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "models/rdm_device_model.h"
@@ -46,11 +47,6 @@ QVBoxLayout* headerOverList(QWidget* page, ZelvoHeaderLabel* header, QListView* 
     return layout;
 }
 
-QString hex(unsigned value, int digits)
-{
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace rdm_discovery_pages_detail
 
 // --- Delegates -------------------------------------------------------------------------------
@@ -68,9 +64,7 @@ void RdmDiscoveredDeviceItemDelegate::updateIcons()
 
 QString RdmDiscoveredDeviceItemDelegate::unknownTypeText(const RdmKey& key)
 {
-    using rdm_discovery_pages_detail::hex;
-    return tr("Unknown (Manufacturer 0x%1 Model 0x%2 Personality 0x%3)")
-        .arg(hex(key.manufacturerId, 4), hex(key.deviceModelId, 4), hex(key.personality, 2));
+    return tr("Unknown (%1)").arg(RdmFixtureTypeDelegate::identityText(key));
 }
 
 void RdmDiscoveredDeviceItemDelegate::updateStyleOption(CardStyle& style, const QModelIndex& index) const
