@@ -10,6 +10,7 @@
 #include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/rdm_discovery/rdm_discovery_model.h"
 #include "helpers/rdm_discovery/rdm_fixture_type_pages.h"
+#include "helpers/rdm_discovery/rdm_key_mapping_model.h"
 #include "korvel_widgets/models/unique_proxy_model.h"
 #include "korvel_widgets/painting/painting_utils.h"
 #include "models/rdm_device_model.h"

@@ -5,6 +5,7 @@
 #include <QtCore/QPersistentModelIndex>
 #include <QtGui/QIcon>
 
+#include "output/rdm_key.h"
 #include "widgets/style/abstract_zelvo_item_delegate.h"
 #include "widgets/style/zelvo_item_delegate.h"
 #include "widgets/util/helper/helper_pages.h"
