@@ -84,18 +84,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    QSettings settings;
-    if (onLoopback)
-        controller_comms_test::pointAtLoopback(settings, discoveryPort);
-    else
-        controller_comms_test::keepOffNetwork(settings);
-    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
-    const CommsSettings comms = CommsSettings::read(settings);
-    settings.endGroup();
-    nodes().stop();
-    nodes().setSettings(comms);
-    nodes().interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
-    nodes().start();
+    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
 }
 
 void picture(QWidget* helper, const QString& name)
