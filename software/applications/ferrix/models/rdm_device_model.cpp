@@ -323,6 +323,16 @@ bool RdmDeviceModel::setData(const QModelIndex& index, const QVariant& value, in
 
 void RdmDeviceModel::addDevice(const Rdm::DeviceInfo& device)
 {
+    // A device the controller reports again (a repeated answer in one run) keeps one row,
+    // with what it said last.
+    if (const int previous = rowOf(device.id); previous >= 0) {
+        beginRemoveRows({}, previous, previous);
+        m_devices.erase(m_devices.begin() + previous);
+        m_links.erase(m_links.begin() + previous);
+        m_types.erase(m_types.begin() + previous);
+        endRemoveRows();
+        rebuildMasks();
+    }
     const int newRow = rowCount();
     beginInsertRows({}, newRow, newRow);
     m_devices.push_back(device);

@@ -6,6 +6,9 @@
 #include <QtCore/QStringList>
 
 #include "appengine/zelvo_app_engine.h"
+#include "comms/comms_settings.h"
+#include "comms/node_controller.h"
+#include "loopback_comms.h"
 
 // The engine starts its controller table with the settings of its group. Tests keep that
 // table off every real network: by default no interface takes part and nothing is sent
@@ -35,6 +38,24 @@ inline void keepOffNetwork(QSettings& settings)
 inline void pointAtLoopback(QSettings& settings, uint16_t discoveryPort)
 {
     writeCommsSettings(settings, QStringList{QStringLiteral("lo")}, discoveryPort);
+}
+
+// Restarts the table with the group's settings, pointed at a stand-in on loop-back (or kept
+// off the network), seeing only the loop-back interface.
+inline void restartTable(NodeController& nodes, uint16_t discoveryPort, bool onLoopback)
+{
+    QSettings settings;
+    if (onLoopback)
+        pointAtLoopback(settings, discoveryPort);
+    else
+        keepOffNetwork(settings);
+    settings.beginGroup(ZelvoAppEngine::controllerCommsSettingsGroup());
+    const CommsSettings comms = CommsSettings::read(settings);
+    settings.endGroup();
+    nodes.stop();
+    nodes.setSettings(comms);
+    nodes.interfaceMonitor().setInterfaceSource(&loopback_comms::loopbackInterfaces);
+    nodes.start();
 }
 
 } // namespace controller_comms_test

@@ -190,6 +190,22 @@ TEST_F(RdmDeviceModelTest, ClashingRangesAreRedUntilTheReportedAddressMovesOneAw
     EXPECT_EQ(cell(1, 8).toUInt(), 11u);
 }
 
+// A controller that answers twice for one device (a repeated reply in one run) must not
+// make it two devices that clash with each other.
+TEST_F(RdmDeviceModelTest, ARepeatedReportReplacesTheDevicesRowWithWhatItSaidLast)
+{
+    model->addDevice(device(1, 1, 10, 0x0200));
+    model->addDevice(device(2, 20, 10, 0x0200));
+    model->addDevice(device(1, 40, 10, 0x0200));
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->devices()[0].id, (Rdm::DeviceId{EstaId, 0, 2}));
+    EXPECT_EQ(model->devices()[1].id, (Rdm::DeviceId{EstaId, 0, 1}));
+    EXPECT_EQ(cell(1, 8).toUInt(), 40u);
+    EXPECT_FALSE(red(0, 8));
+    EXPECT_FALSE(red(1, 8));
+    EXPECT_EQ(model->indexOfDevice(Rdm::DeviceId{EstaId, 0, 1}), model->index(1, 0));
+}
+
 TEST_F(RdmDeviceModelTest, UnknownIdentitiesTakeTheUsersTypeChoiceForLaterRuns)
 {
     model->addDevice(device(1, 1, 3, 0x0999));

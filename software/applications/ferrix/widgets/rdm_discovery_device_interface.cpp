@@ -60,6 +60,8 @@ void RdmDiscoveryDeviceInterface::connectDiscovery()
             [this] { emit canDiscoverChanged(canDiscover()); });
     connect(m_discovery, &RdmDeviceDiscovery::deviceDiscovered, m_model,
             [this](const Rdm::DeviceInfo& device) { m_model->addDevice(device); });
+    connect(m_model->commsInterface().get(), &RdmUniverseCommsInterface::deviceDiscovered, this,
+            [this](const Rdm::DeviceInfo& device) { emit deviceReported(device); });
 }
 
 Rdm::UniverseKey RdmDiscoveryDeviceInterface::universeKeyOf(const UniverseAddress& address)

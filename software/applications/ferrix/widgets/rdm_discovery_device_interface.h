@@ -45,6 +45,9 @@ public:
 
 signals:
     void canDiscoverChanged(bool canDiscover);
+    // The controller reported a device on the universe, also outside a discovery run (as
+    // it does after the device took a new start address).
+    void deviceReported(const Rdm::DeviceInfo& info);
 };
 
 // What the RDM discovery helper asks of the project's patch of its universe.

@@ -228,16 +228,21 @@ PatchUsageSources sourcesWithout(const PatchIndex& replaced)
 
 } // namespace fixture_patch_capacity_detail
 
+int64_t patchUsageTotal(const PatchIndex& replaced, const std::function<void(PatchUsageCalculator&)>& addChanges)
+{
+    PatchUsageCalculator calculator(0, fixture_patch_capacity_detail::sourcesWithout(replaced), nullptr);
+    if (addChanges)
+        addChanges(calculator);
+    return calculator.total();
+}
+
 bool checkPatchCapacity(const PatchIndex& replaced, const std::function<void(PatchUsageCalculator&)>& addChanges)
 {
     const auto controller = Archive::get<Controller>(0);
     const uint32_t capacity = controller ? controller->patchCapacity() : 0;
     if (capacity == 0)
         return true;
-    PatchUsageCalculator calculator(0, fixture_patch_capacity_detail::sourcesWithout(replaced), nullptr);
-    if (addChanges)
-        addChanges(calculator);
-    if (int64_t(capacity) >= int64_t(calculator.total()))
+    if (int64_t(capacity) >= patchUsageTotal(replaced, addChanges))
         return true;
     return refuseWithMessage(
         QCoreApplication::translate("ZelvoOperations", "There is insufficient capacity to add this patch."),

@@ -59,3 +59,5 @@ void reassignFixtureInstance(int32_t fixtureId, int32_t instanceId);
 // replaced left out of the count; otherwise the user is told that controller 0's channel
 // limit would be exceeded, and the answer is false. A capacity of 0 has no limit.
 bool checkPatchCapacity(const PatchIndex& replaced, const std::function<void(PatchUsageCalculator&)>& addChanges);
+// The channels controller 0's patch would use after the change, without asking anyone.
+int64_t patchUsageTotal(const PatchIndex& replaced, const std::function<void(PatchUsageCalculator&)>& addChanges);

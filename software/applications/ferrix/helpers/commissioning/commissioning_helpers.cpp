@@ -13,6 +13,7 @@
 #include "helpers/download_project/download_project_helper.h"
 #include "helpers/firmware_reload/reload_firmware_helpers.h"
 #include "helpers/gpio_inputs/configure_controller_gpio_helper.h"
+#include "helpers/rdm_discovery/rdm_discovery_helper.h"
 #include "helpers/upload_project/upload_project_helper.h"
 #include "output/remote_device.h"
 #include "property_models/engine_property_models.h"
@@ -105,13 +106,17 @@ void runControllerHelper(ZelvoAppEngine& engine, ControllerPropertyModel::Action
 
 void runPatchHelper(ZelvoAppEngine& engine, PatchWidget::HelperKind kind, Archive::ObjectId universeId)
 {
-    Q_UNUSED(engine);
-    Q_UNUSED(universeId);
     switch (kind) {
     case PatchWidget::AssignControllerHelper:
         break;
-    case PatchWidget::RdmDiscoveryHelper:
+    case PatchWidget::RdmDiscoveryHelper: {
+        const UniverseAddress address = RdmDiscoveryHelper::addressOfUniverse(int32_t(universeId));
+        if (address == UniverseAddress())
+            break;
+        RdmDiscoveryHelper helper(engine, address, nullptr);
+        helper.exec();
         break;
+    }
     case PatchWidget::DaliDiscoveryHelper: {
         ::DaliDiscoveryHelper helper(int(universeId), engine, nullptr);
         helper.exec();

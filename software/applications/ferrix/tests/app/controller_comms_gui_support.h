@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
+#include "../controller_comms_test_settings.h"
 #include "appengine/zelvo_app.h"
 #include "appengine/zelvo_app_engine.h"
-#include "loopback_controller_table.h"
 
 namespace controller_comms_gui_support {
 
 inline void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    loopback_controller_table::applyCommsSettings(*ZelvoApp::applicationInstance->engine()->nodeController(),
+    controller_comms_test::restartTable(*ZelvoApp::applicationInstance->engine()->nodeController(),
                                                   discoveryPort, onLoopback);
 }
 

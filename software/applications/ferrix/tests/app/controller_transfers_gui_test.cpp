@@ -67,7 +67,6 @@
 #include "stream/version_exception.h"
 #include "korvel_widgets/commands/undo_manager.h"
 #include "widgets/overlay/zelvo_message_overlay_dialog.h"
-#include "loopback_controller_table.h"
 #include "output/controller.h"
 #include "output/fixture.h"
 #include "output/fixture_overrides.h"
@@ -104,7 +103,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
+    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
 }
 
 void picture(QWidget* helper, const QString& name)

@@ -20,7 +20,6 @@
 #include "event_loop_wait.h"
 #include "helper_gui_driver.h"
 #include "loopback_comms.h"
-#include "loopback_controller_table.h"
 #include "widgets/context_widget.h"
 #include "widgets/properties/network_context_widget.h"
 #include "widgets/properties_widget.h"
@@ -43,7 +42,7 @@ inline NodeController& nodes()
 // Discovery to the stand-in's port on loop-back, or (onLoopback false) off every network.
 inline void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
+    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
 }
 
 inline bool isSelected(Archive::ArrayId array, Archive::ObjectId id)

@@ -54,7 +54,6 @@
 #include "korvel_widgets/input/length_spin_box.h"
 #include "korvel_widgets/input/search_field.h"
 #include "loopback_comms.h"
-#include "loopback_controller_table.h"
 #include "models/cloud_site_model.h"
 #include "output/controller.h"
 #include "output/fixture_model.h"
@@ -86,7 +85,7 @@ NodeController& nodes()
 
 void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
 {
-    loopback_controller_table::applyCommsSettings(nodes(), discoveryPort, onLoopback);
+    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
 }
 
 void replaceText(QWidget* edit, const QString& text)

@@ -1,0 +1,632 @@
+// The RDM discovery helper as a user reaches it: "Discover..." on the Patch tab for the
+// project's DMX universe, against the stand-in controller on loop-back, which answers the
+// discovery with the devices of each case and the new start addresses with fresh device
+// reports (or with the old address, or not at all).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include <QtCore/QSettings>
+#include <QtCore/QTimer>
+#include <QtCore/QtEndian>
+#include <QtGui/QAction>
+#include <QtGui/QUndoStack>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include "../controller_comms_test_settings.h"
+#include "appengine/usage_tracker.h"
+#include "appengine/zelvo_app_engine.h"
+#include "appengine/zelvo_selection_manager.h"
+#include "archive/edit_context.h"
+#include "archive/typed_access.h"
+#include "comms/comms_settings.h"
+#include "comms/net_frame_builders.h"
+#include "comms/node_controller.h"
+#include "event_loop_wait.h"
+#include "fake_controller.h"
+#include "fake_controller_frames.h"
+#include "fixture_library/fixture_library.h"
+#include "fixture_library/fixture_library_model.h"
+#include "helpers/commissioning/node_login_page.h"
+#include "helpers/rdm_discovery/rdm_discovery_helper.h"
+#include "helpers/rdm_discovery/rdm_discovery_model.h"
+#include "helpers/rdm_discovery/rdm_discovery_pages.h"
+#include "helpers/rdm_discovery/rdm_fixture_type_pages.h"
+#include "korvel_widgets/commands/undo_manager.h"
+#include "loopback_comms.h"
+#include "models/fixture_library_items.h"
+#include "models/rdm_device_model.h"
+#include "models/zelvo_fixture_library_proxy_model.h"
+#include "output/controller.h"
+#include "output/fixture.h"
+#include "output/fixture_model.h"
+#include "output/universe.h"
+#include "patch/patch_cache.h"
+#include "models/patch_model.h"
+#include "review_pictures.h"
+#include "tests/app/walkthrough_gui_driver.h"
+#include "tests/kit_test_support.h"
+#include "widgets/context_widget.h"
+#include "widgets/overlay/zelvo_message_overlay_dialog.h"
+#include "widgets/password_edit_widget.h"
+#include "widgets/patch/patch_widget.h"
+#include "widgets/util/helper/card_widgets.h"
+#include "widgets/util/helper/helper_login_widget.h"
+#include "widgets/util/helper/helper_pages.h"
+#include "widgets/zelvo_header_label.h"
+
+namespace rdm_discovery_helper_gui_test {
+namespace {
+
+using namespace walkthrough_gui_driver;
+using Helper = RdmDiscoveryHelper;
+using comms_test::waitFor;
+
+constexpr uint16_t Maker = 0x7A11;
+constexpr uint16_t LibraryMaker = 0x0F11;
+// A type the library knows by its RDM identity (4 channels), one it knows only by name
+// (6 channels) and a wide one (200 channels).
+constexpr FixtureModelKey KnownType(LibraryMaker, 1, 0);
+constexpr FixtureModelKey UnmappedType(LibraryMaker, 2, 0);
+constexpr FixtureModelKey WideType(LibraryMaker, 3, 0);
+const RdmKey KnownKey(Maker, 0x0100, 1);
+const RdmKey UnknownKey(Maker, 0x0200, 1);
+const RdmKey WideKey(Maker, 0x0300, 1);
+const Rdm::UniverseKey Output0 = Rdm::UniverseKey::dmxOutput(0);
+
+NodeController& nodes()
+{
+    return *engine().nodeController();
+}
+
+void applyCommsSettings(uint16_t discoveryPort, bool onLoopback)
+{
+    controller_comms_test::restartTable(nodes(), discoveryPort, onLoopback);
+}
+
+void addLibraryType(FixtureModelKey key, const QString& name, uint16_t channels, std::optional<RdmKey> rdmKey)
+{
+    // The library lives as long as the application: each type goes in once.
+    if (engine().fixtureLibrary()->findFixtureModel(key))
+        return;
+    FixtureModel type;
+    type.spec.key = key;
+    type.spec.name = name;
+    type.spec.modelClass = ModelClassConventional;
+    if (rdmKey)
+        type.spec.rdmKeys = {*rdmKey};
+    type.elements.resize(1);
+    type.elements[0].patchPoints = {{0, channels}};
+    engine().fixtureLibrary()->addOrReplaceFixtureModel(type, LibrarySource::SystemLibrary, QString());
+}
+
+Rdm::DeviceInfo device(uint32_t id, const RdmKey& key, uint16_t footprint, uint16_t start)
+{
+    Rdm::DeviceInfo info;
+    info.id = Rdm::DeviceId{key.manufacturerId, 0, id};
+    info.deviceModelId = key.deviceModelId;
+    info.currentPersonality = key.personality;
+    info.personalityCount = 1;
+    info.dmxFootprint = footprint;
+    info.dmxStartAddress = start;
+    return info;
+}
+
+bool isAt(Helper& helper, int id)
+{
+    return helper.currentPageId() == std::optional<HelperPageId>(id);
+}
+
+std::string pageName(Helper& helper)
+{
+    return helper.currentPage() ? helper.currentPage()->objectName().toStdString() : std::string("none");
+}
+
+template <class Page>
+Page* pageOf(Helper& helper, int id)
+{
+    return qobject_cast<Page*>(helper.page(id));
+}
+
+QStringList rowTitles(QAbstractItemView* view, int column = 0)
+{
+    QStringList titles;
+    auto* delegate = qobject_cast<AbstractZelvoItemDelegate*>(view->itemDelegate());
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        const QModelIndex index = view->model()->index(row, column);
+        const CardStyle card = delegate->rowOptions(option, index);
+        titles << (card.subtitle.isEmpty() ? card.title : card.title + QStringLiteral(" | ") + card.subtitle);
+    }
+    return titles;
+}
+
+// Answers the next message over the helper with the button of the text; its title is kept.
+void answerNextMessage(const QString& button, QString* title)
+{
+    QTimer::singleShot(0, &window(), [button, title] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<ZelvoMessageOverlayDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (title)
+                *title = dialog->header()->titleLabel()->text();
+            for (QAbstractButton* shown : dialog->buttonBox()->buttons()) {
+                if (shown->text() == button) {
+                    QTest::mouseClick(shown, Qt::LeftButton);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << button.toStdString();
+            dialog->reject();
+            return;
+        }
+        ADD_FAILURE() << "no message to answer with " << button.toStdString();
+    });
+}
+
+class RdmDiscoveryHelperGuiTest : public WalkthroughWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WalkthroughWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The pictures show the helper over a window as large as a 1600 x 1000 screen.
+        bool scaled = false;
+        const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+        window().resize(int(1600 / (scaled && scale > 0 ? scale : 1)), int(1000 / (scaled && scale > 0 ? scale : 1)));
+        m_formerChoices = RdmDeviceModel::typeChoices();
+        RdmDeviceModel::typeChoices().clear();
+        FixtureLibrary& library = *engine().fixtureLibrary();
+        library.addManufacturer({LibraryMaker, Maker, QStringLiteral("Zephyr Lamps")});
+        addLibraryType(KnownType, QStringLiteral("Zephyr Spot"), 4, KnownKey);
+        addLibraryType(UnmappedType, QStringLiteral("Zephyr Wash"), 6, std::nullopt);
+        addLibraryType(WideType, QStringLiteral("Zephyr Wall"), 200, WideKey);
+        library.libraryModel()->rebuild();
+        {
+            Archive::EditContext context;
+            auto controller = Archive::edit<Controller>(0);
+            ASSERT_TRUE(controller);
+            controller->setSerialNumber(QStringLiteral("FAKE0001"), 0);
+            UsageTracker::commitWithUsage(context);
+        }
+        m_universe = UsageTracker::findUniverse(0, UniverseAddress(UniverseAddress::Dmx, 0));
+        if (m_universe < 0) {
+            Archive::EditContext context;
+            auto universe = Archive::create<Universe>();
+            *universe = Universe(0, UniverseAddress(UniverseAddress::Dmx, 0));
+            m_universe = int32_t(universe->objectId());
+            UsageTracker::commitWithUsage(context);
+        }
+        ASSERT_GE(m_universe, 0);
+
+        ASSERT_TRUE(m_fake.listenForSessions() && m_fake.listenForDatagrams() && m_fake.listenForDiscovery());
+        m_fake.addUser(QStringLiteral("alice"), QStringLiteral("s3cret"));
+        QObject::connect(&m_fake, &FakeController::frameReceived, &m_fake,
+                         [this](const QByteArray& frame) { answer(frame); });
+        applyCommsSettings(m_fake.discoveryPort(), true);
+        ASSERT_TRUE(waitFor([&] { return nodes().isConnected(m_fake.key()) && m_fake.sessionCount() > 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return nodes().nodeInfo(m_fake.key()).lastStatus != 0; }, 10000));
+    }
+
+    void TearDown() override
+    {
+        m_fake.closeSessions();
+        waitFor([&] { return !nodes().isConnected(m_fake.key()); }, 10000);
+        applyCommsSettings(9, false);
+        RdmDeviceModel::typeChoices() = m_formerChoices;
+        WalkthroughWindowTest::TearDown();
+    }
+
+    // The stand-in's answers: the devices on the start of a discovery, then the end of
+    // the UID space; on a new start address the device's fresh report.
+    void answer(const QByteArray& frame)
+    {
+        const auto same = [&frame](const QByteArray& built) {
+            return frame.size() == built.size() && frame.mid(12) == built.mid(12);
+        };
+        if (same(NetFrame::buildRdmDiscover(Output0, true))) {
+            ++discoveries;
+            for (const Rdm::DeviceInfo& info : reported)
+                m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, info));
+            Rdm::DeviceInfo end;
+            end.id = Rdm::DeviceId{0xFFFF, 0, 0xFFFFFFFF};
+            m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, end));
+            return;
+        }
+        if (frame.size() < 29)
+            return;
+        const uint16_t address = qFromBigEndian<uint16_t>(frame.constData() + 27);
+        // A device reported twice is one device: every copy takes the address.
+        const Rdm::DeviceInfo* answered = nullptr;
+        for (Rdm::DeviceInfo& info : reported) {
+            if (!same(NetFrame::buildRdmSetStartAddress(Output0, info.id, address)))
+                continue;
+            readdressed[info.id.toUint64()] = address;
+            if (!refusing.contains(info.id.toUint64()))
+                info.dmxStartAddress = address;
+            answered = &info;
+        }
+        if (answered && !silent.contains(answered->id.toUint64()))
+            m_fake.sendToSessions(FakeFrames::rdmDeviceFound(Output0, *answered));
+    }
+
+    QUndoStack& history() { return *engine().undoManager()->baseStack(); }
+
+    QToolButton* discoverButton()
+    {
+        SelectionContextWidget* selection = showSelectionHome();
+        engine().selectionManager()->selectUniverse(Archive::ObjectId(m_universe), SelectionManager::SelectExclusive);
+        engine().selectionManager()->publishChanges();
+        deliverPosted();
+        QTabBar* bar = selection->tabWidget()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(selection->tabWidget()->indexOf(selection->patchPage())).center());
+        deliverPosted();
+        PatchWidget* patch = selection->patchWidget();
+        for (auto* button : patch->findChildren<QToolButton*>())
+            if (button->defaultAction() == patch->discoverAction() && button->isVisible())
+                return button;
+        return nullptr;
+    }
+
+    // Opens the helper from the Patch tab and takes the steps; they close it.
+    void run(const std::function<void(Helper&)>& steps)
+    {
+        QToolButton* button = discoverButton();
+        ASSERT_NE(button, nullptr) << "Discover on the Patch tab";
+        EXPECT_EQ(button->defaultAction()->text(), QStringLiteral("Discover..."));
+        const bool drove = driveModalHelper<Helper>(button, [&](Helper& helper) {
+            helper.model().setClock([this] { return clock; });
+            steps(helper);
+            if (helper.isVisible()) {
+                ADD_FAILURE() << "the steps left the helper open at " << pageName(helper);
+                helper.reject();
+            }
+        });
+        EXPECT_TRUE(drove);
+        deliverPosted();
+    }
+
+    void picture(Helper& helper, const QString& name)
+    {
+        deliverPosted();
+        korvel::test::saveReviewPicture(&helper, kit_test::pictureName(name, QStringLiteral("rdm")));
+    }
+
+    void next(Helper& helper)
+    {
+        ASSERT_TRUE(helper.nextButton()->isVisible()) << pageName(helper);
+        ASSERT_TRUE(helper.nextButton()->isEnabled()) << pageName(helper);
+        clickCentre(helper.nextButton());
+    }
+
+    // From the start page through the login and the discovery to the devices found.
+    void discover(Helper& helper)
+    {
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::StartPage) && helper.nextButton()->isEnabled(); }))
+            << pageName(helper);
+        auto* start = pageOf<RdmDiscoveryStartPage>(helper, Helper::StartPage);
+        EXPECT_EQ(start->header()->titleLabel()->text(), QStringLiteral("RDM discovery is ready to start."));
+        EXPECT_EQ(start->header()->subtitleLabel()->text(), QStringLiteral("Press Discover to start."));
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Discover"));
+        picture(helper, QStringLiteral("start"));
+        next(helper);
+        if (isAt(helper, Helper::LoginPage)) {
+            HelperLoginWidget* login = helper.loginPage()->loginWidget();
+            QTest::keyClicks(login->usernameEdit(), QStringLiteral("alice"));
+            QTest::keyClicks(login->passwordWidget()->lineEdit(), QStringLiteral("s3cret"));
+            next(helper);
+        }
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::DiscoveredDevicesPage); }, 10000)) << pageName(helper);
+        deliverPosted();
+    }
+
+    QStringList shownRows(Helper& helper, int pageId)
+    {
+        QListView* view = helper.page(pageId)->findChild<QListView*>();
+        return view ? rowTitles(view, view->modelColumn()) : QStringList();
+    }
+
+    QString subtitleOf(Helper& helper, int pageId)
+    {
+        auto* header = helper.page(pageId)->findChild<ZelvoHeaderLabel*>();
+        return header ? header->subtitleLabel()->text() : QString();
+    }
+
+    // The fixtures on the helper's universe by their start channel (1-based) and type.
+    std::map<int, std::pair<FixtureModelKey, size_t>> patchedFixtures()
+    {
+        std::map<int, std::pair<FixtureModelKey, size_t>> result;
+        const auto range = PatchCache::instance()->index().patchPointsOf(m_universe);
+        for (auto it = range.first; it != range.second; ++it) {
+            const auto fixture = Archive::get<Fixture>(Archive::ObjectId(it->sourceId));
+            if (!fixture)
+                continue;
+            const auto type = Archive::get<FixtureModel>(fixture->fixtureType);
+            result[it->firstChannel + 1] = {type ? type->spec.key : FixtureModelKey(), fixture->rdmUids.size()};
+        }
+        return result;
+    }
+
+    FakeController m_fake;
+    int32_t m_universe = -1;
+    std::vector<Rdm::DeviceInfo> reported;
+    std::set<uint64_t> refusing;
+    std::set<uint64_t> silent;
+    std::map<uint64_t, uint16_t> readdressed;
+    int discoveries = 0;
+    int64_t clock = 0;
+    RdmDeviceModel::TypeChoices m_formerChoices;
+};
+
+TEST_F(RdmDiscoveryHelperGuiTest, ClashesAreReaddressedConfirmedAndPatchedAsOneUndoableStep)
+{
+    // Two identical devices at 1 (a perfect clash), a third overlapping them at 3, and the
+    // first reported twice (a repeated answer).
+    reported = {device(1, KnownKey, 4, 1), device(2, KnownKey, 4, 1), device(3, KnownKey, 4, 3)};
+    reported.push_back(reported.front());
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(discoveries, 1);
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("3 device(s) discovered."))
+            << "the repeated report is one device";
+        picture(helper, QStringLiteral("discovered_devices"));
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        picture(helper, QStringLiteral("keep_clashes"));
+        auto* clashes = pageOf<KeepPerfectClashesPage>(helper, Helper::KeepPerfectClashesChoicePage);
+        clickCentre(clashes->button(QVariant(false)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        EXPECT_EQ(helper.nextButton()->text(), QStringLiteral("Readdress"));
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmReaddressDevicesPage),
+                  (QStringList{"Current address: 1 New Address: 5", "Current address: 3 New Address: 9"}));
+        picture(helper, QStringLiteral("confirm_readdress"));
+        next(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        // One of the identical pair stays, the other moves after it; the third goes last.
+        ASSERT_EQ(readdressed.size(), 2u);
+        EXPECT_EQ(readdressed[reported[2].id.toUint64()], 9);
+        EXPECT_TRUE(readdressed[reported[0].id.toUint64()] == 5 || readdressed[reported[1].id.toUint64()] == 5);
+        readdressed.clear();
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  (QStringList{"New Zephyr Spot | Start address: 1", "New Zephyr Spot | Start address: 5",
+                               "New Zephyr Spot | Start address: 9"}));
+        picture(helper, QStringLiteral("confirm_patch"));
+        // Back passes over the readdress pages, which cannot be undone.
+        clickCentre(helper.backButton());
+        EXPECT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        clickCentre(clashes->button(QVariant(false)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+        next(helper);
+        ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ConfirmPatchFixturesPage); }, 10000)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Commit Discovered Fixtures"));
+    const std::map<int, std::pair<FixtureModelKey, size_t>> expected{
+        {1, {KnownType, 1}}, {5, {KnownType, 1}}, {9, {KnownType, 1}}};
+    EXPECT_EQ(patchedFixtures(), expected);
+    history().undo();
+    EXPECT_TRUE(patchedFixtures().empty());
+    history().redo();
+    EXPECT_EQ(patchedFixtures(), expected);
+
+    // A second run finds the patch it made: kept, nothing moves and nothing is pushed.
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ExistingPatchChoicePage)) << pageName(helper);
+        picture(helper, QStringLiteral("existing_patch"));
+        auto* existing = pageOf<ExistingPatchPage>(helper, Helper::ExistingPatchChoicePage);
+        clickCentre(existing->button(QVariant::fromValue(ExistingPatchPage::Keep)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_TRUE(shownRows(helper, Helper::ConfirmPatchFixturesPage).isEmpty());
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_EQ(history().count(), steps + 1);
+}
+
+TEST_F(RdmDiscoveryHelperGuiTest, PerfectClashesKeptTogetherBecomeOneFixtureWithTheirUids)
+{
+    reported = {device(1, KnownKey, 4, 10), device(2, KnownKey, 4, 10), device(3, KnownKey, 4, 10)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::KeepPerfectClashesChoicePage)) << pageName(helper);
+        clickCentre(pageOf<KeepPerfectClashesPage>(helper, Helper::KeepPerfectClashesChoicePage)->button(QVariant(true)));
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        EXPECT_EQ(shownRows(helper, Helper::ConfirmPatchFixturesPage),
+                  QStringList{"New Zephyr Spot | Start address: 10"});
+        clickCentre(helper.finishButton());
+    });
+    EXPECT_TRUE(readdressed.empty());
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{10, {KnownType, 3}}}));
+}
+
+TEST_F(RdmDiscoveryHelperGuiTest, UnknownTypesAreIdentifiedFromTheLibraryAndRemembered)
+{
+    reported = {device(7, UnknownKey, 6, 20)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(shownRows(helper, Helper::DiscoveredDevicesPage),
+                  QStringList{"New fixture | Start address: 20\nDevice UID: 00000007\nType: Unknown (Manufacturer "
+                              "0x7A11 Model 0x0200 Personality 0x01)"});
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
+        auto* types = pageOf<RdmFixtureTypesPage>(helper, Helper::FixtureTypesPage);
+        EXPECT_EQ(types->header()->subtitleLabel()->text(),
+                  QStringLiteral("Some of the discovered devices are not in the library."));
+        EXPECT_EQ(rowTitles(types->view()),
+                  QStringList{"Unknown | Manufacturer 0x7A11 Model 0x0200 Personality 0x01"});
+        picture(helper, QStringLiteral("fixture_types"));
+
+        // Going on with the type unknown asks first; Cancel stays.
+        QString asked;
+        answerNextMessage(QStringLiteral("Cancel"), &asked);
+        next(helper);
+        EXPECT_EQ(asked, QStringLiteral("Some of the discovered devices have an unknown type."));
+        EXPECT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
+
+        clickFirstRow(types->view());
+        ASSERT_TRUE(isAt(helper, Helper::SelectFixtureTypePage)) << pageName(helper);
+        auto* select = pageOf<RdmSelectFixtureTypePage>(helper, Helper::SelectFixtureTypePage);
+        EXPECT_EQ(select->library()->footprint(), 6u);
+        EXPECT_EQ(select->header()->subtitleLabel()->text(), QStringLiteral("Choose the type that best fits the device."));
+        QModelIndex wash;
+        QTreeView* tree = select->view();
+        for (int m = 0; m < tree->model()->rowCount() && !wash.isValid(); ++m) {
+            const QModelIndex maker = tree->model()->index(m, 0);
+            for (int t = 0; t < tree->model()->rowCount(maker); ++t) {
+                const QModelIndex type = tree->model()->index(t, 0, maker);
+                if (type.data(FixtureLibraryRole::FixtureModelKeyRole).value<FixtureModelKey>() == UnmappedType)
+                    wash = type;
+                EXPECT_EQ(type.data(FixtureLibraryRole::FootprintRole).toUInt(), 6u) << "only the device's footprint";
+            }
+        }
+        ASSERT_TRUE(wash.isValid()) << "the 6-channel type is offered";
+        picture(helper, QStringLiteral("select_type"));
+        tree->scrollTo(wash);
+        clickCentre(tree->viewport(), tree->visualRect(wash).center());
+        ASSERT_TRUE(isAt(helper, Helper::FixtureTypesPage)) << pageName(helper);
+        EXPECT_EQ(types->header()->subtitleLabel()->text(),
+                  QStringLiteral("All of the discovered devices have been matched to the library."));
+        EXPECT_EQ(rowTitles(types->view()),
+                  QStringList{"Zephyr Wash | Manufacturer 0x7A11 Model 0x0200 Personality 0x01"});
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::ConfirmPatchFixturesPage)) << pageName(helper);
+        clickCentre(helper.finishButton());
+    });
+    ASSERT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(patchedFixtures(), (std::map<int, std::pair<FixtureModelKey, size_t>>{{20, {UnmappedType, 1}}}));
+    EXPECT_EQ(RdmDeviceModel::typeChoices().at(UnknownKey), UnmappedType) << "later runs show the type";
+}
+
+// A device that keeps its old address, or never answers, stops the helper before the
+// patch: the devices would be patched where they are not.
+TEST_F(RdmDiscoveryHelperGuiTest, AReaddressTheDeviceDoesNotConfirmPatchesNothing)
+{
+    for (const bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "refused" : "silent");
+        reported = {device(1, KnownKey, 4, 1), device(2, WideKey, 200, 2)};
+        readdressed.clear();
+        refusing.clear();
+        silent.clear();
+        (answers ? refusing : silent).insert(reported[0].id.toUint64());
+        const int steps = history().count();
+        run([&](Helper& helper) {
+            discover(helper);
+            next(helper);
+            ASSERT_TRUE(isAt(helper, Helper::ConfirmReaddressDevicesPage)) << pageName(helper);
+            // The wait is on the helper's clock: for the silent device the time runs out
+            // only when the clock says so, once both addresses went out.
+            bool waited = false;
+            QTimer advance;
+            QObject::connect(&advance, &QTimer::timeout, [&] {
+                if (answers || readdressed.size() < 2 || waited)
+                    return;
+                waited = isAt(helper, Helper::ReaddressingPage);
+                clock += RdmDiscoveryHelperModel::READDRESS_CONFIRM_MS;
+            });
+            advance.start(10);
+            next(helper);
+            ASSERT_TRUE(waitFor([&] { return isAt(helper, Helper::ReaddressFailedPage); }, 10000)) << pageName(helper);
+            EXPECT_FALSE(helper.finishButton()->isVisible());
+            picture(helper, QStringLiteral("readdress_failed"));
+            EXPECT_EQ(subtitleOf(helper, Helper::ReaddressFailedPage),
+                      QStringLiteral("1 device(s) did not confirm the new start address. Nothing has been patched."));
+            EXPECT_EQ(waited, !answers) << "the helper waited on the readdress page";
+            clickCentre(helper.cancelButton());
+        });
+        EXPECT_EQ(readdressed.size(), 2u) << "the wide device moves to 1, the other after it";
+        EXPECT_EQ(history().count(), steps);
+        EXPECT_TRUE(patchedFixtures().empty());
+    }
+}
+
+// Three 200-channel devices cannot share 512 channels: the helper stops, sends no address
+// and patches nothing.
+TEST_F(RdmDiscoveryHelperGuiTest, RunningOutOfRoomStopsWithoutReaddressingOrPatching)
+{
+    reported = {device(1, WideKey, 200, 1), device(2, WideKey, 200, 100), device(3, WideKey, 200, 250)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::BestFitFailedInfoPage)) << pageName(helper);
+        EXPECT_FALSE(helper.nextButton()->isVisible());
+        EXPECT_FALSE(helper.finishButton()->isVisible());
+        picture(helper, QStringLiteral("best_fit_failed"));
+        clickCentre(helper.cancelButton());
+    });
+    EXPECT_TRUE(readdressed.empty());
+    EXPECT_EQ(history().count(), steps);
+    EXPECT_TRUE(patchedFixtures().empty());
+}
+
+// Nothing found: the page says so and Next waits; the page's restart button runs the
+// discovery again, which now finds the device.
+TEST_F(RdmDiscoveryHelperGuiTest, AnEmptyDiscoveryCanBeRestartedFromTheDevicesPage)
+{
+    run([&](Helper& helper) {
+        discover(helper);
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("No devices discovered."));
+        EXPECT_FALSE(helper.nextButton()->isEnabled());
+        auto* devices = pageOf<RdmDiscoveredDevicesPage>(helper, Helper::DiscoveredDevicesPage);
+        EXPECT_EQ(devices->restartButton()->text(), QStringLiteral("Restart discovery"));
+        reported = {device(4, KnownKey, 4, 30)};
+        clickCentre(devices->restartButton());
+        ASSERT_TRUE(waitFor([&] { return discoveries == 2 && isAt(helper, Helper::DiscoveredDevicesPage); }, 10000))
+            << pageName(helper);
+        EXPECT_EQ(subtitleOf(helper, Helper::DiscoveredDevicesPage), QStringLiteral("1 device(s) discovered."));
+        EXPECT_TRUE(helper.nextButton()->isEnabled());
+        clickCentre(helper.cancelButton());
+    });
+}
+
+// More channels than the controller may patch: the helper says so and offers no Finish.
+TEST_F(RdmDiscoveryHelperGuiTest, APatchBeyondTheControllersCapacityIsRefusedBeforeFinish)
+{
+    {
+        Archive::EditContext context;
+        auto controller = Archive::edit<Controller>(0);
+        ASSERT_TRUE(controller);
+        controller->setPatchCapacity(6);
+        UsageTracker::commitWithUsage(context);
+    }
+    reported = {device(1, KnownKey, 4, 1), device(2, KnownKey, 4, 5)};
+    const int steps = history().count();
+    run([&](Helper& helper) {
+        discover(helper);
+        next(helper);
+        ASSERT_TRUE(isAt(helper, Helper::InsufficientCapacityPage)) << pageName(helper);
+        EXPECT_EQ(subtitleOf(helper, Helper::InsufficientCapacityPage),
+                  QStringLiteral("Adding this patch will exceed the maximum of 6 patched channels."));
+        EXPECT_FALSE(helper.finishButton()->isVisible());
+        clickCentre(helper.cancelButton());
+    });
+    EXPECT_EQ(history().count(), steps);
+}
+
+} // namespace
+} // namespace rdm_discovery_helper_gui_test
