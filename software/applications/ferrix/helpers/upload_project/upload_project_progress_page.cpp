@@ -19,6 +19,7 @@
 #include "framebuilding/timeline_builder.h"
 #include "naming/object_names.h"
 #include "project/project_provenance.h"
+#include "widgets/zelvo_header_label.h"
 
 UploadProjectProgressPage::UploadProjectProgressPage(HelperWidget* helper, NodeController& controller,
                                                      ZelvoCloudFacade* cloud, const FlavourDefinition& flavour,
